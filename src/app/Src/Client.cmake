@@ -1,0 +1,13 @@
+# Request processors and the start-up controller sit here beside the cloud
+# link; the program entry is main.cpp.
+file(GLOB ORVO_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+list(REMOVE_ITEM ORVO_APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+if(ORVO_APP_SOURCES)
+  add_library(orvo_app STATIC ${ORVO_APP_SOURCES})
+  target_include_directories(orvo_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(orvo_app PUBLIC orvo_network orvo_session orvo_platform Qt5::Widgets)
+endif()
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  add_executable(Orvo ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  target_link_libraries(Orvo PRIVATE orvo_app)
+endif()

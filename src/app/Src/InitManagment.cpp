@@ -1,0 +1,3 @@
+#include "InitManagment.h"
+
+InitManagment::InitManagment(QObject* parent) : QObject(parent) {}
