@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QTextCodec>
 #include <QThread>
 
 int main(int argc, char *argv[])
@@ -12,6 +13,9 @@ int main(int argc, char *argv[])
     const QString exeDir = ExecutableLocation::directory();
     if (!exeDir.isEmpty())
         QCoreApplication::addLibraryPath(exeDir + QStringLiteral("/plugins"));
+
+    // Names travel as UTF-8, on the command line and on disk.
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 
 #ifndef Q_OS_WIN
     QStringList arguments;
