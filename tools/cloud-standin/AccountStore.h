@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QtSql/QSqlDatabase>
+
+// Accounts, verification codes and feedback in an SQLite file. Passwords are
+// kept only as the digest the client sends.
+class AccountStore
+{
+public:
+    struct Account {
+        quint64 id = 0;
+        QString name;
+        QString email;
+        QByteArray digest;
+        QString nickName;
+        QString signature;
+        quint8 headImage = 0;
+        int failures = 0;
+        qint64 lockedUntil = 0;  // seconds since the epoch
+    };
+
+    struct Code {
+        QString code;
+        qint64 created = 0;
+        bool verified = false;
+    };
+
+    enum CreateResult { Created, NameTaken, EmailTaken, Failed };
+
+    AccountStore();
+    ~AccountStore();
+
+    bool open(const QString &dir, QString *error);
+
+    bool findByName(const QString &name, Account *out) const;
+    bool findById(quint64 id, Account *out) const;
+    bool emailInUse(const QString &email, quint64 exceptId = 0) const;
+
+    CreateResult create(const QString &name, const QString &email, const QByteArray &digest, quint64 *id);
+
+    bool setDigest(quint64 id, const QByteArray &digest);
+    bool setEmail(quint64 id, const QString &email);
+    bool setNickName(quint64 id, const QString &nick);
+    bool setSignature(quint64 id, const QString &signature);
+    bool setHeadImage(quint64 id, quint8 head);
+    bool setFailures(quint64 id, int failures, qint64 lockedUntil);
+
+    bool setCode(quint64 id, const QString &purpose, const QString &code);
+    bool code(quint64 id, const QString &purpose, Code *out) const;
+    bool markCodeVerified(quint64 id, const QString &purpose);
+    bool removeCode(quint64 id, const QString &purpose);
+    QString lastCode(quint64 id) const;
+
+    bool addFeedback(quint64 id, const QString &text);
+    QList<quint64> deviceIds(quint64 id) const;
+
+private:
+    bool exec(const QString &sql, const QVariantList &args = QVariantList()) const;
+    bool readAccount(const QString &where, const QVariant &value, Account *out) const;
+
+    QString m_connectionName;
+};

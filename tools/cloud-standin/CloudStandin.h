@@ -1,0 +1,86 @@
+#pragma once
+
+#include "AccountStore.h"
+#include "StandinRules.h"
+#include "TrafficRecorder.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QUdpSocket>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CommandHandler;
+class StandinConnection;
+class StandinRequest;
+class StandinSession;
+
+// The stand-in cloud service: TCP and UDP on one port, sessions, and a
+// dispatch table from command to the handler of its family.
+class CloudStandin : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options {
+        QHostAddress address;
+        quint16 port = 0;
+        QString dataDir;
+        QByteArray ackKey;
+    };
+
+    explicit CloudStandin(const Options &options, QObject *parent = nullptr);
+    ~CloudStandin() override;
+
+    bool start(QString *error);
+
+    QString hostText() const { return m_options.address.toString(); }
+    quint16 port() const { return m_tcp.serverPort(); }
+
+    AccountStore &store() { return m_store; }
+    StandinRules &rules() { return m_rules; }
+    TrafficRecorder &recorder() { return m_recorder; }
+    const QByteArray &ackKey() const { return m_options.ackKey; }
+
+    // Takes ownership; the handler's commands replace earlier entries.
+    void registerHandler(CommandHandler *handler);
+
+    // The most recently signed-in session of an account, if any.
+    StandinSession *sessionForAccount(quint64 accountId) const;
+
+    int dropConnections();
+    // Sends a push to every connected, signed-in session of the account.
+    int push(quint64 accountId, quint16 type, const QByteArray &kindPayload, quint64 notifyId);
+    quint64 nextNotifyId() { return m_nextNotifyId++; }
+
+private:
+    void onNewConnection();
+    void onUdpReadyRead();
+    void onTcpFrame(StandinConnection *connection, const QByteArray &frame);
+    void offerSession(StandinConnection *connection, StandinRequest &request);
+    StandinSession *createSession();
+    void process(StandinRequest &request);
+    // Applies the scripted rules (silent, delay) and sends the reply.
+    void finish(StandinRequest &request);
+    QByteArray buildReply(const StandinRequest &request);
+    void deliver(const StandinRequest &request, const QByteArray &frame);
+    quint16 nextSeq();
+
+    Options m_options;
+    QTcpServer m_tcp;
+    QUdpSocket m_udp;
+    AccountStore m_store;
+    StandinRules m_rules;
+    TrafficRecorder m_recorder;
+    std::vector<std::unique_ptr<CommandHandler>> m_handlers;
+    QHash<quint16, CommandHandler *> m_dispatch;
+    std::map<QByteArray, std::unique_ptr<StandinSession>> m_sessions;
+    QList<QPointer<StandinConnection>> m_connections;
+    quint16 m_seq = 1;
+    quint64 m_nextNotifyId = 1;
+};

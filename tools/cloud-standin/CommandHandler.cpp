@@ -1,0 +1,3 @@
+#include "CommandHandler.h"
+
+CommandHandler::~CommandHandler() = default;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+
+// Behaviour that tests script through the control channel.
+class StandinRules
+{
+public:
+    using Server = QPair<QString, quint16>;
+
+    void setDelay(quint16 command, int ms);
+    int delayFor(quint16 command) const { return m_delays.value(command, 0); }
+
+    void setSilent(quint16 command, bool on);
+    bool isSilent(quint16 command) const { return m_silent.contains(command); }
+
+    // Discovery list; unset means the server lists itself.
+    void setServers(const QList<Server> &servers);
+    void clearServers();
+    bool hasServers() const { return m_serversSet; }
+    const QList<Server> &servers() const { return m_servers; }
+
+    void setDiscoveryResult(quint8 result) { m_discoveryResult = result; }
+    quint8 discoveryResult() const { return m_discoveryResult; }
+
+    void reset();
+
+private:
+    QHash<quint16, int> m_delays;
+    QSet<quint16> m_silent;
+    QList<Server> m_servers;
+    bool m_serversSet = false;
+    quint8 m_discoveryResult = 1;
+};

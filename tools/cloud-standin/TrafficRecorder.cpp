@@ -1,0 +1,15 @@
+#include "TrafficRecorder.h"
+
+TrafficRecorder::TrafficRecorder()
+{
+    m_clock.start();
+}
+
+void TrafficRecorder::noteFrame(quint16 command, bool udp)
+{
+    if (udp)
+        ++m_udp[command];
+    else
+        ++m_tcp[command];
+    m_times[command].append(m_clock.elapsed());
+}
