@@ -12,7 +12,7 @@ int ProcessLauncher::runAndWait(const QString &program, const QStringList &argum
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QIODevice::NotOpen);
+    process.start();
     if (!process.waitForStarted(-1))
         return NotRun;
     process.waitForFinished(-1);

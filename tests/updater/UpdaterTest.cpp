@@ -1,3 +1,4 @@
+#include "ExecutableLocation.h"
 #include "FileTree.h"
 #include "UpdateEntry.h"
 #include "Updater.h"
@@ -38,6 +39,7 @@ private slots:
     void failedCopyKeepsOldFile();
     void copyTakesSourcePermissions();
     void packagesRunInOrderAndAreWaitedFor();
+    void pluginFolderIsFoundWithoutApplication();
 
 private:
     QString prog() const { return m_root->path() + QStringLiteral("/prog"); }
@@ -386,6 +388,17 @@ void UpdaterTest::packagesRunInOrderAndAreWaitedFor()
     QVERIFY(!QFile::exists(prog() + "/pwned"));
     QVERIFY(!QFile::exists(QDir::currentPath() + "/pwned"));
     QVERIFY(!QFile::exists(prog() + "/whatever"));
+}
+
+void UpdaterTest::pluginFolderIsFoundWithoutApplication()
+{
+    // The updater asks before its application object exists; the answer
+    // must be the executable's folder, not the current directory.
+    const QString saved = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_root->path()));
+    const QString dir = ExecutableLocation::directory();
+    QDir::setCurrent(saved);
+    QCOMPARE(dir, QCoreApplication::applicationDirPath());
 }
 
 QTEST_GUILESS_MAIN(UpdaterTest)
