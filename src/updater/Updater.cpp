@@ -83,7 +83,7 @@ QString Updater::resolveSource(const QString &name, bool *outside) const
     if (base.isEmpty() || (!info.exists() && !info.isSymLink()))
         return QString();
     const QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty() || !liesWithin(canonical, base) || canonical == base) {
+    if (canonical.isEmpty() || !liesWithin(canonical, base)) {
         *outside = !canonical.isEmpty();
         return QString();
     }
