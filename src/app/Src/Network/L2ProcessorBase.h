@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+class InputPacket;
+class OutputPacket;
+class QTimer;
+
+// Table of pending requests shared by the TCP and UDP frame layers: one
+// packet and one timer per sequence number.
+class L2ProcessorBase : public QObject
+{
+    Q_OBJECT
+public:
+    explicit L2ProcessorBase(QObject* parent = nullptr);
+    ~L2ProcessorBase() override;
+
+    // Removes the pending entry of a reply; false when there is none.
+    bool takeResponse(quint16 seq);
+    void emitTimeoutReply(quint16 command, quint16 seq, quint64 id);
+
+    int pendingCount() const { return m_pending.size(); }
+    bool isPending(quint16 seq) const { return m_pending.contains(seq); }
+
+signals:
+    void readyRead(InputPacket& packet);
+
+protected:
+    // Enters the packet; a sequence number that is still pending gets a
+    // fresh one first, so a reply always finds its own request.
+    quint16 enter(OutputPacket* packet);
+    QTimer* armTimer(quint16 seq, int ms);
+    // Sequence number of an expired timer, or -1.
+    int seqOfTimer(QObject* timer) const;
+    void removeEntry(quint16 seq);
+    virtual bool wantsTimeoutReply(quint16 command) const;
+
+    QHash<quint16, OutputPacket*> m_pending;
+    QHash<quint16, QTimer*> m_timers;
+
+private slots:
+    virtual void on_timeout() = 0;
+};

@@ -1,0 +1,41 @@
+#include "NetworkState.h"
+
+#include <QDebug>
+#include <QTime>
+
+namespace {
+quint64 g_sessionUserId = 0;
+bool g_networkValid = false;
+}
+
+quint64 sessionUserId() { return g_sessionUserId; }
+void setSessionUserId(quint64 id) { g_sessionUserId = id; }
+
+QString netDebugPrefix(const char* source, int line)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")),
+             QString::fromLatin1(source))
+        .arg(line);
+}
+
+bool checkNetworkValid()
+{
+    qDebug().noquote() << netDebugPrefix("..\\..\\src\\app\\Src\\Network\\UdpL2Processor", 38);
+    g_networkValid = true;
+    return true;
+}
+
+bool isNetworkValid() { return g_networkValid; }
+
+int requestTimeoutFor(quint16 command)
+{
+    switch (command) {
+    case 0xFFFD:
+    case 0xFFFE:
+    case 0x1205:
+        return 0;
+    default:
+        return 10000;
+    }
+}

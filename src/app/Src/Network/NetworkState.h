@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Process-wide values the cloud link shares between its layers.
+
+// Account the cloud session speaks for: source id of sent frames and the
+// id replies must be addressed to.
+quint64 sessionUserId();
+void setSessionUserId(quint64 id);
+
+// Sets the network-valid flag (never cleared) and returns true.
+bool checkNetworkValid();
+bool isNetworkValid();
+
+// Milliseconds before an unanswered TCP request is answered locally.
+int requestTimeoutFor(quint16 command);
+
+// "HH:mm:ss.zzz <source> <line>" prefix of the network layer's debug lines.
+QString netDebugPrefix(const char* source, int line);

@@ -1,0 +1,150 @@
+#include "UdpL2Processor.h"
+
+#include "InputPacket.h"
+#include "NetworkConfig.h"
+#include "NetworkState.h"
+#include "OutputPacket.h"
+#include "UdpL1Processor.h"
+
+#include <QHostInfo>
+#include <QTimer>
+
+namespace {
+bool sameIpv4(const QHostAddress& a, const QHostAddress& b)
+{
+    bool okA = false, okB = false;
+    const quint32 x = a.toIPv4Address(&okA);
+    const quint32 y = b.toIPv4Address(&okB);
+    if (okA && okB)
+        return x == y;
+    return !a.isNull() && a.isEqual(b, QHostAddress::TolerantConversion);
+}
+}
+
+UdpL2Processor::UdpL2Processor(QObject* parent)
+    : L2ProcessorBase(parent), m_l1(new UdpL1Processor(this))
+{
+    m_serverHost = NetworkConfig::getInstance()->ServerName;
+    connect(m_l1, &UdpL1Processor::readyRead, this, &UdpL2Processor::on_readyRead);
+    checkNetworkValid();
+}
+
+UdpL2Processor::~UdpL2Processor() = default;
+
+int UdpL2Processor::transmissionsFor(quint16 command)
+{
+    if (command == 0x1C01)
+        return 1;
+    return NetworkConfig::getInstance()->MaxPacketRetryTimes;
+}
+
+int UdpL2Processor::firstWait() const
+{
+    return static_cast<quint16>(NetworkConfig::getInstance()->MaxPacketRetryTimeInterval & 0xFFFF);
+}
+
+void UdpL2Processor::setServerFromConfig()
+{
+    NetworkConfig* cfg = NetworkConfig::getInstance();
+    m_serverHost = cfg->IsTestMode ? cfg->ServerNameTest : cfg->ServerName;
+    m_serverPort = cfg->IsTestMode ? cfg->ServerPortTest : cfg->ServerPort;
+    m_l1->setServerAddress(m_serverHost, m_serverPort);
+    if (!isNetworkValid())
+        checkNetworkValid();
+    QHostAddress probe;
+    if (!(probe.setAddress(m_serverHost) && probe.protocol() == QAbstractSocket::IPv4Protocol)) {
+        const QHostInfo info = QHostInfo::fromName(m_serverHost);
+        if (!info.addresses().isEmpty())
+            m_serverHost = info.addresses().first().toString();
+    }
+    m_l1->setServerAddress(m_serverHost, m_serverPort);
+}
+
+quint16 UdpL2Processor::send(OutputPacket* packet)
+{
+    const quint16 seq = enter(packet);
+    writeAndArm(seq, packet);
+    return seq;
+}
+
+void UdpL2Processor::writeAndArm(quint16 seq, OutputPacket* packet)
+{
+    if (!packet) {
+        removeEntry(seq);
+        resendAll();
+        return;
+    }
+    packet->setRetryCount(packet->retryCount() + 1);
+    m_l1->writeToServer(packet->getData(), static_cast<quint16>(packet->getDataSize()));
+    armTimer(seq, firstWait());
+}
+
+void UdpL2Processor::resendAll()
+{
+    const auto seqs = m_pending.keys();
+    for (quint16 seq : seqs) {
+        OutputPacket* p = m_pending.value(seq);
+        p->setRetryCount(p->retryCount() + 1);
+        m_l1->writeToServer(p->getData(), static_cast<quint16>(p->getDataSize()));
+        armTimer(seq, firstWait());
+    }
+}
+
+void UdpL2Processor::on_timeout()
+{
+    auto* timer = qobject_cast<QTimer*>(sender());
+    const int s = seqOfTimer(timer);
+    if (s < 0)
+        return;
+    const quint16 seq = static_cast<quint16>(s);
+    OutputPacket* p = m_pending.value(seq);
+    if (!p) {
+        removeEntry(seq);
+        return;
+    }
+    const int n = p->retryCount();
+    if (n < transmissionsFor(p->getCmd())) {
+        const int wait = (1 << qMin(n, 3)) * 1000 + firstWait();
+        timer->start(wait);
+        m_l1->writeToServer(p->getData(), static_cast<quint16>(p->getDataSize()));
+        p->setRetryCount(p->retryCount() + 1);
+        return;
+    }
+    const quint16 cmd = p->getCmd();
+    const quint64 src = p->getSrcID();
+    removeEntry(seq);
+    emitTimeoutReply(cmd, seq, src);
+}
+
+bool UdpL2Processor::isServiceSender(const QHostAddress& sender, quint16 port) const
+{
+    if (port == m_serverPort && sameIpv4(sender, QHostAddress(m_serverHost)))
+        return true;
+    // Requests go to the address the TCP link set (a discovered server);
+    // its replies are the service's too.
+    return port == m_l1->serverPort() && sameIpv4(sender, m_l1->serverAddress());
+}
+
+void UdpL2Processor::on_readyRead(QByteArray& data, QHostAddress& sender, quint16 port)
+{
+    if (!isServiceSender(sender, port)) {
+        emit readyReadFromDvc(data, sender, port);
+        return;
+    }
+    if (data.isEmpty())
+        return;
+    const quint8 first = static_cast<quint8>(data.at(0));
+    const quint8 last = static_cast<quint8>(data.at(data.size() - 1));
+    if (first == 0xD0) {
+        if (last == 0xD1)
+            emit readyReadFromDvc(data, sender, port);
+        return;
+    }
+    if (first != 0xF0 || last != 0xF1)
+        return;
+    InputPacket packet(data.constData(), data.size(), true);
+    if (!packet.isFrameValid())
+        return;
+    if (packet.getCmd() > 0x0FFF && takeResponse(packet.getSeq()))
+        emit readyRead(packet);
+}

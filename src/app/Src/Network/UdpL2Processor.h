@@ -1,0 +1,47 @@
+#pragma once
+
+#include "L2ProcessorBase.h"
+
+#include <QHostAddress>
+
+class UdpL1Processor;
+
+// Frame layer of the UDP link: resends unanswered requests with growing
+// waits, and splits incoming datagrams into service frames and device
+// traffic.
+class UdpL2Processor : public L2ProcessorBase
+{
+    Q_OBJECT
+public:
+    explicit UdpL2Processor(QObject* parent = nullptr);
+    ~UdpL2Processor() override;
+
+    void setServerFromConfig();
+    quint16 send(OutputPacket* packet);
+    void writeAndArm(quint16 seq, OutputPacket* packet);
+    void resendAll();
+
+    // Transmissions in all for a command.
+    static int transmissionsFor(quint16 command);
+
+    UdpL1Processor* l1() const { return m_l1; }
+    QString serverHost() const { return m_serverHost; }
+    quint16 serverPort() const { return m_serverPort; }
+
+signals:
+    void readyReadFromDvc(QByteArray& data, QHostAddress& sender, quint16 port);
+
+public slots:
+    void on_readyRead(QByteArray& data, QHostAddress& sender, quint16 port);
+
+protected slots:
+    void on_timeout() override;
+
+private:
+    bool isServiceSender(const QHostAddress& sender, quint16 port) const;
+    int firstWait() const;
+
+    UdpL1Processor* m_l1;
+    QString m_serverHost;
+    quint16 m_serverPort = 8888;
+};

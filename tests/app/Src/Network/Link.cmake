@@ -1,0 +1,5 @@
+orvo_add_qtest(tst_TcpLink
+  SOURCES tst_TcpLink.cpp RawPeer.h
+  LIBS orvo_network Qt5::Network
+  TIMEOUT 90)
+target_include_directories(tst_TcpLink PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
