@@ -1,7 +1,9 @@
 #include "FrameCodec.h"
 
-#include <PayloadCipher.h>
+#include <InputPacket.h>
 #include <MD5.h>
+#include <OutputPacket.h>
+#include <PayloadCipher.h>
 
 #include <QtEndian>
 
@@ -18,35 +20,23 @@ bool FrameCodec::isPlainCommand(quint16 command)
 
 quint16 FrameCodec::protocolVersionFor(quint16 command)
 {
-    switch (command) {
-    case 0x1810: case 0x1A11: case 0x1A12: case 0x1A14: case 0x1A15: case 0x1A16:
-    case 0x1C20: case 0x1C21:
-        return 0x202;
-    case 0x1C10: case 0x1C27: case 0x1C28:
-        return 0x201;
-    default:
-        return 0x200;
-    }
+    return protocolVersionForCommand(command);
 }
 
 QByteArray FrameCodec::buildFrame(quint16 seq, quint16 command, quint64 srcId, quint64 dstId,
                                   const QByteArray &payload, const QByteArray &key)
 {
-    QByteArray body = payload;
-    if (key.size() == KeySize && !payload.isEmpty())
-        body = encipher(payload, key);
-    QByteArray frame(HeaderSize, '\0');
-    char *p = frame.data();
-    p[0] = char(StartByte);
-    qToLittleEndian<quint16>(seq, p + 1);
-    qToLittleEndian<quint16>(command, p + 3);
-    qToLittleEndian<quint16>(protocolVersionFor(command), p + 5);
-    qToLittleEndian<quint64>(srcId, p + 7);
-    qToLittleEndian<quint64>(dstId, p + 15);
-    qToLittleEndian<quint16>(quint16(body.size()), p + 23);
-    frame.append(body);
-    frame.append(char(EndByte));
-    return frame;
+    // The packet takes a number from the client's counter; replies carry the
+    // request's number instead.
+    OutputPacket packet(srcId, command, dstId);
+    packet.setSeq(seq);
+    const bool keyed = key.size() == KeySize;
+    KeyObject keyObject;
+    if (keyed)
+        keyObject.setBytes(key.constData());
+    if (packet.packWithKey(payload.constData(), payload.size(), keyed ? &keyObject : nullptr) < 0)
+        return QByteArray();
+    return packet.frame();
 }
 
 int FrameCodec::frameLength(const QByteArray &buffer)

@@ -1,0 +1,99 @@
+#include "CloudStandinProcess.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+CloudStandinProcess::CloudStandinProcess()
+{
+    // Diagnostics of the server go straight to the test's own stderr.
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+CloudStandinProcess::~CloudStandinProcess()
+{
+    stop();
+}
+
+QString CloudStandinProcess::executablePath()
+{
+    const QByteArray fromEnv = qgetenv("ORVO_CLOUD_STANDIN");
+    if (!fromEnv.isEmpty())
+        return QString::fromLocal8Bit(fromEnv);
+    return QStringLiteral(ORVO_CLOUD_STANDIN_EXE);
+}
+
+bool CloudStandinProcess::start(const QString &dataDir, const QStringList &extraArgs, int timeoutMs)
+{
+    stop();
+    m_dataDir = dataDir.isEmpty() ? m_tempDir.path() : dataDir;
+    if (m_dataDir.isEmpty()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    QStringList args{QStringLiteral("--host"), m_host, QStringLiteral("--port"), QStringLiteral("0"),
+                     QStringLiteral("--data"), m_dataDir};
+    args += extraArgs;
+    m_process.start(executablePath(), args);
+    if (!m_process.waitForStarted(timeoutMs)) {
+        m_error = m_process.errorString();
+        return false;
+    }
+    const QString line = readLine(timeoutMs);
+    static const QRegularExpression listening(
+        QStringLiteral("^orvo-cloud-standin listening on (\\S+):(\\d+)$"));
+    const QRegularExpressionMatch m = listening.match(line);
+    if (!m.hasMatch()) {
+        m_error = line.isEmpty() ? QStringLiteral("server did not start listening") : line;
+        stop();
+        return false;
+    }
+    m_host = m.captured(1);
+    m_port = quint16(m.captured(2).toUInt());
+    return true;
+}
+
+void CloudStandinProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+}
+
+bool CloudStandinProcess::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+QString CloudStandinProcess::readLine(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!m_process.canReadLine()) {
+        if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
+            return QString();
+        m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    return QString::fromUtf8(m_process.readLine()).trimmed();
+}
+
+QString CloudStandinProcess::command(const QString &line, int timeoutMs)
+{
+    if (!isRunning())
+        return QString();
+    m_process.write(line.toUtf8() + '\n');
+    m_process.waitForBytesWritten(timeoutMs);
+    return readLine(timeoutMs);
+}
+
+bool CloudStandinProcess::commandOk(const QString &line, QString *rest, int timeoutMs)
+{
+    const QString answer = command(line, timeoutMs);
+    if (answer != QLatin1String("ok") && !answer.startsWith(QLatin1String("ok ")))
+        return false;
+    if (rest)
+        *rest = answer.mid(3);
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Runs the stand-in cloud service on 127.0.0.1 and a free port for one test
+// and stops it again on destruction. Control commands are answered with one
+// line each ("ok ..." or "err ...").
+class CloudStandinProcess
+{
+public:
+    CloudStandinProcess();
+    ~CloudStandinProcess();
+
+    CloudStandinProcess(const CloudStandinProcess &) = delete;
+    CloudStandinProcess &operator=(const CloudStandinProcess &) = delete;
+
+    // Starts the server with its data in dataDir (a private temporary folder
+    // when empty) and waits for it to listen. extraArgs go to the command line
+    // (say "--ack-key", "...").
+    bool start(const QString &dataDir = QString(), const QStringList &extraArgs = QStringList(),
+               int timeoutMs = 10000);
+    // Stops the server (SIGTERM, then kill after a grace period).
+    void stop();
+    bool isRunning() const;
+
+    QString host() const { return m_host; }
+    QHostAddress address() const { return QHostAddress(m_host); }
+    quint16 port() const { return m_port; }
+    QString dataDir() const { return m_dataDir; }
+    QString errorString() const { return m_error; }
+
+    // Sends one control line and returns the answer line; empty on time-out.
+    QString command(const QString &line, int timeoutMs = 5000);
+    // True when the answer starts with "ok"; the rest (without "ok ") in *rest.
+    bool commandOk(const QString &line, QString *rest = nullptr, int timeoutMs = 5000);
+
+    static QString executablePath();
+
+private:
+    QString readLine(int timeoutMs);
+
+    QProcess m_process;
+    QTemporaryDir m_tempDir;
+    QString m_dataDir;
+    QString m_host = QStringLiteral("127.0.0.1");
+    quint16 m_port = 0;
+    QString m_error;
+};

@@ -1,0 +1,558 @@
+#include "CloudStandinProcess.h"
+#include "RawCloudClient.h"
+
+#include <AssemblyData.h>
+#include <DispersalData.h>
+#include <InputPacket.h>
+#include <MD5.h>
+#include <PayloadCipher.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+QByteArray bytes(const AssemblyData &a)
+{
+    return QByteArray(a.data(), a.length());
+}
+
+QByteArray encipher(const QByteArray &plain, const QByteArray &key)
+{
+    const KeyObject k(key.constData());
+    QByteArray out(plain.size() + 17, '\0');
+    const int n = encryptPayload(plain.constData(), plain.size(), &k, out.data());
+    return out.left(n);
+}
+
+QByteArray decipher(const QByteArray &cipher, const QByteArray &key, bool *ok = nullptr)
+{
+    const KeyObject k(key.constData());
+    QByteArray out(qMax(1, cipher.size()), '\0');
+    const int n = decryptPayload(cipher.constData(), cipher.size(), &k, out.data());
+    if (ok)
+        *ok = n >= 0;
+    return n >= 0 ? out.left(n) : QByteArray();
+}
+
+QByteArray xorBytes(const QByteArray &a, const QByteArray &b)
+{
+    QByteArray out(16, '\0');
+    for (int i = 0; i < 16; ++i)
+        out[i] = char(a.at(i) ^ b.at(i));
+    return out;
+}
+
+quint64 u64At(const QByteArray &b, int offset)
+{
+    return qFromLittleEndian<quint64>(b.constData() + offset);
+}
+
+quint16 u16At(const QByteArray &b, int offset)
+{
+    return qFromLittleEndian<quint16>(b.constData() + offset);
+}
+
+QByteArray raw(InputPacket &p)
+{
+    return QByteArray(p.getRawData(), p.getRawDataSize());
+}
+
+struct Login {
+    quint8 result = 0;
+    quint64 accountId = 0;
+    QByteArray sessionKey;
+    QList<quint64> ids;
+};
+
+} // namespace
+
+class TestCloudStandin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void refusesNonLoopbackAddress();
+    void sessionIdIsAssignedAndResumed();
+    void garbageAndSplitFramesAreReassembled();
+    void discoveryReplyDeciphersUnderClientKey_data();
+    void discoveryReplyDeciphersUnderClientKey();
+    void registrationRejectsUsedAccountOrEmail();
+    void twoStepLogin_data();
+    void twoStepLogin();
+    void tenWrongPasswordsLockTheAccount();
+    void passwordRecoveryChangesThePassword();
+    void pushIsAcknowledged_data();
+    void pushIsAcknowledged();
+    void silentAndDelayRules();
+    void unknownCommandGetsAnError();
+    void accountsSurviveARestart();
+
+private:
+    QByteArray openSession(RawCloudClient &c, const QByteArray &offer = QByteArray());
+    quint8 registerAccount(RawCloudClient &c, const QString &name, const QString &password,
+                           const QString &email, quint64 *id = nullptr);
+    Login login(RawCloudClient &c, const QString &name, const QString &password);
+
+    std::unique_ptr<CloudStandinProcess> m_server;
+};
+
+void TestCloudStandin::init()
+{
+    m_server = std::make_unique<CloudStandinProcess>();
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+    QVERIFY(m_server->port() != 0);
+}
+
+void TestCloudStandin::cleanup()
+{
+    m_server.reset();
+}
+
+QByteArray TestCloudStandin::openSession(RawCloudClient &c, const QByteArray &offer)
+{
+    AssemblyData a;
+    a.appendUInt8(quint8(offer.size()));
+    a.appendBytes(offer);
+    const quint16 seq = c.send(0x1208, bytes(a));
+    auto reply = RawCloudClient::decode(c.nextFrame());
+    if (reply->getCmd() != 0x1208 || reply->getSeq() != seq || reply->getResult() != 1)
+        return QByteArray();
+    const QByteArray body = reply->body();
+    if (body.isEmpty() || body.size() != 1 + quint8(body.at(0)))
+        return QByteArray();
+    return body.mid(1);
+}
+
+quint8 TestCloudStandin::registerAccount(RawCloudClient &c, const QString &name, const QString &password,
+                                         const QString &email, quint64 *id)
+{
+    const QByteArray digest = MD5::hash(password.toLatin1());
+    AssemblyData inner;
+    inner.appendString(email);
+    inner.appendString(name);
+    c.send(0x1200, digest + encipher(bytes(inner), digest));
+    auto reply = RawCloudClient::decode(c.nextFrame());
+    if (id)
+        *id = reply->getSrcID();
+    return reply->getCmd() == 0x1200 ? reply->getResult() : 0;
+}
+
+Login TestCloudStandin::login(RawCloudClient &c, const QString &name, const QString &password)
+{
+    Login out;
+    AssemblyData a;
+    a.appendString(name);
+    c.send(0x1203, bytes(a));
+    auto first = RawCloudClient::decode(c.nextFrame());
+    out.result = first->getResult();
+    if (first->getCmd() != 0x1203 || out.result != 1 || first->body().size() != 24)
+        return out;
+    const quint64 account = first->getSrcID();
+    const QByteArray token = first->body().left(8);
+    const QByteArray challenge = first->body().mid(8, 16);
+    const QByteArray loginKey = xorBytes(MD5::hash(password.toUtf8()), challenge);
+
+    c.send(0x1204, token, loginKey, account);
+    auto second = RawCloudClient::decode(c.nextFrame(), loginKey);
+    out.result = second->getCmd() == 0x1204 && second->decodeStatus() >= 0 ? second->getResult() : 5;
+    if (out.result == 1) {
+        out.accountId = second->getSrcID();
+        out.sessionKey = second->body().left(16);
+        out.ids = second->idList;
+    }
+    return out;
+}
+
+void TestCloudStandin::refusesNonLoopbackAddress()
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(CloudStandinProcess::executablePath(),
+            {QStringLiteral("--host"), QStringLiteral("192.0.2.10"), QStringLiteral("--port"), QStringLiteral("0"),
+             QStringLiteral("--data"), dir.path()});
+    QVERIFY(p.waitForFinished(5000));
+    QVERIFY(p.exitCode() != 0);
+    QVERIFY(!p.readAllStandardOutput().contains("listening"));
+}
+
+void TestCloudStandin::sessionIdIsAssignedAndResumed()
+{
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser alice secret1 alice@example.test")));
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    const QByteArray id = openSession(c);
+    QVERIFY(!id.isEmpty());
+    const Login l = login(c, QStringLiteral("alice"), QStringLiteral("secret1"));
+    QCOMPARE(l.result, quint8(1));
+
+    // The server drops the link; the client comes back with its id and the
+    // session key still works.
+    QString dropped;
+    QVERIFY(m_server->commandOk(QStringLiteral("drop"), &dropped));
+    QCOMPARE(dropped, QStringLiteral("1"));
+    RawCloudClient again;
+    QVERIFY(again.connectTcp(m_server->address(), m_server->port()));
+    QCOMPARE(openSession(again, id), id);
+    AssemblyData beat;
+    beat.appendUInt64(l.accountId);
+    beat.appendUInt16(quint16(0x20A));
+    const quint16 seq = again.send(0xFFFF, bytes(beat), l.sessionKey, l.accountId);
+    auto reply = RawCloudClient::decode(again.nextFrame(), l.sessionKey);
+    QCOMPARE(reply->getCmd(), quint16(0xFFFF));
+    QCOMPARE(reply->getSeq(), seq);
+    QCOMPARE(reply->decodeStatus(), 0);
+    QCOMPARE(reply->getResult(), quint8(1));
+    QCOMPARE(reply->getDestID(), l.accountId);
+
+    // An id the server does not know gets a fresh one rather than a refusal.
+    RawCloudClient stranger;
+    QVERIFY(stranger.connectTcp(m_server->address(), m_server->port()));
+    const QByteArray fresh = openSession(stranger, QByteArray("unknown-id"));
+    QVERIFY(!fresh.isEmpty());
+    QVERIFY(fresh != id);
+    QCOMPARE(m_server->command(QStringLiteral("count 1208")), QStringLiteral("ok 3 0"));
+}
+
+void TestCloudStandin::garbageAndSplitFramesAreReassembled()
+{
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    quint16 seq = 0;
+    const QByteArray f = RawCloudClient::frame(0x1208, QByteArray(1, '\0'), QByteArray(), 0, 0, &seq);
+    c.sendRaw(QByteArray("\x01\x02junk", 6) + f.left(10));
+    QTest::qWait(50);
+    c.sendRaw(f.mid(10) + f);  // the rest, then a second frame in the same write
+    auto first = RawCloudClient::decode(c.nextFrame());
+    auto second = RawCloudClient::decode(c.nextFrame());
+    QCOMPARE(first->getSeq(), seq);
+    QCOMPARE(first->getResult(), quint8(1));
+    QCOMPARE(second->getSeq(), seq);
+    QCOMPARE(second->getResult(), quint8(1));
+}
+
+void TestCloudStandin::discoveryReplyDeciphersUnderClientKey_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("servers");  // "self" stands for the server itself
+
+    QTest::newRow("lists itself") << QString() << 1 << QStringList{QStringLiteral("self")};
+    QTest::newRow("scripted list") << QStringLiteral("servers 127.0.0.9:7001,host.test:8888") << 1
+                                   << QStringList{QStringLiteral("127.0.0.9:7001"), QStringLiteral("host.test:8888")};
+    QTest::newRow("empty list") << QStringLiteral("servers none") << 1 << QStringList();
+    QTest::newRow("version too low") << QStringLiteral("discovery-result 26") << 26 << QStringList();
+}
+
+void TestCloudStandin::discoveryReplyDeciphersUnderClientKey()
+{
+    QFETCH(QString, rule);
+    QFETCH(int, result);
+    QFETCH(QStringList, servers);
+    if (!rule.isEmpty())
+        QVERIFY(m_server->commandOk(rule));
+
+    RawCloudClient c;
+    QVERIFY(c.bindUdp());
+    QByteArray key(16, '\0');
+    for (int i = 0; i < 16; ++i)
+        key[i] = char(QRandomGenerator::global()->bounded(255));
+    AssemblyData inner;
+    inner.appendString(QStringLiteral("alice"));
+    inner.appendUInt16(quint16(522));
+    const quint16 seq = c.sendUdp(m_server->address(), m_server->port(), 0x1206,
+                                  key + encipher(bytes(inner), key));
+    auto reply = RawCloudClient::decode(c.nextDatagram());
+    QCOMPARE(reply->getCmd(), quint16(0x1206));
+    QCOMPARE(reply->getSeq(), seq);
+
+    bool ok = false;
+    const QByteArray plain = decipher(raw(*reply), key, &ok);
+    QVERIFY(ok);
+    QCOMPARE(int(quint8(plain.at(0))), result);
+    if (result != 1)
+        return;
+    QStringList listed;
+    const int count = u16At(plain, 1);
+    int pos = 3;
+    for (int i = 0; i < count; ++i) {
+        QString host;
+        pos += DispersalData::readString(host, plain.constData() + pos);
+        listed << QStringLiteral("%1:%2").arg(host).arg(u16At(plain, pos));
+        pos += 2;
+    }
+    QCOMPARE(pos, plain.size());
+    if (servers == QStringList{QStringLiteral("self")})
+        servers = QStringList{QStringLiteral("%1:%2").arg(m_server->host()).arg(m_server->port())};
+    QCOMPARE(listed, servers);
+    QCOMPARE(m_server->command(QStringLiteral("count 1206")), QStringLiteral("ok 0 1"));
+}
+
+void TestCloudStandin::registrationRejectsUsedAccountOrEmail()
+{
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(!openSession(c).isEmpty());
+    quint64 id = 0;
+    QCOMPARE(registerAccount(c, QStringLiteral("bob"), QStringLiteral("pw-bob"), QStringLiteral("bob@example.test"), &id),
+             quint8(1));
+    QVERIFY(id != 0);
+    QCOMPARE(registerAccount(c, QStringLiteral("bob"), QStringLiteral("other"), QStringLiteral("new@example.test")),
+             quint8(2));
+    QCOMPARE(registerAccount(c, QStringLiteral("bobby"), QStringLiteral("other"), QStringLiteral("BOB@example.test")),
+             quint8(2));
+    QCOMPARE(m_server->command(QStringLiteral("adduser bob x y@example.test")), QStringLiteral("err account used"));
+    const Login l = login(c, QStringLiteral("bob"), QStringLiteral("pw-bob"));
+    QCOMPARE(l.result, quint8(1));
+    QCOMPARE(l.accountId, id);
+}
+
+void TestCloudStandin::twoStepLogin_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("right password") << "carol" << "Open Sesame" << 1;
+    QTest::newRow("wrong password") << "carol" << "open sesame" << 5;
+    QTest::newRow("unknown account") << "nobody" << "Open Sesame" << 4;
+}
+
+void TestCloudStandin::twoStepLogin()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(int, result);
+    // A password with a space cannot go through the control line: register over the wire.
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(!openSession(c).isEmpty());
+    quint64 carol = 0;
+    QCOMPARE(registerAccount(c, QStringLiteral("carol"), QStringLiteral("Open Sesame"),
+                             QStringLiteral("carol@example.test"), &carol), quint8(1));
+
+    const Login l = login(c, name, password);
+    QCOMPARE(int(l.result), result);
+    if (result != 1)
+        return;
+    QCOMPARE(l.accountId, carol);
+    QCOMPARE(l.sessionKey.size(), 16);
+    QVERIFY(l.ids.isEmpty());
+
+    // Signed-in requests now travel under the fresh session key.
+    AssemblyData nick;
+    nick.appendString(QStringLiteral("Caro"));
+    c.send(0x1216, bytes(nick), l.sessionKey, carol);
+    QCOMPARE(RawCloudClient::decode(c.nextFrame(), l.sessionKey)->getResult(), quint8(1));
+    AssemblyData search;
+    search.appendString(QStringLiteral("carol"));
+    c.send(0x2200, bytes(search), l.sessionKey, carol);
+    auto found = RawCloudClient::decode(c.nextFrame(), l.sessionKey);
+    QCOMPARE(found->getResult(), quint8(1));
+    QCOMPARE(found->getDestID(), carol);
+    const QByteArray body = found->body();
+    QCOMPARE(u64At(body, 0), carol);
+    QString userName, nickName, signature;
+    int pos = 8;
+    pos += DispersalData::readString(userName, body.constData() + pos);
+    pos += DispersalData::readString(nickName, body.constData() + pos);
+    pos += DispersalData::readString(signature, body.constData() + pos);
+    QCOMPARE(userName, QStringLiteral("carol"));
+    QCOMPARE(nickName, QStringLiteral("Caro"));
+    QCOMPARE(signature, QString());
+    QCOMPARE(body.size(), pos + 2);
+}
+
+void TestCloudStandin::tenWrongPasswordsLockTheAccount()
+{
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser dave right-one dave@example.test")));
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(!openSession(c).isEmpty());
+    for (int i = 1; i < 10; ++i)
+        QCOMPARE(login(c, QStringLiteral("dave"), QStringLiteral("wrong")).result, quint8(5));
+    // The tenth wrong password locks it; from then on even the right one is refused.
+    QCOMPARE(login(c, QStringLiteral("dave"), QStringLiteral("wrong")).result, quint8(5));
+    QCOMPARE(login(c, QStringLiteral("dave"), QStringLiteral("right-one")).result, quint8(9));
+}
+
+void TestCloudStandin::passwordRecoveryChangesThePassword()
+{
+    QString idText;
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser erin old-pass erin@example.test"), &idText));
+    const quint64 id = idText.toULongLong();
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(!openSession(c).isEmpty());
+
+    AssemblyData wrongMail;
+    wrongMail.appendString(QStringLiteral("other@example.test"));
+    wrongMail.appendString(QStringLiteral("erin"));
+    c.send(0x1210, bytes(wrongMail));
+    QCOMPARE(RawCloudClient::decode(c.nextFrame())->getResult(), quint8(6));
+
+    AssemblyData first;
+    first.appendString(QStringLiteral("erin@example.test"));
+    first.appendString(QStringLiteral("erin"));
+    c.send(0x1210, bytes(first));
+    auto firstReply = RawCloudClient::decode(c.nextFrame());
+    QCOMPARE(firstReply->getResult(), quint8(1));
+    QCOMPARE(firstReply->getSrcID(), id);
+    QCOMPARE(u64At(firstReply->body(), 0), id);
+
+    QString code;
+    QVERIFY(m_server->commandOk(QStringLiteral("code erin"), &code));
+    QCOMPARE(code.size(), 6);
+
+    const auto second = [&](const QString &typed) {
+        AssemblyData a;
+        a.appendString(typed);
+        a.appendUInt64(id);
+        c.send(0x1211, bytes(a));
+        return RawCloudClient::decode(c.nextFrame())->getResult();
+    };
+    QCOMPARE(second(code == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000")),
+             quint8(3));
+    QCOMPARE(second(code), quint8(1));
+
+    const QByteArray cipher = encipher(MD5::hash("new-pass"), MD5::hash(code.toUtf8()));
+    QCOMPARE(cipher.size(), 32);
+    AssemblyData third;
+    third.appendUInt8(quint8(cipher.size()));
+    third.appendBytes(cipher);
+    third.appendUInt64(id);
+    QCOMPARE(int(third.length()), 41);
+    c.send(0x1212, bytes(third));
+    QCOMPARE(RawCloudClient::decode(c.nextFrame())->getResult(), quint8(1));
+
+    QCOMPARE(login(c, QStringLiteral("erin"), QStringLiteral("old-pass")).result, quint8(5));
+    QCOMPARE(login(c, QStringLiteral("erin"), QStringLiteral("new-pass")).result, quint8(1));
+}
+
+void TestCloudStandin::pushIsAcknowledged_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("kindPayload");
+    QTest::addColumn<bool>("withAckKey");
+    QTest::addColumn<QString>("recorded");
+
+    QTest::newRow("group dissolved") << "1a01" << QByteArray::fromHex("0102") << false
+                                     << "ok 1 77:1a01:session:-";
+    QTest::newRow("signed in elsewhere") << "1207" << QByteArray() << true << "ok 1 77:1207:ack:-";
+    QTest::newRow("system message") << "2003" << QByteArray::fromHex("0900000000000000") << false
+                                    << "ok 1 77:2003:session:9";
+}
+
+void TestCloudStandin::pushIsAcknowledged()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, kindPayload);
+    QFETCH(bool, withAckKey);
+    QFETCH(QString, recorded);
+
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser frank pw frank@example.test")));
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(!openSession(c).isEmpty());
+    const Login l = login(c, QStringLiteral("frank"), QStringLiteral("pw"));
+    QCOMPARE(l.result, quint8(1));
+
+    const QString hex = kindPayload.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(kindPayload.toHex());
+    QCOMPARE(m_server->command(QStringLiteral("push frank %1 %2 77").arg(type, hex)), QStringLiteral("ok 77 1"));
+    auto push = RawCloudClient::decode(c.nextFrame(), l.sessionKey);
+    QCOMPARE(push->getCmd(), quint16(0xFFFE));
+    QCOMPARE(push->getDestID(), l.accountId);
+    QVERIFY(push->decodeStatus() >= 0);
+    const QByteArray body = push->body();
+    QCOMPARE(body.size(), 10 + kindPayload.size());
+    QCOMPARE(u64At(body, 0), quint64(77));
+    QCOMPARE(u16At(body, 8), quint16(type.toUInt(nullptr, 16)));
+    QCOMPARE(body.mid(10), kindPayload);
+
+    AssemblyData ack;
+    ack.appendUInt64(quint64(77));
+    ack.appendUInt16(u16At(body, 8));
+    if (type == QLatin1String("2003"))
+        ack.appendBytes(kindPayload.left(8));
+    c.send(0xFFFD, bytes(ack), withAckKey ? QByteArray("dunmarshOrvoAck!") : l.sessionKey,
+           push->getDestID(), push->getSrcID());
+    // Acknowledgements get no answer; poll until it is recorded.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(QStringLiteral("acks")), recorded, 3000);
+}
+
+void TestCloudStandin::silentAndDelayRules()
+{
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(!openSession(c).isEmpty());
+    AssemblyData beat;
+    beat.appendUInt64(quint64(0));
+    beat.appendUInt16(quint16(0x20A));
+
+    QVERIFY(m_server->commandOk(QStringLiteral("silent ffff")));
+    c.send(0xFFFF, bytes(beat));
+    QVERIFY(c.nextFrame(300).isEmpty());
+
+    QVERIFY(m_server->commandOk(QStringLiteral("silent 0xFFFF off")));
+    QVERIFY(m_server->commandOk(QStringLiteral("delay ffff 400")));
+    QElapsedTimer clock;
+    clock.start();
+    const quint16 seq = c.send(0xFFFF, bytes(beat));
+    auto late = RawCloudClient::decode(c.nextFrame(3000));
+    QCOMPARE(late->getSeq(), seq);
+    QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
+
+    QVERIFY(m_server->commandOk(QStringLiteral("reset")));
+    clock.restart();
+    c.send(0xFFFF, bytes(beat));
+    QCOMPARE(RawCloudClient::decode(c.nextFrame(3000))->getResult(), quint8(1));
+    QVERIFY(clock.elapsed() < 350);
+
+    QCOMPARE(m_server->command(QStringLiteral("count ffff")), QStringLiteral("ok 3 0"));
+    const QStringList times = m_server->command(QStringLiteral("times ffff")).split(QLatin1Char(' '));
+    QCOMPARE(times.size(), 5);
+    QCOMPARE(times.at(1), QStringLiteral("3"));
+    QVERIFY(times.at(2).toLongLong() <= times.at(3).toLongLong());
+    QCOMPARE(m_server->command(QStringLiteral("silent zz")).left(4), QStringLiteral("err "));
+}
+
+void TestCloudStandin::unknownCommandGetsAnError()
+{
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(!openSession(c).isEmpty());
+    const quint16 seq = c.send(0x3333, QByteArray("x", 1));
+    auto reply = RawCloudClient::decode(c.nextFrame());
+    QCOMPARE(reply->getCmd(), quint16(0x3333));
+    QCOMPARE(reply->getSeq(), seq);
+    QCOMPARE(reply->getResult(), quint8(22));
+
+    // Signed-in commands need a signed-in session.
+    AssemblyData nick;
+    nick.appendString(QStringLiteral("x"));
+    c.send(0x1216, bytes(nick));
+    QCOMPARE(RawCloudClient::decode(c.nextFrame())->getResult(), quint8(21));
+}
+
+void TestCloudStandin::accountsSurviveARestart()
+{
+    QTemporaryDir dir;
+    QVERIFY(m_server->start(dir.path()));
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser gina pw-g gina@example.test")));
+    m_server->stop();
+    QVERIFY(!m_server->isRunning());
+    QVERIFY(m_server->start(dir.path()));
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(!openSession(c).isEmpty());
+    QCOMPARE(login(c, QStringLiteral("gina"), QStringLiteral("pw-g")).result, quint8(1));
+}
+
+QTEST_GUILESS_MAIN(TestCloudStandin)
+#include "tst_CloudStandin.moc"
