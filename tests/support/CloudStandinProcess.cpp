@@ -25,6 +25,7 @@ QString CloudStandinProcess::executablePath()
 bool CloudStandinProcess::start(const QString &dataDir, const QStringList &extraArgs, int timeoutMs)
 {
     stop();
+    m_stoppedCleanly = false;
     m_dataDir = dataDir.isEmpty() ? m_tempDir.path() : dataDir;
     if (m_dataDir.isEmpty()) {
         m_error = QStringLiteral("no temporary folder");
@@ -57,10 +58,24 @@ void CloudStandinProcess::stop()
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
+    if (m_process.waitForFinished(3000)) {
+        m_stoppedCleanly = m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+        return;
     }
+    m_stoppedCleanly = false;
+    m_process.kill();
+    m_process.waitForFinished(3000);
+}
+
+bool CloudStandinProcess::closeControl(int timeoutMs)
+{
+    if (!isRunning())
+        return false;
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(timeoutMs))
+        return false;
+    m_stoppedCleanly = m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    return true;
 }
 
 bool CloudStandinProcess::isRunning() const

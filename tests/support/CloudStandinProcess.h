@@ -8,7 +8,9 @@
 
 // Runs the stand-in cloud service on 127.0.0.1 and a free port for one test
 // and stops it again on destruction. Control commands are answered with one
-// line each ("ok ..." or "err ...").
+// line each ("ok ..." or "err ..."); the list is in
+// tools/cloud-standin/ControlChannel.h. The environment variable
+// ORVO_CLOUD_STANDIN overrides the path of the program.
 class CloudStandinProcess
 {
 public:
@@ -26,6 +28,10 @@ public:
     // Stops the server (SIGTERM, then kill after a grace period).
     void stop();
     bool isRunning() const;
+    // After stop(): true when the server ended by itself with exit code 0.
+    bool stoppedCleanly() const { return m_stoppedCleanly; }
+    // Closes the control channel; the server then ends by itself.
+    bool closeControl(int timeoutMs = 5000);
 
     QString host() const { return m_host; }
     QHostAddress address() const { return QHostAddress(m_host); }
@@ -49,4 +55,5 @@ private:
     QString m_host = QStringLiteral("127.0.0.1");
     quint16 m_port = 0;
     QString m_error;
+    bool m_stoppedCleanly = false;
 };

@@ -93,6 +93,7 @@ private slots:
     void silentAndDelayRules();
     void unknownCommandGetsAnError();
     void accountsSurviveARestart();
+    void stopsOnTerminateAndWhenControlCloses();
 
 private:
     QByteArray openSession(RawCloudClient &c, const QByteArray &offer = QByteArray());
@@ -547,11 +548,20 @@ void TestCloudStandin::accountsSurviveARestart()
     QVERIFY(m_server->commandOk(QStringLiteral("adduser gina pw-g gina@example.test")));
     m_server->stop();
     QVERIFY(!m_server->isRunning());
+    QVERIFY(m_server->stoppedCleanly());
     QVERIFY(m_server->start(dir.path()));
     RawCloudClient c;
     QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
     QVERIFY(!openSession(c).isEmpty());
     QCOMPARE(login(c, QStringLiteral("gina"), QStringLiteral("pw-g")).result, quint8(1));
+}
+
+void TestCloudStandin::stopsOnTerminateAndWhenControlCloses()
+{
+    // Whoever drives the server is gone when its control channel closes.
+    QVERIFY(m_server->closeControl());
+    QVERIFY(m_server->stoppedCleanly());
+    QVERIFY(!m_server->isRunning());
 }
 
 QTEST_GUILESS_MAIN(TestCloudStandin)

@@ -8,7 +8,22 @@ class CloudStandin;
 class QSocketNotifier;
 
 // Line commands from stdin, one answer line each on stdout ("ok ..." or
-// "err ..."). Tests script the server through it.
+// "err <why>"). Tests script the server through it. <cmd> and <type> are
+// hexadecimal (with or without 0x); <account> is a name or a decimal id.
+//   delay <cmd> <ms>              ok          answer that command late (0 = on time)
+//   silent <cmd> [on|off]         ok          never answer it (off: answer again)
+//   drop                          ok <n>      close every TCP connection
+//   push <account> <type> <hex|-> [id]
+//                                 ok <id> <n> push to the n signed-in sessions
+//   count <cmd>                   ok <tcp> <udp>
+//   times <cmd>                   ok <n> <ms> ...   receive times since start
+//   acks                          ok <n> <id>:<type>:<session|ack|plain>:<msg-id|->...
+//   code <account>                ok <code>   last verification code "mailed"
+//   servers <h:p,...|self|none>   ok <n>      discovery list
+//   discovery-result <n>          ok          discovery answers with result n
+//   adduser <account> <pw> <mail> ok <id>
+//   reset                         ok          clear delay, silent, servers, discovery result
+// End of stdin stops the server.
 class ControlChannel : public QObject
 {
     Q_OBJECT
