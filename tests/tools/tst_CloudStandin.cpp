@@ -440,22 +440,32 @@ void TestCloudStandin::pushIsAcknowledged_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QByteArray>("kindPayload");
-    QTest::addColumn<bool>("withAckKey");
+    QTest::addColumn<QByteArray>("ackKey");  // empty: the session key
+    QTest::addColumn<QByteArray>("serverAckKey");  // empty: the default setting
     QTest::addColumn<QString>("recorded");
 
-    QTest::newRow("group dissolved") << "1a01" << QByteArray::fromHex("0102") << false
+    QTest::newRow("group dissolved") << "1a01" << QByteArray::fromHex("0102") << QByteArray() << QByteArray()
                                      << "ok 1 77:1a01:session:-";
-    QTest::newRow("signed in elsewhere") << "1207" << QByteArray() << true << "ok 1 77:1207:ack:-";
-    QTest::newRow("system message") << "2003" << QByteArray::fromHex("0900000000000000") << false
-                                    << "ok 1 77:2003:session:9";
+    QTest::newRow("signed in elsewhere") << "1207" << QByteArray() << QByteArray("dunmarshOrvoAck!")
+                                         << QByteArray() << "ok 1 77:1207:ack:-";
+    QTest::newRow("ack key from the command line")
+        << "1207" << QByteArray() << QByteArray("0123456789abcdef") << QByteArray("0123456789abcdef")
+        << "ok 1 77:1207:ack:-";
+    QTest::newRow("default ack key no longer valid")
+        << "1207" << QByteArray() << QByteArray("dunmarshOrvoAck!") << QByteArray("0123456789abcdef") << "ok 0";
+    QTest::newRow("system message") << "2003" << QByteArray::fromHex("0900000000000000") << QByteArray()
+                                    << QByteArray() << "ok 1 77:2003:session:9";
 }
 
 void TestCloudStandin::pushIsAcknowledged()
 {
     QFETCH(QString, type);
     QFETCH(QByteArray, kindPayload);
-    QFETCH(bool, withAckKey);
+    QFETCH(QByteArray, ackKey);
+    QFETCH(QByteArray, serverAckKey);
     QFETCH(QString, recorded);
+    if (!serverAckKey.isEmpty())
+        QVERIFY(m_server->start(QString(), {QStringLiteral("--ack-key"), QString::fromLatin1(serverAckKey)}));
 
     QVERIFY(m_server->commandOk(QStringLiteral("adduser frank pw frank@example.test")));
     RawCloudClient c;
@@ -481,10 +491,14 @@ void TestCloudStandin::pushIsAcknowledged()
     ack.appendUInt16(u16At(body, 8));
     if (type == QLatin1String("2003"))
         ack.appendBytes(kindPayload.left(8));
-    c.send(0xFFFD, bytes(ack), withAckKey ? QByteArray("dunmarshOrvoAck!") : l.sessionKey,
-           push->getDestID(), push->getSrcID());
-    // Acknowledgements get no answer; poll until it is recorded.
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(QStringLiteral("acks")), recorded, 3000);
+    c.send(0xFFFD, bytes(ack), ackKey.isEmpty() ? l.sessionKey : ackKey, push->getDestID(), push->getSrcID());
+    // Acknowledgements get no answer: a heartbeat behind it shows it was handled.
+    AssemblyData beat;
+    beat.appendUInt64(l.accountId);
+    beat.appendUInt16(quint16(0x20A));
+    c.send(0xFFFF, bytes(beat), l.sessionKey, l.accountId);
+    QCOMPARE(RawCloudClient::decode(c.nextFrame(), l.sessionKey)->getCmd(), quint16(0xFFFF));
+    QCOMPARE(m_server->command(QStringLiteral("acks")), recorded);
 }
 
 void TestCloudStandin::silentAndDelayRules()
