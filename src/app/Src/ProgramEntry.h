@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+
+// Process-wide start-up state.
+bool isCalledByHmi();       // started by a local HMI program ("CallOrvoByHMI")
+const QString& hmiHost();   // host argument of that launch mode
+const QString& hmiPort();   // port argument of that launch mode (text)
+double screenFactor();      // ScreenPara height / 568 once the application exists
+
+// The start-up steps of main, in the order main runs them.
+namespace ProgramEntry {
+
+// Steps before the QApplication exists.
+void prepareEnvironment(int argc, char** argv);
+// Steps after it: screen factor, font, random seed.
+void finishStartUp(QApplication& app);
+
+void registerMetaTypes();
+// Creates "logs" under startDir and installs the handler on
+// "logs/logorvo.txt"; false (Qt's default output stays) when either fails.
+bool setUpLogging(const QString& startDir);
+// Folder part of argv[0], decoded with the locale codec.
+QString programFolder(const char* argv0);
+// The deployment's plugin folders first, then what Qt already has.
+QStringList libraryPathsFor(const QString& programDir, const QStringList& existing);
+// The "windows" style when this Qt build has it; the default otherwise.
+void applyWindowsStyle();
+// Looked at only with more than three arguments.
+void parseLaunchArguments(int argc, char** argv);
+// Sets screenFactor from ScreenPara.
+double initScreenFactor();
+QFont applicationFont();
+void seedRandom();
+
+} // namespace ProgramEntry

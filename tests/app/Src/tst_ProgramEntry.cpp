@@ -1,0 +1,140 @@
+#include "ProgramEntry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <vector>
+
+class TestProgramEntry : public QObject
+{
+    Q_OBJECT
+    QtMessageHandler m_testHandler = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        m_testHandler = qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(m_testHandler);
+    }
+
+    // Back to QTest's handler after a test installed the log handler.
+    void cleanup() { qInstallMessageHandler(m_testHandler); }
+
+    // Rows without the launch mode come first: the flag never clears again.
+    void launchArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("called");
+        QTest::newRow("none") << QStringList{"Orvo"} << false;
+        QTest::newRow("host but no port") << QStringList{"Orvo", "CallOrvoByHMI", "127.0.0.1"} << false;
+        QTest::newRow("other case") << QStringList{"Orvo", "callorvobyhmi", "127.0.0.1", "5000"} << false;
+        QTest::newRow("other word") << QStringList{"Orvo", "CallOrvo", "127.0.0.1", "5000"} << false;
+        QTest::newRow("host and port")
+            << QStringList{"Orvo", "CallOrvoByHMI", QString::fromUtf8("hôst-1"), "5000"} << true;
+    }
+
+    void launchArguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, called);
+        std::vector<QByteArray> storage;
+        std::vector<char*> argv;
+        for (const QString& a : args)
+            storage.push_back(a.toUtf8());
+        for (QByteArray& s : storage)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        ProgramEntry::parseLaunchArguments(int(args.size()), argv.data());
+        QCOMPARE(isCalledByHmi(), called);
+        if (called) {
+            QCOMPARE(hmiHost(), args.at(2));
+            QCOMPARE(hmiPort(), args.at(3));
+        } else {
+            QVERIFY(hmiHost().isEmpty());
+        }
+    }
+
+    void logsFolderInStartDirectory()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(!QDir(dir.path()).exists("logs"));
+        QVERIFY(ProgramEntry::setUpLogging(dir.path()));
+        qDebug("first line");
+        qInstallMessageHandler(m_testHandler);
+        QFile f(dir.filePath("logs/logorvo.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains(" Debug: first line\n"));
+    }
+
+    void logFileAppended()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("logs"));
+        QFile old(dir.filePath("logs/logorvo.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older text\n");
+        old.close();
+        QVERIFY(ProgramEntry::setUpLogging(dir.path()));
+        qInfo("newer");
+        qInstallMessageHandler(m_testHandler);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QByteArray all = old.readAll();
+        QVERIFY(all.startsWith("older text\n"));
+        QVERIFY(all.contains(" Info: newer\n"));
+    }
+
+    void noHandlerWhenLogCannotBeOpened()
+    {
+        QTemporaryDir dir;
+        // "logs/logorvo.txt" is a folder: the file cannot be opened.
+        QVERIFY(QDir(dir.path()).mkpath("logs/logorvo.txt"));
+        QTest::ignoreMessage(QtDebugMsg,
+                             "Can't open 'logorvo.txt' file, all message will be output to debugger and console");
+        QVERIFY(!ProgramEntry::setUpLogging(dir.path()));
+        // Still Qt's test handler: this message is seen by QTest.
+        QTest::ignoreMessage(QtWarningMsg, "still default");
+        qWarning("still default");
+    }
+
+    void screenFactorAndFont()
+    {
+        QCOMPARE(ProgramEntry::initScreenFactor(), 640 / 568.0);
+        QCOMPARE(screenFactor(), 640 / 568.0);
+        const QFont font = ProgramEntry::applicationFont();
+        QCOMPARE(font.pixelSize(), 13);
+        QCOMPARE(font.family(), QString("Microsoft YaHei"));
+    }
+
+    void libraryPaths()
+    {
+        const QStringList paths = ProgramEntry::libraryPathsFor("/opt/orvo", {"/usr/lib/qt"});
+        QCOMPARE(paths, (QStringList{"/opt/orvo/plugins/imageformats", "/opt/orvo/plugins/platforms",
+                                     "/opt/orvo/plugins/printsupport", "/opt/orvo/plugins/sqldrivers",
+                                     "/opt/orvo/plugins", "/usr/lib/qt"}));
+        QCOMPARE(ProgramEntry::programFolder("/opt/orvo/Orvo"), QString("/opt/orvo"));
+    }
+
+    void windowsStyleWhenAvailable()
+    {
+        ProgramEntry::applyWindowsStyle();
+        if (QStyleFactory::keys().contains("Windows", Qt::CaseInsensitive))
+            QCOMPARE(QApplication::style()->objectName().toLower(), QString("windows"));
+        QVERIFY(QApplication::style());
+    }
+
+    void metaTypesRegistered()
+    {
+        ProgramEntry::registerMetaTypes();
+        for (const char* name : {"QString&", "QList<quint64>", "InputPacket&", "NotifyInfoIncludeHeader&"})
+            QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
+    }
+};
+
+QTEST_MAIN(TestProgramEntry)
+#include "tst_ProgramEntry.moc"
