@@ -3,3 +3,7 @@ orvo_add_qtest(tst_TcpLink
   LIBS orvo_network Qt5::Network
   TIMEOUT 90)
 target_include_directories(tst_TcpLink PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+orvo_add_qtest(tst_UdpLink
+  SOURCES tst_UdpLink.cpp
+  LIBS orvo_network Qt5::Network
+  TIMEOUT 90)

@@ -1,0 +1,217 @@
+#include "CloudStandinProcess.h"
+
+#include "ClientSession.h"
+#include "InputPacket.h"
+#include "NetworkConfig.h"
+#include "NetworkState.h"
+#include "RequestWait.h"
+#include "TcpToServer.h"
+#include "UserLoginProcessor.h"
+
+#include <QSettings>
+#include <QtTest>
+
+// The account requests end to end against the stand-in service.
+class TstAccountRequests : public QObject
+{
+    Q_OBJECT
+private:
+    int tcpCount(const QString& cmd)
+    {
+        QString rest;
+        if (!standin.commandOk(QStringLiteral("count ") + cmd, &rest))
+            return -1;
+        return rest.section(QLatin1Char(' '), 0, 0).toInt();
+    }
+    quint64 signIn(const QString& name, const QString& password)
+    {
+        enterLocalMode();
+        QList<quint64> ids;
+        if (!connectValidServer(name))
+            return 0;
+        const auto r = userLogin(name, password, ids, 0);
+        if (r.first != 1)
+            return 0;
+        enterOnlineMode();
+        return r.second;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<InputPacket>("InputPacket&");
+        QVERIFY2(standin.start(), qPrintable(standin.errorString()));
+        NetworkConfig* cfg = NetworkConfig::getInstance();
+        cfg->ServerName = cfg->ServerNameTest = standin.host();
+        cfg->ServerPort = cfg->ServerPortTest = standin.port();
+        cfg->IsTestMode = 0;
+        QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).remove(QStringLiteral("last server"));
+    }
+
+    void registersOnce()
+    {
+        QVERIFY(connectValidServer(QStringLiteral("alice")));
+        QCOMPARE(userRegister(QStringLiteral("alice"), QStringLiteral("secret1"),
+                              QStringLiteral("alice@example.com")), quint8(1));
+        QVERIFY(sessionUserId() != 0);
+        QCOMPARE(userRegister(QStringLiteral("alice"), QStringLiteral("other"),
+                              QStringLiteral("x@example.com")), quint8(2));
+        // Too long for the cipher area: refused before anything is sent.
+        const int before = tcpCount(QStringLiteral("1200"));
+        QCOMPARE(userRegister(QString(300, QLatin1Char('a')), QStringLiteral("p"),
+                              QStringLiteral("y@example.com")), quint8(22));
+        QCOMPARE(tcpCount(QStringLiteral("1200")), before);
+    }
+
+    void signsInInTwoSteps()
+    {
+        enterLocalMode();
+        QVERIFY(connectValidServer(QStringLiteral("alice")));
+        QList<quint64> ids{42};
+        // Unknown account: the first step's code, no second step.
+        const int seconds = tcpCount(QStringLiteral("1204"));
+        auto r = userLogin(QStringLiteral("nobody"), QStringLiteral("x"), ids, 0);
+        QCOMPARE(r.first, quint8(4));
+        QCOMPARE(r.second, quint64(0));
+        QVERIFY(ids.isEmpty());
+        QCOMPARE(tcpCount(QStringLiteral("1204")), seconds);
+
+        r = userLogin(QStringLiteral("alice"), QStringLiteral("wrong"), ids, 0);
+        QCOMPARE(r.first, quint8(5));
+        QCOMPARE(r.second, quint64(0));
+        QCOMPARE(sessionUserId(), quint64(0));
+
+        r = userLogin(QStringLiteral("alice"), QStringLiteral("secret1"), ids, 0);
+        QCOMPARE(r.first, quint8(1));
+        QVERIFY(r.second != 0);
+        QCOMPARE(sessionUserId(), r.second);
+        QVERIFY(TcpToServer::getInstance()->heartBeatRunning());
+    }
+
+    void waitEndsWhenStateIsNotTheExpectedOne()
+    {
+        enterOnlineMode();
+        QList<quint64> ids;
+        QElapsedTimer t;
+        t.start();
+        const auto r = userLogin(QStringLiteral("alice"), QStringLiteral("secret1"), ids, 0);
+        QCOMPARE(r.first, quint8(255));
+        QVERIFY(t.elapsed() < 1000);
+        setQuitting(true);
+        t.restart();
+        QCOMPARE(modifyNickName(QStringLiteral("n")), quint8(255));
+        QVERIFY(t.elapsed() < 1000);
+        setQuitting(false);
+    }
+
+    void changesTheAccount()
+    {
+        QVERIFY(signIn(QStringLiteral("alice"), QStringLiteral("secret1")) != 0);
+        QCOMPARE(modifyNickName(QStringLiteral("Ali")), quint8(1));
+        QCOMPARE(modifySignature(QStringLiteral("hello")), quint8(1));
+        QCOMPARE(modifyHeadImageId(7), quint8(1));
+        QCOMPARE(feedBack(QStringLiteral("works")), quint8(1));
+
+        const auto found = searchUserByName(QStringLiteral("alice"));
+        QCOMPARE(found.first, quint8(1));
+        QCOMPARE(found.second.filled, quint8(1));
+        QCOMPARE(found.second.userName, QStringLiteral("alice"));
+        QCOMPARE(found.second.nickName, QStringLiteral("Ali"));
+        QCOMPARE(found.second.signature, QStringLiteral("hello"));
+        QCOMPARE(found.second.headImageId, quint8(7));
+        QCOMPARE(found.second.userId, sessionUserId());
+        const auto missing = searchUserByName(QStringLiteral("nobody"));
+        QVERIFY(missing.first != 1);
+        QCOMPARE(missing.second.filled, quint8(0));
+
+        QCOMPARE(modifyMailFirstStep(), quint8(1));
+        QString code;
+        QVERIFY(standin.commandOk(QStringLiteral("code alice"), &code));
+        QCOMPARE(modifyMailSecondStep(QStringLiteral("000000") == code ? QStringLiteral("111111")
+                                                                         : QStringLiteral("000000"),
+                                      QStringLiteral("new@example.com")),
+                 quint8(3));
+        QCOMPARE(modifyMailSecondStep(code, QStringLiteral("new@example.com")), quint8(1));
+
+        QCOMPARE(modifyPwd(QStringLiteral("secret2")), quint8(1));
+        QCOMPARE(userLogout(sessionUserId()), quint8(1));
+        QVERIFY(!TcpToServer::getInstance()->heartBeatRunning());
+        QVERIFY(signIn(QStringLiteral("alice"), QStringLiteral("secret2")) != 0);
+    }
+
+    void recoversThePassword()
+    {
+        enterLocalMode();
+        QVERIFY(connectValidServer(QStringLiteral("alice")));
+        const auto first = resetPwdFirstStep(QStringLiteral("alice"), QStringLiteral("new@example.com"));
+        QCOMPARE(first.first, quint8(1));
+        QVERIFY(first.second != 0);
+        QString code;
+        QVERIFY(standin.commandOk(QStringLiteral("code alice"), &code));
+        QCOMPARE(resetPwdSecondStep(first.second, code == QLatin1String("123456") ? QStringLiteral("654321")
+                                                                                 : QStringLiteral("123456")),
+                 quint8(3));
+        QCOMPARE(resetPwdSecondStep(first.second, code), quint8(1));
+        QCOMPARE(resetPwdThirdStep(code, QStringLiteral("secret3"), first.second), quint8(1));
+        QVERIFY(signIn(QStringLiteral("alice"), QStringLiteral("secret3")) != 0);
+        QCOMPARE(signIn(QStringLiteral("alice"), QStringLiteral("secret2")), quint64(0));
+    }
+
+    void discoveryFallsBack()
+    {
+        enterLocalMode();
+        // Unusable entries are skipped; the usable one is taken.
+        QVERIFY(standin.commandOk(QStringLiteral("servers 127.0.0.1:9:1,%1:%2")
+                                      .arg(standin.host()).arg(standin.port())));
+        QVERIFY(connectValidServer(QStringLiteral("alice")));
+        QCOMPARE(serverHostText(), standin.host());
+        QCOMPARE(serverHostPort(), standin.port());
+
+        // No servers listed and no last server: the configured endpoint.
+        QVERIFY(standin.commandOk(QStringLiteral("servers none")));
+        setSessionUserId(99);
+        QVERIFY(connectValidServer(QStringLiteral("alice")));
+        QCOMPARE(sessionUserId(), quint64(0));
+        QTRY_COMPARE(serverHostPort(), standin.port());
+        // A "last server" of three parts also means the configured endpoint.
+        QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+        settings.setValue(QStringLiteral("last server"), QStringLiteral("a:b:c"));
+        settings.sync();
+        QVERIFY(connectValidServer(QStringLiteral("alice")));
+        QCOMPARE(serverHostText(), standin.host());
+        settings.remove(QStringLiteral("last server"));
+        settings.sync();
+
+        // In test mode an empty list is a failure.
+        NetworkConfig::getInstance()->IsTestMode = 1;
+        QVERIFY(!connectValidServer(QStringLiteral("alice")));
+        NetworkConfig::getInstance()->IsTestMode = 0;
+
+        // Too old a client: false, link untouched.
+        QVERIFY(standin.commandOk(QStringLiteral("discovery-result 26")));
+        QVERIFY(!connectValidServer(QStringLiteral("alice")));
+        QVERIFY(standin.commandOk(QStringLiteral("reset")));
+        QVERIFY(standin.commandOk(QStringLiteral("servers self")));
+    }
+
+    void unansweredRequestEndsWith255()
+    {
+        QVERIFY(signIn(QStringLiteral("alice"), QStringLiteral("secret3")) != 0);
+        QVERIFY(standin.commandOk(QStringLiteral("silent 2200")));
+        QElapsedTimer t;
+        t.start();
+        const auto r = searchUserByName(QStringLiteral("alice"));
+        QCOMPARE(r.first, quint8(255));
+        QCOMPARE(r.second.filled, quint8(0));
+        QVERIFY(t.elapsed() >= 9900 && t.elapsed() < 15000);
+        QCOMPARE(tcpCount(QStringLiteral("2200")), 3); // two earlier searches, this one once
+        QCOMPARE(resultCodeText(255), QStringLiteral("Communication timeout, please check the network."));
+        QVERIFY(standin.commandOk(QStringLiteral("silent 2200 off")));
+    }
+
+private:
+    CloudStandinProcess standin;
+};
+
+QTEST_MAIN(TstAccountRequests)
+#include "tst_AccountRequests.moc"
