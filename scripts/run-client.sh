@@ -20,7 +20,8 @@ if [ ! -f "$run/network.config" ]; then
 CFG
 fi
 cp "$build/src/app/Src/Orvo" "$run/Orvo"
-"$build/tools/cloud-standin/orvo-cloud-standin" --host 127.0.0.1 --port "$port" --data "$build/standin" &
+# The stand-in stops when its control input closes; keep it open.
+sleep infinity | "$build/tools/cloud-standin/orvo-cloud-standin" --host 127.0.0.1 --port "$port" --data "$build/standin" &
 standin=$!
 trap 'kill $standin 2>/dev/null; wait $standin 2>/dev/null' EXIT INT TERM
 sleep 1
