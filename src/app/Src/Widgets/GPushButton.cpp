@@ -1,0 +1,6 @@
+#include "GPushButton.h"
+
+GPushButton::GPushButton(QWidget* parent)
+    : QPushButton(parent)
+{
+}
