@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+// One value change handed from a driver to the tag service.
+struct CommUpdate
+{
+    enum : quint8 { ReadResult = 0, WriteResult = 1 };
+    enum : quint8 { StatusGood = 0, StatusOffline = 3 };
+
+    qint32 variableId = 0;
+    quint8 kind = ReadResult;
+    quint8 status = StatusGood;
+
+    bool operator==(const CommUpdate &o) const
+    {
+        return variableId == o.variableId && kind == o.kind && status == o.status;
+    }
+};

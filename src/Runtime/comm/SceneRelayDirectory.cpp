@@ -1,0 +1,72 @@
+#include "SceneRelayDirectory.h"
+
+#include <QMutexLocker>
+
+SceneRelayDirectory &SceneRelayDirectory::instance()
+{
+    static SceneRelayDirectory dir;
+    return dir;
+}
+
+void SceneRelayDirectory::setScene(QObject *page, quint8 sceneKind, const QString &sceneFolder)
+{
+    QMutexLocker lock(&m_mutex);
+    m_running = true;
+    m_page = page;
+    m_kind = sceneKind;
+    m_folder = sceneFolder;
+}
+
+void SceneRelayDirectory::clearScene()
+{
+    QMutexLocker lock(&m_mutex);
+    m_running = false;
+    m_page = nullptr;
+    m_kind = 0;
+    m_folder.clear();
+    m_ids.clear();
+    m_channels.clear();
+}
+
+void SceneRelayDirectory::setDeviceId(const QString &deviceName, quint64 deviceId)
+{
+    QMutexLocker lock(&m_mutex);
+    m_ids.insert(deviceName, deviceId);
+}
+
+void SceneRelayDirectory::setChannel(quint64 deviceId, QObject *channel)
+{
+    QMutexLocker lock(&m_mutex);
+    m_channels.insert(deviceId, channel);
+}
+
+void SceneRelayDirectory::removeChannel(quint64 deviceId)
+{
+    QMutexLocker lock(&m_mutex);
+    m_channels.remove(deviceId);
+}
+
+SceneRelayDirectory::View SceneRelayDirectory::scene() const
+{
+    QMutexLocker lock(&m_mutex);
+    View v;
+    v.running = m_running;
+    v.sceneKind = m_kind;
+    v.sceneFolder = m_folder;
+    v.page = m_page.data();
+    return v;
+}
+
+quint64 SceneRelayDirectory::deviceIdByName(const QString &deviceName) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_running ? m_ids.value(deviceName, 0) : 0;
+}
+
+QObject *SceneRelayDirectory::penetrateUdpOfDevice(quint64 deviceId) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_running)
+        return nullptr;
+    return m_channels.value(deviceId).data();
+}

@@ -1,0 +1,522 @@
+#include "RWSocket.h"
+#include "RemoteBoxServer.h"
+#include "SceneRelayDirectory.h"
+#include "TunnelPacket.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Every test function gets its own loopback address for the box.
+int s_hostIndex = 1;
+QHostAddress nextHost()
+{
+    return QHostAddress(QStringLiteral("127.0.10.%1").arg(s_hostIndex++));
+}
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+UartCfg uart(int port, quint32 baud = 9600, int parity = 2)
+{
+    UartCfg c;
+    c.port = quint8(port);
+    c.baud = baud;
+    c.dataBits = 8;
+    c.stopBits = 1;
+    c.parity = quint8(parity);
+    return c;
+}
+
+quint16 seqOf(const QByteArray &dg)
+{
+    return quint16(quint8(dg.at(16)) | (quint8(dg.at(17)) << 8));
+}
+
+QByteArray replyFor(const QByteArray &request, const QByteArray &payload, quint32 lengthField, quint8 status = 0)
+{
+    TunnelPacket h;
+    TunnelPacket::readHeader(request.constData(), request.size(), &h);
+    h.status = status;
+    h.length = lengthField;
+    return h.encode(payload);
+}
+
+QList<QByteArray> drain(RWSocket &t)
+{
+    QList<QByteArray> out;
+    QByteArray buf(t.messageSize(), '\0');
+    while (t.takeMessage(buf.data()) > 0)
+        out.append(buf);
+    return out;
+}
+
+// A relay channel as the scene page would hold it: carries the tunnel's
+// packets to the box over its own loopback socket and hands back replies.
+class LoopbackChannel : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LoopbackChannel(const QHostAddress &box) : m_box(box)
+    {
+        m_socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        connect(&m_socket, &QUdpSocket::readyRead, this, [this] {
+            while (m_socket.hasPendingDatagrams()) {
+                QByteArray dg(int(m_socket.pendingDatagramSize()), '\0');
+                m_socket.readDatagram(dg.data(), dg.size());
+                emit readyRead(dg);
+            }
+        });
+    }
+    int sent = 0;
+public slots:
+    int writeDatagram(const QByteArray datagram)
+    {
+        ++sent;
+        return m_socket.writeDatagram(datagram, m_box, RWSocket::BoxPort) == datagram.size() ? datagram.size()
+                                                                                              : 0;
+    }
+signals:
+    void readyRead(const QByteArray &datagram);
+
+private:
+    QHostAddress m_box;
+    QUdpSocket m_socket;
+};
+
+class StatePage : public QObject
+{
+    Q_OBJECT
+public:
+    QList<quint16> states;
+public slots:
+    void slot_deviceStateChanged(quint16 s) { states.append(s); }
+};
+
+} // namespace
+
+class TestRWSocket : public QObject
+{
+    Q_OBJECT
+    QHostAddress m_host;
+    std::unique_ptr<RemoteBoxServer> m_box;
+
+    std::unique_ptr<RWSocket> openTunnel(int type, int port = 1)
+    {
+        const UartCfg c = uart(port);
+        auto t = std::make_unique<RWSocket>(type, &c);
+        t->openLink();
+        return t;
+    }
+
+private slots:
+    void init()
+    {
+        SceneRelayDirectory::instance().clearScene();
+        m_host = nextHost();
+        RWSocket::setDefaultRemoteAddress(m_host);
+        m_box = std::make_unique<RemoteBoxServer>();
+        QVERIFY(m_box->listen(m_host, RWSocket::BoxPort));
+    }
+    void cleanup()
+    {
+        m_box.reset();
+        SceneRelayDirectory::instance().clearScene();
+    }
+
+    void openPacketBytes_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("port 2") << 2
+                                << hex("0100 00 00 0000 00000000 0000 08000000 0100 0000"
+                                       "00 08 01 02 80 25 00 00");
+        QTest::newRow("port 3") << 3
+                                << hex("0100 00 00 0000 00000000 0100 08000000 0100 0000"
+                                       "01 08 01 02 80 25 00 00");
+    }
+    void openPacketBytes()
+    {
+        QFETCH(int, port);
+        QFETCH(QByteArray, expected);
+        auto t = openTunnel(0, port);
+        QTRY_COMPARE(m_box->receivedOf(1).size(), 1);
+        QCOMPARE(m_box->receivedOf(1).first(), expected);
+        QVERIFY(t->localPort() >= RWSocket::FirstLocalPort);
+    }
+
+    void openPacketTcpDestination()
+    {
+        TunnelDestination d;
+        d.setAddress("127.0.0.9");
+        d.port = 502;
+        RWSocket t(12, &d);
+        t.openLink();
+        QTRY_COMPARE(m_box->receivedOf(1).size(), 1);
+        const QByteArray dg = m_box->receivedOf(1).first();
+        QCOMPARE(dg.left(20), hex("0100 00 00 0c00 3132372e f601 16000000 0100 0000"));
+        QCOMPARE(dg.size(), 42);
+        QCOMPARE(dg.mid(20, 10), QByteArray("127.0.0.9\0", 10));
+        QCOMPARE(dg.mid(40, 2), hex("f601"));
+    }
+
+    // Heartbeats follow 2 s after the open packet.
+    void heartbeatPacket()
+    {
+        auto t = openTunnel(3, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->receivedOf(4).size(), 1, 4000);
+        QCOMPARE(m_box->receivedOf(4).first(), hex("0400 00 00 0300 00000000 0000 00000000 0000 0000"));
+    }
+
+    void dataPacketBytesAndEcho()
+    {
+        auto t = openTunnel(1, 1);
+        QSignalSpy ready(t.get(), &RWSocket::readyRead);
+        QTRY_VERIFY(t->linkPhase() == 3);
+        drain(*t); // the open notice of an S7 line
+        QByteArray rec(260, '\0');
+        for (int i = 0; i < rec.size(); ++i)
+            rec[i] = char(i * 7);
+        rec[9] = 0;
+        t->writeDev(rec.data(), 1024 + 260);
+        QTRY_COMPARE(m_box->receivedOf(2).size(), 1);
+        const QByteArray dg = m_box->receivedOf(2).first();
+        QCOMPARE(dg.size(), 280);
+        QCOMPARE(dg.left(20), hex("0200 00 00 0100 00000000 0100 04050000 0200 0000"));
+        QCOMPARE(dg.mid(20), rec);
+        QList<QByteArray> got;
+        QTRY_VERIFY((got += drain(*t), !got.isEmpty()));
+        QCOMPARE(got.first(), rec);
+    }
+
+    void echoedRecordHandedUp()
+    {
+        auto t = openTunnel(0, 0);
+        QTRY_VERIFY(t->linkPhase() == 3);
+        QByteArray rec(270, 'r');
+        t->writeDev(rec.data(), rec.size());
+        QList<QByteArray> got;
+        QTRY_VERIFY((got += drain(*t), !got.isEmpty()));
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got.first(), rec);
+    }
+
+    void completenessOfReplies_data()
+    {
+        QTest::addColumn<quint32>("lengthField");
+        QTest::addColumn<int>("payloadBytes");
+        QTest::addColumn<bool>("handedUp");
+        QTest::newRow("1300 with 276 bytes") << quint32(1300) << 276 << true;
+        QTest::newRow("1300 with 275 bytes") << quint32(1300) << 275 << false;
+        QTest::newRow("260 with 259 bytes") << quint32(260) << 259 << false;
+        QTest::newRow("claims 4 GB") << quint32(0xFFFFFFFF) << 260 << false;
+        QTest::newRow("short record is padded") << quint32(10) << 10 << true;
+    }
+    void completenessOfReplies()
+    {
+        QFETCH(quint32, lengthField);
+        QFETCH(int, payloadBytes);
+        QFETCH(bool, handedUp);
+        m_box->setDataMode(RemoteBoxServer::Silent);
+        auto t = openTunnel(1, 1);
+        QTRY_VERIFY(t->linkPhase() == 3);
+        drain(*t);
+        QByteArray rec(260, '\0');
+        t->writeDev(rec.data(), 1024 + 260);
+        QTRY_COMPARE(m_box->receivedOf(2).size(), 1);
+        QByteArray payload(payloadBytes, 'p');
+        m_box->sendToClient(replyFor(m_box->receivedOf(2).first(), payload, lengthField));
+        QTest::qWait(200);
+        const QList<QByteArray> got = drain(*t);
+        QCOMPARE(got.size(), handedUp ? 1 : 0);
+        if (handedUp) {
+            QCOMPARE(got.first().size(), 260);
+            QCOMPARE(got.first().left(qMin(payloadBytes, 260)), payload.left(260));
+            QCOMPARE(got.first().mid(payloadBytes), QByteArray(qMax(0, 260 - payloadBytes), '\0'));
+        }
+    }
+
+    void repliesOnlyFromTheBox()
+    {
+        m_box->setDataMode(RemoteBoxServer::Silent);
+        auto t = openTunnel(0, 1);
+        QTRY_VERIFY(t->linkPhase() == 3);
+        drain(*t);
+        QByteArray rec(270, 'q');
+        t->writeDev(rec.data(), rec.size());
+        QTRY_COMPARE(m_box->receivedOf(2).size(), 1);
+        const QByteArray req = m_box->receivedOf(2).first();
+        const QByteArray good = replyFor(req, QByteArray(270, 'A'), 270);
+        const quint16 tunnelPort = m_box->clientPort();
+
+        // Another host on the box's port, and the box's host on another port.
+        const QHostAddress other(m_host.toIPv4Address() + 100);
+        QUdpSocket fake1, fake2;
+        QVERIFY(fake1.bind(other, RWSocket::BoxPort));
+        QVERIFY(fake2.bind(m_host, 0));
+        fake1.writeDatagram(good, QHostAddress::LocalHost, tunnelPort);
+        fake2.writeDatagram(good, QHostAddress::LocalHost, tunnelPort);
+        // The right sender but the wrong function or type code.
+        QByteArray wrongFunction = good;
+        wrongFunction[0] = 4;
+        QByteArray wrongType = good;
+        wrongType[4] = 7;
+        m_box->sendToClient(wrongFunction);
+        m_box->sendToClient(wrongType);
+        QTest::qWait(300);
+        QVERIFY(drain(*t).isEmpty());
+
+        m_box->sendToClient(good);
+        QList<QByteArray> got;
+        QTRY_VERIFY((got += drain(*t), !got.isEmpty()));
+        QCOMPARE(got.first(), QByteArray(270, 'A'));
+    }
+
+    void fullSlotsFailAtOnce()
+    {
+        m_box->setDataMode(RemoteBoxServer::Silent);
+        auto t = openTunnel(0, 1);
+        QTRY_VERIFY(t->linkPhase() == 3);
+        drain(*t);
+        QByteArray rec(270, '\0');
+        for (int i = 0; i < RWSocket::SlotCount; ++i)
+            t->writeDev(rec.data(), rec.size());
+        QVERIFY(drain(*t).isEmpty());
+        t->writeDev(rec.data(), rec.size());
+        const QList<QByteArray> got = drain(*t);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(int(got.first().at(268)), 1);
+    }
+
+    void oversizedRequestRefused()
+    {
+        auto t = openTunnel(0, 1);
+        QByteArray rec(1010, '\0');
+        t->writeDev(rec.data(), rec.size());
+        const QList<QByteArray> got = drain(*t);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(int(got.first().at(268)), 1);
+    }
+
+    void printerMessagesComeStraightBack()
+    {
+        auto t = openTunnel(11, 1);
+        QTRY_VERIFY(t->linkPhase() == 3);
+        drain(*t);
+        QByteArray rec(264, 'm');
+        t->writeDev(rec.data(), rec.size());
+        const QList<QByteArray> got = drain(*t);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(int(got.first().at(262)), 1);
+        QTRY_COMPARE(m_box->receivedOf(2).size(), 1);
+        // The echo finds no slot and is dropped.
+        QTest::qWait(200);
+        QVERIFY(drain(*t).isEmpty());
+    }
+
+    void openedDeviceNotice_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("statusByte");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("S7-200") << 1 << 14 << true;
+        QTest::newRow("S7-300") << 10 << 14 << true;
+        QTest::newRow("Modbus") << 0 << 268 << false;
+    }
+    void openedDeviceNotice()
+    {
+        QFETCH(int, type);
+        QFETCH(int, statusByte);
+        QFETCH(bool, notice);
+        const UartCfg c = uart(2);
+        RWSocket t(type, &c);
+        QSignalSpy states(&t, &RWSocket::stateChanged);
+        t.openLink();
+        QTRY_VERIFY(!states.isEmpty());
+        QCOMPARE(states.first().first().value<quint16>(), quint16((2 << 8) + 2));
+        const QList<QByteArray> got = drain(t);
+        QCOMPARE(got.size(), notice ? 1 : 0);
+        if (notice)
+            QCOMPARE(int(got.first().at(statusByte)), 4);
+    }
+
+    void reopenRequested()
+    {
+        m_box->setDataStatus(3);
+        auto t = openTunnel(0, 1);
+        QTRY_VERIFY(t->linkPhase() == 3);
+        QSignalSpy states(t.get(), &RWSocket::stateChanged);
+        QByteArray rec(270, '\0');
+        t->writeDev(rec.data(), rec.size());
+        QTRY_COMPARE(m_box->receivedOf(1).size(), 2);
+        QTRY_VERIFY(states.contains(QVariantList {QVariant::fromValue(quint16((1 << 8) + 1))}));
+        QList<QByteArray> got;
+        QTRY_VERIFY((got += drain(*t), got.size() >= 2));
+        // The request in flight comes back failed, then the link notice.
+        QCOMPARE(int(got.at(0).at(268)), 1);
+        QCOMPARE(int(got.at(1).at(268)), 4);
+    }
+
+    // Two boxes side by side, both silent for data: one has opened the
+    // device, the other never answered. Each request is sent three times
+    // and reported failed at the third check tick; two failures count as a
+    // lost link.
+    void resendFailureAndLinkLoss()
+    {
+        const QHostAddress host2 = nextHost();
+        RemoteBoxServer mute;
+        QVERIFY(mute.listen(host2, RWSocket::BoxPort));
+        mute.setAnswerOpens(false);
+        mute.setAnswerHeartbeats(false);
+        mute.setDataMode(RemoteBoxServer::Silent);
+        m_box->setDataMode(RemoteBoxServer::Silent);
+        m_box->setAnswerHeartbeats(false);
+
+        auto t = openTunnel(0, 1);
+        QTRY_VERIFY(t->linkPhase() == 3);
+        RWSocket::setDefaultRemoteAddress(host2);
+        auto u = openTunnel(0, 1);
+        drain(*t);
+        QSignalSpy tStates(t.get(), &RWSocket::stateChanged);
+        QSignalSpy uStates(u.get(), &RWSocket::stateChanged);
+
+        QByteArray rec(270, '\0');
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 2; ++i) {
+            t->writeDev(rec.data(), rec.size());
+            u->writeDev(rec.data(), rec.size());
+        }
+        QList<QByteArray> got;
+        QTRY_VERIFY_WITH_TIMEOUT((got += drain(*t), got.size() >= 3), 9000);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took >= 5000 && took <= 6600, qPrintable(QString::number(took)));
+        QCOMPARE(m_box->receivedOf(2).size(), 6);
+        QCOMPARE(int(got.at(0).at(268)), 1);
+        QCOMPARE(int(got.at(1).at(268)), 1);
+        QCOMPARE(int(got.at(2).at(268)), 4);
+        // Lost after an answered open: reopened at once.
+        QVERIFY(tStates.contains(QVariantList {QVariant::fromValue(quint16((1 << 8) + 1))}));
+        QTRY_COMPARE(m_box->receivedOf(1).size(), 2);
+        QTRY_VERIFY(tStates.contains(QVariantList {QVariant::fromValue(quint16((1 << 8) + 2))}));
+
+        // Nothing ever received: reported as code 0.
+        QTRY_VERIFY_WITH_TIMEOUT(uStates.contains(QVariantList {QVariant::fromValue(quint16(1 << 8))}), 3000);
+        const QList<QByteArray> ugot = drain(*u);
+        QCOMPARE(ugot.size(), 3);
+        QCOMPARE(int(ugot.at(2).at(268)), 4);
+
+        // Recovery: the box answers again.
+        m_box->setDataMode(RemoteBoxServer::Echo);
+        t->writeDev(rec.data(), rec.size());
+        QTRY_VERIFY(tStates.contains(QVariantList {QVariant::fromValue(quint16((1 << 8) + 3))}));
+    }
+
+    void supervisedInterval()
+    {
+        auto t = openTunnel(0, 1);
+        QCOMPARE(t->checkInterval(), 2000);
+        t->setLinkTimeout(3);
+        QCOMPARE(t->checkInterval(), 5000);
+        t->setLinkTimeout(0);
+        QCOMPARE(t->checkInterval(), 5000);
+    }
+
+    void tunnelsNeverShareAPort()
+    {
+        auto a = openTunnel(0, 0);
+        auto b = openTunnel(0, 1);
+        QVERIFY(a->localPort() != 0);
+        QVERIFY(b->localPort() != 0);
+        QVERIFY(a->localPort() != b->localPort());
+        // A socket with address sharing on the same port cannot slip in.
+        QUdpSocket intruder;
+        QVERIFY(!intruder.bind(QHostAddress::AnyIPv4, a->localPort(), QAbstractSocket::ShareAddress));
+    }
+
+    void closeOnDestruction()
+    {
+        {
+            auto t = openTunnel(0, 1);
+            QTRY_COMPARE(m_box->receivedOf(1).size(), 1);
+        }
+        QTRY_COMPARE(m_box->receivedOf(5).size(), 1);
+        QCOMPARE(m_box->receivedOf(5).first().size(), 20);
+    }
+
+    void connectIniReplacesAddress_data()
+    {
+        QTest::addColumn<bool>("middle");
+        QTest::newRow("plain") << false;
+        QTest::newRow("three parts") << true;
+    }
+    void connectIniReplacesAddress()
+    {
+        QFETCH(bool, middle);
+        // Nothing listens at the default; the scene's file names the box.
+        RWSocket::setDefaultRemoteAddress(QHostAddress("127.0.10.250"));
+        const QString folder = QStringLiteral("Local/demo");
+        const QString dir = QDir::homePath() + "/Documents/Projects/" + folder;
+        QVERIFY(QDir().mkpath(dir));
+        {
+            QSettings ini(dir + "/connect.ini", QSettings::IniFormat);
+            ini.clear();
+            const QString text = middle ? QStringLiteral("x:%1:y").arg(m_host.toString()) : m_host.toString();
+            ini.setValue("192.168.125.1:3638new IP", text);
+        }
+        StatePage page;
+        SceneRelayDirectory::instance().setScene(&page, 2, folder);
+        auto t = openTunnel(0, 2);
+        QCOMPARE(t->remoteAddress(), m_host);
+        QTRY_COMPARE(m_box->receivedOf(1).size(), 1);
+        QTRY_VERIFY(page.states.contains(quint16((2 << 8) + 2)));
+    }
+
+    void relayedPath()
+    {
+        StatePage page;
+        LoopbackChannel channel(m_host), stranger(m_host);
+        SceneRelayDirectory &dir = SceneRelayDirectory::instance();
+        dir.setScene(&page, 1, QStringLiteral("cloud"));
+        dir.setDeviceId(QStringLiteral("192.168.125.1:3637"), 42);
+        dir.setChannel(42, &channel);
+
+        auto t = openTunnel(0, 1);
+        QTRY_COMPARE(m_box->receivedOf(1).size(), 1);
+        QCOMPARE(channel.sent, 1);
+        // Status 5 through the relay gives every type its notice.
+        QList<QByteArray> got;
+        QTRY_VERIFY((got += drain(*t), got.size() == 1));
+        QCOMPARE(int(got.first().at(268)), 4);
+        QCOMPARE(t->linkPhase(), 3);
+
+        m_box->setDataMode(RemoteBoxServer::Silent);
+        QByteArray rec(270, 'z');
+        t->writeDev(rec.data(), rec.size());
+        QTRY_COMPARE(m_box->receivedOf(2).size(), 1);
+        const QByteArray good = replyFor(m_box->receivedOf(2).first(), QByteArray(270, 'R'), 270);
+        // A channel the tunnel does not hold is not heard, even when connected.
+        connect(&stranger, SIGNAL(readyRead(QByteArray)), t.get(), SLOT(slot_readData(QByteArray)));
+        emit stranger.readyRead(good);
+        QTest::qWait(100);
+        QVERIFY(drain(*t).isEmpty());
+        emit channel.readyRead(good);
+        got.clear();
+        QTRY_VERIFY((got += drain(*t), got.size() == 1));
+        QCOMPARE(got.first(), QByteArray(270, 'R'));
+        QTRY_VERIFY(page.states.contains(quint16((1 << 8) + 3)));
+        dir.clearScene();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRWSocket)
+#include "tst_rwsocket.moc"
