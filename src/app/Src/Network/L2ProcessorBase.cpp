@@ -37,6 +37,8 @@ QTimer* L2ProcessorBase::armTimer(quint16 seq, int ms)
         delete old;
     auto* t = new QTimer(this);
     t->setSingleShot(true);
+    // Coarse timers may fire 5% early; a time-out should not.
+    t->setTimerType(Qt::PreciseTimer);
     connect(t, SIGNAL(timeout()), this, SLOT(on_timeout()));
     m_timers.insert(seq, t);
     t->start(ms);
