@@ -16,13 +16,14 @@ inline void putLE(char* p, quint64 value, int n)
 
 } // namespace
 
-OutputPacket::OutputPacket() : m_retryCount(0)
+OutputPacket::OutputPacket() : m_retryCount(0), m_borrowed(nullptr), m_borrowedLength(0)
 {
     m_seq = nextSequenceNumber();
     m_protocolVersion = quint16(getBaseProtocolVersion());
 }
 
-OutputPacket::OutputPacket(quint64 srcId, quint16 cmd, quint64 destId) : m_retryCount(0)
+OutputPacket::OutputPacket(quint64 srcId, quint16 cmd, quint64 destId)
+    : m_retryCount(0), m_borrowed(nullptr), m_borrowedLength(0)
 {
     m_srcID = srcId;
     m_cmd = cmd;
@@ -51,7 +52,11 @@ bool OutputPacket::takePayload(const char* payload, int length)
         return true;
     if (length < 0 || length > 0xFFFF)
         return false;
-    m_payload = QByteArray(payload, length);
+    // Borrowed, not copied: the frame is built before pack returns and the
+    // borrow ends right after.
+    m_payload.clear();
+    m_borrowed = payload;
+    m_borrowedLength = length;
     m_payloadLength = quint16(length);
     return true;
 }
@@ -61,6 +66,8 @@ int OutputPacket::finish(bool ok, quint8 endByte)
     if (!ok) {
         m_frame.clear();
         m_payload.clear();
+        m_borrowed = nullptr;
+        m_borrowedLength = 0;
         return -1;
     }
     m_endByte = endByte;
@@ -92,6 +99,8 @@ int OutputPacket::packWithKey(const char* payload, int length, const KeyObject* 
 void OutputPacket::writeHeader()
 {
     // Written in place: this runs per frame and a 64 KiB writer would dominate.
+    // One allocation for the whole frame, cipher growth included.
+    m_frame.reserve(FrameOverhead + (m_borrowed ? m_borrowedLength : m_payload.size()) + 17);
     m_frame.resize(HeaderSize - 2);
     char* p = m_frame.data();
     p[0] = char(m_startByte);
@@ -105,7 +114,8 @@ void OutputPacket::writeHeader()
 bool OutputPacket::writePayload(const KeyObject* key)
 {
     const int at = m_frame.size();
-    const int n = m_payload.size();
+    const char* src = m_borrowed ? m_borrowed : m_payload.constData();
+    const int n = m_borrowed ? m_borrowedLength : m_payload.size();
     bool ok = true;
     if (n == 0) {
         m_frame.resize(at + 2);
@@ -114,11 +124,11 @@ bool OutputPacket::writePayload(const KeyObject* key)
     } else if (!key) {
         m_frame.resize(at + 2 + n);
         putLE(m_frame.data() + at, quint16(n), 2);
-        std::memcpy(m_frame.data() + at + 2, m_payload.constData(), std::size_t(n));
+        std::memcpy(m_frame.data() + at + 2, src, std::size_t(n));
         m_payloadLength = quint16(n);
     } else {
         m_frame.resize(at + 2 + n + 17);
-        const int c = encryptPayload(m_payload.constData(), n, key, m_frame.data() + at + 2);
+        const int c = encryptPayload(src, n, key, m_frame.data() + at + 2);
         if (c < 0) {
             m_frame.resize(at);
             ok = false;
@@ -129,6 +139,8 @@ bool OutputPacket::writePayload(const KeyObject* key)
         }
     }
     m_payload.clear();
+    m_borrowed = nullptr;
+    m_borrowedLength = 0;
     return ok;
 }
 

@@ -41,4 +41,7 @@ private:
 
     int m_retryCount;
     QByteArray m_frame;
+    // The caller's payload while pack builds the frame.
+    const char* m_borrowed;
+    int m_borrowedLength;
 };

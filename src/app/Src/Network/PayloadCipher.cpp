@@ -24,7 +24,9 @@ quint8 nextPadByte()
     const auto& source = padSource();
     if (source)
         return source();
-    return quint8(QRandomGenerator::global()->generate() & 0xFF);
+    // Per-thread generator seeded from the system one: no lock per byte.
+    thread_local QRandomGenerator generator(QRandomGenerator::global()->generate());
+    return quint8(generator.generate() & 0xFF);
 }
 
 inline quint32 readBE(const quint8* p)
