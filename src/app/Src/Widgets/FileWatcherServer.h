@@ -1,0 +1,44 @@
+#pragma once
+
+#include "WatchRecord.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+
+class DirectoryWatcherBackend;
+class IocpThread;
+
+// One per process: the platform watch, its worker and the watched folders.
+class FileWatcherServer : public QObject
+{
+    Q_OBJECT
+public:
+    static FileWatcherServer* instance();
+    ~FileWatcherServer() override;
+
+    void addWatch(const QString& path);
+    void removeWatch(const QString& path);
+    bool isWatched(const QString& path) const;
+    int workerCount() const { return m_workers.size(); }
+
+    // Worker side: the folder of a platform watch, empty when it is gone.
+    QString folderOfWatch(int watchId) const;
+    // Worker side: the platform reported that a watch ended by itself.
+    void watchEnded(int watchId);
+
+signals:
+    void fileAdded(const QString& prjpath, const QString& filename);
+    void fileRemoved(const QString& prjpath, const QString& filename);
+
+private:
+    explicit FileWatcherServer(QObject* parent = nullptr);
+
+    QList<IocpThread*> m_workers;
+    QMap<QString, WatchRecord*> m_watches;
+    QHash<int, WatchRecord*> m_byId;
+    DirectoryWatcherBackend* m_port = nullptr;
+    mutable QMutex m_watchMutex;
+};
