@@ -1,0 +1,352 @@
+#include "LocalDBOperator.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+const char *const kLocalDBFileName = "HistoryInfo.sqlite";
+const char *const kNetworkConfigFileName = "network.config";
+const char *const kLoginInfoTable = "UT_LoginInfo";
+const char *const kUserInfoTable = "UT_UserInfo";
+const char *const kRemotePrgPortInfoTable = "DT_RemotePrgPortInfo";
+const char *const kGroupInfoTable = "DT_GroupInfo";
+const char *const kGroupUserInfoTable = "DT_GroupUserInfo";
+const char *const kGroupDevInfoTable = "DT_GroupDevInfo";
+const char *const kMyDeviceInfoTable = "DT_MyDeviceInfo";
+const char *const kGroupNotifyTable = "DT_GroupNotify";
+const char *const kSummaryNotifyTable = "DT_SummaryNotify";
+const char *const kTransferDevNotifyTable = "DT_TransferDevNotify";
+const char *const kTransferDevInfoTable = "DT_TransferDevInfo";
+
+QString escapeSqlText(const QString &text)
+{
+    QString copy = text;
+    copy.replace(QLatin1Char('\''), QLatin1String("''"));
+    return copy;
+}
+
+LocalDBOperator *LocalDBOperator::getInstance()
+{
+    // Created on first use, never destroyed (GUI thread only).
+    static LocalDBOperator *instance = new LocalDBOperator;
+    return instance;
+}
+
+LocalDBOperator::LocalDBOperator()
+{
+    m_db.setBusyTimeout(60000);
+}
+
+void LocalDBOperator::recordError(const CppSQLite3Exception &e, const QString &what)
+{
+    m_lastErrorCode = e.errorCode();
+    m_lastErrorMessage = QString::fromUtf8(e.errorMessage());
+    // Only the statement text with its placeholders is logged, never values.
+    qWarning().noquote() << "local cache:" << what << "failed:" << m_lastErrorMessage;
+}
+
+void LocalDBOperator::clearError()
+{
+    m_lastErrorCode = 0;
+    m_lastErrorMessage.clear();
+}
+
+void LocalDBOperator::openFile()
+{
+    if (m_db.isOpen())
+        return;
+    const QString name = QString::fromLatin1(kLocalDBFileName);
+    if (!QFileInfo::exists(name)) {
+        // The file holds saved logins: only its owner may read it.
+        QFile f(name);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            f.close();
+        }
+    }
+    m_db.open(name.toUtf8().constData());
+}
+
+void LocalDBOperator::closeFile()
+{
+    m_statements.clear();
+    try {
+        m_db.close();
+    } catch (const CppSQLite3Exception &e) {
+        // A query object still runs on the connection; it stays open and
+        // the next hold reuses it.
+        recordError(e, QStringLiteral("close"));
+    }
+}
+
+bool LocalDBOperator::hold()
+{
+    if (m_holdCount == 0) {
+        try {
+            openFile();
+        } catch (const CppSQLite3Exception &e) {
+            recordError(e, QStringLiteral("open"));
+            return false;
+        }
+    }
+    ++m_holdCount;
+    return true;
+}
+
+void LocalDBOperator::release()
+{
+    if (m_holdCount <= 0)
+        return;
+    if (--m_holdCount == 0)
+        closeFile();
+}
+
+void LocalDBOperator::bindAll(CppSQLite3Statement &stmt, const QVariantList &values)
+{
+    if (stmt.parameterCount() != values.size())
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, "number of values does not match the placeholders");
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        const int p = i + 1;
+        if (v.isNull()) {
+            stmt.bindNull(p);
+            continue;
+        }
+        switch (int(v.type())) {
+        case QMetaType::QString:
+            stmt.bind(p, v.toString().toUtf8().toStdString());
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+        case QMetaType::SChar:
+            stmt.bind(p, static_cast<long long>(v.toLongLong()));
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            // Ids are unsigned 64-bit; stored as the same 64 bits.
+            stmt.bind(p, static_cast<long long>(v.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            stmt.bind(p, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            stmt.bind(p, reinterpret_cast<const unsigned char *>(b.constData()), b.size());
+            break;
+        }
+        default:
+            stmt.bind(p, v.toString().toUtf8().toStdString());
+            break;
+        }
+    }
+}
+
+CppSQLite3Statement &LocalDBOperator::prepared(const QString &sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        auto stmt = std::make_shared<CppSQLite3Statement>(
+            m_db.compileStatement(sql.toUtf8().constData()));
+        it = m_statements.insert(sql, stmt);
+    }
+    CppSQLite3Statement &stmt = *it.value();
+    stmt.reset();
+    return stmt;
+}
+
+int LocalDBOperator::runBound(const QString &sql, const QVariantList &values)
+{
+    CppSQLite3Statement &stmt = prepared(sql);
+    bindAll(stmt, values);
+    return stmt.execDML();
+}
+
+int LocalDBOperator::createTable(const QString &createSql, const QString &tableName)
+{
+    if (!hold())
+        return 1;
+    try {
+        if (!m_db.tableExists(tableName.toUtf8().constData()))
+            m_db.execDML(createSql.toUtf8().constData());
+        clearError();
+    } catch (const CppSQLite3Exception &e) {
+        recordError(e, QStringLiteral("create table ") + tableName);
+    }
+    release();
+    return 1;
+}
+
+int LocalDBOperator::execDML(const QString &sql, const QVariantList &values)
+{
+    if (!hold())
+        return -1;
+    int changed = -1;
+    try {
+        changed = runBound(sql, values);
+        clearError();
+    } catch (const CppSQLite3Exception &e) {
+        recordError(e, sql);
+    }
+    release();
+    return changed;
+}
+
+int LocalDBOperator::insertData(const QString &sql, const QVariantList &values)
+{
+    return execDML(sql, values);
+}
+
+int LocalDBOperator::updateData(const QString &sql, const QVariantList &values)
+{
+    return execDML(sql, values);
+}
+
+int LocalDBOperator::deleteData(const QString &sql, const QVariantList &values)
+{
+    return execDML(sql, values);
+}
+
+void LocalDBOperator::rollbackQuietly()
+{
+    try {
+        m_db.execDML("ROLLBACK");
+    } catch (const CppSQLite3Exception &) {
+        // SQLite may have rolled back already (e.g. after SQLITE_FULL).
+    }
+}
+
+int LocalDBOperator::beginTransaction()
+{
+    if (!hold())
+        return 0;
+    if (m_transactionDepth > 0) {
+        ++m_transactionDepth;
+        return m_transactionFailed ? 0 : 1;
+    }
+    try {
+        m_db.execDML("BEGIN");
+    } catch (const CppSQLite3Exception &e) {
+        recordError(e, QStringLiteral("BEGIN"));
+        release();
+        return 0;
+    }
+    m_transactionDepth = 1;
+    m_transactionFailed = false;
+    return 1;
+}
+
+int LocalDBOperator::execInTransaction(const QString &sql, const QVariantList &values)
+{
+    if (m_transactionDepth == 0 || !m_db.isOpen()) {
+        m_lastErrorCode = CPPSQLITE_ERROR;
+        m_lastErrorMessage = QStringLiteral("no transaction open");
+        qWarning().noquote() << "local cache: statement outside a transaction:" << sql;
+        return -1;
+    }
+    if (m_transactionFailed)
+        return -1;
+    try {
+        return runBound(sql, values);
+    } catch (const CppSQLite3Exception &e) {
+        recordError(e, sql);
+        rollbackQuietly();
+        m_transactionFailed = true;
+        return -1;
+    }
+}
+
+int LocalDBOperator::commitTransaction()
+{
+    if (m_transactionDepth == 0)
+        return 0;
+    int result = m_transactionFailed ? 0 : 1;
+    if (--m_transactionDepth == 0) {
+        if (!m_transactionFailed) {
+            try {
+                m_db.execDML("COMMIT");
+            } catch (const CppSQLite3Exception &e) {
+                recordError(e, QStringLiteral("COMMIT"));
+                rollbackQuietly();
+                result = 0;
+            }
+        }
+        m_transactionFailed = false;
+    }
+    release();
+    return result;
+}
+
+bool LocalDBOperator::execQuery(const QString &sql, CppSQLite3Query &query, const QVariantList &values)
+{
+    query.finalize();
+    if (!hold())
+        return false;
+    try {
+        CppSQLite3Statement stmt = m_db.compileStatement(sql.toUtf8().constData());
+        bindAll(stmt, values);
+        query = stmt.execQuery();
+        clearError();
+        ++m_queryHolds;
+        return true;
+    } catch (const CppSQLite3Exception &e) {
+        recordError(e, sql);
+        query.finalize();
+        release();
+        return false;
+    }
+}
+
+int LocalDBOperator::finishQuery()
+{
+    if (m_queryHolds > 0) {
+        --m_queryHolds;
+        release();
+    }
+    return 1;
+}
+
+bool LocalDBOperator::nextRow(CppSQLite3Query &query)
+{
+    try {
+        query.nextRow();
+        return !query.eof();
+    } catch (const CppSQLite3Exception &e) {
+        qWarning().noquote() << "local cache: query step failed:" << e.errorMessage();
+        query.finalize();
+        return false;
+    }
+}
+
+QString LocalDBOperator::columnText(const CppSQLite3Query &query, int field)
+{
+    try {
+        const char *v = query.fieldValue(field);
+        return v ? QString::fromUtf8(v) : QString();
+    } catch (const CppSQLite3Exception &) {
+        return QString();
+    }
+}
+
+qint64 LocalDBOperator::columnInt64(const CppSQLite3Query &query, int field)
+{
+    try {
+        return query.getInt64Field(field, 0);
+    } catch (const CppSQLite3Exception &) {
+        return 0;
+    }
+}
+
+quint64 LocalDBOperator::columnUInt64(const CppSQLite3Query &query, int field)
+{
+    return static_cast<quint64>(columnInt64(query, field));
+}

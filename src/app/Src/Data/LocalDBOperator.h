@@ -1,0 +1,114 @@
+#ifndef LOCALDBOPERATOR_H
+#define LOCALDBOPERATOR_H
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+#include "CppSQLite3DB.h"
+#include "CppSQLite3Exception.h"
+
+// Names shared by the table modules of the local cache.
+extern const char *const kLocalDBFileName;      // "HistoryInfo.sqlite"
+extern const char *const kNetworkConfigFileName; // "network.config"
+extern const char *const kLoginInfoTable;
+extern const char *const kUserInfoTable;
+extern const char *const kRemotePrgPortInfoTable;
+extern const char *const kGroupInfoTable;
+extern const char *const kGroupUserInfoTable;
+extern const char *const kGroupDevInfoTable;
+extern const char *const kMyDeviceInfoTable;
+extern const char *const kGroupNotifyTable;
+extern const char *const kSummaryNotifyTable;
+extern const char *const kTransferDevNotifyTable;
+extern const char *const kTransferDevInfoTable;
+
+// Quotes doubled, for text that must stand inside a SQL literal. Values of
+// the cache go in as bound parameters and need no escaping.
+QString escapeSqlText(const QString &text);
+
+// The one access object to the local cache file. The file is open only
+// while an operation holds it; every SQLite failure is caught here, so the
+// table modules see a failed statement as "nothing changed" and a failed
+// query as "no rows", and the hold count is back to what it was.
+//
+// Values are bound to the statement's "?" placeholders in order: QString as
+// text, integers and bool as 64-bit integers, double as real, QByteArray as
+// blob, a null QVariant as NULL.
+class LocalDBOperator
+{
+public:
+    static LocalDBOperator *getInstance();
+
+    // Always 1; creates the table only when none of that name exists.
+    int createTable(const QString &createSql, const QString &tableName);
+    // Rows changed, or -1 when the statement failed.
+    int execDML(const QString &sql, const QVariantList &values = QVariantList());
+    int insertData(const QString &sql, const QVariantList &values = QVariantList());
+    int updateData(const QString &sql, const QVariantList &values = QVariantList());
+    int deleteData(const QString &sql, const QVariantList &values = QVariantList());
+
+    // 1 when the transaction is open, 0 when it could not start (no hold
+    // is kept then). Nested calls join the outer transaction.
+    int beginTransaction();
+    // Rows changed, or -1. After the first failure the transaction is
+    // rolled back and the rest of its statements are skipped.
+    int execInTransaction(const QString &sql, const QVariantList &values = QVariantList());
+    // 1 when committed, 0 when the transaction was rolled back or none was
+    // open. Releases the hold of its beginTransaction.
+    int commitTransaction();
+    bool transactionFailed() const { return m_transactionFailed; }
+
+    // True when the query ran; on failure the query is left empty (at its
+    // end) and no hold is kept. A hold taken here lasts until finishQuery.
+    bool execQuery(const QString &sql, CppSQLite3Query &query,
+                   const QVariantList &values = QVariantList());
+    // Always 1; releases the hold of a query that ran (after a failed
+    // execQuery there is none to release).
+    int finishQuery();
+    // Steps to the next row; a failing step leaves the query at its end.
+    static bool nextRow(CppSQLite3Query &query);
+
+    int holdCount() const { return m_holdCount; }
+    bool isOpen() const { return m_db.isOpen(); }
+    int lastErrorCode() const { return m_lastErrorCode; }
+    QString lastErrorMessage() const { return m_lastErrorMessage; }
+
+    // Column readers for the table modules: text as UTF-8 (NULL gives empty
+    // text), integers as 64-bit numbers.
+    static QString columnText(const CppSQLite3Query &query, int field);
+    static qint64 columnInt64(const CppSQLite3Query &query, int field);
+    static quint64 columnUInt64(const CppSQLite3Query &query, int field);
+
+private:
+    LocalDBOperator();
+    LocalDBOperator(const LocalDBOperator &) = delete;
+    LocalDBOperator &operator=(const LocalDBOperator &) = delete;
+
+    bool hold();
+    void release();
+    void openFile();
+    void closeFile();
+    CppSQLite3Statement &prepared(const QString &sql);
+    int runBound(const QString &sql, const QVariantList &values);
+    void bindAll(CppSQLite3Statement &stmt, const QVariantList &values);
+    void recordError(const CppSQLite3Exception &e, const QString &what);
+    void clearError();
+    void rollbackQuietly();
+
+    CppSQLite3DB m_db;
+    int m_holdCount = 0;
+    int m_transactionDepth = 0;
+    int m_queryHolds = 0;
+    bool m_transactionFailed = false;
+    int m_lastErrorCode = 0;
+    QString m_lastErrorMessage;
+    // Compiled statements reused while the file stays open (list refreshes
+    // run the same insert for every row).
+    QHash<QString, std::shared_ptr<CppSQLite3Statement>> m_statements;
+};
+
+#endif

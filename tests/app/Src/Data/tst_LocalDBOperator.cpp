@@ -1,0 +1,312 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "CppSQLite3DB.h"
+#include "CppSQLite3Exception.h"
+#include "LocalDBOperator.h"
+
+class tst_LocalDBOperator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void wrapperRoundTrip();
+    void wrapperReportsFailures();
+    void createsFileOwnerOnly();
+    void createTableOnlyWhenMissing();
+    void boundValuesReadBackExactly_data();
+    void boundValuesReadBackExactly();
+    void queryHoldsConnection();
+    void transactionClosesFile();
+    void failedStatementInTransactionRollsBack();
+    void failedQueryKeepsNoHold();
+    void readOnlyFileIsContained();
+    void corruptFileIsContained();
+    void unopenableFileIsContained();
+    void escapeDoublesQuotes();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QString m_oldCwd;
+    LocalDBOperator *db() { return LocalDBOperator::getInstance(); }
+    void makeTable()
+    {
+        db()->createTable(QStringLiteral("create table T ([a] INTEGER, [b] TEXT, PRIMARY KEY([a]))"),
+                          QStringLiteral("T"));
+    }
+    int rowCount()
+    {
+        CppSQLite3Query q;
+        int n = -1;
+        if (db()->execQuery(QStringLiteral("select count(*) from T"), q))
+            n = int(LocalDBOperator::columnInt64(q, 0));
+        q.finalize();
+        db()->finishQuery();
+        return n;
+    }
+};
+
+void tst_LocalDBOperator::init()
+{
+    m_oldCwd = QDir::currentPath();
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void tst_LocalDBOperator::cleanup()
+{
+    QCOMPARE(db()->holdCount(), 0);
+    QVERIFY(!db()->isOpen());
+    QDir::setCurrent(m_oldCwd);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void tst_LocalDBOperator::wrapperRoundTrip()
+{
+    CppSQLite3DB d;
+    d.open("w.sqlite");
+    QVERIFY(!d.tableExists("x"));
+    d.execDML("create table x (k INTEGER, v TEXT)");
+    QVERIFY(d.tableExists("x"));
+    CppSQLite3Statement st = d.compileStatement("insert into x values(?, ?)");
+    st.bind(1, 7LL);
+    st.bind(2, std::string("seven"));
+    QCOMPARE(st.execDML(), 1);
+    st.reset();
+    st.bind(1, 8LL);
+    st.bindNull(2);
+    QCOMPARE(st.execDML(), 1);
+    st.finalize();
+
+    CppSQLite3Query q = d.execQuery("select * from x order by k");
+    QVERIFY(!q.eof());
+    QCOMPARE(QByteArray(q.fieldValue(1)), QByteArray("seven"));
+    CppSQLite3Query moved;
+    moved = q; // moves the running statement
+    QVERIFY(q.eof());
+    moved.nextRow();
+    QVERIFY(!moved.eof());
+    QVERIFY(moved.fieldValue(1) == nullptr);
+    QCOMPARE(moved.getInt64Field(0), 8LL);
+    // Closing with a live query fails and keeps the connection.
+    QVERIFY_EXCEPTION_THROWN(d.close(), CppSQLite3Exception);
+    QVERIFY(d.isOpen());
+    moved.finalize();
+
+    CppSQLite3Table t = d.getTable("select * from x order by k");
+    QCOMPARE(t.numRows(), 2);
+    t.setRow(1);
+    QVERIFY(t.fieldIsNull(1));
+    QCOMPARE(t.getInt64Field(0), 8LL);
+    d.close();
+    QVERIFY(!d.isOpen());
+}
+
+void tst_LocalDBOperator::wrapperReportsFailures()
+{
+    CppSQLite3DB d;
+    try {
+        d.execDML("select 1");
+        QFAIL("no exception without a connection");
+    } catch (const CppSQLite3Exception &e) {
+        QCOMPARE(e.errorCode(), int(CPPSQLITE_ERROR));
+    }
+    d.open("w.sqlite");
+    try {
+        d.execDML("not sql at all");
+        QFAIL("no exception for bad SQL");
+    } catch (const CppSQLite3Exception &e) {
+        QCOMPARE(e.errorCode(), 1); // SQLITE_ERROR
+        QVERIFY(QByteArray(e.errorMessage()).contains("syntax error"));
+    }
+    d.close();
+}
+
+void tst_LocalDBOperator::createsFileOwnerOnly()
+{
+    QVERIFY(!QFileInfo::exists(QStringLiteral("HistoryInfo.sqlite")));
+    makeTable();
+    QFileInfo fi(QStringLiteral("HistoryInfo.sqlite"));
+    QVERIFY(fi.exists());
+#ifdef Q_OS_UNIX
+    const auto p = fi.permissions();
+    QVERIFY(p & QFile::ReadOwner);
+    QVERIFY(!(p & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)));
+#endif
+}
+
+void tst_LocalDBOperator::createTableOnlyWhenMissing()
+{
+    makeTable();
+    QCOMPARE(db()->insertData(QStringLiteral("insert into T values(?, ?)"), {1, QStringLiteral("x")}), 1);
+    // A second create with a different layout runs nothing: the row stays.
+    QCOMPARE(db()->createTable(QStringLiteral("create table T ([z] TEXT)"), QStringLiteral("T")), 1);
+    QCOMPARE(rowCount(), 1);
+}
+
+void tst_LocalDBOperator::boundValuesReadBackExactly_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("quote and percent") << QStringLiteral("it's 50%") << QStringLiteral("100%");
+    QTest::newRow("placeholder-like") << QStringLiteral("%2") << QStringLiteral("%1 %3");
+    QTest::newRow("sql-like") << QStringLiteral("'); drop table T; --") << QStringLiteral("\"q\"");
+    QTest::newRow("unicode") << QStringLiteral("组名 ä") << QString();
+}
+
+void tst_LocalDBOperator::boundValuesReadBackExactly()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    makeTable();
+    QCOMPARE(db()->insertData(QStringLiteral("insert into T values(?, ?)"), {1, first}), 1);
+    QCOMPARE(db()->insertData(QStringLiteral("insert into T values(?, ?)"), {2, second}), 1);
+    CppSQLite3Query q;
+    QVERIFY(db()->execQuery(QStringLiteral("select * from T where [a] >= ? order by [a]"), q, {1}));
+    QVERIFY(!q.eof());
+    QCOMPARE(LocalDBOperator::columnText(q, 1), first);
+    QVERIFY(LocalDBOperator::nextRow(q));
+    QCOMPARE(LocalDBOperator::columnText(q, 1), second);
+    QVERIFY(!LocalDBOperator::nextRow(q));
+    q.finalize();
+    db()->finishQuery();
+    QCOMPARE(rowCount(), 2);
+}
+
+void tst_LocalDBOperator::queryHoldsConnection()
+{
+    makeTable();
+    CppSQLite3Query q;
+    QVERIFY(db()->execQuery(QStringLiteral("select * from T"), q));
+    QCOMPARE(db()->holdCount(), 1);
+    QCOMPARE(db()->execDML(QStringLiteral("insert into T values(5, 'v')")), 1);
+    QVERIFY(db()->isOpen());
+    q.finalize();
+    QCOMPARE(db()->finishQuery(), 1);
+    QVERIFY(!db()->isOpen());
+}
+
+void tst_LocalDBOperator::transactionClosesFile()
+{
+    makeTable();
+    QCOMPARE(db()->beginTransaction(), 1);
+    QVERIFY(db()->isOpen());
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(db()->execInTransaction(QStringLiteral("insert into T values(?, ?)"), {i, QStringLiteral("r")}), 1);
+    QCOMPARE(db()->commitTransaction(), 1);
+    QCOMPARE(db()->holdCount(), 0);
+    QVERIFY(!db()->isOpen());
+    QCOMPARE(rowCount(), 10);
+}
+
+void tst_LocalDBOperator::failedStatementInTransactionRollsBack()
+{
+    makeTable();
+    QCOMPARE(db()->insertData(QStringLiteral("insert into T values(1, 'old')")), 1);
+    QCOMPARE(db()->beginTransaction(), 1);
+    QCOMPARE(db()->execInTransaction(QStringLiteral("delete from T")), 1);
+    QCOMPARE(db()->execInTransaction(QStringLiteral("insert into T values(2, 'a')")), 1);
+    // Duplicate key: fails, the whole batch goes.
+    QCOMPARE(db()->execInTransaction(QStringLiteral("insert into T values(2, 'b')")), -1);
+    QVERIFY(db()->transactionFailed());
+    QCOMPARE(db()->execInTransaction(QStringLiteral("insert into T values(3, 'c')")), -1);
+    QCOMPARE(db()->holdCount(), 1);
+    QCOMPARE(db()->commitTransaction(), 0);
+    QCOMPARE(db()->holdCount(), 0);
+    CppSQLite3Query q;
+    QVERIFY(db()->execQuery(QStringLiteral("select [b] from T"), q));
+    QCOMPARE(LocalDBOperator::columnText(q, 0), QStringLiteral("old"));
+    QVERIFY(!LocalDBOperator::nextRow(q));
+    q.finalize();
+    db()->finishQuery();
+    // Outside a transaction nothing runs.
+    QCOMPARE(db()->execInTransaction(QStringLiteral("delete from T")), -1);
+    QCOMPARE(rowCount(), 1);
+}
+
+void tst_LocalDBOperator::failedQueryKeepsNoHold()
+{
+    makeTable();
+    CppSQLite3Query q;
+    QVERIFY(!db()->execQuery(QStringLiteral("select * from NoSuchTable"), q));
+    QVERIFY(q.eof());
+    QCOMPARE(db()->holdCount(), 0);
+    QCOMPARE(db()->finishQuery(), 1);
+    QCOMPARE(db()->holdCount(), 0);
+    QVERIFY(db()->lastErrorMessage().contains(QStringLiteral("no such table")));
+    // Wrong number of values: refused, not half-bound.
+    QCOMPARE(db()->execDML(QStringLiteral("insert into T values(?, ?)"), {1}), -1);
+}
+
+void tst_LocalDBOperator::readOnlyFileIsContained()
+{
+    makeTable();
+    QCOMPARE(db()->insertData(QStringLiteral("insert into T values(1, 'x')")), 1);
+    QFile::setPermissions(QStringLiteral("HistoryInfo.sqlite"), QFile::ReadOwner);
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner);
+    if (QFileInfo(QStringLiteral("HistoryInfo.sqlite")).isWritable()) {
+        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QSKIP("running with rights that ignore file modes");
+    }
+    QCOMPARE(db()->insertData(QStringLiteral("insert into T values(2, 'y')")), -1);
+    QVERIFY(db()->lastErrorCode() != 0);
+    QCOMPARE(db()->holdCount(), 0);
+    QCOMPARE(db()->beginTransaction(), 1);
+    QCOMPARE(db()->execInTransaction(QStringLiteral("insert into T values(3, 'z')")), -1);
+    QCOMPARE(db()->commitTransaction(), 0);
+    QCOMPARE(rowCount(), 1);
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(QStringLiteral("HistoryInfo.sqlite"), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void tst_LocalDBOperator::corruptFileIsContained()
+{
+    {
+        QFile f(QStringLiteral("HistoryInfo.sqlite"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    QCOMPARE(db()->createTable(QStringLiteral("create table T ([a] INTEGER)"), QStringLiteral("T")), 1);
+    QCOMPARE(db()->lastErrorCode(), 26); // SQLITE_NOTADB
+    QCOMPARE(db()->execDML(QStringLiteral("insert into T values(1)")), -1);
+    CppSQLite3Query q;
+    QVERIFY(!db()->execQuery(QStringLiteral("select * from T"), q));
+    QVERIFY(q.eof());
+    db()->finishQuery();
+    db()->beginTransaction();
+    QCOMPARE(db()->execInTransaction(QStringLiteral("insert into T values(1)")), -1);
+    QCOMPARE(db()->commitTransaction(), 0);
+    QCOMPARE(db()->holdCount(), 0);
+}
+
+void tst_LocalDBOperator::unopenableFileIsContained()
+{
+    // A folder in the file's place cannot be opened, whatever the rights.
+    QVERIFY(QDir().mkdir(QStringLiteral("HistoryInfo.sqlite")));
+    QCOMPARE(db()->createTable(QStringLiteral("create table T ([a] INTEGER)"), QStringLiteral("T")), 1);
+    QVERIFY(db()->lastErrorCode() != 0);
+    QCOMPARE(db()->execDML(QStringLiteral("insert into T values(1)")), -1);
+    CppSQLite3Query q;
+    QVERIFY(!db()->execQuery(QStringLiteral("select * from T"), q));
+    db()->finishQuery();
+    QCOMPARE(db()->beginTransaction(), 0);
+    QCOMPARE(db()->execInTransaction(QStringLiteral("insert into T values(1)")), -1);
+    QCOMPARE(db()->commitTransaction(), 0);
+    QCOMPARE(db()->holdCount(), 0);
+}
+
+void tst_LocalDBOperator::escapeDoublesQuotes()
+{
+    QCOMPARE(escapeSqlText(QStringLiteral("it's 50%")), QStringLiteral("it''s 50%"));
+}
+
+QTEST_GUILESS_MAIN(tst_LocalDBOperator)
+#include "tst_LocalDBOperator.moc"
