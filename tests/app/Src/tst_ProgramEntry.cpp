@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -126,6 +127,32 @@ private slots:
         if (QStyleFactory::keys().contains("Windows", Qt::CaseInsensitive))
             QCOMPARE(QApplication::style()->objectName().toLower(), QString("windows"));
         QVERIFY(QApplication::style());
+    }
+
+    void wholePreparation()
+    {
+        // Started from one folder, program in another: logs stay in the
+        // start folder, the current directory becomes the program folder.
+        QTemporaryDir tmp;
+        QDir root(tmp.path());
+        QVERIFY(root.mkpath("start") && root.mkpath("prog"));
+        const QString old = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(root.filePath("start")));
+        QByteArray exe = root.filePath("prog/Orvo").toLocal8Bit();
+        char* argv[] = {exe.data(), nullptr};
+        ProgramEntry::prepareEnvironment(1, argv);
+        const QString now = QDir::currentPath();
+        qDebug("after preparation");
+        qInstallMessageHandler(m_testHandler);
+        QDir::setCurrent(old);
+
+        QCOMPARE(QFileInfo(now).canonicalFilePath(), QFileInfo(root.filePath("prog")).canonicalFilePath());
+        QVERIFY(!root.exists("prog/logs"));
+        QFile log(root.filePath("start/logs/logorvo.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains(" Debug: after preparation\n"));
+        QCOMPARE(QCoreApplication::libraryPaths().value(0),
+                 QFileInfo(root.filePath("prog")).absoluteFilePath() + "/plugins/imageformats");
     }
 
     void metaTypesRegistered()
