@@ -1,0 +1,5 @@
+# Pushed notification records, their lists and cache tables.
+orvo_add_qtest(tst_NotifyRecords
+  SOURCES tst_NotifyRecords.cpp
+  LIBS orvo_data
+  TIMEOUT 60)
