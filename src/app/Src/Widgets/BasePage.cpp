@@ -2,6 +2,7 @@
 
 #include "GScrollArea.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPalette>
@@ -93,7 +94,8 @@ void BasePage::setBottomBarLayout(QLayout* layout)
 
 void BasePage::setContentHeight(int h)
 {
-    const unsigned want = static_cast<unsigned>(h);
+    // A negative height would be huge compared unsigned; it means none.
+    const unsigned want = static_cast<unsigned>(qMax(h, 0));
     const unsigned visible = static_cast<unsigned>(m_visibleContentHeight);
     m_contentFrame->setFixedHeight(static_cast<int>(qMax(want, visible)));
     if (m_scrollArea)
@@ -168,5 +170,22 @@ bool BasePage::event(QEvent* e)
 {
     QWidget::event(e);
     // Input a page does not use must not reach the page beneath it.
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        e->accept();
+        break;
+    default:
+        break;
+    }
     return true;
 }
