@@ -1,8 +1,13 @@
 #!/bin/sh
-# Runs every test suite of a built tree (see build.sh), headless.
+# Runs every test of a built tree (see build.sh): brief libFuzzer runs of the
+# frame and payload readers (clang builds them in their own tree), then every
+# test suite through ctest, headless.
 set -e
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVO_BUILD_DIR:-$src/build}
+if command -v clang++ >/dev/null 2>&1; then
+  ORVO_FUZZ_BUILD_DIR=${ORVO_FUZZ_BUILD_DIR:-$build-fuzz} sh "$src/scripts/fuzz.sh"
+fi
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"

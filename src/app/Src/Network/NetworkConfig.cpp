@@ -9,7 +9,9 @@
 namespace {
 
 // Product endpoint; deployments override it in "network.config".
-const char kDefaultServerName[] = "cloud.dunmarsh.com";
+// Reserved name that never resolves: nothing is sent anywhere until
+// "network.config" names the service.
+const char kDefaultServerName[] = "cloud.orvo.invalid";
 
 // Decimal, no validity check: anything that is not a non-negative number
 // reads as 0; callers keep the low bits they need.
