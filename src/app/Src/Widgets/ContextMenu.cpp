@@ -3,6 +3,7 @@
 #include "ScreenPara.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -53,7 +54,8 @@ int ContextMenu::addItem(int id, QString text)
     auto* btn = new QPushButton(m_panel);
     btn->setFixedHeight(static_cast<int>((H * 44 / 568) * 0.7 * 1.5));
     btn->setMinimumWidth(static_cast<int>(W * 0.125));
-    btn->setMaximumWidth(static_cast<int>(W * 0.99));
+    // Just below 99 % of the page width (395 on the 400-pixel page).
+    btn->setMaximumWidth(static_cast<int>(std::nextafter(W * 0.99, 0.0)));
     btn->setStyleSheet(QStringLiteral(
         "QPushButton:hover{background-color: %1; border:none; padding:6px; color:white; text-align: left;"
         " font:%3px \"Microsoft YaHei\";}"
