@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QSerialPort>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -66,6 +67,8 @@ private slots:
     // by socat); the test plays the PLC at the other end.
     void serialLineBehindTheBox()
     {
+        if (QStandardPaths::findExecutable("socat").isEmpty())
+            QSKIP("socat is not installed");
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         const QString boxSide = tmp.filePath("box"), plcSide = tmp.filePath("plc");

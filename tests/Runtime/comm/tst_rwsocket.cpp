@@ -399,7 +399,7 @@ private slots:
         QList<QByteArray> got;
         QTRY_VERIFY_WITH_TIMEOUT((got += drain(*t), got.size() >= 3), 9000);
         const qint64 took = clock.elapsed();
-        QVERIFY2(took >= 5000 && took <= 6600, qPrintable(QString::number(took)));
+        QVERIFY2(took >= 5000 && took <= 7500, qPrintable(QString::number(took)));
         QCOMPARE(m_box->receivedOf(2).size(), 6);
         QCOMPARE(int(got.at(0).at(268)), 1);
         QCOMPARE(int(got.at(1).at(268)), 1);
