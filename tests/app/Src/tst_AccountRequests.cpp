@@ -8,8 +8,20 @@
 #include "TcpToServer.h"
 #include "UserLoginProcessor.h"
 
+#include <QCryptographicHash>
 #include <QSettings>
 #include <QtTest>
+
+namespace {
+QStringList g_logLines;
+QtMessageHandler g_previous = nullptr;
+void captureMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg)
+{
+    g_logLines << msg;
+    if (g_previous)
+        g_previous(type, ctx, msg);
+}
+}
 
 // The account requests end to end against the stand-in service.
 class TstAccountRequests : public QObject
@@ -192,6 +204,23 @@ private slots:
         QVERIFY(!connectValidServer(QStringLiteral("alice")));
         QVERIFY(standin.commandOk(QStringLiteral("reset")));
         QVERIFY(standin.commandOk(QStringLiteral("servers self")));
+    }
+
+    void secretsNeverReachTheLog()
+    {
+        g_logLines.clear();
+        g_previous = qInstallMessageHandler(captureMessages);
+        const QString password = QStringLiteral("Sup3rSecretPw");
+        QVERIFY(standin.commandOk(QStringLiteral("adduser carol %1 carol@example.com").arg(password)));
+        QVERIFY(signIn(QStringLiteral("carol"), password) != 0);
+        QCOMPARE(modifyPwd(QStringLiteral("An0therSecret")), quint8(1));
+        qInstallMessageHandler(g_previous);
+        const QString all = g_logLines.join(QLatin1Char('\n'));
+        QVERIFY(!g_logLines.isEmpty());
+        QVERIFY(!all.contains(password));
+        QVERIFY(!all.contains(QStringLiteral("An0therSecret")));
+        const QString digest = QString::fromLatin1(QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex());
+        QVERIFY(!all.contains(digest, Qt::CaseInsensitive));
     }
 
     void unansweredRequestEndsWith255()
