@@ -195,19 +195,19 @@ RWSocket::Path RWSocket::choosePath()
     p.sceneKind = scene.sceneKind;
     p.deviceId = dir.deviceIdByName(addressKey());
     if (p.deviceId != 0) {
-        QObject *ch = dir.penetrateUdpOfDevice(p.deviceId);
-        if (ch && ch != m_channel.data()) {
-            qDebug() << "devID:" << p.deviceId << "udp OK";
-            if (m_channel) {
-                disconnect(m_channel.data(), SIGNAL(readyRead(QByteArray)), this, SLOT(slot_readData(QByteArray)));
-                disconnect(this, SIGNAL(relayDatagram(QByteArray)), m_channel.data(), SLOT(writeDatagram(QByteArray)));
-            }
+        dir.withChannel(p.deviceId, [this, id = p.deviceId](QObject *ch) {
+            if (!ch || ch == m_channel.data())
+                return;
+            qDebug() << "devID:" << id << "udp OK";
+            // By handle: the old channel may be gone already.
+            disconnect(m_relayIn);
+            disconnect(m_relayOut);
             m_channel = ch;
-            connect(ch, SIGNAL(readyRead(QByteArray)), this, SLOT(slot_readData(QByteArray)));
-            connect(this, SIGNAL(relayDatagram(QByteArray)), ch, SLOT(writeDatagram(QByteArray)),
-                    Qt::QueuedConnection);
+            m_relayIn = connect(ch, SIGNAL(readyRead(QByteArray)), this, SLOT(slot_readData(QByteArray)));
+            m_relayOut = connect(this, SIGNAL(relayDatagram(QByteArray)), ch, SLOT(writeDatagram(QByteArray)),
+                                 Qt::QueuedConnection);
             qDebug() << "udp OK end";
-        }
+        });
     }
     p.relayed = p.sceneKind < 2 && m_channel;
     return p;
@@ -588,11 +588,7 @@ void RWSocket::handleReply(const char *data, int size, bool viaRelay)
     const quint32 payloadLen = h.payloadLength();
     const bool complete = quint64(size) >= quint64(kHeaderSize) + quint64(payloadLen);
 
-    if (h.status == TunnelPacket::Ok) {
-        if (!complete) {
-            qDebug() << "tunnel: short reply dropped, claims" << payloadLen << "has" << (size - kHeaderSize);
-            return;
-        }
+    if (complete && h.status == TunnelPacket::Ok) {
         emit stateChanged(portState(3));
         QByteArray rec;
         bool found = false;
@@ -686,10 +682,8 @@ RWSocket::~RWSocket()
     } else if (m_linkPhase >= 2) {
         sendRelay(buf, kHeaderSize);
     }
-    if (m_channel) {
-        disconnect(m_channel.data(), nullptr, this, nullptr);
-        disconnect(this, nullptr, m_channel.data(), nullptr);
-    }
+    disconnect(m_relayIn);
+    disconnect(m_relayOut);
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->close();

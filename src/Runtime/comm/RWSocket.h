@@ -101,6 +101,8 @@ private:
     quint16 portState(int code) const { return quint16((m_uart.port << 8) + code); }
 
     QPointer<QObject> m_channel;
+    QMetaObject::Connection m_relayIn;
+    QMetaObject::Connection m_relayOut;
     QUdpSocket *m_socket = nullptr;
     QTimer *m_readTimer = nullptr;
     quint16 m_seq = 0;

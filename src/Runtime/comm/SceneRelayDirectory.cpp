@@ -70,3 +70,9 @@ QObject *SceneRelayDirectory::penetrateUdpOfDevice(quint64 deviceId) const
         return nullptr;
     return m_channels.value(deviceId).data();
 }
+
+void SceneRelayDirectory::withChannel(quint64 deviceId, const std::function<void(QObject *)> &use) const
+{
+    QMutexLocker lock(&m_mutex);
+    use(m_running ? m_channels.value(deviceId).data() : nullptr);
+}

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 // Thread-safe mirror of what the PLC links need of the running scene page:
 // its kind and folder, the cloud device behind each "connect.ini" key and
 // the hole-punching channel of each device. The scene page (GUI thread)
@@ -37,6 +39,9 @@ public:
     View scene() const;
     quint64 deviceIdByName(const QString &deviceName) const;
     QObject *penetrateUdpOfDevice(quint64 deviceId) const;
+    // Runs `use` with the device's channel (or null) while the directory is
+    // locked, so that a channel being removed cannot go away in between.
+    void withChannel(quint64 deviceId, const std::function<void(QObject *)> &use) const;
 
 private:
     mutable QMutex m_mutex;

@@ -237,8 +237,11 @@ private slots:
         m_box->sendToClient(replyFor(m_box->receivedOf(2).first(), payload, lengthField));
         QTest::qWait(200);
         const QList<QByteArray> got = drain(*t);
-        QCOMPARE(got.size(), handedUp ? 1 : 0);
-        if (handedUp) {
+        QCOMPARE(got.size(), 1);
+        if (!handedUp) {
+            // Only a link notice comes back, never the short record.
+            QCOMPARE(got.first(), QByteArray(14, '\0') + char(4) + QByteArray(245, '\0'));
+        } else {
             QCOMPARE(got.first().size(), 260);
             QCOMPARE(got.first().left(qMin(payloadBytes, 260)), payload.left(260));
             QCOMPARE(got.first().mid(payloadBytes), QByteArray(qMax(0, 260 - payloadBytes), '\0'));
