@@ -3,3 +3,7 @@ orvo_add_qtest(tst_NotifyRecords
   SOURCES tst_NotifyRecords.cpp
   LIBS orvo_data
   TIMEOUT 60)
+orvo_add_qtest(tst_NotifyCache
+  SOURCES tst_NotifyCache.cpp
+  LIBS orvo_data
+  TIMEOUT 60)

@@ -1,0 +1,84 @@
+#include "DGroupJoinNotifyList.h"
+
+#include "CppSQLite3Query.h"
+#include "DGroupJoinNotify.h"
+#include "GroupNotifyRow.h"
+#include "LocalDBOperator.h"
+
+DGroupJoinNotifyList::DGroupJoinNotifyList(QObject* parent) : QObject(parent) {}
+
+DGroupJoinNotifyList::~DGroupJoinNotifyList()
+{
+    qDeleteAll(m_notifies);
+}
+
+DGroupJoinNotify* DGroupJoinNotifyList::findNotify(quint64 notifyId) const
+{
+    for (DGroupJoinNotify* n : m_notifies) {
+        if (n->notifyId == notifyId)
+            return n;
+    }
+    return nullptr;
+}
+
+void DGroupJoinNotifyList::addNotify(DGroupJoinNotify* notify)
+{
+    if (!notify)
+        return;
+    notify->setParent(nullptr);
+    m_notifies.append(notify);
+    saveGroupJoinNotify(notify);
+}
+
+void DGroupJoinNotifyList::removeNotify(DGroupJoinNotify* notify)
+{
+    if (!notify)
+        return;
+    const quint64 id = notify->notifyId;
+    for (int i = 0; i < m_notifies.size(); ++i) {
+        if (m_notifies.at(i)->notifyId == id) {
+            deleteGroupNotify(id);
+            delete m_notifies.takeAt(i);
+            return;
+        }
+    }
+}
+
+void DGroupJoinNotifyList::removeAllNotify(quint64 accountId)
+{
+    while (!m_notifies.isEmpty())
+        delete m_notifies.takeFirst();
+    deleteAllGroupNotify(accountId);
+}
+
+void DGroupJoinNotifyList::loadFromDB(quint64 accountId)
+{
+    // Requests of the previous account must not be answered as this one.
+    if (m_loadedAccount != 0 && accountId != m_loadedAccount) {
+        while (!m_notifies.isEmpty())
+            delete m_notifies.takeFirst();
+    }
+    m_loadedAccount = accountId;
+    CppSQLite3Query query;
+    queryGroupNotify(query, accountId);
+    while (!query.eof()) {
+        GroupNotifyRow row;
+        readGroupNotifyRow(query, row);
+        // A second sign-in finds the requests already listed.
+        if (row.accountId == accountId && !findNotify(row.notifyId)) {
+            auto* n = new DGroupJoinNotify;
+            n->notifyId = row.notifyId;
+            n->notifyType = quint16(row.notifyType);
+            n->userId = row.userId;
+            n->userName = row.userName;
+            n->groupId = row.groupId;
+            n->groupName = row.groupName;
+            n->srcId = row.srcId;
+            n->destId = row.destId;
+            m_notifies.append(n);
+        }
+        LocalDBOperator::nextRow(query);
+    }
+    query.finalize();
+    LocalDBOperator::getInstance()->finishQuery();
+}

@@ -1,0 +1,49 @@
+#include "NotifySummary.h"
+
+#include "SummaryNotifyRow.h"
+
+#include <QDateTime>
+
+NotifySummary::NotifySummary(QObject* parent) : QObject(parent), notifyTime(currentTimeText()) {}
+
+NotifySummary::~NotifySummary() = default;
+
+QString NotifySummary::currentTimeText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+void NotifySummary::setUnreadStatus(quint8 status)
+{
+    unreadStatus = status;
+    updateSummaryUnreadStatus(notifyId, status);
+}
+
+void NotifySummary::setProcessStatus(quint8 status)
+{
+    processStatus = status;
+    updateSummaryProcessStatus(notifyId, status);
+}
+
+void NotifySummary::setNotifyContent(const QString& content)
+{
+    notifyContent = content;
+    updateSummaryNotifyContent(notifyId, content);
+}
+
+void saveNotifySummary(const NotifySummary* entry)
+{
+    if (!entry)
+        return;
+    SummaryNotifyRow row;
+    row.notifyId = entry->notifyId;
+    row.notifyType = entry->notifyType;
+    row.notifyTitle = entry->notifyTitle;
+    row.notifyContent = entry->notifyContent;
+    row.notifyTime = entry->notifyTime;
+    row.needProcessFlag = entry->needProcessFlag;
+    row.unreadStatus = entry->unreadStatus;
+    row.processStatus = entry->processStatus;
+    row.portraitPath = entry->portraitPath;
+    saveSummaryNotifyRow(row);
+}
