@@ -404,6 +404,11 @@ private slots:
         const qint64 took = clock.elapsed();
         QVERIFY2(took >= 5000 && took <= 7500, qPrintable(QString::number(took)));
         QCOMPARE(m_box->receivedOf(2).size(), 6);
+        // Direct resends keep the request's number.
+        QSet<quint16> seqs;
+        for (const QByteArray &dg : m_box->receivedOf(2))
+            seqs.insert(seqOf(dg));
+        QCOMPARE(seqs.size(), 2);
         QCOMPARE(int(got.at(0).at(268)), 1);
         QCOMPARE(int(got.at(1).at(268)), 1);
         QCOMPARE(int(got.at(2).at(268)), 4);
@@ -517,6 +522,66 @@ private slots:
         QTRY_VERIFY((got += drain(*t), got.size() == 1));
         QCOMPARE(got.first(), QByteArray(270, 'R'));
         QTRY_VERIFY(page.states.contains(quint16((1 << 8) + 3)));
+        // The close goes through the channel too.
+        t.reset();
+        QTRY_COMPARE(m_box->receivedOf(5).size(), 1);
+        dir.clearScene();
+    }
+
+    // While the relayed link is still being opened, requests are not sent:
+    // each one reopens and only a link notice comes back.
+    void relayedLinkStillOpening()
+    {
+        StatePage page;
+        LoopbackChannel channel(m_host);
+        SceneRelayDirectory &dir = SceneRelayDirectory::instance();
+        dir.setScene(&page, 1, QStringLiteral("cloud"));
+        dir.setDeviceId(QStringLiteral("192.168.125.1:3636"), 7);
+        dir.setChannel(7, &channel);
+        m_box->setAnswerOpens(false);
+
+        auto t = openTunnel(0, 0);
+        QTRY_COMPARE(m_box->receivedOf(1).size(), 1);
+        QByteArray rec(270, 'o');
+        for (int i = 0; i < 2; ++i) {
+            t->writeDev(rec.data(), rec.size());
+            const QList<QByteArray> got = drain(*t);
+            QCOMPARE(got.size(), 1);
+            QCOMPARE(int(got.first().at(268)), 4);
+            QCOMPARE(t->linkPhase(), i + 1);
+        }
+        QTRY_COMPARE(m_box->receivedOf(1).size(), 3);
+        QCOMPARE(m_box->receivedOf(2).size(), 0);
+        t->writeDev(rec.data(), rec.size());
+        QTRY_COMPARE(m_box->receivedOf(2).size(), 1);
+        QList<QByteArray> got;
+        QTRY_VERIFY((got += drain(*t), !got.isEmpty()));
+        QCOMPARE(got.first(), rec); // the box's echo
+        dir.clearScene();
+    }
+
+    // Resends of the TCP path through the relay take a fresh number.
+    void relayedTcpResendTakesFreshSeq()
+    {
+        StatePage page;
+        LoopbackChannel channel(m_host);
+        SceneRelayDirectory &dir = SceneRelayDirectory::instance();
+        dir.setScene(&page, 1, QStringLiteral("cloud"));
+        dir.setDeviceId(QStringLiteral("127.0.0.9:502"), 8);
+        dir.setChannel(8, &channel);
+        m_box->setDataMode(RemoteBoxServer::Silent);
+        TunnelDestination d;
+        d.setAddress("127.0.0.9");
+        d.port = 502;
+        RWSocket t(12, &d);
+        t.openLink();
+        QTRY_VERIFY(t.linkPhase() == 3);
+        QByteArray rec(292, 'm');
+        t.writeDev(rec.data(), rec.size());
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->receivedOf(2).size(), 2, 4000);
+        const QList<QByteArray> sent = m_box->receivedOf(2);
+        QVERIFY(seqOf(sent.at(0)) != seqOf(sent.at(1)));
+        QCOMPARE(sent.at(0).mid(20), sent.at(1).mid(20));
         dir.clearScene();
     }
 };
