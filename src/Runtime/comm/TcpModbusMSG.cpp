@@ -26,7 +26,7 @@ void TcpModbusMSG::slot_run()
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     connect(m_socket, &QTcpSocket::connected, this, &TcpModbusMSG::slot_conneted);
-    connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QAbstractSocket::error), this,
+    connect(m_socket, &QAbstractSocket::errorOccurred, this,
             &TcpModbusMSG::slot_error);
     connect(m_socket, &QTcpSocket::disconnected, this, &TcpModbusMSG::slot_disConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &TcpModbusMSG::slot_readyRead);
