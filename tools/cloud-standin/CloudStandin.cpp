@@ -104,6 +104,24 @@ int CloudStandin::push(quint64 accountId, quint16 type, const QByteArray &kindPa
     return sent;
 }
 
+// --- Notification pushes with chosen frame fields ---
+int CloudStandin::pushFrame(quint64 accountId, quint16 type, const QByteArray &kindPayload, quint64 notifyId,
+                            quint8 result, quint64 srcId, quint64 destId)
+{
+    PayloadWriter w;
+    w.u8(result).u64(notifyId).u16(type).bytes(kindPayload);
+    int sent = 0;
+    for (const auto &entry : m_sessions) {
+        StandinSession *s = entry.second.get();
+        if (!s->isSignedIn() || s->accountId() != accountId || !s->connection())
+            continue;
+        s->connection()->write(FrameCodec::buildFrame(nextSeq(), CmdPush, srcId, destId, w.data(), s->sessionKey()));
+        ++sent;
+    }
+    return sent;
+}
+// --- end of notification pushes ---
+
 quint16 CloudStandin::nextSeq()
 {
     const quint16 seq = m_seq++;

@@ -56,6 +56,13 @@ public:
     int dropConnections();
     // Sends a push to every connected, signed-in session of the account.
     int push(quint64 accountId, quint16 type, const QByteArray &kindPayload, quint64 notifyId);
+
+    // --- Notification pushes with chosen frame fields ---
+    // Like push, but the frame carries the given result byte, source id and
+    // destination id (answers to requests, pushes meant for someone else).
+    int pushFrame(quint64 accountId, quint16 type, const QByteArray &kindPayload, quint64 notifyId,
+                  quint8 result, quint64 srcId, quint64 destId);
+    // --- end of notification pushes ---
     quint64 nextNotifyId() { return m_nextNotifyId++; }
 
 private:

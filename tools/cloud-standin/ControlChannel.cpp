@@ -136,6 +136,8 @@ QString ControlChannel::execute(const QString &line)
         const int sent = m_server->push(account, type, payload, notifyId);
         return QStringLiteral("ok %1 %2").arg(notifyId).arg(sent);
     }
+    if (verb == QLatin1String("push-frame"))
+        return pushFrame(a);
     if (verb == QLatin1String("count")) {
         if (a.size() != 2 || !parseCommand(a.at(1), &command))
             return err(QStringLiteral("usage: count <cmd-hex>"));
@@ -228,3 +230,35 @@ QString ControlChannel::execute(const QString &line)
     }
     return err(QStringLiteral("unknown command ") + verb);
 }
+
+// --- Notification pushes with chosen frame fields ---
+QString ControlChannel::pushFrame(const QStringList &a)
+{
+    const QString usage =
+        QStringLiteral("usage: push-frame <account> <type-hex> <payload-hex|-> <notify-id> <result> <src-id> [dest-id]");
+    if (a.size() < 7 || a.size() > 8)
+        return err(usage);
+    quint64 account = 0;
+    quint16 type = 0;
+    if (!resolveAccount(a.at(1), &account))
+        return err(QStringLiteral("unknown account"));
+    if (!parseCommand(a.at(2), &type))
+        return err(QStringLiteral("bad type"));
+    QByteArray payload;
+    if (a.at(3) != QLatin1String("-")) {
+        const QByteArray hex = a.at(3).toLatin1();
+        payload = QByteArray::fromHex(hex);
+        if (hex.size() % 2 != 0 || payload.toHex() != hex.toLower())
+            return err(QStringLiteral("bad payload hex"));
+    }
+    bool idOk = false, resultOk = false, srcOk = false, destOk = true;
+    const quint64 notifyId = a.at(4).toULongLong(&idOk);
+    const uint result = a.at(5).toUInt(&resultOk);
+    const quint64 srcId = a.at(6).toULongLong(&srcOk);
+    const quint64 destId = a.size() == 8 ? a.at(7).toULongLong(&destOk) : account;
+    if (!idOk || !resultOk || result > 0xFF || !srcOk || !destOk)
+        return err(usage);
+    const int sent = m_server->pushFrame(account, type, payload, notifyId, quint8(result), srcId, destId);
+    return QStringLiteral("ok %1 %2").arg(notifyId).arg(sent);
+}
+// --- end of notification pushes ---

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class CloudStandin;
 class QSocketNotifier;
@@ -15,6 +16,9 @@ class QSocketNotifier;
 //   drop                          ok <n>      close every TCP connection
 //   push <account> <type> <hex|-> [id]
 //                                 ok <id> <n> push to the n signed-in sessions
+//   push-frame <account> <type> <hex|-> <id> <result> <src-id> [dest-id]
+//                                 ok <id> <n> push with those frame fields
+//                                             (dest-id defaults to the account)
 //   count <cmd>                   ok <tcp> <udp>
 //   times <cmd>                   ok <n> <ms> ...   receive times since start
 //   acks                          ok <n> <id>:<type>:<session|ack|plain>:<msg-id|->...
@@ -41,6 +45,7 @@ signals:
 private:
     void onReadable();
     bool resolveAccount(const QString &text, quint64 *id) const;
+    QString pushFrame(const QStringList &args);
 
     CloudStandin *m_server;
     QSocketNotifier *m_notifier = nullptr;

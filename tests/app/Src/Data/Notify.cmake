@@ -7,3 +7,7 @@ orvo_add_qtest(tst_NotifyCache
   SOURCES tst_NotifyCache.cpp
   LIBS orvo_data
   TIMEOUT 60)
+orvo_add_qtest(tst_NotifyPushes
+  SOURCES tst_NotifyPushes.cpp
+  LIBS orvo_data orvo_test_support
+  TIMEOUT 90)
