@@ -1,0 +1,28 @@
+#ifndef LOGININFOTABLE_H
+#define LOGININFOTABLE_H
+
+#include <QString>
+
+class CppSQLite3Query;
+
+// Saved logins of the sign-in page, one row per user name. userPWD is only
+// ever the protected form the sign-in page makes (empty: none remembered);
+// this module stores it as opaque text.
+struct LoginInfoRow
+{
+    QString userName;
+    QString userPWD;
+    qint32 rememberPWD = 0;
+    qint32 autoLogin = 0;
+    qint64 lastLogin = 0;
+};
+
+void createLoginInfoTable();
+// Rows oldest sign-in first; the caller reads, finalises, finishQuery().
+void queryLoginInfoList(CppSQLite3Query &query);
+void readLoginInfoRow(CppSQLite3Query &query, LoginInfoRow &row);
+void saveLoginInfo(const LoginInfoRow &row);
+void updateLoginInfo(const LoginInfoRow &row);
+void deleteLoginInfo(const QString &userName);
+
+#endif
