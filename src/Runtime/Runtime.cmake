@@ -1,0 +1,7 @@
+# HMI runtime services: the tag service on top of the PLC link layer.
+file(GLOB ORVO_RUNTIME_HMISERVICE
+  ${CMAKE_CURRENT_LIST_DIR}/hmiservice/*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hmiservice/*.h)
+add_library(orvo_runtime STATIC ${ORVO_RUNTIME_HMISERVICE})
+target_include_directories(orvo_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR}/hmiservice)
+target_link_libraries(orvo_runtime PUBLIC orvo_comm Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network)

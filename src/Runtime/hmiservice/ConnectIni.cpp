@@ -1,0 +1,103 @@
+#include "ConnectIni.h"
+
+#include "RunningScene.h"
+
+#include <QSettings>
+#include <QStringList>
+
+namespace {
+
+QString key(int i, const char *suffix = "")
+{
+    return QStringLiteral("Connect %1").arg(i) + QLatin1String(suffix);
+}
+
+QString entryText(const QString &address, quint16 port)
+{
+    return QStringLiteral("%1:%2").arg(address).arg(uint(port));
+}
+
+} // namespace
+
+QString clientDriverName(const QString &driverName)
+{
+    if (driverName == QLatin1String("SIMATIC S7 200"))
+        return QStringLiteral("DUNMARSH 100/200/300");
+    if (driverName == QLatin1String("DUNMARSH Gateway"))
+        return QStringLiteral("DUNMARSH UDP PPI");
+    return driverName;
+}
+
+void registerConnectIniEntry(const QString &address, quint16 port, int number, const QString &driver, bool replaced)
+{
+    if (!RunningScene::current() || replaced)
+        return;
+    QSettings ini(RunningScene::folder() + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+    const QString e = entryText(address, port);
+    const int n = ini.value(QStringLiteral("connect count"), 0).toInt();
+    for (int i = 0; i < n; ++i) {
+        if (ini.value(key(i)).toString() != e)
+            continue;
+        if (ini.value(key(i, " cid"), -1).toInt() < 0)
+            ini.setValue(key(i, " cid"), number);
+        if (ini.value(key(i, " driverType")).toString().isEmpty())
+            ini.setValue(key(i, " driverType"), clientDriverName(driver));
+        return;
+    }
+    const int index = qMax(n, 0);
+    ini.setValue(key(index), e);
+    ini.setValue(key(index, " cid"), number);
+    ini.setValue(key(index, " driverType"), clientDriverName(driver));
+    ini.setValue(QStringLiteral("connect count"), index + 1);
+}
+
+void registerSerialConnectIniEntry(quint16 port, int number, const QString &driver)
+{
+    registerConnectIniEntry(QStringLiteral("192.168.125.1"), quint16(3636 + port), number, driver, false);
+}
+
+void registerMonitorIniEntry(const QString &address, quint16 port, int number, const QString &driver, int p)
+{
+    if (!RunningScene::current())
+        return;
+    QSettings ini(RunningScene::folder() + QStringLiteral("/connectForMonitor.ini"), QSettings::IniFormat);
+    const QString e = entryText(address, port);
+    if (ini.contains(key(p, " cid")) && ini.value(key(p, " cid")).toInt() == number) {
+        if (ini.value(key(p, " driverType")).toString().isEmpty())
+            ini.setValue(key(p, " driverType"), clientDriverName(driver));
+        if (ini.value(key(p)).toString().isEmpty())
+            ini.setValue(key(p), e);
+        if (ini.value(QStringLiteral("connect count"), -1).toInt() < 0)
+            ini.setValue(QStringLiteral("connect count"), p + 1);
+        return;
+    }
+    ini.setValue(key(p), e);
+    ini.setValue(key(p, " cid"), number);
+    ini.setValue(key(p, " driverType"), clientDriverName(driver));
+    ini.setValue(QStringLiteral("connect count"), p + 1);
+}
+
+void readReplacementAddresses(QHash<int, QString> &addresses, QHash<int, int> &ports)
+{
+    if (!RunningScene::current())
+        return;
+    QSettings ini(RunningScene::folder() + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+    for (int i = 0; i < ini.value(QStringLiteral("connect count"), 0).toInt(); ++i) {
+        const QString v = ini.value(key(i)).toString();
+        if (v.isEmpty())
+            continue;
+        const int cid = ini.value(key(i, " cid"), -1).toInt();
+        const QString r = ini.value(v + QStringLiteral("new IP")).toString();
+        if (r.isEmpty())
+            continue;
+        QStringList parts = r.split(QLatin1Char(':'));
+        if (parts.size() == 3)
+            parts.removeFirst();
+        if (parts.size() != 2)
+            continue;
+        bool ok = false;
+        const uint port = parts.at(1).toUInt(&ok);
+        addresses.insert(cid, parts.at(0));
+        ports.insert(cid, ok ? int(port) : 0);
+    }
+}

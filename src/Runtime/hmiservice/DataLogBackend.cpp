@@ -1,0 +1,23 @@
+#include "DataLogBackend.h"
+
+namespace {
+DataLogBackend::Factory &factory()
+{
+    static DataLogBackend::Factory f;
+    return f;
+}
+}
+
+DataLogBackend::~DataLogBackend() = default;
+
+void DataLogBackend::setFactory(const Factory &f)
+{
+    factory() = f;
+}
+
+DataLogBackend *DataLogBackend::create(const QString &projectDir, QObject *alarmAdmin)
+{
+    if (!factory())
+        return nullptr;
+    return factory()(projectDir, alarmAdmin);
+}

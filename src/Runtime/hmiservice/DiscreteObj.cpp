@@ -1,0 +1,13 @@
+#include "DiscreteObj.h"
+
+DiscreteObj::DiscreteObj(QObject *parent) : QObject(parent) {}
+
+void DiscreteObj::emitAlarmState(int state)
+{
+    switch (state) {
+    case 1: emit activated(); break;
+    case 2: emit deActivated(); break;
+    case 3: emit acknowledge(); break;
+    default: break;
+    }
+}

@@ -1,0 +1,8 @@
+#include "JobObj.h"
+
+JobObj::JobObj(QObject *parent) : QObject(parent) {}
+
+void JobObj::trigger()
+{
+    emit triggered();
+}

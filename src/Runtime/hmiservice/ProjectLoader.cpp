@@ -1,0 +1,217 @@
+#include "ProjectLoader.h"
+
+#include "CommRegistry.h"
+#include "CommVariable.h"
+#include "PlcAddress.h"
+#include "TagServiceState.h"
+
+#include <QDataStream>
+#include <QFile>
+
+void addTagServiceVariable(const CommVariable &head)
+{
+    TagServiceState &s = tagState();
+    addCommVariable(head);
+    s.variableLastStatus.insert(head.id, 0);
+    s.variableReadTolerance.insert(head.id, 3);
+}
+
+namespace {
+
+struct TagFileRecord
+{
+    qint32 id = 0;
+    QString name;
+    qint32 connection = 0;
+    qint8 dataType = 0;
+    qint32 length = 0;
+    qint32 count = 1;
+    QString address;
+    qint64 cycle = 0;
+    qint8 unused = 0;
+    QString start;
+    qint32 logNumber = 0;
+    qint8 logMode = 0;
+    qint64 logPeriod = 0;
+};
+
+QVariant startValueOf(int dataType, const QString &text)
+{
+    if (dataType == 10 || dataType == 11)
+        return QVariant(text);
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    return QVariant(ok ? d : 0.0);
+}
+
+void setLogMode(TagRecord *rec, const TagFileRecord &f)
+{
+    TagServiceState &s = tagState();
+    if (f.logNumber == 0 || f.logNumber == -1) {
+        rec->logMode = 3;
+        return;
+    }
+    switch (f.logMode) {
+    case 0: rec->logMode = 0; break;
+    case 1: rec->logMode = 1; break;
+    case 2:
+        if (f.logPeriod != 0) {
+            rec->logMode = 2;
+            const int period = int(qint32(f.logPeriod & 0xFFFFFFFF));
+            s.cyclicLogEntries.append(new CyclicLogEntry{period, rec, period});
+        } else {
+            rec->logMode = 3;
+        }
+        break;
+    default:
+        // Undefined modes are not logged.
+        rec->logMode = 3;
+        return;
+    }
+    if (rec->logMode != 3)
+        s.tagLogId.insert(f.id, f.logNumber);
+}
+
+void registerScreenBits(int recordId, const CommVariable &element, const QString &driver, int dataType, int length)
+{
+    TagServiceState &s = tagState();
+    const QList<int> bits = s.screenBits.values(recordId);
+    for (int bit : bits) {
+        CommVariable h;
+        h.id = s.nextVariableId++;
+        h.connectId = element.connectId;
+        h.cycle = 3600000;
+        h.dataType = 9;
+        h.length = 1;
+        h.area = element.area;
+        h.dbNumber = element.dbNumber;
+        h.byte_offset = element.byte_offset;
+        h.bit_offset = 0;
+        const int placed = placeScreenBit(driver, dataType, length, element.bit_offset, bit, h);
+        addTagServiceVariable(h);
+        s.bitVariables.insert(QString::number(recordId) + QLatin1Char('#') + QString::number(placed), h.id);
+    }
+}
+
+} // namespace
+
+void loadTags()
+{
+    TagServiceState &s = tagState();
+    QFile file(QStringLiteral(":/variable.dat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_5_12);
+
+    qint32 tagCount = 0;
+    in >> tagCount;
+    int nextElementId = 1;
+    for (qint32 i = 0; i < tagCount; ++i) {
+        TagFileRecord f;
+        in >> f.id >> f.name >> f.connection >> f.dataType >> f.length >> f.count >> f.address >> f.cycle
+           >> f.unused >> f.start >> f.logNumber >> f.logMode >> f.logPeriod;
+        if (in.status() != QDataStream::Ok)
+            break;
+        const int count = qMax(1, int(f.count));
+        if (f.count >= 2)
+            s.arrayElementBase.insert(f.id, nextElementId - 1);
+        QString driver;
+        if (f.connection >= 1) {
+            s.tagConnection.insert(f.id, f.connection);
+            driver = s.connectionDrivers.value(f.connection);
+        }
+        int dataType = f.dataType;
+        int length = f.length;
+        const int connectId = s.connectionNumbers.indexOf(f.connection);
+        CommVariable first;
+        for (int k = 0; k < count; ++k) {
+            const int recordId = k == 0 ? f.id : nextElementId - 1 + k;
+            auto *rec = new TagRecord;
+            rec->id = recordId;
+            rec->name = f.name;
+            rec->length = length;
+            rec->arrayCount = int(f.count);
+            rec->dataType = dataType;
+
+            const bool plc = f.connection >= 1 && (k == 0 || dataType == 9);
+            if (!plc) {
+                rec->external = 0;
+                rec->online = 0;
+                rec->valid = 1;
+            } else {
+                CommVariable h;
+                if (k == 0) {
+                    h.id = s.nextVariableId++;
+                    h.connectId = connectId;
+                    h.cycle = qint32(f.cycle & 0xFFFFFFFF);
+                    h.length = length;
+                    h.dataType = quint8(dataType);
+                    parsePlcAddress(driver, f.address, h, dataType);
+                    correctTagAddress(driver, h, dataType, length);
+                    rec->dataType = dataType;
+                    rec->length = length;
+                    first = h;
+                } else {
+                    h = first;
+                    h.id = s.nextVariableId++;
+                    const int b = first.bit_offset + k;
+                    h.bit_offset = ((b % 8) + 8) % 8;
+                    h.byte_offset = first.byte_offset + (b >= 0 ? b / 8 : -((7 - b) / 8));
+                }
+                rec->external = 1;
+                rec->online = 1;
+                rec->valid = 0;
+                addTagServiceVariable(h);
+                if (k == 0 && !s.tagVariable.contains(f.id)) {
+                    s.tagVariable.insert(f.id, h.id);
+                    s.variableTag.insert(h.id, f.id);
+                }
+                registerScreenBits(recordId, h, driver, dataType, length);
+            }
+            rec->startValue = startValueOf(rec->dataType, f.start);
+            rec->value = rec->startValue;
+            if (k >= 1) {
+                s.arrayElementList.append(rec);
+            } else {
+                setLogMode(rec, f);
+                s.ownedRecords.append(rec);
+                s.tagTable.insert(f.id, rec);
+            }
+        }
+        nextElementId += count - 1;
+    }
+
+    qint32 limitCount = 0;
+    in >> limitCount;
+    for (qint32 i = 0; i < limitCount && in.status() == QDataStream::Ok; ++i) {
+        qint32 id = 0;
+        auto *l = new LimitRecord;
+        in >> id >> l->highKind >> l->secondKind >> l->thirdKind >> l->lowKind >> l->highLimit >> l->secondValue
+           >> l->thirdValue >> l->lowLimit;
+        if (in.status() != QDataStream::Ok) {
+            delete l;
+            break;
+        }
+        delete s.tagLimits.value(id, nullptr);
+        s.tagLimits.insert(id, l);
+        if (l->highKind == 2)
+            s.limitDependents[int(l->highLimit)].append(id);
+        if (l->lowKind == 2)
+            s.limitDependents[int(l->lowLimit)].append(id);
+    }
+
+    qint32 scalingCount = 0;
+    in >> scalingCount;
+    for (qint32 i = 0; i < scalingCount && in.status() == QDataStream::Ok; ++i) {
+        qint32 id = 0;
+        auto *r = new ScalingRecord;
+        in >> id >> r->plcHigh >> r->plcLow >> r->hmiHigh >> r->hmiLow;
+        if (in.status() != QDataStream::Ok) {
+            delete r;
+            break;
+        }
+        delete s.tagScaling.value(id, nullptr);
+        s.tagScaling.insert(id, r);
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+struct CommVariable;
+
+// Tag definitions of the project (":/variable.dat") into the tag tables,
+// with one comm variable per PLC tag, PLC bit array element and screen bit.
+void loadTags();
+// Hands a filled variable head to the registry and starts its bookkeeping.
+void addTagServiceVariable(const CommVariable &head);

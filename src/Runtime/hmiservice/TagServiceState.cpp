@@ -1,0 +1,83 @@
+#include "TagServiceState.h"
+
+#include "CConnectionInfo.h"
+
+bool collectConnectionInfos = false;
+QList<CConnectionInfo *> connectionInfos;
+
+TagServiceState &tagState()
+{
+    static TagServiceState state;
+    return state;
+}
+
+void TagServiceState::clear()
+{
+    projectDir.clear();
+    runtimeWindow = nullptr;
+    alarmAdmin = nullptr;
+    recipeAdmin = nullptr;
+    trendManager = nullptr;
+    dataLogThread = nullptr;
+    loggingEnabled = false;
+    serviceReady = false;
+    distributionTimer = nullptr;
+    offlineTimer = nullptr;
+    logCycleTimer = nullptr;
+
+    tagTable.clear();
+    qDeleteAll(ownedRecords);
+    ownedRecords.clear();
+    qDeleteAll(arrayElementList);
+    arrayElementList.clear();
+    arrayElementBase.clear();
+    tagConnection.clear();
+    tagVariable.clear();
+    variableTag.clear();
+    bitVariables.clear();
+    variableLastStatus.clear();
+    variableReadTolerance.clear();
+    failedVariables.clear();
+    tagLogId.clear();
+    qDeleteAll(cyclicLogEntries);
+    cyclicLogEntries.clear();
+    qDeleteAll(tagLimits);
+    tagLimits.clear();
+    limitDependents.clear();
+    qDeleteAll(tagScaling);
+    tagScaling.clear();
+    nextVariableId = 0;
+
+    connectionCount = 0;
+    connectionNames.clear();
+    connectionStations.clear();
+    connectionDrivers.clear();
+    connectionPorts.clear();
+    connectionNumbers.clear();
+    headerText.clear();
+    connectionStateFlags.clear();
+    connectionFailCount.clear();
+
+    // The per-tag lists hold every definition once, replaced ones included.
+    for (const auto &l : qAsConst(analogAlarmsByTag))
+        qDeleteAll(l);
+    analogAlarms.clear();
+    analogAlarmsByTag.clear();
+    for (const auto &l : qAsConst(discreteAlarmsByTag))
+        qDeleteAll(l);
+    discreteAlarms.clear();
+    discreteAlarmsByTag.clear();
+    alarmLimitDependents.clear();
+
+    recipeNotifyTags.clear();
+    trendNotifyTags.clear();
+    recipeSyncConnections.clear();
+
+    screenTags.clear();
+    alwaysReadTags.clear();
+    cyclicTags.clear();
+    screenBits.clear();
+    readGroups.clear();
+    currentScreen = -1;
+    variableHolders.clear();
+}

@@ -1,0 +1,187 @@
+#include "ValueDistribution.h"
+
+#include "AlarmEvaluation.h"
+#include "ArrayTagValueChangeEvent.h"
+#include "HMIService.h"
+#include "TagApi.h"
+#include "TagServiceState.h"
+#include "TagValueCodec.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+
+// Last-status bookkeeping of a variable's read result.
+void recordReadResult(int tagId, int q)
+{
+    TagServiceState &s = tagState();
+    const int var = s.tagVariable.value(tagId, -1);
+    if (var < 0 || !s.variableLastStatus.contains(var))
+        return;
+    if (q == 0 || q == 1 || q == 225) {
+        s.variableLastStatus[var] = q;
+        return;
+    }
+    if (s.variableLastStatus.value(var) != 2) {
+        postSystemAlarm(100003, HMIService::tr("variable %1 address over flow").arg(tagId));
+        s.variableLastStatus[var] = 2;
+    }
+}
+
+} // namespace
+
+QVariant scaleFromPlc(int tagId, int dataType, const QVariant &raw)
+{
+    const ScalingRecord *sc = tagState().tagScaling.value(tagId, nullptr);
+    if (!sc || !sc->usable())
+        return raw;
+    const double f = sc->factor();
+    const double y = (raw.toDouble() - sc->plcLow) * f;
+    if (TagValueCodec::isFloating(dataType))
+        return y + sc->hmiLow;
+    double t = std::trunc(y);
+    if (f < 1) {
+        const double d = std::fmod(std::trunc(10.0 * y), 10.0);
+        if (d >= 5)
+            t += 1;
+        else if (d <= -5)
+            t -= 1;
+    }
+    return t + sc->hmiLow;
+}
+
+void updateTag(int tagId)
+{
+    TagServiceState &s = tagState();
+    TagRecord *tag = findTag(tagId);
+    if (!tag)
+        return;
+    const int size = TagValueCodec::readSize(tag->dataType, tag->length);
+    if (size <= 0)
+        return;
+    QByteArray buf(size, '\0');
+    const int q = readTagBytes(tagId, buf.data(), size, true);
+    recordReadResult(tagId, q);
+
+    const int var = s.tagVariable.value(tagId, -1);
+    if (var >= 0 && s.variableReadTolerance.contains(var)) {
+        int &left = s.variableReadTolerance[var];
+        if (q != 1) {
+            if (left < 3)
+                left = 3;
+        } else if (left > 0) {
+            // A station that misses an answer now and then keeps its value.
+            --left;
+            return;
+        }
+    }
+    if (q == 225 || q == -2)
+        return;
+    if (q != 0) {
+        applyPlcValue(tagId, QVariant(), false);
+        return;
+    }
+    QVariant value;
+    if (!TagValueCodec::decode(tag->dataType, tag->length, buf, value))
+        return;
+    applyPlcValue(tagId, value, true);
+}
+
+void applyPlcValue(int tagId, const QVariant &raw, bool valid)
+{
+    TagServiceState &s = tagState();
+    TagRecord *tag = findTag(tagId);
+    if (!tag || s.arrayElementBase.contains(tagId))
+        return;
+    const bool wasValid = tag->valid;
+    tag->valid = valid ? 1 : 0;
+    if (!valid) {
+        if (wasValid)
+            checkTagLimits(tag, tag->value);
+        return;
+    }
+    const QVariant value = scaleFromPlc(tagId, tag->dataType, raw);
+    QVariant converted;
+    const bool fits = TagValueCodec::storeConvert(tag->dataType, tag->length, value, converted);
+    const bool differs = fits ? converted != tag->value : value != tag->value;
+    if (differs) {
+        const QVariant old = tag->value;
+        if (tag->online) {
+            if (storeTagValue(tag, value, true)) {
+                if (tag->logMode == 0)
+                    postDataLogEvent(tag, tag->value);
+                evaluateAlarms(tag, old);
+            }
+        }
+        checkTagLimits(tag, old);
+    } else if (!wasValid) {
+        checkTagLimits(tag, tag->value);
+        evaluateAlarms(tag, tag->value);
+    }
+}
+
+void updateArrayTag(int tagId)
+{
+    TagServiceState &s = tagState();
+    TagRecord *tag = findTag(tagId);
+    if (!tag)
+        return;
+    const int base = s.arrayElementBase.value(tagId, -1);
+    int q = 0;
+    const auto failed = [](int r) { return r != 0 && r != -2 && r != 225; };
+    if (tag->dataType == 9) {
+        char byte = 0;
+        q = readTagBytes(tagId, &byte, 1, true);
+        if (failed(q)) {
+            tag->valid = 0;
+            recordReadResult(tagId, q);
+            return;
+        }
+        tag->valid = 1;
+        if (tag->online)
+            tag->value = int(byte & 1);
+        const int var = s.tagVariable.value(tagId, -1);
+        for (int k = 1; k < tag->arrayCount && var >= 0; ++k) {
+            char b = 0;
+            q = readTagBytes(var + k, &b, 1, false);
+            TagRecord *e = s.arrayElementList.value(base + k - 1, nullptr);
+            if (!e)
+                break;
+            if (tag->online)
+                e->value = int(b & 1);
+        }
+    } else {
+        QByteArray buf(qMax(0, tag->length), '\0');
+        q = readTagBytes(tagId, buf.data(), buf.size(), true);
+        if (failed(q)) {
+            tag->valid = 0;
+            recordReadResult(tagId, q);
+            return;
+        }
+        QMutexLocker lock(&s.arrayMutex);
+        tag->valid = 1;
+        const int n = qMax(1, tag->arrayCount);
+        const int size = tag->length / n;
+        for (int k = 0; k < n && size > 0; ++k) {
+            TagRecord *e = k == 0 ? tag : s.arrayElementList.value(base + k - 1, nullptr);
+            if (!e)
+                break;
+            double v = 0;
+            if (!TagValueCodec::decodeElement(tag->dataType, size, buf.constData() + k * size, v))
+                continue;
+            if (tag->online)
+                e->value = v;
+        }
+    }
+
+    if (tag->external && (tag->dataType == 3 || tag->dataType == 4) && s.trendManager
+        && s.trendNotifyTags.contains(tagId)) {
+        const TagRecord *last = tag->arrayCount > 1 ? s.arrayElementList.value(base + tag->arrayCount - 2, nullptr)
+                                                    : tag;
+        if (last && (last->value.toInt() & 0x8000))
+            QCoreApplication::postEvent(s.trendManager, new ArrayTagValueChangeEvent(tagId, tag->arrayCount));
+    }
+    recordReadResult(tagId, q);
+}

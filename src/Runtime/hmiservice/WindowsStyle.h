@@ -1,0 +1,6 @@
+#pragma once
+
+class QStyle;
+
+// The process-wide "windows" style, made at the first call and kept.
+QStyle *getWindowsStyle();
