@@ -1,0 +1,17 @@
+# Modbus TCP driver tests against a libmodbus slave on loopback.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(LIBMODBUS IMPORTED_TARGET libmodbus)
+endif()
+if(TARGET PkgConfig::LIBMODBUS)
+  add_library(orvo_modbus_slave STATIC ModbusSlave.cpp ModbusSlave.h ModbusSlaveTunnelPeer.cpp ModbusSlaveTunnelPeer.h)
+  target_include_directories(orvo_modbus_slave PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(orvo_modbus_slave PUBLIC PkgConfig::LIBMODBUS Qt5::Core Qt5::Network)
+
+  orvo_add_qtest(tst_modbustcphub SOURCES tst_modbustcphub.cpp
+    LIBS orvo_comm_modbustcp orvo_modbus_slave orvo_remotebox_standin TIMEOUT 120)
+  orvo_add_qtest(tst_modbustcpservice SOURCES tst_modbustcpservice.cpp
+    LIBS orvo_comm_modbustcp orvo_modbus_slave TIMEOUT 180)
+else()
+  message(WARNING "libmodbus not found: Modbus TCP tests skipped")
+endif()
