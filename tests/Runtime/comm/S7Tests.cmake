@@ -1,0 +1,6 @@
+# S7-compatible lines and the gateway: message layer, gateway link and
+# services against the stand-in box, the stand-in gateway and a PLC memory.
+add_library(orvo_s7_boxline STATIC S7BoxLine.cpp S7BoxLine.h)
+target_link_libraries(orvo_s7_boxline PUBLIC orvo_gateway_standin Qt5::Network)
+
+orvo_add_qtest(tst_s7messages SOURCES tst_s7messages.cpp LIBS orvo_comm_s7 TIMEOUT 30)

@@ -1,0 +1,33 @@
+// Stand-in gateway for manual runs: answers the gateway link's datagrams
+// from a simulated PLC memory.
+#include "GatewayServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    p.addOption({"listen", "Address to listen on (loopback by default).", "address", "127.0.0.1"});
+    p.addOption({"port", "UDP port.", "port", "5000"});
+    p.process(app);
+    const QHostAddress host(p.value("listen"));
+    bool ok = false;
+    const int port = p.value("port").toInt(&ok);
+    if (host.isNull() || !ok || port < 1 || port > 65535) {
+        std::fprintf(stderr, "bad address or port\n");
+        return 2;
+    }
+    GatewayServer server;
+    if (!server.listen(host, quint16(port))) {
+        std::fprintf(stderr, "cannot listen on %s:%d\n", qPrintable(host.toString()), port);
+        return 1;
+    }
+    std::printf("gateway stand-in on %s:%d\n", qPrintable(host.toString()), port);
+    std::fflush(stdout);
+    return app.exec();
+}
