@@ -1,9 +1,12 @@
 #include "DGroupJoinNotifyList.h"
 
+#include "ClientSession.h"
 #include "CppSQLite3Query.h"
+#include "DGroupProcessor.h"
 #include "DGroupJoinNotify.h"
 #include "GroupNotifyRow.h"
 #include "LocalDBOperator.h"
+#include "NetworkState.h"
 
 DGroupJoinNotifyList::DGroupJoinNotifyList(QObject* parent) : QObject(parent) {}
 
@@ -81,4 +84,26 @@ void DGroupJoinNotifyList::loadFromDB(quint64 accountId)
     }
     query.finalize();
     LocalDBOperator::getInstance()->finishQuery();
+}
+
+quint8 DGroupJoinNotifyList::answerNotify(const DGroupJoinNotify* notify, quint8 decision) const
+{
+    if (!notify || !m_notifies.contains(const_cast<DGroupJoinNotify*>(notify))
+        || (decision != 0x7D && decision != 0x7E))
+        return InvalidAnswer;
+    // The answer is sent as the request's addressee: only the signed-in
+    // account may speak for it.
+    const quint64 me = currentUserId();
+    if (me == 0 || notify->destId != me || sessionUserId() != me)
+        return NotAddressedToUs;
+    switch (notify->notifyType) {
+    case 0x1A04:
+        return approvalJoinToGroup(notify->srcId, notify->destId, decision, notify->groupId, notify->userId);
+    case 0x1A07:
+        return approvalInviteUserToGroup(notify->srcId, notify->destId, decision, notify->groupId, notify->userId);
+    case 0x1A23:
+        return approvalTransferGroup(notify->srcId, notify->destId, decision, notify->groupId, notify->userId);
+    default:
+        return InvalidAnswer;
+    }
 }

@@ -26,6 +26,16 @@ public:
 
     const QList<DGroupJoinNotify*>& getNotifyList() const { return m_notifies; }
 
+    // Sends the answer (0x7D agree, 0x7E refuse) to a listed request back to
+    // where it came from and returns the reply's result byte. A request not
+    // addressed to the signed-in account is refused here with
+    // NotAddressedToUs and nothing is sent; an unknown request or decision
+    // gives InvalidAnswer.
+    quint8 answerNotify(const DGroupJoinNotify* notify, quint8 decision) const;
+
+    static constexpr quint8 NotAddressedToUs = 21;
+    static constexpr quint8 InvalidAnswer = 22;
+
 private:
     QList<DGroupJoinNotify*> m_notifies;
     quint64 m_loadedAccount = 0;

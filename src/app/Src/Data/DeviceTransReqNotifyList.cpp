@@ -2,8 +2,12 @@
 
 #include "ClientSession.h"
 #include "CppSQLite3Query.h"
+#include "DGroupProcessor.h"
+#include "DeviceTransDvcInfo.h"
+#include "DeviceTransDvcInfoList.h"
 #include "DeviceTransReqNotify.h"
 #include "LocalDBOperator.h"
+#include "NetworkState.h"
 #include "TransferDevInfoRow.h"
 #include "TransferDevNotifyRow.h"
 
@@ -94,4 +98,27 @@ void DeviceTransReqNotifyList::loadFromDB(quint64 accountId)
     }
     query.finalize();
     LocalDBOperator::getInstance()->finishQuery();
+}
+
+quint8 DeviceTransReqNotifyList::answerNotify(const DeviceTransReqNotify* notify, quint8 decision) const
+{
+    if (!notify || !notifies.contains(const_cast<DeviceTransReqNotify*>(notify))
+        || (decision != 125 && decision != 126))
+        return InvalidAnswer;
+    // The answer is sent as the request's addressee: only the signed-in
+    // account may speak for it.
+    const quint64 me = currentUserId();
+    if (me == 0 || notify->destId != me || sessionUserId() != me)
+        return NotAddressedToUs;
+    DeviceTransDvcInfoList devices;
+    devices.loadFromDB(me, notify->notifyId);
+    QList<quint64> ids;
+    for (const DeviceTransDvcInfo* d : devices.getDeviceList())
+        ids.append(d->deviceId);
+    // Agreeing to move nothing would be reported as agreed while no device
+    // moves; a refusal still tells the requester.
+    if (ids.isEmpty() && decision == 125)
+        return NoDevices;
+    return approvalTransferDevice(notify->srcId, notify->destId, decision, notify->srcUserId, notify->srcGroupId,
+                                  notify->destGroupId, ids);
 }

@@ -28,6 +28,18 @@ public:
     // another account than the last one first empties the memory list.
     void loadFromDB(quint64 accountId);
 
+    // Sends the answer (125 agree, 126 refuse) to a listed request, with the
+    // stored devices of the request, back to where it came from, and returns
+    // the reply's result byte. A request not addressed to the signed-in
+    // account gives NotAddressedToUs, an agreement without stored devices
+    // NoDevices, an unknown request or decision InvalidAnswer; nothing is
+    // sent for any of them.
+    quint8 answerNotify(const DeviceTransReqNotify* notify, quint8 decision) const;
+
+    static constexpr quint8 NoDevices = 10;
+    static constexpr quint8 NotAddressedToUs = 21;
+    static constexpr quint8 InvalidAnswer = 22;
+
     QList<DeviceTransReqNotify*> notifies;
 
 private:

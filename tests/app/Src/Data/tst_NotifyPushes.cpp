@@ -3,6 +3,12 @@
 
 #include "ClientSession.h"
 #include "DGroupJoinNotify.h"
+#include "DGroupJoinNotifyList.h"
+#include "DeviceTransReqNotify.h"
+#include "DeviceTransReqNotifyList.h"
+#include "GroupNotifyRow.h"
+#include "TransferDevInfoRow.h"
+#include "TransferDevNotifyRow.h"
 #include "DeviceTransApprovNotify.h"
 #include "InputPacket.h"
 #include "NetworkConfig.h"
@@ -13,6 +19,7 @@
 #include "UserLoginProcessor.h"
 
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -22,6 +29,7 @@ class TstNotifyPushes : public QObject
     Q_OBJECT
 private:
     CloudStandinProcess standin;
+    QTemporaryDir cacheDir;
     QList<NotifyInfoIncludeHeader> received;
     quint64 aliceId = 0;
     quint64 bobId = 0;
@@ -64,6 +72,14 @@ private:
                                      .arg(dest));
     }
 
+    int tcpCount(quint16 command)
+    {
+        QString rest;
+        if (!standin.commandOk(QStringLiteral("count %1").arg(command, 4, 16, QLatin1Char('0')), &rest))
+            return -1;
+        return rest.section(QLatin1Char(' '), 0, 0).toInt();
+    }
+
     int ackCount()
     {
         QString rest;
@@ -85,7 +101,12 @@ private slots:
         aliceId = addUser(QStringLiteral("alice"), QStringLiteral("pw-alice"));
         bobId = addUser(QStringLiteral("bob"), QStringLiteral("pw-bob"));
         QVERIFY(aliceId && bobId);
+        QVERIFY(cacheDir.isValid());
+        QVERIFY(QDir::setCurrent(cacheDir.path()));
         QCOMPARE(signIn(QStringLiteral("alice"), QStringLiteral("pw-alice")), aliceId);
+        createGroupNotifyTable(aliceId);
+        createTransferDevNotifyTable(aliceId);
+        createTransferDevInfoTable(aliceId);
         connect(TcpToServer::getInstance(), &TcpToServer::readyRcvNotify, this,
                 [this](NotifyInfoIncludeHeader& h) { received.append(h); });
     }
@@ -154,6 +175,50 @@ private slots:
         // The acknowledgement was sent; give a stray delivery time to show.
         QTest::qWait(100);
         QVERIFY(received.isEmpty());
+    }
+
+    void answersNotForUsAreRefusedLocally()
+    {
+        DGroupJoinNotifyList joins;
+        auto* join = new DGroupJoinNotify;
+        const QByteArray p = NotifyPayloadBuilder().u64(5).text("Line A").u64(bobId).text("bob");
+        join->srcId = bobId;
+        join->destId = bobId + 50; // stored for another account
+        QVERIFY(join->parse(p.constData(), 0x1A04, 1, p.size()));
+        join->notifyId = 9100;
+        join->notifyType = 0x1A04;
+        joins.addNotify(join);
+
+        DeviceTransReqNotifyList transfers;
+        auto* trans = new DeviceTransReqNotify;
+        trans->notifyId = 9101;
+        trans->notifyType = 0x1A21;
+        trans->srcId = bobId;
+        trans->destId = bobId + 50;
+        const QByteArray t = NotifyPayloadBuilder().u64(bobId).text("bob").u64(5).text("Src").u64(6).text("Dst")
+                                 .u16(1).u64(16).text("P1");
+        QVERIFY(trans->parse(t.constData(), t.size()));
+        transfers.addNotify(trans);
+
+        // A request whose devices are gone: agreeing is refused.
+        auto* empty = new DeviceTransReqNotify;
+        empty->notifyId = 9102;
+        empty->notifyType = 0x1A21;
+        empty->srcId = bobId;
+        empty->destId = aliceId;
+        transfers.addNotify(empty);
+
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(joins.answerNotify(join, 0x7D), DGroupJoinNotifyList::NotAddressedToUs);
+        QCOMPARE(joins.answerNotify(join, 0x42), DGroupJoinNotifyList::InvalidAnswer);
+        DGroupJoinNotify stranger;
+        QCOMPARE(joins.answerNotify(&stranger, 0x7D), DGroupJoinNotifyList::InvalidAnswer);
+        QCOMPARE(transfers.answerNotify(trans, 125), DeviceTransReqNotifyList::NotAddressedToUs);
+        QCOMPARE(transfers.answerNotify(empty, 125), DeviceTransReqNotifyList::NoDevices);
+        QVERIFY(timer.elapsed() < 1000);
+        QCOMPARE(tcpCount(0x1A05), 0);
+        QCOMPARE(tcpCount(0x1A22), 0);
     }
 };
 
