@@ -4,3 +4,4 @@ add_library(orvo_s7_boxline STATIC S7BoxLine.cpp S7BoxLine.h)
 target_link_libraries(orvo_s7_boxline PUBLIC orvo_gateway_standin Qt5::Network)
 
 orvo_add_qtest(tst_s7messages SOURCES tst_s7messages.cpp LIBS orvo_comm_s7 TIMEOUT 30)
+orvo_add_qtest(tst_gatewaylink SOURCES tst_gatewaylink.cpp LIBS orvo_comm_s7 orvo_gateway_standin TIMEOUT 60)
