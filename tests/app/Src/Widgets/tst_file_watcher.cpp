@@ -49,6 +49,7 @@ private slots:
     void fileArgumentWatchesItsFolder();
     void missingFolderReportsNothing();
     void manyChangesArrive();
+    void watchedFolderRemoved();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -176,6 +177,26 @@ void TestFileWatcher::manyChangesArrive()
     QTRY_COMPARE(added.count(), 300);
     const QStringList got = names(added);
     QCOMPARE(QSet<QString>(got.begin(), got.end()).size(), 300);
+}
+
+void TestFileWatcher::watchedFolderRemoved()
+{
+    // The folder can go away here (Linux does not lock it): the watch ends
+    // quietly and the folder can be watched again once it is back.
+    const QString folder = m_dir->filePath("Local");
+    QVERIFY(QDir().mkpath(folder));
+    {
+        FileWatcherNew watcher(folder, QString());
+        const QString key = watcher.folderPath();
+        QVERIFY(FileWatcherServer::instance()->isWatched(key));
+        QVERIFY(QDir(folder).removeRecursively());
+        QTRY_VERIFY(!FileWatcherServer::instance()->isWatched(key));
+    }
+    QVERIFY(QDir().mkpath(folder));
+    FileWatcherNew again(folder, QString());
+    QSignalSpy added(&again, &FileWatcherNew::fileAdded);
+    QVERIFY(touch(folder + "/back.txt"));
+    QTRY_COMPARE(names(added), QStringList{"back.txt"});
 }
 
 QTEST_MAIN(TestFileWatcher)
