@@ -3,8 +3,9 @@
 #include <QString>
 
 // A lock shared by every process of the user that uses the same name.
-// Holds are seen across processes (a lock file with flock) and inside this
-// process (a registry), so a hold by any other object counts as in use.
+// Holds are seen across processes (a lock file with flock on Unix, a named
+// mutex on Windows) and inside this process (a registry), so a hold by any
+// other object counts as in use.
 class NamedMutexBackend
 {
 public:
@@ -28,6 +29,7 @@ private:
     bool tryOnce();
 
     QString m_name;
-    int m_fd = -1;
+    int m_fd = -1;          // lock file (Unix)
+    void* m_handle = nullptr; // named mutex (Windows)
     bool m_locked = false;
 };

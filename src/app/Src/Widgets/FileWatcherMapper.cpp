@@ -31,8 +31,9 @@ void FileWatcherMapper::removeWatcher(const QString& path, FileWatcherNew* watch
 {
     if (m_listeners.remove(path, watcher) == 0)
         return;
-    if (!m_listeners.contains(path))
-        FileWatcherServer::instance()->removeWatch(path);
+    // After shutdown there is no watch left to stop.
+    if (!m_listeners.contains(path) && FileWatcherServer::existing())
+        FileWatcherServer::existing()->removeWatch(path);
 }
 
 void FileWatcherMapper::fileAdded(const QString& prjpath, const QString& filename)

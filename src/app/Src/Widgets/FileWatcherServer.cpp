@@ -27,6 +27,11 @@ FileWatcherServer* FileWatcherServer::instance()
     return g_server;
 }
 
+FileWatcherServer* FileWatcherServer::existing()
+{
+    return g_server;
+}
+
 FileWatcherServer::FileWatcherServer(QObject* parent)
     : QObject(parent)
 {

@@ -17,6 +17,8 @@ class FileWatcherServer : public QObject
     Q_OBJECT
 public:
     static FileWatcherServer* instance();
+    // The server when it exists; never creates one (for shutdown paths).
+    static FileWatcherServer* existing();
     ~FileWatcherServer() override;
 
     void addWatch(const QString& path);
