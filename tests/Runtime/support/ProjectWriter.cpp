@@ -1,0 +1,228 @@
+#include "ProjectWriter.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QProcess>
+#include <QResource>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+#ifndef ORVO_RCC_EXECUTABLE
+#define ORVO_RCC_EXECUTABLE "rcc"
+#endif
+
+namespace {
+
+QDataStream &prepared(QDataStream &s)
+{
+    s.setVersion(QDataStream::Qt_5_12);
+    s.setByteOrder(QDataStream::BigEndian);
+    return s;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(data) == data.size();
+}
+
+void writePortValues(QDataStream &s, const ProjectWriter::Port &p)
+{
+    s << p.valueA << p.baud << p.valueC << p.parity << p.dataBits << p.stopBits << p.valueG << p.valueH;
+}
+
+} // namespace
+
+QByteArray ProjectWriter::variableDat() const
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    prepared(s);
+    s << qint32(tags.size());
+    for (const Tag &t : tags) {
+        s << t.id << t.name << t.connection << t.dataType << t.length << t.count << t.address << t.cycle
+          << qint8(0) << t.start << t.logNumber << t.logMode << t.logPeriod;
+    }
+    s << qint32(limits.size());
+    for (const Limit &l : limits) {
+        s << l.tagId;
+        for (qint8 k : l.kinds)
+            s << k;
+        for (double v : l.values)
+            s << v;
+    }
+    s << qint32(scalings.size());
+    for (const Scaling &c : scalings)
+        s << c.tagId << c.plcHigh << c.plcLow << c.hmiHigh << c.hmiLow;
+    return out;
+}
+
+QByteArray ProjectWriter::connectDat() const
+{
+    QByteArray areaList, optionalList, block;
+    {
+        QDataStream a(&areaList, QIODevice::WriteOnly);
+        QDataStream o(&optionalList, QIODevice::WriteOnly);
+        prepared(a);
+        prepared(o);
+        for (const Area &r : areas) {
+            if (r.optional)
+                o << r.key << r.connection << r.enabled << r.address << r.length << qint8(0) << r.cycle;
+            else
+                a << r.key << r.connection << r.address << r.length << qint8(0) << r.cycle;
+        }
+    }
+    {
+        QHash<qint32, QString> names;
+        QHash<qint32, qint32> stations;
+        QMap<qint32, QString> drivers;
+        QMap<qint32, qint32> ports;
+        QHash<qint32, QString> addresses;
+        QHash<qint32, qint32> netPorts;
+        for (const Connection &c : connections) {
+            names.insert(c.number, c.name);
+            stations.insert(c.number, c.station);
+            drivers.insert(c.number, c.driver);
+            ports.insert(c.number, c.port);
+            if (!c.address.isEmpty()) {
+                addresses.insert(c.number, c.address);
+                netPorts.insert(c.number, c.netPort);
+            }
+        }
+        QDataStream b(&block, QIODevice::WriteOnly);
+        prepared(b);
+        b << port0.name << port0.valueA << port0.baud << port0.valueC
+          << (connectionCount < 0 ? qint32(connections.size()) : connectionCount) << names << stations << header
+          << port0.parity << port0.dataBits << port0.stopBits << port0.valueG << port0.valueH << drivers << ports;
+        b << port1.name;
+        writePortValues(b, port1);
+        b << addresses << netPorts;
+        for (const Port &p : furtherPorts) {
+            b << p.portNumber << p.name;
+            writePortValues(b, p);
+        }
+    }
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    prepared(s);
+    s << QVariant(areaList) << QVariant(optionalList) << QVariant(block);
+    return out;
+}
+
+QByteArray ProjectWriter::alarmDat() const
+{
+    QByteArray analog, discrete;
+    {
+        QDataStream a(&analog, QIODevice::WriteOnly);
+        prepared(a);
+        for (const AnalogAlarm &r : analogAlarms) {
+            a << r.id << r.text << r.classNumber << r.tagId << r.limitKind << r.limit << r.highAlarm
+              << r.hysteresisMode << r.hysteresis << r.hysteresisInPercent << r.delay << r.infoText << r.group
+              << r.connectionName;
+        }
+        QDataStream d(&discrete, QIODevice::WriteOnly);
+        prepared(d);
+        for (const DiscreteAlarm &r : discreteAlarms) {
+            d << r.id << r.text << r.classNumber << r.tagId << r.bit << r.infoText << r.group << r.value1 << r.flag
+              << r.value2 << r.ackBit << r.connectionName;
+        }
+    }
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    prepared(s);
+    s << QVariant(analog) << QVariant(discrete);
+    return out;
+}
+
+bool ProjectWriter::write(const QString &dir, QString *error) const
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString data = dir + QStringLiteral("/data");
+    if (!QDir().mkpath(data))
+        return fail(QStringLiteral("cannot make ") + data);
+    QStringList files;
+    if (withTags) {
+        if (!writeFile(data + QStringLiteral("/variable.dat"), variableDat()))
+            return fail(QStringLiteral("variable.dat"));
+        files << QStringLiteral("variable.dat");
+    }
+    if (withConnections) {
+        if (!writeFile(data + QStringLiteral("/connect.dat"), connectDat()))
+            return fail(QStringLiteral("connect.dat"));
+        files << QStringLiteral("connect.dat");
+    }
+    if (!writeFile(data + QStringLiteral("/alarm.dat"), alarmDat()))
+        return fail(QStringLiteral("alarm.dat"));
+    files << QStringLiteral("alarm.dat");
+    if (withLog) {
+        QByteArray log;
+        QDataStream s(&log, QIODevice::WriteOnly);
+        prepared(s);
+        s << qint32(0);
+        if (!writeFile(data + QStringLiteral("/log.dat"), log))
+            return fail(QStringLiteral("log.dat"));
+        files << QStringLiteral("log.dat");
+    }
+    {
+        QByteArray jobs;
+        QDataStream s(&jobs, QIODevice::WriteOnly);
+        prepared(s);
+        s << qint32(0);
+        writeFile(data + QStringLiteral("/jobs.dat"), jobs);
+        files << QStringLiteral("jobs.dat");
+    }
+
+    QByteArray qrc = "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+    for (const QString &f : qAsConst(files))
+        qrc += "  <file>" + f.toUtf8() + "</file>\n";
+    qrc += "</qresource>\n</RCC>\n";
+    if (!writeFile(data + QStringLiteral("/project.qrc"), qrc))
+        return fail(QStringLiteral("project.qrc"));
+
+    QProcess rcc;
+    rcc.setWorkingDirectory(data);
+    rcc.start(QStringLiteral(ORVO_RCC_EXECUTABLE),
+              {QStringLiteral("-binary"), QStringLiteral("project.qrc"), QStringLiteral("-o"),
+               dir + QStringLiteral("/runtime.rcc")});
+    if (!rcc.waitForFinished(30000) || rcc.exitCode() != 0)
+        return fail(QStringLiteral("rcc: ") + QString::fromLocal8Bit(rcc.readAllStandardError()));
+
+    {
+        const QString name = QStringLiteral("projectwriter");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(dir + QStringLiteral("/runtime.db"));
+            if (!db.open())
+                return fail(QStringLiteral("runtime.db"));
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("create table if not exists authorizations (id integer primary key, number integer)"));
+            q.exec(QStringLiteral("create table if not exists groups (id integer primary key, "
+                                  "authorizationsvalue integer, displayname text)"));
+            q.exec(QStringLiteral("create table if not exists users (id integer primary key, name text, "
+                                  "password text, groupnumber integer, logofftime integer)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    return true;
+}
+
+bool ProjectWriter::mount(const QString &dir)
+{
+    return QResource::registerResource(dir + QStringLiteral("/runtime.rcc"));
+}
+
+void ProjectWriter::unmount(const QString &dir)
+{
+    QResource::unregisterResource(dir + QStringLiteral("/runtime.rcc"));
+}

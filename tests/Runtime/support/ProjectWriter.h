@@ -1,0 +1,93 @@
+#pragma once
+
+#include "AnalogAlarm.h"
+#include "DiscreteAlarm.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Writes the project data files an outside editor would compile into
+// "runtime.rcc", packs them with rcc and makes "runtime.db". Test use only.
+class ProjectWriter
+{
+public:
+    struct Tag
+    {
+        qint32 id = 0;
+        QString name;
+        qint32 connection = 0;
+        qint8 dataType = 0;
+        qint32 length = 0;
+        qint32 count = 1;
+        QString address;
+        qint64 cycle = 1000;
+        QString start = QStringLiteral("0");
+        qint32 logNumber = 0;
+        qint8 logMode = 0;
+        qint64 logPeriod = 0;
+    };
+    struct Limit
+    {
+        qint32 tagId = 0;
+        qint8 kinds[4] = {0, 0, 0, 0};
+        double values[4] = {0, 0, 0, 0};
+    };
+    struct Scaling
+    {
+        qint32 tagId = 0;
+        double plcHigh = 0, plcLow = 0, hmiHigh = 0, hmiLow = 0;
+    };
+    struct Port
+    {
+        qint32 portNumber = 0;
+        QString name;
+        qint32 valueA = 0, baud = 9600, valueC = 0, parity = 0, dataBits = 8, stopBits = 1, valueG = 0, valueH = 0;
+    };
+    struct Connection
+    {
+        qint32 number = 1;
+        QString name;
+        qint32 station = 1;
+        QString driver;
+        qint32 port = 0;
+        QString address;
+        qint32 netPort = 0;
+    };
+    struct Area
+    {
+        qint32 key = 0;
+        qint32 connection = 1;
+        QString address;
+        qint32 length = 0;
+        qint64 cycle = 1000;
+        bool optional = false;
+        bool enabled = true;
+    };
+
+    QList<Tag> tags;
+    QList<Limit> limits;
+    QList<Scaling> scalings;
+    Port port0;
+    Port port1;
+    QList<Port> furtherPorts; // written in list order after the header's records
+    QString header = QStringLiteral("ANDROID HMI PROJECT V1.0");
+    qint32 connectionCount = -1; // -1: the number of connections
+    QList<Connection> connections;
+    QList<Area> areas;
+    QList<AnalogAlarm> analogAlarms;
+    QList<DiscreteAlarm> discreteAlarms;
+    bool withConnections = true;
+    bool withTags = true;
+    bool withLog = false;
+
+    QByteArray variableDat() const;
+    QByteArray connectDat() const;
+    QByteArray alarmDat() const;
+
+    // Writes the files into `dir` and packs "runtime.rcc" there.
+    bool write(const QString &dir, QString *error = nullptr) const;
+    // Mounts or unmounts a packed project at ":/".
+    static bool mount(const QString &dir);
+    static void unmount(const QString &dir);
+};
