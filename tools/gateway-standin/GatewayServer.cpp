@@ -53,17 +53,35 @@ void GatewayServer::onDatagram()
             --m_drop;
             continue;
         }
-        const quint8 station = quint8(dg.at(dg.size() - 1));
-        const QByteArray pdu = dg.mid(3, dg.size() - 4);
-        const QByteArray ack = m_responder ? m_responder(pdu, station) : m_plc.answer(pdu);
-        if (ack.isEmpty())
+        if (m_holding) {
+            m_held.append(dg);
             continue;
-        QByteArray out;
-        out.append(char(0x06));
-        out.append(dg.mid(1, 2));
-        out.append(char(0));
-        out.append(ack);
-        out.append(char(station));
-        m_socket->writeDatagram(out, from, fromPort);
+        }
+        answer(dg, from, fromPort);
     }
+}
+
+void GatewayServer::release()
+{
+    m_holding = false;
+    const QList<QByteArray> held = m_held;
+    m_held.clear();
+    for (const QByteArray &dg : held)
+        answer(dg, m_client, m_clientPort);
+}
+
+void GatewayServer::answer(const QByteArray &dg, const QHostAddress &to, quint16 toPort)
+{
+    const quint8 station = quint8(dg.at(dg.size() - 1));
+    const QByteArray pdu = dg.mid(3, dg.size() - 4);
+    const QByteArray ack = m_responder ? m_responder(pdu, station) : m_plc.answer(pdu);
+    if (ack.isEmpty())
+        return;
+    QByteArray out;
+    out.append(char(0x06));
+    out.append(dg.mid(1, 2));
+    out.append(char(0));
+    out.append(ack);
+    out.append(char(station));
+    m_socket->writeDatagram(out, to, toPort);
 }

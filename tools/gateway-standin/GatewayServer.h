@@ -34,6 +34,10 @@ public:
     void setSilent(bool on) { m_silent = on; }
     // Leave this many requests unanswered before answering again.
     void dropNext(int n) { m_drop = n; }
+    // Keep requests unanswered until release() answers them in order.
+    void hold() { m_holding = true; }
+    void release();
+    int held() const { return m_held.size(); }
     // Replace the answer PDU (the station byte is appended after it).
     void setResponder(const Responder &r) { m_responder = r; }
     // Send this datagram to the last client as it stands.
@@ -45,6 +49,7 @@ signals:
 
 private:
     void onDatagram();
+    void answer(const QByteArray &dg, const QHostAddress &to, quint16 toPort);
 
     QUdpSocket *m_socket = nullptr;
     S7PlcSimulator m_plc;
@@ -52,6 +57,8 @@ private:
     bool m_silent = false;
     int m_drop = 0;
     Responder m_responder;
+    bool m_holding = false;
+    QList<QByteArray> m_held;
     QHostAddress m_client;
     quint16 m_clientPort = 0;
 };

@@ -124,12 +124,33 @@ private slots:
         QTRY_COMPARE(readResult(1), 2);
         QCOMPARE(readResult(0), 0);
         QCOMPARE(valueOf(2, 2).toHex(), QByteArray("0605"));
-        gw.clearReceived();
-        QTRY_VERIFY(jobs(gw, 4).size() >= 3);
-        for (const QByteArray &pdu : jobs(gw, 4)) {
-            if (pdu.contains(QByteArray::fromHex("81000000")))
-                QCOMPARE(int(pdu.at(11)), 1);
-        }
+    }
+
+    // A merged read refused by the PLC is read again as separate items.
+    void refusedMergedReadSplits()
+    {
+        GatewayServer gw;
+        QVERIFY(gw.listen(QHostAddress("127.0.28.20"), kGatewayPort));
+        gw.plc().setMemory(0x84, 1, 0, QByteArray::fromHex("01020304"));
+        S7PlcSimulator &plc = gw.plc();
+        bool refused = false;
+        gw.setResponder([&plc, &refused](const QByteArray &pdu, quint8) {
+            if (!refused && pdu.size() > 11 && pdu.at(11) == 1) {
+                refused = true;
+                return QByteArray::fromHex("32030000000000020004000004010a000000");
+            }
+            return plc.answer(pdu);
+        });
+        QCOMPARE(openGateWayConnection(gateway(0, "127.0.28.20", 2)), 1);
+        addVar(0, 0, 0x84, 0, 2, 3);
+        addVar(1, 0, 0x84, 2, 2, 3);
+        QTRY_COMPARE(readResult(1), 0);
+        QCOMPARE(readResult(0), 0);
+        QVERIFY(refused);
+        const QList<QByteArray> reads = jobs(gw, 4);
+        QCOMPARE(int(reads.first().at(11)), 1);
+        QVERIFY(reads.contains(QByteArray::fromHex(
+            "320100000000001a00000402120a10020002000184000000120a10020002000184000010")));
     }
 
     // A failure notice of a read takes the whole connection offline.
