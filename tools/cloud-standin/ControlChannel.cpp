@@ -3,6 +3,7 @@
 #include "AccountStore.h"
 #include "CloudStandin.h"
 #include "FrameCodec.h"
+#include "GroupCommands.h"
 
 #include <QSocketNotifier>
 #include <QStringList>
@@ -228,6 +229,11 @@ QString ControlChannel::execute(const QString &line)
         m_server->rules().reset();
         return QStringLiteral("ok");
     }
+    // --- Device groups and devices ---
+    const QString groupAnswer = GroupCommands::control(m_server, a);
+    if (!groupAnswer.isEmpty())
+        return groupAnswer;
+    // --- end of device groups and devices ---
     return err(QStringLiteral("unknown command ") + verb);
 }
 

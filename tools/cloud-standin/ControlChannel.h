@@ -27,6 +27,11 @@ class QSocketNotifier;
 //   discovery-result <n>          ok          discovery answers with result n
 //   adduser <account> <pw> <mail> ok <id>
 //   reset                         ok          clear delay, silent, servers, discovery result
+// Device groups and devices (GroupCommands::controlSummary):
+//   adddevice <account|-> <mac> <name> [online] [group-id] [password]   ok <device-id>
+//   deviceonline <device-id> <0|1>, groupof <account> <name>, members <group-id>,
+//   authorised <group-id> <user-id>, pagesize <n>,
+//   pagefault <cmd> none|repeat|short|lose <start>, groupreset
 // End of stdin stops the server.
 class ControlChannel : public QObject
 {

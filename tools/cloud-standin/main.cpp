@@ -2,6 +2,7 @@
 #include "CloudStandin.h"
 #include "ControlChannel.h"
 #include "DiscoveryCommands.h"
+#include "GroupCommands.h"
 #include "SessionCommands.h"
 #include "SignalWatcher.h"
 
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
     server.registerHandler(new SessionCommands(&server));
     server.registerHandler(new AccountCommands(&server));
     server.registerHandler(new DiscoveryCommands(&server));
+    server.registerHandler(new GroupCommands(&server, options.dataDir));
     QString error;
     if (!server.start(&error))
         return fail(QStringLiteral("cannot listen: %1").arg(error));
