@@ -143,6 +143,14 @@ void RemoteBoxServer::handle(const QByteArray &dg, const QHostAddress &from, qui
             break;
         }
         const int key = type == 12 ? kTcpLineKey : int(get16(dg, 10) & 1);
+        if (m_recordHandlers.contains(key)) {
+            QPointer<RemoteBoxServer> self(this);
+            m_recordHandlers.value(key)(payload, [self, header, from, fromPort](const QByteArray &answer) {
+                if (self)
+                    self->reply(header, 0, 0, answer, from, fromPort);
+            });
+            break;
+        }
         Line *line = m_lines.value(key, nullptr);
         if (!line || !line->device) {
             reply(header, 0, 0, payload, from, fromPort);

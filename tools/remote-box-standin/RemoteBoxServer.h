@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QIODevice;
 class QTimer;
 class QUdpSocket;
@@ -39,6 +41,10 @@ public:
     void setLineTimeout(int ms) { m_lineTimeoutMs = ms; }
 
     bool attachSerial(int portBit, const QString &devicePath, qint32 baud = 9600);
+    // Data records of a port answered by a protocol model instead of a raw
+    // line: the handler calls `answer` once with the reply record.
+    using RecordHandler = std::function<void(const QByteArray &record, std::function<void(const QByteArray &)> answer)>;
+    void setRecordHandler(int portBit, RecordHandler handler) { m_recordHandlers.insert(portBit, std::move(handler)); }
     bool attachTcp(int portBit, const QHostAddress &host, quint16 port);
 
     // Every datagram received, oldest first.
@@ -90,4 +96,5 @@ private:
     QHostAddress m_clientAddress;
     quint16 m_clientPort = 0;
     QHash<int, Line *> m_lines;
+    QHash<int, RecordHandler> m_recordHandlers;
 };

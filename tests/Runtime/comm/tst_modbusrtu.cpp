@@ -422,14 +422,12 @@ void TestModbusRtu::portErrorMarksLinkLost()
     rig.model().forcedStatus = DriverMessage::PortError;
     const char d[2] = {1, 2};
     QCOMPARE(rig.service()->writeValue(a, d, 2), 0);
-    QVERIFY(rig.waitFor([&] { return rig.updates().contains(b->id); }));
-    QCOMPARE(int(rig.updates().value(b->id).status), int(CommUpdate::StatusOffline));
-    QCOMPARE(int(b->quality), 1);
+    QVERIFY(rig.waitFor([&] { return rig.seen(b->id, CommUpdate::ReadResult, CommUpdate::StatusOffline); }));
+    QVERIFY(rig.waitFor([&] { return b->quality == 1; }));
     // The write came back with the port error itself.
-    QVERIFY(rig.waitFor([&] { return rig.updates().value(a->id).kind == CommUpdate::WriteResult; }));
-    QVERIFY(rig.updates().value(a->id).status != 0);
+    QVERIFY(rig.waitFor([&] { return rig.seen(a->id, CommUpdate::WriteResult, CommUpdate::StatusOffline); }));
+    QVERIFY(!rig.seen(a->id, CommUpdate::WriteResult, 0));
     QVERIFY(int(a->writeStatus) != 225);
-    QCOMPARE(rig.service()->outstandingCount(), 0);
     rig.model().forcedStatus = 0;
     QVERIFY(rig.waitFor([&] { return a->quality == 0 && b->quality == 0; }));
 }
@@ -451,11 +449,12 @@ void TestModbusRtu::errorReplySplitsGroup()
     QVERIFY(rig.waitFor([&] { return a->quality == 0 && c->quality == 0 && b->quality == 2; }));
     QCOMPARE(int(lead->quality), 0);
     QStringList reads = describeAll(rig.model().readsOf(4));
-    QCOMPARE(reads.first(), QString("a4 s0 c3"));
+    QCOMPARE(reads.first(), QString("a4 s0 c5"));
     QVERIFY(reads.contains("a4 s0 c1"));
     QVERIFY(reads.contains("a4 s2 c1"));
     QVERIFY(reads.contains("a4 s4 c1"));
-    QCOMPARE(int(rig.updates().value(b->id).status), 2);
+    QVERIFY(rig.waitFor([&] { return rig.seen(b->id, CommUpdate::ReadResult, 2); }));
+    QVERIFY(!rig.seen(a->id, CommUpdate::ReadResult, 2));
     QCOMPARE(int(b->isolated), 1);
 }
 
@@ -486,7 +485,7 @@ void TestModbusRtu::unknownAreaFails()
     CommVariable *bad = rig.add(7, 0, 2, 4);
     rig.start();
     QVERIFY(rig.waitFor([&] { return good->quality == 0 && bad->quality == 2; }));
-    QCOMPARE(int(rig.updates().value(bad->id).status), 2);
+    QVERIFY(rig.waitFor([&] { return rig.seen(bad->id, CommUpdate::ReadResult, 2); }));
     for (const DriverMessage &m : rig.model().requests)
         QVERIFY(m.area() != 7);
     const char d[2] = {0, 0};

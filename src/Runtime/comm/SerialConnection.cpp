@@ -1,0 +1,14 @@
+#include "SerialConnection.h"
+
+SerialConnection::SerialConnection(const CommConnection &rec)
+    : DriverConnection(rec),
+      comNumber(rec.port),
+      baud(rec.baud),
+      station(rec.serialBytes[CommConnection::Station]),
+      parity(rec.serialBytes[CommConnection::Parity]),
+      dataBits(rec.serialBytes[CommConnection::DataBits]),
+      stopBits(rec.serialBytes[CommConnection::StopBits])
+{
+    probeVar.id = CommVariable::LinkEntryId;
+    probeVar.lastPollTick = -1;
+}

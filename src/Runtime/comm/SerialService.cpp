@@ -1,0 +1,870 @@
+#include "SerialService.h"
+
+#include "DriverMessage.h"
+#include "RWSocket.h"
+#include "UartCfg.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr quint8 WritePending = 225;
+
+int bitOffsetOf(const CommVariable &v)
+{
+    return v.bit_offset < 0 ? 0 : v.bit_offset;
+}
+
+void growTo(QByteArray &b, int n)
+{
+    if (b.size() < n)
+        b.append(QByteArray(n - b.size(), '\0'));
+}
+
+DriverTraits driverTraits(const SerialTraits &t)
+{
+    DriverTraits d;
+    d.protocolId = t.protocolId;
+    d.matchPort = true;
+    d.defersWrites = t.writeThroughInbox;
+    return d;
+}
+
+} // namespace
+
+SerialService::SerialService(const SerialTraits &traits, const SerialLimits &limits, const CommConnection &first)
+    : DriverService(driverTraits(traits)), m_serial(traits), m_limits(limits)
+{
+    addConnection(first);
+    cycleTick = currentTick();
+}
+
+SerialService::~SerialService()
+{
+    if (m_runTimer) {
+        m_runTimer->stop();
+        delete m_runTimer;
+        m_runTimer = nullptr;
+    }
+    delete m_socket;
+    m_socket = nullptr;
+    QMutexLocker lock(&updateMutex);
+    publishedUpdates.clear();
+    stagedUpdates.clear();
+}
+
+DriverConnection *SerialService::newConnection(const CommConnection &rec)
+{
+    return new SerialConnection(rec);
+}
+
+QList<SerialConnection *> SerialService::serialConnections() const
+{
+    QList<SerialConnection *> out;
+    for (DriverConnection *c : connectionSnapshot())
+        out.append(static_cast<SerialConnection *>(c));
+    return out;
+}
+
+SerialConnection *SerialService::stationConnection(int station) const
+{
+    for (SerialConnection *c : serialConnections()) {
+        if (c->station == station)
+            return c;
+    }
+    return nullptr;
+}
+
+// ---- area and type model ---------------------------------------------------
+
+bool SerialService::isBitType(int dataType) const
+{
+    return dataType == 9 || dataType == 13;
+}
+
+bool SerialService::isWordArea(int area) const
+{
+    return area == 3 || area == 4;
+}
+
+int SerialService::unitBytes(int) const
+{
+    return 2;
+}
+
+bool SerialService::hasBitForm(int area) const
+{
+    return area == 0 || area == 1;
+}
+
+bool SerialService::isChunkedArea(int) const
+{
+    return true;
+}
+
+bool SerialService::readsBeforeWrite(const CommVariable *v) const
+{
+    return isWordArea(v->area) && (isBitType(v->dataType) || v->dataType == 10);
+}
+
+void SerialService::wordBitAt(const CommVariable *, int p, int *byte, quint8 *mask) const
+{
+    // Bit offset 0 is the most significant bit of the first register.
+    *byte = p / 8;
+    *mask = quint8(0x80 >> (p % 8));
+}
+
+int SerialService::valueByteOf(const CommVariable *v, int i) const
+{
+    return v->dataType == 10 ? i : (i ^ 1);
+}
+
+int SerialService::chunkBytesOf(const CommVariable *v) const
+{
+    return isBitType(v->dataType) ? (v->length + 7) / 8 : v->length;
+}
+
+int SerialService::unitsOf(const CommVariable &v) const
+{
+    if (!isWordArea(v.area))
+        return v.length;
+    const int ub = unitBytes(v.area);
+    if (isBitType(v.dataType)) {
+        const int bits = ub * 8;
+        return (v.length + bitOffsetOf(v) + bits - 1) / bits;
+    }
+    return (v.length + ub - 1) / ub;
+}
+
+// ---- variables and values --------------------------------------------------
+
+void SerialService::splitVariable(CommVariable *var)
+{
+    if (!var->chunks.isEmpty() || !isChunkedArea(var->area))
+        return;
+    const bool word = isWordArea(var->area);
+    const bool bits = isBitType(var->dataType);
+    const int ub = word ? unitBytes(var->area) : 1;
+    int limit;
+    if (word && bits)
+        limit = m_limits.chunkRegisterBits;
+    else if (word)
+        limit = m_limits.chunkRegisterBytes;
+    else
+        limit = m_limits.chunkBits;
+    if (limit <= 0 || var->length <= limit)
+        return;
+    const int bo = bitOffsetOf(*var);
+    int n = 0;
+    for (int s = 0; s < var->length; s += limit, ++n) {
+        auto *ch = new CommVariable;
+        ch->id = CommVariable::chunkId(var->id, n + 1);
+        ch->connectId = var->connectId;
+        ch->cycle = var->cycle;
+        ch->area = var->area;
+        ch->dbNumber = var->dbNumber;
+        ch->dataType = var->dataType;
+        ch->length = std::min(limit, var->length - s);
+        if (word && bits) {
+            const int unitBits = ub * 8;
+            ch->byte_offset = var->byte_offset + (s + bo) / unitBits;
+            ch->bit_offset = (s + bo) % unitBits;
+        } else if (word) {
+            ch->byte_offset = var->byte_offset + s / ub;
+            ch->bit_offset = -1;
+        } else {
+            ch->byte_offset = var->byte_offset + s;
+            ch->bit_offset = -1;
+        }
+        ch->lastPollTick = -1;
+        ch->writeStatus = 0;
+        ch->quality = CommVariable::NoValueYet;
+        var->chunks.append(ch);
+    }
+}
+
+int SerialService::copyOutValue(CommVariable *var, char *dst, int len)
+{
+    const int q = var->quality;
+    if (q != 0)
+        return q;
+    const QByteArray &val = var->value;
+    if (isWordArea(var->area) && isBitType(var->dataType)) {
+        const int n = (var->length + 7) / 8;
+        if (len < n || val.size() < n)
+            return q;
+        const int bo = bitOffsetOf(*var);
+        for (int i = 0; i < var->length; ++i) {
+            int b = 0;
+            quint8 m = 0;
+            wordBitAt(var, bo + i, &b, &m);
+            if (b >= val.size())
+                continue;
+            const quint8 bit = quint8(1u << (i % 8));
+            if (quint8(val.at(b)) & m)
+                dst[i / 8] = char(quint8(dst[i / 8]) | bit);
+            else
+                dst[i / 8] = char(quint8(dst[i / 8]) & ~bit);
+        }
+    } else if (isWordArea(var->area)) {
+        if (len < var->length || val.size() < var->length)
+            return q;
+        for (int i = 0; i < var->length; ++i) {
+            const int j = valueByteOf(var, i);
+            dst[i] = j < val.size() ? val.at(j) : '\0';
+        }
+    } else {
+        const int n = (var->length + 7) / 8;
+        if (len >= n && val.size() >= n)
+            std::memcpy(dst, val.constData(), size_t(n));
+    }
+    return q;
+}
+
+void SerialService::mergeWriteIntoValue(CommVariable *v, int bytes)
+{
+    QByteArray &val = v->value;
+    const QByteArray &w = v->pendingWrites;
+    if (isBitType(v->dataType)) {
+        const int bo = bitOffsetOf(*v);
+        for (int i = 0; i < v->length && i / 8 < w.size(); ++i) {
+            int b = 0;
+            quint8 m = 0;
+            wordBitAt(v, bo + i, &b, &m);
+            if (b >= val.size())
+                continue;
+            if (quint8(w.at(i / 8)) & (1u << (i % 8)))
+                val[b] = char(quint8(val.at(b)) | m);
+            else
+                val[b] = char(quint8(val.at(b)) & ~m);
+        }
+        return;
+    }
+    const int n = std::min(bytes, val.size());
+    for (int k = 0; k < n; ++k) {
+        const int j = valueByteOf(v, k);
+        if (j < w.size())
+            val[k] = w.at(j);
+    }
+}
+
+int SerialService::storeWriteValue(CommVariable *var, const char *src, int len)
+{
+    QMutexLocker lock(&valueMutex);
+    len = std::max(0, len);
+    if (isWordArea(var->area) && isBitType(var->dataType)) {
+        const int ub = unitBytes(var->area);
+        const int maxUnits = ub == 4 ? m_limits.maxUnits32 : m_limits.maxUnits16;
+        const int w = std::min(unitsOf(*var), maxUnits);
+        len = std::min(len, w * ub);
+        var->pendingWrites = QByteArray(src, len);
+        growTo(var->value, len);
+        mergeWriteIntoValue(var, len);
+    } else if (isWordArea(var->area)) {
+        const int n = std::min(var->length, len);
+        var->pendingWrites = QByteArray(src, n);
+        growTo(var->value, n);
+        mergeWriteIntoValue(var, n);
+    } else {
+        const int n = std::min(len, (std::min(var->length, m_limits.maxBits) + 7) / 8);
+        var->pendingWrites = QByteArray(src, n);
+        growTo(var->value, n);
+        std::memcpy(var->value.data(), src, size_t(n));
+    }
+    var->lastPollTick = -1;
+    var->writeStatus = WritePending;
+    return var->quality;
+}
+
+// ---- the eight operations (the rest are the shared engine's) ---------------
+
+int SerialService::readValue(CommVariable *var, char *buf, int length)
+{
+    if (!findConnection(var->connectId))
+        return -1;
+    QMutexLocker lock(&valueMutex);
+    if (var->chunks.isEmpty())
+        return copyOutValue(var, buf, length);
+    int offset = 0;
+    int r = 0;
+    for (CommVariable *ch : qAsConst(var->chunks)) {
+        const int room = std::max(0, length - offset);
+        r = copyOutValue(ch, buf + std::min(offset, length), room);
+        if (r != 0)
+            return r;
+        offset += chunkBytesOf(ch);
+    }
+    return r;
+}
+
+int SerialService::writeValue(CommVariable *var, const char *data, int length)
+{
+    DriverConnection *c = findConnection(var->connectId);
+    if (!c)
+        return -1;
+    const int link = c->linkState.load();
+    if (m_serial.writeRule == SerialTraits::RefuseUnlessOnline && link != 2)
+        return 1;
+    if (m_serial.writeRule == SerialTraits::RefuseWhileSilent && link == 1)
+        return 2;
+    if (!data || length <= 0)
+        return CommVariable::Refused;
+    QMutexLocker lock(&writeMutex);
+    VariableList &list = m_serial.writeThroughInbox ? c->deferredWrites : c->writeQueue;
+    if (var->chunks.isEmpty()) {
+        storeWriteValue(var, data, length);
+        list.append(var);
+        return 0;
+    }
+    int offset = 0;
+    for (CommVariable *ch : qAsConst(var->chunks)) {
+        if (offset >= length)
+            break;
+        const int n = chunkBytesOf(ch);
+        storeWriteValue(ch, data + offset, std::min(n, length - offset));
+        list.append(ch);
+        offset += n;
+    }
+    // Stored and queued: its result arrives later as a write update.
+    return 0;
+}
+
+int SerialService::addVariable(CommVariable *var)
+{
+    if (!findConnection(var->connectId))
+        return -1;
+    var->lastPollTick = -1;
+    if (var->chunks.isEmpty())
+        splitVariable(var);
+    return 0;
+}
+
+// ---- requests -----------------------------------------------------------
+
+int SerialService::requestCount(const CommVariable &head) const
+{
+    if (isWordArea(head.area)) {
+        const int maxUnits = unitBytes(head.area) == 4 ? m_limits.maxUnits32 : m_limits.maxUnits16;
+        return std::min(unitsOf(head), maxUnits);
+    }
+    if (hasBitForm(head.area))
+        return std::min(head.length, m_limits.maxBits);
+    return 0;
+}
+
+void SerialService::makeGroupHead(CommVariable &head) const
+{
+    if (!isWordArea(head.area) || !isBitType(head.dataType))
+        return;
+    const int ub = unitBytes(head.area);
+    head.length = unitsOf(head) * ub;
+    head.dataType = ub == 4 ? 6 : 4;
+    head.bit_offset = -1;
+}
+
+bool SerialService::tryMerge(CommVariable &head, const CommVariable &s) const
+{
+    if (s.area != head.area || head.isolated || s.isolated)
+        return false;
+    const int lo = std::min(s.byte_offset, head.byte_offset);
+    if (isWordArea(head.area)) {
+        const int ub = unitBytes(head.area);
+        const int gap = ub == 4 ? m_limits.mergeGap32 : m_limits.mergeGap16;
+        const int g = unitsOf(head);
+        const int l = unitsOf(s);
+        const int span = std::max(s.byte_offset + l, head.byte_offset + g) - lo;
+        if (span * ub > m_limits.mergeBytes || span > l + g + gap)
+            return false;
+        head.byte_offset = lo;
+        head.length = span * ub;
+        return true;
+    }
+    const int span = std::max(s.byte_offset + s.length, head.byte_offset + head.length) - lo;
+    if (span > m_limits.mergeBits || span > s.length + head.length + m_limits.mergeGapBits)
+        return false;
+    head.byte_offset = lo;
+    head.length = span;
+    return true;
+}
+
+bool SerialService::buildReadRecord(SerialConnection *conn, const CommVariable &head, QByteArray &record)
+{
+    const int count = requestCount(head);
+    if (count <= 0)
+        return false;
+    record = DriverMessage::request(DriverMessage::Read, conn->station, quint8(head.area), quint16(head.byte_offset),
+                                    quint16(count))
+                 .bytes();
+    return true;
+}
+
+bool SerialService::buildWriteRecord(SerialConnection *conn, CommVariable *v, QByteArray &record)
+{
+    int count = 0;
+    int n = 0;
+    if (isWordArea(v->area)) {
+        const int ub = unitBytes(v->area);
+        count = requestCount(*v);
+        n = count * ub;
+        growTo(v->value, n);
+        mergeWriteIntoValue(v, n);
+    } else if (hasBitForm(v->area)) {
+        count = std::min(v->length, m_limits.maxBits);
+        n = (count + 7) / 8;
+        growTo(v->value, n);
+        const int k = std::min(n, v->pendingWrites.size());
+        if (k > 0)
+            std::memcpy(v->value.data(), v->pendingWrites.constData(), size_t(k));
+    }
+    if (count <= 0)
+        return false;
+    DriverMessage m = DriverMessage::request(DriverMessage::Write, conn->station, quint8(v->area),
+                                             quint16(v->byte_offset), quint16(count));
+    m.setData(v->value.constData(), n);
+    record = m.bytes();
+    return true;
+}
+
+bool SerialService::parseReply(const char *record, int size, SerialReply &reply) const
+{
+    if (size < DriverMessage::Size)
+        return false;
+    const DriverMessage m(record, size);
+    reply.station = m.station();
+    reply.direction = m.direction();
+    reply.area = m.area();
+    reply.status = m.status();
+    reply.record = m.bytes();
+    reply.dataAt = DriverMessage::DataAt;
+    reply.dataLength = DriverMessage::DataSize;
+    return true;
+}
+
+bool SerialService::takeMemberData(SerialConnection *conn, CommVariable *v, const SerialReply &reply)
+{
+    const CommVariable &head = conn->requestVar;
+    const char *data = reply.data();
+    if (isWordArea(v->area)) {
+        const int ub = unitBytes(v->area);
+        const int offset = (v->byte_offset - head.byte_offset) * ub;
+        const int size = isBitType(v->dataType) ? unitsOf(*v) * ub : ((v->length + ub - 1) / ub) * ub;
+        if (offset < 0 || size <= 0 || offset + size > std::min(m_limits.dataBytes, reply.dataLength))
+            return false;
+        if (v->value.size() < size)
+            v->value = QByteArray(size, '\0');
+        std::memcpy(v->value.data(), data + offset, size_t(size));
+        return true;
+    }
+    // A bit value with a write waiting keeps what the write stored.
+    if (conn->writeQueue.contains(v))
+        return false;
+    const int n = (v->length + 7) / 8;
+    if (v->value.size() < n)
+        v->value = QByteArray(n, '\0');
+    const int first = v->byte_offset - head.byte_offset;
+    if (first < 0)
+        return false;
+    for (int i = 0; i < v->length; ++i) {
+        const int k = first + i;
+        if (k / 8 >= reply.dataLength)
+            break;
+        const bool set = quint8(data[k / 8]) & (1u << (k % 8));
+        const quint8 bit = quint8(1u << (i % 8));
+        if (set)
+            v->value[i / 8] = char(quint8(v->value.at(i / 8)) | bit);
+        else
+            v->value[i / 8] = char(quint8(v->value.at(i / 8)) & ~bit);
+    }
+    return true;
+}
+
+bool SerialService::hand(const QByteArray &record)
+{
+    if (!m_socket)
+        return false;
+    QByteArray copy = record;
+    m_socket->writeDev(copy.data(), copy.size());
+    return true;
+}
+
+bool SerialService::sendReadRequest(DriverConnection *dc, CommVariable &head)
+{
+    auto *conn = static_cast<SerialConnection *>(dc);
+    QByteArray record;
+    {
+        QMutexLocker lock(&valueMutex);
+        if (!buildReadRecord(conn, head, record))
+            return false;
+        ++m_outstanding;
+    }
+    if (!hand(record)) {
+        --m_outstanding;
+        return false;
+    }
+    return true;
+}
+
+bool SerialService::sendWriteRequest(SerialConnection *conn, CommVariable *v)
+{
+    QByteArray record;
+    {
+        QMutexLocker lock(&valueMutex);
+        if (!buildWriteRecord(conn, v, record))
+            return false;
+        ++m_outstanding;
+    }
+    // The write counts as out before the tunnel can answer it.
+    conn->writeInFlight = 1;
+    if (!hand(record)) {
+        conn->writeInFlight = 0;
+        --m_outstanding;
+        return false;
+    }
+    return true;
+}
+
+// ---- the pass ---------------------------------------------------------------
+
+int SerialService::passInterval(bool)
+{
+    return m_serial.passMs;
+}
+
+void SerialService::slot_run()
+{
+    if (m_serial.logRun)
+        qDebug() << "run: " << QThread::currentThread();
+    startLink();
+    m_runTimer->start(m_serial.firstPassMs);
+}
+
+void SerialService::startLink()
+{
+    m_outstanding = 0;
+    if (!m_runTimer) {
+        m_runTimer = new QTimer;
+        m_runTimer->setSingleShot(true);
+        connect(m_runTimer, &QTimer::timeout, this, &SerialService::slot_runTimerTimeout);
+    }
+    const QList<SerialConnection *> conns = serialConnections();
+    if (conns.isEmpty() || m_socket)
+        return;
+    const SerialConnection *first = conns.first();
+    UartCfg cfg;
+    cfg.port = first->comNumber;
+    cfg.baud = quint32(first->baud);
+    cfg.dataBits = first->dataBits;
+    cfg.stopBits = first->stopBits;
+    cfg.parity = first->parity;
+    m_socket = new RWSocket(m_serial.tunnelType, &cfg);
+    connect(m_socket, &RWSocket::readyRead, this, &SerialService::slot_readData,
+            m_serial.queuedDrain ? Qt::QueuedConnection : Qt::AutoConnection);
+    if (m_serial.superviseLink)
+        m_socket->setLinkTimeout(1);
+    m_socket->openLink();
+}
+
+void SerialService::slot_runTimerTimeout()
+{
+    if (m_runTimer)
+        m_runTimer->stop();
+    {
+        QMutexLocker guard(m_serial.guardPass ? &spareMutex : nullptr);
+        runPass();
+    }
+    if (m_runTimer)
+        m_runTimer->start(m_serial.passMs);
+}
+
+bool SerialService::writeStep(DriverConnection *dc)
+{
+    auto *conn = static_cast<SerialConnection *>(dc);
+    if (m_outstanding > m_serial.sendLimit || conn->writeInFlight || !conn->requestVarsList.isEmpty())
+        return false;
+    QMutexLocker lock(&writeMutex);
+    if (conn->writeQueue.isEmpty())
+        return false;
+    CommVariable *v = conn->writeQueue.first();
+    const bool queued = isPending(conn, v);
+    if (readsBeforeWrite(v)) {
+        // Part of the registers it is sent with: read them fresh first.
+        if (v->lastPollTick == -1) {
+            if (!queued)
+                conn->readQueue.prepend(v);
+            return false;
+        }
+        if (queued)
+            return false;
+        if (v->quality != 0) {
+            // The read failed: sending would overwrite the neighbours blindly.
+            const quint8 q = v->quality;
+            dropWrite(conn, v, q, q == CommVariable::NoValueYet ? CommVariable::Refused : q);
+            return false;
+        }
+    }
+    if (queued)
+        return false;
+    lock.unlock();
+    if (sendWriteRequest(conn, v))
+        return true;
+    lock.relock();
+    if (!conn->writeQueue.isEmpty() && conn->writeQueue.first() == v) {
+        v->quality = CommVariable::Refused;
+        dropWrite(conn, v, CommVariable::Refused, CommVariable::Refused);
+    }
+    return false;
+}
+
+bool SerialService::scheduleStep(DriverConnection *dc)
+{
+    auto *conn = static_cast<SerialConnection *>(dc);
+    QMutexLocker wl(&writeMutex);
+    QMutexLocker pl(&pollMutex);
+    const int now = cycleTick;
+    bool any = false;
+    if (conn->linkState.load() == 2) {
+        for (CommVariable *v : conn->pollList) {
+            const int last = v->lastPollTick;
+            if (last != -1 && elapsedTicks(last, now) < v->cycle)
+                continue;
+            if (conn->readQueue.contains(v) || conn->writeQueue.contains(v) || conn->requestVarsList.contains(v))
+                continue;
+            conn->readQueue.append(v);
+            any = true;
+        }
+        return any;
+    }
+    // Not online: one probe every 2 s in place of the cyclic reads.
+    conn->readQueue.clear();
+    if (conn->pollList.isEmpty() || !conn->requestVarsList.isEmpty())
+        return false;
+    CommVariable *f = conn->pollList.first();
+    f->lastPollTick = conn->probeVar.lastPollTick.load();
+    CommVariable &probe = conn->probeVar;
+    probe = *f;
+    probe.chunks.clear();
+    probe.id = CommVariable::LinkEntryId;
+    probe.cycle = 2000;
+    const int last = probe.lastPollTick;
+    if (last != -1 && elapsedTicks(last, now) < 2000)
+        return false;
+    if (conn->readQueue.contains(&probe) || conn->writeQueue.contains(&probe)
+        || conn->requestVarsList.contains(&probe))
+        return false;
+    conn->readQueue.append(&probe);
+    return true;
+}
+
+bool SerialService::buildNextGroup(SerialConnection *conn)
+{
+    conn->plannedVarsList.clear();
+    if (conn->readQueue.isEmpty())
+        return false;
+    CommVariable *h = conn->readQueue.first();
+    conn->plannedVarsList.append(h);
+    conn->plannedVar = *h;
+    conn->plannedVar.chunks.clear();
+    makeGroupHead(conn->plannedVar);
+    const QList<CommVariable *> &queue = conn->readQueue.items();
+    for (int i = 1; i < queue.size(); ++i) {
+        CommVariable *s = queue.at(i);
+        if (s == h || conn->plannedVarsList.contains(s))
+            continue;
+        if (tryMerge(conn->plannedVar, *s))
+            conn->plannedVarsList.append(s);
+    }
+    return true;
+}
+
+bool SerialService::sendNextGroup(SerialConnection *conn)
+{
+    if (!conn->requestVarsList.isEmpty() || conn->plannedVarsList.isEmpty())
+        return false;
+    conn->requestVarsList = conn->plannedVarsList.items();
+    conn->requestVar = conn->plannedVar;
+    for (CommVariable *v : conn->plannedVarsList) {
+        conn->readQueue.removeAll(v);
+        v->lastPollTick = cycleTick;
+    }
+    conn->plannedVarsList.clear();
+    if (sendReadRequest(conn, conn->requestVar))
+        return true;
+    // No request form: the members fail and the tag service hears of it.
+    {
+        QMutexLocker lock(&valueMutex);
+        for (CommVariable *v : conn->requestVarsList) {
+            v->quality = CommVariable::Refused;
+            stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+        }
+    }
+    conn->requestVarsList.clear();
+    return false;
+}
+
+bool SerialService::readStep(DriverConnection *dc)
+{
+    auto *conn = static_cast<SerialConnection *>(dc);
+    if (conn->requestVarsList.isEmpty())
+        buildNextGroup(conn);
+    if (m_outstanding <= m_serial.sendLimit && !conn->writeInFlight)
+        return sendNextGroup(conn);
+    return false;
+}
+
+// ---- replies ----------------------------------------------------------------
+
+void SerialService::slot_readData()
+{
+    if (!m_socket)
+        return;
+    QMutexLocker guard(m_serial.guardPass ? &spareMutex : nullptr);
+    char buf[RWSocket::MaxRecordSize];
+    for (;;) {
+        const int n = m_socket->takeMessage(buf);
+        if (n <= 0)
+            break;
+        SerialReply reply;
+        if (!parseReply(buf, n, reply))
+            continue;
+        if (reply.status == DriverMessage::PortError) {
+            portLost();
+            if (m_serial.stopDrainOnPortError) {
+                m_socket->clearInFlight();
+                while (m_socket->takeMessage(buf) > 0) {
+                }
+                break;
+            }
+            qWarning() << "COM_OPEN_ERR";
+            continue;
+        }
+        handleReply(reply);
+    }
+}
+
+void SerialService::dropWrite(SerialConnection *conn, CommVariable *v, quint8 writeStatus, quint8 updateStatus)
+{
+    conn->writeQueue.removeOne(v);
+    QMutexLocker lock(&valueMutex);
+    v->writeStatus = writeStatus;
+    stageUpdate(v->id, CommUpdate::WriteResult, updateStatus);
+}
+
+void SerialService::dropQueuedWrites(SerialConnection *conn, quint8 updateStatus)
+{
+    // Every write leaves with a result, so no variable stays write-pending.
+    QMutexLocker lock(&valueMutex);
+    for (CommVariable *v : conn->writeQueue) {
+        v->writeStatus = CommVariable::Failed;
+        stageUpdate(v->id, CommUpdate::WriteResult, updateStatus);
+    }
+    conn->writeQueue.clear();
+    conn->writeInFlight = 0;
+}
+
+void SerialService::markLinkLost(SerialConnection *conn)
+{
+    QMutexLocker pl(&pollMutex);
+    QMutexLocker vl(&valueMutex);
+    for (CommVariable *v : conn->pollList) {
+        v->quality = CommVariable::Failed;
+        v->lastPollTick = -1;
+        stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+    }
+}
+
+void SerialService::portLost()
+{
+    m_outstanding = 0;
+    for (SerialConnection *conn : serialConnections()) {
+        QMutexLocker wl(&writeMutex);
+        conn->requestVarsList.clear();
+        markLinkLost(conn);
+        // Staged after the link-lost entries so that the write's result wins.
+        dropQueuedWrites(conn, CommUpdate::StatusOffline);
+    }
+}
+
+void SerialService::failGroup(SerialConnection *conn)
+{
+    QMutexLocker lock(&valueMutex);
+    if (conn->requestVarsList.size() > 1) {
+        for (CommVariable *v : conn->requestVarsList) {
+            v->isolated = 1;
+            v->lastPollTick = -1;
+        }
+        return;
+    }
+    for (CommVariable *v : conn->requestVarsList) {
+        v->quality = CommVariable::Refused;
+        v->isolated = 1;
+        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+    }
+}
+
+void SerialService::applyReadReply(SerialConnection *conn, quint8 status, const SerialReply &reply)
+{
+    if (status == DriverMessage::Error) {
+        failGroup(conn);
+        return;
+    }
+    bool probeSilent = false;
+    {
+        QMutexLocker lock(&valueMutex);
+        for (CommVariable *v : conn->requestVarsList) {
+            v->quality = status;
+            if (status == DriverMessage::Good) {
+                v->isolated = 0;
+                if (takeMemberData(conn, v, reply) && v->writeStatus != WritePending)
+                    stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusGood);
+            } else if (status == DriverMessage::NoAnswer) {
+                if (v == &conn->probeVar)
+                    probeSilent = true;
+                else
+                    stageUpdate(v->id, CommUpdate::ReadResult, DriverMessage::NoAnswer);
+            }
+        }
+    }
+    if (probeSilent)
+        markLinkLost(conn);
+}
+
+void SerialService::handleReply(const SerialReply &reply)
+{
+    if (m_outstanding > 0)
+        --m_outstanding;
+    SerialConnection *conn = stationConnection(reply.station);
+    if (!conn)
+        return;
+    QMutexLocker wl(&writeMutex);
+    if (conn->writeInFlight && !conn->writeQueue.isEmpty() && reply.direction == DriverMessage::Write) {
+        conn->writeInFlight = 0;
+        CommVariable *v = conn->writeQueue.takeFirst();
+        QMutexLocker lock(&valueMutex);
+        v->writeStatus = reply.status;
+        stageUpdate(v->id, CommUpdate::WriteResult, reply.status);
+    } else if (!conn->requestVarsList.isEmpty() && reply.direction == DriverMessage::Read) {
+        if (m_serial.checkReplyArea && reply.area != conn->requestVar.area) {
+            qWarning() << "erea error" << reply.area << conn->requestVar.area;
+            // A station that answers for another area: poll the group again.
+            failGroup(conn);
+        } else {
+            applyReadReply(conn, reply.status, reply);
+        }
+        conn->requestVarsList.clear();
+    }
+    if (reply.status == DriverMessage::NoAnswer) {
+        conn->linkState = 1;
+        if (m_serial.dropOnSilence) {
+            dropQueuedWrites(conn, DriverMessage::NoAnswer);
+            conn->requestVarsList.clear();
+        }
+    } else {
+        conn->linkState = 2;
+    }
+}
