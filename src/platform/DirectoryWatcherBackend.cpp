@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <cstddef>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -21,6 +22,193 @@ const uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_
 #endif
 }
 
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+namespace {
+const DWORD kFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME
+    | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE;
+const DWORD kBufferSize = 32768;
+
+struct WinWatch {
+    OVERLAPPED overlapped; // first: the overlapped pointer is the record
+    HANDLE dir;
+    int watchId;
+    bool closing;
+    alignas(DWORD) char buffer[kBufferSize];
+};
+
+bool issueRead(WinWatch* w)
+{
+    ZeroMemory(&w->overlapped, sizeof w->overlapped);
+    ZeroMemory(w->buffer, sizeof w->buffer);
+    return ReadDirectoryChangesW(w->dir, w->buffer, kBufferSize, TRUE, kFilter, nullptr,
+                                 &w->overlapped, nullptr) != 0;
+}
+}
+
+DirectoryWatcherBackend::DirectoryWatcherBackend()
+{
+    m_port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+    if (!m_port)
+        m_lastError = static_cast<int>(GetLastError());
+}
+
+DirectoryWatcherBackend::~DirectoryWatcherBackend()
+{
+    // The reader has ended; no completion can touch the records any more.
+    for (void* p : qAsConst(m_winWatches)) {
+        auto* w = static_cast<WinWatch*>(p);
+        CancelIo(w->dir);
+        CloseHandle(w->dir);
+        delete w;
+    }
+    for (void* p : qAsConst(m_closing))
+        delete static_cast<WinWatch*>(p);
+    if (m_port)
+        CloseHandle(m_port);
+}
+
+bool DirectoryWatcherBackend::isValid() const
+{
+    return m_port != nullptr;
+}
+
+QString DirectoryWatcherBackend::errorText(int code)
+{
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                   reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    const QString out = text ? QString::fromWCharArray(text).trimmed() : QString::number(code);
+    if (text)
+        LocalFree(text);
+    return out;
+}
+
+int DirectoryWatcherBackend::addWatch(const QString& folder)
+{
+    if (!isValid())
+        return -1;
+    QMutexLocker locker(&m_lock);
+    HANDLE dir = CreateFileW(reinterpret_cast<const wchar_t*>(folder.utf16()), FILE_LIST_DIRECTORY,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+    if (dir == INVALID_HANDLE_VALUE) {
+        m_lastError = static_cast<int>(GetLastError());
+        return -1;
+    }
+    auto* w = new WinWatch;
+    w->dir = dir;
+    w->watchId = m_nextId++;
+    w->closing = false;
+    if (!CreateIoCompletionPort(dir, m_port, reinterpret_cast<ULONG_PTR>(w), 0) || !issueRead(w)) {
+        m_lastError = static_cast<int>(GetLastError());
+        CloseHandle(dir);
+        delete w;
+        return -1;
+    }
+    m_winWatches.insert(w->watchId, w);
+    m_roots.insert(w->watchId, Root{folder, -1, false});
+    return w->watchId;
+}
+
+void DirectoryWatcherBackend::removeWatch(int watchId)
+{
+    QMutexLocker locker(&m_lock);
+    auto* w = static_cast<WinWatch*>(m_winWatches.take(watchId));
+    m_roots.remove(watchId);
+    if (!w)
+        return;
+    // The cancelled read still completes; the reader frees the record then.
+    w->closing = true;
+    CancelIo(w->dir);
+    CloseHandle(w->dir);
+    w->dir = INVALID_HANDLE_VALUE;
+    m_closing.insert(w);
+}
+
+bool DirectoryWatcherBackend::wait(QVector<Change>& out)
+{
+    out.clear();
+    for (;;) {
+        DWORD bytes = 0;
+        ULONG_PTR key = 0;
+        OVERLAPPED* ov = nullptr;
+        const BOOL ok = GetQueuedCompletionStatus(m_port, &bytes, &key, &ov, INFINITE);
+        if (!ov) {
+            // The stop packet, or the port itself failed.
+            return false;
+        }
+        if (m_stopping.load())
+            return false;
+        auto* w = reinterpret_cast<WinWatch*>(ov);
+        QMutexLocker locker(&m_lock);
+        if (w->closing) {
+            m_closing.remove(w);
+            delete w;
+            continue;
+        }
+        if (!ok) {
+            // The read ended in error: this folder reports nothing more.
+            out.append(Change{w->watchId, WatchEnded, QString()});
+            m_winWatches.remove(w->watchId);
+            CloseHandle(w->dir);
+            delete w;
+            return true;
+        }
+        if (bytes == 0) {
+            out.append(Change{w->watchId, Rescan, QString()});
+        } else {
+            const DWORD size = qMin<DWORD>(bytes, kBufferSize);
+            DWORD pos = 0;
+            for (;;) {
+                if (pos + offsetof(FILE_NOTIFY_INFORMATION, FileName) > size)
+                    break;
+                const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(w->buffer + pos);
+                const DWORD nameBytes = info->FileNameLength;
+                if (pos + offsetof(FILE_NOTIFY_INFORMATION, FileName) + nameBytes > size)
+                    break;
+                QString name = QString::fromWCharArray(info->FileName, static_cast<int>(nameBytes / sizeof(wchar_t)));
+                name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+                if (info->Action == FILE_ACTION_ADDED)
+                    out.append(Change{w->watchId, Added, name});
+                else if (info->Action == FILE_ACTION_REMOVED)
+                    out.append(Change{w->watchId, Removed, name});
+                if (info->NextEntryOffset == 0)
+                    break;
+                pos += info->NextEntryOffset;
+                if (pos >= size)
+                    break;
+            }
+        }
+        if (!issueRead(w)) {
+            out.append(Change{w->watchId, WatchEnded, QString()});
+            m_winWatches.remove(w->watchId);
+            CloseHandle(w->dir);
+            delete w;
+        }
+        if (!out.isEmpty())
+            return true;
+    }
+}
+
+void DirectoryWatcherBackend::shutdown()
+{
+    m_stopping.store(true);
+    if (m_port)
+        PostQueuedCompletionStatus(m_port, 0, 0, nullptr);
+}
+
+// Tree helpers are inotify-only.
+bool DirectoryWatcherBackend::addTree(int, const QString&, const QString&, int*) { return false; }
+void DirectoryWatcherBackend::dropWd(int, int) {}
+void DirectoryWatcherBackend::dropSubtree(int, const QString&) {}
+void DirectoryWatcherBackend::renameSubtree(int, const QString&, const QString&) {}
+void DirectoryWatcherBackend::scanNew(int, const QString&, const QString&, QVector<Change>&) {}
+
+#else // not Windows
 DirectoryWatcherBackend::DirectoryWatcherBackend()
 {
 #ifdef Q_OS_LINUX
@@ -305,3 +493,5 @@ void DirectoryWatcherBackend::shutdown()
     }
 #endif
 }
+
+#endif // not Windows

@@ -2,12 +2,14 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <atomic>
 
 // Reports entries added to or removed from folder trees. On Linux this is
-// inotify, with one watch per folder of each tree; a single thread calls
+// inotify, with one watch per folder of each tree; on Windows directory
+// change reads completed through a completion port. A single thread calls
 // wait() while others add and remove trees.
 class DirectoryWatcherBackend
 {
@@ -70,4 +72,9 @@ private:
     mutable QMutex m_lock;
     QMultiHash<int, Entry> m_byWd;
     QHash<int, Root> m_roots;
+    // Windows: the completion port, the open watches by id, and watches
+    // being stopped whose last read has not completed yet.
+    void* m_port = nullptr;
+    QHash<int, void*> m_winWatches;
+    QSet<void*> m_closing;
 };
