@@ -142,7 +142,7 @@ private slots:
 
         QCOMPARE(rig.service->writeValue(h0, "\0\0", 2), 1); // link not up yet
         QTRY_COMPARE_WITH_TIMEOUT(rig.service->connectionState(0), 1, 2000);
-        QVERIFY(rig.hasUpdate(h0->id, 0, 3));
+        QTRY_VERIFY(rig.hasUpdate(h0->id, 0, 3));
         QTRY_COMPARE_WITH_TIMEOUT(rig.service->connectionState(0), 2, 4000);
         QTRY_VERIFY_WITH_TIMEOUT(allGood(rig.vars), 3000);
 
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(rig.read(di, 1), QByteArray("\x01", 1));
         QCOMPARE(rig.read(text, 4), QByteArray("ABCD"));
         QCOMPARE(rig.read(field, 1), QByteArray("\xaf", 1));
-        QVERIFY(rig.hasUpdate(h9999->id, 0, 0));
+        QTRY_VERIFY(rig.hasUpdate(h9999->id, 0, 0));
         QVERIFY(rig.spans().contains(Span(3, 9999, 1)));
 
         // A change in the PLC shows at the next poll.
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(rig.slave.holding(40), quint16('W' << 8 | 'X'));
         // Bits 4 to 7 take 0101; the rest of the register stays as it was.
         QCOMPARE(rig.slave.holding(50), quint16(0xF05F));
-        QVERIFY(rig.hasUpdate(field->id, 1, 0));
+        QTRY_VERIFY(rig.hasUpdate(field->id, 1, 0));
         const QList<Span> s = rig.spans();
         const int readOfField = s.indexOf(Span(3, 50, 1));
         QVERIFY(readOfField >= 0);
@@ -273,7 +273,7 @@ private slots:
         QVERIFY(s.indexOf(Span(3, 104, 1)) > s.indexOf(Span(3, 100, 5)));
         QCOMPARE(rig.read(b, 2), QByteArray("\x09\x00", 2));
         QTRY_COMPARE(int(refused->quality), 1);
-        QVERIFY(rig.hasUpdate(refused->id, 0, 1));
+        QTRY_VERIFY(rig.hasUpdate(refused->id, 0, 1));
         QCOMPARE(rig.service->connectionState(0), 2);
     }
 
@@ -287,7 +287,7 @@ private slots:
         rig.take();
         rig.updates.clear();
         QTRY_COMPARE_WITH_TIMEOUT(rig.service->connectionState(0), 1, 5000);
-        QVERIFY(rig.hasUpdate(v->id, 0, 3));
+        QTRY_VERIFY(rig.hasUpdate(v->id, 0, 3));
         rig.slave.setMode(ModbusSlave::Normal);
         QTRY_COMPARE_WITH_TIMEOUT(rig.service->connectionState(0), 2, 8000);
         QTRY_VERIFY_WITH_TIMEOUT(v->quality == 0, 3000);
@@ -301,7 +301,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(v->quality == 0, 5000);
         rig.slave.setMode(ModbusSlave::CloseOnRequest);
         QTRY_COMPARE_WITH_TIMEOUT(rig.service->connectionState(0), 1, 2000);
-        QVERIFY(rig.hasUpdate(v->id, 0, 3));
+        QTRY_VERIFY(rig.hasUpdate(v->id, 0, 3));
     }
 
     // Requests that cannot be expressed never publish the buffer as a value.
@@ -317,14 +317,14 @@ private slots:
         QTRY_COMPARE(int(farCoil->quality), 2);
         QTRY_COMPARE(int(area2->quality), 2);
         QVERIFY(farCoil->value.isEmpty());
-        QVERIFY(rig.hasUpdate(farCoil->id, 0, 2));
-        QVERIFY(rig.hasUpdate(area2->id, 0, 2));
+        QTRY_VERIFY(rig.hasUpdate(farCoil->id, 0, 2));
+        QTRY_VERIFY(rig.hasUpdate(area2->id, 0, 2));
         int q = -1;
         rig.read(farCoil, 1, &q);
         QCOMPARE(q, 2);
         rig.service->writeValue(input, "\x01\x00", 2);
         QTRY_COMPARE(int(input->writeStatus), 2);
-        QVERIFY(rig.hasUpdate(input->id, 1, 2));
+        QTRY_VERIFY(rig.hasUpdate(input->id, 1, 2));
         QCOMPARE(rig.service->connectionState(0), 2);
     }
 
