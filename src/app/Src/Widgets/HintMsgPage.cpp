@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QVBoxLayout>
@@ -250,7 +251,11 @@ int HintMsgPage::exec(const QString& text, bool submitValue, int mode)
     m_result = 0;
     QEventLoop loop;
     m_loop = &loop;
+    // The panel may be destroyed with its owner while it waits.
+    QPointer<HintMsgPage> self(this);
     loop.exec();
+    if (!self)
+        return NoButton;
     m_loop = nullptr;
     return m_result;
 }

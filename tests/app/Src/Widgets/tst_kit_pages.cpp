@@ -85,6 +85,7 @@ private slots:
     void hintInputReturn();
     void hintHoldsOwnerHide();
     void hintGeometry();
+    void hintOwnerDeletedWhileWaiting();
 
     void loadingBox_data();
     void loadingBox();
@@ -444,6 +445,16 @@ void TestKitPages::hintGeometry()
     QCOMPARE(hint.okButton()->width() + hint.cancelButton()->width(), 384);
     QCOMPARE(hint.okButton()->text(), QStringLiteral("OK"));
     QCOMPARE(hint.cancelButton()->text(), QStringLiteral("Cancel"));
+}
+
+void TestKitPages::hintOwnerDeletedWhileWaiting()
+{
+    auto* owner = new QWidget;
+    owner->resize(400, 640);
+    auto* hint = new HintMsgPage(owner, 0x10);
+    owner->show();
+    QTimer::singleShot(30, owner, &QObject::deleteLater);
+    QCOMPARE(hint->exec(QStringLiteral("Sure?"), false, 0x110), int(HintMsgPage::NoButton));
 }
 
 void TestKitPages::loadingBox_data()
