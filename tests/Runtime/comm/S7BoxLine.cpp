@@ -154,6 +154,10 @@ void S7BoxLine::onData()
         const QByteArray rec = m_buffer.left(kRecord);
         m_buffer.remove(0, kRecord);
         m_records.append(rec);
+        if (m_holding && quint8(rec.at(6)) != 0xAA) {
+            m_held.append(rec);
+            continue;
+        }
         const QByteArray answer = handle(rec);
         if (!answer.isEmpty())
             m_peer->write(answer);
@@ -176,4 +180,16 @@ QByteArray S7BoxLine::handle(const QByteArray &rec)
     const QByteArray pdu = rec.mid(12, quint8(rec.at(11)));
     const QByteArray ack = m_iso ? isoExchange(pdu) : m_plc.answer(pdu);
     return answerRecord(station, 0, ack, quint8(rec.at(10)));
+}
+
+void S7BoxLine::release()
+{
+    m_holding = false;
+    const QList<QByteArray> held = m_held;
+    m_held.clear();
+    for (const QByteArray &rec : held) {
+        const QByteArray answer = handle(rec);
+        if (!answer.isEmpty() && m_peer)
+            m_peer->write(answer);
+    }
 }

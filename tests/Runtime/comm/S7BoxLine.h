@@ -37,6 +37,10 @@ public:
     void setDataErr(quint8 err) { m_dataErr = err; }
     // Replaces the answer to read and write records (a 260-byte record).
     void setResponder(const RecordResponder &r) { m_responder = r; }
+    // Keep answers to read and write records back until release().
+    void hold() { m_holding = true; }
+    void release();
+    int held() const { return m_held.size(); }
     // Carry the PDUs to a real S7 server instead of the simulator.
     bool connectIso(const QHostAddress &host, quint16 port);
 
@@ -63,4 +67,6 @@ private:
     quint8 m_linkErr = 0;
     quint8 m_dataErr = 0;
     RecordResponder m_responder;
+    bool m_holding = false;
+    QList<QByteArray> m_held;
 };

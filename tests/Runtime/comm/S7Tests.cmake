@@ -6,3 +6,5 @@ target_link_libraries(orvo_s7_boxline PUBLIC orvo_gateway_standin Qt5::Network)
 orvo_add_qtest(tst_s7messages SOURCES tst_s7messages.cpp LIBS orvo_comm_s7 TIMEOUT 30)
 orvo_add_qtest(tst_gatewaylink SOURCES tst_gatewaylink.cpp LIBS orvo_comm_s7 orvo_gateway_standin TIMEOUT 60)
 orvo_add_qtest(tst_gatewayservice SOURCES tst_gatewayservice.cpp LIBS orvo_comm_s7 orvo_gateway_standin TIMEOUT 90)
+orvo_add_qtest(tst_s7lines SOURCES tst_s7lines.cpp
+  LIBS orvo_comm_s7 orvo_s7_boxline orvo_remotebox_standin TIMEOUT 180)

@@ -22,8 +22,10 @@ bool SerialBoxModel::listen(const QHostAddress &host)
 QByteArray &SerialBoxModel::image(int area)
 {
     QByteArray &img = m_images[area];
-    if (img.size() < 8192)
-        img.append(QByteArray(8192 - img.size(), '\0'));
+    // Room for every 16-bit address of a word area.
+    constexpr int Room = 0x20000;
+    if (img.size() < Room)
+        img.append(QByteArray(Room - img.size(), '\0'));
     return img;
 }
 

@@ -8,10 +8,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 ProjectFixture::ProjectFixture()
 {
+    // A scene folder of its own, so no connection file outlives the test.
+    scene.name = QStringLiteral("tagtest-") + QFileInfo(tmp.path()).fileName();
     for (int p = 1; p <= 14; ++p)
         PlcMemoryDriver::install(p);
     RecordingLogBackend::install();
@@ -53,6 +56,7 @@ void ProjectFixture::stop()
         ProjectWriter::unmount(tmp.path());
     mounted = false;
     RunningScene::setCurrent(nullptr);
+    QDir(sceneFolder()).removeRecursively();
 }
 
 void ProjectFixture::distribute()

@@ -1,0 +1,342 @@
+#include "CommRegistry.h"
+#include "HMIService.h"
+#include "ProjectFixture.h"
+#include "TagApi.h"
+#include "TagServiceState.h"
+
+#include <QSettings>
+#include <QtTest>
+
+// Loading a written project: tag tables, arrays, limits, scaling, logs,
+// connections, driver records and comm variable heads.
+class TestProjectLoading : public QObject
+{
+    Q_OBJECT
+private slots:
+    void byteFixtures();
+    void loadsProject();
+    void emptyProject();
+    void portRecordCount_data();
+    void portRecordCount();
+
+private:
+    static void fillProject(ProjectFixture &f);
+};
+
+void TestProjectLoading::byteFixtures()
+{
+    // Hand-checked bytes of the two container forms.
+    ProjectWriter w;
+    ProjectWriter::Tag t;
+    t.id = 1;
+    t.name = QStringLiteral("A");
+    t.dataType = 4;
+    t.length = 2;
+    t.address = QStringLiteral("D");
+    t.cycle = 0;
+    w.tags << t;
+    QCOMPARE(w.variableDat().toHex(),
+             QByteArray("00000001"                  // tag count
+                        "00000001"                  // id
+                        "000000020041"              // name
+                        "00000000"                  // connection
+                        "04"                        // data type
+                        "00000002"                  // length
+                        "00000001"                  // element count
+                        "000000020044"              // address
+                        "0000000000000000"          // cycle
+                        "00"                        // unused
+                        "000000020030"              // start value
+                        "00000000"                  // log number
+                        "00"                        // log mode
+                        "0000000000000000"          // log period
+                        "00000000"                  // limits
+                        "00000000"));               // scalings
+
+    ProjectWriter c;
+    ProjectWriter::Area a;
+    a.key = 1;
+    a.connection = 1;
+    a.address = QStringLiteral("V");
+    a.length = 2;
+    a.cycle = 1000;
+    c.areas << a;
+    QVERIFY(c.connectDat().toHex().startsWith(QByteArray("0000000c00"          // QVariant of a byte array
+                                                         "0000001b"            // its length
+                                                         "00000001"            // key
+                                                         "00000001"            // connection number
+                                                         "000000020056"        // address
+                                                         "00000002"            // length
+                                                         "00"                  // unused
+                                                         "00000000000003e8"))); // cycle
+}
+
+void TestProjectLoading::fillProject(ProjectFixture &f)
+{
+    ProjectWriter &w = f.writer;
+    w.header = QStringLiteral("ANDROID HMI PROJECT V1.0-3");
+    w.port0.baud = 9600;
+    w.port0.parity = 2;
+    w.port0.dataBits = 7;
+    w.port0.stopBits = 2;
+    w.port1.baud = 19200;
+    ProjectWriter::Port p4;
+    p4.portNumber = 4;
+    p4.name = QStringLiteral("MPI");
+    p4.baud = 187500;
+    p4.valueA = 11;
+    p4.valueC = 31;
+    w.furtherPorts << p4;
+
+    w.connections << ProjectWriter::Connection{5, QStringLiteral("plc5"), 2, QStringLiteral("SIMATIC S7 200"), 4, {}, 0}
+                  << ProjectWriter::Connection{2, QStringLiteral("mb"), 7, QStringLiteral("Modicon MODBUS TCP/IP"), 0,
+                                               QStringLiteral("127.0.0.5"), 1502}
+                  << ProjectWriter::Connection{9, QStringLiteral("rtu"), 3, QStringLiteral("Modicon MODBUS"), 7, {}, 0}
+                  << ProjectWriter::Connection{12, QStringLiteral("odd"), 1, QStringLiteral("Acme Bus"), 0, {}, 0};
+
+    const auto tag = [](int id, const char *name, int conn, int type, int len, int count, const char *addr) {
+        ProjectWriter::Tag t;
+        t.id = id;
+        t.name = QString::fromLatin1(name);
+        t.connection = conn;
+        t.dataType = qint8(type);
+        t.length = len;
+        t.count = count;
+        t.address = QString::fromLatin1(addr);
+        return t;
+    };
+    ProjectWriter::Tag level = tag(40, "level", 5, 4, 2, 1, "VW 100");
+    level.cycle = 500;
+    level.start = QStringLiteral("12");
+    level.logNumber = 3;
+    w.tags << level << tag(2, "bits", 5, 9, 1, 10, "V 4.6") << tag(3, "words", 2, 4, 20, 10, "4x40001");
+    ProjectWriter::Tag text = tag(4, "internal", 0, 10, 4, 1, "");
+    text.start = QStringLiteral("abc");
+    w.tags << text << tag(5, "arr3", 0, 4, 6, 3, "") << tag(6, "arr2", 0, 4, 4, 2, "");
+    ProjectWriter::Tag cyc = tag(7, "cyc", 0, 4, 2, 1, "");
+    cyc.logNumber = 2;
+    cyc.logMode = 2;
+    cyc.logPeriod = 2500;
+    ProjectWriter::Tag nolog = cyc;
+    nolog.id = 8;
+    nolog.logNumber = 5;
+    nolog.logPeriod = 0;
+    ProjectWriter::Tag notNumber = tag(9, "nan", 0, 4, 2, 1, "");
+    notNumber.start = QStringLiteral("abc");
+    w.tags << cyc << nolog << notNumber << tag(10, "lost", 77, 4, 2, 1, "VW 0")
+           << tag(11, "odd", 12, 4, 2, 1, "VW 0");
+
+    ProjectWriter::Limit l;
+    l.tagId = 40;
+    l.kinds[0] = 2;
+    l.values[0] = 17.9;
+    l.kinds[3] = 1;
+    l.values[3] = -4;
+    w.limits << l;
+    ProjectWriter::Scaling s;
+    s.tagId = 40;
+    s.plcHigh = 100;
+    s.hmiHigh = 1000;
+    w.scalings << s;
+
+    w.areas << ProjectWriter::Area{10008, 5, QStringLiteral("VB 200"), 10, 800, false, true}
+            << ProjectWriter::Area{10012, 0, QStringLiteral("VB 0"), 10, 800, false, true}
+            << ProjectWriter::Area{10016, 5, QStringLiteral("VB 300"), 4, 800, true, false}
+            << ProjectWriter::Area{10020, 2, QStringLiteral("4x40100"), 8, 800, true, true};
+    f.screenBits.insert(40, 3);
+    f.screenBits.insert(40, 20);
+}
+
+void TestProjectLoading::loadsProject()
+{
+    ProjectFixture f;
+    fillProject(f);
+    QVERIFY(f.start());
+    const TagServiceState &s = tagState();
+
+    // Connections: ids are positions among the sorted numbers 2, 5, 9, 12.
+    QCOMPARE(s.connectionCount, 4);
+    QCOMPARE(s.connectionNumbers, (QList<int>{2, 5, 9, 12}));
+    PlcMemoryDriver *s7 = f.driver(ProtoPpiMpi);
+    PlcMemoryDriver *tcp = f.driver(ProtoTcpModbus);
+    PlcMemoryDriver *rtu = f.driver(ProtoModbus);
+    QVERIFY(s7 && tcp && rtu);
+    QCOMPARE(commServiceList().size(), 3);
+    const CommConnection sc = s7->connections().first();
+    QCOMPARE(sc.id, 1);
+    QCOMPARE(int(sc.port), 4);
+    QCOMPARE(sc.baud, 187600);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(sc.serialBytes), 8).toHex(), QByteArray("1f0b020101000000"));
+    const CommConnection tc = tcp->connections().first();
+    QCOMPARE(tc.id, 0);
+    QCOMPARE(tc.ipText, QStringLiteral("127.0.0.5"));
+    QCOMPARE(tc.ipPort, 1502);
+    QCOMPARE(tc.station, 7);
+    const CommConnection rc = rtu->connections().first();
+    QCOMPARE(rc.id, 2);
+    QCOMPARE(rc.baud, 9600); // port 7 has no record: record 0
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(rc.serialBytes), 8).toHex(), QByteArray("0003020702000000"));
+
+    // Scalar PLC tag.
+    const TagRecord *level = s.tagTable.value(40);
+    QVERIFY(level);
+    QCOMPARE(int(level->external), 1);
+    QCOMPARE(int(level->online), 1);
+    QCOMPARE(int(level->valid), 0);
+    QCOMPARE(level->startValue, QVariant(12.0));
+    QCOMPARE(getTagValue(40), QVariant(QStringLiteral("#####")));
+    const CommVariable h = s7->head(f.variableOf(40));
+    QCOMPARE(int(h.connectId), 1);
+    QCOMPARE(int(h.area), 0x84);
+    QCOMPARE(int(h.byte_offset), 100);
+    QCOMPARE(int(h.bit_offset), -1);
+    QCOMPARE(int(h.length), 2);
+    QCOMPARE(int(h.cycle), 500);
+    QCOMPARE(int(h.dataType), 4);
+    QCOMPARE(s.tagLogId.value(40), 3);
+    QCOMPARE(int(level->logMode), 0);
+
+    // Element ids count from 1 and share the screen-bit keys; the tag id
+    // is kept clear of them. Screen bits 3 and 20 (clamped to 15) of the word at byte 100.
+    const CommVariable b3 = s7->head(s.bitVariables.value(QStringLiteral("40#3"), -1));
+    QCOMPARE(int(b3.byte_offset), 101);
+    QCOMPARE(int(b3.bit_offset), 3);
+    QCOMPARE(int(b3.cycle), 3600000);
+    const CommVariable b15 = s7->head(s.bitVariables.value(QStringLiteral("40#15"), -1));
+    QCOMPARE(int(b15.byte_offset), 100);
+    QCOMPARE(int(b15.bit_offset), 7);
+    QVERIFY(!s.bitVariables.contains(QStringLiteral("40#20")));
+
+    // Bit array: one variable per element, bits moved on from byte 4 bit 6.
+    QCOMPARE(s.arrayElementBase.value(2), 0);
+    const int bitsVar = f.variableOf(2);
+    const CommVariable e2 = s7->head(bitsVar + 2);
+    QCOMPARE(int(e2.byte_offset), 5);
+    QCOMPARE(int(e2.bit_offset), 0);
+    const CommVariable e9 = s7->head(bitsVar + 9);
+    QCOMPARE(int(e9.byte_offset), 5);
+    QCOMPARE(int(e9.bit_offset), 7);
+    QCOMPARE(int(s.arrayElementList.at(0)->external), 1);
+
+    // Word array: one variable over the whole array, internal-flagged elements.
+    QCOMPARE(s.arrayElementBase.value(3), 9);
+    const CommVariable words = tcp->head(f.variableOf(3));
+    QCOMPARE(int(words.length), 20);
+    QCOMPARE(int(words.area), 4);
+    QCOMPARE(int(s.arrayElementList.at(9)->external), 0);
+    QCOMPARE(s.arrayElementList.at(9)->id, 10);
+
+    // Internal arrays follow: 3 and 2 elements.
+    QCOMPARE(s.arrayElementBase.value(5), 18);
+    QCOMPARE(s.arrayElementBase.value(6), 20);
+    QCOMPARE(s.arrayElementList.size(), 9 + 9 + 2 + 1);
+
+    // Internal tags, start values and logs.
+    QCOMPARE(getTagValue(4), QVariant(QStringLiteral("abc")));
+    QCOMPARE(int(s.tagTable.value(4)->valid), 1);
+    QCOMPARE(getTagValue(9), QVariant(0.0));
+    QCOMPARE(s.cyclicLogEntries.size(), 1);
+    QCOMPARE(s.cyclicLogEntries.first()->tag->id, 7);
+    QCOMPARE(s.cyclicLogEntries.first()->periodMs, 2500);
+    QVERIFY(!s.tagLogId.contains(8));
+    QCOMPARE(int(s.tagTable.value(8)->logMode), 3);
+
+    // Connections outside the list or without a driver: registered, never served.
+    QVERIFY(s.tagVariable.contains(10));
+    QCOMPARE(s.tagConnection.value(10), 77);
+    QVERIFY(s.tagVariable.contains(11));
+    QCOMPARE(commServiceList().size(), 3);
+
+    // Limits and scaling.
+    QCOMPARE(s.limitDependents.value(17), QList<int>{40});
+    QCOMPARE(s.tagScaling.value(40)->hmiHigh, 1000.0);
+
+    // Area records: the one on connection 0 and the disabled one use no id.
+    QVERIFY(s.tagVariable.contains(10008));
+    QVERIFY(!s.tagVariable.contains(10012));
+    QVERIFY(!s.tagVariable.contains(10016));
+    const CommVariable area = s7->head(s.tagVariable.value(10008));
+    QCOMPARE(int(area.dataType), 10);
+    QCOMPARE(int(area.byte_offset), 200);
+    QCOMPARE(int(area.length), 10);
+    QCOMPARE(s.tagVariable.value(10020), s.tagVariable.value(10008) + 1);
+
+    // The scene's connection list.
+    QSettings ini(f.sceneFolder() + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("connect count")).toInt(), 3);
+    QStringList entries;
+    for (int i = 0; i < 3; ++i)
+        entries << ini.value(QStringLiteral("Connect %1").arg(i)).toString() + QLatin1Char(' ')
+                       + ini.value(QStringLiteral("Connect %1 driverType").arg(i)).toString();
+    entries.sort();
+    QCOMPARE(entries, (QStringList{QStringLiteral("127.0.0.5:1502 Modicon MODBUS TCP/IP"),
+                                   QStringLiteral("192.168.125.1:3640 DUNMARSH 100/200/300"),
+                                   QStringLiteral("192.168.125.1:3643 Modicon MODBUS")}));
+    f.stop();
+    QCOMPARE(commServiceList().size(), 0);
+    QVERIFY(PlcMemoryDriver::instances().isEmpty());
+}
+
+void TestProjectLoading::emptyProject()
+{
+    ProjectFixture f;
+    f.writer.withConnections = false;
+    ProjectWriter::Tag t;
+    t.id = 3;
+    t.name = QStringLiteral("plc");
+    t.connection = 1;
+    t.dataType = 4;
+    t.length = 2;
+    t.address = QStringLiteral("VW 0");
+    f.writer.tags << t;
+    f.alwaysRead = {3, 3, 99};
+    QVERIFY(f.start());
+    QCOMPARE(tagState().connectionCount, 0);
+    QVERIFY(tagState().connectionStateFlags.isEmpty());
+    QCOMPARE(tagState().cyclicTags, (QList<int>{3, 99}));
+    QVERIFY(isServiceReady());
+    QCOMPARE(getTagValue(3), QVariant(QStringLiteral("#####")));
+    f.distribute();
+    QVERIFY(tagState().distributionTimer->isActive());
+    f.stop();
+
+    // A second project starts numbering anew.
+    ProjectFixture g;
+    g.writer.tags << t;
+    QVERIFY(g.start());
+    QCOMPARE(ProjectFixture::variableOf(3), 0);
+}
+
+void TestProjectLoading::portRecordCount_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("baud");
+    // A connection on port 5; further records carry ports 5, 6, ... from i = n - 1 down.
+    QTest::newRow("three records") << "ANDROID HMI PROJECT V1.0-3" << 1 << 4800;
+    QTest::newRow("two records") << "ANDROID HMI PROJECT V1.0-2" << 1 << 9600;
+    QTest::newRow("other header") << "ANDROID HMI PROJECT V2.0-3" << 1 << 9600;
+    QTest::newRow("capped at 256") << "ANDROID HMI PROJECT V1.0-300-x" << 254 << 4800;
+}
+
+void TestProjectLoading::portRecordCount()
+{
+    QFETCH(QString, header);
+    QFETCH(int, written);
+    ProjectFixture f;
+    f.writer.header = header;
+    for (int i = 0; i < written; ++i) {
+        ProjectWriter::Port p;
+        p.portNumber = i == written - 1 ? 5 : 100 + i;
+        p.baud = 4800;
+        f.writer.furtherPorts << p;
+    }
+    f.writer.connections << ProjectWriter::Connection{1, QStringLiteral("c"), 1, QStringLiteral("Modicon MODBUS"), 5, {}, 0};
+    QVERIFY(f.start());
+    PlcMemoryDriver *d = f.driver(ProtoModbus);
+    QVERIFY(d);
+    QTEST(d->connections().first().baud, "baud");
+}
+
+QTEST_GUILESS_MAIN(TestProjectLoading)
+#include "tst_projectloading.moc"
