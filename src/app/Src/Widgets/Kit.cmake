@@ -40,7 +40,8 @@ add_custom_command(
 
 # The resource objects are handed to every program that links the kit, so
 # the linker cannot drop their registration.
-add_library(orvo_widgets_rc OBJECT ${ORVO_KIT_GEN}/qrc_kit.cpp)
+add_library(orvo_widgets_rc OBJECT ${ORVO_KIT_GEN}/qrc_kit.cpp ${ORVO_KIT_DIR}/resources/KitStartup.cpp)
+target_include_directories(orvo_widgets_rc PRIVATE ${ORVO_KIT_DIR})
 target_link_libraries(orvo_widgets_rc PRIVATE Qt5::Core)
 set_target_properties(orvo_widgets_rc PROPERTIES AUTOMOC OFF)
 

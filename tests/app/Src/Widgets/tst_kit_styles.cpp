@@ -154,7 +154,7 @@ void TestKitStyles::pinyinTableInResources()
 
 void TestKitStyles::fontAlias()
 {
-    KitFonts::installAlias();
+    // In place from start-up, without any call.
     QVERIFY(QFont::substitutes(QStringLiteral("Microsoft YaHei")).contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));
     QFontDatabase db;
     if (!db.families().contains(QStringLiteral("WenQuanYi Micro Hei")))
