@@ -3,3 +3,9 @@ if(TARGET orvo_data)
   orvo_add_qtest(tst_LocalDBOperator SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LocalDBOperator.cpp
     LIBS orvo_data TIMEOUT 60)
 endif()
+# The lists call the device-group requests of orvo_app, which parse with the
+# records of orvo_data: name orvo_data again so the static link resolves both.
+if(TARGET orvo_data)
+  orvo_add_qtest(tst_CacheRecords SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CacheRecords.cpp
+    LIBS orvo_data orvo_app orvo_data TIMEOUT 60)
+endif()
