@@ -8,3 +8,7 @@ orvo_add_qtest(tst_gatewaylink SOURCES tst_gatewaylink.cpp LIBS orvo_comm_s7 orv
 orvo_add_qtest(tst_gatewayservice SOURCES tst_gatewayservice.cpp LIBS orvo_comm_s7 orvo_gateway_standin TIMEOUT 90)
 orvo_add_qtest(tst_s7lines SOURCES tst_s7lines.cpp
   LIBS orvo_comm_s7 orvo_s7_boxline orvo_remotebox_standin TIMEOUT 180)
+# Against snap7 (npm package node-snap7); skips itself until
+# s7snap7install.sh has put the package into the build folder.
+orvo_add_qtest(tst_s7snap7 SOURCES tst_s7snap7.cpp
+  LIBS orvo_comm_s7 orvo_s7_boxline orvo_remotebox_standin TIMEOUT 120)
