@@ -3,10 +3,40 @@
 #include "SceneRelayDirectory.h"
 #include "UDPL1L2.h"
 
+#include <QDir>
+#include <QSettings>
 #include <QUdpSocket>
 #include <QtTest>
 
 namespace {
+
+// Stands in for the scene's hole-punching channel object.
+class Channel : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QByteArray> sent;
+public slots:
+    int writeDatagram(const QByteArray &datagram)
+    {
+        sent.append(datagram);
+        return datagram.size();
+    }
+signals:
+    void readyRead(const QByteArray &datagram);
+};
+
+// A cloud scene whose "connect.ini" names device 42 for the destination.
+void cloudScene(QObject *page, const QString &destination)
+{
+    const QString folder = QDir::homePath() + "/Documents/Projects/Cloud/gw";
+    QDir().mkpath(folder);
+    QSettings ini(folder + "/connect.ini", QSettings::IniFormat);
+    ini.setValue(destination, 42);
+    ini.sync();
+    SceneRelayDirectory::instance().setScene(page, 1, "Cloud/gw");
+    SceneRelayDirectory::instance().setDeviceId(destination, 42);
+}
 
 QByteArray readJobWithStation(quint8 station)
 {
@@ -145,6 +175,47 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 3000);
         QCOMPARE(gw.received().size(), 3);
         QVERIFY(!drain(link).first().failed);
+    }
+
+    // A cloud scene's destination goes through the channel, with one more try.
+    void throughTheChannel()
+    {
+        QObject page;
+        Channel channel;
+        cloudScene(&page, "127.0.28.30:5000");
+        SceneRelayDirectory::instance().setChannel(42, &channel);
+        UDPL1L2 link;
+        QSignalSpy ready(&link, &UDPL1L2::readyRead);
+        link.slot_writeMsg("127.0.28.30", 5000, 0, readJobWithStation(7));
+        QCOMPARE(link.slotAt(0)->retryLimit(), 4);
+        QCOMPARE(link.slotAt(0)->localPort(), quint16(0));
+        QTRY_COMPARE(channel.sent.size(), 1);
+        QCOMPARE(channel.sent.first(), QByteArray::fromHex("060001") + readJobWithStation(7));
+        // The answer comes back through the channel.
+        emit channel.readyRead(QByteArray::fromHex("06000100320300000000000200000000040107"));
+        QCOMPARE(ready.count(), 1);
+        QVERIFY(!drain(link).first().failed);
+
+        link.slot_writeMsg("127.0.28.30", 5000, 0, readJobWithStation(7));
+        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 2, 5000);
+        QCOMPARE(channel.sent.size(), 5);
+        QVERIFY(drain(link).first().failed);
+        SceneRelayDirectory::instance().removeChannel(42);
+        SceneRelayDirectory::instance().clearScene();
+    }
+
+    void channelMissingFailsAtOnce()
+    {
+        QObject page;
+        cloudScene(&page, "127.0.28.31:5000");
+        UDPL1L2 link;
+        QSignalSpy ready(&link, &UDPL1L2::readyRead);
+        link.slot_writeMsg("127.0.28.31", 5000, 0, readJobWithStation(9));
+        QCOMPARE(ready.count(), 1);
+        const QList<UdpL7Msg> got = drain(link);
+        QVERIFY(got.first().failed);
+        QCOMPARE(got.first().station, quint8(9));
+        SceneRelayDirectory::instance().clearScene();
     }
 
     void badDestinationFailsAtOnce()
