@@ -169,6 +169,8 @@ QByteArray S7BoxLine::handle(const QByteArray &rec)
     if (quint8(rec.at(6)) == 0xAA) {
         if (rec.at(8) == 6)
             return answerRecord(m_initSaddr, 0, QByteArray(), 6);
+        if (!m_answerLinks)
+            return QByteArray();
         // The MPI link record names its station at offset 5.
         return answerRecord(quint8(rec.at(5)), m_linkErr, QByteArray(), 4);
     }

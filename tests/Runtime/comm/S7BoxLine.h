@@ -33,6 +33,8 @@ public:
     void setInitAnswer(quint8 saddr) { m_initSaddr = saddr; }
     // Err of the answer to the MPI link record (0 accepted).
     void setLinkErr(quint8 err) { m_linkErr = err; }
+    // Whether MPI link records are answered at all.
+    void setAnswerLinks(bool on) { m_answerLinks = on; }
     // Err the box reports for read and write records (0 none).
     void setDataErr(quint8 err) { m_dataErr = err; }
     // Replaces the answer to read and write records (a 260-byte record).
@@ -66,6 +68,7 @@ private:
     quint8 m_initSaddr = 0xFF;
     quint8 m_linkErr = 0;
     quint8 m_dataErr = 0;
+    bool m_answerLinks = true;
     RecordResponder m_responder;
     bool m_holding = false;
     QList<QByteArray> m_held;

@@ -274,6 +274,38 @@ private slots:
         QCOMPARE(writeCommVariable(0, "\x01\x00", 2), 1);
     }
 
+    // Refused init: the record goes again, nothing is read meanwhile.
+    void initRefused()
+    {
+        Bench b(11);
+        QVERIFY(b.start());
+        b.line.setInitAnswer(0xFE);
+        QCOMPARE(openPpiMpiConnection(serial(0, 2, false)), 1);
+        addVar(0, 0, 0x84, 0, 2, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(b.line.initRecords().size() >= 2, 10000);
+        QVERIFY(b.line.recordsOfKind(1).isEmpty());
+        QVERIFY(getConnectionState(0) != 2);
+        b.line.setInitAnswer(0xFF);
+        QTRY_COMPARE_WITH_TIMEOUT(readResult(0), 0, 10000);
+    }
+
+    // S7-200 in MPI mode: a link record left unanswered times out.
+    void mpiLinkTimesOut()
+    {
+        Bench b(12);
+        QVERIFY(b.start());
+        b.line.setAnswerLinks(false);
+        QCOMPARE(openPpiMpiConnection(serial(0, 2, true)), 1);
+        addVar(0, 0, 0x84, 0, 2, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(b.line.linkRecords().size(), 1, 10000);
+        QCOMPARE(int(b.line.initRecords().first().at(29)), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(getConnectionState(0), 1, 6000);
+        QCOMPARE(readResult(0), 1);
+        QVERIFY(b.line.recordsOfKind(1).isEmpty());
+        QList<CommUpdate> ups;
+        QTRY_VERIFY((takeCommUpdates(ups), hasUpdate(ups, 0xFFFF, 3)));
+    }
+
     // A box error after good reads leaves no good value behind.
     void boxErrorMarksBad_data()
     {
