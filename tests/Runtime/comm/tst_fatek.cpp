@@ -127,6 +127,7 @@ void TestFatek::chunkedCounterRegisters()
     for (int i = 0; i < 120; ++i)
         swapped[i] = img.at(i ^ 1);
     QCOMPARE(rig.read(v, 120).toHex(), swapped.toHex());
+    QVERIFY(rig.waitFor([&] { return relays->quality == 0; }));
     QVERIFY(describeAll(rig.model().readsOf(3)).contains("a3 s0 c784"));
 }
 
