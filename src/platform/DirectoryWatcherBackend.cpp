@@ -468,11 +468,24 @@ bool DirectoryWatcherBackend::wait(QVector<Change>& out)
             for (const PendingMove& pm : *m)
                 if (pm.index >= 0 && pm.isDir)
                     dropSubtree(pm.watchId, pm.prefix + QLatin1Char('/'));
+        // A folder's scan may meet entries that inotify reports as well;
+        // an addition is kept once until the entry is removed again.
         QVector<Change> kept;
         kept.reserve(out.size());
-        for (const Change& c : qAsConst(out))
-            if (c.action != 0)
-                kept.append(c);
+        QSet<QPair<int, QString>> present;
+        for (const Change& c : qAsConst(out)) {
+            if (c.action == 0)
+                continue;
+            const QPair<int, QString> key(c.watchId, c.name);
+            if (c.action == Added) {
+                if (present.contains(key))
+                    continue;
+                present.insert(key);
+            } else if (c.action == Removed) {
+                present.remove(key);
+            }
+            kept.append(c);
+        }
         out.swap(kept);
         if (!out.isEmpty())
             return true;
