@@ -11,7 +11,7 @@ if(TARGET PkgConfig::LIBMODBUS)
   orvo_add_qtest(tst_modbustcphub SOURCES tst_modbustcphub.cpp
     LIBS orvo_comm_modbustcp orvo_modbus_slave orvo_remotebox_standin TIMEOUT 120)
   orvo_add_qtest(tst_modbustcpservice SOURCES tst_modbustcpservice.cpp
-    LIBS orvo_comm_modbustcp orvo_modbus_slave TIMEOUT 180)
+    LIBS orvo_comm_modbustcp orvo_modbus_slave orvo_remotebox_standin TIMEOUT 180)
 else()
   message(WARNING "libmodbus not found: Modbus TCP tests skipped")
 endif()

@@ -1,6 +1,14 @@
 #include "CommRegistry.h"
 #include "ModbusSlave.h"
+#include "ModbusSlaveTunnelPeer.h"
+#include "RWSocket.h"
+#include "RemoteBoxServer.h"
+#include "SceneRelayDirectory.h"
 #include "TcpModbusService.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <QThread>
 #include <QtTest>
@@ -107,6 +115,13 @@ bool allGood(const QList<CommVariable *> &vars)
     return true;
 }
 
+class ScenePage : public QObject
+{
+    Q_OBJECT
+public slots:
+    void slot_deviceStateChanged(quint16) {}
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Span>)
@@ -114,8 +129,52 @@ Q_DECLARE_METATYPE(QList<Span>)
 class TestModbusTcpService : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_home;
+
 private slots:
-    void initTestCase() { TcpModbusService::registerDriver(); }
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        TcpModbusService::registerDriver();
+    }
+    void cleanup() { SceneRelayDirectory::instance().clearScene(); }
+
+    // The scene sends this PLC through a box on the local network.
+    void pollsAndWritesThroughTheBox()
+    {
+        const QString plc = "127.0.62.20";
+        const QHostAddress box("127.0.62.21");
+        Rig rig;
+        QVERIFY(rig.slave.start("127.0.62.22", kPort));
+        rig.slave.setHolding(8, 0x4455);
+        ModbusSlaveTunnelPeer peer;
+        peer.setSlave("127.0.62.22", kPort);
+        QVERIFY(peer.listen(QHostAddress(plc), kPort));
+        RemoteBoxServer boxServer;
+        boxServer.setLineTimeout(2000);
+        QVERIFY(boxServer.listen(box, RWSocket::BoxPort));
+        const QString dir = QDir::homePath() + "/Documents/Projects/Local/viabox";
+        QVERIFY(QDir().mkpath(dir));
+        {
+            QSettings ini(dir + "/connect.ini", QSettings::IniFormat);
+            ini.setValue(QStringLiteral("%1:%2new IP").arg(plc).arg(kPort), box.toString());
+        }
+        ScenePage page;
+        SceneRelayDirectory::instance().setScene(&page, 2, "Local/viabox");
+
+        rig.service = std::make_unique<TcpModbusService>(network(0, plc));
+        rig.service->slot_run();
+        CommVariable *v = rig.add(4, 8, 2);
+        CommVariable *c = rig.add(0, 3, 1, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(v->quality == 0 && c->quality == 0, 8000);
+        QCOMPARE(rig.service->connectionState(0), 2);
+        QCOMPARE(rig.read(v, 2), QByteArray("\x55\x44", 2));
+        rig.service->writeValue(c, "\x01", 1);
+        QTRY_COMPARE_WITH_TIMEOUT(int(c->writeStatus), 0, 5000);
+        QVERIFY(rig.slave.coil(3));
+        QCOMPARE(boxServer.receivedOf(1).size(), 1);
+    }
 
     // The probe opens the connection, then reads; values arrive in the
     // layouts of their areas and types.
