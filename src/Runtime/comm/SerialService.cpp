@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -672,14 +673,37 @@ bool SerialService::buildNextGroup(SerialConnection *conn)
     conn->plannedVar.chunks.clear();
     makeGroupHead(conn->plannedVar);
     const QList<CommVariable *> &queue = conn->readQueue.items();
+    const int reach = mergeReach(*h);
+    QList<CommVariable *> near;
     for (int i = 1; i < queue.size(); ++i) {
         CommVariable *s = queue.at(i);
         if (s == h || conn->plannedVarsList.contains(s))
             continue;
         if (tryMerge(conn->plannedVar, *s))
             conn->plannedVarsList.append(s);
+        else if (s->area == h->area && std::abs(s->byte_offset - h->byte_offset) <= reach)
+            near.append(s);
+    }
+    // Once the group has grown, entries passed over may fit it: try the
+    // close ones again until nothing more joins, so that neighbours
+    // registered in any order still share one request.
+    for (bool grew = !near.isEmpty(); grew;) {
+        grew = false;
+        for (int i = 0; i < near.size(); ++i) {
+            if (tryMerge(conn->plannedVar, *near.at(i))) {
+                conn->plannedVarsList.append(near.takeAt(i--));
+                grew = true;
+            }
+        }
     }
     return true;
+}
+
+int SerialService::mergeReach(const CommVariable &head) const
+{
+    if (isWordArea(head.area))
+        return m_limits.mergeBytes / unitBytes(head.area);
+    return m_limits.mergeBits;
 }
 
 bool SerialService::sendNextGroup(SerialConnection *conn)

@@ -119,6 +119,8 @@ protected:
     virtual int requestCount(const CommVariable &head) const;
     virtual void makeGroupHead(CommVariable &head) const;
     virtual bool tryMerge(CommVariable &head, const CommVariable &s) const;
+    // How far from a group's first member another member can start.
+    virtual int mergeReach(const CommVariable &head) const;
     virtual bool buildReadRecord(SerialConnection *conn, const CommVariable &head, QByteArray &record);
     virtual bool buildWriteRecord(SerialConnection *conn, CommVariable *v, QByteArray &record);
     virtual bool parseReply(const char *record, int size, SerialReply &reply) const;

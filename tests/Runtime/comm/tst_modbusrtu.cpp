@@ -121,6 +121,9 @@ void TestModbusRtu::mergedGroups_data()
         << QList<VarSpec>{{4, 100, 4, 6, -1}, {4, 106, 4, 6, -1}} << QStringList{"a4 s100 c8"};
     QTest::newRow("later member before the head")
         << QList<VarSpec>{{4, 106, 4, 6, -1}, {4, 100, 4, 6, -1}} << QStringList{"a4 s100 c8"};
+    QTest::newRow("neighbours registered out of order share one request")
+        << QList<VarSpec>{{4, 0, 2, 4, -1}, {4, 20, 2, 4, -1}, {4, 10, 2, 4, -1}, {4, 15, 2, 4, -1}, {4, 5, 2, 4, -1}}
+        << QStringList{"a4 s0 c21"};
     QTest::newRow("areas never merge")
         << QList<VarSpec>{{4, 0, 2, 4, -1}, {3, 0, 2, 4, -1}} << QStringList{"a4 s0 c1", "a3 s0 c1"};
     QTest::newRow("bit in a register merges as its register")
