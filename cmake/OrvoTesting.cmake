@@ -30,4 +30,6 @@ function(orvo_add_qtest name)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
   file(MAKE_DIRECTORY ${home}/.run)
+  # Qt wants the runtime folder private.
+  file(CHMOD ${home}/.run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
