@@ -246,7 +246,8 @@ QList<S7Pdu::ReadItem> S7Pdu::readItems(const QByteArray &pdu, const Ack &ack, i
             at += 4;
             continue;
         }
-        const int bytes = it.transport == 4 ? (len >> 3) : len;
+        // Bit-counted transports (bit, byte/word, integer) and byte-counted ones.
+        const int bytes = it.transport == 3 ? (len + 7) / 8 : (it.transport == 4 || it.transport == 5) ? (len >> 3) : len;
         if (at + 4 + bytes > pdu.size())
             break;
         it.bytes = pdu.mid(at + 4, bytes);
