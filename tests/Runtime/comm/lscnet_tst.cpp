@@ -138,17 +138,9 @@ void checkLinkThroughBox(const char *hostText, CommVariable v, int comPort, cons
     QTRY_COMPARE_WITH_TIMEOUT(service.readValue(&v, buf, sizeof buf), 0, 5000);
 
     QCOMPARE(service.writeValue(&v, writeData.constData(), writeData.size()), 0);
-    QList<CommUpdate> ups;
-    auto written = [&] {
-        service.takeUpdates(ups);
-        for (const CommUpdate &u : ups) {
-            qDebug() << "upd" << u.variableId << u.kind << u.status;
-            if (u.variableId == v.id && u.kind == CommUpdate::WriteResult)
-                return u.status == 0;
-        }
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(written(), 5000);
+    QCOMPARE(int(v.writeStatus), 225);
+    // The box's answer ends the write (its update may be replaced by a read's).
+    QTRY_COMPARE_WITH_TIMEOUT(int(v.writeStatus), 0, 5000);
 
     box.setDataMode(RemoteBoxServer::Silent);
     QTRY_COMPARE_WITH_TIMEOUT(service.connectionState(0), 1, 15000);

@@ -1,0 +1,184 @@
+#include "CConnectionInfo.h"
+#include "CommRegistry.h"
+#include "ConnectIni.h"
+#include "HMIService.h"
+#include "ProjectFixture.h"
+#include "TagServiceState.h"
+
+#include <QSettings>
+#include <QtTest>
+
+// Connection records for alarm monitoring and the scene's connection files.
+class TestConnectionInfo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void driverNames_data();
+    void driverNames();
+    void copyFrom();
+    void existingEntryKeepsItsNumber();
+    void replacementAddresses_data();
+    void replacementAddresses();
+    void collectsRecords();
+    void nothingWithoutScene();
+};
+
+void TestConnectionInfo::driverNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("s7 200") << "SIMATIC S7 200" << 1 << "DUNMARSH 100/200/300";
+    QTest::newRow("gateway") << "DUNMARSH Gateway" << 0 << "DUNMARSH UDP PPI";
+    QTest::newRow("printer") << "BRIGHTEK Micro Printer" << 14 << "BRIGHTEK Micro Printer";
+    QTest::newRow("zemb 300") << "DUNMARSH ZEMB 300" << -1 << "";
+    QTest::newRow("case") << "modicon modbus" << -1 << "";
+}
+
+void TestConnectionInfo::driverNames()
+{
+    QFETCH(QString, name);
+    CConnectionInfo c;
+    c.setDriverName(name);
+    QTEST(c.driverIndex, "index");
+    QTEST(c.driverName, "stored");
+}
+
+void TestConnectionInfo::copyFrom()
+{
+    CConnectionInfo a;
+    a.setDriverName(QStringLiteral("DUNMARSH Gateway"));
+    a.gateway.address = QStringLiteral("127.0.0.9");
+    a.gateway.port = 4000;
+    a.deviceId = 0x1122334455LL;
+    a.connectionNumber = 4;
+    a.setDriverName(QStringLiteral("Unknown")); // keeps the index, stores the name
+    CConnectionInfo b;
+    b.copyFrom(a);
+    QCOMPARE(b.gateway.address, QStringLiteral("127.0.0.9"));
+    QCOMPARE(b.gateway.port, 4000);
+    QCOMPARE(b.deviceId, 0x1122334455LL);
+    QCOMPARE(b.driverIndex, 0);
+    QCOMPARE(b.driverName, QStringLiteral("Unknown"));
+    QCOMPARE(b.connectionNumber, 4);
+}
+
+void TestConnectionInfo::existingEntryKeepsItsNumber()
+{
+    TestScene scene(QStringLiteral("ini-keep"));
+    RunningScene::setCurrent(&scene);
+    const QString path = RunningScene::folder() + QStringLiteral("/connect.ini");
+    QFile::remove(path);
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("connect count"), 1);
+        ini.setValue(QStringLiteral("Connect 0"), QStringLiteral("192.168.125.1:3637"));
+        ini.setValue(QStringLiteral("Connect 0 cid"), 4);
+    }
+    registerSerialConnectIniEntry(1, 7, QStringLiteral("Modicon MODBUS"));
+    registerSerialConnectIniEntry(1, 8, QStringLiteral("Delta DVP"));
+    registerSerialConnectIniEntry(2, 9, QStringLiteral("SIMATIC S7 200"));
+    QSettings ini(path, QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("connect count")).toInt(), 2);
+    QCOMPARE(ini.value(QStringLiteral("Connect 0 cid")).toInt(), 4);
+    QCOMPARE(ini.value(QStringLiteral("Connect 0 driverType")).toString(), QStringLiteral("Modicon MODBUS"));
+    QCOMPARE(ini.value(QStringLiteral("Connect 1")).toString(), QStringLiteral("192.168.125.1:3638"));
+    QCOMPARE(ini.value(QStringLiteral("Connect 1 driverType")).toString(), QStringLiteral("DUNMARSH 100/200/300"));
+    // A replaced gateway address writes nothing.
+    registerConnectIniEntry(QStringLiteral("127.0.0.2"), 9000, 3, QStringLiteral("DUNMARSH Gateway"), true);
+    ini.sync();
+    QCOMPARE(ini.value(QStringLiteral("connect count")).toInt(), 2);
+    RunningScene::setCurrent(nullptr);
+}
+
+void TestConnectionInfo::replacementAddresses_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    QTest::newRow("two parts") << "127.0.0.7:5005" << "127.0.0.7" << 5005;
+    QTest::newRow("three parts") << "box:127.0.0.7:5005" << "127.0.0.7" << 5005;
+    QTest::newRow("four parts") << "a:b:127.0.0.7:5005" << "" << 0;
+    QTest::newRow("bad port") << "127.0.0.7:x" << "127.0.0.7" << 0;
+}
+
+void TestConnectionInfo::replacementAddresses()
+{
+    QFETCH(QString, value);
+    TestScene scene(QStringLiteral("ini-replace"), 2);
+    RunningScene::setCurrent(&scene);
+    const QString path = RunningScene::folder() + QStringLiteral("/connect.ini");
+    QFile::remove(path);
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("connect count"), 2);
+        ini.setValue(QStringLiteral("Connect 0"), QString());
+        ini.setValue(QStringLiteral("Connect 1"), QStringLiteral("10.1.1.1:36350"));
+        ini.setValue(QStringLiteral("Connect 1 cid"), 6);
+        ini.setValue(QStringLiteral("10.1.1.1:36350new IP"), value);
+    }
+    QHash<int, QString> addresses;
+    QHash<int, int> ports;
+    readReplacementAddresses(addresses, ports);
+    QTEST(addresses.value(6), "address");
+    QTEST(ports.value(6), "port");
+    RunningScene::setCurrent(nullptr);
+}
+
+void TestConnectionInfo::collectsRecords()
+{
+    ProjectFixture f;
+    f.scene.kind = 2;
+    f.writer.connections << ProjectWriter::Connection{6, QStringLiteral("gw"), 3, QStringLiteral("DUNMARSH Gateway"), 0,
+                                                      QStringLiteral("10.1.1.1"), 36350}
+                         << ProjectWriter::Connection{2, QStringLiteral("tcp"), 1, QStringLiteral("Modicon MODBUS TCP/IP"),
+                                                      0, QStringLiteral("127.0.0.3"), 502}
+                         << ProjectWriter::Connection{9, QStringLiteral("rtu"), 5, QStringLiteral("Modicon MODBUS"), 1, {}, 0};
+    {
+        QDir().mkpath(f.sceneFolder());
+        QSettings ini(f.sceneFolder() + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("connect count"), 1);
+        ini.setValue(QStringLiteral("Connect 0"), QStringLiteral("10.1.1.1:36350"));
+        ini.setValue(QStringLiteral("Connect 0 cid"), 6);
+        ini.setValue(QStringLiteral("10.1.1.1:36350new IP"), QStringLiteral("127.0.0.4:36351"));
+    }
+    collectConnectionInfos = true;
+    QVERIFY(f.start());
+    collectConnectionInfos = false;
+
+    const CommConnection gw = f.driver(ProtoGateWay)->connections().first();
+    QCOMPARE(gw.ipText, QStringLiteral("127.0.0.4"));
+    QCOMPARE(gw.ipPort, 36351);
+    QCOMPARE(gw.id, 1);
+    QCOMPARE(connectionInfos.size(), 3);
+    QStringList seen;
+    for (const CConnectionInfo *c : qAsConst(connectionInfos))
+        seen << QStringLiteral("%1 %2").arg(c->connectionNumber).arg(c->driverIndex);
+    QCOMPARE(seen, (QStringList{"2 5", "6 0", "9 4"}));
+    QCOMPARE(connectionInfos.at(0)->modbusTcp.address, QStringLiteral("127.0.0.3"));
+    QCOMPARE(int(connectionInfos.at(0)->modbusTcp.port), 502);
+    QCOMPARE(connectionInfos.at(1)->gateway.address, QStringLiteral("127.0.0.4"));
+    QCOMPARE(int(connectionInfos.at(2)->modbus.b[1]), 5);
+
+    QSettings ini(f.sceneFolder() + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("connect count")).toInt(), 3); // the replaced gateway adds nothing
+    QSettings mon(f.sceneFolder() + QStringLiteral("/connectForMonitor.ini"), QSettings::IniFormat);
+    QCOMPARE(mon.value(QStringLiteral("connect count")).toInt(), 3);
+    QCOMPARE(mon.value(QStringLiteral("Connect 2")).toString(), QStringLiteral("192.168.125.1:3637"));
+    QCOMPARE(mon.value(QStringLiteral("Connect 1 cid")).toInt(), 6);
+    qDeleteAll(connectionInfos);
+    connectionInfos.clear();
+}
+
+void TestConnectionInfo::nothingWithoutScene()
+{
+    ProjectFixture f;
+    f.runScene = false;
+    f.writer.connections << ProjectWriter::Connection{1, QStringLiteral("rtu"), 5, QStringLiteral("Modicon MODBUS"), 1, {}, 0};
+    QVERIFY(f.start());
+    QVERIFY(!QFile::exists(f.sceneFolder() + QStringLiteral("/connect.ini")));
+    QVERIFY(f.driver(ProtoModbus));
+}
+
+QTEST_GUILESS_MAIN(TestConnectionInfo)
+#include "tst_connectioninfo.moc"
