@@ -25,6 +25,8 @@ void TcpModbusMSG::slot_run()
     m_socket = new QTcpSocket(this);
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
+    // The bounds are the protocol's: a coarse timer may fire 5 % early.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_socket, &QTcpSocket::connected, this, &TcpModbusMSG::slot_conneted);
     connect(m_socket, &QAbstractSocket::errorOccurred, this,
             &TcpModbusMSG::slot_error);
