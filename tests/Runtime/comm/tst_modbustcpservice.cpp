@@ -384,6 +384,9 @@ private slots:
         rig.service->writeValue(input, "\x01\x00", 2);
         QTRY_COMPARE(int(input->writeStatus), 2);
         QTRY_VERIFY(rig.hasUpdate(input->id, 1, 2));
+        rig.service->writeValue(area2, "\x01\x00", 2);
+        QTRY_COMPARE(int(area2->writeStatus), 2);
+        QTRY_VERIFY(rig.hasUpdate(area2->id, 1, 2));
         QCOMPARE(rig.service->connectionState(0), 2);
     }
 
