@@ -6,6 +6,11 @@ if(ORVO_APP_SOURCES)
   add_library(orvo_app STATIC ${ORVO_APP_SOURCES})
   target_include_directories(orvo_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(orvo_app PUBLIC orvo_network orvo_session orvo_platform Qt5::Widgets)
+  # The group requests build cloud records and the records' lists call the
+  # requests: the two static libraries depend on each other.
+  if(TARGET orvo_data)
+    target_link_libraries(orvo_app PUBLIC orvo_data)
+  endif()
 endif()
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   add_executable(Orvo ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
