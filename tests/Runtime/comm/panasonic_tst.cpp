@@ -1,0 +1,387 @@
+#include "MewtocolService.h"
+#include "CommRegistry.h"
+#include "RWSocket.h"
+#include "RemoteBoxServer.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray hex(const char *h)
+{
+    return QByteArray::fromHex(h);
+}
+
+CommConnection serialConnection(int id, int port, quint8 station)
+{
+    CommConnection c;
+    c.id = id;
+    c.port = quint8(port);
+    c.baud = 9600;
+    c.serialBytes[CommConnection::Station] = station;
+    c.serialBytes[CommConnection::DataBits] = 8;
+    c.serialBytes[CommConnection::StopBits] = 1;
+    return c;
+}
+
+CommVariable variable(int id, int area, int start, int length, int dataType = 4, int bitOffset = -1, int cycle = 100)
+{
+    CommVariable v;
+    v.id = id;
+    v.connectId = 0;
+    v.area = area;
+    v.byte_offset = start;
+    v.length = length;
+    v.dataType = quint8(dataType);
+    v.bit_offset = bitOffset;
+    v.cycle = cycle;
+    return v;
+}
+
+// The record bytes outside [from, from + n) are all zero.
+bool zeroOutside(const QByteArray &rec, int from, int n)
+{
+    for (int i = 0; i < rec.size(); ++i) {
+        if (i >= from && i < from + n)
+            continue;
+        if (rec.at(i) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Opens up the engine steps of a service for record-level checks; no
+// tunnel is started, so nothing is sent.
+template <class S>
+class Probe : public S
+{
+public:
+    explicit Probe(const CommConnection &c) : S(c) {}
+    using S::buildNextGroup;
+    using S::buildReadRecord;
+    using S::buildWriteRecord;
+    using S::copyOutValue;
+    using S::handleReply;
+    using S::handOver;
+    using S::parseReply;
+    using S::serialConnections;
+    using S::storeWriteValue;
+
+    SerialConnection *conn() { return serialConnections().first(); }
+
+    // Queues the variables for reading and plans the next group.
+    void plan(const QList<CommVariable *> &vars)
+    {
+        SerialConnection *c = conn();
+        c->readQueue.clear();
+        for (CommVariable *v : vars)
+            c->readQueue.append(v);
+        buildNextGroup(c);
+    }
+    QByteArray plannedRecord()
+    {
+        QByteArray rec;
+        if (!buildReadRecord(conn(), conn()->plannedVar, rec))
+            return QByteArray();
+        return rec;
+    }
+    // The planned group goes out and this record comes back.
+    void answerPlanned(const QByteArray &record)
+    {
+        SerialConnection *c = conn();
+        c->requestVarsList = c->plannedVarsList.items();
+        c->requestVar = c->plannedVar;
+        for (CommVariable *v : c->plannedVarsList)
+            c->readQueue.removeAll(v);
+        c->plannedVarsList.clear();
+        answer(record);
+    }
+    void answer(const QByteArray &record)
+    {
+        SerialReply r;
+        QVERIFY(parseReply(record.constData(), record.size(), r));
+        handleReply(r);
+    }
+    QHash<qint32, CommUpdate> updates()
+    {
+        handOver();
+        QList<CommUpdate> list;
+        this->takeUpdates(list);
+        QHash<qint32, CommUpdate> out;
+        for (const CommUpdate &u : list)
+            out.insert(u.variableId, u);
+        return out;
+    }
+    QByteArray read(CommVariable *v, int len)
+    {
+        QByteArray out(len, '\0');
+        const int r = this->readValue(v, out.data(), len);
+        return r == 0 ? out : QByteArray();
+    }
+};
+
+// Values flow, writes complete and the link follows the box: online while
+// it echoes, silent after its answers stop, online again once they resume.
+template <class S>
+void checkLinkThroughBox(const char *hostText, CommVariable v, int comPort, const QByteArray &writeData)
+{
+    const QHostAddress host(QString::fromLatin1(hostText));
+    RWSocket::setDefaultRemoteAddress(host);
+    RemoteBoxServer box;
+    QVERIFY(box.listen(host, RWSocket::BoxPort));
+    S service(serialConnection(0, comPort, 1));
+    QCOMPARE(service.addVariable(&v), 0);
+    QCOMPARE(service.registerVariable(&v), 0);
+    service.slot_run();
+    QTRY_COMPARE_WITH_TIMEOUT(service.connectionState(0), 2, 5000);
+    char buf[16] = {};
+    QTRY_COMPARE_WITH_TIMEOUT(service.readValue(&v, buf, sizeof buf), 0, 5000);
+
+    QCOMPARE(service.writeValue(&v, writeData.constData(), writeData.size()), 0);
+    QCOMPARE(int(v.writeStatus), 225);
+    // The box's answer ends the write (its update may be replaced by a read's).
+    QTRY_COMPARE_WITH_TIMEOUT(int(v.writeStatus), 0, 5000);
+
+    box.setDataMode(RemoteBoxServer::Silent);
+    QTRY_COMPARE_WITH_TIMEOUT(service.connectionState(0), 1, 15000);
+    QCOMPARE(int(v.quality), int(CommVariable::Failed));
+    box.setDataMode(RemoteBoxServer::Echo);
+    QTRY_COMPARE_WITH_TIMEOUT(service.connectionState(0), 2, 10000);
+}
+
+} // namespace
+
+class TestPanasonicMewtocol : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readRecord_data()
+    {
+        QTest::addColumn<int>("area");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<int>("bitOffset");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("D100 word") << 1 << 100 << 2 << 4 << -1 << hex("00000000030001006400000000000100");
+        QTest::newRow("D100 double word") << 1 << 100 << 4 << 5 << -1 << hex("00000000030001006400000000000200");
+        QTest::newRow("bit 5 of WX1") << 6 << 1 << 1 << 9 << 5 << hex("00000000030006000100000000000100");
+        QTest::newRow("T20") << 11 << 1 << 1 << 9 << 4 << hex("0000000003000b000100000000000100");
+        QTest::newRow("start beyond 16 bits") << 2 << 70000 << 2 << 4 << -1 << hex("00000000030002007011010000000100");
+        QTest::newRow("capped at 24 words") << 5 << 0 << 60 << 4 << -1 << hex("00000000030005000000000000001800");
+    }
+    void readRecord()
+    {
+        QFETCH(int, area);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(int, dataType);
+        QFETCH(int, bitOffset);
+        QFETCH(QByteArray, header);
+        Probe<MewtocolService> s(serialConnection(0, 1, 3));
+        CommVariable v = variable(1, area, start, length, dataType, bitOffset);
+        s.plan({&v});
+        const QByteArray rec = s.plannedRecord();
+        QCOMPARE(rec.size(), 116);
+        QCOMPARE(rec.left(16).toHex(), header.toHex());
+        QVERIFY(zeroOutside(rec, 0, 16));
+    }
+    void areaWithoutRequest()
+    {
+        Probe<MewtocolService> s(serialConnection(0, 1, 3));
+        CommVariable v = variable(1, 12, 0, 2);
+        s.plan({&v});
+        QVERIFY(s.plannedRecord().isEmpty());
+    }
+
+    void writeRecord_data()
+    {
+        QTest::addColumn<int>("area");
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("bitOffset");
+        QTest::addColumn<QByteArray>("lastRead");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("word as it is") << 1 << 4 << 2 << -1 << QByteArray() << hex("3412")
+                                       << hex("00000000030101006400000000000100") << hex("3412");
+        QTest::newRow("text swapped per word") << 1 << 10 << 4 << -1 << QByteArray() << QByteArray("ABCD")
+                                               << hex("00000000030101006400000000000200") << QByteArray("BADC");
+        // Whole word as last read, only bit 5 changed.
+        QTest::newRow("bit 5 of a word") << 6 << 9 << 1 << 5 << hex("0180") << hex("01")
+                                         << hex("00000000030106006400000000000100") << hex("2180");
+    }
+    void writeRecord()
+    {
+        QFETCH(int, area);
+        QFETCH(int, dataType);
+        QFETCH(int, length);
+        QFETCH(int, bitOffset);
+        QFETCH(QByteArray, lastRead);
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, data);
+        Probe<MewtocolService> s(serialConnection(0, 1, 3));
+        CommVariable v = variable(1, area, 100, length, dataType, bitOffset);
+        v.value = lastRead;
+        v.quality = 0;
+        s.storeWriteValue(&v, written.constData(), written.size());
+        QByteArray rec;
+        QVERIFY(s.buildWriteRecord(s.conn(), &v, rec));
+        QCOMPARE(rec.size(), 116);
+        QCOMPARE(rec.left(16).toHex(), header.toHex());
+        QCOMPARE(rec.mid(16, data.size()).toHex(), data.toHex());
+        QVERIFY(zeroOutside(rec, 0, 16 + data.size()));
+    }
+    void readOnlyAreas()
+    {
+        Probe<MewtocolService> s(serialConnection(0, 1, 3));
+        s.conn()->linkState = 2;
+        CommVariable timer = variable(1, 11, 1, 1, 9, 4);
+        QCOMPARE(s.writeValue(&timer, "\x01", 1), 1);
+        QVERIFY(s.conn()->deferredWrites.isEmpty());
+        CommVariable area10 = variable(2, 10, 0, 2);
+        QCOMPARE(s.storeWriteValue(&area10, "ab", 2), -1);
+        QByteArray rec;
+        QVERIFY(!s.buildWriteRecord(s.conn(), &area10, rec));
+    }
+
+    void byteOrder_data()
+    {
+        QTest::addColumn<int>("area");
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("bitOffset");
+        QTest::addColumn<QByteArray>("travels");
+        QTest::addColumn<QByteArray>("caller");
+        QTest::newRow("word") << 1 << 4 << 2 << -1 << hex("3412") << hex("3412");
+        QTest::newRow("double word") << 1 << 5 << 4 << -1 << hex("11223344") << hex("11223344");
+        QTest::newRow("text") << 1 << 10 << 4 << -1 << hex("41424344") << hex("42414443");
+        QTest::newRow("bit 5 of WX1") << 6 << 9 << 1 << 5 << hex("2000") << hex("01");
+        QTest::newRow("bit 12 of WX1") << 6 << 9 << 1 << 12 << hex("0010") << hex("01");
+        QTest::newRow("T20 clear") << 11 << 9 << 1 << 4 << hex("ef00") << hex("00");
+    }
+    void byteOrder()
+    {
+        QFETCH(int, area);
+        QFETCH(int, dataType);
+        QFETCH(int, length);
+        QFETCH(int, bitOffset);
+        QFETCH(QByteArray, travels);
+        QFETCH(QByteArray, caller);
+        Probe<MewtocolService> s(serialConnection(0, 1, 3));
+        CommVariable v = variable(1, area, 1, length, dataType, bitOffset);
+        s.plan({&v});
+        QByteArray reply = s.plannedRecord();
+        reply.replace(16, travels.size(), travels);
+        s.answerPlanned(reply);
+        QCOMPARE(int(v.quality), 0);
+        QCOMPARE(s.read(&v, caller.size()).toHex(), caller.toHex());
+    }
+
+    void merging_data()
+    {
+        QTest::addColumn<int>("area");
+        QTest::addColumn<int>("firstBytes");
+        QTest::addColumn<int>("secondStart");
+        QTest::addColumn<int>("secondBytes");
+        QTest::addColumn<int>("members");
+        QTest::addColumn<int>("words");
+        QTest::newRow("8 words between") << 1 << 2 << 9 << 2 << 2 << 10;
+        QTest::newRow("9 words between") << 1 << 2 << 10 << 2 << 1 << 1;
+        QTest::newRow("24 words in all") << 1 << 40 << 20 << 8 << 2 << 24;
+        QTest::newRow("25 words in all") << 1 << 40 << 21 << 8 << 1 << 20;
+        QTest::newRow("area 10 stays apart") << 10 << 2 << 1 << 2 << 1 << 1;
+    }
+    void merging()
+    {
+        QFETCH(int, area);
+        QFETCH(int, firstBytes);
+        QFETCH(int, secondStart);
+        QFETCH(int, secondBytes);
+        QFETCH(int, members);
+        QFETCH(int, words);
+        Probe<MewtocolService> s(serialConnection(0, 1, 3));
+        CommVariable a = variable(1, area, 0, firstBytes);
+        CommVariable b = variable(2, area, secondStart, secondBytes);
+        s.plan({&a, &b});
+        QCOMPARE(s.conn()->plannedVarsList.size(), members);
+        QCOMPARE(int(quint8(s.plannedRecord().at(14))), words);
+    }
+    void mergedReplyDistributed()
+    {
+        Probe<MewtocolService> s(serialConnection(0, 1, 3));
+        CommVariable a = variable(1, 1, 0, 2);
+        CommVariable b = variable(2, 1, 9, 2);
+        s.plan({&a, &b});
+        QByteArray reply = s.plannedRecord();
+        QByteArray data(20, '\0');
+        data.replace(0, 2, hex("3412"));
+        data.replace(18, 2, hex("cdab"));
+        reply.replace(16, 20, data);
+        s.answerPlanned(reply);
+        QCOMPARE(s.read(&a, 2), hex("3412"));
+        QCOMPARE(s.read(&b, 2), hex("cdab"));
+    }
+    void splitting()
+    {
+        Probe<MewtocolService> s(serialConnection(0, 1, 3));
+        CommVariable v = variable(7, 1, 0, 60);
+        QCOMPARE(s.addVariable(&v), 0);
+        QCOMPARE(v.chunks.size(), 2);
+        QCOMPARE(v.chunks.at(0)->length, 48);
+        QCOMPARE(v.chunks.at(1)->length, 12);
+        QCOMPARE(v.chunks.at(1)->byte_offset, 24);
+        QCOMPARE(v.chunks.at(1)->id, 2 * 65536 + 7);
+        CommVariable bits = variable(8, 8, 0, 400, 9, 3);
+        QCOMPARE(s.addVariable(&bits), 0);
+        QCOMPARE(bits.chunks.size(), 2);
+        QCOMPARE(bits.chunks.at(1)->byte_offset, (384 + 3) / 16);
+        QCOMPARE(bits.chunks.at(1)->bit_offset, (384 + 3) % 16);
+        qDeleteAll(v.chunks);
+        qDeleteAll(bits.chunks);
+    }
+
+    void writesByLinkState_data()
+    {
+        QTest::addColumn<int>("linkState");
+        QTest::addColumn<int>("result");
+        QTest::newRow("not yet known") << 0 << 1;
+        QTest::newRow("not answering") << 1 << 1;
+        QTest::newRow("online, accepted as queued") << 2 << 0;
+    }
+    void writesByLinkState()
+    {
+        QFETCH(int, linkState);
+        QFETCH(int, result);
+        Probe<MewtocolService> s(serialConnection(0, 1, 3));
+        s.conn()->linkState = linkState;
+        CommVariable v = variable(1, 1, 100, 2);
+        QCOMPARE(s.writeValue(&v, "\x34\x12", 2), result);
+        QCOMPARE(s.conn()->deferredWrites.size(), result == 0 ? 1 : 0);
+    }
+
+    void areaMismatchFailsGroup()
+    {
+        Probe<MewtocolService> s(serialConnection(0, 1, 3));
+        CommVariable a = variable(1, 1, 100, 2);
+        s.plan({&a});
+        QByteArray reply = s.plannedRecord();
+        reply[6] = 2;
+        reply.replace(16, 2, hex("3412"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("erea error.*"));
+        s.answerPlanned(reply);
+        QCOMPARE(int(a.quality), 2);
+        QVERIFY(a.value.isEmpty());
+        QCOMPARE(s.updates().value(1).status, quint8(2));
+    }
+
+    void linkThroughBox()
+    {
+        checkLinkThroughBox<MewtocolService>("127.0.62.1", variable(1, 1, 100, 2), 2, hex("3412"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPanasonicMewtocol)
+#include "panasonic_tst.moc"
