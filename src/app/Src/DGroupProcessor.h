@@ -31,9 +31,9 @@ public:
     // Result of a paged list: 1 when every announced record arrived; the
     // service's code or 255 (no reply); kIncompleteList when the paging
     // ended short (a page with nothing new, fewer records than announced).
-    static const quint8 kIncompleteList = 22;
+    static constexpr quint8 kIncompleteList = 22;
     // Largest payload one request carries; longer id lists go in batches.
-    static const int kMaxPayload = 65000;
+    static constexpr int kMaxPayload = 65000;
 
     QPair<quint8, QHash<quint64, MyDeviceInfo*>> sendGetMyDeviceList();
     QHash<quint64, DGroupInfo*> sendGetGroupList();
