@@ -14,20 +14,25 @@
 namespace {
 
 // Last-status bookkeeping of a variable's read result.
-void recordReadResult(int tagId, int q)
+void recordVariableResult(int var, int tagId, int q)
 {
     TagServiceState &s = tagState();
-    const int var = s.tagVariable.value(tagId, -1);
-    if (var < 0 || !s.variableLastStatus.contains(var))
+    const auto it = s.variableLastStatus.find(var);
+    if (it == s.variableLastStatus.end())
         return;
     if (q == 0 || q == 1 || q == 225) {
-        s.variableLastStatus[var] = q;
+        it.value() = q;
         return;
     }
-    if (s.variableLastStatus.value(var) != 2) {
+    if (it.value() != 2) {
+        it.value() = 2;
         postSystemAlarm(100003, HMIService::tr("variable %1 address over flow").arg(tagId));
-        s.variableLastStatus[var] = 2;
     }
+}
+
+void recordReadResult(int tagId, int q)
+{
+    recordVariableResult(tagState().tagVariable.value(tagId, -1), tagId, q);
 }
 
 } // namespace
@@ -61,13 +66,21 @@ void updateTag(int tagId)
     const int size = TagValueCodec::readSize(tag->dataType, tag->length);
     if (size <= 0)
         return;
-    QByteArray buf(size, '\0');
-    const int q = readTagBytes(tagId, buf.data(), size, true);
-    recordReadResult(tagId, q);
-
+    // Scalars fit on the stack; only texts need the heap.
+    char small[16] = {};
+    QByteArray heap;
+    char *data = small;
+    if (size > int(sizeof(small))) {
+        heap = QByteArray(size, '\0');
+        data = heap.data();
+    }
     const int var = s.tagVariable.value(tagId, -1);
-    if (var >= 0 && s.variableReadTolerance.contains(var)) {
-        int &left = s.variableReadTolerance[var];
+    const int q = var < 0 ? -2 : readTagBytes(var, data, size, false);
+    recordVariableResult(var, tagId, q);
+
+    const auto tolerance = s.variableReadTolerance.find(var);
+    if (tolerance != s.variableReadTolerance.end()) {
+        int &left = tolerance.value();
         if (q != 1) {
             if (left < 3)
                 left = 3;
@@ -84,7 +97,7 @@ void updateTag(int tagId)
         return;
     }
     QVariant value;
-    if (!TagValueCodec::decode(tag->dataType, tag->length, buf, value))
+    if (!TagValueCodec::decode(tag->dataType, tag->length, QByteArray::fromRawData(data, size), value))
         return;
     applyPlcValue(tagId, value, true);
 }
