@@ -648,7 +648,11 @@ bool SerialService::scheduleStep(DriverConnection *dc)
     CommVariable *f = conn->pollList.first();
     f->lastPollTick = conn->probeVar.lastPollTick.load();
     CommVariable &probe = conn->probeVar;
-    probe = *f;
+    {
+        // The value bytes are the GUI thread's too.
+        QMutexLocker vl(&valueMutex);
+        probe = *f;
+    }
     probe.chunks.clear();
     probe.id = CommVariable::LinkEntryId;
     probe.cycle = 2000;
@@ -669,7 +673,10 @@ bool SerialService::buildNextGroup(SerialConnection *conn)
         return false;
     CommVariable *h = conn->readQueue.first();
     conn->plannedVarsList.append(h);
-    conn->plannedVar = *h;
+    {
+        QMutexLocker vl(&valueMutex);
+        conn->plannedVar = *h;
+    }
     conn->plannedVar.chunks.clear();
     makeGroupHead(conn->plannedVar);
     const QList<CommVariable *> &queue = conn->readQueue.items();

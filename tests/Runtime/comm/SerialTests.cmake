@@ -5,9 +5,9 @@ add_library(orvo_serial_testrig STATIC
 target_include_directories(orvo_serial_testrig PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(orvo_serial_testrig PUBLIC orvo_comm_serial orvo_remotebox_standin)
 
-orvo_add_qtest(tst_modbusrtu SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_modbusrtu.cpp LIBS orvo_serial_testrig TIMEOUT 120)
-orvo_add_qtest(tst_deltadvp SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_deltadvp.cpp LIBS orvo_serial_testrig TIMEOUT 120)
-orvo_add_qtest(tst_fatek SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fatek.cpp LIBS orvo_serial_testrig TIMEOUT 120)
+orvo_add_qtest(tst_modbusrtu SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_modbusrtu.cpp ${comm_tsan_shim} LIBS orvo_serial_testrig TIMEOUT 120)
+orvo_add_qtest(tst_deltadvp SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_deltadvp.cpp ${comm_tsan_shim} LIBS orvo_serial_testrig TIMEOUT 120)
+orvo_add_qtest(tst_fatek SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fatek.cpp ${comm_tsan_shim} LIBS orvo_serial_testrig TIMEOUT 120)
 
 
 # End to end: the box's RTU side on a socat pseudo-terminal pair, with a
@@ -22,7 +22,7 @@ if(TARGET PkgConfig::ORVO_RTU_MODBUS)
     ${CMAKE_CURRENT_LIST_DIR}/SerialPtyPair.cpp ${CMAKE_CURRENT_LIST_DIR}/SerialPtyPair.h)
   target_include_directories(orvo_modbusrtu_slave PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(orvo_modbusrtu_slave PUBLIC PkgConfig::ORVO_RTU_MODBUS Qt5::Core)
-  orvo_add_qtest(tst_modbusrtu_e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_modbusrtu_e2e.cpp
+  orvo_add_qtest(tst_modbusrtu_e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_modbusrtu_e2e.cpp ${comm_tsan_shim}
     LIBS orvo_comm_serial orvo_modbusrtu_slave orvo_remotebox_standin TIMEOUT 120)
 endif()
 

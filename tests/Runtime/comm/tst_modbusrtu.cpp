@@ -54,6 +54,8 @@ private slots:
     void mergedGroups();
     void splitting_data();
     void splitting();
+    void chunkedReadStopsAtMissingChunk();
+    void chunkedWrite();
     void byteOrder_data();
     void byteOrder();
     void coilsInsideAGroup();
@@ -201,6 +203,52 @@ void TestModbusRtu::splitting()
     QVERIFY(rig.waitFor([&] { return rig.model().requests.size() >= 1 + requests.size(); }));
     QTest::qWait(60);
     QCOMPARE(describeAll(rig.model().requests.mid(1)), requests);
+}
+
+void TestModbusRtu::chunkedReadStopsAtMissingChunk()
+{
+    SerialTestRig rig("127.0.21.18", makeModbus);
+    QVERIFY(rig.listening());
+    QByteArray img(600, '\0');
+    for (int i = 0; i < 600; ++i)
+        img[i] = char(i * 7);
+    rig.model().image(4).replace(0, 600, img);
+    // The station refuses the third chunk.
+    rig.model().tamper = [](const DriverMessage &req, DriverMessage &rep) {
+        if (req.start() == 226)
+            rep.setStatus(DriverMessage::Error);
+    };
+    CommVariable *v = rig.add(4, 0, 600, 4, -1, 60000);
+    QCOMPARE(v->chunks.size(), 3);
+    rig.start();
+    QVERIFY(rig.waitFor([&] { return v->chunks.at(2)->quality == 2 && v->chunks.at(1)->quality == 0; }));
+    QByteArray buf(600, '\x55');
+    QCOMPARE(rig.service()->readValue(v, buf.data(), buf.size()), 2);
+    for (int i = 0; i < 452; ++i)
+        QCOMPARE(buf.at(i), img.at(i ^ 1));
+    QCOMPARE(buf.mid(452), QByteArray(148, '\x55'));
+}
+
+void TestModbusRtu::chunkedWrite()
+{
+    SerialTestRig rig("127.0.21.19", makeModbus);
+    QVERIFY(rig.listening());
+    CommVariable *v = rig.add(4, 100, 260, 4, -1, 60000);
+    rig.start();
+    QVERIFY(rig.waitFor([&] { return v->chunks.at(1)->quality == 0; }));
+    QByteArray host(260, '\0');
+    for (int i = 0; i < 260; ++i)
+        host[i] = char(i);
+    QCOMPARE(rig.service()->writeValue(v, host.constData(), host.size()), 0);
+    // Both chunks go, each posting under the variable's own id.
+    QVERIFY(rig.waitFor([&] { return rig.model().writes().size() == 2; }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, CommUpdate::WriteResult, 0); }));
+    QCOMPARE(describeAll(rig.model().writes()), (QStringList{"a4 s100 c113", "a4 s213 c17"}));
+    QByteArray travels(260, '\0');
+    for (int i = 0; i < 260; ++i)
+        travels[i] = host.at(i ^ 1);
+    QCOMPARE(rig.model().image(4).mid(200, 260).toHex(), travels.toHex());
+    QCOMPARE(rig.read(v, 260).toHex(), host.toHex());
 }
 
 void TestModbusRtu::byteOrder_data()
