@@ -1,0 +1,165 @@
+// Mirroring 500 groups and 5000 members into the cache the way the list
+// refreshes do it (delete the cached rows, write the fetched ones, one
+// transaction per table), side by side with a bare bound-parameter bulk
+// insert of the same rows through sqlite3 in one transaction. The cache
+// path should stay within twice the bare time.
+#include "GroupInfoTable.h"
+#include "GroupUserInfoTable.h"
+#include "LocalDBOperator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+const int kGroups = 500;
+const int kMembers = 5000;
+const quint64 kTag = 0x0200000000000000ULL;
+
+struct Fixture {
+    QTemporaryDir dir;
+    Fixture() { QDir::setCurrent(dir.path()); }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+GroupInfoRow groupRow(int i)
+{
+    GroupInfoRow r;
+    r.groupID = qint64(kTag | quint64(i));
+    r.groupName = QStringLiteral("group %1").arg(i);
+    r.remarks = QStringLiteral("remark");
+    r.userRole = 1 + i % 3;
+    return r;
+}
+
+GroupUserInfoRow memberRow(int i)
+{
+    GroupUserInfoRow r;
+    r.groupID = qint64(kTag | quint64(i % kGroups));
+    r.userID = 1000 + i;
+    r.userRole = quint8(1 + i % 3);
+    r.userName = QStringLiteral("member %1").arg(i);
+    r.signature = QStringLiteral("signature");
+    r.headImageId = quint8(i % 8);
+    r.online = quint8(i % 2);
+    return r;
+}
+
+void BM_CacheSync(benchmark::State &state)
+{
+    fixture();
+    QFile::remove(QStringLiteral("HistoryInfo.sqlite"));
+    createGroupInfoTable(1);
+    createGroupUserInfoTable(1);
+    QList<GroupInfoRow> groups;
+    QList<GroupUserInfoRow> members;
+    for (int i = 0; i < kGroups; ++i)
+        groups.append(groupRow(i));
+    for (int i = 0; i < kMembers; ++i)
+        members.append(memberRow(i));
+    bool cached = false;
+    for (auto _ : state) {
+        beginGroupInfoTransaction();
+        if (cached)
+            for (const auto &g : groups)
+                deleteGroupInfoInTransaction(quint64(g.groupID));
+        for (const auto &g : groups)
+            saveGroupInfoInTransaction(g);
+        commitGroupInfoTransaction();
+        beginGroupUserInfoTransaction();
+        if (cached)
+            for (const auto &m : members)
+                deleteGroupUserInfoInTransaction(quint64(m.groupID), quint64(m.userID));
+        for (const auto &m : members)
+            saveGroupUserInfoInTransaction(m);
+        commitGroupUserInfoTransaction();
+        cached = true;
+    }
+    state.SetItemsProcessed(state.iterations() * (kGroups + kMembers));
+}
+
+void bareExec(sqlite3 *db, const char *sql)
+{
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+void BM_BareInsert(benchmark::State &state)
+{
+    fixture();
+    QFile::remove(QStringLiteral("bare.sqlite"));
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open("bare.sqlite", &db);
+        bareExec(db, "create table G([accountID] INTEGER, [groupID] INTEGER, [groupName] TEXT, [remarks] TEXT, "
+                     "[describe] TEXT, [userRole] INTEGER, PRIMARY KEY([accountID], [groupID]))");
+        bareExec(db, "create table U([accountID] INTEGER, [userID] INTEGER, [groupID] INTEGER, [userRole] INTEGER, "
+                     "[userName] TEXT,[remarks] TEXT, [signature] TEXT, [headImageId] INTEGER, [online] INTEGER, "
+                     "PRIMARY KEY([accountID], [userID], [groupID]))");
+        sqlite3_close(db);
+    }
+    QList<QByteArray> groupNames, memberNames;
+    for (int i = 0; i < kGroups; ++i)
+        groupNames.append(groupRow(i).groupName.toUtf8());
+    for (int i = 0; i < kMembers; ++i)
+        memberNames.append(memberRow(i).userName.toUtf8());
+    for (auto _ : state) {
+        // Same file life as the cache: opened for the batch, closed after.
+        sqlite3 *db = nullptr;
+        sqlite3_open("bare.sqlite", &db);
+        bareExec(db, "BEGIN");
+        sqlite3_stmt *g = nullptr;
+        sqlite3_prepare_v2(db, "replace into G values(?, ?, ?, ?, ?, ?)", -1, &g, nullptr);
+        for (int i = 0; i < kGroups; ++i) {
+            sqlite3_bind_int64(g, 1, 1);
+            sqlite3_bind_int64(g, 2, qint64(kTag | quint64(i)));
+            sqlite3_bind_text(g, 3, groupNames.at(i).constData(), groupNames.at(i).size(), SQLITE_STATIC);
+            sqlite3_bind_text(g, 4, "remark", -1, SQLITE_STATIC);
+            sqlite3_bind_text(g, 5, "", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(g, 6, 1 + i % 3);
+            sqlite3_step(g);
+            sqlite3_reset(g);
+        }
+        sqlite3_finalize(g);
+        bareExec(db, "COMMIT");
+        bareExec(db, "BEGIN");
+        sqlite3_stmt *u = nullptr;
+        sqlite3_prepare_v2(db, "replace into U values(?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &u, nullptr);
+        for (int i = 0; i < kMembers; ++i) {
+            sqlite3_bind_int64(u, 1, 1);
+            sqlite3_bind_int64(u, 2, 1000 + i);
+            sqlite3_bind_int64(u, 3, qint64(kTag | quint64(i % kGroups)));
+            sqlite3_bind_int64(u, 4, 1 + i % 3);
+            sqlite3_bind_text(u, 5, memberNames.at(i).constData(), memberNames.at(i).size(), SQLITE_STATIC);
+            sqlite3_bind_text(u, 6, "", -1, SQLITE_STATIC);
+            sqlite3_bind_text(u, 7, "signature", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(u, 8, i % 8);
+            sqlite3_bind_int64(u, 9, i % 2);
+            sqlite3_step(u);
+            sqlite3_reset(u);
+        }
+        sqlite3_finalize(u);
+        bareExec(db, "COMMIT");
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * (kGroups + kMembers));
+}
+}
+
+BENCHMARK(BM_CacheSync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareInsert)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
