@@ -1,5 +1,7 @@
 // Stand-in remote box: orvo-remotebox-standin --host 127.0.0.x [--port 3636]
 //   [--serial0 PATH] [--serial1 PATH] [--tcp0 HOST:PORT] [--tcp1 HOST:PORT] [--silent]
+//   [--rtu0 PATH] [--rtu1 PATH] [--rtu-flavour modbus|dvp]
+#include "ModbusRtuBridge.h"
 #include "RemoteBoxServer.h"
 
 #include <QCommandLineParser>
@@ -44,6 +46,9 @@ int main(int argc, char **argv)
     parser.addOption({"tcp0", "TCP peer behind port 0.", "host:port"});
     parser.addOption({"tcp1", "TCP peer behind port 1.", "host:port"});
     parser.addOption({"silent", "Do not answer data packets."});
+    parser.addOption({"rtu0", "Modbus RTU line behind port 0 (records become RTU frames).", "path"});
+    parser.addOption({"rtu1", "Modbus RTU line behind port 1.", "path"});
+    parser.addOption({"rtu-flavour", "Records of the RTU lines: modbus or dvp.", "name", "modbus"});
     parser.process(app);
 
     RemoteBoxServer box;
@@ -65,6 +70,16 @@ int main(int argc, char **argv)
         if (parser.isSet(tcpOpts[bit]) && !attachTcpOption(box, bit, parser.value(tcpOpts[bit]))) {
             std::fprintf(stderr, "cannot reach %s\n", qPrintable(parser.value(tcpOpts[bit])));
             return 1;
+        }
+        const QString rtu = parser.value(bit == 0 ? "rtu0" : "rtu1");
+        if (!rtu.isEmpty()) {
+            const auto flavour = parser.value("rtu-flavour") == "dvp" ? ModbusRtuBridge::DeltaDvp : ModbusRtuBridge::Modbus;
+            auto *bridge = new ModbusRtuBridge(flavour, &box);
+            if (!bridge->open(rtu)) {
+                std::fprintf(stderr, "cannot open %s\n", qPrintable(rtu));
+                return 1;
+            }
+            bridge->attachTo(box, bit);
         }
     }
 
