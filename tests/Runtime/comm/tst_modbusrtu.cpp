@@ -70,6 +70,7 @@ private slots:
     void errorReplySplitsGroup();
     void areaMismatchPollsAgain();
     void unknownAreaFails();
+    void stationsShareThePort();
 };
 
 void TestModbusRtu::requestRecords_data()
@@ -543,6 +544,46 @@ void TestModbusRtu::unknownAreaFails()
     QCOMPARE(rig.service()->writeValue(bad, d, 2), 0);
     QVERIFY(rig.waitFor([&] { return rig.seen(bad->id, CommUpdate::WriteResult, 2); }));
     QVERIFY(int(bad->writeStatus) != 225);
+}
+
+void TestModbusRtu::stationsShareThePort()
+{
+    SerialTestRig rig("127.0.21.20", makeModbus);
+    QVERIFY(rig.listening());
+    CommConnection second;
+    second.id = 1;
+    second.port = 1;
+    second.serialBytes[CommConnection::Station] = 2;
+    QCOMPARE(rig.service()->addConnection(second), 1);
+    QCOMPARE(rig.service()->addConnection(second), 0);
+    QVERIFY(rig.service()->isMyPort(1, 1));
+    QVERIFY(!rig.service()->isMyPort(1, 2));
+    QVERIFY(!rig.service()->isMyPort(8, 1));
+    CommVariable *a = rig.add(4, 0, 2, 4);
+    CommVariable b;
+    b.id = 500;
+    b.connectId = 1;
+    b.cycle = 100;
+    b.area = 4;
+    b.length = 2;
+    b.dataType = 4;
+    QCOMPARE(rig.service()->addVariable(&b), 0);
+    QCOMPARE(rig.service()->registerVariable(&b), 0);
+    CommVariable foreign;
+    foreign.connectId = 9;
+    QCOMPARE(rig.service()->addVariable(&foreign), -1);
+    QCOMPARE(rig.service()->connectionState(9), -1);
+    // Station 2 stays silent.
+    rig.model().tamper = [](const DriverMessage &req, DriverMessage &rep) {
+        if (req.station() == 2)
+            rep.setStatus(DriverMessage::NoAnswer);
+    };
+    rig.start();
+    QVERIFY(rig.waitFor([&] { return a->quality == 0 && rig.service()->connectionState(1) == 1; }));
+    QCOMPARE(rig.service()->connectionState(0), 2);
+    QVERIFY(rig.waitFor([&] { return rig.seen(500, CommUpdate::ReadResult, CommUpdate::StatusOffline); }));
+    QVERIFY(!rig.seen(a->id, CommUpdate::ReadResult, CommUpdate::StatusOffline));
+    rig.service()->unregisterVariable(&b);
 }
 
 QTEST_GUILESS_MAIN(TestModbusRtu)
