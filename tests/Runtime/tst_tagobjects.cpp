@@ -1,6 +1,7 @@
 #include "AnalogObj.h"
 #include "DiscreteObj.h"
 #include "JobObj.h"
+#include "SystemFunctionTable.h"
 #include "TagObj.h"
 
 #include <QSignalSpy>
@@ -14,6 +15,7 @@ private slots:
     void tagSignals_data();
     void tagSignals();
     void alarmAndJobObjects();
+    void jobFunctionsByTable();
 };
 
 void TestTagObjects::tagSignals_data()
@@ -77,6 +79,27 @@ void TestTagObjects::alarmAndJobObjects()
     QCOMPARE(deact.count(), 1);
     QCOMPARE(ack.count(), 1);
     QCOMPARE(job.count(), 1);
+}
+
+void TestTagObjects::jobFunctionsByTable()
+{
+    SystemFunctionTable table;
+    QStringList calls;
+    table.add(QStringLiteral("GetUserNameww"), [&calls](const QString &a) { calls << QStringLiteral("user ") + a; });
+    QVERIFY(table.addAlias(QStringLiteral("GetUserName"), QStringLiteral("GetUserNameww")));
+    QVERIFY(!table.addAlias(QStringLiteral("X"), QStringLiteral("Missing")));
+    // A job bound by the name in the project data.
+    QObject parent;
+    auto *job = new JobObj(&parent);
+    const QString fromProject = QStringLiteral("GetUserName");
+    connect(job, &JobObj::triggered, [&table, fromProject] { table.call(fromProject, QStringLiteral("12")); });
+    job->trigger();
+    QCOMPARE(calls, QStringList{QStringLiteral("user 12")});
+    // Names outside the table call nothing, whatever the object would answer to.
+    QVERIFY(!table.call(QStringLiteral("deleteLater"), QString()));
+    QVERIFY(!table.call(QStringLiteral("getusername"), QString()));
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(table.names(), (QStringList{QStringLiteral("GetUserName"), QStringLiteral("GetUserNameww")}));
 }
 
 QTEST_GUILESS_MAIN(TestTagObjects)

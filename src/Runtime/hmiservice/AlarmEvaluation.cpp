@@ -15,7 +15,7 @@ double limitOf(const AnalogAlarm *a)
     if (a->limitKind == 1)
         return a->limit;
     if (a->limitKind == 2) {
-        const QVariant v = getTagValue(int(a->limit));
+        const QVariant v = getTagValue(tagIdFromDouble(a->limit));
         if (v.type() == QVariant::String && v.toString() == invalidValueText())
             return 0;
         return v.toDouble();
@@ -110,7 +110,7 @@ void evaluateLimitDependents(TagRecord *tag, const QVariant &old)
             continue;
         const double x = t->value.toDouble();
         for (const AnalogAlarm *a : s.analogAlarmsByTag.value(tId)) {
-            if (a->limitKind != 2 || int(a->limit) != tag->id)
+            if (a->limitKind != 2 || tagIdFromDouble(a->limit) != tag->id)
                 continue;
             const double H = hysteresisOf(a, L0);
             double A = 0, B = 0;
@@ -165,7 +165,7 @@ void loadAlarms()
         }
         s.analogAlarmsByTag[r->tagId].append(r);
         if (r->limitKind == 2)
-            s.alarmLimitDependents[int(std::trunc(r->limit))].append(r->tagId);
+            s.alarmLimitDependents[tagIdFromDouble(r->limit)].append(r->tagId);
         s.analogAlarms.insert(r->id, r);
     }
 

@@ -3,6 +3,7 @@
 #include "CommRegistry.h"
 #include "CommVariable.h"
 #include "PlcAddress.h"
+#include "TagApi.h"
 #include "TagServiceState.h"
 
 #include <QDataStream>
@@ -196,9 +197,9 @@ void loadTags()
         delete s.tagLimits.value(id, nullptr);
         s.tagLimits.insert(id, l);
         if (l->highKind == 2)
-            s.limitDependents[int(l->highLimit)].append(id);
+            s.limitDependents[tagIdFromDouble(l->highLimit)].append(id);
         if (l->lowKind == 2)
-            s.limitDependents[int(l->lowLimit)].append(id);
+            s.limitDependents[tagIdFromDouble(l->lowLimit)].append(id);
     }
 
     qint32 scalingCount = 0;

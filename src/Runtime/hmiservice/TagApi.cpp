@@ -152,7 +152,7 @@ quint8 limitStateOf(TagRecord *tag, quint8 aboveState, quint8 belowState, bool c
             if (kind == 1)
                 return high ? v > limit : v < limit;
             if (kind == 2) {
-                const QVariant lv = getTagValue(int(limit));
+                const QVariant lv = getTagValue(tagIdFromDouble(limit));
                 if (isInvalidText(lv))
                     return false;
                 return high ? v > lv.toDouble() : v < lv.toDouble();
@@ -176,6 +176,13 @@ quint8 limitStateOf(TagRecord *tag, quint8 aboveState, quint8 belowState, bool c
 QString invalidValueText()
 {
     return QStringLiteral("#####");
+}
+
+int tagIdFromDouble(double value)
+{
+    if (!std::isfinite(value) || value >= 2147483648.0 || value <= -2147483649.0)
+        return -1;
+    return int(std::trunc(value));
 }
 
 TagRecord *findTag(int tagId)
@@ -225,7 +232,7 @@ int getTagLimits(int tagId, double *high, double *low)
                 return true;
             }
             if (kind == 2) {
-                const QVariant v = getTagValue(int(limit));
+                const QVariant v = getTagValue(tagIdFromDouble(limit));
                 if (isInvalidText(v))
                     return false;
                 out = v.toDouble();

@@ -25,6 +25,8 @@ bool getArrayTagValues(int tagId, QList<QVariant> *values, int count);
 bool getArrayTagValuesAsDouble(int tagId, double *values, int count);
 int getLogIdOfTag(int tagId);
 TagRecord *findTag(int tagId);
+// A tag id held in a double of the project data, truncated; -1 outside the int range.
+int tagIdFromDouble(double value);
 
 bool setTagValue(int tagId, const QVariant &value, bool force = false);
 bool storeTagValue(TagRecord *tag, const QVariant &value, bool notifyTrend);
