@@ -89,7 +89,8 @@ HMIService::HMIService(const QString &projectDir, QObject *runtimeWindow, QObjec
 
     s.connectionStateFlags = QVector<quint8>(s.connectionCount, 2);
     s.connectionFailCount = QVector<int>(s.connectionCount, 0);
-    QDir().mkpath(projectDir + QStringLiteral("/Logs"));
+    if (!projectDir.isEmpty())
+        QDir().mkpath(projectDir + QStringLiteral("/Logs"));
 
     s.logCycleTimer = new QTimer(this);
     connect(s.logCycleTimer, SIGNAL(timeout()), this, SLOT(slot_logCycle()));
@@ -160,7 +161,7 @@ void HMIService::watchJobMailbox(int key, int connectId)
 void HMIService::startDataLogging()
 {
     TagServiceState &s = tagState();
-    if (!QFile::exists(QStringLiteral(":/log.dat")))
+    if (!QFile::exists(QStringLiteral(":/log.dat")) || s.projectDir.isEmpty())
         return;
     QDir().mkpath(s.projectDir + QStringLiteral("/Logs"));
     DataLogBackend *backend = DataLogBackend::create(s.projectDir, s.alarmAdmin);

@@ -8,7 +8,8 @@ struct ScalingRecord
     double hmiHigh = 0;
     double hmiLow = 0;
 
-    // Equal PLC bounds give no usable factor: such a record scales nothing.
-    bool usable() const { return plcHigh != plcLow; }
+    // Equal bounds on either side give no usable factor (a division by
+    // zero one way or the other): such a record scales nothing.
+    bool usable() const { return plcHigh != plcLow && hmiHigh != hmiLow; }
     double factor() const { return (hmiHigh - hmiLow) / (plcHigh - plcLow); }
 };
