@@ -220,7 +220,9 @@ void HMIService::loadConnections()
         portRecordOfPort.insert(portNumber, i);
     }
 
-    s.connectionCount = count;
+    // Connection ids are 16-bit downstream; a damaged count must not size
+    // the state tables negative or loop for billions of empty positions.
+    s.connectionCount = qBound(0, int(count), 65535);
     for (auto it = names.cbegin(); it != names.cend(); ++it)
         s.connectionNames.insert(it.key(), it.value());
     for (auto it = stations.cbegin(); it != stations.cend(); ++it)
