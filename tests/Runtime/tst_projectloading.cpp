@@ -18,6 +18,8 @@ private slots:
     void emptyProject();
     void portRecordCount_data();
     void portRecordCount();
+    void damagedConnectionCount_data();
+    void damagedConnectionCount();
 
 private:
     static void fillProject(ProjectFixture &f);
@@ -336,6 +338,28 @@ void TestProjectLoading::portRecordCount()
     PlcMemoryDriver *d = f.driver(ProtoModbus);
     QVERIFY(d);
     QTEST(d->connections().first().baud, "baud");
+}
+
+void TestProjectLoading::damagedConnectionCount_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("loaded");
+    QTest::addColumn<int>("services");
+    QTest::newRow("negative") << -5 << 0 << 0;
+    QTest::newRow("huge") << 2000000000 << 65535 << 1;
+    QTest::newRow("more than named") << 3 << 3 << 1;
+}
+
+void TestProjectLoading::damagedConnectionCount()
+{
+    QFETCH(int, count);
+    ProjectFixture f;
+    f.writer.connectionCount = count;
+    f.writer.connections << ProjectWriter::Connection{1, QStringLiteral("c"), 1, QStringLiteral("Modicon MODBUS"), 0, {}, 0};
+    QVERIFY(f.start());
+    QTEST(tagState().connectionCount, "loaded");
+    QCOMPARE(tagState().connectionStateFlags.size(), tagState().connectionCount);
+    QTEST(commServiceList().size(), "services");
 }
 
 QTEST_GUILESS_MAIN(TestProjectLoading)

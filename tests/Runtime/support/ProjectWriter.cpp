@@ -98,7 +98,7 @@ QByteArray ProjectWriter::connectDat() const
         QDataStream b(&block, QIODevice::WriteOnly);
         prepared(b);
         b << port0.name << port0.valueA << port0.baud << port0.valueC
-          << (connectionCount < 0 ? qint32(connections.size()) : connectionCount) << names << stations << header
+          << (connectionCount == CountOfConnections ? qint32(connections.size()) : connectionCount) << names << stations << header
           << port0.parity << port0.dataBits << port0.stopBits << port0.valueG << port0.valueH << drivers << ports;
         b << port1.name;
         writePortValues(b, port1);

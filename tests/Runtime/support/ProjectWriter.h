@@ -72,7 +72,8 @@ public:
     Port port1;
     QList<Port> furtherPorts; // written in list order after the header's records
     QString header = QStringLiteral("ANDROID HMI PROJECT V1.0");
-    qint32 connectionCount = -1; // -1: the number of connections
+    static constexpr qint32 CountOfConnections = -2147483647 - 1;
+    qint32 connectionCount = CountOfConnections; // the count the file states
     QList<Connection> connections;
     QList<Area> areas;
     QList<AnalogAlarm> analogAlarms;
