@@ -1,0 +1,291 @@
+#include "fpService.h"
+#include "CommRegistry.h"
+#include "RWSocket.h"
+#include "RemoteBoxServer.h"
+
+#include <QTextCodec>
+#include <QtTest>
+
+namespace {
+
+QByteArray hex(const char *h)
+{
+    return QByteArray::fromHex(h);
+}
+
+CommConnection serialConnection(int id, int port, quint8 station)
+{
+    CommConnection c;
+    c.id = id;
+    c.port = quint8(port);
+    c.baud = 9600;
+    c.serialBytes[CommConnection::Station] = station;
+    c.serialBytes[CommConnection::DataBits] = 8;
+    c.serialBytes[CommConnection::StopBits] = 1;
+    return c;
+}
+
+CommVariable variable(int id, int area, int start, int length, int dataType = 4, int bitOffset = -1, int cycle = 100)
+{
+    CommVariable v;
+    v.id = id;
+    v.connectId = 0;
+    v.area = area;
+    v.byte_offset = start;
+    v.length = length;
+    v.dataType = quint8(dataType);
+    v.bit_offset = bitOffset;
+    v.cycle = cycle;
+    return v;
+}
+
+// The record bytes outside [from, from + n) are all zero.
+bool zeroOutside(const QByteArray &rec, int from, int n)
+{
+    for (int i = 0; i < rec.size(); ++i) {
+        if (i >= from && i < from + n)
+            continue;
+        if (rec.at(i) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Opens up the engine steps of a service for record-level checks; no
+// tunnel is started, so nothing is sent.
+template <class S>
+class Probe : public S
+{
+public:
+    explicit Probe(const CommConnection &c) : S(c) {}
+    using S::buildNextGroup;
+    using S::buildReadRecord;
+    using S::buildWriteRecord;
+    using S::copyOutValue;
+    using S::handleReply;
+    using S::handOver;
+    using S::parseReply;
+    using S::serialConnections;
+    using S::storeWriteValue;
+
+    SerialConnection *conn() { return serialConnections().first(); }
+
+    // Queues the variables for reading and plans the next group.
+    void plan(const QList<CommVariable *> &vars)
+    {
+        SerialConnection *c = conn();
+        c->readQueue.clear();
+        for (CommVariable *v : vars)
+            c->readQueue.append(v);
+        buildNextGroup(c);
+    }
+    QByteArray plannedRecord()
+    {
+        QByteArray rec;
+        if (!buildReadRecord(conn(), conn()->plannedVar, rec))
+            return QByteArray();
+        return rec;
+    }
+    // The planned group goes out and this record comes back.
+    void answerPlanned(const QByteArray &record)
+    {
+        SerialConnection *c = conn();
+        c->requestVarsList = c->plannedVarsList.items();
+        c->requestVar = c->plannedVar;
+        for (CommVariable *v : c->plannedVarsList)
+            c->readQueue.removeAll(v);
+        c->plannedVarsList.clear();
+        answer(record);
+    }
+    void answer(const QByteArray &record)
+    {
+        SerialReply r;
+        QVERIFY(parseReply(record.constData(), record.size(), r));
+        handleReply(r);
+    }
+    QHash<qint32, CommUpdate> updates()
+    {
+        handOver();
+        QList<CommUpdate> list;
+        this->takeUpdates(list);
+        QHash<qint32, CommUpdate> out;
+        for (const CommUpdate &u : list)
+            out.insert(u.variableId, u);
+        return out;
+    }
+    QByteArray read(CommVariable *v, int len)
+    {
+        QByteArray out(len, '\0');
+        const int r = this->readValue(v, out.data(), len);
+        return r == 0 ? out : QByteArray();
+    }
+};
+
+// Values flow, writes complete and the link follows the box: online while
+// it echoes, silent after its answers stop, online again once they resume.
+template <class S>
+void checkLinkThroughBox(const char *hostText, CommVariable v, int comPort, const QByteArray &writeData)
+{
+    const QHostAddress host(QString::fromLatin1(hostText));
+    RWSocket::setDefaultRemoteAddress(host);
+    RemoteBoxServer box;
+    QVERIFY(box.listen(host, RWSocket::BoxPort));
+    S service(serialConnection(0, comPort, 1));
+    QCOMPARE(service.addVariable(&v), 0);
+    QCOMPARE(service.registerVariable(&v), 0);
+    service.slot_run();
+    QTRY_COMPARE_WITH_TIMEOUT(service.connectionState(0), 2, 5000);
+    char buf[16] = {};
+    QTRY_COMPARE_WITH_TIMEOUT(service.readValue(&v, buf, sizeof buf), 0, 5000);
+
+    QCOMPARE(service.writeValue(&v, writeData.constData(), writeData.size()), 0);
+    QCOMPARE(int(v.writeStatus), 225);
+    // The box's answer ends the write (its update may be replaced by a read's).
+    QTRY_COMPARE_WITH_TIMEOUT(int(v.writeStatus), 0, 5000);
+
+    box.setDataMode(RemoteBoxServer::Silent);
+    QTRY_COMPARE_WITH_TIMEOUT(service.connectionState(0), 1, 15000);
+    QCOMPARE(int(v.quality), int(CommVariable::Failed));
+    box.setDataMode(RemoteBoxServer::Echo);
+    QTRY_COMPARE_WITH_TIMEOUT(service.connectionState(0), 2, 10000);
+}
+
+} // namespace
+
+CommConnection printerConnection(int id, int port)
+{
+    CommConnection c;
+    c.id = id;
+    c.port = quint8(port);
+    c.baud = 9600;
+    c.serialBytes[0] = 0; // parity
+    c.serialBytes[1] = 8; // data bits
+    c.serialBytes[2] = 1; // stop bits
+    return c;
+}
+
+QList<QByteArray> printRecords(const RemoteBoxServer &box)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &dg : box.receivedOf(RWSocket::FC_DATA)) {
+        if (dg.size() >= 20 + fpService::Size)
+            out.append(dg.mid(20, fpService::Size));
+    }
+    return out;
+}
+
+QByteArray textOf(const QByteArray &record)
+{
+    const int n = quint8(record.at(4)) | (quint8(record.at(5)) << 8);
+    return record.mid(6, n);
+}
+
+class TestPrinterService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("ABC") << QStringLiteral("ABC") << QList<int>{3};
+        QTest::newRow("254 bytes, one message") << QString(254, QLatin1Char('x')) << QList<int>{254};
+        QTest::newRow("255 bytes, split") << QString(255, QLatin1Char('x')) << QList<int>{254, 1};
+        // Two bytes a character: never cut in two.
+        QTest::newRow("128 Chinese characters") << QString(128, QChar(0x4E2D)) << QList<int>{254, 2};
+        QTest::newRow("odd cut point") << (QStringLiteral("a") + QString(127, QChar(0x4E2D))) << QList<int>{253, 2};
+        QTest::newRow("empty") << QString() << QList<int>{};
+    }
+    void pieces()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, sizes);
+        const QList<QByteArray> pieces = fpService::printPieces(text);
+        QList<int> got;
+        QByteArray joined;
+        for (const QByteArray &p : pieces) {
+            got.append(p.size());
+            joined += p;
+        }
+        QCOMPARE(got, sizes);
+        QTextCodec *gbk = QTextCodec::codecForName("GBK");
+        QVERIFY(gbk);
+        QCOMPARE(gbk->toUnicode(joined), text);
+    }
+    void gbkBytes()
+    {
+        const QList<QByteArray> pieces = fpService::printPieces(QString(QChar(0x4E2D)) + QStringLiteral("A"));
+        QCOMPARE(pieces.size(), 1);
+        QCOMPARE(pieces.first().toHex(), QByteArray("d6d041"));
+    }
+
+    void operations()
+    {
+        fpService s(printerConnection(0, 1));
+        CommVariable v = variable(1, 0, 0, 256, 10);
+        CommVariable other = variable(2, 0, 0, 256, 10);
+        other.connectId = 4;
+        QCOMPARE(s.addVariable(&v), 0);
+        QVERIFY(v.chunks.isEmpty());
+        QCOMPARE(s.registerVariable(&v), 0);
+        char buf[4];
+        QCOMPARE(s.readValue(&v, buf, 4), -1);
+        // Queued texts are accepted in every link state.
+        QCOMPARE(s.writeValue(&v, "AB\0CD", 5), 0);
+        QCOMPARE(s.writeValue(&v, "XYZ", 3), 0);
+        QCOMPARE(s.queuedTexts(), 2);
+        QCOMPARE(s.addVariable(&other), -1);
+        QCOMPARE(s.writeValue(&other, "AB", 2), -1);
+        QCOMPARE(s.registerVariable(&other), -1);
+        QCOMPARE(s.unregisterVariable(&other), -1);
+        QCOMPARE(s.connectionState(4), -1);
+        QVERIFY(s.isMyPort(ProtoFp, 1));
+        QVERIFY(!s.isMyPort(ProtoFp, 2));
+        CommVariable bad = variable(3, 0, -1, 256, 10);
+        QCOMPARE(s.registerVariable(&bad), 0);
+        QCOMPARE(int(bad.quality), 2);
+    }
+
+    void printsThroughBox()
+    {
+        const QHostAddress host("127.0.67.1");
+        RWSocket::setDefaultRemoteAddress(host);
+        RemoteBoxServer box;
+        QVERIFY(box.listen(host, RWSocket::BoxPort));
+        fpService s(printerConnection(0, 1));
+        CommVariable v = variable(1, 0, 0, 256, 10);
+        QCOMPARE(s.addVariable(&v), 0);
+        QCOMPARE(s.registerVariable(&v), 0);
+        QCOMPARE(s.connectionState(0), 0);
+        s.slot_run();
+        QCOMPARE(s.connectionState(0), 2);
+
+        QCOMPARE(s.writeValue(&v, "ABC", 4), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(printRecords(box).size(), 1, 5000);
+        const QByteArray first = printRecords(box).first();
+        QCOMPARE(first.left(9).toHex(), QByteArray("000000000300414243"));
+        QVERIFY(zeroOutside(first, 4, 5));
+
+        // Two at once go out in order; a long text in several messages.
+        const QByteArray longText(300, 'L');
+        QCOMPARE(s.writeValue(&v, "one", 3), 0);
+        QCOMPARE(s.writeValue(&v, longText.constData(), longText.size()), 0);
+        QCOMPARE(s.writeValue(&v, "two", 3), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(printRecords(box).size(), 5, 5000);
+        const QList<QByteArray> recs = printRecords(box);
+        QCOMPARE(textOf(recs.at(1)), QByteArray("one"));
+        QCOMPARE(textOf(recs.at(2)), longText.left(254));
+        QCOMPARE(textOf(recs.at(3)), longText.mid(254));
+        QCOMPARE(textOf(recs.at(4)), QByteArray("two"));
+
+        QList<CommUpdate> ups;
+        s.takeUpdates(ups);
+        bool online = false;
+        for (const CommUpdate &u : ups)
+            online |= u.variableId == 0xFFFF && u.status == 0;
+        QVERIFY(online);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrinterService)
+#include "printer_tst.moc"
