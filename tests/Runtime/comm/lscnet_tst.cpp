@@ -413,6 +413,20 @@ private slots:
         QCOMPARE(s.updates().value(1).status, quint8(2));
     }
 
+    // Stations on one port share a service; another port gets its own.
+    void portSharing()
+    {
+        RWSocket::setDefaultRemoteAddress(QHostAddress("127.0.61.9"));
+        CnetService::registerDriver();
+        QCOMPARE(openCnetConnection(serialConnection(0, 1, 1)), 1);
+        QCOMPARE(openCnetConnection(serialConnection(1, 1, 2)), 1);
+        QCOMPARE(commServiceList().size(), 1);
+        QCOMPARE(openCnetConnection(serialConnection(1, 1, 2)), 0);
+        QCOMPARE(openCnetConnection(serialConnection(2, 2, 1)), 1);
+        QCOMPARE(commServiceList().size(), 2);
+        shutdownCommServices();
+    }
+
     void linkThroughBox()
     {
         checkLinkThroughBox<CnetService>("127.0.61.1", variable(1, 8, 100, 2), 1, hex("3412"));

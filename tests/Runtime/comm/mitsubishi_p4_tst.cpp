@@ -351,6 +351,30 @@ private slots:
         QCOMPARE(int(quint8(s.plannedRecord().at(10))), count);
     }
 
+    // Each station keeps the limits of its own PLC kind.
+    void kindsPerStation()
+    {
+        Probe<MiProtocol4Service> s(p4Connection(0));
+        CommConnection second = p4Connection(1);
+        second.id = 1;
+        second.serialBytes[CommConnection::Station] = 4;
+        QVERIFY(s.addConnection(second));
+        CommVariable small = variable(1, 0, 0, 100, 9);
+        CommVariable large = variable(2, 0, 0, 100, 9);
+        large.connectId = 1;
+        QCOMPARE(s.addVariable(&small), 0);
+        QCOMPARE(s.addVariable(&large), 0);
+        QCOMPARE(small.chunks.size(), 3);
+        QVERIFY(large.chunks.isEmpty());
+        SerialConnection *c1 = s.serialConnections().at(1);
+        c1->readQueue.append(&large);
+        s.buildNextGroup(c1);
+        QByteArray rec;
+        QVERIFY(s.buildReadRecord(c1, c1->plannedVar, rec));
+        QCOMPARE(rec.left(12).toHex(), QByteArray("000000000401000000006400"));
+        qDeleteAll(small.chunks);
+    }
+
     void badCounterNotPolled()
     {
         Probe<MiProtocol4Service> s(p4Connection(0));

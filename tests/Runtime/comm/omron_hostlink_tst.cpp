@@ -402,6 +402,42 @@ private slots:
         QCOMPARE(s.updates().value(1).status, quint8(2));
     }
 
+    // A write waits while any request of the port is in flight, also one
+    // for another station.
+    void writeWaitsForReads()
+    {
+        const QHostAddress host("127.0.63.2");
+        RWSocket::setDefaultRemoteAddress(host);
+        RemoteBoxServer box;
+        QVERIFY(box.listen(host, RWSocket::BoxPort));
+        Probe<HostlinkService> s(serialConnection(0, 2, 1));
+        CommConnection second = serialConnection(1, 2, 2);
+        QVERIFY(s.addConnection(second));
+        CommVariable v = variable(1, 6, 100, 2, 4, -1, 50);
+        CommVariable w = variable(2, 6, 200, 2);
+        w.connectId = 1;
+        for (CommVariable *x : {&v, &w})
+            QCOMPARE(s.addVariable(x), 0);
+        QCOMPARE(s.registerVariable(&v), 0);
+        s.slot_run();
+        QTRY_COMPARE_WITH_TIMEOUT(s.connectionState(0), 2, 5000);
+        box.setDataMode(RemoteBoxServer::Silent);
+        QTRY_VERIFY_WITH_TIMEOUT(s.outstandingCount() > 0, 5000);
+        s.serialConnections().at(1)->linkState = 2;
+        QCOMPARE(s.writeValue(&w, "\x34\x12", 2), 0);
+        auto writesSeen = [&box] {
+            int n = 0;
+            for (const QByteArray &dg : box.receivedOf(RWSocket::FC_DATA))
+                n += dg.size() >= 20 + HostlinkService::Size && dg.at(20 + HostlinkService::DirectionAt) == 1;
+            return n;
+        };
+        QTest::qWait(500);
+        QCOMPARE(writesSeen(), 0);
+        box.setDataMode(RemoteBoxServer::Echo);
+        QTRY_COMPARE_WITH_TIMEOUT(int(w.writeStatus), 0, 15000);
+        QCOMPARE(writesSeen(), 1);
+    }
+
     void linkThroughBox()
     {
         checkLinkThroughBox<HostlinkService>("127.0.63.1", variable(1, 6, 100, 2), 3, hex("3412"));

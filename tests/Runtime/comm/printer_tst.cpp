@@ -164,6 +164,13 @@ CommConnection printerConnection(int id, int port)
     return c;
 }
 
+class PortProbe : public Probe<fpService>
+{
+public:
+    using Probe<fpService>::Probe;
+    using fpService::portLost;
+};
+
 QList<QByteArray> printRecords(const RemoteBoxServer &box)
 {
     QList<QByteArray> out;
@@ -244,6 +251,27 @@ private slots:
         CommVariable bad = variable(3, 0, -1, 256, 10);
         QCOMPARE(s.registerVariable(&bad), 0);
         QCOMPARE(int(bad.quality), 2);
+    }
+
+    // The box cannot open its port: the variables are reported offline,
+    // the printer stays online and texts keep going out.
+    void portFailure()
+    {
+        PortProbe s(printerConnection(0, 1));
+        CommVariable v = variable(1, 0, 0, 256, 10);
+        QCOMPARE(s.addVariable(&v), 0);
+        QCOMPARE(s.registerVariable(&v), 0);
+        s.serialConnections().first()->linkState = 2;
+        QByteArray rec(fpService::Size, '\0');
+        rec[fpService::StatusAt] = 4;
+        SerialReply r;
+        QVERIFY(s.parseReply(rec.constData(), rec.size(), r));
+        QCOMPARE(int(r.status), 4);
+        s.portLost();
+        QCOMPARE(int(v.quality), 1);
+        QCOMPARE(s.updates().value(1).status, quint8(3));
+        QCOMPARE(s.connectionState(0), 2);
+        QCOMPARE(s.writeValue(&v, "A", 1), 0);
     }
 
     void printsThroughBox()
