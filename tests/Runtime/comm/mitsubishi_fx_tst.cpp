@@ -157,6 +157,7 @@ class FxProbe : public Probe<S>
 public:
     using Probe<S>::Probe;
     using S::readsBeforeWrite;
+    using S::writeStep;
 };
 
 // The records the box got through the tunnel's data packets.
@@ -385,6 +386,32 @@ private slots:
         // While the write is pending the caller gets no value.
         char buf[2];
         QCOMPARE(s.readValue(&v, buf, 2), result == 0 ? 225 : 0);
+    }
+
+    // A bit of a register is written only over a register that was read:
+    // a failed read ends the write with a failed result.
+    void partialWriteAfterFailedRead()
+    {
+        FxProbe<MiProfxService> s(serialConnection(0, 1, 1));
+        SerialConnection *c = s.conn();
+        c->linkState = 2;
+        CommVariable v = variable(1, 3, 20, 1, 9, 5);
+        QCOMPARE(s.writeValue(&v, "\x01", 1), 0);
+        QVERIFY(!s.writeStep(c));
+        QCOMPARE(c->readQueue.size(), 1);
+        QCOMPARE(c->readQueue.first(), &v);
+        s.plan({&v});
+        v.lastPollTick = 0; // as sending the group marks it
+        QByteArray reply = s.plannedRecord();
+        reply[MiProfxService::StatusAt] = 2;
+        s.answerPlanned(reply);
+        QCOMPARE(int(v.quality), 2);
+        QVERIFY(!s.writeStep(c));
+        QVERIFY(c->writeQueue.isEmpty());
+        QCOMPARE(int(v.writeStatus), 2);
+        const CommUpdate u = s.updates().value(1);
+        QCOMPARE(u.kind, quint8(CommUpdate::WriteResult));
+        QCOMPARE(u.status, quint8(2));
     }
 
     void areaMismatchFailsGroup()
