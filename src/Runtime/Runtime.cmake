@@ -2,6 +2,7 @@
 file(GLOB ORVO_RUNTIME_HMISERVICE
   ${CMAKE_CURRENT_LIST_DIR}/hmiservice/*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hmiservice/*.h)
+find_package(Qt5 5.12 REQUIRED COMPONENTS Multimedia Sql)
 add_library(orvo_runtime STATIC ${ORVO_RUNTIME_HMISERVICE})
 target_include_directories(orvo_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR}/hmiservice)
-target_link_libraries(orvo_runtime PUBLIC orvo_comm Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network)
+target_link_libraries(orvo_runtime PUBLIC orvo_comm Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Multimedia Qt5::Sql)

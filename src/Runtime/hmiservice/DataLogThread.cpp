@@ -1,0 +1,779 @@
+#include "DataLogThread.h"
+
+#include "AlarmLogEvent.h"
+#include "DataLogEvent.h"
+#include "SystemAlarmEvent.h"
+#include "TagServiceState.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+#include <QMutexLocker>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <QtDebug>
+
+#include <cstring>
+
+namespace {
+const QString WriterConnection = QStringLiteral("datalog");
+const QString ViewConnection = QStringLiteral("ReadLogFile");
+
+struct Definitions
+{
+    QMutex mutex;
+    QMap<int, LogDefinition> data;
+    QMap<int, LogDefinition> alarm;
+    QString folder;
+};
+
+Definitions &definitions()
+{
+    static Definitions d;
+    return d;
+}
+
+// Whole characters only, so a cut never leaves half a multibyte character.
+void copyText(char *dest, int width, const QString &text)
+{
+    QString t = text;
+    QByteArray bytes = t.toLocal8Bit();
+    while (bytes.size() > width - 1 && !t.isEmpty()) {
+        t.chop(t.size() > 1 && t.at(t.size() - 1).isLowSurrogate() ? 2 : 1);
+        bytes = t.toLocal8Bit();
+    }
+    std::memset(dest, 0, size_t(width));
+    std::memcpy(dest, bytes.constData(), size_t(bytes.size()));
+}
+
+void copyRaw(char *dest, int width, const char *src)
+{
+    std::memset(dest, 0, size_t(width));
+    std::strncpy(dest, src, size_t(width - 1));
+}
+
+QString fromField(const char *field, int width)
+{
+    return QString::fromLocal8Bit(field, int(qstrnlen(field, uint(width))));
+}
+
+QString tableName(int logNumber, bool dataLog)
+{
+    return (dataLog ? QStringLiteral("dataLog_") : QStringLiteral("alarmLog_")) + QString::number(logNumber);
+}
+
+QString infoTable(bool dataLog)
+{
+    return dataLog ? QStringLiteral("LogFileInfo1") : QStringLiteral("LogFileInfo2");
+}
+
+QString readerConnectionName()
+{
+    return QStringLiteral("datalogReader_%1").arg(quintptr(QThread::currentThreadId()));
+}
+
+void removeConnection(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen()) {
+            db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+bool runSql(QSqlQuery &q, const QString &sql)
+{
+    if (q.exec(sql))
+        return true;
+    qDebug().noquote() << "historical data:" << sql << q.lastError().text();
+    return false;
+}
+} // namespace
+
+DataLogThread::DataLogThread(QObject *alarmReceiver) : QThread(nullptr), alarmReceiver(alarmReceiver)
+{
+    connect(&flushTimer, &QTimer::timeout, this, &DataLogThread::slot_timeOut);
+    flushTimer.start(5000);
+}
+
+DataLogThread::~DataLogThread()
+{
+    stopLogging();
+}
+
+void DataLogThread::setProjectFolder(const QString &folder)
+{
+    Definitions &d = definitions();
+    QMutexLocker lock(&d.mutex);
+    d.data.clear();
+    d.alarm.clear();
+    d.folder = folder;
+}
+
+QString DataLogThread::projectFolder()
+{
+    Definitions &d = definitions();
+    QMutexLocker lock(&d.mutex);
+    return d.folder;
+}
+
+QString DataLogThread::databasePath()
+{
+    return projectFolder() + QStringLiteral("/Logs/historicaldata.db");
+}
+
+bool DataLogThread::setDataLogActive(int logNumber, bool active)
+{
+    Definitions &d = definitions();
+    QMutexLocker lock(&d.mutex);
+    auto it = d.data.find(logNumber);
+    if (it == d.data.end())
+        return false;
+    it->active = active;
+    return true;
+}
+
+bool DataLogThread::setAlarmLogActive(int logNumber, bool active)
+{
+    Definitions &d = definitions();
+    QMutexLocker lock(&d.mutex);
+    auto it = d.alarm.find(logNumber);
+    if (it == d.alarm.end())
+        return false;
+    it->active = active;
+    return true;
+}
+
+bool DataLogThread::dataLogDefinition(int logNumber, LogDefinition *out)
+{
+    Definitions &d = definitions();
+    QMutexLocker lock(&d.mutex);
+    auto it = d.data.constFind(logNumber);
+    if (it == d.data.cend())
+        return false;
+    *out = *it;
+    return true;
+}
+
+bool DataLogThread::alarmLogDefinition(int logNumber, LogDefinition *out)
+{
+    Definitions &d = definitions();
+    QMutexLocker lock(&d.mutex);
+    auto it = d.alarm.constFind(logNumber);
+    if (it == d.alarm.cend())
+        return false;
+    *out = *it;
+    return true;
+}
+
+QSqlDatabase DataLogThread::getDataLogDatabase()
+{
+    const QString name = readerConnectionName();
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name, true);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(databasePath());
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    db.open();
+    return db;
+}
+
+void DataLogThread::slot_timeOut()
+{
+    QMutexLocker lock(&queueMutex);
+    flushDue = true;
+    wake.wakeAll();
+}
+
+void DataLogThread::customEvent(QEvent *event)
+{
+    if (event->type() != DataLogEvent::EventType && event->type() != AlarmLogEvent::EventType)
+        return;
+    if (closedFlag.loadAcquire())
+        return;
+    const bool dataLog = event->type() == DataLogEvent::EventType;
+    int logNumber;
+    DataLogRecord data;
+    AlarmLogRecord alarm;
+    if (dataLog) {
+        const auto *e = static_cast<DataLogEvent *>(event);
+        logNumber = e->logId;
+        data.tagId = e->tagId;
+        data.valid = e->valid;
+        copyText(data.tagName, sizeof(data.tagName), e->tagName);
+        copyText(data.value, sizeof(data.value), e->valueText);
+        // The stamp the log cycle gave the value, not the clock at hand-off.
+        if (e->date[0] && e->time[0]) {
+            copyRaw(data.date, sizeof(data.date), e->date);
+            copyRaw(data.time, sizeof(data.time), e->time);
+        } else {
+            const QDateTime now = tagState().logStartTime.isValid() ? tagState().logStartTime
+                                                                     : QDateTime::currentDateTime();
+            copyRaw(data.date, sizeof(data.date), now.toString(QStringLiteral("yyyy-MM-dd")).toLatin1().constData());
+            copyRaw(data.time, sizeof(data.time), now.toString(QStringLiteral("hh:mm:ss")).toLatin1().constData());
+        }
+    } else {
+        const AlarmLogPayload &p = static_cast<AlarmLogEvent *>(event)->payload;
+        logNumber = p.alarmLogId;
+        alarm.classNumber = p.classNumber;
+        alarm.messageProcedure = p.messageProcedure;
+        alarm.status = p.status;
+        alarm.number = p.number;
+        alarm.group = p.group;
+        const QDateTime now = QDateTime::currentDateTime();
+        copyRaw(alarm.date, sizeof(alarm.date), now.toString(QStringLiteral("yyyy-MM-dd")).toLatin1().constData());
+        copyRaw(alarm.time, sizeof(alarm.time), now.toString(QStringLiteral("hh:mm:ss")).toLatin1().constData());
+        copyRaw(alarm.text, sizeof(alarm.text), p.text);
+        copyRaw(alarm.connectionName, sizeof(alarm.connectionName), p.connectionName);
+    }
+
+    {
+        Definitions &d = definitions();
+        QMutexLocker lock(&d.mutex);
+        const QMap<int, LogDefinition> &defs = dataLog ? d.data : d.alarm;
+        auto it = defs.constFind(logNumber);
+        if (it == defs.cend() || !it->active)
+            return;
+    }
+
+    // Held only for the copy: the writer never keeps this lock during a pass.
+    QMutexLocker lock(&queueMutex);
+    if (!(dataLog ? dataFileKeys : alarmFileKeys).contains(logNumber))
+        return;
+    int &pending = dataLog ? dataPending : alarmPending;
+    if (pending > QueueLimit) {
+        reportDrop(dataLog);
+    } else {
+        if (dataLog)
+            dataQueue[logNumber].append(data);
+        else
+            alarmQueue[logNumber].append(alarm);
+        ++pending;
+        (dataLog ? dataDropReported : alarmDropReported) = false;
+    }
+    wake.wakeAll();
+}
+
+// Called with queueMutex held. The first refusal of a run of refusals is
+// reported; the count keeps the total.
+void DataLogThread::reportDrop(bool dataLog)
+{
+    (dataLog ? droppedData : droppedAlarm).fetchAndAddOrdered(1);
+    bool &reported = dataLog ? dataDropReported : alarmDropReported;
+    if (!reported) {
+        reported = true;
+        qWarning().noquote() << (dataLog ? "data log" : "alarm log")
+                             << "queue full: records are being dropped";
+    }
+}
+
+void DataLogThread::clearLog(int logNumber, bool dataLog)
+{
+    QMutexLocker lock(&queueMutex);
+    commands.append({Command::Clear, logNumber, dataLog});
+    wake.wakeAll();
+}
+
+void DataLogThread::openAllLogs()
+{
+    if (!closedFlag.loadAcquire())
+        return;
+    QMutexLocker lock(&queueMutex);
+    commands.append({Command::Open, 0, false});
+    wake.wakeAll();
+}
+
+void DataLogThread::closeAllLogs()
+{
+    closedFlag.storeRelease(1);
+    QMutexLocker lock(&queueMutex);
+    commands.append({Command::Close, 0, false});
+    wake.wakeAll();
+}
+
+void DataLogThread::stopLogging()
+{
+    closedFlag.storeRelease(1);
+    {
+        QMutexLocker lock(&queueMutex);
+        stopFlag = true;
+        wake.wakeAll();
+    }
+    if (isRunning())
+        wait();
+    flushTimer.stop();
+    if (QThread::currentThread() == thread()) {
+        removeConnection(ViewConnection);
+        removeConnection(readerConnectionName());
+    }
+}
+
+bool DataLogThread::openConnection()
+{
+    removeConnection(WriterConnection);
+    const QString path = databasePath();
+    const bool existed = QFile::exists(path);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), WriterConnection);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        qWarning().noquote() << "historical data: cannot open" << path << db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(WriterConnection);
+        return false;
+    }
+    applySettings(!existed);
+    return true;
+}
+
+void DataLogThread::closeConnection()
+{
+    removeConnection(WriterConnection);
+}
+
+void DataLogThread::applySettings(bool newFile)
+{
+    QSqlQuery q(QSqlDatabase::database(WriterConnection, false));
+    if (newFile)
+        q.exec(QStringLiteral("PRAGMA main.page_size = 4096"));
+    // Per connection: these do not persist in the file.
+    q.exec(QStringLiteral("PRAGMA main.synchronous = 0"));
+    q.exec(QStringLiteral("PRAGMA main.cache_size = 8000"));
+    q.exec(QStringLiteral("PRAGMA count_changes = 0"));
+    q.exec(QStringLiteral("PRAGMA temp_store = 2"));
+}
+
+void DataLogThread::loadLogFileInfo()
+{
+    QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
+    for (bool dataLog : {true, false}) {
+        QMap<quint32, LogFileInfo> &table = dataLog ? dataFileTable : alarmFileTable;
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT Id, RecordName, LineCount, MaxCount, CurrPos, SeqNum FROM ")
+                   + infoTable(dataLog))) {
+            while (q.next()) {
+                LogFileInfo info;
+                info.recordName = q.value(1).toString();
+                info.lineCount = q.value(2).toLongLong();
+                info.maxCount = q.value(3).toLongLong();
+                info.currPos = q.value(4).toLongLong();
+                info.seqNum = q.value(5).toLongLong();
+                table.insert(q.value(0).toUInt(), info);
+            }
+        }
+    }
+    QMutexLocker lock(&queueMutex);
+    dataFileKeys.clear();
+    alarmFileKeys.clear();
+    for (auto it = dataFileTable.cbegin(); it != dataFileTable.cend(); ++it)
+        dataFileKeys.insert(int(it.key()));
+    for (auto it = alarmFileTable.cbegin(); it != alarmFileTable.cend(); ++it)
+        alarmFileKeys.insert(int(it.key()));
+}
+
+void DataLogThread::createLogTables(bool existed, const QByteArray &block, bool dataLog)
+{
+    if (block.isEmpty())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
+    QSqlQuery q(db);
+    const QString info = infoTable(dataLog);
+    bool haveInfo = false;
+    if (existed) {
+        q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"));
+        q.addBindValue(info);
+        haveInfo = q.exec() && q.next() && q.value(0).toInt() == 1;
+    }
+    if (!haveInfo) {
+        applySettings(!existed);
+        runSql(q, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Id INTEGER PRIMARY KEY, RecordName TEXT, "
+                               "LineCount INTEGER, MaxCount INTEGER, CurrPos INTEGER, SeqNum INTEGER)")
+                    .arg(info));
+    }
+    const QString columns = dataLog
+        ? QStringLiteral("(RowCount INTEGER PRIMARY KEY AUTOINCREMENT, TagName TEXT, Value TEXT, "
+                         "Validity INTEGER, DateTime TEXT, ValId INTEGER)")
+        : QStringLiteral("(RowCount INTEGER PRIMARY KEY AUTOINCREMENT, Text TEXT, Name TEXT, MSG_PROC INTEGER, "
+                         "Number INTEGER, Time TEXT, Date TEXT, Status INTEGER, GR TEXT, ConnectName TEXT)");
+    QMap<quint32, LogFileInfo> &fileTable = dataLog ? dataFileTable : alarmFileTable;
+    QSet<int> present;
+    QMap<int, LogDefinition> registered;
+
+    QDataStream in(block);
+    in.setVersion(QDataStream::Qt_5_12);
+    while (!in.atEnd()) {
+        LogDefinition def;
+        qint32 number = 0, size = 0;
+        qint16 mode = 0, further = 0, percent = 0;
+        bool active = false, keep = false, withTexts = true;
+        in >> def.name >> number >> size >> def.secondText;
+        if (!dataLog)
+            in >> withTexts;
+        in >> mode >> further >> percent >> active >> keep;
+        def.size = size;
+        def.mode = quint8(mode);
+        def.furtherValue = further;
+        def.warningPercent = percent;
+        def.active = active;
+        def.keep = keep;
+        def.withTexts = dataLog ? true : withTexts;
+        const QString table = tableName(number, dataLog);
+
+        bool tableExists = false;
+        if (existed) {
+            q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"));
+            q.addBindValue(table);
+            tableExists = q.exec() && q.next() && q.value(0).toInt() > 0;
+        }
+        if (!tableExists) {
+            runSql(q, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 %2").arg(table, columns));
+            q.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (Id, RecordName, LineCount, MaxCount, CurrPos, SeqNum) "
+                                     "VALUES (?, ?, 0, ?, 0, 0)")
+                          .arg(info));
+            q.addBindValue(number);
+            q.addBindValue(def.name);
+            q.addBindValue(size);
+            q.exec();
+            present.insert(number);
+            registered.insert(number, def);
+            continue;
+        }
+        if (!keep) {
+            runSql(q, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+            runSql(q, QStringLiteral("CREATE TABLE %1 %2").arg(table, columns));
+        }
+        present.insert(number);
+        if (!keep) {
+            q.prepare(QStringLiteral("UPDATE %1 SET RecordName=?, LineCount=0, MaxCount=?, CurrPos=0, SeqNum=0 "
+                                     "WHERE Id=?")
+                          .arg(info));
+            q.addBindValue(def.name);
+            q.addBindValue(size);
+            q.addBindValue(number);
+            q.exec();
+            registered.insert(number, def);
+        } else if (fileTable.contains(quint32(number))) {
+            LogFileInfo &fi = fileTable[quint32(number)];
+            fi.lineCount = qMin<qint64>(fi.lineCount, size);
+            fi.currPos = qMin<qint64>(fi.currPos, size);
+            q.prepare(QStringLiteral("UPDATE %1 SET RecordName=?, LineCount=?, MaxCount=?, CurrPos=? WHERE Id=?")
+                          .arg(info));
+            q.addBindValue(def.name);
+            q.addBindValue(fi.lineCount);
+            q.addBindValue(size);
+            q.addBindValue(fi.currPos);
+            q.addBindValue(number);
+            q.exec();
+            registered.insert(number, def);
+        }
+    }
+
+    // Tables of logs the project no longer has.
+    const QString prefix = dataLog ? QStringLiteral("datalog_") : QStringLiteral("alarmlog_");
+    const QStringList tables = db.tables(QSql::Tables);
+    for (const QString &name : tables) {
+        if (!name.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const int first = name.indexOf(QLatin1Char('_'));
+        const int next = name.indexOf(QLatin1Char('_'), first + 1);
+        bool ok = false;
+        const int number = name.mid(first + 1, next < 0 ? -1 : next - first - 1).toInt(&ok, 10);
+        if (!ok || number <= 0 || present.contains(number))
+            continue;
+        runSql(q, QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE Id=?").arg(info));
+        q.addBindValue(number);
+        q.exec();
+        fileTable.remove(quint32(number));
+    }
+
+    Definitions &d = definitions();
+    QMutexLocker lock(&d.mutex);
+    QMap<int, LogDefinition> &defs = dataLog ? d.data : d.alarm;
+    for (auto it = registered.cbegin(); it != registered.cend(); ++it)
+        defs.insert(it.key(), it.value());
+}
+
+void DataLogThread::run()
+{
+    creating.storeRelease(1);
+    QFile file(QStringLiteral(":/log.dat"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        creating.storeRelease(0);
+        return;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+    QVariant first, second;
+    {
+        QDataStream in(content);
+        in.setVersion(QDataStream::Qt_5_12);
+        in >> first >> second;
+    }
+    const QByteArray dataBlock = first.toByteArray();
+    const QByteArray alarmBlock = second.toByteArray();
+    if (dataBlock.isEmpty() && alarmBlock.isEmpty()) {
+        creating.storeRelease(0);
+        return;
+    }
+    const bool existed = QFile::exists(databasePath());
+    if (!openConnection())
+        return;
+    if (existed)
+        loadLogFileInfo();
+    createLogTables(existed, dataBlock, true);
+    createLogTables(existed, alarmBlock, false);
+    loadLogFileInfo();
+    {
+        QMutexLocker lock(&queueMutex);
+        writerOpen = true;
+    }
+    emit createDatabaseFinished(0);
+    creating.storeRelease(0);
+
+    QMutexLocker lock(&queueMutex);
+    for (;;) {
+        // The condition is checked under the mutex, so no wake-up is lost;
+        // the timed wait is only a safety net.
+        while (!stopFlag && commands.isEmpty() && !flushDue
+               && !(writerOpen && (dataPending > 0 || alarmPending > 0)))
+            wake.wait(&queueMutex, 1000);
+        const bool stopping = stopFlag;
+        const QList<PendingCommand> todo = commands;
+        commands.clear();
+        lock.unlock();
+        for (const PendingCommand &c : todo)
+            runCommand(c);
+        lock.relock();
+        QMap<int, QList<DataLogRecord>> data;
+        QMap<int, QList<AlarmLogRecord>> alarms;
+        if (writerOpen) {
+            data.swap(dataQueue);
+            alarms.swap(alarmQueue);
+            dataPending = 0;
+            alarmPending = 0;
+        }
+        flushDue = false;
+        const bool open = writerOpen;
+        lock.unlock();
+        if (open) {
+            QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
+            db.transaction();
+            if (!data.isEmpty())
+                writeDataLogs(data);
+            if (!alarms.isEmpty())
+                writeAlarmLogs(alarms);
+            db.commit();
+        }
+        passes.fetchAndAddOrdered(1);
+        lock.relock();
+        // Records queued before the stop are written before the writer ends.
+        if (stopping && !(writerOpen && (dataPending > 0 || alarmPending > 0)))
+            break;
+    }
+    writerOpen = false;
+    lock.unlock();
+    closeConnection();
+}
+
+void DataLogThread::runCommand(const PendingCommand &c)
+{
+    switch (c.command) {
+    case Command::Close: {
+        QMutexLocker lock(&queueMutex);
+        if (!writerOpen)
+            return;
+        writerOpen = false;
+        lock.unlock();
+        closeConnection();
+        return;
+    }
+    case Command::Open: {
+        bool open;
+        {
+            QMutexLocker lock(&queueMutex);
+            open = writerOpen;
+        }
+        if (!open) {
+            if (!openConnection())
+                return;
+            loadLogFileInfo();
+            QMutexLocker lock(&queueMutex);
+            writerOpen = true;
+        }
+        closedFlag.storeRelease(0);
+        return;
+    }
+    case Command::Clear: {
+        QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
+        if (!db.isOpen())
+            return;
+        QSqlQuery q(db);
+        db.transaction();
+        runSql(q, QStringLiteral("DELETE FROM %1 WHERE RowCount > 0").arg(tableName(c.logNumber, c.dataLog)));
+        LogFileInfo &fi = (c.dataLog ? dataFileTable : alarmFileTable)[quint32(c.logNumber)];
+        fi.lineCount = 0;
+        fi.currPos = 0;
+        q.prepare(QStringLiteral("UPDATE %1 SET LineCount=0, CurrPos=0 WHERE Id=?").arg(infoTable(c.dataLog)));
+        q.addBindValue(c.logNumber);
+        if (!q.exec())
+            qDebug().noquote() << "historical data: clear" << c.logNumber << q.lastError().text();
+        db.commit();
+        return;
+    }
+    }
+}
+
+bool DataLogThread::bindAndRun(QSqlQuery &q, const DataLogRecord &r, qint64 slot, const LogDefinition &)
+{
+    q.bindValue(0, fromField(r.tagName, sizeof(r.tagName)));
+    q.bindValue(1, fromField(r.value, sizeof(r.value)));
+    q.bindValue(2, r.valid);
+    q.bindValue(3, fromField(r.date, sizeof(r.date)) + QLatin1Char(' ') + fromField(r.time, sizeof(r.time)));
+    q.bindValue(4, r.tagId);
+    q.bindValue(5, slot);
+    return q.exec();
+}
+
+bool DataLogThread::bindAndRun(QSqlQuery &q, const AlarmLogRecord &r, qint64 slot, const LogDefinition &def)
+{
+    q.bindValue(0, def.withTexts ? fromField(r.text, sizeof(r.text)) : QString(QLatin1String("")));
+    q.bindValue(1, QString::number(r.classNumber));
+    q.bindValue(2, int(r.messageProcedure));
+    q.bindValue(3, r.number);
+    q.bindValue(4, fromField(r.time, sizeof(r.time)));
+    q.bindValue(5, fromField(r.date, sizeof(r.date)));
+    q.bindValue(6, int(r.status));
+    q.bindValue(7, QString::number(r.group));
+    q.bindValue(8, def.withTexts ? fromField(r.connectionName, sizeof(r.connectionName)) : QString(QLatin1String("")));
+    q.bindValue(9, slot);
+    return q.exec();
+}
+
+template <typename Record>
+void DataLogThread::writeLog(int logNumber, const LogDefinition &def, LogFileInfo &info,
+                             const QList<Record> &records, bool dataLog)
+{
+    QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
+    const QString table = tableName(logNumber, dataLog);
+    QSqlQuery insert(db), update(db);
+    if (dataLog) {
+        insert.prepare(QStringLiteral("INSERT INTO %1 (TagName, Value, Validity, DateTime, ValId, RowCount) "
+                                      "VALUES (?, ?, ?, ?, ?, ?)").arg(table));
+        update.prepare(QStringLiteral("UPDATE %1 SET TagName=?, Value=?, Validity=?, DateTime=?, ValId=? "
+                                      "WHERE RowCount=?").arg(table));
+    } else {
+        insert.prepare(QStringLiteral("INSERT INTO %1 (Text, Name, MSG_PROC, Number, Time, Date, Status, GR, "
+                                      "ConnectName, RowCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(table));
+        update.prepare(QStringLiteral("UPDATE %1 SET Text=?, Name=?, MSG_PROC=?, Number=?, Time=?, Date=?, "
+                                      "Status=?, GR=?, ConnectName=? WHERE RowCount=?").arg(table));
+    }
+    const qint64 maxCount = def.size;
+    // A row overwritten in place, or laid anew where the slot is missing.
+    auto put = [&](const Record &r, qint64 slot, bool overwrite) {
+        if (overwrite) {
+            if (!bindAndRun(update, r, slot, def))
+                return false;
+            if (update.numRowsAffected() > 0)
+                return true;
+        }
+        return bindAndRun(insert, r, slot, def);
+    };
+
+    if (def.mode == 0 || def.mode == 1) {
+        if (info.lineCount >= maxCount)
+            return;
+        const quint32 threshold = (quint32(maxCount) * quint32(def.warningPercent)) / 100u;
+        for (const Record &r : records) {
+            const qint64 slot = info.currPos + 1;
+            // Counters move only for rows that were really written.
+            if (!put(r, slot, info.seqNum >= maxCount))
+                continue;
+            info.currPos = slot;
+            ++info.lineCount;
+            if (def.mode == 0 && info.lineCount == maxCount) {
+                postNotice(100001, dataLog
+                    ? tr("Data log \"") + def.name + tr("\"is full")
+                    : tr("Alarm log file\"") + def.name + tr("\"is full"));
+                return;
+            }
+            if (def.mode == 1 && quint32(info.lineCount) == threshold)
+                postNotice(100002, tr("Log \"") + def.name + tr("\" is ") + QString::number(def.warningPercent)
+                                       + tr(" percent full."));
+            if (info.lineCount >= maxCount)
+                return;
+        }
+        return;
+    }
+
+    if (maxCount <= 0)
+        return;
+    for (const Record &r : records) {
+        const qint64 slot = info.currPos >= maxCount ? 1 : info.currPos + 1;
+        const bool fresh = info.lineCount < maxCount && info.seqNum < maxCount;
+        if (!put(r, slot, !fresh))
+            continue;
+        info.currPos = slot;
+        if (info.lineCount < maxCount)
+            ++info.lineCount;
+    }
+}
+
+void DataLogThread::writeDataLogs(QMap<int, QList<DataLogRecord>> &queue)
+{
+    for (auto it = queue.cbegin(); it != queue.cend(); ++it) {
+        LogDefinition def;
+        if (!dataLogDefinition(it.key(), &def))
+            continue;
+        auto fi = dataFileTable.find(quint32(it.key()));
+        if (fi == dataFileTable.end())
+            continue;
+        writeLog(it.key(), def, *fi, it.value(), true);
+    }
+    queue.clear();
+    storeCounters(true);
+}
+
+void DataLogThread::writeAlarmLogs(QMap<int, QList<AlarmLogRecord>> &queue)
+{
+    for (auto it = queue.cbegin(); it != queue.cend(); ++it) {
+        LogDefinition def;
+        if (!alarmLogDefinition(it.key(), &def))
+            continue;
+        auto fi = alarmFileTable.find(quint32(it.key()));
+        if (fi == alarmFileTable.end())
+            continue;
+        writeLog(it.key(), def, *fi, it.value(), false);
+    }
+    queue.clear();
+    storeCounters(false);
+}
+
+void DataLogThread::storeCounters(bool dataLog)
+{
+    QSqlQuery q(QSqlDatabase::database(WriterConnection, false));
+    q.prepare(QStringLiteral("UPDATE %1 SET LineCount=?, MaxCount=?, CurrPos=? WHERE Id=?").arg(infoTable(dataLog)));
+    const QMap<quint32, LogFileInfo> &table = dataLog ? dataFileTable : alarmFileTable;
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        LogDefinition def;
+        const bool known = dataLog ? dataLogDefinition(int(it.key()), &def) : alarmLogDefinition(int(it.key()), &def);
+        q.bindValue(0, it->lineCount);
+        q.bindValue(1, known ? qint64(def.size) : it->maxCount);
+        q.bindValue(2, it->currPos);
+        q.bindValue(3, it.key());
+        q.exec();
+    }
+}
+
+void DataLogThread::postNotice(int number, const QString &text)
+{
+    if (alarmReceiver)
+        QCoreApplication::postEvent(alarmReceiver, new SystemAlarmEvent(number, text, QString()));
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "AlarmLogRecord.h"
+#include "DataLogRecord.h"
+#include "LogDefinition.h"
+#include "LogFileInfo.h"
+
+#include <QAtomicInt>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QThread>
+#include <QTimer>
+#include <QWaitCondition>
+
+class QSqlQuery;
+
+// Writes the project's data logs and alarm logs into
+// "Logs/historicaldata.db". Entries arrive as runtime events in the GUI
+// thread and are copied into bounded queues; the writer thread alone owns
+// the "datalog" connection, so clearing, opening and closing the logs are
+// commands it carries out between passes.
+class DataLogThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit DataLogThread(QObject *alarmReceiver);
+    ~DataLogThread() override;
+
+    static void setProjectFolder(const QString &folder);
+    static QString projectFolder();
+    // Switch a log on or off; false when there is no such log.
+    static bool setDataLogActive(int logNumber, bool active);
+    static bool setAlarmLogActive(int logNumber, bool active);
+    static bool dataLogDefinition(int logNumber, LogDefinition *out);
+    static bool alarmLogDefinition(int logNumber, LogDefinition *out);
+
+    void clearLog(int logNumber, bool dataLog);
+    void openAllLogs();
+    void closeAllLogs();
+    void stopLogging();
+
+    // A connection of the calling thread's own on the log file, for readers.
+    static QSqlDatabase getDataLogDatabase();
+    static QString databasePath();
+
+    // Records refused because their queue was full, since the start.
+    int droppedDataRecords() const { return droppedData.loadAcquire(); }
+    int droppedAlarmRecords() const { return droppedAlarm.loadAcquire(); }
+    bool isCreating() const { return creating.loadAcquire() != 0; }
+    // Passes and commands carried out so far.
+    int passCount() const { return passes.loadAcquire(); }
+
+    static constexpr int QueueLimit = 256;
+
+signals:
+    void createDatabaseFinished(int);
+
+public slots:
+    void slot_timeOut();
+
+protected:
+    void run() override;
+    void customEvent(QEvent *event) override;
+
+private:
+    enum class Command { Clear, Open, Close };
+    struct PendingCommand
+    {
+        Command command;
+        int logNumber;
+        bool dataLog;
+    };
+
+    bool openConnection();
+    void closeConnection();
+    void applySettings(bool newFile);
+    void loadLogFileInfo();
+    void createLogTables(bool existed, const QByteArray &block, bool dataLog);
+    void runCommand(const PendingCommand &c);
+    void writeDataLogs(QMap<int, QList<DataLogRecord>> &queue);
+    void writeAlarmLogs(QMap<int, QList<AlarmLogRecord>> &queue);
+    template <typename Record>
+    void writeLog(int logNumber, const LogDefinition &def, LogFileInfo &info, const QList<Record> &records,
+                  bool dataLog);
+    bool bindAndRun(QSqlQuery &q, const DataLogRecord &r, qint64 slot, const LogDefinition &def);
+    bool bindAndRun(QSqlQuery &q, const AlarmLogRecord &r, qint64 slot, const LogDefinition &def);
+    void storeCounters(bool dataLog);
+    void postNotice(int number, const QString &text);
+    void reportDrop(bool dataLog);
+
+    // Queues, command list and flags, all under queueMutex.
+    QMutex queueMutex;
+    QWaitCondition wake;
+    QMap<int, QList<DataLogRecord>> dataQueue;
+    QMap<int, QList<AlarmLogRecord>> alarmQueue;
+    int dataPending = 0;
+    int alarmPending = 0;
+    bool flushDue = false;
+    bool stopFlag = false;
+    bool writerOpen = false;
+    bool dataDropReported = false;
+    bool alarmDropReported = false;
+    QList<PendingCommand> commands;
+    // Log numbers that have a file-table entry: the writer publishes them.
+    QSet<int> dataFileKeys;
+    QSet<int> alarmFileKeys;
+
+    // Writer-only.
+    QMap<quint32, LogFileInfo> dataFileTable;
+    QMap<quint32, LogFileInfo> alarmFileTable;
+
+    QAtomicInt closedFlag;
+    QAtomicInt creating;
+    QAtomicInt droppedData;
+    QAtomicInt droppedAlarm;
+    QAtomicInt passes;
+    QTimer flushTimer;
+    QObject *alarmReceiver;
+};
