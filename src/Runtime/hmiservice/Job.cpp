@@ -1,0 +1,3 @@
+#include "Job.h"
+
+Job::~Job() = default;

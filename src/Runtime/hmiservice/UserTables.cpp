@@ -1,0 +1,328 @@
+#include "UserTables.h"
+
+#include "PlcLogonPolicy.h"
+#include "TagApi.h"
+#include "TagRecord.h"
+#include "UserModel.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+std::function<void()> &refreshHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+std::function<void()> &promptHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+std::function<void()> &hideHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+QString &newUserPasswordSetting()
+{
+    static QString password;
+    return password;
+}
+UserTables &t()
+{
+    return UserTables::instance();
+}
+int firstTagId(const QString &args)
+{
+    return args.split(QLatin1Char(',')).value(0).trimmed().toInt();
+}
+} // namespace
+
+UserTables &UserTables::instance()
+{
+    static UserTables tables;
+    return tables;
+}
+
+void UserTables::setRefreshViews(const std::function<void()> &refresh)
+{
+    refreshHook() = refresh;
+}
+
+void UserTables::setLogonPrompt(const std::function<void()> &prompt)
+{
+    promptHook() = prompt;
+}
+
+void UserTables::setLogonDialogHider(const std::function<void()> &hide)
+{
+    hideHook() = hide;
+}
+
+void UserTables::hideLogonDialog()
+{
+    if (hideHook())
+        hideHook()();
+}
+
+void UserTables::refreshViews()
+{
+    if (refreshHook())
+        refreshHook()();
+}
+
+void UserTables::promptLogon()
+{
+    if (promptHook())
+        promptHook()();
+}
+
+void UserTables::setNewUserPassword(const QString &password)
+{
+    newUserPasswordSetting() = password;
+}
+
+QString UserTables::newUserPassword()
+{
+    return newUserPasswordSetting();
+}
+
+bool UserTables::passwordsEqual(const QString &a, const QString &b)
+{
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    const int n = qMax(x.size(), y.size());
+    unsigned diff = unsigned(x.size() ^ y.size());
+    for (int i = 0; i < n; ++i) {
+        const unsigned char cx = i < x.size() ? uchar(x.at(i)) : 0;
+        const unsigned char cy = i < y.size() ? uchar(y.at(i)) : 0;
+        diff |= unsigned(cx ^ cy);
+    }
+    return diff == 0;
+}
+
+void loadUserTables()
+{
+    UserTables &u = t();
+    if (!u.groupRights.isEmpty())
+        return;
+    if (!u.model)
+        u.model = new UserModel(QCoreApplication::instance());
+    PlcLogonPolicy::setRightsLookup([](int group) { return UserTables::instance().groupRights.value(group); });
+
+    QSqlQuery q;
+    if (q.exec(QStringLiteral("select id,number from authorizations where id > 0"))) {
+        while (q.next())
+            u.authorizationNumbers[q.value(0).toInt()] = q.value(1).toInt();
+    }
+    if (q.exec(QStringLiteral("select id,authorizationsvalue,displayname from groups"))) {
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            u.groupRights[id] = quint32(q.value(1).toLongLong());
+            u.groupDisplayNames[id] = q.value(2).toString();
+        }
+    }
+    if (q.exec(QStringLiteral("select id,name,password,groupnumber,logofftime from users"))) {
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            u.userNames[id] = q.value(1).toString();
+            u.userPasswords[id] = q.value(2).toString();
+            u.userGroups[id] = q.value(3).toInt();
+            u.userLogoffTimes[id] = q.value(4).toInt();
+        }
+    }
+}
+
+void resetUserTables()
+{
+    UserTables &u = t();
+    u.authorizationNumbers.clear();
+    u.groupRights.clear();
+    u.groupDisplayNames.clear();
+    u.userNames.clear();
+    u.userPasswords.clear();
+    u.userGroups.clear();
+    u.userLogoffTimes.clear();
+    u.currentUser = 0;
+    u.currentGroup = 0;
+    u.model = nullptr;
+}
+
+int currentRuntimeUserId()
+{
+    return t().currentUser;
+}
+
+int currentRuntimeGroupNumber()
+{
+    return t().currentGroup;
+}
+
+int getCurrentUserGroupNumber()
+{
+    if (t().currentUser == 0)
+        return 0;
+    return t().userGroups.value(t().currentUser);
+}
+
+QString getCurrentUserName()
+{
+    if (t().currentUser == 0)
+        return QString();
+    return t().userNames.value(t().currentUser);
+}
+
+QString getCurrentUserPassword()
+{
+    if (t().currentUser == 0)
+        return QString();
+    return t().userPasswords.value(t().currentUser);
+}
+
+bool hasAuthorization(int authorizationId, bool *denied)
+{
+    const UserTables &u = t();
+    bool granted = false;
+    if (u.currentGroup != 0) {
+        const int n = u.authorizationNumbers.value(authorizationId);
+        if (n >= 1 && n <= 32)
+            granted = (u.groupRights.value(u.currentGroup) & (quint32(1) << (n - 1))) != 0;
+    }
+    if (granted)
+        return true;
+    if (denied)
+        *denied = true;
+    UserTables::promptLogon();
+    return false;
+}
+
+bool checkLogon(const QString &name, const QString &password)
+{
+    if (name.isEmpty() || password.isEmpty())
+        return false;
+    loadUserTables();
+    UserTables &u = t();
+    int id = 0;
+    for (auto it = u.userNames.cbegin(); it != u.userNames.cend(); ++it) {
+        if (it.value() == name) {
+            id = it.key();
+            break;
+        }
+    }
+    if (id == 0 || id == u.currentUser)
+        return false;
+    const QString stored = u.userPasswords.value(id);
+    // An empty stored password never matches: such an account is locked.
+    if (stored.isEmpty() || !UserTables::passwordsEqual(stored, password))
+        return false;
+    u.currentUser = id;
+    u.currentGroup = u.userGroups.value(id);
+    UserTables::refreshViews();
+    if (u.model)
+        u.model->notifyLogon();
+    return true;
+}
+
+void logonFromTags(int userNameTag, int passwordTag)
+{
+    const QString name = getTagValue(userNameTag).toString();
+    const QString password = getTagValue(passwordTag).toString();
+    checkLogon(name, password);
+    // Never leave a typed password behind, whether or not it was right.
+    if (passwordTag > 0)
+        setTagValue(passwordTag, QString());
+}
+
+void logonPlcUser(int group)
+{
+    loadUserTables();
+    UserTables &u = t();
+    if (!u.groupRights.contains(group))
+        return;
+    u.currentUser = UserTables::PlcUserId;
+    u.currentGroup = group;
+    u.userGroups[UserTables::PlcUserId] = group;
+    u.userLogoffTimes[UserTables::PlcUserId] = UserTables::PlcUserLogoffTime;
+    UserTables::refreshViews();
+}
+
+void logoffUser()
+{
+    UserTables &u = t();
+    if ((u.currentUser != 0 || u.currentGroup != 0) && u.model)
+        u.model->logoffCurrentUser();
+}
+
+void setCurrentUserPassword(const QString &password)
+{
+    UserTables &u = t();
+    if (u.currentUser == 0)
+        return;
+    u.userPasswords[u.currentUser] = password;
+    QSqlQuery q;
+    q.prepare(QStringLiteral("update Users set Password = ? where Id = ?"));
+    q.addBindValue(password);
+    q.addBindValue(u.currentUser);
+    q.exec();
+}
+
+bool isAdministratorUser(int userId)
+{
+    return t().userGroups.value(userId) == UserTables::AdministratorsGroup;
+}
+
+bool hasUserAdministrationRight()
+{
+    return (t().groupRights.value(t().currentGroup) & 1u) != 0;
+}
+
+bool isPlcUserLoggedOn()
+{
+    return t().currentUser == UserTables::PlcUserId;
+}
+
+void userGetGroupNumber(const QString &args)
+{
+    setTagValue(firstTagId(args), getCurrentUserGroupNumber());
+}
+
+void userGetPassword(const QString &args)
+{
+    const int tagId = firstTagId(args);
+    const TagRecord *tag = findTag(tagId);
+    // A password must not travel to a PLC or into a log file.
+    if (!tag || tag->external != 0 || getLogIdOfTag(tagId) > 0)
+        return;
+    setTagValue(tagId, getCurrentUserPassword());
+}
+
+void userGetUserName(const QString &args)
+{
+    setTagValue(firstTagId(args), getCurrentUserName());
+}
+
+void userLogoff(const QString &)
+{
+    logoffUser();
+}
+
+void userLogon(const QString &args)
+{
+    const QStringList parts = args.split(QLatin1Char(','));
+    if (parts.size() < 2)
+        return;
+    logonFromTags(parts.at(1).trimmed().toInt(), parts.at(0).trimmed().toInt());
+}
+
+void userRemoveUser(const QString &args)
+{
+    removeUserByName(getTagValue(firstTagId(args)).toString());
+}
+
+void userSetPassword(const QString &args)
+{
+    setCurrentUserPassword(getTagValue(firstTagId(args)).toString());
+}

@@ -1,0 +1,3 @@
+# Recipes, operator accounts and the scheduler.
+orvo_add_qtest(tst_users SOURCES tst_users.cpp LIBS orvo_runtime Qt5::Sql TIMEOUT 30)
+orvo_add_qtest(tst_scheduler SOURCES tst_scheduler.cpp LIBS orvo_runtime Qt5::Sql TIMEOUT 30)

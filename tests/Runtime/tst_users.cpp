@@ -1,0 +1,306 @@
+#include "PlcLogonPolicy.h"
+#include "UserModel.h"
+#include "UserTables.h"
+
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// Operator accounts on a "runtime.db": rights, logon, logoff, the user table.
+class TestUsers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rights_data();
+    void rights();
+    void deniedAsksForLogon();
+    void logonRules_data();
+    void logonRules();
+    void logonSignalsAndTimer();
+    void plcUser();
+    void passwordChangeBound();
+    void modelDisplay();
+    void modelEditRules();
+    void groupGrants();
+    void addUser();
+    void addRefusedWhenFull();
+    void removeUsers();
+    void constantTimeCompare();
+
+private:
+    QTemporaryDir dir;
+    QSqlDatabase db;
+    int prompts = 0;
+    int refreshes = 0;
+};
+
+void TestUsers::initTestCase()
+{
+    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(dir.filePath(QStringLiteral("runtime.db")));
+    QVERIFY(db.open());
+    UserTables::setLogonPrompt([this] { ++prompts; });
+    UserTables::setRefreshViews([this] { ++refreshes; });
+}
+
+void TestUsers::init()
+{
+    QSqlQuery q;
+    q.exec(QStringLiteral("drop table if exists authorizations"));
+    q.exec(QStringLiteral("drop table if exists Groups"));
+    q.exec(QStringLiteral("drop table if exists Users"));
+    QVERIFY(q.exec(QStringLiteral("create table authorizations (id integer, number integer)")));
+    QVERIFY(q.exec(QStringLiteral("create table Groups (Id integer, authorizationsvalue integer, DisplayName text)")));
+    QVERIFY(q.exec(QStringLiteral("create table Users (Id integer primary key autoincrement, Name text default 'x', "
+                                  "Password text default '', GroupNumber integer default 1, LogoffTime integer default 0)")));
+    q.exec(QStringLiteral("insert into authorizations values (5, 1), (6, 2), (7, 3), (8, 32)"));
+    q.exec(QStringLiteral("insert into Groups values (1, 0, 'Operators'), (2, 5, 'Administrators'), (3, 1, 'Keepers')"));
+    q.exec(QStringLiteral("insert into Users values (1, 'admin', 'adm', 2, 0), (2, 'anna', 'it''s', 1, 2), "
+                          "(3, 'anna', 'two', 3, 0), (4, 'empty', '', 1, 0), (5, 'keeper', 'k', 3, 0), (6, 'next', '', 1, 5)"));
+    resetUserTables();
+    prompts = refreshes = 0;
+}
+
+void TestUsers::cleanup()
+{
+    deleteUserModel();
+    resetUserTables();
+}
+
+void TestUsers::rights_data()
+{
+    QTest::addColumn<int>("authorization");
+    QTest::addColumn<bool>("granted");
+    QTest::newRow("number 1") << 5 << true;
+    QTest::newRow("number 2") << 6 << false;
+    QTest::newRow("number 3") << 7 << true;
+    QTest::newRow("number 32") << 8 << false;
+    QTest::newRow("unknown id") << 99 << false;
+    QTest::newRow("id 0") << 0 << false;
+}
+
+void TestUsers::rights()
+{
+    QFETCH(int, authorization);
+    QFETCH(bool, granted);
+    QVERIFY(checkLogon(QStringLiteral("admin"), QStringLiteral("adm")));
+    bool denied = false;
+    QCOMPARE(hasAuthorization(authorization, &denied), granted);
+    QCOMPARE(denied, !granted);
+    QCOMPARE(prompts, granted ? 0 : 1);
+    QVERIFY(hasUserAdministrationRight());
+}
+
+void TestUsers::deniedAsksForLogon()
+{
+    loadUserTables();
+    QVERIFY(!hasAuthorization(5));
+    QCOMPARE(prompts, 1);
+}
+
+void TestUsers::logonRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("user");
+    QTest::newRow("right") << "admin" << "adm" << 1;
+    QTest::newRow("wrong") << "admin" << "ad" << 0;
+    QTest::newRow("longer") << "admin" << "admx" << 0;
+    QTest::newRow("case matters") << "Admin" << "adm" << 0;
+    QTest::newRow("quote, lowest id of a shared name") << "anna" << "it's" << 2;
+    QTest::newRow("higher id of a shared name") << "anna" << "two" << 0;
+    QTest::newRow("empty stored password") << "empty" << "" << 0;
+    QTest::newRow("unknown") << "bob" << "x" << 0;
+}
+
+void TestUsers::logonRules()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(int, user);
+    QCOMPARE(checkLogon(name, password), user != 0);
+    QCOMPARE(currentRuntimeUserId(), user);
+    if (user) // logging on again as the same user fails
+        QVERIFY(!checkLogon(name, password));
+}
+
+void TestUsers::logonSignalsAndTimer()
+{
+    UserModel *m = getUserModel();
+    QList<int> seen;
+    connect(m, &UserModel::userChanged, this, [&] { seen << currentRuntimeUserId(); });
+    QSignalSpy logons(m, &UserModel::logon);
+    QVERIFY(checkLogon(QStringLiteral("anna"), QStringLiteral("it's")));
+    QCOMPARE(seen, QList<int>{2});
+    QCOMPARE(logons.count(), 1);
+    QVERIFY(m->logoffTimer()->isActive());
+    QCOMPARE(m->logoffTimer()->interval(), 120000);
+    // The timer firing logs off; userChanged comes while the old user is current.
+    m->slot_logOff();
+    QCOMPARE(seen, (QList<int>{2, 2}));
+    QCOMPARE(currentRuntimeUserId(), 0);
+    QCOMPARE(currentRuntimeGroupNumber(), 0);
+    QVERIFY(!m->logoffTimer()->isActive());
+}
+
+void TestUsers::plcUser()
+{
+    logonPlcUser(9);
+    QCOMPARE(currentRuntimeUserId(), 0);
+    logonPlcUser(2);
+    QVERIFY(isPlcUserLoggedOn());
+    QCOMPARE(getCurrentUserGroupNumber(), 2);
+    QCOMPARE(getCurrentUserName(), QString());
+    // The PLC job policy now sees the groups' rights.
+    PlcLogonPolicy::setHighestGroup(3);
+    QVERIFY(PlcLogonPolicy::allows(1));
+    PlcLogonPolicy::setHighestGroup(PlcLogonPolicy::NoHighestGroup);
+    logoffUser();
+    QVERIFY(!isPlcUserLoggedOn());
+}
+
+void TestUsers::passwordChangeBound()
+{
+    QVERIFY(checkLogon(QStringLiteral("keeper"), QStringLiteral("k")));
+    const QString tricky = QStringLiteral("a'; drop table Users; --");
+    setCurrentUserPassword(tricky);
+    QSqlQuery q(QStringLiteral("select Password from Users where Id = 5"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), tricky);
+    logoffUser();
+    QVERIFY(checkLogon(QStringLiteral("keeper"), tricky));
+}
+
+void TestUsers::modelDisplay()
+{
+    UserModel *m = getUserModel();
+    QCOMPARE(m->rowCount(), 6);
+    QCOMPARE(m->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Logoff Time"));
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(m->data(m->index(row, 2)).toString(), QStringLiteral("********"));
+    QCOMPARE(m->data(m->index(0, 2), Qt::EditRole).toString(), QString());
+    QCOMPARE(m->data(m->index(5, 0)).toInt(), 6);
+    QCOMPARE(m->data(m->index(5, 1)).toString(), QString());
+    QCOMPARE(m->data(m->index(1, 3)).toString(), QStringLiteral("Operators"));
+    logonPlcUser(2);
+    QCOMPARE(m->data(m->index(0, 1)).toString(), QStringLiteral("PLC user"));
+    QCOMPARE(m->data(m->index(0, 3)).toString(), QStringLiteral("Administrators"));
+    QCOMPARE(m->data(m->index(0, 4)).toString(), QStringLiteral("5"));
+    QCOMPARE(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(128, 128, 128, 255));
+    QVERIFY(!(m->flags(m->index(0, 2)) & Qt::ItemIsEditable));
+}
+
+void TestUsers::modelEditRules()
+{
+    UserModel *m = getUserModel();
+    // Nobody logged on: nothing is written.
+    QVERIFY(!m->setData(m->index(1, 1), QStringLiteral("zed")));
+    QVERIFY(checkLogon(QStringLiteral("anna"), QStringLiteral("it's")));
+    QVERIFY(!(m->flags(m->index(1, 3)) & Qt::ItemIsEditable));
+    QVERIFY(!m->setData(m->index(1, 3), 3));
+    // Another user's row needs the user administration right.
+    QVERIFY(!m->setData(m->index(4, 1), QStringLiteral("zed")));
+    QVERIFY(!(m->flags(m->index(5, 1)) & Qt::ItemIsEditable));
+    QVERIFY(!(m->flags(m->index(1, 0)) & Qt::ItemIsEditable));
+    // Own name and logoff time: memory and the database row agree.
+    QVERIFY(m->setData(m->index(1, 1), QStringLiteral("o'hara")));
+    QVERIFY(m->setData(m->index(1, 4), 3));
+    QCOMPARE(m->logoffTimer()->interval(), 180000);
+    QSqlQuery q(QStringLiteral("select Name, LogoffTime from Users where Id = 2"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("o'hara"));
+    QCOMPARE(q.value(1).toInt(), 3);
+    QCOMPARE(getCurrentUserName(), QStringLiteral("o'hara"));
+}
+
+void TestUsers::groupGrants()
+{
+    UserModel *m = getUserModel();
+    QVERIFY(checkLogon(QStringLiteral("keeper"), QStringLiteral("k"))); // group 3 holds the right, not admin
+    QVERIFY(m->flags(m->index(1, 3)) & Qt::ItemIsEditable);
+    QVERIFY(!m->setData(m->index(1, 3), 2));
+    QVERIFY(!m->setData(m->index(1, 3), 77));
+    QVERIFY(m->setData(m->index(1, 3), 3));
+    // Own group to one without the right: the views are refreshed at once.
+    refreshes = 0;
+    QVERIFY(m->setData(m->index(4, 3), 1));
+    QCOMPARE(currentRuntimeGroupNumber(), 1);
+    QCOMPARE(refreshes, 1);
+    QSqlQuery q(QStringLiteral("select GroupNumber from Users where Id = 5"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    logoffUser();
+    QVERIFY(checkLogon(QStringLiteral("admin"), QStringLiteral("adm")));
+    QVERIFY(m->setData(m->index(4, 3), 2));
+}
+
+void TestUsers::addUser()
+{
+    UserModel *m = getUserModel();
+    QVERIFY(addDefaultUser());
+    QCOMPARE(m->rowCount(), 7);
+    // The former new-user row is an ordinary user now, stored as it is used,
+    // and locked until a password is set.
+    QSqlQuery q(QStringLiteral("select Name, Password, GroupNumber, LogoffTime from Users where Id = 6"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("user6"));
+    QCOMPARE(q.value(2).toInt(), 1);
+    QCOMPARE(q.value(3).toInt(), 5);
+    QVERIFY(!checkLogon(QStringLiteral("user6"), QStringLiteral("482604")));
+    UserTables::setNewUserPassword(QStringLiteral("482604"));
+    QVERIFY(addDefaultUser());
+    UserTables::setNewUserPassword(QString());
+    QVERIFY(checkLogon(QStringLiteral("user7"), QStringLiteral("482604")));
+}
+
+void TestUsers::addRefusedWhenFull()
+{
+    QSqlQuery q;
+    for (int i = 0; i < 44; ++i)
+        q.exec(QStringLiteral("insert into Users (Name) values ('u')"));
+    UserModel *m = getUserModel();
+    QCOMPARE(m->rowCount(), 50);
+    QVERIFY(addDefaultUser());
+    QCOMPARE(m->rowCount(), 51);
+    QVERIFY(!addDefaultUser());
+}
+
+void TestUsers::removeUsers()
+{
+    UserModel *m = getUserModel();
+    QVERIFY(checkLogon(QStringLiteral("keeper"), QStringLiteral("k")));
+    QVERIFY(!removeUserAtRow(1)); // not an administrator
+    logoffUser();
+    QVERIFY(checkLogon(QStringLiteral("admin"), QStringLiteral("adm")));
+    QVERIFY(!removeUserAtRow(0)); // the built-in user
+    QVERIFY(removeUserByName(QStringLiteral("anna")));
+    QCOMPARE(m->rowCount(), 5);
+    QCOMPARE(m->data(m->index(1, 0)).toInt(), 3);
+    QSqlQuery q(QStringLiteral("select count(*) from Users where Id = 2"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    QVERIFY(!removeUserByName(QStringLiteral("admin")));
+    // Removing the logged-on user logs off.
+    logoffUser();
+    UserTables::instance().userGroups[5] = 2;
+    QVERIFY(checkLogon(QStringLiteral("keeper"), QStringLiteral("k")));
+    QVERIFY(removeUserByName(QStringLiteral("keeper")));
+    QCOMPARE(currentRuntimeUserId(), 0);
+}
+
+void TestUsers::constantTimeCompare()
+{
+    QVERIFY(UserTables::passwordsEqual(QStringLiteral("abc"), QStringLiteral("abc")));
+    QVERIFY(!UserTables::passwordsEqual(QStringLiteral("abc"), QStringLiteral("abd")));
+    QVERIFY(!UserTables::passwordsEqual(QStringLiteral("abc"), QString::fromUtf8("abc\0", 4)));
+    QVERIFY(!UserTables::passwordsEqual(QString(), QStringLiteral("a")));
+}
+
+QTEST_MAIN(TestUsers)
+#include "tst_users.moc"
