@@ -403,8 +403,9 @@ void AlarmAdmin::loadAlarmClasses(const QByteArray &block)
         if (in.status() != QDataStream::Ok)
             break;
         c->ackRequired = ack != 0;
-        delete t.classes.value(c->number, nullptr);
-        t.classes.insert(c->number, c.release());
+        const int number = c->number;
+        delete t.classes.value(number, nullptr);
+        t.classes.insert(number, c.release());
     }
 }
 

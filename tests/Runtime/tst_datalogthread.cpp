@@ -1,0 +1,362 @@
+#include "AlarmLogEvent.h"
+#include "DataLogEvent.h"
+#include "DataLogThread.h"
+#include "LogDatWriter.h"
+#include "SystemAlarmEvent.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+// Collects the notices the logging thread posts.
+class NoticeSink : public QObject
+{
+public:
+    QList<QPair<int, QString>> notices;
+
+protected:
+    void customEvent(QEvent *e) override
+    {
+        if (e->type() == SystemAlarmEvent::EventType) {
+            auto *s = static_cast<SystemAlarmEvent *>(e);
+            notices.append(qMakePair(s->number, s->text));
+        }
+    }
+};
+} // namespace
+
+class TestDataLogThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void circularOverwritesOldest();
+    void fillModes_data();
+    void fillModes();
+    void restartKeepsOrEmpties_data();
+    void restartKeepsOrEmpties();
+    void staleTablesDropped();
+    void recordFieldsCutAndStamped();
+    void alarmRowsWithAndWithoutTexts();
+    void clearLogEmptiesTable();
+    void closedLogsDropAndReopen();
+    void stopWritesQueuedAndIsRepeatable();
+    void burstAccountsForEveryRecord();
+
+private:
+    bool startThread();
+    void stopThread();
+    void postData(int log, const QString &tag, const QString &value = QStringLiteral("1"),
+                  const char *date = "2026-01-02", const char *time = "03:04:05");
+    qint64 infoValue(const QString &column, int log, bool data = true);
+    QStringList column(const QString &sql);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    LogDatWriter writer;
+    NoticeSink sink;
+    std::unique_ptr<DataLogThread> thread;
+};
+
+void TestDataLogThread::init()
+{
+    dir.reset(new QTemporaryDir);
+    QVERIFY(dir->isValid());
+    QDir().mkpath(dir->path() + QStringLiteral("/Logs"));
+    writer = LogDatWriter();
+    sink.notices.clear();
+}
+
+void TestDataLogThread::cleanup()
+{
+    stopThread();
+    writer.unmount();
+    dir.reset();
+}
+
+bool TestDataLogThread::startThread()
+{
+    QString error;
+    if (!writer.mount(dir->path(), &error)) {
+        qWarning() << error;
+        return false;
+    }
+    DataLogThread::setProjectFolder(dir->path());
+    thread.reset(new DataLogThread(&sink));
+    QSignalSpy ready(thread.get(), &DataLogThread::createDatabaseFinished);
+    thread->start();
+    return ready.wait(10000) || ready.count() == 1;
+}
+
+void TestDataLogThread::stopThread()
+{
+    if (thread) {
+        thread->stopLogging();
+        thread.reset();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+void TestDataLogThread::postData(int log, const QString &tag, const QString &value, const char *date,
+                                 const char *time)
+{
+    DataLogEvent e(1, log, 42, date, time, tag, value);
+    QCoreApplication::sendEvent(thread.get(), &e);
+}
+
+QStringList TestDataLogThread::column(const QString &sql)
+{
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("check"))
+            ? QSqlDatabase::database(QStringLiteral("check"))
+            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(dir->path() + QStringLiteral("/Logs/historicaldata.db"));
+        if (!db.isOpen())
+            db.open();
+        QSqlQuery q(db);
+        if (q.exec(sql))
+            while (q.next())
+                out << q.value(0).toString();
+    }
+    return out;
+}
+
+qint64 TestDataLogThread::infoValue(const QString &col, int log, bool data)
+{
+    const QStringList v = column(QStringLiteral("SELECT %1 FROM %2 WHERE Id=%3")
+                                     .arg(col, data ? QStringLiteral("logfileinfo1") : QStringLiteral("logfileinfo2"))
+                                     .arg(log));
+    return v.isEmpty() ? -1 : v.first().toLongLong();
+}
+
+void TestDataLogThread::circularOverwritesOldest()
+{
+    writer.dataLogs = {{QStringLiteral("ring"), 1, 3, 2}};
+    QVERIFY(startThread());
+    for (int i = 1; i <= 5; ++i)
+        postData(1, QStringLiteral("r%1").arg(i));
+    QTRY_COMPARE(infoValue(QStringLiteral("CurrPos"), 1), qint64(2));
+    QCOMPARE(infoValue(QStringLiteral("LineCount"), 1), qint64(3));
+    QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount")),
+             QStringList({QStringLiteral("r4"), QStringLiteral("r5"), QStringLiteral("r3")}));
+}
+
+void TestDataLogThread::fillModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QList<int>>("noticeNumbers");
+    QTest::addColumn<QString>("noticeText");
+    QTest::newRow("stop when full") << 0 << 2 << 0 << 3 << 2 << QList<int>{100001}
+                                    << QStringLiteral("Data log \"L\"is full");
+    QTest::newRow("warning at 80 percent") << 1 << 10 << 80 << 11 << 10 << QList<int>{100002}
+                                           << QStringLiteral("Log \"L\" is 80 percent full.");
+    QTest::newRow("no warning at 0 percent") << 1 << 10 << 0 << 11 << 10 << QList<int>{} << QString();
+}
+
+void TestDataLogThread::fillModes()
+{
+    QFETCH(int, mode);
+    QFETCH(int, size);
+    QFETCH(int, percent);
+    QFETCH(int, records);
+    QFETCH(int, stored);
+    QFETCH(QList<int>, noticeNumbers);
+    QFETCH(QString, noticeText);
+    writer.dataLogs = {{QStringLiteral("L"), 4, size, qint16(mode), qint16(percent)}};
+    QVERIFY(startThread());
+    for (int i = 1; i <= records; ++i) {
+        postData(4, QStringLiteral("t%1").arg(i));
+        if (i == 8 && mode == 1) {
+            // The warning comes with the 8th record, not later.
+            QTRY_COMPARE(infoValue(QStringLiteral("LineCount"), 4), qint64(8));
+            QTRY_COMPARE(sink.notices.size(), noticeNumbers.size());
+        }
+    }
+    QTRY_COMPARE(infoValue(QStringLiteral("LineCount"), 4), qint64(stored));
+    thread->stopLogging();
+    QCoreApplication::sendPostedEvents(&sink);
+    QCOMPARE(column(QStringLiteral("SELECT count(*) FROM datalog_4")).value(0).toInt(), stored);
+    QList<int> numbers;
+    for (const auto &n : qAsConst(sink.notices))
+        numbers << n.first;
+    QCOMPARE(numbers, noticeNumbers);
+    if (!noticeText.isEmpty())
+        QCOMPARE(sink.notices.first().second, noticeText);
+}
+
+void TestDataLogThread::restartKeepsOrEmpties_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<qint64>("lineCount");
+    QTest::addColumn<int>("rowsAfterMore");
+    QTest::newRow("keep, size lowered") << true << qint64(50) << 80;
+    QTest::newRow("keep cleared") << false << qint64(0) << 1;
+}
+
+void TestDataLogThread::restartKeepsOrEmpties()
+{
+    QFETCH(bool, keep);
+    QFETCH(qint64, lineCount);
+    QFETCH(int, rowsAfterMore);
+    writer.dataLogs = {{QStringLiteral("L"), 2, 100, 0, 0, true, keep}};
+    QVERIFY(startThread());
+    for (int i = 0; i < 80; ++i)
+        postData(2, QStringLiteral("t%1").arg(i));
+    QTRY_COMPARE(infoValue(QStringLiteral("LineCount"), 2), qint64(80));
+    stopThread();
+
+    writer.dataLogs = {{QStringLiteral("L"), 2, 50, 0, 0, true, keep}};
+    QVERIFY(startThread());
+    QCOMPARE(infoValue(QStringLiteral("LineCount"), 2), lineCount);
+    QCOMPARE(infoValue(QStringLiteral("CurrPos"), 2), lineCount);
+    QCOMPARE(infoValue(QStringLiteral("MaxCount"), 2), qint64(50));
+    // A full mode 0 log takes nothing more; an emptied one starts again at 1.
+    postData(2, QStringLiteral("more"));
+    thread->stopLogging();
+    QCOMPARE(column(QStringLiteral("SELECT count(*) FROM datalog_2")).value(0).toInt(), rowsAfterMore);
+}
+
+void TestDataLogThread::staleTablesDropped()
+{
+    writer.dataLogs = {{QStringLiteral("A"), 3, 5, 2}, {QStringLiteral("B"), 7, 5, 2}};
+    QVERIFY(startThread());
+    stopThread();
+    writer.dataLogs = {{QStringLiteral("A"), 3, 5, 2}};
+    QVERIFY(startThread());
+    QCOMPARE(column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'datalog_%'")),
+             QStringList{QStringLiteral("dataLog_3")});
+    QCOMPARE(column(QStringLiteral("SELECT Id FROM logfileinfo1")), QStringList{QStringLiteral("3")});
+}
+
+void TestDataLogThread::recordFieldsCutAndStamped()
+{
+    writer.dataLogs = {{QStringLiteral("L"), 1, 10, 2}};
+    QVERIFY(startThread());
+    postData(1, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), QStringLiteral("12345678901234567890123"),
+             "2025-06-07", "08:09:10");
+    // Non-ASCII names are cut between whole characters.
+    postData(1, QString(20, QChar(0x00e9)));
+    thread->stopLogging();
+    QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount")),
+             QStringList({QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012"), QString(14, QChar(0x00e9))}));
+    QCOMPARE(column(QStringLiteral("SELECT Value FROM datalog_1 WHERE RowCount=1")),
+             QStringList{QStringLiteral("1234567890123456789")});
+    QCOMPARE(column(QStringLiteral("SELECT DateTime FROM datalog_1 WHERE RowCount=1")),
+             QStringList{QStringLiteral("2025-06-07 08:09:10")});
+    QCOMPARE(column(QStringLiteral("SELECT ValId || ',' || Validity FROM datalog_1 WHERE RowCount=1")),
+             QStringList{QStringLiteral("42,1")});
+}
+
+void TestDataLogThread::alarmRowsWithAndWithoutTexts()
+{
+    LogDatWriter::Log plain{QStringLiteral("P"), 2, 10, 2};
+    plain.withTexts = false;
+    writer.alarmLogs = {{QStringLiteral("T"), 1, 10, 2}, plain};
+    QVERIFY(startThread());
+    for (int log : {1, 2}) {
+        AlarmLogPayload p;
+        p.classNumber = 2;
+        p.messageProcedure = 7;
+        p.status = 6;
+        p.number = 17;
+        p.group = 4;
+        p.alarmLogId = log;
+        std::strcpy(p.text, "Pressure high");
+        std::strcpy(p.connectionName, "PLC1");
+        AlarmLogEvent e(p);
+        QCoreApplication::sendEvent(thread.get(), &e);
+    }
+    thread->stopLogging();
+    const QString cols = QStringLiteral("SELECT Text || '|' || Name || '|' || MSG_PROC || '|' || Number || '|' || "
+                                        "Status || '|' || GR || '|' || ConnectName FROM alarmlog_%1");
+    QCOMPARE(column(cols.arg(1)), QStringList{QStringLiteral("Pressure high|2|7|17|6|4|PLC1")});
+    QCOMPARE(column(cols.arg(2)), QStringList{QStringLiteral("|2|7|17|6|4|")});
+    QCOMPARE(column(QStringLiteral("SELECT length(Date) || length(Time) FROM alarmlog_1")),
+             QStringList{QStringLiteral("108")});
+}
+
+void TestDataLogThread::clearLogEmptiesTable()
+{
+    writer.dataLogs = {{QStringLiteral("L"), 5, 10, 2}};
+    QVERIFY(startThread());
+    for (int i = 0; i < 4; ++i)
+        postData(5, QStringLiteral("t"));
+    QTRY_COMPARE(infoValue(QStringLiteral("LineCount"), 5), qint64(4));
+    thread->clearLog(5, true);
+    QTRY_COMPARE(infoValue(QStringLiteral("LineCount"), 5), qint64(0));
+    QCOMPARE(infoValue(QStringLiteral("CurrPos"), 5), qint64(0));
+    QCOMPARE(infoValue(QStringLiteral("MaxCount"), 5), qint64(10));
+    QCOMPARE(column(QStringLiteral("SELECT count(*) FROM datalog_5")).value(0).toInt(), 0);
+    postData(5, QStringLiteral("after"));
+    QTRY_COMPARE(infoValue(QStringLiteral("CurrPos"), 5), qint64(1));
+}
+
+void TestDataLogThread::closedLogsDropAndReopen()
+{
+    writer.dataLogs = {{QStringLiteral("L"), 1, 10, 2}};
+    QVERIFY(startThread());
+    thread->closeAllLogs();
+    postData(1, QStringLiteral("dropped"));
+    thread->openAllLogs();
+    // Reopening is done by the writer; events count again once it is.
+    QTRY_VERIFY(!DataLogThread::getDataLogDatabase().isOpenError());
+    QTRY_COMPARE(thread->passCount() > 0, true);
+    for (int i = 0; i < 200 && thread->passCount() >= 0; ++i) {
+        QTest::qWait(10);
+        DataLogEvent probe(1, 1, 1, "2026-01-01", "00:00:00", QStringLiteral("kept"), QStringLiteral("1"));
+        QCoreApplication::sendEvent(thread.get(), &probe);
+        if (infoValue(QStringLiteral("LineCount"), 1) > 0)
+            break;
+    }
+    thread->stopLogging();
+    const QStringList names = column(QStringLiteral("SELECT DISTINCT TagName FROM datalog_1"));
+    QCOMPARE(names, QStringList{QStringLiteral("kept")});
+}
+
+void TestDataLogThread::stopWritesQueuedAndIsRepeatable()
+{
+    writer.dataLogs = {{QStringLiteral("L"), 1, 1000, 2}};
+    QVERIFY(startThread());
+    for (int i = 0; i < 200; ++i)
+        postData(1, QStringLiteral("t%1").arg(i));
+    QElapsedTimer t;
+    t.start();
+    thread->stopLogging();
+    QVERIFY(thread->isFinished());
+    thread->stopLogging();
+    QVERIFY(t.elapsed() < 5000);
+    const int written = column(QStringLiteral("SELECT count(*) FROM datalog_1")).value(0).toInt();
+    QCOMPARE(written + thread->droppedDataRecords(), 200);
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("datalog")));
+}
+
+void TestDataLogThread::burstAccountsForEveryRecord()
+{
+    writer.dataLogs = {{QStringLiteral("L"), 1, 100000, 2}};
+    QVERIFY(startThread());
+    const int total = 5000;
+    for (int i = 0; i < total; ++i)
+        postData(1, QStringLiteral("t%1").arg(i));
+    thread->stopLogging();
+    const int written = column(QStringLiteral("SELECT count(*) FROM datalog_1")).value(0).toInt();
+    QCOMPARE(qint64(written), infoValue(QStringLiteral("LineCount"), 1));
+    QCOMPARE(written + thread->droppedDataRecords(), total);
+    // Rows keep arrival order.
+    const QStringList rows = column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount LIMIT 1"));
+    QCOMPARE(rows, QStringList{QStringLiteral("t0")});
+}
+
+QTEST_GUILESS_MAIN(TestDataLogThread)
+#include "tst_datalogthread.moc"
