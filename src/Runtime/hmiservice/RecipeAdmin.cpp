@@ -1,0 +1,625 @@
+#include "RecipeAdmin.h"
+
+#include "AreaPointers.h"
+#include "RecipeCsvExport.h"
+#include "ScreenReading.h"
+#include "TagApi.h"
+#include "TagValueChangeEvent.h"
+
+#include <QMessageBox>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QTimer>
+
+namespace {
+RecipeAdmin::SelectHook &selectHook()
+{
+    static RecipeAdmin::SelectHook h;
+    return h;
+}
+RecipeAdmin::RefreshHook &refreshHook()
+{
+    static RecipeAdmin::RefreshHook h;
+    return h;
+}
+RecipeAdmin::ConfirmHook &confirmHook()
+{
+    static RecipeAdmin::ConfirmHook h;
+    return h;
+}
+RecipeAdmin::State &s()
+{
+    return RecipeAdmin::state();
+}
+
+struct Element
+{
+    int tag = 0;
+    int arrayCount = 1;
+    int id = 0;
+};
+
+bool recipeElements(int recipe, QList<Element> *out)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select Tag, ArrayCount, Id from Elements where RecipeId = ?"));
+    q.addBindValue(recipe);
+    if (!q.exec())
+        return false;
+    while (q.next())
+        out->append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+    return true;
+}
+
+// Argument of a system function: an integer, or a tag id followed by "%1".
+int argValue(const QString &arg)
+{
+    const QString a = arg.trimmed();
+    if (a.endsWith(QLatin1String("%1")))
+        return getTagValue(a.left(a.size() - 2).toInt()).toInt();
+    return a.toInt();
+}
+
+int optionalStatus(const QStringList &parts, int largest)
+{
+    return parts.size() == largest ? parts.at(largest - 1).trimmed().toInt() : 0;
+}
+} // namespace
+
+RecipeAdmin::State &RecipeAdmin::state()
+{
+    static State st;
+    return st;
+}
+
+RecipeAdmin::RecipeAdmin(QObject *parent)
+    : QObject(parent)
+{
+}
+
+RecipeAdmin *RecipeAdmin::create(QObject *parent)
+{
+    RecipeAdmin::State &st = s();
+    st.synchronizedRecipes.clear();
+    st.recipeTagsOnline.clear();
+    st.transferInProgress = false;
+    st.pendingStatusTag = st.pendingRecipe = st.pendingDataRecord = 0;
+    st.instance = new RecipeAdmin(parent);
+    setRecipeAdmin(st.instance);
+    QSqlQuery q;
+    if (!q.exec(QStringLiteral("select Id, SynchronizeOffline, SynchronizeConnection from RecipeList where Id > 0")))
+        return st.instance;
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        const int flags = q.value(1).toInt();
+        const int connection = q.value(2).toInt();
+        st.recipeTagsOnline[id] = true;
+        if (flags & 1) {
+            st.synchronizedRecipes[id] = true;
+            if (flags & 2)
+                setRecipeTagsOnline(id, false);
+        } else {
+            st.synchronizedRecipes[id] = false;
+        }
+        if ((flags & 4) && connection > 0)
+            setRecipeSyncConnection(short(id), connection);
+    }
+    return st.instance;
+}
+
+void RecipeAdmin::setSelectHook(const SelectHook &hook) { selectHook() = hook; }
+void RecipeAdmin::setRefreshHook(const RefreshHook &hook) { refreshHook() = hook; }
+void RecipeAdmin::setConfirmHook(const ConfirmHook &hook) { confirmHook() = hook; }
+
+void RecipeAdmin::refreshDataRecordLists(int recipe, int record, bool added)
+{
+    if (refreshHook())
+        refreshHook()(recipe, record, added);
+}
+
+void RecipeAdmin::customEvent(QEvent *event)
+{
+    if (event->type() != QEvent::Type(TagValueChangeEvent::EventType))
+        return;
+    auto *e = static_cast<TagValueChangeEvent *>(event);
+    if (selectHook())
+        selectHook()(e->tagId, e->value);
+}
+
+QString RecipeAdmin::deleteQuestion(int recipe, int record)
+{
+    return tr("Do you really want to delete ")
+        + (recipe == 0 ? tr("all Recipes") : tr("Recipe") + QString::number(recipe)) + tr("'s ")
+        + (record == 0 ? tr("all DataRecords") : tr("DataRecord") + QString::number(record)) + tr("?");
+}
+
+QString RecipeAdmin::overwriteQuestion(int recipe, int record)
+{
+    return tr("Overwrite Recipe") + QString::number(recipe) + tr(" DataRecord") + QString::number(record) + tr("?");
+}
+
+void RecipeAdmin::slot_updateRecipeTags()
+{
+    RecipeAdmin::State &st = s();
+    QList<int> tags;
+    if (!recipeTagIds(st.pendingRecipe, &tags))
+        return;
+    for (int tag : qAsConst(tags))
+        readTagNow(tag);
+    if (!st.transferInProgress) {
+        setStatusTag(st.pendingStatusTag, RecipeAdmin::Finished);
+        return;
+    }
+    // Saved outside the transfer so the save takes the normal checks off.
+    saveDataRecord(st.pendingRecipe, st.pendingDataRecord, 1, st.pendingStatusTag);
+    st.transferInProgress = false;
+    st.pendingDataRecord = 0;
+}
+
+void setStatusTag(int tagId, int value)
+{
+    if (tagId > 0)
+        setTagValue(tagId, value);
+}
+
+QString dataRecordTable(int recipe)
+{
+    // Built from the number only, so no text reaches the statement.
+    return QStringLiteral("DataRecords%1").arg(recipe);
+}
+
+QString valueColumn(int elementId, int index)
+{
+    return QStringLiteral("\"%1a%2\"").arg(elementId).arg(index);
+}
+
+bool dataRecordExists(int recipe, int record)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select Id from %1 where Id = ?").arg(dataRecordTable(recipe)));
+    q.addBindValue(record);
+    return q.exec() && q.next();
+}
+
+bool deleteDataRecordRows(int recipe, int record)
+{
+    QSqlQuery q;
+    if (record == 0)
+        return q.exec(QStringLiteral("delete from %1").arg(dataRecordTable(recipe)));
+    if (!dataRecordExists(recipe, record))
+        return false;
+    q.prepare(QStringLiteral("delete from %1 where Id = ?").arg(dataRecordTable(recipe)));
+    q.addBindValue(record);
+    return q.exec();
+}
+
+bool insertDataRecordRow(int recipe, int record, int valueCount)
+{
+    QStringList marks;
+    for (int i = 0; i < valueCount + 4; ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into %1 values (%2)").arg(dataRecordTable(recipe), marks.join(QLatin1Char(','))));
+    const QString name = QStringLiteral("DATA_") + QString::number(record);
+    q.addBindValue(name);
+    q.addBindValue(name);
+    q.addBindValue(record);
+    q.addBindValue(QString());
+    for (int i = 0; i < valueCount; ++i)
+        q.addBindValue(QStringLiteral("0"));
+    return q.exec();
+}
+
+bool storeTagsInDataRecord(int recipe, int record)
+{
+    QSqlQuery row;
+    row.prepare(QStringLiteral("select Id from %1 where Id = ?").arg(dataRecordTable(recipe)));
+    row.addBindValue(record);
+    if (!row.exec())
+        return false;
+    const bool exists = row.next();
+    QList<Element> elements;
+    if (!recipeElements(recipe, &elements))
+        return false;
+    QStringList columns;
+    QStringList values;
+    for (const Element &e : qAsConst(elements)) {
+        if (e.arrayCount == 1) {
+            columns << valueColumn(e.id, 0);
+            values << getTagValue(e.tag).toString();
+        } else {
+            QList<QVariant> list;
+            if (getArrayTagValues(e.tag, &list, e.arrayCount)) {
+                for (int i = 0; i < list.size(); ++i) {
+                    columns << valueColumn(e.id, i);
+                    values << list.at(i).toString();
+                }
+            }
+        }
+    }
+    if (!exists && !insertDataRecordRow(recipe, record, columns.size()))
+        return false;
+    if (columns.isEmpty())
+        return true;
+    QStringList sets;
+    for (const QString &c : qAsConst(columns))
+        sets << c + QStringLiteral(" = ?");
+    QSqlQuery up;
+    up.prepare(QStringLiteral("update %1 set %2 where Id = ?").arg(dataRecordTable(recipe), sets.join(QStringLiteral(", "))));
+    for (const QString &v : qAsConst(values))
+        up.addBindValue(v);
+    up.addBindValue(record);
+    return up.exec();
+}
+
+bool loadDataRecordIntoTags(int recipe, int record)
+{
+    QSqlQuery row;
+    row.prepare(QStringLiteral("select * from %1 where Id = ?").arg(dataRecordTable(recipe)));
+    row.addBindValue(record);
+    if (!row.exec() || !row.next())
+        return false;
+    QList<Element> elements;
+    if (!recipeElements(recipe, &elements))
+        return false;
+    const QSqlRecord rec = row.record();
+    for (const Element &e : qAsConst(elements)) {
+        if (e.arrayCount == 1) {
+            setTagValue(e.tag, rec.value(QStringLiteral("%1a0").arg(e.id)), false);
+        } else {
+            QList<QVariant> list;
+            for (int i = 0; i < e.arrayCount; ++i)
+                list << rec.value(QStringLiteral("%1a%2").arg(e.id).arg(i));
+            setArrayTagValues(e.tag, &list, e.arrayCount, false);
+        }
+    }
+    return true;
+}
+
+bool recipeTagIds(int recipe, QList<int> *tags)
+{
+    QList<Element> elements;
+    if (!recipeElements(recipe, &elements))
+        return false;
+    for (const Element &e : qAsConst(elements))
+        tags->append(e.tag);
+    return true;
+}
+
+bool setRecipeTagsOnline(int recipe, bool online)
+{
+    if (s().recipeTagsOnline.value(recipe, false) == online)
+        return true;
+    QList<int> tags;
+    if (!recipeTagIds(recipe, &tags))
+        return false;
+    for (int tag : qAsConst(tags))
+        setTagOnline(tag, online);
+    s().recipeTagsOnline[recipe] = online;
+    return true;
+}
+
+bool isRecipeTagsOnline(int recipe)
+{
+    return s().recipeTagsOnline.value(recipe, false);
+}
+
+bool isRecipeSynchronized(int recipe)
+{
+    return s().synchronizedRecipes.value(recipe, false);
+}
+
+bool transferRecipeTags(int recipe, int statusTag, bool toPlc)
+{
+    RecipeAdmin::State &st = s();
+    setStatusTag(statusTag, RecipeAdmin::Running);
+    if (!st.synchronizedRecipes.contains(recipe)
+        || (!st.transferInProgress && !st.synchronizedRecipes.value(recipe))) {
+        setStatusTag(statusTag, RecipeAdmin::Failed);
+        return false;
+    }
+    QList<int> tags;
+    if (!recipeTagIds(recipe, &tags)) {
+        setStatusTag(statusTag, RecipeAdmin::Failed);
+        return false;
+    }
+    addReadGroup(recipe, tags);
+    if (!isDataRecordAreaFree(short(recipe), tags)) {
+        setStatusTag(statusTag, RecipeAdmin::Failed);
+        return false;
+    }
+    if (!toPlc) {
+        st.pendingStatusTag = statusTag;
+        st.pendingRecipe = recipe;
+        const int delay = tags.size() <= 100 ? 1000 : 16 * tags.size();
+        QTimer::singleShot(delay, st.instance, &RecipeAdmin::slot_updateRecipeTags);
+        return true;
+    }
+    for (int tag : qAsConst(tags))
+        writeTagNow(tag);
+    st.pendingDataRecord = 0;
+    setStatusTag(statusTag, RecipeAdmin::Finished);
+    return true;
+}
+
+bool confirmRecipeAction(int recipe, int record, bool overwrite)
+{
+    const QString text = overwrite ? RecipeAdmin::overwriteQuestion(recipe, record)
+                                   : RecipeAdmin::deleteQuestion(recipe, record);
+    if (confirmHook())
+        return confirmHook()(text);
+    return QMessageBox::question(nullptr, QString(), text) == QMessageBox::Yes;
+}
+
+bool readDataRecordTagsFromPlc(int recipe, int statusTag)
+{
+    return transferRecipeTags(recipe, statusTag, false);
+}
+
+bool writeDataRecordTagsToPlc(int recipe, int statusTag)
+{
+    return transferRecipeTags(recipe, statusTag, true);
+}
+
+bool loadDataRecord(int recipe, int record, int statusTag)
+{
+    RecipeAdmin::State &st = s();
+    setStatusTag(statusTag, RecipeAdmin::Running);
+    if (!st.synchronizedRecipes.contains(recipe) || (!st.transferInProgress && !st.synchronizedRecipes.value(recipe))
+        || !loadDataRecordIntoTags(recipe, record)) {
+        setStatusTag(statusTag, RecipeAdmin::Failed);
+        return false;
+    }
+    if (!st.transferInProgress && st.recipeTagsOnline.value(recipe)) {
+        st.transferInProgress = true;
+        transferRecipeTags(recipe, statusTag, true);
+        st.transferInProgress = false;
+    }
+    setStatusTag(statusTag, RecipeAdmin::Finished);
+    return true;
+}
+
+bool saveDataRecord(int recipe, int record, int overwrite, int statusTag)
+{
+    RecipeAdmin::State &st = s();
+    setStatusTag(statusTag, RecipeAdmin::Running);
+    if (!st.synchronizedRecipes.contains(recipe)) {
+        setStatusTag(statusTag, RecipeAdmin::Failed);
+        return false;
+    }
+    if (!st.transferInProgress) {
+        if (!st.synchronizedRecipes.value(recipe)) {
+            setStatusTag(statusTag, RecipeAdmin::Failed);
+            return false;
+        }
+        if (dataRecordExists(recipe, record)) {
+            if (overwrite == 0) {
+                setStatusTag(statusTag, RecipeAdmin::Failed);
+                return false;
+            }
+            if (overwrite == 2 && !confirmRecipeAction(recipe, record, true)) {
+                setStatusTag(statusTag, RecipeAdmin::Finished);
+                return true;
+            }
+        }
+    }
+    if (record < 1 || record > 65535 || !storeTagsInDataRecord(recipe, record)) {
+        setStatusTag(statusTag, RecipeAdmin::Failed);
+        return false;
+    }
+    setStatusTag(statusTag, RecipeAdmin::Finished);
+    RecipeAdmin::refreshDataRecordLists(recipe, record, true);
+    return true;
+}
+
+bool readDataRecordFromPlc(int recipe, int record, int overwrite, int statusTag)
+{
+    RecipeAdmin::State &st = s();
+    setStatusTag(statusTag, RecipeAdmin::Running);
+    st.pendingDataRecord = record;
+    if (record < 1 || record > 65535) {
+        setStatusTag(statusTag, RecipeAdmin::Failed);
+        return false;
+    }
+    st.transferInProgress = true;
+    if (dataRecordExists(recipe, record)) {
+        if (overwrite == 0) {
+            st.transferInProgress = false;
+            setStatusTag(statusTag, RecipeAdmin::Failed);
+            return false;
+        }
+        if (overwrite == 2 && !confirmRecipeAction(recipe, record, true)) {
+            st.transferInProgress = false;
+            setStatusTag(statusTag, RecipeAdmin::Finished);
+            return true;
+        }
+    }
+    if (!transferRecipeTags(recipe, statusTag, false)) {
+        st.transferInProgress = false;
+        st.pendingDataRecord = 0;
+        return false;
+    }
+    return true;
+}
+
+bool writeDataRecordToPlc(int recipe, int record, int statusTag)
+{
+    RecipeAdmin::State &st = s();
+    setStatusTag(statusTag, RecipeAdmin::Running);
+    st.transferInProgress = true;
+    st.pendingDataRecord = record;
+    QList<int> tags;
+    bool ok = recipeTagIds(recipe, &tags);
+    if (ok) {
+        addReadGroup(recipe, tags);
+        ok = isDataRecordAreaFree(short(recipe), tags) && loadDataRecord(recipe, record, statusTag)
+            && transferRecipeTags(recipe, statusTag, true);
+    }
+    st.transferInProgress = false;
+    if (!ok) {
+        st.pendingDataRecord = 0;
+        setStatusTag(statusTag, RecipeAdmin::Failed);
+    }
+    return ok;
+}
+
+bool deleteDataRecord(int recipe, int record, bool confirm, int statusTag)
+{
+    setStatusTag(statusTag, RecipeAdmin::Running);
+    if (confirm && !confirmRecipeAction(recipe, record, false)) {
+        setStatusTag(statusTag, RecipeAdmin::Finished);
+        return true;
+    }
+    if (recipe != 0) {
+        if (!deleteDataRecordRows(recipe, record)) {
+            setStatusTag(statusTag, RecipeAdmin::Failed);
+            return false;
+        }
+        setStatusTag(statusTag, RecipeAdmin::Finished);
+        RecipeAdmin::refreshDataRecordLists(recipe, record, false);
+        return true;
+    }
+    QSqlQuery q;
+    if (!q.exec(QStringLiteral("select Id from RecipeList where Id > 0"))) {
+        setStatusTag(statusTag, RecipeAdmin::Failed);
+        return false;
+    }
+    QList<int> ids;
+    while (q.next())
+        ids << q.value(0).toInt();
+    for (int id : qAsConst(ids)) {
+        if (!deleteDataRecordRows(id, record)) {
+            setStatusTag(statusTag, record != 0 ? RecipeAdmin::Failed : RecipeAdmin::Finished);
+            return record == 0;
+        }
+        RecipeAdmin::refreshDataRecordLists(id, record, false);
+    }
+    const bool ok = !(record != 0 && ids.isEmpty());
+    setStatusTag(statusTag, ok ? RecipeAdmin::Finished : RecipeAdmin::Failed);
+    return ok;
+}
+
+bool getDataRecordName(int recipe, int record, int recipeNameTag, int recordNameTag, int statusTag)
+{
+    setStatusTag(statusTag, RecipeAdmin::Running);
+    QString recipeName = QStringLiteral("###");
+    QString recordName = QStringLiteral("###");
+    bool found = true;
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select DisplayName from RecipeList where Id = ?"));
+    q.addBindValue(recipe);
+    if (q.exec() && q.next())
+        recipeName = q.value(0).toString();
+    else
+        found = false;
+    QSqlQuery r;
+    r.prepare(QStringLiteral("select DisplayName from %1 where Id = ?").arg(dataRecordTable(recipe)));
+    r.addBindValue(record);
+    if (r.exec() && r.next())
+        recordName = r.value(0).toString();
+    else
+        found = false;
+    setTagValue(recipeNameTag, recipeName);
+    setTagValue(recordNameTag, recordName);
+    setStatusTag(statusTag, found ? RecipeAdmin::Finished : RecipeAdmin::Failed);
+    return found;
+}
+
+bool setRecipeTags(int recipe, bool offline, int statusTag)
+{
+    const bool ok = setRecipeTagsOnline(recipe, !offline);
+    setStatusTag(statusTag, ok ? RecipeAdmin::Finished : RecipeAdmin::Failed);
+    return ok;
+}
+
+void importDataRecords(int, int, int, int, int statusTag)
+{
+    // Nothing is imported; say so instead of leaving the status unset.
+    setStatusTag(statusTag, RecipeAdmin::Failed);
+}
+
+void recipeDeleteDataRecord(const QString &args)
+{
+    const QStringList p = args.split(QLatin1Char(','));
+    if (p.size() >= 4)
+        deleteDataRecord(argValue(p[0]), argValue(p[1]), p[2].trimmed().toInt() != 0, optionalStatus(p, 5));
+}
+
+void recipeGetDataRecordFromPLC(const QString &args)
+{
+    const QStringList p = args.split(QLatin1Char(','));
+    if (p.size() >= 4)
+        readDataRecordFromPlc(argValue(p[0]), argValue(p[1]), p[2].trimmed().toInt(), optionalStatus(p, 5));
+}
+
+void recipeGetDataRecordName(const QString &args)
+{
+    const QStringList p = args.split(QLatin1Char(','));
+    if (p.size() >= 4)
+        getDataRecordName(argValue(p[0]), argValue(p[1]), p[2].trimmed().toInt(), p[3].trimmed().toInt(),
+                          optionalStatus(p, 5));
+}
+
+void recipeGetDataRecordTagsFromPLC(const QString &args)
+{
+    const QStringList p = args.split(QLatin1Char(','));
+    if (p.size() >= 1)
+        readDataRecordTagsFromPlc(argValue(p[0]), optionalStatus(p, 2));
+}
+
+void recipeLoadDataRecord(const QString &args)
+{
+    const QStringList p = args.split(QLatin1Char(','));
+    if (p.size() >= 2)
+        loadDataRecord(argValue(p[0]), argValue(p[1]), optionalStatus(p, 3));
+}
+
+void recipeSaveDataRecord(const QString &args)
+{
+    const QStringList p = args.split(QLatin1Char(','));
+    if (p.size() >= 4)
+        saveDataRecord(argValue(p[0]), argValue(p[1]), p[2].trimmed().toInt(), optionalStatus(p, 5));
+}
+
+void recipeSetDataRecordTagsToPLC(const QString &args)
+{
+    const QStringList p = args.split(QLatin1Char(','));
+    if (p.size() >= 1)
+        writeDataRecordTagsToPlc(argValue(p[0]), optionalStatus(p, 2));
+}
+
+void recipeSetDataRecordToPLC(const QString &args)
+{
+    const QStringList p = args.split(QLatin1Char(','));
+    if (p.size() >= 3)
+        writeDataRecordToPlc(argValue(p[0]), argValue(p[1]), optionalStatus(p, 4));
+}
+
+void recipeSetRecipeTags(const QString &args)
+{
+    const QStringList p = args.split(QLatin1Char(','));
+    if (p.size() >= 3)
+        setRecipeTags(argValue(p[0]), p[1].trimmed().toInt() != 0, optionalStatus(p, 4));
+}
+
+void recipeExportDataRecords(const QString &args, QWidget *parent)
+{
+    const QStringList p = args.split(QLatin1Char(','));
+    if (p.size() < 6)
+        return;
+    QString fileName = p[2].trimmed();
+    if (fileName.endsWith(QLatin1String("%1"))) {
+        const int tag = fileName.left(fileName.size() - 2).toInt();
+        fileName = tag == -1 ? QString() : getTagValue(tag).toString();
+    }
+    RecipeCsvExport::exportDataRecords(argValue(p[0]), argValue(p[1]), fileName, p[3].trimmed().toInt() != 0,
+                                       optionalStatus(p, 7), parent);
+}
+
+void recipeImportDataRecords(const QString &args)
+{
+    const QStringList p = args.split(QLatin1Char(','));
+    if (p.size() >= 4)
+        importDataRecords(argValue(p[0]), argValue(p[1]), p[2].toInt(), p[3].toInt(), optionalStatus(p, 5));
+}
