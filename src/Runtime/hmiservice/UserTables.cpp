@@ -1,5 +1,6 @@
 #include "UserTables.h"
 
+#include "LogonDialog.h"
 #include "PlcLogonPolicy.h"
 #include "TagApi.h"
 #include "TagRecord.h"
@@ -66,6 +67,8 @@ void UserTables::hideLogonDialog()
 {
     if (hideHook())
         hideHook()();
+    else
+        hideShownLogonDialog();
 }
 
 void UserTables::refreshViews()
@@ -78,6 +81,8 @@ void UserTables::promptLogon()
 {
     if (promptHook())
         promptHook()();
+    else
+        showLogonDialog();
 }
 
 void UserTables::setNewUserPassword(const QString &password)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "MyLogonDialog.h"
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The "User logon" dialog: a user box, a password field, OK and Cancel.
+class LogonDialog : public MyLogonDialog
+{
+    Q_OBJECT
+public:
+    explicit LogonDialog(QWidget *parent = nullptr);
+    ~LogonDialog() override;
+
+    void setUserNames(const QStringList &names);
+    void retranslate();
+    QString projectFolder() const { return folder; }
+
+    QComboBox *userBox() const { return users; }
+    QLineEdit *passwordField() const { return password; }
+    QLabel *errorLabel() const { return error; }
+    QPushButton *okButton() const { return ok; }
+
+    // Runtime window services the dialog uses; unset means none.
+    static void setRuntimeView(const std::function<QWidget *()> &view);
+    static void setScreenRotated(const std::function<bool()> &rotated);
+    // Called when the password field is pressed on a touch device.
+    static void setKeyboardLauncher(const std::function<void()> &launch);
+    static QWidget *runtimeView();
+    static bool screenRotated();
+
+public slots:
+    void slot_buttonOk();
+    void slot_buttonCancel();
+    void slot_keypadClosed();
+    void slot_changPasswordMode(bool show);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString iniPath() const;
+
+    QLabel *title = nullptr;
+    QLabel *userLabel = nullptr;
+    QComboBox *users = nullptr;
+    QLabel *passwordLabel = nullptr;
+    QLineEdit *password = nullptr;
+    QCheckBox *showPassword = nullptr;
+    QLabel *error = nullptr;
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+    QString folder;
+};
+
+void showLogonDialog();
+void closeLogonDialog();
+void retranslateLogonDialog();
+void hideShownLogonDialog();
+LogonDialog *currentLogonDialog();
