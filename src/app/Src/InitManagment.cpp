@@ -1,35 +1,267 @@
 #include "InitManagment.h"
 
+#include "AccountReadyMessage.h"
 #include "ClientSession.h"
-#include "ClientVersion.h"
+#include "HintMsgPage.h"
+#include "MainWindow.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
+#include "RequestWait.h"
 #include "ScreenPara.h"
+#include "Splash.h"
+#include "SystemTrayIcon.h"
 #include "TcpToServer.h"
 #include "UdpToServer.h"
+#include "UserLoginProcessor.h"
+
+#ifdef ORVO_HAVE_LOGIN_PAGE
+#include "UserLoginPage.h"
+#endif
 
 #include <QDebug>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QFile>
+#include <QHostAddress>
+#include <QSettings>
+#include <QTimer>
 
-InitManagment::InitManagment(QObject* parent) : QObject(parent)
+InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
 {
-    NetworkConfig::getInstance()->load();
-    UdpToServer::getInstance();
-    TcpToServer::getInstance();
-    enterLocalMode();
+    cacheExisted = QFile::exists(QStringLiteral("HistoryInfo.sqlite"));
 
-    m_window = new QWidget;
-    m_window->setWindowTitle(getVersionTitle());
-    m_window->resize(ScreenPara::instance()->screenWidth(), ScreenPara::instance()->screenHeight());
-    auto* layout = new QVBoxLayout(m_window);
-    auto* label = new QLabel(tr("Local mode"), m_window);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    m_window->show();
+    ScreenPara* screen = ScreenPara::instance();
+    QPixmap picture(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"));
+    if (!picture.isNull())
+        picture = picture.scaled(screen->screenWidth(), screen->screenHeight() + 20,
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    splash = new Splash(picture);
+    splash->show();
+
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+
+    NetworkConfig::getInstance()->load();
+
+    udp = UdpToServer::getInstance();
+    connect(udp, &UdpToServer::readyReadFromDvc, this, &InitManagment::on_readyReadFromDvc);
+    tcp = TcpToServer::getInstance();
+    connect(tcp, &TcpToServer::readyRcvNotify, this, &InitManagment::on_readyReadNotify);
+    connect(tcp, &TcpToServer::offlineForTimeout, this, &InitManagment::retryLogin);
+    connect(tcp, &TcpToServer::offlineErr, this, &InitManagment::retryLoginErr);
+    connect(tcp, &TcpToServer::cannotConnectServer, this, &InitManagment::on_cannotConnectServer);
+    connect(tcp, &TcpToServer::reconnectServer, this, &InitManagment::on_reconnectServer);
+
+    trayIcon = new SystemTrayIcon(this, QIcon(QStringLiteral(":/Img_Common/Images/General/trayIcon.png")));
+
+#ifdef ORVO_HAVE_LOGIN_PAGE
+    loginPage = new UserLoginPage(nullptr, trayIcon, 1);
+    trayIcon->watchWindows();
+    setAutoLoginAtStart(loginPage->canAutoLogin());
+    connect(loginPage, &UserLoginPage::sendLocalMsg, this, &InitManagment::on_processLocalMsg);
+#else
+    setAutoLoginAtStart(false);
+#endif
+
+    const QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+    const quint64 lastAccount = settings.value(QStringLiteral("current user ID"), 0).toULongLong();
+
+    mainWindow = new MainWindow(trayIcon, lastAccount);
+    trayIcon->watchWindows();
+
+    connect(mainWindow, &MainWindow::readySend, this, &InitManagment::on_readySendData, Qt::QueuedConnection);
+    connect(mainWindow, &MainWindow::sendLocalMsg, this, &InitManagment::on_processLocalMsg, Qt::QueuedConnection);
+    connect(mainWindow, &MainWindow::languageChanged, this, &InitManagment::on_languageChanged);
+    connect(mainWindow, &MainWindow::initHomePage, this, &InitManagment::on_showMainWindow);
+#ifdef ORVO_HAVE_LOGIN_PAGE
+    connect(mainWindow, &MainWindow::initHomePage, loginPage, &UserLoginPage::finishedLogin);
+#endif
+
+    QTimer::singleShot(10, this, &InitManagment::init);
 }
 
 InitManagment::~InitManagment()
 {
-    delete m_window;
+    delete mainWindow;
+#ifdef ORVO_HAVE_LOGIN_PAGE
+    delete loginPage;
+#endif
+    delete splash;
+}
+
+QWidget* InitManagment::mainWindowWidget() const
+{
+    return mainWindow;
+}
+
+QWidget* InitManagment::loginPageWidget() const
+{
+    return loginPage;
+}
+
+void InitManagment::init()
+{
+#ifdef ORVO_HAVE_LOGIN_PAGE
+    const bool canAuto = loginPage->canAutoLogin();
+#else
+    const bool canAuto = false;
+#endif
+    setAutoLoginAtStart(canAuto);
+    if (canAuto) {
+#ifdef ORVO_HAVE_LOGIN_PAGE
+        mainWindow->hide();
+        splash->finish(loginPage);
+        loginPage->show();
+        trayIcon->setLoginPageShown(1);
+        loginPageShownFlag = true;
+        if (!loginPage->enteredAccountName().trimmed().isEmpty())
+            QTimer::singleShot(50, loginPage, &UserLoginPage::on_btnLogin_clicked);
+        savedPosition = loginPage->pos();
+#endif
+        return;
+    }
+    if (loginPage)
+        loginPage->hide();
+    mainWindow->hide();
+    enterLocalMode();
+    splash->finish(mainWindow);
+    splash->hide();
+    if (!cacheExisted)
+        mainWindow->showFirstStartAbout();
+    if (!isQuitting())
+        mainWindow->show();
+    savedPosition = mainWindow->pos();
+    hide();
+    trayIcon->setLoginPageShown(0);
+    loginPageShownFlag = false;
+}
+
+void InitManagment::bringForward(QWidget* shown, QWidget* hidden)
+{
+    if (hidden && shown->pos() != hidden->pos())
+        shown->move(hidden->pos());
+    shown->setWindowFlags(shown->windowFlags() | Qt::WindowStaysOnTopHint);
+    shown->setWindowFlags(shown->windowFlags() & ~Qt::WindowStaysOnTopHint);
+    shown->show();
+    if (hidden)
+        hidden->hide();
+}
+
+void InitManagment::on_showMainWindow()
+{
+    if (!mainWindow)
+        return;
+    if (isQuitting())
+        return;
+    bringForward(mainWindow, loginPage);
+    loginPageShownFlag = false;
+    trayIcon->setLoginPageShown(0);
+}
+
+void InitManagment::on_showLoginPage()
+{
+    if (!mainWindow || !loginPage)
+        return;
+    bringForward(loginPage, mainWindow);
+    loginPageShownFlag = true;
+    trayIcon->setLoginPageShown(1);
+}
+
+void InitManagment::on_readySendData(quint16 cmdCode, char* msgData, quint16 dataLen, const QByteArray&)
+{
+    tcp->sendData(cmdCode, msgData, dataLen);
+}
+
+void InitManagment::on_processLocalMsg(quint16 cmdCode, const QByteArray& ba)
+{
+    switch (cmdCode) {
+    case 5:
+        on_showLoginPage();
+        break;
+    case 10:
+#ifdef ORVO_HAVE_LOGIN_PAGE
+        if (mainWindow->loginIdList() != loginPage->loginIdList)
+            mainWindow->setLoginIdList(loginPage->loginIdList);
+#endif
+        mainWindow->switchLoginMode(false);
+        break;
+    case 23: {
+        quint64 id = 0;
+        QString name;
+        // A message that does not parse counts as local mode: no account is
+        // taken from a damaged record.
+        if (!ba.isEmpty() && !AccountReadyMessage::parse(ba, &id, &name)) {
+            id = 0;
+            name.clear();
+        }
+        mainWindow->setAccount(id, name);
+        MainWindow::createCacheTables(id);
+        if (id == 0)
+            QTimer::singleShot(50, this, &InitManagment::on_showMainWindow);
+        break;
+    }
+    case 26:
+        on_showLoginPage();
+#ifdef ORVO_HAVE_LOGIN_PAGE
+        loginPage->reloadSavedLogins();
+#endif
+        break;
+    default:
+        break;
+    }
+}
+
+void InitManagment::on_readyReadFromDvc(QByteArray& data, QHostAddress& sender, quint16 port)
+{
+    mainWindow->dispatchDeviceDatagram(data, sender, port);
+}
+
+void InitManagment::on_readyReadNotify(NotifyInfoIncludeHeader& serverNotify)
+{
+    mainWindow->dispatchServerNotify(serverNotify);
+}
+
+void InitManagment::retryLogin()
+{
+    // The attempt runs nested event loops; a tick arriving meanwhile must not
+    // start a second attempt on top of it.
+    if (retryRunning)
+        return;
+    retryRunning = true;
+    qDebug() << "!!! retry login~~~~~~~~";
+    const QString name = currentUserName();
+    const QString password = currentPassword();
+    if (connectValidServer(name)) {
+        QList<quint64> ids;
+        userLogin(name, password, ids, 1);
+    } else {
+        checkNetworkValid();
+        HintMsgPage::information(this, resultCodeText(26), 0x10);
+    }
+    retryRunning = false;
+}
+
+void InitManagment::retryLoginErr()
+{
+    mainWindow->processLocalMsg(12, QByteArray());
+}
+
+void InitManagment::on_cannotConnectServer()
+{
+    mainWindow->showReconnectPage();
+    // One connection per loss, however many losses the run sees.
+    disconnect(cancelConnection);
+    cancelConnection = connect(mainWindow, &MainWindow::exitReconnectServer, tcp, &TcpToServer::exitReconnect);
+}
+
+void InitManagment::on_reconnectServer()
+{
+    mainWindow->closeReconnectPage();
+    disconnect(cancelConnection);
+    cancelConnection = QMetaObject::Connection();
+}
+
+void InitManagment::on_languageChanged(int)
+{
+#ifdef ORVO_HAVE_LOGIN_PAGE
+    loginPage->retranslateUi();
+#endif
+    trayIcon->retranslateUi();
 }

@@ -1,19 +1,74 @@
 #pragma once
 
-#include <QObject>
+#include <QByteArray>
+#include <QMetaObject>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
 
-class QWidget;
+class MainWindow;
+class NotifyInfoIncludeHeader;
+class QHostAddress;
+class Splash;
+class SystemTrayIcon;
+class TcpToServer;
+class UdpToServer;
 
-// Start-up controller: reads the network configuration, creates the cloud
-// links and opens the client's window.
-class InitManagment : public QObject
+#ifdef ORVO_HAVE_LOGIN_PAGE
+class UserLoginPage;
+#endif
+
+// Start-up controller: splash, cloud links, tray icon, login page and main
+// window; relays cloud events to the main window for the whole run.
+class InitManagment : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QWidget* mainWindow READ mainWindowWidget)
+    Q_PROPERTY(QWidget* loginPage READ loginPageWidget)
 public:
-    explicit InitManagment(QObject* parent = nullptr);
+    explicit InitManagment(QWidget* parent = nullptr);
     ~InitManagment() override;
 
+    MainWindow* window() const { return mainWindow; }
+    QWidget* mainWindowWidget() const;
+    QWidget* loginPageWidget() const;
+    SystemTrayIcon* tray() const { return trayIcon; }
+    Splash* splashScreen() const { return splash; }
+    bool loginPageShown() const { return loginPageShownFlag; }
+    bool cacheFileExisted() const { return cacheExisted; }
+    bool isRetryingLogin() const { return retryRunning; }
+
+public slots:
+    void init();
+    void on_showMainWindow();
+    void on_showLoginPage();
+    void on_readySendData(quint16 cmdCode, char* msgData, quint16 dataLen, const QByteArray& dataForSend);
+    void on_processLocalMsg(quint16 cmdCode, const QByteArray& ba);
+    void on_readyReadFromDvc(QByteArray& data, QHostAddress& sender, quint16 port);
+    void on_readyReadNotify(NotifyInfoIncludeHeader& serverNotify);
+    void retryLogin();
+    void retryLoginErr();
+    void on_cannotConnectServer();
+    void on_reconnectServer();
+    void on_languageChanged(int lang);
+
 private:
-    // The client runs without an account until the sign-in pages land.
-    QWidget* m_window = nullptr;
+    void bringForward(QWidget* shown, QWidget* hidden);
+
+    MainWindow* mainWindow = nullptr;
+#ifdef ORVO_HAVE_LOGIN_PAGE
+    UserLoginPage* loginPage = nullptr;
+#else
+    QWidget* loginPage = nullptr;
+#endif
+    SystemTrayIcon* trayIcon = nullptr;
+    Splash* splash = nullptr;
+    UdpToServer* udp = nullptr;
+    TcpToServer* tcp = nullptr;
+    QByteArray receiveBuffer;
+    bool loginPageShownFlag = false;
+    QPoint savedPosition;
+    bool cacheExisted = false;
+    bool retryRunning = false;
+    QMetaObject::Connection cancelConnection;
 };

@@ -1,0 +1,536 @@
+#include "MainWindow.h"
+
+#include "ClientSession.h"
+#include "DevicePage.h"
+#include "EmptyTabPage.h"
+#include "GroupButton.h"
+#include "HintMsgPage.h"
+#include "HintToolButton.h"
+#include "MorePage.h"
+#include "ReconnectPage.h"
+#include "StyleConstants.h"
+#include "SystemTrayIcon.h"
+#include "TcpToServer.h"
+#include "UserLoginProcessor.h"
+
+#include "GroupDevInfoTable.h"
+#include "GroupInfoTable.h"
+#include "GroupNotifyRow.h"
+#include "GroupUserInfoTable.h"
+#include "LoginInfoTable.h"
+#include "MyDeviceInfoTable.h"
+#include "RemotePrgPortTable.h"
+#include "SummaryNotifyRow.h"
+#include "TransferDevInfoRow.h"
+#include "TransferDevNotifyRow.h"
+#include "UserInfoTable.h"
+
+#ifdef ORVO_HAVE_NOTIFY_PAGE
+#include "NotifyPage.h"
+#endif
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QSettings>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+const char* const kIcons[4][2] = {
+    {":/Img_Common/Images/General/homeNormal.png", ":/Img_Common/Images/General/homePressed.png"},
+    {":/Img_Common/Images/General/deviceNormal.png", ":/Img_Common/Images/General/devicePressed.png"},
+    {":/Img_Common/Images/General/devMessageNormal.png", ":/Img_Common/Images/General/devMessagePressed.png"},
+    {":/Img_Common/Images/General/settingNormal.png", ":/Img_Common/Images/General/settingPressed.png"}};
+
+const char* const kSceneTitle = QT_TRANSLATE_NOOP("MainWindow", "Scene");
+const char* const kSceneEmpty = QT_TRANSLATE_NOOP("EmptyTabPage", "No scenes yet");
+#ifndef ORVO_HAVE_NOTIFY_PAGE
+const char* const kNotifyTitle = QT_TRANSLATE_NOOP("MainWindow", "Notify");
+const char* const kNotifyEmpty = QT_TRANSLATE_NOOP("EmptyTabPage", "No notifications");
+#endif
+
+QSettings userSettings()
+{
+    return QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+}
+
+void styleButton(QToolButton* button, const StyleRecord& style)
+{
+    button->setStyleSheet(style.sheet());
+    QFont f = button->font();
+    f.setPixelSize(style.pixelSize());
+    button->setFont(f);
+}
+} // namespace
+
+MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id)
+    : BaseWidget(nullptr), accountId(id), trayIcon(tray)
+{
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/")
+                  + QStringLiteral("Local"));
+
+    hintPage = new HintMsgPage(this, 0x10);
+    connect(hintPage, &HintMsgPage::submitClicked, this, &MainWindow::hintMsgPageClosed);
+    hintPage->hide();
+
+    pageWidth = refWidth();
+    pageHeight = refHeight();
+    setFocusPolicy(Qt::StrongFocus);
+    tabBarHeight = int(pageHeight * 0.087);
+
+    const int language = userSettings().value(QStringLiteral("language"), 1).toInt();
+    translator.load(QStringLiteral(":/Language/Multilingual/orvo_zh_CN.qm"));
+    if (language == 1 && !translator.isEmpty())
+        translatorInstalled = QApplication::installTranslator(&translator);
+
+    createCacheTables(accountId);
+    setupUi();
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+
+    if (language == 1)
+        QTimer::singleShot(100, this, &MainWindow::changeLanguageLoginPage);
+}
+
+MainWindow::~MainWindow()
+{
+    if (translatorInstalled)
+        QApplication::removeTranslator(&translator);
+}
+
+void MainWindow::createCacheTables(quint64 id)
+{
+    createSummaryNotifyTable(id);
+    createGroupInfoTable(id);
+    createMyDeviceInfoTable(id);
+    createGroupDevInfoTable(id);
+    createTransferDevInfoTable(id);
+    createGroupUserInfoTable(id);
+    createGroupNotifyTable(id);
+    createTransferDevNotifyTable(id);
+    createRemotePrgPortInfoTable();
+    createUserInfoTable(id);
+    createLoginInfoTable();
+}
+
+void MainWindow::setupUi()
+{
+    homePage = new EmptyTabPage(this, kSceneTitle, kSceneEmpty);
+    devicePage = new DevicePage(this, 1);
+#ifdef ORVO_HAVE_NOTIFY_PAGE
+    notifyPage = new NotifyPage(this, 1);
+#else
+    notifyPage = new EmptyTabPage(this, kNotifyTitle, kNotifyEmpty);
+#endif
+    morePage = new MorePage(this, 1);
+    devicePage->hide();
+    notifyPage->hide();
+    morePage->hide();
+    currentPage = homePage;
+
+    setFixedSize(pageWidth, pageHeight);
+
+    tabBar = new QFrame(this);
+    tabBar->setFixedSize(pageWidth, tabBarHeight);
+    tabBar->setStyleSheet(QSS_TOP_LINE);
+
+    btnHomePage = new QToolButton(this);
+    btnDevicePage = new QToolButton(this);
+    btnNotifyPage = new HintToolButton(this);
+    btnMorePage = new QToolButton(this);
+    for (QToolButton* b : tabButtons())
+        b->setFocusPolicy(Qt::NoFocus);
+
+    setTabButton(btnHomePage, QLatin1String(kIcons[0][1]));
+    styleButton(btnHomePage, QSS_TAB_TEXT_SELECTED);
+    setTabButton(btnDevicePage, QLatin1String(kIcons[1][0]));
+    setTabButton(btnNotifyPage, QLatin1String(kIcons[2][0]));
+    setTabButton(btnMorePage, QLatin1String(kIcons[3][0]));
+
+    connect(btnHomePage, &QToolButton::clicked, this, &MainWindow::on_btnHomePage_Clicked);
+    connect(btnDevicePage, &QToolButton::clicked, this, &MainWindow::on_btnDevicePage_Clicked);
+    connect(btnNotifyPage, &QToolButton::clicked, this, &MainWindow::on_btnNotifyPage_Clicked);
+    connect(btnMorePage, &QToolButton::clicked, this, &MainWindow::on_btnMorePage_Clicked);
+
+    auto* barLayout = new QHBoxLayout(tabBar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    for (QToolButton* b : tabButtons()) {
+        b->setFixedWidth(pageWidth / 4);
+        barLayout->addWidget(b);
+    }
+
+    mainLayout = new QVBoxLayout(this);
+    mainLayout->addWidget(currentPage, 0);
+    mainLayout->addWidget(tabBar, 1);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setAlignment(Qt::AlignTop);
+    mainLayout->setSpacing(0);
+
+    for (BasePage* page : {static_cast<BasePage*>(homePage), static_cast<BasePage*>(devicePage),
+                           static_cast<BasePage*>(notifyPage), static_cast<BasePage*>(morePage)}) {
+        connectQueued(page, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
+                      SLOT(processLocalMsg(quint16, QByteArray)));
+        connectQueued(this, SIGNAL(signal_loginModeChange()), page, SLOT(on_loginModeChange()));
+    }
+#ifdef ORVO_HAVE_NOTIFY_PAGE
+    connect(notifyPage, SIGNAL(getUnreadNotifyNum(quint16)), this, SLOT(updateUnreadNotifyNum(quint16)));
+    connectQueued(notifyPage, SIGNAL(userLoginInElse(quint64)), this, SLOT(on_userLoginInElse(quint64)));
+    connect(notifyPage, SIGNAL(stopAlarmSceneIdList(QList<quint64>)), devicePage,
+            SIGNAL(stopAlarmWithNoDev(QList<quint64>)));
+#endif
+    connect(morePage, &MorePage::languageChanged, this, &MainWindow::on_languageChanged);
+
+    retranslateUi();
+}
+
+QList<QToolButton*> MainWindow::tabButtons() const
+{
+    return {btnHomePage, btnDevicePage, btnNotifyPage, btnMorePage};
+}
+
+BasePage* MainWindow::sceneTab() const
+{
+    return homePage;
+}
+
+void MainWindow::setTabButton(QToolButton* button, const QString& iconPath)
+{
+    button->setIcon(QIcon(QPixmap(iconPath)));
+    const int side = int(pageHeight * 0.05);
+    button->setIconSize(QSize(side, side));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    styleButton(button, QSS_TAB_TEXT);
+}
+
+void MainWindow::switchPage(QWidget* page)
+{
+    currentPage->hide();
+    mainLayout->removeWidget(currentPage);
+    mainLayout->insertWidget(0, page);
+    currentPage = page;
+    page->show();
+}
+
+void MainWindow::updateTabBar()
+{
+    const QList<QWidget*> pages = {homePage, devicePage, notifyPage, morePage};
+    const QList<QToolButton*> buttons = tabButtons();
+    for (int i = 0; i < 4; ++i) {
+        const bool selected = pages.at(i) == currentPage;
+        setTabButton(buttons.at(i), QLatin1String(kIcons[i][selected ? 1 : 0]));
+        if (selected)
+            styleButton(buttons.at(i), QSS_TAB_TEXT_SELECTED);
+    }
+    raise();
+    show();
+}
+
+void MainWindow::retranslateUi()
+{
+    btnHomePage->setText(tr("Scene"));
+    btnDevicePage->setText(tr("Device"));
+    btnNotifyPage->setText(tr("Notify"));
+    btnMorePage->setText(tr("Settings"));
+    homePage->retranslateUi();
+    devicePage->retranslateUi();
+    notifyPage->retranslateUi();
+    morePage->retranslateUi();
+    hintPage->retranslateUi();
+}
+
+void MainWindow::setAccount(quint64 id, const QString& name)
+{
+    setCurrentUserId(id);
+    setCurrentUserName(name);
+    accountId = id;
+}
+
+void MainWindow::clearAccount()
+{
+    setCurrentUserId(0);
+    setCurrentUserName(QString());
+    setCurrentPassword(QString());
+    accountId = 0;
+}
+
+void MainWindow::setLocalMode(bool local)
+{
+    if (local) {
+        loginReplyIds.clear();
+        enterLocalMode();
+        tabBar->show();
+        hintPage->quitLoop();
+    } else {
+        devicePage->setLoginIdList(loginReplyIds);
+        tabBar->hide();
+        enterOnlineMode();
+        on_btnHomePage_Clicked();
+        // The scene tab announces its readiness once its start-up checks are
+        // done; without scenes there is nothing to check.
+        QTimer::singleShot(0, this, [this]() {
+            if (isOnlineMode()) {
+                tabBar->show();
+                emit initHomePage();
+            }
+        });
+    }
+    emit signal_loginModeChange();
+}
+
+void MainWindow::dispatchPushNotify(NotifyInfoIncludeHeader& notify)
+{
+#ifdef ORVO_HAVE_NOTIFY_PAGE
+    if (notifyPage)
+        notifyPage->enqueueNotify(notify);
+#else
+    Q_UNUSED(notify);
+#endif
+}
+
+void MainWindow::dispatchDeviceDatagram(QByteArray& data, QHostAddress& sender, quint16 port)
+{
+    if (devicePage)
+        devicePage->dispatchRelayData(data, sender, port);
+}
+
+void MainWindow::showReconnectPage()
+{
+    // One overlay per loss: a second report replaces a still visible one.
+    if (reconnectPage)
+        reconnectPage->deleteLater();
+    reconnectPage = new ReconnectPage(this, true);
+    connect(reconnectPage, &ReconnectPage::reconnectCancel, this, &MainWindow::exitReconnectServer);
+    reconnectPage->raise();
+    reconnectPage->show();
+}
+
+void MainWindow::hideReconnectPage()
+{
+    if (reconnectPage) {
+        delete reconnectPage.data();
+        reconnectPage = nullptr;
+    }
+}
+
+void MainWindow::openScene(const QString&)
+{
+}
+
+bool MainWindow::isMyDeviceListLoaded() const
+{
+    return devicePage->isMyDeviceListLoaded();
+}
+
+const QList<MyDeviceInfo*>& MainWindow::myDevices() const
+{
+    return devicePage->myDevices();
+}
+
+void MainWindow::startRemoteProgramForDevices(const QList<quint64>& ids)
+{
+    devicePage->startRemoteProgramForDevices(ids);
+}
+
+void MainWindow::stopRemoteProgramForDevices(const QList<quint64>& ids)
+{
+    devicePage->stopRemoteProgramForDevices(ids);
+}
+
+void MainWindow::showFirstStartAbout()
+{
+    btnMorePage->click();
+    QTimer::singleShot(20, this, [this]() { morePage->aboutRow()->click(); });
+}
+
+void MainWindow::processLocalMsg(quint16 code, const QByteArray& data)
+{
+    switch (code) {
+    case 3:
+        tabBar->show();
+        break;
+    case 4:
+        tabBar->hide();
+        break;
+    case 5:
+    case 26:
+        emit sendLocalMsg(code, data);
+        break;
+    case 7: {
+        quitWithoutAsking = true;
+        QPointer<SystemTrayIcon> tray = trayIcon;
+        if (tray) {
+            tray->quitRequested = true;
+            tray->on_quit_clicked();
+        }
+        close();
+        QCoreApplication::exit(0);
+        break;
+    }
+    case 11:
+        clearAccount();
+        setLocalMode(true);
+        break;
+    case 12:
+        clearAccount();
+        setLocalMode(true);
+        hintPage->showMsg(tr("<p><b>Offline notifications</b></p><p align=\"left\">The network has been disconnected. Please login again.</p>"),
+                          false, 0x10);
+        break;
+    case 29:
+        on_btnDevicePage_Clicked();
+        on_autoStartRpAll();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::on_btnHomePage_Clicked()
+{
+    if (currentPage == homePage) {
+        homePage->scrollToTop();
+        return;
+    }
+    switchPage(homePage);
+    updateTabBar();
+}
+
+void MainWindow::on_btnDevicePage_Clicked()
+{
+    if (currentPage == devicePage) {
+        devicePage->scrollListsToTop();
+        return;
+    }
+    switchPage(devicePage);
+    devicePage->showDefaultSection();
+    updateTabBar();
+}
+
+void MainWindow::on_btnNotifyPage_Clicked()
+{
+    if (currentPage == notifyPage) {
+        notifyPage->scrollToTop();
+        return;
+    }
+    switchPage(notifyPage);
+    updateTabBar();
+}
+
+void MainWindow::on_btnMorePage_Clicked()
+{
+    if (currentPage == morePage)
+        return;
+    switchPage(morePage);
+    updateTabBar();
+}
+
+void MainWindow::updateUnreadNotifyNum(quint16 count)
+{
+    btnNotifyPage->setHintNum(count);
+}
+
+void MainWindow::on_userLoginInElse(quint64 userId)
+{
+    if (userId != accountId)
+        return;
+    TcpToServer::getInstance()->stopHeartBeat();
+    clearAccount();
+    setLocalMode(true);
+    hintPage->showMsg(tr("<p><b>Offline notifications</b></p><p align=\"left\">The current account is logged on at other locations and you are forced offline.</p>"),
+                      false, 0x10);
+}
+
+void MainWindow::on_languageChanged(int lang)
+{
+    if (lang != 0) {
+        if (!translatorInstalled && !translator.isEmpty())
+            translatorInstalled = QApplication::installTranslator(&translator);
+    } else if (translatorInstalled) {
+        QApplication::removeTranslator(&translator);
+        translatorInstalled = false;
+    }
+    retranslateUi();
+    emit languageChanged(lang);
+}
+
+void MainWindow::changeLanguageLoginPage()
+{
+    emit languageChanged(1);
+}
+
+void MainWindow::hintMsgPageClosed(bool)
+{
+    hintPage->hide();
+}
+
+void MainWindow::closeOrvo()
+{
+    processLocalMsg(7, QByteArray());
+}
+
+void MainWindow::showSystemTray()
+{
+    emit sendLocalMsg(23, QByteArray());
+    if (trayIcon)
+        trayIcon->showIcon();
+}
+
+void MainWindow::on_autoStartRpAll()
+{
+    if (!isOnlineMode() || !devicePage)
+        return;
+    devicePage->autoStartRemoteProgramAll();
+}
+
+void MainWindow::releaseTray()
+{
+    // The tray's own quit slot may still be on the stack below this close.
+    if (trayIcon)
+        trayIcon->deleteLater();
+    trayIcon = nullptr;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    const QVariant ask = userSettings().value(QStringLiteral("askWhenQuit"));
+    if (!isHidden())
+        hide();
+    showNormal();
+    const bool asks = !quitWithoutAsking && !quitDone
+        && (!ask.isValid() || ask.toString() == QLatin1String("yes"));
+    if (asks) {
+        if (trayIcon)
+            trayIcon->quitRequested = false;
+        // Only OK confirms: a panel closed from outside is no answer.
+        if (HintMsgPage::question(this, tr("Sure to quit?")) != HintMsgPage::Ok) {
+            event->ignore();
+            return;
+        }
+    }
+    quitCleanup();
+    releaseTray();
+    setQuitting(true);
+    event->accept();
+}
+
+void MainWindow::quitCleanup()
+{
+    // The quit path can reach the window twice; the account is signed out
+    // and its rows removed once.
+    if (quitDone)
+        return;
+    quitDone = true;
+    ++quitCleanups;
+    devicePage->resetRemoteProgramMarks();
+    userLogout(currentUserId());
+    enterLocalMode();
+    clearGroupInfoTable();
+    clearMyDeviceInfoTable();
+    clearGroupDevInfoTable();
+    clearTransferDevInfoTable();
+    clearGroupUserInfoTable();
+    clearUserInfoTable();
+    clearAccount();
+}

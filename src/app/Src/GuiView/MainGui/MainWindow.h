@@ -1,0 +1,136 @@
+#pragma once
+
+#include "BaseWidget.h"
+#include "ReconnectPage.h"
+
+#include <QList>
+#include <QPointer>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+class BasePage;
+class DevicePage;
+class EmptyTabPage;
+class HintMsgPage;
+class HintToolButton;
+class MorePage;
+class MyDeviceInfo;
+class NotifyInfoIncludeHeader;
+class QFrame;
+class QHostAddress;
+class QToolButton;
+class ReconnectPage;
+class SystemTrayIcon;
+
+#ifdef ORVO_HAVE_NOTIFY_PAGE
+class NotifyPage;
+using NotifyTab = NotifyPage;
+#else
+using NotifyTab = EmptyTabPage;
+#endif
+
+// The client's main window: four tab pages above a bottom tab bar.
+class MainWindow : public BaseWidget
+{
+    Q_OBJECT
+public:
+    MainWindow(SystemTrayIcon* trayIcon, quint64 accountId);
+    ~MainWindow() override;
+
+    void setAccount(quint64 id, const QString& name);
+    static void createCacheTables(quint64 accountId);
+    void setLocalMode(bool local);
+    void switchLoginMode(bool toLocalMode) { setLocalMode(toLocalMode); }
+    void setLoginIdList(const QList<quint64>& ids) { loginReplyIds = ids; }
+    const QList<quint64>& loginIdList() const { return loginReplyIds; }
+    void dispatchPushNotify(NotifyInfoIncludeHeader& notify);
+    void dispatchServerNotify(NotifyInfoIncludeHeader& notify) { dispatchPushNotify(notify); }
+    void dispatchDeviceDatagram(QByteArray& data, QHostAddress& sender, quint16 port);
+    void showReconnectPage();
+    void hideReconnectPage();
+    void closeReconnectPage() { hideReconnectPage(); }
+    void openScene(const QString& name);
+    void startScene(const QString& name) { openScene(name); }
+    bool isMyDeviceListLoaded() const;
+    bool isDeviceListLoaded() const { return isMyDeviceListLoaded(); }
+    const QList<MyDeviceInfo*>& myDevices() const;
+    void startRemoteProgramForDevices(const QList<quint64>& ids);
+    void stopRemoteProgramForDevices(const QList<quint64>& ids);
+    void showFirstStartAbout();
+    void showAboutAtFirstStart() { showFirstStartAbout(); }
+
+    quint64 account() const { return accountId; }
+    QWidget* current() const { return currentPage; }
+    QList<QToolButton*> tabButtons() const;
+    QFrame* tabBarFrame() const { return tabBar; }
+    HintMsgPage* hintPanel() const { return hintPage; }
+    ReconnectPage* reconnectOverlay() const { return reconnectPage; }
+    DevicePage* deviceTab() const { return devicePage; }
+    MorePage* settingsTab() const { return morePage; }
+    NotifyTab* notifyTab() const { return notifyPage; }
+    BasePage* sceneTab() const;
+    SystemTrayIcon* tray() const { return trayIcon; }
+    bool isTranslatorInstalled() const { return translatorInstalled; }
+    int cleanupCount() const { return quitCleanups; }
+
+signals:
+    void sendLocalMsg(quint16 cmdCode, const QByteArray& ba);
+    void readySend(quint16 cmdCode, char* msgData, quint16 dataLen, const QByteArray& dataForSend);
+    void languageChanged(int lang);
+    void signal_loginModeChange();
+    void exitReconnectServer();
+    void initHomePage();
+
+public slots:
+    void processLocalMsg(quint16 code, const QByteArray& data);
+    void on_btnHomePage_Clicked();
+    void on_btnDevicePage_Clicked();
+    void on_btnNotifyPage_Clicked();
+    void on_btnMorePage_Clicked();
+    void updateUnreadNotifyNum(quint16 count);
+    void on_userLoginInElse(quint64 userId);
+    void on_languageChanged(int lang);
+    void changeLanguageLoginPage();
+    void hintMsgPageClosed(bool);
+    void closeOrvo();
+    void showSystemTray();
+    void on_autoStartRpAll();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setupUi();
+    void retranslateUi();
+    void setTabButton(QToolButton* button, const QString& iconPath);
+    void switchPage(QWidget* page);
+    void updateTabBar();
+    void quitCleanup();
+    void clearAccount();
+    void releaseTray();
+
+    quint64 accountId = 0;
+    EmptyTabPage* homePage = nullptr;
+    DevicePage* devicePage = nullptr;
+    NotifyTab* notifyPage = nullptr;
+    MorePage* morePage = nullptr;
+    QToolButton* btnHomePage = nullptr;
+    QToolButton* btnDevicePage = nullptr;
+    HintToolButton* btnNotifyPage = nullptr;
+    QToolButton* btnMorePage = nullptr;
+    QFrame* tabBar = nullptr;
+    QWidget* currentPage = nullptr;
+    int pageWidth = 0;
+    int pageHeight = 0;
+    int tabBarHeight = 0;
+    QVBoxLayout* mainLayout = nullptr;
+    bool quitWithoutAsking = false;
+    QPointer<SystemTrayIcon> trayIcon;
+    QTranslator translator;
+    HintMsgPage* hintPage = nullptr;
+    QPointer<ReconnectPage> reconnectPage;
+    QList<quint64> loginReplyIds;
+    bool translatorInstalled = false;
+    bool quitDone = false;
+    int quitCleanups = 0;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "BasePage.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QTime>
+
+class GroupButton;
+class NavigationBar;
+
+// Client language, 1 Chinese, 0 English; read by pages that choose their
+// texts themselves.
+extern int clientLanguage;
+
+// Settings tab: the menu of settings pages, language, update check, quit.
+class MorePage : public BasePage
+{
+    Q_OBJECT
+public:
+    MorePage(QWidget* parent, int pageKind);
+
+    void retranslateUi();
+    void setLogoutLimited(bool limited, const QTime& since);
+    // Seconds of the logout limit still to run, from a monotonic clock.
+    int logoutLimitRemaining() const;
+    static QString logoutLimitText(int remainingSeconds);
+    static QString shortName(const QString& name);
+
+    NavigationBar* navigation() const { return navigationBar; }
+    QList<GroupButton*> rows() const;
+    GroupButton* aboutRow() const { return aboutButton; }
+    GroupButton* languageRow() const { return languageButton; }
+    GroupButton* updateRow() const { return updateOnlineButton; }
+    GroupButton* quitRow() const { return quitButton; }
+    GroupButton* userInfoRow() const { return userInfoButton; }
+    GroupButton* safeRow() const { return accountSafeButton; }
+    GroupButton* feedbackRow() const { return feedbackButton; }
+    QString leftText() const { return m_leftText; }
+    QString rightText() const { return m_rightText; }
+
+signals:
+    void languageChanged(int lang);
+    void moreLogout();
+
+public slots:
+    void on_loginModeChange();
+    void on_userInfoBtn_clicked();
+    void on_accountSafeBtn_clicked();
+    void on_feedbackBtn_clicked();
+    void on_generalSettingBtn_clicked();
+    void on_onlineHelpBtn_clicked();
+    void on_aboutBtn_clicked();
+    void on_BtnLang_clicked();
+    void on_BtnUpdateOnline_clicked();
+    void on_btnLoginInOut_clicked();
+    void processLocalMsg(quint16 code, const QByteArray& data);
+    void closeOrvo();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setupUi();
+    GroupButton* setupMenuButton(const QString& picture);
+    void setAccountRows(bool online);
+    void applyNavigationTexts();
+    static QPixmap rowIcon(const QString& name);
+
+    NavigationBar* navigationBar = nullptr;
+    GroupButton* userInfoButton = nullptr;
+    GroupButton* accountSafeButton = nullptr;
+    GroupButton* feedbackButton = nullptr;
+    GroupButton* generalSettingButton = nullptr;
+    GroupButton* helpButton = nullptr;
+    GroupButton* aboutButton = nullptr;
+    GroupButton* languageButton = nullptr;
+    GroupButton* updateOnlineButton = nullptr;
+    GroupButton* quitButton = nullptr;
+    bool loginButtonBusy = false;
+    bool logoutLimited = false;
+    QTime logoutLimitSince;
+    QElapsedTimer logoutLimitClock;
+    int logoutLimitOffset = 0;
+    QString m_leftText;
+    QString m_rightText;
+};

@@ -1,0 +1,76 @@
+#include "ReconnectPage.h"
+
+#include "QProgressIndicator.h"
+#include "ScreenPara.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ReconnectPage::ReconnectPage(QWidget* parent, bool server)
+    : BaseWidget(parent), serverMode(server)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::All, QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Inactive, QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Disabled, QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(false);
+
+    pageWidth = refWidth();
+    pageHeight = refHeight();
+    setFixedSize(pageWidth, pageHeight);
+
+    const unsigned fontPx = 14u * unsigned(ScreenPara::instance()->screenHeight()) / 568u;
+
+    spinner = new QProgressIndicator(this);
+    spinner->startAnimation();
+    spinner->setAnimationDelay(80);
+    auto* spinnerLayout = new QVBoxLayout;
+    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+
+    textLabel = new QLabel(textFor(serverMode));
+    textLabel->setAlignment(Qt::AlignCenter);
+    textLabel->setStyleSheet(QStringLiteral("color: white;background-color: transparent;"));
+    auto* textLayout = new QVBoxLayout;
+    textLayout->addWidget(textLabel, 0, Qt::AlignCenter);
+
+    btnCancel = new QPushButton(tr("Cancel"));
+    btnCancel->setFixedWidth(100);
+    btnCancel->setStyleSheet(QStringLiteral("border-style: solid;                                     border-width: 0px;                                     background-color: rgba(255,255,255,210);                                     font: %1px\"Microsoft YaHei\"").arg(fontPx));
+    connect(btnCancel, &QPushButton::clicked, this, [this]() {
+        emit reconnectCancel();
+        close();
+    });
+    auto* buttonLayout = new QVBoxLayout;
+    buttonLayout->addWidget(btnCancel, 0, Qt::AlignCenter);
+
+    auto* panelLayout = new QVBoxLayout;
+    panelLayout->addLayout(spinnerLayout);
+    panelLayout->addLayout(textLayout);
+    panelLayout->addLayout(buttonLayout);
+    panelLayout->setAlignment(Qt::AlignCenter);
+    panelLayout->setSpacing(int(pageHeight * 0.01));
+
+    panel = new QFrame(this);
+    panel->setLayout(panelLayout);
+    const int side = int(pageWidth * 0.45);
+    panel->setFixedSize(side, side);
+    panel->setStyleSheet(QStringLiteral("border-radius:5px;color:#0090ff;font:bold %1px \"Microsoft YaHei\";background-color:rgba(96,96,96,230);").arg(fontPx));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(panel, 0, Qt::AlignCenter);
+}
+
+QString ReconnectPage::textFor(bool server)
+{
+    return server ? tr("Reconnecting server\nPlease wait") : tr("Reconnecting device\nPlease wait");
+}
+
+void ReconnectPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(47, 47, 47, 0));
+}

@@ -1,0 +1,1075 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>DGroupDeleteNotify</name>
+    <message>
+        <location filename="../Data/DGroupDeleteNotify.cpp" line="19"/>
+        <source>Dissolve Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupDeleteNotify.cpp" line="20"/>
+        <source>Group %1 has been dissolved by administrator %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupDeleteNotify.cpp" line="22"/>
+        <source>Remove From Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupDeleteNotify.cpp" line="24"/>
+        <source>You have been removed from group %2 by administrator %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DGroupJoinNotify</name>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="25"/>
+        <source>Apply to Join Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="27"/>
+        <source>The approval of your request to join the group %1 failed.
+
+Error details: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="30"/>
+        <source>Your request to join the group: %1 was approved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="32"/>
+        <source>Your request to join the group: %1 was refused.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="42"/>
+        <source>Apply to Join the Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="43"/>
+        <source>The user: %1 applies to join the group: %2. 
+Agree/Refuse?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="46"/>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="55"/>
+        <source>Invited to Join the Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="47"/>
+        <source>The user: %1 invited you to join the group: %2. 
+Agree/Refuse?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="50"/>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="65"/>
+        <source>Transfer Group Ownership</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="51"/>
+        <source>The user: %1 applies to transfer ownership of the group %2 to you. 
+Agree/Refuse?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="57"/>
+        <source>The approval of your invitation to user %1 to join the group %2 failed.
+
+Error details: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="60"/>
+        <source>The user %1 agrees your invitation to join the group %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="62"/>
+        <source>The user %1 refused your invitation to join the group %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="67"/>
+        <source>The approval of your request to transfer ownership of the group %1 to user %2 failed.
+
+Error details: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="70"/>
+        <source>The user %1 agrees your request to transfer ownership of the group %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DGroupJoinNotify.cpp" line="72"/>
+        <source>The user %1 refused your request to transfer ownership of the group %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceAuthorizeNotify</name>
+    <message>
+        <location filename="../Data/DeviceAuthorizeNotify.cpp" line="44"/>
+        <location filename="../Data/DeviceAuthorizeNotify.cpp" line="54"/>
+        <source>Device Authorize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceAuthorizeNotify.cpp" line="45"/>
+        <source>The user %1 authorizes %2 devices to you.
+Group name: %3
+Device name: %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceAuthorizeNotify.cpp" line="49"/>
+        <location filename="../Data/DeviceAuthorizeNotify.cpp" line="59"/>
+        <source>Device Deauthorize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceAuthorizeNotify.cpp" line="50"/>
+        <source>The user %1 canceled your authorized of %2 devices.
+Group name: %3
+Device name: %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceAuthorizeNotify.cpp" line="55"/>
+        <source>The user %1 authorizes %2 device to you.
+Group name: %3
+Device name: %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceAuthorizeNotify.cpp" line="60"/>
+        <source>The user %1 canceled your authorized of %2 device.
+Group name: %3
+Device name: %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceInOutGroupNotify</name>
+    <message>
+        <location filename="../Data/DeviceInOutGroupNotify.cpp" line="37"/>
+        <source>Devices into Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceInOutGroupNotify.cpp" line="38"/>
+        <source>Some devices&apos;s ownership is transfered into the group %1.
+Device count: %2, Device ID: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceInOutGroupNotify.cpp" line="42"/>
+        <location filename="../Data/DeviceInOutGroupNotify.cpp" line="47"/>
+        <source>Devices out of Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceInOutGroupNotify.cpp" line="43"/>
+        <source>Some devices&apos;s ownership is transfered out of the group %1.
+Device count: %2, Device ID: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceInOutGroupNotify.cpp" line="48"/>
+        <source>Some devices are removed from the group %1 by group-owner %2.
+Device count: %3, Device ID: %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DevicePage</name>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="35"/>
+        <source>My devices</source>
+        <translation>我的设备</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="35"/>
+        <source>Local devices</source>
+        <translation>本地设备</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="40"/>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="41"/>
+        <source>No devices</source>
+        <translation>暂无设备</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceTransApprovNotify</name>
+    <message>
+        <location filename="../Data/DeviceTransApprovNotify.cpp" line="34"/>
+        <source>Device Transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceTransApprovNotify.cpp" line="36"/>
+        <source>The approval of your device transfer request failed. 
+Source group: %1, 
+Destination group: %2, 
+Device count: %3, 
+Device name: %4. 
+
+Error details: %5.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceTransApprovNotify.cpp" line="39"/>
+        <source>Your device transfer request has been approved. 
+Source group: %1, 
+Destination group: %2, 
+Device count: %3, 
+Device name: %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceTransApprovNotify.cpp" line="42"/>
+        <source>Your device transfer request has been refused. 
+Source group: %1, 
+Destination group: %2, 
+Device count: %3, 
+Device name: %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceTransReqNotify</name>
+    <message>
+        <location filename="../Data/DeviceTransReqNotify.cpp" line="51"/>
+        <source>Device Transfer Request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/DeviceTransReqNotify.cpp" line="52"/>
+        <source>The user %1 applies to transfer some devices from the group named %2 to your group named %3, 
+device count: %4, device name: %5. 
+Agree/Refuse?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EmptyTabPage</name>
+    <message>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="48"/>
+        <source>No scenes yet</source>
+        <translation>暂无场景</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="51"/>
+        <source>No notifications</source>
+        <translation>暂无消息</translation>
+    </message>
+</context>
+<context>
+    <name>ForgetPwdPage</name>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="61"/>
+        <source>Forget Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="62"/>
+        <source>Your Account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="63"/>
+        <source>Your Email</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="64"/>
+        <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="120"/>
+        <source>Input your account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="122"/>
+        <source>Input your email.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="124"/>
+        <source>Error email.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ForgetPwdResetPage</name>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="60"/>
+        <source>Reset Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="61"/>
+        <source>Password(%1~%2 characters)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="63"/>
+        <source>Confirm Password(%1~%2 characters)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="64"/>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="102"/>
+        <source>The password can not be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="104"/>
+        <source>The password length must be between %1 and %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="106"/>
+        <source>The new and confirmed passwords do not match. Retry it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="115"/>
+        <source>Change password successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ForgetPwdVerifyPage</name>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="60"/>
+        <source>Verify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="61"/>
+        <source>The verify code will expire in 30 minutes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="62"/>
+        <source>Verify code(case sensitive)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="63"/>
+        <source>Next Step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="108"/>
+        <source>Input your verify code please.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GroupSetAdminNotify</name>
+    <message>
+        <location filename="../Data/GroupSetAdminNotify.cpp" line="20"/>
+        <source>Set Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/GroupSetAdminNotify.cpp" line="21"/>
+        <source>You have been the manager of the group %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/GroupSetAdminNotify.cpp" line="23"/>
+        <source>Revoke Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/GroupSetAdminNotify.cpp" line="24"/>
+        <source>Your manager permissions of the group %1 have been canceled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HintMsgPage</name>
+    <message>
+        <location filename="../Widgets/HintMsgPage.cpp" line="137"/>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location filename="../Widgets/HintMsgPage.cpp" line="138"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ItemDelegate</name>
+    <message>
+        <location filename="../Widgets/ItemDelegate.cpp" line="87"/>
+        <source>Delete Account</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LoadingPage</name>
+    <message>
+        <location filename="../Widgets/LoadingPage.cpp" line="73"/>
+        <source>Wait...</source>
+        <translation>请稍候...</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="47"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="231"/>
+        <source>Scene</source>
+        <translation>场景</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="50"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="233"/>
+        <source>Notify</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="232"/>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="234"/>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="377"/>
+        <source>&lt;p&gt;&lt;b&gt;Offline notifications&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;The network has been disconnected. Please login again.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;下线通知&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;网络已断开，请重新登录。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="440"/>
+        <source>&lt;p&gt;&lt;b&gt;Offline notifications&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;The current account is logged on at other locations and you are forced offline.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;下线通知&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;当前账号已在其他地方登录，您被迫下线。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="506"/>
+        <source>Sure to quit?</source>
+        <translation>确定退出？</translation>
+    </message>
+</context>
+<context>
+    <name>MorePage</name>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="95"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="164"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="210"/>
+        <source>YES</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="95"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="164"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="207"/>
+        <source>NO</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="142"/>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="143"/>
+        <source>Logout</source>
+        <translation>注销</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="145"/>
+        <source>Hello～</source>
+        <translation>您好～</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="146"/>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="154"/>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="155"/>
+        <source>General Settings</source>
+        <translation>通用设置</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="156"/>
+        <source>My Information</source>
+        <translation>我的信息</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="157"/>
+        <source>Safe</source>
+        <translation>账号安全</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="158"/>
+        <source>Feedback</source>
+        <translation>意见反馈</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="159"/>
+        <source>Language(Click to change)</source>
+        <translation>语言(点击切换)</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="160"/>
+        <source>Update Online</source>
+        <translation>在线更新</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="161"/>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="162"/>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="163"/>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="242"/>
+        <source>The logout operation is too frequent,please try again after %1 minutes.</source>
+        <translation>注销操作过于频繁，请%1分钟后再试。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="243"/>
+        <source>The logout operation is too frequent,please try again after %1 seconds.</source>
+        <translation>注销操作过于频繁，请%1秒后再试。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="256"/>
+        <source>Logout?</source>
+        <translation>确定注销？</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDialog</name>
+    <message>
+        <location filename="../Widgets/ProgressDialog.cpp" line="52"/>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <location filename="../Widgets/ProgressDialog.cpp" line="53"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <location filename="../Network/ClientVersion.cpp" line="20"/>
+        <source>Orvo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="32"/>
+        <source>The operation is processing, wait please.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="33"/>
+        <source>Operation succeeded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="34"/>
+        <source>Registered failure, account or e-mail has been used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="35"/>
+        <source>Verify code error, please re-enter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="36"/>
+        <source>Operation failed. The account does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="37"/>
+        <source>Login failed, account or password error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="38"/>
+        <source>Operation failed. Email error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="39"/>
+        <source>Operation failed. Email has been used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="40"/>
+        <source>Registration is frequently in the same IP, and registration is not allowed for one hour.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="41"/>
+        <source>The account can not be logined within 1 hour when the password error reaches 10 times.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="42"/>
+        <source>Operation failed. No device or no permissions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="43"/>
+        <source>Operation failed. No scene or no permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="44"/>
+        <source>Operation failed. No scene or no user or no permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="45"/>
+        <source>Failed to upload scene because the cloud space is not enough, please delete the old scene.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="46"/>
+        <source>Failed to create the device group and the account has already existed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="47"/>
+        <source>Operation failed. No group or no permissions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="48"/>
+        <source>Failed to claim the device! The device is offline or no permissions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="49"/>
+        <source>Failed to claim the device! The password is wrong.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="50"/>
+        <source>Operation failed. No group/device or no permissions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="51"/>
+        <source>Operation failed. No user/device or no permissions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="52"/>
+        <source>Operation failed. No group/user or no permissions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="53"/>
+        <source>Operation failed. No permissions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="54"/>
+        <source>The operation failed, please retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="55"/>
+        <source>The validation code time out. Please re-get it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="56"/>
+        <source>The device is not respondin. The device may not support this function.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="57"/>
+        <source>Insufficient server resources, retry it later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="58"/>
+        <source>The version of Orvo is too low, please upgrade.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="59"/>
+        <source>Operation failed. The number of users in the group has reached a maximum limit of %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="60"/>
+        <source>Operation failed. The number of devices in the group has reached a maximum limit of %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="61"/>
+        <source>Operation failed. The number of groups of this user has reached a maximum limit of %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="62"/>
+        <source>Operation failed. The number of users of this scene has reached a maximum limit of %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="63"/>
+        <source>Can not delete the scene with alaerm.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="64"/>
+        <source>Can not change devices of the scene with alaerm.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="65"/>
+        <source>Can not delete the group when there is a device in the group.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="66"/>
+        <source>Approval.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="67"/>
+        <source>Approval refused to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="68"/>
+        <source>Communication format error!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="69"/>
+        <source>The user is already in the device group, please do not apply to join again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="70"/>
+        <source>Communication timeout, please check the network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../RequestWait.cpp" line="72"/>
+        <source>Operation failed. unknown error code: 0x%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QSplashScreen</name>
+    <message>
+        <location filename="../Splash.cpp" line="21"/>
+        <source>Orvo Cloud makes control easier!</source>
+        <translation>Orvo云让控制更简单！</translation>
+    </message>
+</context>
+<context>
+    <name>ReconnectPage</name>
+    <message>
+        <location filename="../GuiView/MainGui/ReconnectPage.cpp" line="40"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/ReconnectPage.cpp" line="69"/>
+        <source>Reconnecting server
+Please wait</source>
+        <translation>正在重连服务器
+请稍候</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/ReconnectPage.cpp" line="69"/>
+        <source>Reconnecting device
+Please wait</source>
+        <translation>正在重连设备
+请稍候</translation>
+    </message>
+</context>
+<context>
+    <name>SceneShareNotify</name>
+    <message>
+        <location filename="../Data/SceneShareNotify.cpp" line="25"/>
+        <source>ReadOnly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/SceneShareNotify.cpp" line="27"/>
+        <source>ReadWrite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/SceneShareNotify.cpp" line="31"/>
+        <source>Scene Share</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/SceneShareNotify.cpp" line="32"/>
+        <source>The scene is shared for you. Scene name: %1; Permission: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/SceneShareNotify.cpp" line="36"/>
+        <source>Scene Unshare</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/SceneShareNotify.cpp" line="37"/>
+        <source>The scene is unshared for you. Scene name: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/SceneShareNotify.cpp" line="40"/>
+        <source>Scene Share Permission Modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/SceneShareNotify.cpp" line="41"/>
+        <source>Your scene share permissions have been modified. Scene name: %1; Permission: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SceneTransferNotify</name>
+    <message>
+        <location filename="../Data/SceneTransferNotify.cpp" line="24"/>
+        <source>Transfer Scene Ownership</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/SceneTransferNotify.cpp" line="25"/>
+        <source>%1 transfers ownership of the scene: %2 to you.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/SceneTransferNotify.cpp" line="27"/>
+        <source>Scene delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/SceneTransferNotify.cpp" line="28"/>
+        <source>%1 deletes scene: %2 from the server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <location filename="../Widgets/SearchBar.cpp" line="18"/>
+        <source>Input Scene Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SystemPushMessage</name>
+    <message>
+        <location filename="../Data/SystemPushMessage.cpp" line="19"/>
+        <source>System Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SystemTrayIcon</name>
+    <message>
+        <location filename="../GuiView/MainGui/SystemTrayIcon.cpp" line="45"/>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/SystemTrayIcon.cpp" line="46"/>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>TakePhotoPage</name>
+    <message>
+        <location filename="../Widgets/TakePhotoPage.cpp" line="41"/>
+        <source>Autodyne Picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Widgets/TakePhotoPage.cpp" line="45"/>
+        <location filename="../Widgets/TakePhotoPage.cpp" line="239"/>
+        <source>Back Camera</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Widgets/TakePhotoPage.cpp" line="82"/>
+        <source>No camera found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Widgets/TakePhotoPage.cpp" line="113"/>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../Widgets/TakePhotoPage.cpp" line="124"/>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Widgets/TakePhotoPage.cpp" line="230"/>
+        <source>Front Camera</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UserInOutGroupNotify</name>
+    <message>
+        <location filename="../Data/UserInOutGroupNotify.cpp" line="26"/>
+        <source>Quit the Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/UserInOutGroupNotify.cpp" line="28"/>
+        <source>The user: %1 has quit the group: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/UserInOutGroupNotify.cpp" line="30"/>
+        <source>You has quit the %2 group.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/UserInOutGroupNotify.cpp" line="33"/>
+        <source>Join the Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/UserInOutGroupNotify.cpp" line="34"/>
+        <source>The user: %1 has already joined the group: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/UserInOutGroupNotify.cpp" line="37"/>
+        <source>Remove From the Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../Data/UserInOutGroupNotify.cpp" line="38"/>
+        <source>The user: %1 has been removed from the group: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UserNewRegisterPage</name>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="120"/>
+        <source>Register</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="121"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="187"/>
+        <source>Account(%1~%2 characters)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="122"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="189"/>
+        <source>Password(%1~%2 characters)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="123"/>
+        <source>Verify Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="124"/>
+        <source>Email</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="125"/>
+        <source>Verification code(case sensitive), click it to refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="128"/>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="185"/>
+        <source>Account, password and email can not be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="191"/>
+        <source>The two passwords failed in comparison, re-input please.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="193"/>
+        <source>Error email, retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="195"/>
+        <source>Error verification code! Retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="217"/>
+        <source>The account registration is successful</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="222"/>
+        <source>Account or email has been in use. Register fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,8 @@
+# Main window, tray, reconnect overlay, settings tab and start-up controller.
+if(TARGET orvo_gui)
+  foreach(t tst_shell_mainwindow tst_shell_morepage tst_shell_tray tst_shell_startup)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${t}.cpp)
+      orvo_add_qtest(${t} SOURCES ${t}.cpp LIBS orvo_gui orvo_app TIMEOUT 60)
+    endif()
+  endforeach()
+endif()
