@@ -1,0 +1,649 @@
+#include "NotifyPage.h"
+
+#include "ClientSession.h"
+#include "DGroupDeleteNotify.h"
+#include "DGroupJoinNotify.h"
+#include "DGroupJoinNotifyList.h"
+#include "DGroupReviewPage.h"
+#include "DeviceInOutGroupNotify.h"
+#include "DeviceTransReqNotify.h"
+#include "DeviceTransReqNotifyList.h"
+#include "DeviceTransReviewPage.h"
+#include "GroupSetAdminNotify.h"
+#include "HintMsgButton.h"
+#include "HintMsgPage.h"
+#include "ListWidget.h"
+#include "LocalMsgCode.h"
+#include "NavigationBar.h"
+#include "NotifySummary.h"
+#include "NotifySummaryList.h"
+#include "SystemPushMessage.h"
+#include "UserInOutGroupNotify.h"
+#include "UserLoginProcessor.h"
+#include "UserOrDvcStateChangedNotify.h"
+#include "ViewNotifyDetailsPage.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtEndian>
+
+namespace {
+const int kMaxRows = 200;
+const int kLogoutLimitSecs = 600;
+const char* kEntryPortrait = ":/Img_Common/Images/General/devMessagePressed.png";
+
+bool isPendingGroupType(quint16 type)
+{
+    return type == 0x1A04 || type == 0x1A07 || type == 0x1A23;
+}
+
+QString cut(const QString& text, int n)
+{
+    return text.size() > n ? text.left(n) + QStringLiteral("...") : text;
+}
+}
+
+NotifyPage::NotifyPage(QWidget* parent, int pageKind)
+    : BasePage(parent, pageKind, true)
+{
+    const int H = refHeight();
+    const int W = refWidth();
+    m_navigationBar = new NavigationBar(this);
+    connect(m_navigationBar, &NavigationBar::rightClicked, this, &NotifyPage::on_btnLoginInOut_clicked);
+    auto* title = new QHBoxLayout;
+    title->setContentsMargins(0, 0, 0, 0);
+    title->addWidget(m_navigationBar);
+    setTitleBarLayout(title);
+
+    m_msgPanel = new HintMsgPage(this, 0x10);
+    m_msgPanel->hide();
+
+    m_headerHeight = int(0.08 * H);
+    m_headerLabel = new QLabel(this);
+    m_headerLabel->setFixedSize(W, m_headerHeight);
+    m_headerLabel->setContentsMargins(int(0.03 * W), 0, 0, 0);
+    m_headerLabel->setStyleSheet(QStringLiteral("color:#505050;border:none;border-top:1px solid #e4e4e4;"
+                                                "font-family:\"Microsoft YaHei\";font-size:%1px;")
+                                     .arg(12 * 640 / 568));
+    auto makeHeaderButton = [&](const QString& icon, int x) {
+        auto* b = new QPushButton(m_headerLabel);
+        b->setFlat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setGeometry(x, 0, m_headerHeight, m_headerHeight);
+        b->setIcon(QIcon(icon));
+        b->setIconSize(QSize(int(0.9 * m_headerHeight), int(0.9 * m_headerHeight)));
+        b->hide();
+        return b;
+    };
+    m_readAllButton = makeHeaderButton(QStringLiteral(":/Img_NotifyPage/Images/NotifyPage/allread.png"),
+                                       W - int(2.2 * m_headerHeight));
+    m_deleteAllButton = makeHeaderButton(QStringLiteral(":/Img_NotifyPage/Images/NotifyPage/deleteNotify.png"),
+                                         W - m_headerHeight);
+    connect(m_readAllButton, &QPushButton::clicked, this, &NotifyPage::on_btnAllReadNotify_clicked);
+    connect(m_deleteAllButton, &QPushButton::clicked, this, &NotifyPage::on_btnDeleteAllNotify_clicked);
+
+    m_rowList = new ListWidget(this);
+    auto* box = new QVBoxLayout;
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->setAlignment(Qt::AlignTop);
+    box->addWidget(m_headerLabel);
+    box->addWidget(m_rowList);
+    setContentLayout(box);
+
+    m_summaryList = new NotifySummaryList(nullptr);
+    m_joinList = new DGroupJoinNotifyList(nullptr);
+    m_transferList = new DeviceTransReqNotifyList(nullptr);
+
+    m_groupReviewPage = new DGroupReviewPage(this, m_joinList);
+    m_transferReviewPage = new DeviceTransReviewPage(this, m_transferList);
+    m_detailsPage = new ViewNotifyDetailsPage(this);
+    for (QWidget* w : {static_cast<QWidget*>(m_groupReviewPage), static_cast<QWidget*>(m_transferReviewPage),
+                       static_cast<QWidget*>(m_detailsPage)})
+        w->hide();
+    connect(m_groupReviewPage, &DGroupReviewPage::notifyDeleted, this, &NotifyPage::on_btnDeleteOneNotify_clicked);
+    connect(m_transferReviewPage, &DeviceTransReviewPage::notifyDeleted, this,
+            &NotifyPage::on_btnDeleteOneNotify_clicked);
+    connect(m_detailsPage, &ViewNotifyDetailsPage::notifyDeleted, this, &NotifyPage::on_btnDeleteOneNotify_clicked);
+    connect(m_groupReviewPage, &DGroupReviewPage::curUserRoleChanged, this, &NotifyPage::curUserRoleChanged);
+
+    m_trimTimer = new QTimer(this);
+    connect(m_trimTimer, &QTimer::timeout, this, &NotifyPage::slot_deleteMsg_timeout);
+
+    m_processTimer = new QTimer(this);
+    connect(m_processTimer, &QTimer::timeout, this, &NotifyPage::on_processPackTimer_timeout);
+    m_processTimer->start(1000);
+    m_onlineTimer = new QTimer(this);
+    connect(m_onlineTimer, &QTimer::timeout, this, &NotifyPage::on_combStatusChangedInfoTimer_timeout);
+    m_moveTimer = new QTimer(this);
+    connect(m_moveTimer, &QTimer::timeout, this, &NotifyPage::on_combDvcInOutGroupInfoTimer_timeout);
+
+    retranslateUi();
+    updateHeader();
+    refreshContentHeight();
+}
+
+NotifyPage::~NotifyPage()
+{
+    delete m_summaryList;
+    delete m_joinList;
+    delete m_transferList;
+}
+
+void NotifyPage::setLogoutLimited(bool limited, QTime since)
+{
+    m_logoutLimited = limited;
+    m_logoutLimitSince = since;
+    // Measure from now on a monotonic clock, starting from the time already spent.
+    m_logoutLimitClock.start();
+    if (since.isValid()) {
+        int spent = since.secsTo(QTime::currentTime());
+        if (spent < 0)
+            spent += 24 * 3600;
+        m_logoutLimitClock = QElapsedTimer();
+        m_logoutLimitClock.start();
+        m_logoutSpentAtStart = spent;
+    } else {
+        m_logoutSpentAtStart = 0;
+    }
+}
+
+void NotifyPage::retranslateUi()
+{
+    m_navigationBar->setTitle(tr("Notify"));
+    m_readAllButton->setToolTip(tr("Set All to Read"));
+    m_deleteAllButton->setToolTip(tr("Delete All"));
+    if (isOnlineMode()) {
+        m_navigationBar->setLeftText(cut(currentUserName(), 12));
+        m_navigationBar->setRightText(tr("Logout"));
+    } else {
+        m_navigationBar->setLeftText(tr("Hello\uff5e"));
+        m_navigationBar->setRightText(tr("Login"));
+    }
+    updateHeader();
+    m_msgPanel->retranslateUi();
+    m_groupReviewPage->retranslateUi();
+    m_transferReviewPage->retranslateUi();
+    m_detailsPage->retranslateUi();
+}
+
+quint16 NotifyPage::unreadCount() const
+{
+    int n = 0;
+    for (NotifySummary* e : m_summaryList->getNotifyList())
+        if (e->unreadStatus == 0)
+            ++n;
+    return quint16(n);
+}
+
+NotifySummary* NotifyPage::findEntry(quint64 notifyId) const
+{
+    for (NotifySummary* e : m_summaryList->getNotifyList())
+        if (e->notifyId == notifyId)
+            return e;
+    return nullptr;
+}
+
+HintMsgButton* NotifyPage::rowFor(quint64 notifyId) const
+{
+    for (int i = 0; i < m_rowList->count(); ++i) {
+        auto* row = qobject_cast<HintMsgButton*>(m_rowList->widgetAt(i));
+        if (row && row->id() == notifyId)
+            return row;
+    }
+    return nullptr;
+}
+
+void NotifyPage::fillRow(HintMsgButton* row, NotifySummary* entry)
+{
+    row->setTitle(entry->notifyTitle);
+    row->setIconPixmap(QPixmap(QStringLiteral(":/Img_NotifyPage/Images/NotifyPage/notifyMessage.png")));
+    row->setTimeText(entry->notifyTime);
+    row->setContent(cut(entry->notifyContent, 30));
+    row->setFixedHeight(int(0.11 * refHeight()));
+    row->notifyType = entry->notifyType;
+    row->setId(entry->notifyId);
+    row->setAttribute(Qt::WA_LayoutUsesWidgetRect);
+    row->setContentMargins(0, 0, 0, 0);
+    row->setRead(entry->unreadStatus != 0);
+}
+
+void NotifyPage::addOrUpdateRow(NotifySummary* entry)
+{
+    if (!entry)
+        return;
+    emit getUnreadNotifyNum(unreadCount());
+    for (int i = 0; i < m_rowList->count(); ++i) {
+        auto* row = qobject_cast<HintMsgButton*>(m_rowList->widgetAt(i));
+        if (row && row->id() == entry->notifyId && row->notifyType == entry->notifyType) {
+            fillRow(row, entry);
+            return;
+        }
+    }
+    auto* row = new HintMsgButton(this);
+    fillRow(row, entry);
+    connect(row, &QAbstractButton::clicked, this, &NotifyPage::on_btnNotify_clicked, Qt::QueuedConnection);
+    int at = m_rowList->count();
+    for (int i = 0; i < m_rowList->count(); ++i) {
+        auto* other = qobject_cast<HintMsgButton*>(m_rowList->widgetAt(i));
+        NotifySummary* shown = other ? findEntry(other->id()) : nullptr;
+        const QString otherTime = shown ? shown->notifyTime : other ? other->timeLabel()->text() : QString();
+        if (other && entry->notifyTime >= otherTime) {
+            at = i;
+            break;
+        }
+    }
+    m_rowList->insertWidget(at, row);
+    refreshContentHeight();
+}
+
+void NotifyPage::updateHeader()
+{
+    const bool empty = m_rowList->count() == 0;
+    m_headerLabel->setText(empty ? tr("No message yet") : tr("Message"));
+    m_readAllButton->setVisible(!empty);
+    m_deleteAllButton->setVisible(!empty);
+}
+
+void NotifyPage::refreshContentHeight()
+{
+    setContentHeight(m_headerHeight + m_rowList->totalHeight());
+}
+
+void NotifyPage::removeRow(quint64 notifyId)
+{
+    HintMsgButton* row = rowFor(notifyId);
+    if (!row)
+        return;
+    m_rowList->removeWidget(row);
+    row->deleteLater();
+}
+
+void NotifyPage::clearRows()
+{
+    while (m_rowList->count() > 0) {
+        QWidget* row = m_rowList->takeAt(0);
+        if (row)
+            row->deleteLater();
+    }
+    refreshContentHeight();
+}
+
+void NotifyPage::on_btnNotify_clicked()
+{
+    // The row may be gone by the time a queued click arrives.
+    auto* row = qobject_cast<HintMsgButton*>(sender());
+    if (!row || m_rowList->indexOf(row) < 0)
+        return;
+    NotifySummary* entry = findEntry(row->id());
+    if (!entry)
+        return;
+    entry->setUnreadStatus(1);
+    row->setRead(true);
+    emit getUnreadNotifyNum(unreadCount());
+    if (entry->processStatus == 0 && isPendingGroupType(entry->notifyType)) {
+        if (DGroupJoinNotify* request = m_joinList->findNotify(entry->notifyId)) {
+            m_groupReviewPage->setRequest(request, entry);
+            m_groupReviewPage->show();
+            m_groupReviewPage->raise();
+            return;
+        }
+    } else if (entry->processStatus == 0 && entry->notifyType == 0x1A21) {
+        if (DeviceTransReqNotify* request = m_transferList->findNotify(entry->notifyId)) {
+            m_transferReviewPage->setRequest(request, entry);
+            m_transferReviewPage->show();
+            m_transferReviewPage->raise();
+            return;
+        }
+    } else {
+        m_detailsPage->setEntry(entry);
+        m_detailsPage->show();
+        m_detailsPage->raise();
+        return;
+    }
+    m_msgPanel->exec(tr("The message has been deleted and can not be check."), false, 0x10);
+    on_btnDeleteOneNotify_clicked(findEntry(row->id()));
+}
+
+void NotifyPage::on_btnAllReadNotify_clicked()
+{
+    if (m_msgPanel->exec(tr("Are all messages marked as read?"), false, 0x110) != 1)
+        return;
+    emit getUnreadNotifyNum(0);
+    for (int i = 0; i < m_rowList->count(); ++i)
+        if (auto* row = qobject_cast<HintMsgButton*>(m_rowList->widgetAt(i)))
+            row->setRead(true);
+    for (NotifySummary* e : m_summaryList->getNotifyList())
+        if (e->unreadStatus == 0)
+            e->setUnreadStatus(1);
+}
+
+void NotifyPage::on_btnDeleteAllNotify_clicked()
+{
+    if (m_msgPanel->exec(tr("Sure to delete all message?"), false, 0x110) != 1)
+        return;
+    emit getUnreadNotifyNum(0);
+    clearRows();
+    updateHeader();
+    update();
+    for (QWidget* w : {static_cast<QWidget*>(m_groupReviewPage), static_cast<QWidget*>(m_transferReviewPage),
+                       static_cast<QWidget*>(m_detailsPage)})
+        w->hide();
+    m_summaryList->removeAllNotify(currentUserId());
+    m_joinList->removeAllNotify(currentUserId());
+    m_transferList->removeAllNotify(currentUserId());
+}
+
+void NotifyPage::on_btnDeleteOneNotify_clicked(NotifySummary* entry)
+{
+    if (!entry)
+        return;
+    const quint64 id = entry->notifyId;
+    m_summaryList->removeNotify(id);
+    if (DGroupJoinNotify* r = m_joinList->findNotify(id))
+        m_joinList->removeNotify(r);
+    if (DeviceTransReqNotify* r = m_transferList->findNotify(id))
+        m_transferList->removeNotify(r);
+    removeRow(id);
+    refreshContentHeight();
+    updateHeader();
+    update();
+    emit getUnreadNotifyNum(unreadCount());
+}
+
+void NotifyPage::slot_deleteMsg_timeout()
+{
+    while (m_rowList->count() > kMaxRows) {
+        QWidget* row = m_rowList->takeAt(kMaxRows);
+        if (row)
+            row->deleteLater();
+    }
+    refreshContentHeight();
+    update();
+}
+
+void NotifyPage::on_btnLoginInOut_clicked()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{m_busy};
+    if (!isOnlineMode()) {
+        emit sendLocalMsg(ShowLoginPage, QByteArray());
+        return;
+    }
+    if (m_logoutLimited) {
+        const qint64 spent = m_logoutSpentAtStart + m_logoutLimitClock.elapsed() / 1000;
+        const qint64 remaining = qMax<qint64>(0, kLogoutLimitSecs - spent);
+        if (remaining > 0) {
+            if (remaining / 60 != 0)
+                m_msgPanel->exec(tr("The logout operation is too frequent,please try again after %1 minutes.")
+                                     .arg(remaining / 60 + 1), false, 0x10);
+            else
+                m_msgPanel->exec(tr("The logout operation is too frequent,please try again after %1 seconds.")
+                                     .arg(remaining), false, 0x10);
+            return;
+        }
+    }
+    if (m_msgPanel->exec(tr("Logout?"), false, 0x110) != 1)
+        return;
+    if (isLocalMode())
+        return;
+    userLogout(currentUserId());
+    enterLocalMode();
+    emit sendLocalMsg(Logout, QByteArray());
+    emit notifyLogout();
+}
+
+void NotifyPage::on_loginModeChange()
+{
+    if (isOnlineMode()) {
+        m_navigationBar->widenLeftButton();
+        m_navigationBar->setLeftText(cut(currentUserName(), 12));
+        m_navigationBar->setRightText(tr("Logout"));
+        m_summaryList->loadFromDB(currentUserId());
+        for (NotifySummary* e : m_summaryList->getNotifyList())
+            addOrUpdateRow(e);
+        updateHeader();
+        m_joinList->loadFromDB(currentUserId());
+        m_transferList->loadFromDB(currentUserId());
+        scrollToTop();
+        emit getUnreadNotifyNum(unreadCount());
+        m_trimTimer->start(10000);
+        return;
+    }
+    m_trimTimer->stop();
+    scrollToTop();
+    m_navigationBar->setLeftText(tr("Hello\uff5e"));
+    m_navigationBar->setRightText(tr("Login"));
+    clearRows();
+    emit getUnreadNotifyNum(0);
+    updateHeader();
+    for (BasePage* p : {static_cast<BasePage*>(m_groupReviewPage), static_cast<BasePage*>(m_transferReviewPage),
+                        static_cast<BasePage*>(m_detailsPage)})
+        p->hide();
+    // A panel closed from outside answers nothing: quitLoop leaves its result at "no button".
+    for (HintMsgPage* panel : {m_msgPanel, m_groupReviewPage->msgPanel(), m_transferReviewPage->msgPanel(),
+                               m_detailsPage->msgPanel()}) {
+        panel->quitLoop();
+        panel->hide();
+    }
+}
+
+// Intake.
+
+void NotifyPage::enqueueNotify(const NotifyInfoIncludeHeader& notify)
+{
+    m_queue.append(notify);
+}
+
+void NotifyPage::on_processPackTimer_timeout()
+{
+    if (m_queue.isEmpty())
+        return;
+    while (!m_queue.isEmpty()) {
+        const NotifyInfoIncludeHeader notify = m_queue.takeFirst();
+        dispatch(notify);
+    }
+    updateHeader();
+}
+
+bool NotifyPage::addEntry(const NotifyInfoIncludeHeader& notify, const QString& title, const QString& content)
+{
+    const quint64 id = notify.getNotifyID();
+    if (isNotifySummaryStored(currentUserId(), id))
+        return false;
+    auto* entry = new NotifySummary(nullptr);
+    entry->notifyId = id;
+    entry->notifyType = notify.getNotifyType();
+    entry->notifyTitle = title;
+    entry->notifyContent = content;
+    entry->notifyTime = NotifySummary::currentTimeText();
+    entry->portraitPath = QString::fromLatin1(kEntryPortrait);
+    const quint16 t = entry->notifyType;
+    entry->needProcessFlag = (isPendingGroupType(t) || t == 0x1A21) ? 1 : 0;
+    entry->unreadStatus = 0;
+    entry->processStatus = 0;
+    m_summaryList->addNotify(entry);
+    addOrUpdateRow(entry);
+    return true;
+}
+
+void NotifyPage::dispatch(const NotifyInfoIncludeHeader& notify)
+{
+    const quint16 type = notify.getNotifyType();
+    const char* data = notify.getData();
+    const int length = int(notify.getDataLength());
+    if (type == 0x1A40) {
+        NotifyInfoIncludeHeader copy = notify;
+        emit getDeviceClaimRslt(copy);
+        return;
+    }
+    if (length <= 0)
+        return;
+    if (type == 0x1207) {
+        // The account id sits at bytes 16..23.
+        if (length < 24)
+            return;
+        emit userLoginInElse(qFromLittleEndian<quint64>(reinterpret_cast<const uchar*>(data) + 16));
+        return;
+    }
+    if (type == 0x1A01 || type == 0x1A09) {
+        DGroupDeleteNotify record;
+        if (!record.parse(data, type, length))
+            return;
+        if (!addEntry(notify, record.title, record.text))
+            return;
+        if (type == 0x1A01) {
+            emit groupDeleted(record.groupId);
+        } else {
+            emit curUserRemoved(record.groupId);
+            emit stopAlarmSceneIdList(record.stopAlarmSceneIds);
+        }
+        return;
+    }
+    if (isPendingGroupType(type) || type == 0x1A05 || type == 0x1A08 || type == 0x1A24) {
+        auto* record = new DGroupJoinNotify(nullptr);
+        record->notifyId = notify.getNotifyID();
+        record->notifyType = type;
+        record->srcId = notify.srcId;
+        record->destId = notify.destId;
+        if (!record->parse(data, type, notify.getResult(), length)) {
+            delete record;
+            return;
+        }
+        const bool isNew = addEntry(notify, record->title, record->text);
+        if (isPendingGroupType(type)) {
+            if (isNew && !m_joinList->findNotify(record->notifyId))
+                m_joinList->addNotify(record);
+            else
+                delete record;
+            return;
+        }
+        if (record->approval == 125 && notify.getResult() == 1) {
+            if (type == 0x1A05)
+                emit userInOutGroup(record->groupId, currentUserId(), 1);
+            else if (type == 0x1A24) {
+                emit curUserRoleChanged(record->groupId, 2);
+                emit userAuthorizeChanged(record->groupId, record->userId, 1);
+            }
+        }
+        delete record;
+        return;
+    }
+    if (type == 0x1A06 || type == 0x1A0B || type == 0x1A0C) {
+        UserInOutGroupNotify record;
+        if (!record.parse(data, type, length))
+            return;
+        addEntry(notify, record.title, record.text);
+        emit userInOutGroup(record.groupId, record.userId, type == 0x1A0B ? 1 : 0);
+        return;
+    }
+    if (type == 0x1A0A || type == 0x1A0D || type == 0x1A38) {
+        DeviceInOutGroupNotify record;
+        if (!record.parse(data, type, length))
+            return;
+        addEntry(notify, record.title, record.text);
+        m_moveTimer->start(2000);
+        const QPair<quint64, quint64> key(record.firstId, record.secondId);
+        if (type == 0x1A0A) {
+            m_moveIn.insert(key, record.deviceIds);
+        } else {
+            m_moveOut.insert(key, record.deviceIds);
+            if (!record.stopAlarmSceneIds.isEmpty())
+                emit stopAlarmSceneIdList(record.stopAlarmSceneIds);
+        }
+        return;
+    }
+    if (type == 0x1A21) {
+        auto* record = new DeviceTransReqNotify(nullptr);
+        record->notifyId = notify.getNotifyID();
+        record->notifyType = type;
+        record->srcId = notify.srcId;
+        record->destId = notify.destId;
+        if (!record->parse(data, length)) {
+            delete record;
+            return;
+        }
+        const bool isNew = addEntry(notify, record->notifyTitle, record->notifyContent);
+        if (isNew && !m_transferList->findNotify(record->notifyId))
+            m_transferList->addNotify(record);
+        else
+            delete record;
+        return;
+    }
+    if (type == 0x1A30) {
+        GroupSetAdminNotify record;
+        if (!record.parse(data, length))
+            return;
+        addEntry(notify, record.title, record.text);
+        emit userAuthorizeChanged(record.groupId, currentUserId(), record.role);
+        return;
+    }
+    if (type == 0x2000 || type == 0x2001 || type == 0x2002) {
+        UserOrDvcStateChangedNotify record;
+        if (!record.parse(data, type, length))
+            return;
+        if (type == 0x2002) {
+            emit deviceNameChanged(record.groupId, record.memberId, record.newName);
+            return;
+        }
+        m_onlineTimer->start(2000);
+        (type == 0x2000 ? m_deviceOnline : m_userOnline)
+            .insert(record.groupId, qMakePair(record.memberId, record.onlineState));
+        return;
+    }
+    if (type == 0x2003) {
+        SystemPushMessage record;
+        if (!record.parse(data, length))
+            return;
+        addEntry(notify, record.title, record.text);
+        return;
+    }
+}
+
+void NotifyPage::on_combStatusChangedInfoTimer_timeout()
+{
+    const auto devices = m_deviceOnline;
+    for (quint64 group : devices.uniqueKeys()) {
+        m_deviceOnline.remove(group);
+        emit dvcListOnlineChanged(group, devices.values(group));
+    }
+    const auto users = m_userOnline;
+    for (quint64 group : users.uniqueKeys()) {
+        m_userOnline.remove(group);
+        emit userListOnlineChanged(group, users.values(group));
+    }
+    m_onlineTimer->stop();
+}
+
+void NotifyPage::on_combDvcInOutGroupInfoTimer_timeout()
+{
+    const auto in = m_moveIn;
+    for (const auto& key : in.uniqueKeys()) {
+        m_moveIn.remove(key);
+        QList<quint64> ids;
+        for (const QList<quint64>& part : in.values(key))
+            ids += part;
+        emit dvcListInOutGroup(key.first, key.second, ids, 1);
+        qDebug() << "snd msg dvc in:" << ids.size();
+    }
+    const auto out = m_moveOut;
+    for (const auto& key : out.uniqueKeys()) {
+        m_moveOut.remove(key);
+        QList<quint64> ids;
+        for (const QList<quint64>& part : out.values(key))
+            ids += part;
+        emit dvcListInOutGroup(key.first, key.second, ids, 0);
+        qDebug() << "snd msg dvc out:" << ids.size();
+    }
+    m_moveTimer->stop();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "BasePage.h"
+#include "NotifyInfoIncludeHeader.h"
+
+#include <QList>
+#include <QMultiMap>
+#include <QPair>
+#include <QTime>
+#include <QElapsedTimer>
+
+class DGroupJoinNotifyList;
+class DGroupReviewPage;
+class DeviceTransReqNotifyList;
+class DeviceTransReviewPage;
+class HintMsgButton;
+class HintMsgPage;
+class ListWidget;
+class NavigationBar;
+class NotifySummary;
+class NotifySummaryList;
+class QLabel;
+class QPushButton;
+class QTimer;
+class ViewNotifyDetailsPage;
+
+// The Notify tab: the account's notifications as rows, latest first, and the
+// intake that turns service pushes into entries and signals for the tabs.
+class NotifyPage : public BasePage
+{
+    Q_OBJECT
+public:
+    NotifyPage(QWidget* parent, int pageKind);
+    ~NotifyPage() override;
+
+    void setLogoutLimited(bool limited, QTime since);
+    void retranslateUi();
+    void addOrUpdateRow(NotifySummary* entry);
+    void updateHeader();
+    void enqueueNotify(const NotifyInfoIncludeHeader& notify);
+
+    NotifySummaryList* summaryList() const { return m_summaryList; }
+    DGroupJoinNotifyList* joinList() const { return m_joinList; }
+    DeviceTransReqNotifyList* transferList() const { return m_transferList; }
+    ListWidget* rowList() const { return m_rowList; }
+    QLabel* headerLabel() const { return m_headerLabel; }
+    QPushButton* readAllButton() const { return m_readAllButton; }
+    QPushButton* deleteAllButton() const { return m_deleteAllButton; }
+    NavigationBar* navigationBar() const { return m_navigationBar; }
+    DGroupReviewPage* groupReviewPage() const { return m_groupReviewPage; }
+    DeviceTransReviewPage* transferReviewPage() const { return m_transferReviewPage; }
+    ViewNotifyDetailsPage* detailsPage() const { return m_detailsPage; }
+    int queuedCount() const { return m_queue.size(); }
+    HintMsgButton* rowFor(quint64 notifyId) const;
+
+public slots:
+    void on_loginModeChange();
+    void on_btnAllReadNotify_clicked();
+    void on_btnDeleteAllNotify_clicked();
+    void on_btnDeleteOneNotify_clicked(NotifySummary* entry);
+    void on_btnNotify_clicked();
+    void on_btnLoginInOut_clicked();
+    void slot_deleteMsg_timeout();
+    void on_processPackTimer_timeout();
+    void on_combStatusChangedInfoTimer_timeout();
+    void on_combDvcInOutGroupInfoTimer_timeout();
+
+signals:
+    void getUnreadNotifyNum(quint16 count);
+    void notifyLogout();
+    void curUserRoleChanged(quint64 groupId, quint8 newRole);
+    void sceneAccessInfoChanged(quint64 sceneId, quint16 notifyType, quint8 access);
+    void userListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> states);
+    void dvcListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> states);
+    void deviceNameChanged(quint64 groupId, quint64 deviceId, const QString& name);
+    void userInOutGroup(quint64 groupId, quint64 userId, quint8 joined);
+    void dvcListInOutGroup(quint64 firstId, quint64 secondId, QList<quint64> deviceIds, quint8 in);
+    void getDeviceClaimRslt(NotifyInfoIncludeHeader& notifyInfo);
+    void userAuthorizeChanged(quint64 groupId, quint64 userId, quint8 role);
+    void groupDeleted(quint64 groupId);
+    void curUserRemoved(quint64 groupId);
+    void deviceAuthChanged(quint16 type, quint64 groupId, quint64 userId, QList<quint64> deviceIds,
+                           QList<quint64> alarmSceneIds);
+    void updateSceneListByTransfer(quint64 sceneId);
+    void userLoginInElse(quint64 userId);
+    void stopAlarmSceneIdList(QList<quint64> sceneIds);
+
+private:
+    NotifySummary* findEntry(quint64 notifyId) const;
+    void fillRow(HintMsgButton* row, NotifySummary* entry);
+    void removeRow(quint64 notifyId);
+    void clearRows();
+    void refreshContentHeight();
+    quint16 unreadCount() const;
+    void dispatch(const NotifyInfoIncludeHeader& notify);
+    // Makes and lists the entry; false when it was already stored.
+    bool addEntry(const NotifyInfoIncludeHeader& notify, const QString& title, const QString& content);
+
+    NavigationBar* m_navigationBar = nullptr;
+    QLabel* m_headerLabel = nullptr;
+    QPushButton* m_readAllButton = nullptr;
+    QPushButton* m_deleteAllButton = nullptr;
+    ListWidget* m_rowList = nullptr;
+    HintMsgPage* m_msgPanel = nullptr;
+    DGroupReviewPage* m_groupReviewPage = nullptr;
+    DeviceTransReviewPage* m_transferReviewPage = nullptr;
+    ViewNotifyDetailsPage* m_detailsPage = nullptr;
+    NotifySummaryList* m_summaryList = nullptr;
+    DGroupJoinNotifyList* m_joinList = nullptr;
+    DeviceTransReqNotifyList* m_transferList = nullptr;
+    QTimer* m_trimTimer = nullptr;
+    bool m_busy = false;
+    bool m_logoutLimited = false;
+    QTime m_logoutLimitSince;
+    // Monotonic: a wall-clock span would go negative across midnight.
+    QElapsedTimer m_logoutLimitClock;
+    qint64 m_logoutSpentAtStart = 0;
+    int m_headerHeight = 0;
+
+    QList<NotifyInfoIncludeHeader> m_queue;
+    QTimer* m_processTimer = nullptr;
+    QTimer* m_onlineTimer = nullptr;
+    QTimer* m_moveTimer = nullptr;
+    QMultiMap<quint64, QPair<quint64, quint8>> m_deviceOnline;
+    QMultiMap<quint64, QPair<quint64, quint8>> m_userOnline;
+    QMultiMap<QPair<quint64, quint64>, QList<quint64>> m_moveIn;
+    QMultiMap<QPair<quint64, quint64>, QList<quint64>> m_moveOut;
+};

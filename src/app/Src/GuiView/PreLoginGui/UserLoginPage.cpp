@@ -1,0 +1,693 @@
+#include "UserLoginPage.h"
+
+#include "AccountReadyMessage.h"
+#include "ClientSession.h"
+#include "CppSQLite3Query.h"
+#include "ForgetPwdPage.h"
+#include "HintMsgPage.h"
+#include "ItemDelegate.h"
+#include "LoadingPage.h"
+#include "LocalDBOperator.h"
+#include "LocalMsgCode.h"
+#include "LoginInfoTable.h"
+#include "NavigationBar.h"
+#include "NetworkConfig.h"
+#include "NetworkState.h"
+#include "PasswordEdit.h"
+#include "RequestWait.h"
+#include "SecretStore.h"
+#include "UserLoginProcessor.h"
+#include "UserNewRegisterPage.h"
+
+#if __has_include("SystemTrayIcon.h")
+#include "SystemTrayIcon.h"
+#define ORVO_LOGIN_HAS_TRAY 1
+#endif
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const int kAccountMax = 32;
+const int kPasswordMax = 20;
+
+QSettings clientSettings()
+{
+    return QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+}
+
+void trace(const char* file, int line, const QString& what)
+{
+    qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << file << line << what;
+}
+
+int fontPx(int n, int H)
+{
+    return n * H / 568;
+}
+}
+
+bool codeSavedPassword(QString& text, bool toStored)
+{
+    if (text.isEmpty())
+        return true;
+    if (toStored) {
+        QByteArray form;
+        if (!SecretStore::protect(text.toUtf8(), &form))
+            return false;
+        text = QString::fromLatin1(form.toHex());
+        return true;
+    }
+    static const QRegExp hex(QStringLiteral("[0-9a-f]*"));
+    if (text.size() % 2 != 0 || !hex.exactMatch(text))
+        return false;
+    QByteArray plain;
+    if (!SecretStore::unprotect(QByteArray::fromHex(text.toLatin1()), &plain))
+        return false;
+    text = QString::fromUtf8(plain);
+    return true;
+}
+
+int writeLoginInfo(const LoginInfoRow& info, int operation)
+{
+    createLoginInfoTable();
+    switch (operation) {
+    case 0: saveLoginInfo(info); break;
+    case 1: updateLoginInfo(info); break;
+    case 2: deleteLoginInfo(info.userName); break;
+    default: break;
+    }
+    return 1;
+}
+
+UserLoginPage::UserLoginPage(QWidget* parent, SystemTrayIcon* tray, int pageKind)
+    : BasePage(parent, pageKind, true)
+    , m_trayIcon(tray)
+{
+    buildWidgets();
+    setFocusPolicy(Qt::StrongFocus);
+    connect(m_loginButton, &QPushButton::clicked, this, &UserLoginPage::on_btnLogin_clicked,
+            Qt::QueuedConnection);
+    m_forgetPwdPage = new ForgetPwdPage(this);
+    m_forgetPwdPage->hide();
+    m_registerPage = new UserNewRegisterPage(this);
+    connectQueued(m_registerPage, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
+                  SLOT(processLocalMsg(quint16, QByteArray)));
+    m_registerPage->hide();
+    for (QObject* child : children())
+        child->installEventFilter(this);
+    retranslateUi();
+}
+
+UserLoginPage::~UserLoginPage()
+{
+    dropOverlay();
+}
+
+void UserLoginPage::buildWidgets()
+{
+    const int H = refHeight();
+    const int W = refWidth();
+
+    m_navigationBar = new NavigationBar(this);
+    m_navigationBar->setLeftIcon(QPixmap(QStringLiteral(":/Img_Common/Images/General/leftArrows.png")));
+    connect(m_navigationBar, &NavigationBar::leftClicked, this, &UserLoginPage::on_btnLocalMode);
+    auto* titleLayout = new QHBoxLayout;
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->setSpacing(0);
+    titleLayout->addWidget(m_navigationBar);
+    setTitleBarLayout(titleLayout);
+
+    auto* banner = new QLabel(this);
+    banner->setPixmap(QPixmap(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/loginTopImage.png")));
+    banner->setScaledContents(true);
+    banner->setFixedSize(W, int(0.16 * H));
+    banner->setStyleSheet(QStringLiteral("border:none;font-size:%1px;").arg(fontPx(24, H)));
+
+    auto* inputFrame = new QFrame(this);
+    inputFrame->setFixedWidth(W);
+    inputFrame->setObjectName(QStringLiteral("loginInputFrame"));
+    inputFrame->setStyleSheet(QStringLiteral(
+        "#loginInputFrame{background:white;border-top:1px solid rgb(208,208,208);"
+        "border-bottom:1px solid rgb(208,208,208);}"));
+    auto* grid = new QGridLayout(inputFrame);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto makeIcon = [&](const QString& path) {
+        auto* l = new QLabel(inputFrame);
+        QPixmap p(path);
+        p.setDevicePixelRatio(200.0 / (0.07 * H));
+        l->setPixmap(p);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFixedHeight(int(0.077 * H));
+        l->setMaximumWidth(int(0.15 * W));
+        l->setStyleSheet(QStringLiteral("border:none;font-size:%1px;").arg(fontPx(14, H)));
+        return l;
+    };
+    m_accountBox = new QComboBox(inputFrame);
+    m_accountBox->setEditable(true);
+    m_accountDelegate = new ItemDelegate(m_accountBox);
+    m_accountBox->setItemDelegate(m_accountDelegate);
+    connect(m_accountDelegate, &ItemDelegate::deleteItem, this, &UserLoginPage::deleteItem,
+            Qt::QueuedConnection);
+    m_accountBox->setFixedHeight(int(0.077 * H));
+    m_accountBox->setMaxVisibleItems(5);
+    m_accountBox->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    m_accountBox->setValidator(new QRegExpValidator(
+        QRegExp(QStringLiteral("[a-zA-Z0-9~@#$%^&*._\\+\\-\\x4e00-\\x9fa5]+$")), m_accountBox));
+    m_accountBox->setStyleSheet(QStringLiteral(
+        "QComboBox{border:none;color:black;font-size:%1px;}"
+        "QComboBox QAbstractItemView::item{height:36px;}"
+        "QComboBox QAbstractItemView{selection-background-color:lightgray;}"
+        "QComboBox:hover,QComboBox:selected{border-color:#ffa7a7a7;}"
+        "QComboBox::drop-down{width:36px;subcontrol-origin:padding;subcontrol-position:top right;}"
+        "QComboBox::down-arrow{image:url(:/Img_LoginRegPage/Images/LoginRegPage/down.png);}")
+                                    .arg(fontPx(14, H)));
+    connect(m_accountBox, &QComboBox::currentTextChanged, this, &UserLoginPage::on_userNameChanged);
+    m_passwordEdit = new PasswordEdit(inputFrame);
+    m_passwordEdit->setMaxLength(kPasswordMax);
+    setInputValidator(m_passwordEdit, false);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setFixedHeight(int(0.077 * H));
+    m_passwordEdit->setStyleSheet(QStringLiteral("border:none;font-size:%1px;").arg(fontPx(14, H)));
+    grid->addWidget(makeIcon(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/userName.png")), 0, 0);
+    grid->addWidget(m_accountBox, 0, 1, 1, 3);
+    grid->addWidget(makeIcon(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/userPwd.png")), 1, 0);
+    grid->addWidget(m_passwordEdit, 1, 1, 1, 3);
+
+    m_loginButton = new QPushButton(this);
+    m_loginButton->setFixedHeight(int(0.074 * H));
+    m_loginButton->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;background:#0090ff;border-radius:3px;font-size:%1px;}")
+            .arg(fontPx(16, H)));
+    m_loginButton->setDefault(true);
+    m_loginButton->setFocusPolicy(Qt::NoFocus);
+    auto* loginRow = new QHBoxLayout;
+    loginRow->setContentsMargins(int(0.01 * W), int(0.01 * W), int(0.01 * W), 0);
+    loginRow->addWidget(m_loginButton);
+
+    auto makeBox = [&]() {
+        auto* b = new QCheckBox(this);
+        b->setFixedHeight(int(0.075 * H));
+        b->setFocusPolicy(Qt::NoFocus);
+        const int ind = int(0.032 * H);
+        b->setStyleSheet(QStringLiteral("QCheckBox::indicator{width:%1px;height:%1px;}"
+                                        "QCheckBox:disabled{color:grey;}")
+                             .arg(ind));
+        return b;
+    };
+    m_rememberBox = makeBox();
+    m_autoLoginBox = makeBox();
+    connect(m_rememberBox, &QCheckBox::stateChanged, this, &UserLoginPage::on_remPwd_checked);
+    connect(m_autoLoginBox, &QCheckBox::stateChanged, this, &UserLoginPage::on_autoLogin_checked);
+    auto* boxRow = new QHBoxLayout;
+    boxRow->setContentsMargins(int(0.01 * W), 0, int(0.01 * W), int(0.01 * W));
+    boxRow->addStretch();
+    boxRow->addWidget(m_rememberBox);
+    boxRow->addStretch();
+    boxRow->addWidget(m_autoLoginBox);
+    boxRow->addStretch();
+
+    auto makeLink = [&]() {
+        auto* b = new QPushButton(this);
+        b->setFixedHeight(int(0.05 * H));
+        b->setFlat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(QStringLiteral("QPushButton{border:none;color:rgb(0,115,180);font-size:%1px;}")
+                             .arg(fontPx(14, H)));
+        return b;
+    };
+    m_registerButton = makeLink();
+    m_forgetButton = makeLink();
+    connect(m_registerButton, &QPushButton::clicked, this, &UserLoginPage::on_btnRegister_clicked,
+            Qt::QueuedConnection);
+    connect(m_forgetButton, &QPushButton::clicked, this, &UserLoginPage::on_btnForgetPwd_clicked,
+            Qt::QueuedConnection);
+    m_separatorLabel = new QLabel(QStringLiteral(" | "), this);
+    m_separatorLabel->setStyleSheet(QStringLiteral("color:black;font-size:%1px;").arg(fontPx(14, H)));
+    m_separatorLabel->setContentsMargins(int(0.01 * W), 0, int(0.01 * W), 0);
+    auto* linkRow = new QHBoxLayout;
+    linkRow->setSpacing(0);
+    linkRow->addStretch();
+    linkRow->addWidget(m_registerButton);
+    linkRow->addWidget(m_separatorLabel);
+    linkRow->addWidget(m_forgetButton);
+    linkRow->addStretch();
+
+    auto* box = new QVBoxLayout;
+    box->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    box->setSpacing(0);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(banner);
+    box->addWidget(inputFrame);
+    box->addSpacing(int(0.01 * H));
+    box->addLayout(loginRow);
+    box->addLayout(boxRow);
+    box->addSpacing(int(0.05 * H));
+    box->addSpacing(int(0.35 * H));
+    box->addLayout(linkRow);
+    setContentLayout(box);
+
+    loadRememberedAccounts();
+}
+
+void UserLoginPage::retranslateUi()
+{
+    m_navigationBar->setTitle(tr("Login"));
+    if (m_accountBox->lineEdit())
+        m_accountBox->lineEdit()->setPlaceholderText(tr("Account"));
+    m_passwordEdit->setPlaceholderText(tr("Password"));
+    m_loginButton->setText(tr("Login"));
+    m_rememberBox->setText(tr("Remember Password"));
+    m_autoLoginBox->setText(tr("Auto Login"));
+    m_registerButton->setText(tr("Register"));
+    m_forgetButton->setText(tr("Forget Password "));
+    if (m_forgetPwdPage)
+        m_forgetPwdPage->retranslateUi();
+    if (m_registerPage)
+        m_registerPage->retranslateUi();
+}
+
+QString UserLoginPage::enteredAccountName() const
+{
+    return m_accountBox->currentText();
+}
+
+bool UserLoginPage::canAutoLogin() const
+{
+    if (m_accountNames.isEmpty())
+        return false;
+    return !m_accountNames.first().isEmpty() && !m_savedPasswords.first().isEmpty()
+        && m_rememberFlags.first() && m_autoLoginFlags.first();
+}
+
+void UserLoginPage::dropOverlay()
+{
+    delete m_loadingPage;
+    m_loadingPage = nullptr;
+}
+
+void UserLoginPage::on_btnLogin_clicked()
+{
+    trace(__FILE__, __LINE__, QStringLiteral("login clicked"));
+    setQuitting(false);
+    if (m_registerPage->isVisible() || isOnlineMode())
+        return;
+    m_loginButton->setEnabled(false);
+    const QString accountText = m_accountBox->currentText();
+    const QString passwordText = m_passwordEdit->text();
+    if (accountText.isEmpty())
+        return finishLoginAttempt(tr("The user name can not be empty, input it please."));
+    if (accountText.size() > kAccountMax)
+        return finishLoginAttempt(tr("The account does not exist."));
+    if (passwordText.isEmpty())
+        return finishLoginAttempt(tr("The password can not be empty, input it please."));
+    if (passwordText.size() > kPasswordMax)
+        return finishLoginAttempt(tr("The password error."));
+    if (!m_loadingPage) {
+        m_loadingPage = new LoadingPage(this, QString());
+        m_loadingPage->raise();
+        m_loadingPage->show();
+        QCoreApplication::processEvents();
+    }
+    checkNetworkValid();
+    const QString account = accountText.trimmed();
+    if (!connectValidServer(account)) {
+        if (isQuitting())
+            return;
+        return finishLoginAttempt(resultCodeText(NetworkConfig::getInstance()->IsTestMode == 1 ? 255 : 26));
+    }
+    loginIdList.clear();
+    trace(__FILE__, __LINE__, QStringLiteral("login ") + account);
+    const QPair<quint8, quint64> result = userLogin(account, passwordText.trimmed(), loginIdList, 0);
+    if (result.first == 1) {
+        trace(__FILE__, __LINE__, QStringLiteral("login success!"));
+        onLoginSucceeded(result.second);
+        return;
+    }
+    trace(__FILE__, __LINE__, QStringLiteral("login failed: %1").arg(result.first));
+    if (!isQuitting())
+        finishLoginAttempt(resultCodeText(result.first));
+}
+
+void UserLoginPage::finishLoginAttempt(const QString& message)
+{
+    dropOverlay();
+    if (!isHidden())
+        HintMsgPage::information(this, message);
+    m_loginButton->setEnabled(true);
+}
+
+void UserLoginPage::onLoginSucceeded(quint64 accountId)
+{
+    const QString name = m_accountBox->currentText().trimmed();
+    const QString password = m_passwordEdit->text().trimmed();
+    QSettings settings = clientSettings();
+    settings.setValue(QStringLiteral("last server"),
+                      QStringLiteral("%1:%2").arg(serverHostText()).arg(serverHostPort()));
+    setCurrentUserName(name);
+    setCurrentPassword(password);
+    rememberSignedInAccount(name, password);
+    setCurrentUserId(accountId);
+    settings.setValue(QStringLiteral("current user ID"), accountId);
+    settings.sync();
+    emit sendLocalMsg(AccountReady, AccountReadyMessage::build(accountId, name));
+    emit sendLocalMsg(OnlineLoginDone, QByteArray());
+}
+
+void UserLoginPage::finishedLogin()
+{
+    dropOverlay();
+    m_loginButton->setEnabled(true);
+}
+
+void UserLoginPage::changeStatus()
+{
+    m_loginButton->setEnabled(true);
+    setQuitting(false);
+}
+
+void UserLoginPage::on_btnLocalMode()
+{
+    enterLocalMode();
+    QSettings settings = clientSettings();
+    settings.setValue(QStringLiteral("last login mode"), 1);
+    settings.sync();
+    emit sendLocalMsg(AccountReady, AccountReadyMessage::build(0, QString()));
+}
+
+void UserLoginPage::on_btnRegister_clicked()
+{
+    if (m_registerPage->isVisible() || m_forgetPwdPage->isVisible())
+        return;
+    m_registerPage->show();
+    m_registerPage->raise();
+}
+
+void UserLoginPage::on_btnForgetPwd_clicked()
+{
+    if (m_registerPage->isVisible() || m_forgetPwdPage->isVisible())
+        return;
+    m_forgetPwdPage->show();
+    m_forgetPwdPage->raise();
+}
+
+void UserLoginPage::processLocalMsg(quint16 cmdCode, const QByteArray&)
+{
+    if (cmdCode != ShowLoginPage)
+        return;
+    addRegisteredAccount();
+    for (QWidget* page : {static_cast<QWidget*>(m_registerPage), static_cast<QWidget*>(m_forgetPwdPage)}) {
+        m_passwordEdit->clear();
+        m_rememberBox->setChecked(false);
+        m_autoLoginBox->setChecked(false);
+        page->hide();
+    }
+}
+
+void UserLoginPage::closeEvent(QCloseEvent* event)
+{
+    dropOverlay();
+    if (isVisible())
+        hide();
+    showTitleBar();
+    show();
+    raise();
+    m_forgetPwdPage->closeLoadingPages();
+    m_registerPage->dropLoadingOverlay();
+    const QVariant ask = clientSettings().value(QStringLiteral("askWhenQuit"));
+    if (!ask.isValid() || ask.toString() == QLatin1String("yes")) {
+#ifdef ORVO_LOGIN_HAS_TRAY
+        if (m_trayIcon)
+            m_trayIcon->quitRequested = false;
+#endif
+        if (HintMsgPage::question(this, tr("Sure to quit?")) != 1) {
+            setQuitting(true);
+            event->ignore();
+            QTimer::singleShot(50, this, &UserLoginPage::changeStatus);
+            return;
+        }
+    }
+#ifdef ORVO_LOGIN_HAS_TRAY
+    // Not deleted in place: the quit may come from the tray's own menu.
+    if (m_trayIcon)
+        m_trayIcon->deleteLater();
+#endif
+    m_trayIcon = nullptr;
+    setQuitting(true);
+    event->accept();
+}
+
+bool UserLoginPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->parent() == this) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_loginButton->click();
+            return true;
+        }
+    }
+    return BasePage::eventFilter(watched, event);
+}
+
+void UserLoginPage::showEvent(QShowEvent* event)
+{
+    BasePage::showEvent(event);
+    m_accountBox->setFocus();
+    if (!m_accountNames.isEmpty() && m_savedPasswords.first().isEmpty()) {
+        m_passwordEdit->setFocus();
+        if (m_accountBox->currentText().isEmpty())
+            m_accountBox->setFocus();
+    }
+}
+
+// Remembered accounts.
+
+void UserLoginPage::loadRememberedAccounts()
+{
+    disconnect(m_accountBox, &QComboBox::currentTextChanged, this, &UserLoginPage::on_userNameChanged);
+    m_accountNames.clear();
+    m_savedPasswords.clear();
+    m_rememberFlags.clear();
+    m_autoLoginFlags.clear();
+    m_lastLoginTimes.clear();
+    int taken = 0;
+    {
+        createLoginInfoTable();
+        CppSQLite3Query query;
+        queryLoginInfoList(query);
+        while (!query.eof()) {
+            LoginInfoRow row;
+            readLoginInfoRow(query, row);
+            LocalDBOperator::nextRow(query);
+            if (row.userPWD.size() % 2 != 0)
+                continue;
+            QString password = row.userPWD;
+            if (!codeSavedPassword(password, false))
+                continue;
+            m_accountNames.prepend(row.userName);
+            m_savedPasswords.prepend(password);
+            m_rememberFlags.prepend(row.rememberPWD != 0);
+            m_autoLoginFlags.prepend(row.autoLogin != 0);
+            m_lastLoginTimes.prepend(row.lastLogin);
+            ++taken;
+        }
+        query.finalize();
+    }
+    LocalDBOperator::getInstance()->finishQuery();
+    m_rememberedCount = taken;
+    m_rememberBox->setChecked(false);
+    m_autoLoginBox->setChecked(false);
+    m_accountBox->clear();
+    if (taken == 0) {
+        m_accountBox->setCurrentIndex(0);
+        m_accountBox->setFocus();
+    } else {
+        m_accountBox->addItems(m_accountNames);
+        m_accountBox->setCurrentIndex(0);
+        m_passwordEdit->setText(m_savedPasswords.first());
+        m_rememberBox->setChecked(m_rememberFlags.first());
+        m_autoLoginBox->setChecked(m_autoLoginFlags.first());
+        if (m_savedPasswords.first().isEmpty())
+            m_passwordEdit->setFocus();
+        if (m_accountBox->currentText().isEmpty())
+            m_accountBox->setFocus();
+    }
+    connect(m_accountBox, &QComboBox::currentTextChanged, this, &UserLoginPage::on_userNameChanged);
+}
+
+void UserLoginPage::on_userNameChanged(const QString& text)
+{
+    int found = -1;
+    for (int i = 0; i < m_accountNames.size(); ++i) {
+        if (m_accountNames.at(i).compare(text, Qt::CaseInsensitive) == 0) {
+            found = i;
+            break;
+        }
+    }
+    if (found >= 0 && !m_savedPasswords.at(found).isEmpty()) {
+        m_passwordEdit->setText(m_savedPasswords.at(found));
+        m_rememberBox->setChecked(m_rememberFlags.at(found));
+        m_autoLoginBox->setChecked(m_autoLoginFlags.at(found));
+        return;
+    }
+    m_passwordEdit->clear();
+    m_rememberBox->setChecked(false);
+    m_autoLoginBox->setChecked(false);
+    if (found >= 0) {
+        m_passwordEdit->setFocus();
+        if (m_accountBox->currentText().isEmpty())
+            m_accountBox->setFocus();
+    }
+}
+
+bool UserLoginPage::ensureSecretStore()
+{
+    QString reason;
+    if (SecretStore::isAvailable(&reason))
+        return true;
+    const QString text = tr("Passwords can not be remembered: no secret store of the desktop is reachable.");
+    QSignalBlocker a(m_rememberBox);
+    QSignalBlocker b(m_autoLoginBox);
+    m_rememberBox->setChecked(false);
+    m_autoLoginBox->setChecked(false);
+    m_rememberBox->setEnabled(true);
+    m_rememberBox->setToolTip(text);
+    m_autoLoginBox->setToolTip(text);
+    qWarning().noquote() << "secret store unavailable:" << reason;
+    emit rememberUnavailable(text);
+    if (isVisible())
+        HintMsgPage::information(this, text);
+    return false;
+}
+
+void UserLoginPage::on_remPwd_checked(int state)
+{
+    if (state == Qt::Checked)
+        ensureSecretStore();
+}
+
+void UserLoginPage::on_autoLogin_checked(int state)
+{
+    if (state == Qt::Checked) {
+        if (!ensureSecretStore())
+            return;
+        m_rememberBox->setChecked(true);
+        m_rememberBox->setEnabled(false);
+    } else {
+        m_rememberBox->setEnabled(true);
+    }
+}
+
+void UserLoginPage::deleteItem(QModelIndex index)
+{
+    if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
+        return;
+    const int row = index.row();
+    if (HintMsgPage::question(this, tr("Sure to remove the account?")) == 1) {
+        LoginInfoRow info;
+        info.userName = m_accountBox->itemText(row).toLower();
+        writeLoginInfo(info, 2);
+        if (row < m_accountNames.size())
+            m_accountNames.removeAt(row);
+        if (row < m_savedPasswords.size())
+            m_savedPasswords.removeAt(row);
+        if (row < m_rememberFlags.size())
+            m_rememberFlags.removeAt(row);
+        if (row < m_autoLoginFlags.size())
+            m_autoLoginFlags.removeAt(row);
+        if (row < m_lastLoginTimes.size())
+            m_lastLoginTimes.removeAt(row);
+        m_accountBox->removeItem(row);
+    }
+    m_accountDelegate->deletePending = false;
+}
+
+void UserLoginPage::rememberSignedInAccount(const QString& name, const QString& password)
+{
+    LoginInfoRow info;
+    info.userName = name.toLower();
+    bool remember = m_rememberBox->isChecked();
+    if (remember) {
+        QString stored = password;
+        if (codeSavedPassword(stored, true)) {
+            info.userPWD = stored;
+        } else {
+            remember = false;
+            ensureSecretStore();
+        }
+    }
+    if (!remember) {
+        QSignalBlocker a(m_rememberBox);
+        QSignalBlocker b(m_autoLoginBox);
+        m_rememberBox->setChecked(false);
+        m_autoLoginBox->setChecked(false);
+        m_rememberBox->setEnabled(true);
+        m_passwordEdit->clear();
+    }
+    info.rememberPWD = m_rememberBox->isChecked() ? 1 : 0;
+    info.autoLogin = m_autoLoginBox->isChecked() ? 1 : 0;
+    info.lastLogin = QDateTime::currentDateTime().toSecsSinceEpoch();
+    const QString typed = m_accountBox->currentText().trimmed().toLower();
+    if (m_accountNames.contains(typed, Qt::CaseInsensitive)) {
+        int found = -1;
+        for (int i = 0; i < m_accountNames.size(); ++i) {
+            if (m_accountNames.at(i).trimmed().toLower() == typed) {
+                found = i;
+                break;
+            }
+        }
+        if (found >= 0) {
+            m_savedPasswords[found] = m_passwordEdit->text().trimmed();
+            m_rememberFlags[found] = info.rememberPWD != 0;
+            m_autoLoginFlags[found] = info.autoLogin != 0;
+            writeLoginInfo(info, m_lastLoginTimes.at(found) == 0 ? 0 : 1);
+            m_lastLoginTimes[found] = info.lastLogin;
+        } else {
+            writeLoginInfo(info, 1);
+        }
+        return;
+    }
+    writeLoginInfo(info, 0);
+    const QString shown = m_accountBox->currentText().trimmed();
+    const QString kept = m_passwordEdit->text().trimmed();
+    disconnect(m_accountBox, &QComboBox::currentTextChanged, this, &UserLoginPage::on_userNameChanged);
+    m_accountBox->insertItem(0, shown);
+    m_accountBox->setCurrentIndex(0);
+    connect(m_accountBox, &QComboBox::currentTextChanged, this, &UserLoginPage::on_userNameChanged);
+    m_accountNames.prepend(shown);
+    m_savedPasswords.prepend(kept);
+    m_rememberFlags.prepend(info.rememberPWD != 0);
+    m_autoLoginFlags.prepend(info.autoLogin != 0);
+    m_lastLoginTimes.prepend(info.lastLogin);
+}
+
+void UserLoginPage::addRegisteredAccount()
+{
+    const QString name = m_registerPage->registeredAccount();
+    if (name.isEmpty())
+        return;
+    m_accountBox->addItem(name);
+    m_accountBox->setCurrentIndex(m_accountBox->count() - 1);
+    m_accountNames.append(name);
+    m_savedPasswords.append(QString());
+    m_rememberFlags.append(false);
+    m_autoLoginFlags.append(false);
+    m_lastLoginTimes.append(0);
+}

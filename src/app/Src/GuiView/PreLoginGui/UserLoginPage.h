@@ -1,0 +1,115 @@
+#pragma once
+
+#include "BasePage.h"
+
+#include <QList>
+#include <QModelIndex>
+#include <QStringList>
+
+class ForgetPwdPage;
+class ItemDelegate;
+class LoadingPage;
+class NavigationBar;
+class PasswordEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class SystemTrayIcon;
+class UserNewRegisterPage;
+struct LoginInfoRow;
+
+// Stored form of a saved password: toStored true protects a plain text,
+// false turns a stored text back. Empty stays empty and succeeds; a text
+// that cannot be converted is left as it was and false is returned.
+bool codeSavedPassword(QString& text, bool toStored);
+// Creates the saved-login table, then 0 saves, 1 updates, 2 deletes the row.
+int writeLoginInfo(const LoginInfoRow& info, int operation);
+
+// The sign-in window: account and password, remembered accounts, local
+// mode, and the registration and password recovery pages.
+class UserLoginPage : public BasePage
+{
+    Q_OBJECT
+public:
+    UserLoginPage(QWidget* parent, SystemTrayIcon* tray, int pageKind);
+    ~UserLoginPage() override;
+
+    bool canAutoLogin() const;
+    QString enteredAccountName() const;
+    void reloadSavedLogins() { loadRememberedAccounts(); }
+    void loadRememberedAccounts();
+    void retranslateUi();
+
+    QList<quint64> loginIdList;
+
+    QComboBox* accountBox() const { return m_accountBox; }
+    PasswordEdit* passwordEdit() const { return m_passwordEdit; }
+    QPushButton* loginButton() const { return m_loginButton; }
+    QCheckBox* rememberBox() const { return m_rememberBox; }
+    QCheckBox* autoLoginBox() const { return m_autoLoginBox; }
+    QPushButton* registerButton() const { return m_registerButton; }
+    QPushButton* forgetButton() const { return m_forgetButton; }
+    NavigationBar* navigationBar() const { return m_navigationBar; }
+    UserNewRegisterPage* registerPage() const { return m_registerPage; }
+    ForgetPwdPage* forgetPwdPage() const { return m_forgetPwdPage; }
+    ItemDelegate* accountDelegate() const { return m_accountDelegate; }
+    bool hasLoadingOverlay() const { return m_loadingPage != nullptr; }
+    const QStringList& accountNames() const { return m_accountNames; }
+    const QStringList& savedPasswords() const { return m_savedPasswords; }
+    int rememberedCount() const { return m_rememberedCount; }
+
+public slots:
+    void on_btnLogin_clicked();
+    void finishedLogin();
+    void changeStatus();
+
+signals:
+    // A remembered password could not be protected (no secret store).
+    void rememberUnavailable(const QString& reason);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void on_btnLocalMode();
+    void on_btnRegister_clicked();
+    void on_btnForgetPwd_clicked();
+    void processLocalMsg(quint16 cmdCode, const QByteArray& ba);
+    void on_remPwd_checked(int state);
+    void on_autoLogin_checked(int state);
+    void on_userNameChanged(const QString& text);
+    void deleteItem(QModelIndex index);
+
+private:
+    void buildWidgets();
+    void finishLoginAttempt(const QString& message);
+    void onLoginSucceeded(quint64 accountId);
+    void rememberSignedInAccount(const QString& name, const QString& password);
+    void addRegisteredAccount();
+    bool ensureSecretStore();
+    void dropOverlay();
+
+    NavigationBar* m_navigationBar = nullptr;
+    QComboBox* m_accountBox = nullptr;
+    PasswordEdit* m_passwordEdit = nullptr;
+    QPushButton* m_loginButton = nullptr;
+    QCheckBox* m_rememberBox = nullptr;
+    QCheckBox* m_autoLoginBox = nullptr;
+    QPushButton* m_registerButton = nullptr;
+    QPushButton* m_forgetButton = nullptr;
+    QLabel* m_separatorLabel = nullptr;
+    LoadingPage* m_loadingPage = nullptr;
+    ForgetPwdPage* m_forgetPwdPage = nullptr;
+    UserNewRegisterPage* m_registerPage = nullptr;
+    QStringList m_accountNames;
+    QStringList m_savedPasswords;
+    QList<bool> m_rememberFlags;
+    QList<bool> m_autoLoginFlags;
+    QList<qint64> m_lastLoginTimes;
+    int m_rememberedCount = 0;
+    SystemTrayIcon* m_trayIcon = nullptr;
+    ItemDelegate* m_accountDelegate = nullptr;
+};
