@@ -1,6 +1,7 @@
 #include "RecipeAdmin.h"
 
 #include "AreaPointers.h"
+#include "EntryTableModel.h"
 #include "RecipeCsvExport.h"
 #include "ScreenReading.h"
 #include "TagApi.h"
@@ -85,6 +86,7 @@ RecipeAdmin *RecipeAdmin::create(QObject *parent)
     st.recipeTagsOnline.clear();
     st.transferInProgress = false;
     st.pendingStatusTag = st.pendingRecipe = st.pendingDataRecord = 0;
+    EntryTableModel::forgetValidators();
     st.instance = new RecipeAdmin(parent);
     setRecipeAdmin(st.instance);
     QSqlQuery q;
