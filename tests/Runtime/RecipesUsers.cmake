@@ -4,3 +4,4 @@ orvo_add_qtest(tst_scheduler SOURCES tst_scheduler.cpp LIBS orvo_runtime Qt5::Sq
 orvo_add_qtest(tst_recipes SOURCES tst_recipes.cpp LIBS orvo_runtime_testsupport TIMEOUT 60)
 orvo_add_qtest(tst_logondialog SOURCES tst_logondialog.cpp LIBS orvo_runtime Qt5::Sql TIMEOUT 60)
 orvo_add_qtest(tst_entrytable SOURCES tst_entrytable.cpp LIBS orvo_runtime_testsupport TIMEOUT 60)
+orvo_add_qtest(tst_userfunctions SOURCES tst_userfunctions.cpp LIBS orvo_runtime_testsupport TIMEOUT 60)
