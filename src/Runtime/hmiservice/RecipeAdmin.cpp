@@ -332,6 +332,11 @@ bool transferRecipeTags(int recipe, int statusTag, bool toPlc)
         return false;
     }
     if (!toPlc) {
+        // Without the administration nothing could complete the read.
+        if (!st.instance) {
+            setStatusTag(statusTag, RecipeAdmin::Failed);
+            return false;
+        }
         st.pendingStatusTag = statusTag;
         st.pendingRecipe = recipe;
         const int delay = tags.size() <= 100 ? 1000 : 16 * tags.size();
