@@ -1,0 +1,189 @@
+#include "ClientSession.h"
+#include "GroupButton.h"
+#include "MorePage.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QSettings settings()
+{
+    return QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+}
+
+// Records which keys reach a widget.
+class KeySink : public QObject
+{
+public:
+    int presses = 0;
+    int releases = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+            ++presses;
+        if (e->type() == QEvent::KeyRelease)
+            ++releases;
+        return false;
+    }
+};
+} // namespace
+
+class TestShellMorePage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+    }
+    void init()
+    {
+        settings().clear();
+        enterLocalMode();
+        setCurrentUserName(QString());
+    }
+
+    void rowsInOrder()
+    {
+        MorePage page(nullptr, 1);
+        const QStringList titles = {"General Settings", "My Information", "Safe", "Feedback",
+                                    "Language(Click to change)", "Update Online", "Help", "About", "Quit"};
+        const QList<GroupButton*> rows = page.rows();
+        QCOMPARE(rows.size(), titles.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i]->title(), titles[i]);
+            QCOMPARE(rows[i]->height(), 49);
+        }
+        // Absent settings count as Chinese and update on.
+        QCOMPARE(clientLanguage, 1);
+    }
+
+    void localAndOnlineNavigation_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::newRow("local") << false << QString() << "Hello～" << "Login";
+        QTest::newRow("short name") << true << "alice" << "alice" << "Logout";
+        QTest::newRow("twelve") << true << "abcdefghijkl" << "abcdefghijkl" << "Logout";
+        QTest::newRow("long name") << true << "abcdefghijklmn" << "abcdefghijkl..." << "Logout";
+    }
+    void localAndOnlineNavigation()
+    {
+        QFETCH(bool, online);
+        QFETCH(QString, name);
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        MorePage page(nullptr, 1);
+        setCurrentUserName(name);
+        if (online)
+            enterOnlineMode();
+        page.on_loginModeChange();
+        QCOMPARE(page.leftText(), left);
+        QCOMPARE(page.rightText(), right);
+        QCOMPARE(page.userInfoRow()->isEnabled(), online);
+        QCOMPARE(page.safeRow()->isEnabled(), online);
+        QCOMPARE(page.feedbackRow()->isEnabled(), online);
+    }
+
+    void loginInLocalModeAsksForLoginPage()
+    {
+        MorePage page(nullptr, 1);
+        QSignalSpy msgs(&page, &MorePage::sendLocalMsg);
+        page.on_btnLoginInOut_clicked();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.at(0).at(0).toUInt(), 5u);
+    }
+
+    void languageToggles()
+    {
+        settings().setValue(QStringLiteral("language"), 0);
+        MorePage page(nullptr, 1);
+        QCOMPARE(clientLanguage, 0);
+        QSignalSpy changed(&page, &MorePage::languageChanged);
+        page.on_BtnLang_clicked();
+        QCOMPARE(clientLanguage, 1);
+        QCOMPARE(settings().value("language").toInt(), 1);
+        page.on_BtnLang_clicked();
+        QCOMPARE(clientLanguage, 0);
+        QCOMPARE(settings().value("language").toInt(), 0);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.at(0).at(0).toInt(), 1);
+        QCOMPARE(changed.at(1).at(0).toInt(), 0);
+    }
+
+    void updateToggles()
+    {
+        MorePage page(nullptr, 1);
+        page.on_BtnUpdateOnline_clicked();
+        QCOMPARE(settings().value("UpdateOnline").toInt(), 0);
+        page.on_BtnUpdateOnline_clicked();
+        QCOMPARE(settings().value("UpdateOnline").toInt(), 1);
+    }
+
+    void logoutLimitTexts_data()
+    {
+        QTest::addColumn<int>("remaining");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("600") << 600 << "The logout operation is too frequent,please try again after 11 minutes.";
+        QTest::newRow("60") << 60 << "The logout operation is too frequent,please try again after 2 minutes.";
+        QTest::newRow("59") << 59 << "The logout operation is too frequent,please try again after 59 seconds.";
+        QTest::newRow("0") << 0 << "The logout operation is too frequent,please try again after 0 seconds.";
+    }
+    void logoutLimitTexts()
+    {
+        QFETCH(int, remaining);
+        QFETCH(QString, text);
+        QCOMPARE(MorePage::logoutLimitText(remaining), text);
+    }
+
+    void logoutLimitRemainingNeverNegative()
+    {
+        MorePage page(nullptr, 1);
+        page.setLogoutLimited(true, QTime::currentTime());
+        QVERIFY(page.logoutLimitRemaining() <= 600 && page.logoutLimitRemaining() >= 598);
+        // A start shortly "after" now lies before midnight: it has run for
+        // almost a day, not for minus one minute.
+        page.setLogoutLimited(true, QTime::currentTime().addSecs(60));
+        QCOMPARE(page.logoutLimitRemaining(), 0);
+        page.setLogoutLimited(true, QTime::currentTime().addSecs(-541));
+        QVERIFY(page.logoutLimitRemaining() <= 59 && page.logoutLimitRemaining() >= 57);
+    }
+
+    void quitRowSendsQuit()
+    {
+        MorePage page(nullptr, 1);
+        QSignalSpy msgs(&page, &MorePage::sendLocalMsg);
+        page.quitRow()->click();
+        QTRY_COMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.at(0).at(0).toUInt(), 7u);
+    }
+
+    void tabReleaseIsSwallowed()
+    {
+        MorePage page(nullptr, 1);
+        GroupButton* row = page.aboutRow();
+        KeySink sink;
+        row->installEventFilter(&sink);
+        // The filter installed last runs first: put the page's in front again.
+        row->installEventFilter(&page);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(row, &press);
+        QCoreApplication::sendEvent(row, &release);
+        QCOMPARE(sink.presses, 1);
+        QCOMPARE(sink.releases, 0);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestShellMorePage)
+#include "tst_shell_morepage.moc"
