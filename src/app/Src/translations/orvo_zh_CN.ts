@@ -6,7 +6,7 @@
     <message>
         <location filename="../Data/DGroupDeleteNotify.cpp" line="19"/>
         <source>Dissolve Group</source>
-        <translation type="unfinished"></translation>
+        <translation>解散群组</translation>
     </message>
     <message>
         <location filename="../Data/DGroupDeleteNotify.cpp" line="20"/>
@@ -16,7 +16,7 @@
     <message>
         <location filename="../Data/DGroupDeleteNotify.cpp" line="22"/>
         <source>Remove From Group</source>
-        <translation type="unfinished"></translation>
+        <translation>移出群组</translation>
     </message>
     <message>
         <location filename="../Data/DGroupDeleteNotify.cpp" line="24"/>
@@ -29,7 +29,7 @@
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="25"/>
         <source>Apply to Join Group</source>
-        <translation type="unfinished"></translation>
+        <translation>申请加入群组</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="27"/>
@@ -51,7 +51,7 @@ Error details: %2.</source>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="42"/>
         <source>Apply to Join the Group</source>
-        <translation type="unfinished"></translation>
+        <translation>申请加入群组</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="43"/>
@@ -63,7 +63,7 @@ Agree/Refuse?</source>
         <location filename="../Data/DGroupJoinNotify.cpp" line="46"/>
         <location filename="../Data/DGroupJoinNotify.cpp" line="55"/>
         <source>Invited to Join the Group</source>
-        <translation type="unfinished"></translation>
+        <translation>邀请加入群组</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="47"/>
@@ -75,7 +75,7 @@ Agree/Refuse?</source>
         <location filename="../Data/DGroupJoinNotify.cpp" line="50"/>
         <location filename="../Data/DGroupJoinNotify.cpp" line="65"/>
         <source>Transfer Group Ownership</source>
-        <translation type="unfinished"></translation>
+        <translation>转让群组</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="51"/>
@@ -119,12 +119,45 @@ Error details: %3.</source>
     </message>
 </context>
 <context>
+    <name>DGroupReviewPage</name>
+    <message>
+        <location filename="../GuiView/MainGui/DGroupReviewPage.cpp" line="63"/>
+        <source>Review</source>
+        <translation>审核</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DGroupReviewPage.cpp" line="64"/>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DGroupReviewPage.cpp" line="65"/>
+        <source>Agree</source>
+        <translation>同意</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DGroupReviewPage.cpp" line="66"/>
+        <source>Refuse</source>
+        <translation>拒绝</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DGroupReviewPage.cpp" line="93"/>
+        <source>Agreed</source>
+        <translation>已同意</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DGroupReviewPage.cpp" line="93"/>
+        <source>Refused</source>
+        <translation>已拒绝</translation>
+    </message>
+</context>
+<context>
     <name>DeviceAuthorizeNotify</name>
     <message>
         <location filename="../Data/DeviceAuthorizeNotify.cpp" line="44"/>
         <location filename="../Data/DeviceAuthorizeNotify.cpp" line="54"/>
         <source>Device Authorize</source>
-        <translation type="unfinished"></translation>
+        <translation>设备授权</translation>
     </message>
     <message>
         <location filename="../Data/DeviceAuthorizeNotify.cpp" line="45"/>
@@ -137,7 +170,7 @@ Device name: %4.</source>
         <location filename="../Data/DeviceAuthorizeNotify.cpp" line="49"/>
         <location filename="../Data/DeviceAuthorizeNotify.cpp" line="59"/>
         <source>Device Deauthorize</source>
-        <translation type="unfinished"></translation>
+        <translation>取消设备授权</translation>
     </message>
     <message>
         <location filename="../Data/DeviceAuthorizeNotify.cpp" line="50"/>
@@ -166,7 +199,7 @@ Device name: %4.</source>
     <message>
         <location filename="../Data/DeviceInOutGroupNotify.cpp" line="37"/>
         <source>Devices into Group</source>
-        <translation type="unfinished"></translation>
+        <translation>设备转入群组</translation>
     </message>
     <message>
         <location filename="../Data/DeviceInOutGroupNotify.cpp" line="38"/>
@@ -178,7 +211,7 @@ Device count: %2, Device ID: %3.</source>
         <location filename="../Data/DeviceInOutGroupNotify.cpp" line="42"/>
         <location filename="../Data/DeviceInOutGroupNotify.cpp" line="47"/>
         <source>Devices out of Group</source>
-        <translation type="unfinished"></translation>
+        <translation>设备转出群组</translation>
     </message>
     <message>
         <location filename="../Data/DeviceInOutGroupNotify.cpp" line="43"/>
@@ -258,7 +291,7 @@ Device name: %4.</source>
     <message>
         <location filename="../Data/DeviceTransReqNotify.cpp" line="51"/>
         <source>Device Transfer Request</source>
-        <translation type="unfinished"></translation>
+        <translation>设备转移请求</translation>
     </message>
     <message>
         <location filename="../Data/DeviceTransReqNotify.cpp" line="52"/>
@@ -269,14 +302,47 @@ Agree/Refuse?</source>
     </message>
 </context>
 <context>
+    <name>DeviceTransReviewPage</name>
+    <message>
+        <location filename="../GuiView/MainGui/DeviceTransReviewPage.cpp" line="63"/>
+        <source>Device Transfer</source>
+        <translation>设备转移</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DeviceTransReviewPage.cpp" line="64"/>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DeviceTransReviewPage.cpp" line="65"/>
+        <source>Agree</source>
+        <translation>同意</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DeviceTransReviewPage.cpp" line="66"/>
+        <source>Refuse</source>
+        <translation>拒绝</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DeviceTransReviewPage.cpp" line="93"/>
+        <source>Agreed</source>
+        <translation>已同意</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DeviceTransReviewPage.cpp" line="93"/>
+        <source>Refused</source>
+        <translation>已拒绝</translation>
+    </message>
+</context>
+<context>
     <name>EmptyTabPage</name>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="48"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="49"/>
         <source>No scenes yet</source>
         <translation>暂无场景</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="51"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="52"/>
         <source>No notifications</source>
         <translation>暂无消息</translation>
     </message>
@@ -284,39 +350,39 @@ Agree/Refuse?</source>
 <context>
     <name>ForgetPwdPage</name>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="61"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="62"/>
         <source>Forget Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="62"/>
-        <source>Your Account</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="63"/>
-        <source>Your Email</source>
-        <translation type="unfinished"></translation>
+        <source>Your Account</source>
+        <translation>您的账号</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="64"/>
+        <source>Your Email</source>
+        <translation>您的邮箱</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="65"/>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>申请</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="120"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="121"/>
         <source>Input your account.</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入账号。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="122"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="123"/>
         <source>Input your email.</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入邮箱。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="124"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="125"/>
         <source>Error email.</source>
-        <translation type="unfinished"></translation>
+        <translation>邮箱错误。</translation>
     </message>
 </context>
 <context>
@@ -324,17 +390,17 @@ Agree/Refuse?</source>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="60"/>
         <source>Reset Password</source>
-        <translation type="unfinished"></translation>
+        <translation>重置密码</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="61"/>
         <source>Password(%1~%2 characters)</source>
-        <translation type="unfinished"></translation>
+        <translation>密码(%1~%2个字符)</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="63"/>
         <source>Confirm Password(%1~%2 characters)</source>
-        <translation type="unfinished"></translation>
+        <translation>确认密码(%1~%2个字符)</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="64"/>
@@ -349,17 +415,17 @@ Agree/Refuse?</source>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="104"/>
         <source>The password length must be between %1 and %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>密码长度须在%1到%2之间。</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="106"/>
         <source>The new and confirmed passwords do not match. Retry it.</source>
-        <translation type="unfinished"></translation>
+        <translation>新密码与确认密码不一致，请重试。</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="115"/>
         <source>Change password successfully.</source>
-        <translation type="unfinished"></translation>
+        <translation>密码修改成功。</translation>
     </message>
 </context>
 <context>
@@ -367,27 +433,27 @@ Agree/Refuse?</source>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="60"/>
         <source>Verify</source>
-        <translation type="unfinished"></translation>
+        <translation>验证</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="61"/>
         <source>The verify code will expire in 30 minutes.</source>
-        <translation type="unfinished"></translation>
+        <translation>验证码将在30分钟后失效。</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="62"/>
         <source>Verify code(case sensitive)</source>
-        <translation type="unfinished"></translation>
+        <translation>验证码(区分大小写)</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="63"/>
         <source>Next Step</source>
-        <translation type="unfinished"></translation>
+        <translation>下一步</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="108"/>
         <source>Input your verify code please.</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入验证码。</translation>
     </message>
 </context>
 <context>
@@ -395,7 +461,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../Data/GroupSetAdminNotify.cpp" line="20"/>
         <source>Set Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>设为管理员</translation>
     </message>
     <message>
         <location filename="../Data/GroupSetAdminNotify.cpp" line="21"/>
@@ -405,7 +471,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../Data/GroupSetAdminNotify.cpp" line="23"/>
         <source>Revoke Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>撤销管理员</translation>
     </message>
     <message>
         <location filename="../Data/GroupSetAdminNotify.cpp" line="24"/>
@@ -445,39 +511,39 @@ Agree/Refuse?</source>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="47"/>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="231"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="48"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="232"/>
         <source>Scene</source>
         <translation>场景</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="50"/>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="233"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="51"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="234"/>
         <source>Notify</source>
         <translation>消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="232"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="233"/>
         <source>Device</source>
         <translation>设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="234"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="235"/>
         <source>Settings</source>
         <translation>设置</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="377"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="378"/>
         <source>&lt;p&gt;&lt;b&gt;Offline notifications&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;The network has been disconnected. Please login again.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;下线通知&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;网络已断开，请重新登录。&lt;/p&gt;</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="440"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="441"/>
         <source>&lt;p&gt;&lt;b&gt;Offline notifications&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;The current account is logged on at other locations and you are forced offline.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;下线通知&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;当前账号已在其他地方登录，您被迫下线。&lt;/p&gt;</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="506"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="507"/>
         <source>Sure to quit?</source>
         <translation>确定退出？</translation>
     </message>
@@ -585,6 +651,82 @@ Agree/Refuse?</source>
     </message>
 </context>
 <context>
+    <name>NotifyPage</name>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="158"/>
+        <source>Notify</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="159"/>
+        <source>Set All to Read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="160"/>
+        <source>Delete All</source>
+        <translation>全部删除</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="163"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="411"/>
+        <source>Logout</source>
+        <translation type="unfinished">注销</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="165"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="425"/>
+        <source>Hello～</source>
+        <translation type="unfinished">您好～</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="166"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="426"/>
+        <source>Login</source>
+        <translation type="unfinished">登录</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="248"/>
+        <source>No message yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="248"/>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="309"/>
+        <source>The message has been deleted and can not be check.</source>
+        <translation>该消息已删除，无法查看。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="315"/>
+        <source>Are all messages marked as read?</source>
+        <translation>将所有消息标为已读？</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="328"/>
+        <source>Sure to delete all message?</source>
+        <translation>确定删除所有消息？</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="388"/>
+        <source>The logout operation is too frequent,please try again after %1 minutes.</source>
+        <translation type="unfinished">注销操作过于频繁，请%1分钟后再试。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="391"/>
+        <source>The logout operation is too frequent,please try again after %1 seconds.</source>
+        <translation type="unfinished">注销操作过于频繁，请%1秒后再试。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="396"/>
+        <source>Logout?</source>
+        <translation type="unfinished">确定注销？</translation>
+    </message>
+</context>
+<context>
     <name>ProgressDialog</name>
     <message>
         <location filename="../Widgets/ProgressDialog.cpp" line="52"/>
@@ -607,12 +749,12 @@ Agree/Refuse?</source>
     <message>
         <location filename="../RequestWait.cpp" line="32"/>
         <source>The operation is processing, wait please.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作处理中，请稍候。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="33"/>
         <source>Operation succeeded.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作成功。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="34"/>
@@ -627,12 +769,12 @@ Agree/Refuse?</source>
     <message>
         <location filename="../RequestWait.cpp" line="36"/>
         <source>Operation failed. The account does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，账号不存在。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="37"/>
         <source>Login failed, account or password error.</source>
-        <translation type="unfinished"></translation>
+        <translation>登录失败，账号或密码错误。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="38"/>
@@ -717,7 +859,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../RequestWait.cpp" line="54"/>
         <source>The operation failed, please retry.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，请重试。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="55"/>
@@ -737,7 +879,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../RequestWait.cpp" line="58"/>
         <source>The version of Orvo is too low, please upgrade.</source>
-        <translation type="unfinished"></translation>
+        <translation>Orvo版本过低，请升级。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="59"/>
@@ -787,7 +929,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../RequestWait.cpp" line="68"/>
         <source>Communication format error!</source>
-        <translation type="unfinished"></translation>
+        <translation>通信格式错误！</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="69"/>
@@ -797,7 +939,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../RequestWait.cpp" line="70"/>
         <source>Communication timeout, please check the network.</source>
-        <translation type="unfinished"></translation>
+        <translation>通信超时，请检查网络。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="72"/>
@@ -850,7 +992,7 @@ Please wait</source>
     <message>
         <location filename="../Data/SceneShareNotify.cpp" line="31"/>
         <source>Scene Share</source>
-        <translation type="unfinished"></translation>
+        <translation>场景分享</translation>
     </message>
     <message>
         <location filename="../Data/SceneShareNotify.cpp" line="32"/>
@@ -860,7 +1002,7 @@ Please wait</source>
     <message>
         <location filename="../Data/SceneShareNotify.cpp" line="36"/>
         <source>Scene Unshare</source>
-        <translation type="unfinished"></translation>
+        <translation>取消场景分享</translation>
     </message>
     <message>
         <location filename="../Data/SceneShareNotify.cpp" line="37"/>
@@ -883,7 +1025,7 @@ Please wait</source>
     <message>
         <location filename="../Data/SceneTransferNotify.cpp" line="24"/>
         <source>Transfer Scene Ownership</source>
-        <translation type="unfinished"></translation>
+        <translation>转让场景</translation>
     </message>
     <message>
         <location filename="../Data/SceneTransferNotify.cpp" line="25"/>
@@ -893,7 +1035,7 @@ Please wait</source>
     <message>
         <location filename="../Data/SceneTransferNotify.cpp" line="27"/>
         <source>Scene delete</source>
-        <translation type="unfinished"></translation>
+        <translation>场景删除</translation>
     </message>
     <message>
         <location filename="../Data/SceneTransferNotify.cpp" line="28"/>
@@ -906,7 +1048,7 @@ Please wait</source>
     <message>
         <location filename="../Widgets/SearchBar.cpp" line="18"/>
         <source>Input Scene Name</source>
-        <translation type="unfinished"></translation>
+        <translation>输入场景名称</translation>
     </message>
 </context>
 <context>
@@ -914,7 +1056,7 @@ Please wait</source>
     <message>
         <location filename="../Data/SystemPushMessage.cpp" line="19"/>
         <source>System Message</source>
-        <translation type="unfinished"></translation>
+        <translation>系统消息</translation>
     </message>
 </context>
 <context>
@@ -941,12 +1083,12 @@ Please wait</source>
         <location filename="../Widgets/TakePhotoPage.cpp" line="45"/>
         <location filename="../Widgets/TakePhotoPage.cpp" line="239"/>
         <source>Back Camera</source>
-        <translation type="unfinished"></translation>
+        <translation>后置摄像头</translation>
     </message>
     <message>
         <location filename="../Widgets/TakePhotoPage.cpp" line="82"/>
         <source>No camera found</source>
-        <translation type="unfinished"></translation>
+        <translation>未找到摄像头</translation>
     </message>
     <message>
         <location filename="../Widgets/TakePhotoPage.cpp" line="113"/>
@@ -961,7 +1103,7 @@ Please wait</source>
     <message>
         <location filename="../Widgets/TakePhotoPage.cpp" line="230"/>
         <source>Front Camera</source>
-        <translation type="unfinished"></translation>
+        <translation>前置摄像头</translation>
     </message>
 </context>
 <context>
@@ -969,7 +1111,7 @@ Please wait</source>
     <message>
         <location filename="../Data/UserInOutGroupNotify.cpp" line="26"/>
         <source>Quit the Group</source>
-        <translation type="unfinished"></translation>
+        <translation>退出群组</translation>
     </message>
     <message>
         <location filename="../Data/UserInOutGroupNotify.cpp" line="28"/>
@@ -984,7 +1126,7 @@ Please wait</source>
     <message>
         <location filename="../Data/UserInOutGroupNotify.cpp" line="33"/>
         <source>Join the Group</source>
-        <translation type="unfinished"></translation>
+        <translation>加入群组</translation>
     </message>
     <message>
         <location filename="../Data/UserInOutGroupNotify.cpp" line="34"/>
@@ -994,7 +1136,7 @@ Please wait</source>
     <message>
         <location filename="../Data/UserInOutGroupNotify.cpp" line="37"/>
         <source>Remove From the Group</source>
-        <translation type="unfinished"></translation>
+        <translation>移出群组</translation>
     </message>
     <message>
         <location filename="../Data/UserInOutGroupNotify.cpp" line="38"/>
@@ -1003,38 +1145,112 @@ Please wait</source>
     </message>
 </context>
 <context>
+    <name>UserLoginPage</name>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="272"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="276"/>
+        <source>Login</source>
+        <translation type="unfinished">登录</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="274"/>
+        <source>Account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="275"/>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="277"/>
+        <source>Remember Password</source>
+        <translation>记住密码</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="278"/>
+        <source>Auto Login</source>
+        <translation>自动登录</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="279"/>
+        <source>Register</source>
+        <translation>注册</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="280"/>
+        <source>Forget Password </source>
+        <translation>忘记密码 </translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="316"/>
+        <source>The user name can not be empty, input it please.</source>
+        <translation>用户名不能为空，请输入。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="318"/>
+        <source>The account does not exist.</source>
+        <translation>账号不存在。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="320"/>
+        <source>The password can not be empty, input it please.</source>
+        <translation>密码不能为空，请输入。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="322"/>
+        <source>The password error.</source>
+        <translation>密码错误。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="440"/>
+        <source>Sure to quit?</source>
+        <translation type="unfinished">确定退出？</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="565"/>
+        <source>Passwords can not be remembered: no secret store of the desktop is reachable.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="603"/>
+        <source>Sure to remove the account?</source>
+        <translation>确定删除该账号？</translation>
+    </message>
+</context>
+<context>
     <name>UserNewRegisterPage</name>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="120"/>
         <source>Register</source>
-        <translation type="unfinished"></translation>
+        <translation>注册</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="121"/>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="187"/>
         <source>Account(%1~%2 characters)</source>
-        <translation type="unfinished"></translation>
+        <translation>账号(%1~%2个字符)</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="122"/>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="189"/>
         <source>Password(%1~%2 characters)</source>
-        <translation type="unfinished"></translation>
+        <translation>密码(%1~%2个字符)</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="123"/>
         <source>Verify Password</source>
-        <translation type="unfinished"></translation>
+        <translation>确认密码</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="124"/>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>邮箱</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="125"/>
         <source>Verification code(case sensitive), click it to refresh</source>
-        <translation type="unfinished"></translation>
+        <translation>验证码(区分大小写)，点击刷新</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="128"/>
@@ -1049,27 +1265,40 @@ Please wait</source>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="191"/>
         <source>The two passwords failed in comparison, re-input please.</source>
-        <translation type="unfinished"></translation>
+        <translation>两次密码不一致，请重新输入。</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="193"/>
         <source>Error email, retry.</source>
-        <translation type="unfinished"></translation>
+        <translation>邮箱错误，请重试。</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="195"/>
         <source>Error verification code! Retry.</source>
-        <translation type="unfinished"></translation>
+        <translation>验证码错误！请重试。</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="217"/>
         <source>The account registration is successful</source>
-        <translation type="unfinished"></translation>
+        <translation>账号注册成功</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="222"/>
         <source>Account or email has been in use. Register fail!</source>
-        <translation type="unfinished"></translation>
+        <translation>账号或邮箱已被使用，注册失败！</translation>
+    </message>
+</context>
+<context>
+    <name>ViewNotifyDetailsPage</name>
+    <message>
+        <location filename="../GuiView/MainGui/ViewNotifyDetailsPage.cpp" line="42"/>
+        <source>Details</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/ViewNotifyDetailsPage.cpp" line="43"/>
+        <source>Delete</source>
+        <translation>删除</translation>
     </message>
 </context>
 </TS>
