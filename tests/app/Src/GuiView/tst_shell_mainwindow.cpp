@@ -13,6 +13,9 @@
 #include "SystemTrayIcon.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QMediaPlayer>
+#include <QMediaPlaylist>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -288,6 +291,47 @@ private slots:
         w.show();
         w.close();
         QCOMPARE(w.cleanupCount(), 1);
+    }
+
+    void offlineAlarm_data()
+    {
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<quint8>("state");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("offline, on") << "yes" << true << quint8(2) << true;
+        QTest::newRow("online only") << "yes" << true << quint8(1) << false;
+        QTest::newRow("setting off") << "no" << true << quint8(2) << false;
+        QTest::newRow("case matters") << "Yes" << true << quint8(2) << false;
+        QTest::newRow("missing file") << "yes" << false << quint8(2) << false;
+    }
+    void offlineAlarm()
+    {
+        QFETCH(QString, enabled);
+        QFETCH(bool, fileExists);
+        QFETCH(quint8, state);
+        QFETCH(bool, plays);
+        const QString file = m_dir.filePath(QStringLiteral("alarm.wav"));
+        QFile::remove(file);
+        if (fileExists) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(64, '\0'));
+        }
+        settings().setValue(QStringLiteral("5dvcOffAudioEn"), enabled);
+        settings().setValue(QStringLiteral("5dvcOffAudioFile"), file);
+        DevicePage page(nullptr, 1);
+        QSignalSpy played(&page, &DevicePage::playGroupAudio);
+        page.on_np_dvcListOnlineChanged(5, {qMakePair(quint64(9), quint8(1)), qMakePair(quint64(10), state)});
+        QCOMPARE(played.count(), plays ? 1 : 0);
+        QCOMPARE(page.alarmPlaylist() != nullptr, plays);
+        if (plays) {
+            QCOMPARE(page.alarmPlaylist()->playbackMode(), QMediaPlaylist::CurrentItemInLoop);
+            QCOMPARE(page.alarmPlaylist()->mediaCount(), 1);
+            QCOMPARE(page.alarmPlayer()->volume(), 100);
+            page.stopAlarmSound();
+            QCOMPARE(page.alarmPlayer()->state(), QMediaPlayer::StoppedState);
+        }
     }
 
 private:

@@ -10,6 +10,8 @@ class NavigationBar;
 class QHostAddress;
 class QLabel;
 class QMediaPlayer;
+class QMediaPlaylist;
+class NotifyInfoIncludeHeader;
 
 // Device tab. The device lists themselves arrive with the device
 // subsystem; until then the tab shows which section is selected and that
@@ -33,9 +35,11 @@ public:
     void resetRemoteProgramMarks();
     void setLogoutLimited(bool limited, const QTime& since);
 
-    // Offline-alarm sound: the player exists once an alarm has sounded.
+    // Offline-alarm sound: the player exists once an alarm was asked for.
     QMediaPlayer* alarmPlayer() const { return m_player; }
-    void playAlarmSound(const QUrl& source);
+    QMediaPlaylist* alarmPlaylist() const { return m_playlist; }
+    void checkOfflineAlarm(quint64 groupId);
+    void stopAlarmSound();
 
     QString sectionText() const;
     QLabel* emptyLabel() const { return m_label; }
@@ -48,7 +52,17 @@ signals:
 public slots:
     void on_loginModeChange();
     void on_setAlarmDevDone(bool ok);
-    void stopAlarmSound();
+    void playAlarmAudio(const QString& fileName);
+    void on_np_dvcListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> states);
+    void on_np_userListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> states);
+    void on_np_getDeviceClaimRslt(NotifyInfoIncludeHeader& notifyInfo);
+    void on_np_userInOutGroup(quint64 groupId, quint64 userId, quint8 joined);
+    void on_np_dvcListInOutGroup(quint64 groupId, quint64 secondId, QList<quint64> deviceIds, quint8 inOut);
+    void on_np_deviceNameChanged(quint64 groupId, quint64 deviceId, const QString& name);
+    void on_np_userAuthorizeChanged(quint64 groupId, quint64 userId, quint8 role);
+    void on_np_curUserRoleChanged(quint64 groupId, quint8 newRole);
+    void on_np_curUserRemoved(quint64 groupId);
+    void on_groupDeleted(quint64 groupId);
 
 private:
     NavigationBar* m_bar = nullptr;
@@ -56,5 +70,6 @@ private:
     QList<MyDeviceInfo*> m_devices;
     QList<quint64> m_loginIds;
     QMediaPlayer* m_player = nullptr;
+    QMediaPlaylist* m_playlist = nullptr;
     bool m_listLoaded = false;
 };

@@ -177,6 +177,16 @@ void MainWindow::setupUi()
 #ifdef ORVO_HAVE_NOTIFY_PAGE
     connect(notifyPage, SIGNAL(getUnreadNotifyNum(quint16)), this, SLOT(updateUnreadNotifyNum(quint16)));
     connectQueued(notifyPage, SIGNAL(userLoginInElse(quint64)), this, SLOT(on_userLoginInElse(quint64)));
+    qRegisterMetaType<QList<QPair<quint64, quint8>>>("QList< QPair<quint64, quint8> >");
+    qRegisterMetaType<QList<QPair<quint64, quint8>>>("QList<QPair<quint64,quint8>>");
+    connect(notifyPage, &NotifyPage::dvcListOnlineChanged, devicePage,
+            &DevicePage::on_np_dvcListOnlineChanged, Qt::QueuedConnection);
+    connect(notifyPage, &NotifyPage::userListOnlineChanged, devicePage,
+            &DevicePage::on_np_userListOnlineChanged, Qt::QueuedConnection);
+    connect(notifyPage, &NotifyPage::groupDeleted, devicePage, &DevicePage::on_groupDeleted,
+            Qt::QueuedConnection);
+    connect(notifyPage, &NotifyPage::curUserRemoved, devicePage, &DevicePage::on_np_curUserRemoved,
+            Qt::QueuedConnection);
     connect(notifyPage, SIGNAL(stopAlarmSceneIdList(QList<quint64>)), devicePage,
             SIGNAL(stopAlarmWithNoDev(QList<quint64>)));
 #endif
