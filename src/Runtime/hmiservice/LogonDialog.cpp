@@ -275,6 +275,11 @@ void closeLogonDialog()
     delete d;
 }
 
+void forgetLogonDialog()
+{
+    dialog() = nullptr;
+}
+
 void retranslateLogonDialog()
 {
     if (LogonDialog *d = dialog())

@@ -65,4 +65,6 @@ void showLogonDialog();
 void closeLogonDialog();
 void retranslateLogonDialog();
 void hideShownLogonDialog();
+// Lets go of the dialog without deleting it (a new runtime window).
+void forgetLogonDialog();
 LogonDialog *currentLogonDialog();

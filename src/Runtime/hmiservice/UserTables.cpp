@@ -154,6 +154,7 @@ void resetUserTables()
     u.currentUser = 0;
     u.currentGroup = 0;
     u.model = nullptr;
+    forgetLogonDialog();
 }
 
 int currentRuntimeUserId()
