@@ -312,7 +312,7 @@ void NotifyPage::on_btnNotify_clicked()
 
 void NotifyPage::on_btnAllReadNotify_clicked()
 {
-    if (m_msgPanel->exec(tr("Are all messages marked as read?"), false, 0x110) != 1)
+    if (m_msgPanel->exec(tr("Are all messages marked as read?"), false, 0x110) != HintMsgPage::Ok)
         return;
     emit getUnreadNotifyNum(0);
     for (int i = 0; i < m_rowList->count(); ++i)
@@ -325,7 +325,7 @@ void NotifyPage::on_btnAllReadNotify_clicked()
 
 void NotifyPage::on_btnDeleteAllNotify_clicked()
 {
-    if (m_msgPanel->exec(tr("Sure to delete all message?"), false, 0x110) != 1)
+    if (m_msgPanel->exec(tr("Sure to delete all message?"), false, 0x110) != HintMsgPage::Ok)
         return;
     emit getUnreadNotifyNum(0);
     clearRows();
@@ -393,7 +393,7 @@ void NotifyPage::on_btnLoginInOut_clicked()
             return;
         }
     }
-    if (m_msgPanel->exec(tr("Logout?"), false, 0x110) != 1)
+    if (m_msgPanel->exec(tr("Logout?"), false, 0x110) != HintMsgPage::Ok)
         return;
     if (isLocalMode())
         return;
@@ -459,7 +459,8 @@ void NotifyPage::on_processPackTimer_timeout()
 bool NotifyPage::addEntry(const NotifyInfoIncludeHeader& notify, const QString& title, const QString& content)
 {
     const quint64 id = notify.getNotifyID();
-    if (isNotifySummaryStored(currentUserId(), id))
+    // Held in memory counts as stored, also when the table could not keep it.
+    if (findEntry(id) || isNotifySummaryStored(currentUserId(), id))
         return false;
     auto* entry = new NotifySummary(nullptr);
     entry->notifyId = id;

@@ -437,7 +437,7 @@ void UserLoginPage::closeEvent(QCloseEvent* event)
         if (m_trayIcon)
             m_trayIcon->quitRequested = false;
 #endif
-        if (HintMsgPage::question(this, tr("Sure to quit?")) != 1) {
+        if (HintMsgPage::question(this, tr("Sure to quit?")) != HintMsgPage::Ok) {
             setQuitting(true);
             event->ignore();
             QTimer::singleShot(50, this, &UserLoginPage::changeStatus);
@@ -600,7 +600,7 @@ void UserLoginPage::deleteItem(QModelIndex index)
     if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
         return;
     const int row = index.row();
-    if (HintMsgPage::question(this, tr("Sure to remove the account?")) == 1) {
+    if (HintMsgPage::question(this, tr("Sure to remove the account?")) == HintMsgPage::Ok) {
         LoginInfoRow info;
         info.userName = m_accountBox->itemText(row).toLower();
         writeLoginInfo(info, 2);

@@ -1,0 +1,194 @@
+#include "PanelAnswerer.h"
+
+#include "GroupNotifyRow.h"
+#include "SummaryNotifyRow.h"
+#include "TransferDevNotifyRow.h"
+
+#include "ClientSession.h"
+#include "HintMsgButton.h"
+#include "ListWidget.h"
+#include "NavigationBar.h"
+#include "NotifyInfoIncludeHeader.h"
+#include "NotifyPage.h"
+#include "NotifySummary.h"
+#include "NotifySummaryList.h"
+#include "ViewNotifyDetailsPage.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+NotifyInfoIncludeHeader header(quint64 id, quint16 type, const QByteArray& payload)
+{
+    QByteArray body(10, '\0');
+    qToLittleEndian<quint64>(id, reinterpret_cast<uchar*>(body.data()));
+    qToLittleEndian<quint16>(type, reinterpret_cast<uchar*>(body.data()) + 8);
+    body += payload;
+    return NotifyInfoIncludeHeader(body.constData(), quint16(body.size()), 1);
+}
+
+QByteArray systemMessage(quint64 messageId, const QString& text)
+{
+    QByteArray p(8, '\0');
+    qToLittleEndian<quint64>(messageId, reinterpret_cast<uchar*>(p.data()));
+    p += text.toUtf8();
+    p += '\0';
+    return p;
+}
+}
+
+// The Notify tab's intake: pushes become rows once, are counted, read and deleted.
+class TstNotifyIntake : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        setCurrentUserId(4242);
+        setCurrentUserName(QStringLiteral("abcdefghijklm"));
+        enterOnlineMode();
+        createSummaryNotifyTable(4242);
+        createGroupNotifyTable(4242);
+        createTransferDevNotifyTable(4242);
+        NotifySummaryList().removeAllNotify(4242);
+    }
+
+    void signedInTexts()
+    {
+        NotifyPage page(nullptr, 1);
+        QCOMPARE(page.navigationBar()->title(), QStringLiteral("Notify"));
+        page.on_loginModeChange();
+        QCOMPARE(page.headerLabel()->text(), QStringLiteral("No message yet"));
+        QVERIFY(page.readAllButton()->isHidden());
+        QCOMPARE(page.readAllButton()->toolTip(), QStringLiteral("Set All to Read"));
+        QCOMPARE(page.deleteAllButton()->toolTip(), QStringLiteral("Delete All"));
+        enterLocalMode();
+        page.on_loginModeChange();
+        QCOMPARE(page.navigationBar()->rightButton()->text().isEmpty()
+                     ? page.navigationBar()->title() : page.navigationBar()->rightButton()->text(),
+                 QStringLiteral("Login"));
+    }
+
+    void loginElsewhereNeedsFullPayload_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("emitted");
+        QTest::newRow("23 bytes") << 23 << false;
+        QTest::newRow("24 bytes") << 24 << true;
+    }
+    void loginElsewhereNeedsFullPayload()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, emitted);
+        NotifyPage page(nullptr, 1);
+        QSignalSpy spy(&page, &NotifyPage::userLoginInElse);
+        QByteArray payload(length, '\0');
+        if (length >= 24)
+            qToLittleEndian<quint64>(4242, reinterpret_cast<uchar*>(payload.data()) + 16);
+        page.enqueueNotify(header(1, 0x1207, payload));
+        page.on_processPackTimer_timeout();
+        QCOMPARE(spy.count(), emitted ? 1 : 0);
+        if (emitted)
+            QCOMPARE(spy.at(0).at(0).toULongLong(), quint64(4242));
+        QCOMPARE(page.rowList()->count(), 0);
+    }
+
+    void duplicatesAndUnknownTypesAddNothing()
+    {
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
+        const QString text = QString(31, QLatin1Char('x'));
+        page.enqueueNotify(header(9001, 0x2003, systemMessage(1, text)));
+        page.enqueueNotify(header(9001, 0x2003, systemMessage(1, text)));
+        page.enqueueNotify(header(9002, 0x1C18, systemMessage(2, text)));
+        page.enqueueNotify(header(9003, 0x2003, QByteArray(3, 'a')));
+        page.on_processPackTimer_timeout();
+        QCOMPARE(page.queuedCount(), 0);
+        QCOMPARE(page.rowList()->count(), 1);
+        QCOMPARE(page.headerLabel()->text(), QStringLiteral("Message"));
+        QVERIFY(!page.readAllButton()->isHidden());
+        auto* row = page.rowFor(9001);
+        QVERIFY(row);
+        QVERIFY2(row->contentLabel()->text().startsWith(QString(30, QLatin1Char('x'))) && !row->contentLabel()->text().contains(QString(31, QLatin1Char('x'))),
+                 qPrintable(row->contentLabel()->text()));
+        QVERIFY(!unread.isEmpty());
+        QCOMPARE(unread.last().at(0).value<quint16>(), quint16(1));
+    }
+
+    void openingMarksReadAndDeletingClears()
+    {
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        page.enqueueNotify(header(9101, 0x2003, systemMessage(3, QStringLiteral("hello"))));
+        page.on_processPackTimer_timeout();
+        HintMsgButton* row = page.rowFor(9101);
+        QVERIFY(row);
+        QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
+        row->click();
+        QTRY_VERIFY(page.detailsPage()->isVisibleTo(&page));
+        QVERIFY(row->isRead());
+        QCOMPARE(unread.last().at(0).value<quint16>(), quint16(0));
+        // Deleting from the detail page removes row and entry.
+        QMetaObject::invokeMethod(page.detailsPage(), "on_btnDelete_clicked");
+        QCOMPARE(page.rowList()->count(), 0);
+        QCOMPARE(page.headerLabel()->text(), QStringLiteral("No message yet"));
+        QVERIFY(!isNotifySummaryStored(4242, 9101));
+    }
+
+    void deleteAllAfterConfirmation()
+    {
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        for (quint64 id = 9201; id < 9204; ++id)
+            page.enqueueNotify(header(id, 0x2003, systemMessage(id, QStringLiteral("m"))));
+        page.on_processPackTimer_timeout();
+        QCOMPARE(page.rowList()->count(), 3);
+        auto answer = [&page](bool ok) {
+            QTimer::singleShot(50, &page, [&page, ok] {
+                for (HintMsgPage* panel : page.findChildren<HintMsgPage*>())
+                    if (panel->isVisible())
+                        (ok ? panel->okButton() : panel->cancelButton())->click();
+            });
+        };
+        answer(false);
+        page.on_btnDeleteAllNotify_clicked();
+        QCOMPARE(page.rowList()->count(), 3);
+        QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
+        answer(true);
+        page.on_btnDeleteAllNotify_clicked();
+        QCOMPARE(page.rowList()->count(), 0);
+        QCOMPARE(unread.first().at(0).value<quint16>(), quint16(0));
+        QVERIFY(!isNotifySummaryStored(4242, 9202));
+    }
+
+    void signOutClosesPanelWithoutConfirming()
+    {
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        page.enqueueNotify(header(9301, 0x2003, systemMessage(5, QStringLiteral("m"))));
+        page.on_processPackTimer_timeout();
+        QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
+        // Sign out while the delete-all question is open: nothing is deleted.
+        QTimer::singleShot(50, &page, [&page] {
+            enterLocalMode();
+            page.on_loginModeChange();
+        });
+        page.on_btnDeleteAllNotify_clicked();
+        QVERIFY(isNotifySummaryStored(4242, 9301));
+        enterOnlineMode();
+        page.on_loginModeChange();
+        QCOMPARE(page.rowList()->count(), 1);
+        page.summaryList()->removeAllNotify(4242);
+    }
+};
+
+QTEST_MAIN(TstNotifyIntake)
+#include "tst_NotifyIntake.moc"

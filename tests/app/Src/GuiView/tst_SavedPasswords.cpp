@@ -1,0 +1,107 @@
+#include "ClientSession.h"
+#include "LocalDBOperator.h"
+#include "LoginInfoTable.h"
+#include "SecretStore.h"
+#include "UserLoginPage.h"
+
+#include "PasswordEdit.h"
+
+#include <QComboBox>
+#include <QtTest>
+
+// Saved passwords: protected through the desktop's secret store, never kept
+// in the clear; without a store nothing is remembered.
+class TstSavedPasswords : public QObject
+{
+    Q_OBJECT
+private slots:
+    void withoutStoreNothingIsProtected()
+    {
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        QString text = QStringLiteral("secret1");
+        QVERIFY(!codeSavedPassword(text, true));
+        QCOMPARE(text, QStringLiteral("secret1"));
+        QVERIFY(!SecretStore::isAvailable());
+        if (!bus.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    }
+
+    void emptyStaysEmpty()
+    {
+        QString text;
+        QVERIFY(codeSavedPassword(text, true));
+        QVERIFY(text.isEmpty());
+        QVERIFY(codeSavedPassword(text, false));
+        QVERIFY(text.isEmpty());
+    }
+
+    void foreignTextsAreNotConverted_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("odd length") << QStringLiteral("abc");
+        QTest::newRow("not hex") << QStringLiteral("zz11");
+        QTest::newRow("upper case") << QStringLiteral("ABCD");
+        QTest::newRow("unknown handle") << QStringLiteral("00112233445566778899aabbccddeeff");
+    }
+    void foreignTextsAreNotConverted()
+    {
+        QFETCH(QString, stored);
+        QString text = stored;
+        QVERIFY(!codeSavedPassword(text, false));
+        QCOMPARE(text, stored);
+    }
+
+    void storeRoundTrip()
+    {
+        if (!SecretStore::isAvailable()) {
+            if (qEnvironmentVariableIsSet("ORVO_REQUIRE_SECRET_STORE"))
+                QFAIL("secret store expected but not reachable");
+            QSKIP("no secret store on this bus");
+        }
+        QString text = QStringLiteral("p@ss.word-1");
+        QVERIFY(codeSavedPassword(text, true));
+        QVERIFY(text != QStringLiteral("p@ss.word-1"));
+        QVERIFY(!text.contains(QStringLiteral("p@ss")));
+        QVERIFY(QRegExp(QStringLiteral("[0-9a-f]+")).exactMatch(text));
+        QCOMPARE(text.size() % 2, 0);
+        QVERIFY(codeSavedPassword(text, false));
+        QCOMPARE(text, QStringLiteral("p@ss.word-1"));
+    }
+
+    void rememberedAccountSurvivesRestart()
+    {
+        if (!SecretStore::isAvailable())
+            QSKIP("no secret store on this bus");
+        createLoginInfoTable();
+        LocalDBOperator::getInstance()->execDML(QStringLiteral("delete from UT_LoginInfo"));
+        QString stored = QStringLiteral("secret9");
+        QVERIFY(codeSavedPassword(stored, true));
+        LoginInfoRow row;
+        row.userName = QStringLiteral("carol01");
+        row.userPWD = stored;
+        row.rememberPWD = 1;
+        row.autoLogin = 1;
+        row.lastLogin = 100;
+        writeLoginInfo(row, 0);
+        LoginInfoRow older;
+        older.userName = QStringLiteral("dave01");
+        older.lastLogin = 50;
+        writeLoginInfo(older, 0);
+        UserLoginPage page(nullptr, nullptr, 1);
+        QCOMPARE(page.accountNames(), QStringList({QStringLiteral("carol01"), QStringLiteral("dave01")}));
+        QCOMPARE(page.savedPasswords().first(), QStringLiteral("secret9"));
+        QVERIFY(page.canAutoLogin());
+        QCOMPARE(page.enteredAccountName(), QStringLiteral("carol01"));
+        // Typing the name in another case finds the remembered password.
+        page.accountBox()->setEditText(QStringLiteral("DAVE01"));
+        QVERIFY(page.passwordEdit()->text().isEmpty());
+        page.accountBox()->setEditText(QStringLiteral("CAROL01"));
+        QCOMPARE(page.passwordEdit()->text(), QStringLiteral("secret9"));
+        writeLoginInfo(row, 2);
+        writeLoginInfo(older, 2);
+    }
+};
+
+QTEST_MAIN(TstSavedPasswords)
+#include "tst_SavedPasswords.moc"
