@@ -3,7 +3,15 @@
 
 #include "AccountReadyMessage.h"
 #include "ClientSession.h"
+#include "DGroupJoinNotify.h"
+#include "DGroupJoinNotifyList.h"
+#include "DGroupReviewPage.h"
 #include "ForgetPwdPage.h"
+#include "NotifyPage.h"
+#include "NotifySummary.h"
+#include "NotifySummaryList.h"
+#include "SummaryNotifyRow.h"
+#include "UserLoginProcessor.h"
 #include "ForgetPwdResetPage.h"
 #include "ForgetPwdVerifyPage.h"
 #include "InputPacket.h"
@@ -320,6 +328,49 @@ private slots:
         QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
         QCOMPARE(msgs.count(), 2);
         login.finishedLogin();
+    }
+
+    void reviewAnsweredAgainAfterTimeOut()
+    {
+        QList<quint64> ids;
+        QVERIFY(connectValidServer(QStringLiteral("alice01")));
+        const auto login = userLogin(QStringLiteral("alice01"), QStringLiteral("secret1"), ids, 0);
+        QCOMPARE(login.first, quint8(1));
+        enterOnlineMode();
+        setCurrentUserId(login.second);
+        createSummaryNotifyTable(login.second);
+        NotifyPage tab(nullptr, 1);
+        tab.show();
+        auto* request = new DGroupJoinNotify;
+        request->notifyId = 777001;
+        request->notifyType = 0x1A04;
+        request->srcId = 5;
+        request->destId = login.second;
+        request->groupId = 9;
+        request->userId = 5;
+        tab.joinList()->addNotify(request);
+        auto* entry = new NotifySummary;
+        entry->notifyId = 777001;
+        entry->notifyType = 0x1A04;
+        entry->notifyContent = QStringLiteral("bob applies\nold");
+        entry->needProcessFlag = 1;
+        tab.summaryList()->addNotify(entry);
+        DGroupReviewPage* review = tab.groupReviewPage();
+        review->setRequest(request, entry);
+        review->show();
+        PanelAnswerer answerer;
+        QVERIFY(standin.commandOk(QStringLiteral("silent 1a05 on")));
+        QCOMPARE(review->answer(true), quint8(255));
+        QCOMPARE(entry->processStatus, quint8(0));
+        QCOMPARE(answerer.texts, QStringList(resultCodeText(255)));
+        QVERIFY(standin.commandOk(QStringLiteral("silent 1a05 off")));
+        const quint8 again = review->answer(true);
+        QVERIFY(again != 255);
+        QCOMPARE(entry->processStatus, quint8(1));
+        QVERIFY(entry->notifyContent.startsWith(QStringLiteral("bob applies\n")));
+        QVERIFY(!entry->notifyContent.contains(QStringLiteral("old")));
+        userLogout(login.second);
+        enterLocalMode();
     }
 
     void closeAsksUnlessSettingSaysNo()
