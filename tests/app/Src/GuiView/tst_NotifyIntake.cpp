@@ -168,6 +168,37 @@ private slots:
         QVERIFY(!isNotifySummaryStored(4242, 9202));
     }
 
+    void logoutLimit_data()
+    {
+        QTest::addColumn<int>("secondsAgo");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("9 min 30 s ago")
+            << 570 << "The logout operation is too frequent,please try again after 30 seconds.";
+        QTest::newRow("5 min ago")
+            << 300 << "The logout operation is too frequent,please try again after 6 minutes.";
+    }
+    void logoutLimit()
+    {
+        QFETCH(int, secondsAgo);
+        QFETCH(QString, message);
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.setLogoutLimited(true, QTime::currentTime().addSecs(-secondsAgo));
+        QString shown;
+        QTimer::singleShot(50, &page, [&page, &shown] {
+            for (HintMsgPage* panel : page.findChildren<HintMsgPage*>())
+                if (panel->isVisible()) {
+                    shown = panel->messageLabel()->text();
+                    panel->okButton()->click();
+                }
+        });
+        QSignalSpy loggedOut(&page, &NotifyPage::notifyLogout);
+        page.on_btnLoginInOut_clicked();
+        QCOMPARE(shown, message);
+        QCOMPARE(loggedOut.count(), 0);
+        QVERIFY(isOnlineMode());
+    }
+
     void signOutClosesPanelWithoutConfirming()
     {
         NotifyPage page(nullptr, 1);
