@@ -7,6 +7,7 @@
 #include "UserModel.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVariant>
@@ -27,9 +28,13 @@ std::function<void()> &hideHook()
     static std::function<void()> hook;
     return hook;
 }
+// Password of users added at run time: a setting whose default is the
+// product's documented initial password.
 QString &newUserPasswordSetting()
 {
-    static QString password;
+    static QString password = QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"))
+                                  .value(QStringLiteral("new user password"), QStringLiteral("482604"))
+                                  .toString();
     return password;
 }
 UserTables &t()
