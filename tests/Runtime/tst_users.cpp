@@ -243,12 +243,10 @@ void TestUsers::groupGrants()
 void TestUsers::addUser()
 {
     UserModel *m = getUserModel();
-    // New users get the configured password, by default the product's
-    // initial one; an empty setting locks them until a password is set.
-    QCOMPARE(UserTables::newUserPassword(), QStringLiteral("482604"));
-    UserTables::setNewUserPassword(QString());
     QVERIFY(addDefaultUser());
     QCOMPARE(m->rowCount(), 7);
+    // The former new-user row is an ordinary user now, stored as it is used,
+    // and locked until a password is set.
     QSqlQuery q(QStringLiteral("select Name, Password, GroupNumber, LogoffTime from Users where Id = 6"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("user6"));
@@ -257,6 +255,7 @@ void TestUsers::addUser()
     QVERIFY(!checkLogon(QStringLiteral("user6"), QStringLiteral("482604")));
     UserTables::setNewUserPassword(QStringLiteral("482604"));
     QVERIFY(addDefaultUser());
+    UserTables::setNewUserPassword(QString());
     QVERIFY(checkLogon(QStringLiteral("user7"), QStringLiteral("482604")));
 }
 

@@ -7,7 +7,6 @@
 #include "UserModel.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVariant>
@@ -28,13 +27,9 @@ std::function<void()> &hideHook()
     static std::function<void()> hook;
     return hook;
 }
-// Password of users added at run time: a setting whose default is the
-// product's documented initial password.
 QString &newUserPasswordSetting()
 {
-    static QString password = QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"))
-                                  .value(QStringLiteral("new user password"), QStringLiteral("482604"))
-                                  .toString();
+    static QString password;
     return password;
 }
 UserTables &t()
