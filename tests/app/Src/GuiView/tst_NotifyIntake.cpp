@@ -168,6 +168,38 @@ private slots:
         QVERIFY(!isNotifySummaryStored(4242, 9202));
     }
 
+    void onlineStatesBatchedPerGroup()
+    {
+        NotifyPage page(nullptr, 1);
+        QMap<quint64, QList<QPair<quint64, quint8>>> byGroup;
+        int emitted = 0;
+        connect(&page, &NotifyPage::dvcListOnlineChanged, this,
+                [&](quint64 group, QList<QPair<quint64, quint8>> states) {
+                    ++emitted;
+                    byGroup.insert(group, states);
+                });
+        auto state = [](quint64 group, quint64 device, quint8 online) {
+            QByteArray p(17, '\0');
+            qToLittleEndian<quint64>(group, reinterpret_cast<uchar*>(p.data()));
+            qToLittleEndian<quint64>(device, reinterpret_cast<uchar*>(p.data()) + 8);
+            p[16] = char(online);
+            return p;
+        };
+        page.enqueueNotify(header(9401, 0x2000, state(7, 100, 1)));
+        page.enqueueNotify(header(9402, 0x2000, state(7, 101, 0)));
+        page.enqueueNotify(header(9403, 0x2000, state(8, 200, 1)));
+        // One byte short: dropped.
+        page.enqueueNotify(header(9404, 0x2000, state(7, 102, 1).left(16)));
+        page.on_processPackTimer_timeout();
+        QCOMPARE(emitted, 0);
+        QCOMPARE(page.rowList()->count(), 0);
+        page.on_combStatusChangedInfoTimer_timeout();
+        QCOMPARE(emitted, 2);
+        using P = QPair<quint64, quint8>;
+        QCOMPARE(byGroup.value(7), (QList<P>{P(101, 0), P(100, 1)}));
+        QCOMPARE(byGroup.value(8), (QList<P>{P(200, 1)}));
+    }
+
     void logoutLimit_data()
     {
         QTest::addColumn<int>("secondsAgo");
