@@ -123,6 +123,18 @@ private slots:
         QCOMPARE(page.passwordEdit()->text(), password);
     }
 
+    void returnInPasswordStartsSignIn()
+    {
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        PanelAnswerer answerer;
+        page.accountBox()->setEditText(QString());
+        page.passwordEdit()->setText(QStringLiteral("secret1"));
+        QTest::keyClick(page.passwordEdit(), Qt::Key_Return);
+        QTRY_COMPARE(answerer.texts,
+                     QStringList(QStringLiteral("The user name can not be empty, input it please.")));
+    }
+
     void wrongPasswordAndTimeOut()
     {
         UserLoginPage page(nullptr, nullptr, 1);
