@@ -17,7 +17,7 @@ public:
     static constexpr int ItemOverhead = 12;
     static constexpr int HeaderSize = 12;
 
-    // One variable specification (0x12 0x0A 0x10 ...).
+    // One variable address item (0x12 0x0A 0x10 ...).
     struct Item
     {
         quint8 transport = 0;
@@ -70,7 +70,7 @@ public:
 
     // The read item of a variable or range; false when it cannot be encoded.
     static bool readItem(Line line, const CommVariable &v, Item *out);
-    // Variable specification and data item of a write; `value` holds the
+    // Variable address item and data item of a write; `value` holds the
     // PLC-order bytes (for 200 timers five per timer, counters three).
     static bool writeItem(Line line, const CommVariable &v, const QByteArray &value, Item *spec, DataItem *data);
 
