@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AlarmMonitorNotify</name>
+    <message>
+        <location filename="../GuiView/HomeGui/AlarmMonitorSetting/AlarmMonitorNotify.cpp" line="27"/>
+        <source>Start alarm monitor</source>
+        <translation>启动报警监控</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/HomeGui/AlarmMonitorSetting/AlarmMonitorNotify.cpp" line="28"/>
+        <source>The scene: %1 has been started alarm monitor.</source>
+        <translation>场景%1已启动报警监控。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/HomeGui/AlarmMonitorSetting/AlarmMonitorNotify.cpp" line="30"/>
+        <source>Stop alarm monitor</source>
+        <translation>停止报警监控</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/HomeGui/AlarmMonitorSetting/AlarmMonitorNotify.cpp" line="31"/>
+        <source>The scene: %1 has been stoped alarm monitor.</source>
+        <translation>场景%1已停止报警监控。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/HomeGui/AlarmMonitorSetting/AlarmMonitorNotify.cpp" line="39"/>
+        <source>Alarm generation</source>
+        <translation>报警产生</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/HomeGui/AlarmMonitorSetting/AlarmMonitorNotify.cpp" line="40"/>
+        <source>The alarm: %1 of scene: %2 has been generated at %3.</source>
+        <translation>场景%2的报警%1于%3产生。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/HomeGui/AlarmMonitorSetting/AlarmMonitorNotify.cpp" line="42"/>
+        <source>Alarm release</source>
+        <translation>报警解除</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/HomeGui/AlarmMonitorSetting/AlarmMonitorNotify.cpp" line="43"/>
+        <source>The alarm: %1 of scene: %2 has been released at %3.</source>
+        <translation>场景%2的报警%1于%3解除。</translation>
+    </message>
+</context>
+<context>
     <name>DGroupDeleteNotify</name>
     <message>
         <location filename="../Data/DGroupDeleteNotify.cpp" line="19"/>
@@ -11,7 +54,7 @@
     <message>
         <location filename="../Data/DGroupDeleteNotify.cpp" line="20"/>
         <source>Group %1 has been dissolved by administrator %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>群组%1已被管理员%2解散。</translation>
     </message>
     <message>
         <location filename="../Data/DGroupDeleteNotify.cpp" line="22"/>
@@ -21,7 +64,7 @@
     <message>
         <location filename="../Data/DGroupDeleteNotify.cpp" line="24"/>
         <source>You have been removed from group %2 by administrator %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>您已被管理员%1移出群组%2。</translation>
     </message>
 </context>
 <context>
@@ -36,17 +79,19 @@
         <source>The approval of your request to join the group %1 failed.
 
 Error details: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>您加入群组%1的申请审批失败。
+
+错误详情：%2。</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="30"/>
         <source>Your request to join the group: %1 was approved.</source>
-        <translation type="unfinished"></translation>
+        <translation>您加入群组%1的申请已通过。</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="32"/>
         <source>Your request to join the group: %1 was refused.</source>
-        <translation type="unfinished"></translation>
+        <translation>您加入群组%1的申请已被拒绝。</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="42"/>
@@ -57,7 +102,8 @@ Error details: %2.</source>
         <location filename="../Data/DGroupJoinNotify.cpp" line="43"/>
         <source>The user: %1 applies to join the group: %2. 
 Agree/Refuse?</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1申请加入群组%2。
+同意/拒绝？</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="46"/>
@@ -69,7 +115,8 @@ Agree/Refuse?</source>
         <location filename="../Data/DGroupJoinNotify.cpp" line="47"/>
         <source>The user: %1 invited you to join the group: %2. 
 Agree/Refuse?</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1邀请您加入群组%2。
+同意/拒绝？</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="50"/>
@@ -81,41 +128,46 @@ Agree/Refuse?</source>
         <location filename="../Data/DGroupJoinNotify.cpp" line="51"/>
         <source>The user: %1 applies to transfer ownership of the group %2 to you. 
 Agree/Refuse?</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1申请将群组%2转让给您。
+同意/拒绝？</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="57"/>
         <source>The approval of your invitation to user %1 to join the group %2 failed.
 
 Error details: %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>您邀请用户%1加入群组%2的审批失败。
+
+错误详情：%3。</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="60"/>
         <source>The user %1 agrees your invitation to join the group %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1已同意您加入群组%2的邀请。</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="62"/>
         <source>The user %1 refused your invitation to join the group %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1已拒绝您加入群组%2的邀请。</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="67"/>
         <source>The approval of your request to transfer ownership of the group %1 to user %2 failed.
 
 Error details: %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>您将群组%1转让给用户%2的申请审批失败。
+
+错误详情：%3。</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="70"/>
         <source>The user %1 agrees your request to transfer ownership of the group %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1已同意您转让群组%2的申请。</translation>
     </message>
     <message>
         <location filename="../Data/DGroupJoinNotify.cpp" line="72"/>
         <source>The user %1 refused your request to transfer ownership of the group %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1已拒绝您转让群组%2的申请。</translation>
     </message>
 </context>
 <context>
@@ -164,7 +216,9 @@ Error details: %3.</source>
         <source>The user %1 authorizes %2 devices to you.
 Group name: %3
 Device name: %4.</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1向您授权了%2个设备。
+群组名称：%3
+设备名称：%4。</translation>
     </message>
     <message>
         <location filename="../Data/DeviceAuthorizeNotify.cpp" line="49"/>
@@ -177,21 +231,27 @@ Device name: %4.</source>
         <source>The user %1 canceled your authorized of %2 devices.
 Group name: %3
 Device name: %4.</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1取消了对您的%2个设备授权。
+群组名称：%3
+设备名称：%4。</translation>
     </message>
     <message>
         <location filename="../Data/DeviceAuthorizeNotify.cpp" line="55"/>
         <source>The user %1 authorizes %2 device to you.
 Group name: %3
 Device name: %4.</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1向您授权了%2个设备。
+群组名称：%3
+设备名称：%4。</translation>
     </message>
     <message>
         <location filename="../Data/DeviceAuthorizeNotify.cpp" line="60"/>
         <source>The user %1 canceled your authorized of %2 device.
 Group name: %3
 Device name: %4.</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1取消了对您的%2个设备授权。
+群组名称：%3
+设备名称：%4。</translation>
     </message>
 </context>
 <context>
@@ -205,7 +265,8 @@ Device name: %4.</source>
         <location filename="../Data/DeviceInOutGroupNotify.cpp" line="38"/>
         <source>Some devices&apos;s ownership is transfered into the group %1.
 Device count: %2, Device ID: %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>部分设备的所有权已转入群组%1。
+设备数量：%2，设备ID：%3。</translation>
     </message>
     <message>
         <location filename="../Data/DeviceInOutGroupNotify.cpp" line="42"/>
@@ -217,34 +278,36 @@ Device count: %2, Device ID: %3.</source>
         <location filename="../Data/DeviceInOutGroupNotify.cpp" line="43"/>
         <source>Some devices&apos;s ownership is transfered out of the group %1.
 Device count: %2, Device ID: %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>部分设备的所有权已转出群组%1。
+设备数量：%2，设备ID：%3。</translation>
     </message>
     <message>
         <location filename="../Data/DeviceInOutGroupNotify.cpp" line="48"/>
         <source>Some devices are removed from the group %1 by group-owner %2.
 Device count: %3, Device ID: %4.</source>
-        <translation type="unfinished"></translation>
+        <translation>群主%2已将部分设备移出群组%1。
+设备数量：%3，设备ID：%4。</translation>
     </message>
 </context>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="35"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="38"/>
         <source>My devices</source>
         <translation>我的设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="35"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="38"/>
         <source>Local devices</source>
         <translation>本地设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="40"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="43"/>
         <source>Device</source>
         <translation>设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="41"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="44"/>
         <source>No devices</source>
         <translation>暂无设备</translation>
     </message>
@@ -254,7 +317,7 @@ Device count: %3, Device ID: %4.</source>
     <message>
         <location filename="../Data/DeviceTransApprovNotify.cpp" line="34"/>
         <source>Device Transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>设备转移</translation>
     </message>
     <message>
         <location filename="../Data/DeviceTransApprovNotify.cpp" line="36"/>
@@ -265,7 +328,13 @@ Device count: %3,
 Device name: %4. 
 
 Error details: %5.</source>
-        <translation type="unfinished"></translation>
+        <translation>您的设备转移申请审批失败。
+源群组：%1，
+目标群组：%2，
+设备数量：%3，
+设备名称：%4。
+
+错误详情：%5。</translation>
     </message>
     <message>
         <location filename="../Data/DeviceTransApprovNotify.cpp" line="39"/>
@@ -274,7 +343,11 @@ Source group: %1,
 Destination group: %2, 
 Device count: %3, 
 Device name: %4.</source>
-        <translation type="unfinished"></translation>
+        <translation>您的设备转移申请已通过。
+源群组：%1，
+目标群组：%2，
+设备数量：%3，
+设备名称：%4。</translation>
     </message>
     <message>
         <location filename="../Data/DeviceTransApprovNotify.cpp" line="42"/>
@@ -283,7 +356,11 @@ Source group: %1,
 Destination group: %2, 
 Device count: %3, 
 Device name: %4.</source>
-        <translation type="unfinished"></translation>
+        <translation>您的设备转移申请已被拒绝。
+源群组：%1，
+目标群组：%2，
+设备数量：%3，
+设备名称：%4。</translation>
     </message>
 </context>
 <context>
@@ -298,7 +375,9 @@ Device name: %4.</source>
         <source>The user %1 applies to transfer some devices from the group named %2 to your group named %3, 
 device count: %4, device name: %5. 
 Agree/Refuse?</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1申请将部分设备从群组%2转移到您的群组%3，
+设备数量：%4，设备名称：%5。
+同意/拒绝？</translation>
     </message>
 </context>
 <context>
@@ -352,7 +431,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="62"/>
         <source>Forget Password</source>
-        <translation type="unfinished"></translation>
+        <translation>忘记密码</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="63"/>
@@ -410,7 +489,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="102"/>
         <source>The password can not be empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>密码不能为空。</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="104"/>
@@ -466,7 +545,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../Data/GroupSetAdminNotify.cpp" line="21"/>
         <source>You have been the manager of the group %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>您已成为群组%1的管理员。</translation>
     </message>
     <message>
         <location filename="../Data/GroupSetAdminNotify.cpp" line="23"/>
@@ -476,7 +555,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../Data/GroupSetAdminNotify.cpp" line="24"/>
         <source>Your manager permissions of the group %1 have been canceled.</source>
-        <translation type="unfinished"></translation>
+        <translation>您在群组%1的管理员权限已被撤销。</translation>
     </message>
 </context>
 <context>
@@ -497,7 +576,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../Widgets/ItemDelegate.cpp" line="87"/>
         <source>Delete Account</source>
-        <translation type="unfinished"></translation>
+        <translation>删除账号</translation>
     </message>
 </context>
 <context>
@@ -512,38 +591,38 @@ Agree/Refuse?</source>
     <name>MainWindow</name>
     <message>
         <location filename="../GuiView/MainGui/MainWindow.cpp" line="48"/>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="232"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="242"/>
         <source>Scene</source>
         <translation>场景</translation>
     </message>
     <message>
         <location filename="../GuiView/MainGui/MainWindow.cpp" line="51"/>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="234"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="244"/>
         <source>Notify</source>
         <translation>消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="233"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="243"/>
         <source>Device</source>
         <translation>设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="235"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="245"/>
         <source>Settings</source>
         <translation>设置</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="378"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="388"/>
         <source>&lt;p&gt;&lt;b&gt;Offline notifications&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;The network has been disconnected. Please login again.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;下线通知&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;网络已断开，请重新登录。&lt;/p&gt;</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="441"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="451"/>
         <source>&lt;p&gt;&lt;b&gt;Offline notifications&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;The current account is logged on at other locations and you are forced offline.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;下线通知&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;当前账号已在其他地方登录，您被迫下线。&lt;/p&gt;</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="507"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="517"/>
         <source>Sure to quit?</source>
         <translation>确定退出？</translation>
     </message>
@@ -653,77 +732,77 @@ Agree/Refuse?</source>
 <context>
     <name>NotifyPage</name>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="158"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="163"/>
         <source>Notify</source>
-        <translation type="unfinished">消息</translation>
+        <translation>消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="159"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="164"/>
         <source>Set All to Read</source>
-        <translation type="unfinished"></translation>
+        <translation>全部标为已读</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="160"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="165"/>
         <source>Delete All</source>
         <translation>全部删除</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="163"/>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="411"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="168"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="416"/>
         <source>Logout</source>
-        <translation type="unfinished">注销</translation>
+        <translation>注销</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="165"/>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="425"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="170"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="430"/>
         <source>Hello～</source>
-        <translation type="unfinished">您好～</translation>
+        <translation>您好～</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="166"/>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="426"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="171"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="431"/>
         <source>Login</source>
-        <translation type="unfinished">登录</translation>
+        <translation>登录</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="248"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="253"/>
         <source>No message yet</source>
-        <translation type="unfinished"></translation>
+        <translation>暂无消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="248"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="253"/>
         <source>Message</source>
         <translation>消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="309"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="314"/>
         <source>The message has been deleted and can not be check.</source>
         <translation>该消息已删除，无法查看。</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="315"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="320"/>
         <source>Are all messages marked as read?</source>
         <translation>将所有消息标为已读？</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="328"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="333"/>
         <source>Sure to delete all message?</source>
         <translation>确定删除所有消息？</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="388"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="393"/>
         <source>The logout operation is too frequent,please try again after %1 minutes.</source>
-        <translation type="unfinished">注销操作过于频繁，请%1分钟后再试。</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="391"/>
-        <source>The logout operation is too frequent,please try again after %1 seconds.</source>
-        <translation type="unfinished">注销操作过于频繁，请%1秒后再试。</translation>
+        <translation>注销操作过于频繁，请%1分钟后再试。</translation>
     </message>
     <message>
         <location filename="../GuiView/MainGui/NotifyPage.cpp" line="396"/>
+        <source>The logout operation is too frequent,please try again after %1 seconds.</source>
+        <translation>注销操作过于频繁，请%1秒后再试。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="401"/>
         <source>Logout?</source>
-        <translation type="unfinished">确定注销？</translation>
+        <translation>确定注销？</translation>
     </message>
 </context>
 <context>
@@ -744,7 +823,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../Network/ClientVersion.cpp" line="20"/>
         <source>Orvo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Orvo %1</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="32"/>
@@ -759,12 +838,12 @@ Agree/Refuse?</source>
     <message>
         <location filename="../RequestWait.cpp" line="34"/>
         <source>Registered failure, account or e-mail has been used.</source>
-        <translation type="unfinished"></translation>
+        <translation>注册失败，账号或邮箱已被使用。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="35"/>
         <source>Verify code error, please re-enter.</source>
-        <translation type="unfinished"></translation>
+        <translation>验证码错误，请重新输入。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="36"/>
@@ -779,82 +858,82 @@ Agree/Refuse?</source>
     <message>
         <location filename="../RequestWait.cpp" line="38"/>
         <source>Operation failed. Email error.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，邮箱错误。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="39"/>
         <source>Operation failed. Email has been used.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，邮箱已被使用。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="40"/>
         <source>Registration is frequently in the same IP, and registration is not allowed for one hour.</source>
-        <translation type="unfinished"></translation>
+        <translation>同一IP注册过于频繁，1小时内不允许注册。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="41"/>
         <source>The account can not be logined within 1 hour when the password error reaches 10 times.</source>
-        <translation type="unfinished"></translation>
+        <translation>密码错误已达10次，该账号1小时内无法登录。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="42"/>
         <source>Operation failed. No device or no permissions.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，设备不存在或无权限。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="43"/>
         <source>Operation failed. No scene or no permissions</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，场景不存在或无权限</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="44"/>
         <source>Operation failed. No scene or no user or no permissions</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，场景或用户不存在，或无权限</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="45"/>
         <source>Failed to upload scene because the cloud space is not enough, please delete the old scene.</source>
-        <translation type="unfinished"></translation>
+        <translation>云空间不足，场景上传失败，请删除旧场景。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="46"/>
         <source>Failed to create the device group and the account has already existed.</source>
-        <translation type="unfinished"></translation>
+        <translation>创建设备群组失败，该账号已存在。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="47"/>
         <source>Operation failed. No group or no permissions.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，群组不存在或无权限。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="48"/>
         <source>Failed to claim the device! The device is offline or no permissions.</source>
-        <translation type="unfinished"></translation>
+        <translation>认领设备失败！设备离线或无权限。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="49"/>
         <source>Failed to claim the device! The password is wrong.</source>
-        <translation type="unfinished"></translation>
+        <translation>认领设备失败！密码错误。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="50"/>
         <source>Operation failed. No group/device or no permissions.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，群组/设备不存在或无权限。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="51"/>
         <source>Operation failed. No user/device or no permissions.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，用户/设备不存在或无权限。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="52"/>
         <source>Operation failed. No group/user or no permissions.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，群组/用户不存在或无权限。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="53"/>
         <source>Operation failed. No permissions.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，无权限。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="54"/>
@@ -864,17 +943,17 @@ Agree/Refuse?</source>
     <message>
         <location filename="../RequestWait.cpp" line="55"/>
         <source>The validation code time out. Please re-get it.</source>
-        <translation type="unfinished"></translation>
+        <translation>验证码已过期，请重新获取。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="56"/>
         <source>The device is not respondin. The device may not support this function.</source>
-        <translation type="unfinished"></translation>
+        <translation>设备无响应，该设备可能不支持此功能。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="57"/>
         <source>Insufficient server resources, retry it later.</source>
-        <translation type="unfinished"></translation>
+        <translation>服务器资源不足，请稍后重试。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="58"/>
@@ -884,47 +963,47 @@ Agree/Refuse?</source>
     <message>
         <location filename="../RequestWait.cpp" line="59"/>
         <source>Operation failed. The number of users in the group has reached a maximum limit of %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，群组内用户数已达上限%1。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="60"/>
         <source>Operation failed. The number of devices in the group has reached a maximum limit of %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，群组内设备数已达上限%1。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="61"/>
         <source>Operation failed. The number of groups of this user has reached a maximum limit of %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，该用户的群组数已达上限%1。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="62"/>
         <source>Operation failed. The number of users of this scene has reached a maximum limit of %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，该场景的用户数已达上限%1。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="63"/>
         <source>Can not delete the scene with alaerm.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法删除含有报警的场景。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="64"/>
         <source>Can not change devices of the scene with alaerm.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法更改含有报警的场景的设备。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="65"/>
         <source>Can not delete the group when there is a device in the group.</source>
-        <translation type="unfinished"></translation>
+        <translation>群组内仍有设备，无法删除该群组。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="66"/>
         <source>Approval.</source>
-        <translation type="unfinished"></translation>
+        <translation>审批通过。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="67"/>
         <source>Approval refused to.</source>
-        <translation type="unfinished"></translation>
+        <translation>审批被拒绝。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="68"/>
@@ -934,7 +1013,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../RequestWait.cpp" line="69"/>
         <source>The user is already in the device group, please do not apply to join again.</source>
-        <translation type="unfinished"></translation>
+        <translation>该用户已在设备群组中，请勿重复申请加入。</translation>
     </message>
     <message>
         <location filename="../RequestWait.cpp" line="70"/>
@@ -944,7 +1023,7 @@ Agree/Refuse?</source>
     <message>
         <location filename="../RequestWait.cpp" line="72"/>
         <source>Operation failed. unknown error code: 0x%1</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，未知错误码：0x%1</translation>
     </message>
 </context>
 <context>
@@ -982,12 +1061,12 @@ Please wait</source>
     <message>
         <location filename="../Data/SceneShareNotify.cpp" line="25"/>
         <source>ReadOnly</source>
-        <translation type="unfinished"></translation>
+        <translation>只读</translation>
     </message>
     <message>
         <location filename="../Data/SceneShareNotify.cpp" line="27"/>
         <source>ReadWrite</source>
-        <translation type="unfinished"></translation>
+        <translation>读写</translation>
     </message>
     <message>
         <location filename="../Data/SceneShareNotify.cpp" line="31"/>
@@ -997,7 +1076,7 @@ Please wait</source>
     <message>
         <location filename="../Data/SceneShareNotify.cpp" line="32"/>
         <source>The scene is shared for you. Scene name: %1; Permission: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>向您分享了场景。场景名称：%1；权限：%2。</translation>
     </message>
     <message>
         <location filename="../Data/SceneShareNotify.cpp" line="36"/>
@@ -1007,17 +1086,17 @@ Please wait</source>
     <message>
         <location filename="../Data/SceneShareNotify.cpp" line="37"/>
         <source>The scene is unshared for you. Scene name: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>取消了向您分享的场景。场景名称：%1。</translation>
     </message>
     <message>
         <location filename="../Data/SceneShareNotify.cpp" line="40"/>
         <source>Scene Share Permission Modified</source>
-        <translation type="unfinished"></translation>
+        <translation>场景分享权限已修改</translation>
     </message>
     <message>
         <location filename="../Data/SceneShareNotify.cpp" line="41"/>
         <source>Your scene share permissions have been modified. Scene name: %1; Permission: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>修改了您的场景分享权限。场景名称：%1；权限：%2。</translation>
     </message>
 </context>
 <context>
@@ -1030,7 +1109,7 @@ Please wait</source>
     <message>
         <location filename="../Data/SceneTransferNotify.cpp" line="25"/>
         <source>%1 transfers ownership of the scene: %2 to you.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1将场景%2转让给您。</translation>
     </message>
     <message>
         <location filename="../Data/SceneTransferNotify.cpp" line="27"/>
@@ -1040,7 +1119,7 @@ Please wait</source>
     <message>
         <location filename="../Data/SceneTransferNotify.cpp" line="28"/>
         <source>%1 deletes scene: %2 from the server.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1已从服务器删除场景%2。</translation>
     </message>
 </context>
 <context>
@@ -1077,7 +1156,7 @@ Please wait</source>
     <message>
         <location filename="../Widgets/TakePhotoPage.cpp" line="41"/>
         <source>Autodyne Picture</source>
-        <translation type="unfinished"></translation>
+        <translation>自拍</translation>
     </message>
     <message>
         <location filename="../Widgets/TakePhotoPage.cpp" line="45"/>
@@ -1098,7 +1177,7 @@ Please wait</source>
     <message>
         <location filename="../Widgets/TakePhotoPage.cpp" line="124"/>
         <source>Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
     <message>
         <location filename="../Widgets/TakePhotoPage.cpp" line="230"/>
@@ -1116,12 +1195,12 @@ Please wait</source>
     <message>
         <location filename="../Data/UserInOutGroupNotify.cpp" line="28"/>
         <source>The user: %1 has quit the group: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1已退出群组%2。</translation>
     </message>
     <message>
         <location filename="../Data/UserInOutGroupNotify.cpp" line="30"/>
         <source>You has quit the %2 group.</source>
-        <translation type="unfinished"></translation>
+        <translation>您已退出群组%2。</translation>
     </message>
     <message>
         <location filename="../Data/UserInOutGroupNotify.cpp" line="33"/>
@@ -1131,7 +1210,7 @@ Please wait</source>
     <message>
         <location filename="../Data/UserInOutGroupNotify.cpp" line="34"/>
         <source>The user: %1 has already joined the group: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1已加入群组%2。</translation>
     </message>
     <message>
         <location filename="../Data/UserInOutGroupNotify.cpp" line="37"/>
@@ -1141,7 +1220,7 @@ Please wait</source>
     <message>
         <location filename="../Data/UserInOutGroupNotify.cpp" line="38"/>
         <source>The user: %1 has been removed from the group: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>用户%1已被移出群组%2。</translation>
     </message>
 </context>
 <context>
@@ -1150,12 +1229,12 @@ Please wait</source>
         <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="272"/>
         <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="276"/>
         <source>Login</source>
-        <translation type="unfinished">登录</translation>
+        <translation>登录</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="274"/>
         <source>Account</source>
-        <translation type="unfinished"></translation>
+        <translation>账号</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="275"/>
@@ -1205,12 +1284,12 @@ Please wait</source>
     <message>
         <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="440"/>
         <source>Sure to quit?</source>
-        <translation type="unfinished">确定退出？</translation>
+        <translation>确定退出？</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="565"/>
         <source>Passwords can not be remembered: no secret store of the desktop is reachable.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法记住密码：无法访问桌面系统的密钥存储服务。</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="603"/>
@@ -1260,7 +1339,7 @@ Please wait</source>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="185"/>
         <source>Account, password and email can not be empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>账号、密码和邮箱不能为空。</translation>
     </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="191"/>
