@@ -30,7 +30,8 @@ add_library(orvo_gui STATIC ${ORVO_GUI_SOURCES})
 target_include_directories(orvo_gui PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR}/MainGui
-  ${CMAKE_CURRENT_SOURCE_DIR}/PreLoginGui)
+  ${CMAKE_CURRENT_SOURCE_DIR}/PreLoginGui
+  ${CMAKE_CURRENT_SOURCE_DIR}/HomeGui/AlarmMonitorSetting)
 target_sources(orvo_gui INTERFACE $<TARGET_OBJECTS:orvo_gui_rc>)
 target_link_libraries(orvo_gui PUBLIC orvo_app orvo_data orvo_widgets Qt5::Widgets Qt5::Multimedia)
 # Pages that land separately are used once their sources are in the tree.

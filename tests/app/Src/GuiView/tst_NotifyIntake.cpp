@@ -1,4 +1,5 @@
 #include "PanelAnswerer.h"
+#include "../Data/NotifyPayloadBuilder.h"
 
 #include "GroupNotifyRow.h"
 #include "SummaryNotifyRow.h"
@@ -249,6 +250,160 @@ private slots:
         enterOnlineMode();
         page.on_loginModeChange();
         QCOMPARE(page.rowList()->count(), 1);
+        page.summaryList()->removeAllNotify(4242);
+    }
+
+    // Scene, alarm-monitor and authorisation pushes: one entry each, with
+    // the signal the scene and device tabs wait for.
+    void sceneAlarmAndAuthorisationPushes_data()
+    {
+        QTest::addColumn<quint16>("type");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<QVariantList>("args");
+        using B = NotifyPayloadBuilder;
+        const QByteArray share = B().u64(5).text("ann").u64(77).text("Line 1").u8(2);
+        const QByteArray scene = B().u64(5).text("ann").u64(78).text("Line 2");
+        const QString when = QDateTime::fromSecsSinceEpoch(1700000000).toString("yyyy.MM.dd hh:mm:ss ddd");
+        QTest::newRow("share") << quint16(0x1C12) << share << "Scene Share" << "" << "sceneAccessInfoChanged"
+                               << QVariantList{77ULL, 0x1C12, 2};
+        QTest::newRow("unshare: permission 0") << quint16(0x1C13) << share << "Scene Unshare" << ""
+                                               << "sceneAccessInfoChanged" << QVariantList{77ULL, 0x1C13, 0};
+        QTest::newRow("permission changed") << quint16(0x1C16) << share << "Scene Share Permission Modified" << ""
+                                            << "sceneAccessInfoChanged" << QVariantList{77ULL, 0x1C16, 2};
+        QTest::newRow("scene deleted") << quint16(0x1C14) << scene << "Scene delete"
+                                       << "ann deletes scene: Line 2 from the server." << "sceneAccessInfoChanged"
+                                       << QVariantList{78ULL, 0x1C14, 0};
+        QTest::newRow("ownership handed over") << quint16(0x1C15) << scene << "Transfer Scene Ownership"
+                                               << "ann transfers ownership of the scene: Line 2 to you."
+                                               << "updateSceneListByTransfer" << QVariantList{78ULL};
+        QTest::newRow("monitor started") << quint16(0x1C08) << QByteArray(B().u64(78).text("Line 2"))
+                                         << "Start alarm monitor" << "The scene: Line 2 has been started alarm monitor."
+                                         << "" << QVariantList{};
+        QTest::newRow("monitor stopped") << quint16(0x1C09) << QByteArray(B().u64(78).text("Line 2"))
+                                         << "Stop alarm monitor" << "The scene: Line 2 has been stoped alarm monitor."
+                                         << "" << QVariantList{};
+        QTest::newRow("alarm raised")
+            << quint16(0x1C0A) << QByteArray(B().u64(78).text("Line 2").text("Overheat").u8(1).u64(1700000000))
+            << "Alarm generation" << QString("The alarm: Overheat of scene: Line 2 has been generated at %1.").arg(when)
+            << "" << QVariantList{};
+        QTest::newRow("alarm released")
+            << quint16(0x1C0A) << QByteArray(B().u64(78).text("Line 2").text("Overheat").u8(0).u64(1700000000))
+            << "Alarm release" << QString("The alarm: Overheat of scene: Line 2 has been released at %1.").arg(when)
+            << "" << QVariantList{};
+        QTest::newRow("one device authorised")
+            << quint16(0x1A35) << QByteArray(B().u64(5).text("ann").u64(12).text("press shop").u64(300).text("PLC-A"))
+            << "Device Authorize" << "" << "deviceAuthChanged" << QVariantList{0x1A35, 12ULL, 4242ULL};
+        QTest::newRow("transfer approved")
+            << quint16(0x1A22)
+            << QByteArray(B().u8(125).u64(12).text("press shop").u64(13).text("paint shop").u16(1).u64(300).text("PLC-A"))
+            << "Device Transfer" << "" << "" << QVariantList{};
+    }
+    void sceneAlarmAndAuthorisationPushes()
+    {
+        QFETCH(quint16, type);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, title);
+        QFETCH(QString, content);
+        QFETCH(QString, signal);
+        QFETCH(QVariantList, args);
+        NotifyPage page(nullptr, 1);
+        page.on_loginModeChange();
+        QSignalSpy access(&page, &NotifyPage::sceneAccessInfoChanged);
+        QSignalSpy transferred(&page, &NotifyPage::updateSceneListByTransfer);
+        QSignalSpy auth(&page, &NotifyPage::deviceAuthChanged);
+        const quint64 id = 9500 + type;
+        page.enqueueNotify(header(id, type, payload));
+        // Cut short by one byte: dropped without an entry or a signal.
+        page.enqueueNotify(header(id + 1, type, payload.left(payload.size() - 1)));
+        page.on_processPackTimer_timeout();
+        QCOMPARE(page.rowList()->count(), 1);
+        NotifySummary* entry = nullptr;
+        for (NotifySummary* e : page.summaryList()->getNotifyList())
+            if (e->notifyId == id)
+                entry = e;
+        QVERIFY(entry);
+        QCOMPARE(entry->notifyTitle, title);
+        if (!content.isEmpty())
+            QCOMPARE(entry->notifyContent, content);
+        QCOMPARE(entry->needProcessFlag, quint8(0));
+        if (signal == "sceneAccessInfoChanged") {
+            QCOMPARE(access.count(), 1);
+            QCOMPARE(access.at(0).at(0).toULongLong(), args.at(0).toULongLong());
+            QCOMPARE(access.at(0).at(1).toInt(), args.at(1).toInt());
+            QCOMPARE(access.at(0).at(2).toInt(), args.at(2).toInt());
+        } else if (signal == "updateSceneListByTransfer") {
+            QCOMPARE(transferred.count(), 1);
+            QCOMPARE(transferred.at(0).at(0).toULongLong(), args.at(0).toULongLong());
+            // Handed-over scenes also count as an access change, after the list update.
+            QCOMPARE(access.count(), 1);
+            QCOMPARE(access.at(0).at(1).toInt(), int(type));
+            QCOMPARE(access.at(0).at(2).toInt(), 0);
+        } else if (signal == "deviceAuthChanged") {
+            QCOMPARE(auth.count(), 1);
+            QCOMPARE(auth.at(0).at(0).toInt(), args.at(0).toInt());
+            QCOMPARE(auth.at(0).at(1).toULongLong(), args.at(1).toULongLong());
+            QCOMPARE(auth.at(0).at(2).toULongLong(), args.at(2).toULongLong());
+            QCOMPARE(auth.at(0).at(3).value<QList<quint64>>(), QList<quint64>{300});
+        } else {
+            QCOMPARE(access.count() + transferred.count() + auth.count(), 0);
+        }
+        page.summaryList()->removeAllNotify(4242);
+    }
+
+    void deviceMovesBatchedPerKey()
+    {
+        NotifyPage page(nullptr, 1);
+        page.on_loginModeChange();
+        struct Move { quint64 first, second; QList<quint64> ids; quint8 in; };
+        QList<Move> moves;
+        connect(&page, &NotifyPage::dvcListInOutGroup, this,
+                [&](quint64 first, quint64 second, QList<quint64> ids, quint8 in) {
+                    moves.append({first, second, ids, in});
+                });
+        QSignalSpy stops(&page, &NotifyPage::stopAlarmSceneIdList);
+        auto move = [](quint64 group, quint64 other, QList<quint64> ids, bool out, QList<quint64> scenes) {
+            NotifyPayloadBuilder b;
+            b.u64(group).text("g").u64(other).text("o").u16(quint16(ids.size()));
+            for (quint64 id : ids)
+                b.u64(id);
+            if (out) {
+                b.u16(quint16(scenes.size()));
+                for (quint64 s : scenes)
+                    b.u64(s);
+            }
+            return QByteArray(b);
+        };
+        page.enqueueNotify(header(9601, 0x1A0A, move(7, 1, {100, 101}, false, {})));
+        page.enqueueNotify(header(9602, 0x1A0A, move(7, 1, {102}, false, {})));
+        page.enqueueNotify(header(9603, 0x1A0A, move(8, 1, {200}, false, {})));
+        page.enqueueNotify(header(9604, 0x1A0D, move(7, 1, {101}, true, {})));
+        page.enqueueNotify(header(9605, 0x1A38, move(7, 1, {100}, true, {55, 56})));
+        page.on_processPackTimer_timeout();
+        QCOMPARE(page.rowList()->count(), 5);
+        QVERIFY(moves.isEmpty());
+        // Only the out move that named alarm scenes stops them.
+        QCOMPARE(stops.count(), 1);
+        QCOMPARE(stops.at(0).at(0).value<QList<quint64>>(), (QList<quint64>{55, 56}));
+        page.on_combDvcInOutGroupInfoTimer_timeout();
+        QCOMPARE(moves.size(), 3);
+        QMap<quint64, QList<quint64>> in;
+        QList<quint64> out;
+        for (const Move& m : moves) {
+            if (m.in == 1)
+                in.insert(m.first, m.ids);
+            else
+                out = m.ids;
+        }
+        // Per key one list, the latest arrival first.
+        QCOMPARE(in.value(7), (QList<quint64>{102, 100, 101}));
+        QCOMPARE(in.value(8), (QList<quint64>{200}));
+        QCOMPARE(out, (QList<quint64>{100, 101}));
+        moves.clear();
+        page.on_combDvcInOutGroupInfoTimer_timeout();
+        QVERIFY(moves.isEmpty());
         page.summaryList()->removeAllNotify(4242);
     }
 };

@@ -1,11 +1,14 @@
 #include "NotifyPage.h"
 
+#include "AlarmMonitorNotify.h"
 #include "ClientSession.h"
 #include "DGroupDeleteNotify.h"
 #include "DGroupJoinNotify.h"
 #include "DGroupJoinNotifyList.h"
 #include "DGroupReviewPage.h"
+#include "DeviceAuthorizeNotify.h"
 #include "DeviceInOutGroupNotify.h"
+#include "DeviceTransApprovNotify.h"
 #include "DeviceTransReqNotify.h"
 #include "DeviceTransReqNotifyList.h"
 #include "DeviceTransReviewPage.h"
@@ -17,6 +20,8 @@
 #include "NavigationBar.h"
 #include "NotifySummary.h"
 #include "NotifySummaryList.h"
+#include "SceneShareNotify.h"
+#include "SceneTransferNotify.h"
 #include "SystemPushMessage.h"
 #include "UserInOutGroupNotify.h"
 #include "UserLoginProcessor.h"
@@ -579,6 +584,46 @@ void NotifyPage::dispatch(const NotifyInfoIncludeHeader& notify)
             m_transferList->addNotify(record);
         else
             delete record;
+        return;
+    }
+    if (type == 0x1A22) {
+        DeviceTransApprovNotify record;
+        if (!record.parse(data, notify.getResult(), length))
+            return;
+        addEntry(notify, record.notifyTitle, record.notifyContent);
+        return;
+    }
+    if (type >= 0x1A33 && type <= 0x1A36) {
+        DeviceAuthorizeNotify record;
+        if (!record.parse(data, type, length))
+            return;
+        addEntry(notify, record.title, record.text);
+        emit deviceAuthChanged(type, record.groupId, currentUserId(), record.deviceIds, record.stopAlarmIds);
+        return;
+    }
+    if (type >= 0x1C08 && type <= 0x1C0A) {
+        AlarmMonitorNotify record;
+        if (!record.parseNotify(data, type, length))
+            return;
+        addEntry(notify, record.title, record.content);
+        return;
+    }
+    if (type == 0x1C12 || type == 0x1C13 || type == 0x1C16) {
+        SceneShareNotify record;
+        if (!record.parse(data, type, length))
+            return;
+        addEntry(notify, record.title, record.text);
+        emit sceneAccessInfoChanged(record.sceneId, type, type == 0x1C13 ? 0 : record.permission);
+        return;
+    }
+    if (type == 0x1C14 || type == 0x1C15) {
+        SceneTransferNotify record;
+        if (!record.parse(data, type, length))
+            return;
+        if (type == 0x1C15)
+            emit updateSceneListByTransfer(record.sceneId);
+        addEntry(notify, record.title, record.text);
+        emit sceneAccessInfoChanged(record.sceneId, type, 0);
         return;
     }
     if (type == 0x1A30) {
