@@ -101,6 +101,37 @@ private slots:
         writeLoginInfo(row, 2);
         writeLoginInfo(older, 2);
     }
+
+    void replacedOrDeletedSecretIsForgotten()
+    {
+        if (!SecretStore::isAvailable())
+            QSKIP("no secret store on this bus");
+        createLoginInfoTable();
+        QString first = QStringLiteral("first-pass");
+        QString second = QStringLiteral("second-pass");
+        QVERIFY(codeSavedPassword(first, true));
+        QVERIFY(codeSavedPassword(second, true));
+        LoginInfoRow row;
+        row.userName = QStringLiteral("erin01");
+        row.userPWD = first;
+        row.rememberPWD = 1;
+        writeLoginInfo(row, 0);
+        // Saved again with the same form: kept.
+        writeLoginInfo(row, 1);
+        QString probe = first;
+        QVERIFY(codeSavedPassword(probe, false));
+        // A new password replaces the old one in the store as well.
+        row.userPWD = second;
+        writeLoginInfo(row, 1);
+        probe = first;
+        QVERIFY(!codeSavedPassword(probe, false));
+        probe = second;
+        QVERIFY(codeSavedPassword(probe, false));
+        // Removing the account drops its secret.
+        writeLoginInfo(row, 2);
+        probe = second;
+        QVERIFY(!codeSavedPassword(probe, false));
+    }
 };
 
 QTEST_MAIN(TstSavedPasswords)

@@ -84,15 +84,40 @@ bool codeSavedPassword(QString& text, bool toStored)
     return true;
 }
 
+namespace {
+// The protected password form kept for this account, empty when none.
+QString storedPasswordForm(const QString& userName)
+{
+    QString form;
+    CppSQLite3Query query;
+    queryLoginInfoList(query);
+    while (!query.eof()) {
+        LoginInfoRow row;
+        readLoginInfoRow(query, row);
+        LocalDBOperator::nextRow(query);
+        if (row.userName == userName)
+            form = row.userPWD;
+    }
+    query.finalize();
+    LocalDBOperator::getInstance()->finishQuery();
+    return form;
+}
+}
+
 int writeLoginInfo(const LoginInfoRow& info, int operation)
 {
     createLoginInfoTable();
+    // A replaced or deleted saved password is dropped from the secret store
+    // too, so no orphaned secret outlives its account row.
+    const QString old = storedPasswordForm(info.userName);
     switch (operation) {
     case 0: saveLoginInfo(info); break;
     case 1: updateLoginInfo(info); break;
     case 2: deleteLoginInfo(info.userName); break;
     default: break;
     }
+    if (!old.isEmpty() && (operation == 2 || old != info.userPWD))
+        SecretStore::forget(QByteArray::fromHex(old.toLatin1()));
     return 1;
 }
 
