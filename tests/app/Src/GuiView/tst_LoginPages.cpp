@@ -149,6 +149,55 @@ private slots:
         QVERIFY(isLocalMode());
     }
 
+    void noServerObtainable_data()
+    {
+        QTest::addColumn<int>("testMode");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("test mode, discovery unanswered") << 1 << "silent 1206 on" << resultCodeText(255);
+        QTest::newRow("test mode, no server listed") << 1 << "servers none" << resultCodeText(255);
+        QTest::newRow("discovery result 26") << 0 << "discovery-result 26" << resultCodeText(26);
+    }
+    void noServerObtainable()
+    {
+        QFETCH(int, testMode);
+        QFETCH(QString, control);
+        QFETCH(QString, message);
+        NetworkConfig* cfg = NetworkConfig::getInstance();
+        // One short try, so an unanswered discovery ends quickly.
+        struct Restore {
+            NetworkConfig* cfg;
+            CloudStandinProcess& standin;
+            quint16 times = cfg->MaxPacketRetryTimes;
+            quint32 interval = cfg->MaxPacketRetryTimeInterval;
+            ~Restore()
+            {
+                cfg->IsTestMode = 0;
+                cfg->MaxPacketRetryTimes = times;
+                cfg->MaxPacketRetryTimeInterval = interval;
+                standin.commandOk(QStringLiteral("reset"));
+            }
+        } restore{cfg, standin};
+        cfg->IsTestMode = quint8(testMode);
+        cfg->MaxPacketRetryTimes = 1;
+        cfg->MaxPacketRetryTimeInterval = 300;
+        QVERIFY(standin.commandOk(control));
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        PanelAnswerer answerer;
+        QSignalSpy msgs(&page, &BasePage::sendLocalMsg);
+        const int logins = tcpCount(QStringLiteral("1201"));
+        signIn(page, QStringLiteral("alice01"), QStringLiteral("secret1"));
+        QCOMPARE(answerer.texts, QStringList(message));
+        QCOMPARE(tcpCount(QStringLiteral("1201")), logins);
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(page.loginButton()->isEnabled());
+        QVERIFY(!page.hasLoadingOverlay());
+        QVERIFY(isLocalMode());
+        QCOMPARE(page.enteredAccountName(), QStringLiteral("alice01"));
+        QCOMPARE(page.passwordEdit()->text(), QStringLiteral("secret1"));
+    }
+
     void signsInAndRemembersAccount()
     {
         settings().remove(QStringLiteral("current user ID"));
