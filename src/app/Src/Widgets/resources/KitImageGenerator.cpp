@@ -13,7 +13,7 @@
 
 namespace {
 
-enum Shape { Arrow, ArrowRight, Circle, Tick, Cross, Switch, Badge, Magnifier, Menu,
+enum Shape { Arrow, ArrowRight, ArrowDown, Circle, Tick, Cross, Switch, Badge, Magnifier, Menu,
              Plus, Person, Device, Group, Banner, Dot, Trash, Speaker, Square };
 
 struct Picture {
@@ -63,11 +63,16 @@ const Picture kPictures[] = {
     {"Img_HomePage/Images/HomePage/homePictrue.png", 400, 160, Banner, 0xff0090ff, false},
     {"Img_NotifyPage/Images/NotifyPage/deleteNotify.png", 44, 44, Trash, 0xff9e9e9e, false},
     {"Img_NotifyPage/Images/NotifyPage/unreadFlag.png", 20, 20, Dot, 0xffff3b30, false},
+    {"Img_NotifyPage/Images/NotifyPage/allread.png", 44, 44, Tick, 0xff9e9e9e, false},
+    {"Img_NotifyPage/Images/NotifyPage/notifyMessage.png", 80, 80, Badge, 0xff0090ff, false},
     {"Img_LoginRegPage/Images/LoginRegPage/loginTopImage.png", 400, 200, Banner, 0xff0090ff, true},
     {"Img_LoginRegPage/Images/LoginRegPage/dunmarshLogo.png", 160, 160, Square, 0xff0090ff, false},
     {"Img_LoginRegPage/Images/LoginRegPage/userName.png", 40, 40, Person, 0xff9e9e9e, false},
     {"Img_LoginRegPage/Images/LoginRegPage/userPwd.png", 40, 40, Square, 0xff9e9e9e, false},
     {"Img_LoginRegPage/Images/LoginRegPage/delete.png", 44, 44, Cross, 0xff9e9e9e, false},
+    {"Img_LoginRegPage/Images/LoginRegPage/down.png", 24, 24, ArrowDown, 0xff9e9e9e, false},
+    {"Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png", 640, 1136, Banner, 0xff0090ff, true},
+    {"Img_LoginRegPage/Images/LoginRegPage/startBackground.png", 640, 1136, Banner, 0xff0090ff, false},
 };
 
 void drawShape(QPainter& p, const Picture& pic)
@@ -86,6 +91,11 @@ void drawShape(QPainter& p, const Picture& pic)
         p.setPen(pen);
         p.drawPolyline(QPolygonF({QPointF(w * 0.35, h * 0.2), QPointF(w * 0.7, h * 0.5),
                                   QPointF(w * 0.35, h * 0.8)}));
+        break;
+    case ArrowDown:
+        p.setPen(pen);
+        p.drawPolyline(QPolygonF({QPointF(w * 0.2, h * 0.35), QPointF(w * 0.5, h * 0.65),
+                                  QPointF(w * 0.8, h * 0.35)}));
         break;
     case Circle:
         p.setPen(pen);
