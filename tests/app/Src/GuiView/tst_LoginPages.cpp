@@ -417,15 +417,15 @@ private slots:
         entry->needProcessFlag = 1;
         tab.summaryList()->addNotify(entry);
         DGroupReviewPage* review = tab.groupReviewPage();
-        review->setRequest(request, entry);
+        review->setNotify(request, entry);
         review->show();
         PanelAnswerer answerer;
         QVERIFY(standin.commandOk(QStringLiteral("silent 1a05 on")));
-        QCOMPARE(review->answer(true), quint8(255));
+        QCOMPARE(review->answer(125), quint8(255));
         QCOMPARE(entry->processStatus, quint8(0));
         QCOMPARE(answerer.texts, QStringList(resultCodeText(255)));
         QVERIFY(standin.commandOk(QStringLiteral("silent 1a05 off")));
-        const quint8 again = review->answer(true);
+        const quint8 again = review->answer(125);
         QVERIFY(again != 255);
         QCOMPARE(entry->processStatus, quint8(1));
         QVERIFY(entry->notifyContent.startsWith(QStringLiteral("bob applies\n")));

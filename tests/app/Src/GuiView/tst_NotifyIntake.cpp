@@ -136,7 +136,9 @@ private slots:
         QVERIFY(row->isRead());
         QCOMPARE(unread.last().at(0).value<quint16>(), quint16(0));
         // Deleting from the detail page removes row and entry.
+        PanelAnswerer answerer;
         QMetaObject::invokeMethod(page.detailsPage(), "on_btnDelete_clicked");
+        QCOMPARE(answerer.texts, QStringList(QStringLiteral("Sure to delete the message?")));
         QCOMPARE(page.rowList()->count(), 0);
         QCOMPARE(page.headerLabel()->text(), QStringLiteral("No message yet"));
         QVERIFY(!isNotifySummaryStored(4242, 9101));

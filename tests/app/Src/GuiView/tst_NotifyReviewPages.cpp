@@ -24,6 +24,8 @@
 #include "NotifyPage.h"
 #include "NotifySummary.h"
 #include "NotifySummaryList.h"
+#include "NotifyPageFrame.h"
+#include <QPlainTextEdit>
 #include "RequestWait.h"
 #include "SummaryNotifyRow.h"
 #include "TransferDevInfoRow.h"
@@ -108,6 +110,9 @@ private:
     quint64 targetGroup = 0;
     const QString sourceName = QStringLiteral("Bob's shop");
     const QString targetName = QStringLiteral("Carol's hall");
+    // Groups of bob whose ownership bob has offered to carol, one offer each.
+    quint64 offerRefused = 0;
+    quint64 offerAgreed = 0;
     // Devices bob has asked to move into carol's group, one pending request each.
     QMap<QString, Devices> pending;
 
@@ -213,6 +218,23 @@ private slots:
             QCOMPARE(requestTransferDevice(sourceGroup, targetGroup, d.ids), quint8(1));
             pending.insert(it.key(), d);
         }
+        // bob applies to join carol's group and invites her into two groups of his.
+        QCOMPARE(requestJoinToGroup(targetGroup), quint8(1));
+        for (quint64* gid : {&offerRefused, &offerAgreed}) {
+            const auto g = createGroup(gid == &offerRefused ? QStringLiteral("Bob's lab") : QStringLiteral("Bob's yard"),
+                                       QString());
+            QCOMPARE(g.first, quint8(1));
+            *gid = g.second;
+            QCOMPARE(inviteUserToGroup(*gid, carolId), quint8(1));
+        }
+        userLogout(bobId);
+        QCOMPARE(signIn(QStringLiteral("carol01"), QStringLiteral("secret3")), carolId);
+        for (quint64 gid : {offerRefused, offerAgreed})
+            QCOMPARE(approvalInviteUserToGroup(bobId, carolId, 125, gid, bobId), quint8(1));
+        userLogout(carolId);
+        QCOMPARE(signIn(QStringLiteral("bob01"), QStringLiteral("secret2")), bobId);
+        for (quint64 gid : {offerRefused, offerAgreed})
+            QCOMPARE(requestTransferGroup(gid, carolId), quint8(1));
         userLogout(bobId);
 
         QCOMPARE(signIn(QStringLiteral("carol01"), QStringLiteral("secret3")), carolId);
@@ -250,7 +272,7 @@ private slots:
         for (QLabel* l : review->findChildren<QLabel*>())
             labels << l->text();
         QVERIFY2(labels.contains(QStringLiteral("Device Transfer Request")), qPrintable(labels.join(QLatin1Char('|'))));
-        const QStringList lines = review->contentLabel()->text().split(QLatin1Char('\n'));
+        const QStringList lines = review->contentEdit()->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 3);
         QVERIFY2(lines.at(0).contains(QStringLiteral("bob01")) && lines.at(0).contains(sourceName)
                      && lines.at(0).contains(targetName),
@@ -272,7 +294,6 @@ private slots:
 
         auto* bar = review->findChild<NavigationBar*>();
         QVERIFY(bar);
-        QEXPECT_FAIL("", "DeviceTransReviewPage::retranslateUi titles the page \"Device Transfer\"", Continue);
         QCOMPARE(bar->title(), QStringLiteral("Message Details"));
     }
 
@@ -311,7 +332,7 @@ private slots:
         QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
         QCOMPARE(entry->processStatus, quint8(1));
         QCOMPARE(entry->notifyContent, firstLine + QLatin1Char('\n') + outcome);
-        QCOMPARE(review->contentLabel()->text(), entry->notifyContent);
+        QCOMPARE(review->contentEdit()->toPlainText(), entry->notifyContent);
         QVERIFY(!review->agreeButton()->isVisible());
         QString content;
         quint8 processed = 0;
@@ -350,7 +371,7 @@ private slots:
         const int before = tcpCount(0x1A22);
 
         QVERIFY(standin.commandOk(QStringLiteral("silent 1a22 on")));
-        QCOMPARE(review->answer(true), quint8(255));
+        QCOMPARE(review->answer(125), quint8(255));
         QCOMPARE(answerer.texts, QStringList(resultCodeText(255)));
         QCOMPARE(entry->processStatus, quint8(0));
         QCOMPARE(entry->notifyContent, original);
@@ -433,12 +454,10 @@ private slots:
         NotifySummary* entry = entryOf(tab, id);
         QVERIFY(entry);
         const QString firstLine = entry->notifyContent.section(QLatin1Char('\n'), 0, 0);
-        const quint8 result = review->answer(true);
+        const quint8 result = review->answer(125);
         QVERIFY(result != 1 && result != 255);
         QCOMPARE(entry->processStatus, quint8(1));
         QCOMPARE(entry->notifyContent, firstLine + QLatin1Char('\n') + resultCodeText(result));
-        QEXPECT_FAIL("", "DeviceTransReviewPage::answer shows no message for a service error and hides the page",
-                     Continue);
         QCOMPARE(answerer.texts, QStringList(resultCodeText(result)));
     }
 
@@ -452,9 +471,7 @@ private slots:
         DeviceTransReviewPage* review = tab.transferReviewPage();
         QMetaObject::invokeMethod(review, "on_btnDelete_clicked");
         QCoreApplication::processEvents();
-        QEXPECT_FAIL("", "DeviceTransReviewPage::on_btnDelete_clicked deletes without asking", Continue);
         QCOMPARE(answerer.texts, QStringList(QStringLiteral("Sure to delete the message?")));
-        QEXPECT_FAIL("", "DeviceTransReviewPage::on_btnDelete_clicked deletes without asking", Continue);
         QVERIFY(entryOf(tab, id));
     }
 
@@ -557,6 +574,78 @@ private slots:
         QCOMPARE(processed, quint8(0));
         QCOMPARE(tab.rowList()->count(), 201);
         QVERIFY(tab.rowFor(id));
+    }
+
+    // Group requests: the answer rewrites the entry's second line and stays on
+    // the page; only an accepted ownership offer changes the user's role.
+    void groupReviewAnswers_data()
+    {
+        QTest::addColumn<quint16>("type");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<quint8>("decision");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("roleChanges");
+        QTest::newRow("join request agreed") << quint16(0x1A04) << "target" << quint8(125) << "Agreed" << 0;
+        QTest::newRow("ownership offer refused") << quint16(0x1A23) << "refused" << quint8(126) << "Refused" << 0;
+        QTest::newRow("ownership offer agreed") << quint16(0x1A23) << "agreed" << quint8(125) << "Agreed" << 1;
+    }
+    void groupReviewAnswers()
+    {
+        QFETCH(quint16, type);
+        QFETCH(QString, group);
+        QFETCH(quint8, decision);
+        QFETCH(QString, outcome);
+        QFETCH(int, roleChanges);
+        const quint64 gid = group == "target" ? targetGroup : group == "refused" ? offerRefused : offerAgreed;
+        const quint64 id = 630000 + gid;
+        NotifyPage tab(nullptr, 1);
+        tab.show();
+        PanelAnswerer answerer;
+        QSignalSpy roles(&tab, &NotifyPage::curUserRoleChanged);
+        tab.enqueueNotify(push(id, type, NotifyPayloadBuilder().u64(gid).text(QStringLiteral("g")).u64(bobId)
+                                             .text(QStringLiteral("bob01")), bobId, carolId));
+        tab.on_processPackTimer_timeout();
+        QVERIFY(tab.rowFor(id));
+        tab.rowFor(id)->click();
+        DGroupReviewPage* review = tab.groupReviewPage();
+        QTRY_VERIFY(review->isVisible());
+        QCOMPARE(review->navigationBar()->title(), QStringLiteral("Message Details"));
+        QCOMPARE(review->agreeButton()->text(), QStringLiteral("Agree"));
+        QCOMPARE(review->refuseButton()->text(), QStringLiteral("Refuse"));
+        QCOMPARE(review->agreeButton()->size(), QSize(172, 47));
+        QVERIFY(review->contentEdit()->isReadOnly());
+        NotifySummary* entry = entryOf(tab, id);
+        QVERIFY(entry);
+        const QString firstLine = entry->notifyContent.section(QLatin1Char('\n'), 0, 0);
+
+        (decision == 125 ? review->agreeButton() : review->refuseButton())->click();
+
+        QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+        QCOMPARE(entry->notifyContent, firstLine + QLatin1Char('\n') + outcome);
+        QCOMPARE(entry->processStatus, quint8(1));
+        QVERIFY(review->isVisible());
+        QCOMPARE(review->contentEdit()->toPlainText(), entry->notifyContent);
+        QVERIFY(!review->agreeButton()->isVisible() && !review->refuseButton()->isVisible());
+        QCOMPARE(roles.count(), roleChanges);
+        if (roleChanges) {
+            QCOMPARE(roles.at(0).at(0).toULongLong(), gid);
+            QCOMPARE(roles.at(0).at(1).toInt(), 1);
+        }
+    }
+
+    void answeredContentKeepsFirstLine_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two lines") << "a asks\nAgree/Refuse?" << "a asks\nAgreed";
+        QTest::newRow("three lines") << "a asks\ncount: 2\nAgree/Refuse?" << "a asks\nAgreed";
+        QTest::newRow("one line") << "a asks" << "Agreed";
+    }
+    void answeredContentKeepsFirstLine()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, expected);
+        QCOMPARE(NotifyPageFrame::answeredContent(content, QStringLiteral("Agreed")), expected);
     }
 };
 

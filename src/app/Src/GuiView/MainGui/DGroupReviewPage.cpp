@@ -5,54 +5,18 @@
 #include "HintMsgPage.h"
 #include "NavigationBar.h"
 #include "NotifySummary.h"
-#include "RequestWait.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-const quint8 kAgree = 0x7D;
-const quint8 kRefuse = 0x7E;
-}
 
 DGroupReviewPage::DGroupReviewPage(QWidget* parent, DGroupJoinNotifyList* list)
     : BasePage(parent, 2, true)
     , m_list(list)
+    , m_frame(this, true)
 {
-    m_navigationBar = new NavigationBar(this);
-    m_navigationBar->setLeftIcon(QPixmap(QStringLiteral(":/Img_Common/Images/General/leftArrows.png")));
-    connect(m_navigationBar, &NavigationBar::leftClicked, this, &QWidget::hide);
-    connect(m_navigationBar, &NavigationBar::rightClicked, this, &DGroupReviewPage::on_btnDelete_clicked);
-    auto* title = new QHBoxLayout;
-    title->setContentsMargins(0, 0, 0, 0);
-    title->addWidget(m_navigationBar);
-    setTitleBarLayout(title);
-    m_titleLabel = new QLabel(this);
-    m_contentLabel = new QLabel(this);
-    m_contentLabel->setWordWrap(true);
-    m_agreeButton = new QPushButton(this);
-    m_refuseButton = new QPushButton(this);
-    for (QPushButton* b : {m_agreeButton, m_refuseButton}) {
-        b->setFixedHeight(int(0.074 * refHeight()));
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#0090ff;border-radius:3px;}"));
-    }
-    connect(m_agreeButton, &QPushButton::clicked, this, &DGroupReviewPage::on_btnAgree_clicked);
-    connect(m_refuseButton, &QPushButton::clicked, this, &DGroupReviewPage::on_btnRefuse_clicked);
-    auto* box = new QVBoxLayout;
-    box->setAlignment(Qt::AlignTop);
-    box->setContentsMargins(int(0.03 * refWidth()), int(0.02 * refHeight()), int(0.03 * refWidth()), 0);
-    box->addWidget(m_titleLabel);
-    box->addWidget(m_contentLabel);
-    box->addSpacing(int(0.03 * refHeight()));
-    box->addWidget(m_agreeButton);
-    box->addSpacing(int(0.02 * refHeight()));
-    box->addWidget(m_refuseButton);
-    box->addStretch();
-    setContentLayout(box);
+    connect(m_frame.navigationBar, &NavigationBar::leftClicked, this, &DGroupReviewPage::on_btnPrePage_clicked);
+    connect(m_frame.deleteButton, &QPushButton::clicked, this, &DGroupReviewPage::on_btnDelete_clicked);
+    connect(m_frame.agreeButton, &QPushButton::clicked, this, &DGroupReviewPage::on_btnAgree_clicked);
+    connect(m_frame.refuseButton, &QPushButton::clicked, this, &DGroupReviewPage::on_btnRefuse_clicked);
     m_msgPanel = new HintMsgPage(this, 0x10);
     m_msgPanel->hide();
     retranslateUi();
@@ -60,59 +24,55 @@ DGroupReviewPage::DGroupReviewPage(QWidget* parent, DGroupJoinNotifyList* list)
 
 void DGroupReviewPage::retranslateUi()
 {
-    m_navigationBar->setTitle(tr("Review"));
-    m_navigationBar->setRightText(tr("Delete"));
-    m_agreeButton->setText(tr("Agree"));
-    m_refuseButton->setText(tr("Refuse"));
+    m_frame.retranslate();
     m_msgPanel->retranslateUi();
 }
 
-void DGroupReviewPage::setRequest(DGroupJoinNotify* request, NotifySummary* entry)
+void DGroupReviewPage::setNotify(DGroupJoinNotify* request, NotifySummary* entry)
 {
     m_request = request;
     m_entry = entry;
-    m_titleLabel->setText(entry ? entry->notifyTitle : QString());
-    m_contentLabel->setText(entry ? entry->notifyContent : QString());
+    m_frame.show(entry);
+    m_frame.setAnswerButtonsVisible(entry && entry->processStatus == 0);
 }
 
-quint8 DGroupReviewPage::answer(bool agree)
+quint8 DGroupReviewPage::answer(quint8 decision)
 {
     if (!m_request || !m_entry) {
         hide();
         return DGroupJoinNotifyList::InvalidAnswer;
     }
-    const quint8 result = m_list->answerNotify(m_request, agree ? kAgree : kRefuse);
-    if (!m_entry)
-        return result;
+    const quint64 groupId = m_request->groupId;
+    const quint16 type = m_request->notifyType;
+    const quint8 result = m_list->answerNotify(m_request, decision);
     // No reply or refused before sending: the request stays open for another try.
-    if (result == 255 || result == DGroupJoinNotifyList::NotAddressedToUs
-        || result == DGroupJoinNotifyList::InvalidAnswer) {
-        m_msgPanel->exec(resultCodeText(result), false, 0x10);
-        return result;
-    }
-    const QString outcome = result == 1 ? (agree ? tr("Agreed") : tr("Refused")) : resultCodeText(result);
-    const QString firstLine = m_entry->notifyContent.section(QLatin1Char('\n'), 0, 0);
-    m_entry->setNotifyContent(firstLine + QLatin1Char('\n') + outcome);
-    m_entry->setProcessStatus(1);
-    m_contentLabel->setText(m_entry->notifyContent);
-    if (result == 1 && agree && m_request && m_request->notifyType == 0x1A23)
-        emit curUserRoleChanged(m_request->groupId, 1);
-    hide();
+    const bool keepOpen = result == 255 || result == DGroupJoinNotifyList::NotAddressedToUs
+        || result == DGroupJoinNotifyList::InvalidAnswer;
+    if (result == 1 && decision == 125 && type == 0x1A23)
+        emit curUserRoleChanged(groupId, 1);
+    m_frame.settleAnswer(m_entry, result, decision, keepOpen, m_msgPanel);
     return result;
 }
 
 void DGroupReviewPage::on_btnAgree_clicked()
 {
-    answer(true);
+    answer(125);
 }
 
 void DGroupReviewPage::on_btnRefuse_clicked()
 {
-    answer(false);
+    answer(126);
+}
+
+void DGroupReviewPage::on_btnPrePage_clicked()
+{
+    hide();
 }
 
 void DGroupReviewPage::on_btnDelete_clicked()
 {
+    if (!NotifyPageFrame::confirmDelete(m_msgPanel))
+        return;
     NotifySummary* entry = m_entry;
     hide();
     if (entry)

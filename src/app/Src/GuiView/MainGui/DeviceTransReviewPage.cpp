@@ -5,54 +5,18 @@
 #include "HintMsgPage.h"
 #include "NavigationBar.h"
 #include "NotifySummary.h"
-#include "RequestWait.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-const quint8 kAgree = 0x7D;
-const quint8 kRefuse = 0x7E;
-}
 
 DeviceTransReviewPage::DeviceTransReviewPage(QWidget* parent, DeviceTransReqNotifyList* list)
     : BasePage(parent, 2, true)
     , m_list(list)
+    , m_frame(this, true)
 {
-    m_navigationBar = new NavigationBar(this);
-    m_navigationBar->setLeftIcon(QPixmap(QStringLiteral(":/Img_Common/Images/General/leftArrows.png")));
-    connect(m_navigationBar, &NavigationBar::leftClicked, this, &QWidget::hide);
-    connect(m_navigationBar, &NavigationBar::rightClicked, this, &DeviceTransReviewPage::on_btnDelete_clicked);
-    auto* title = new QHBoxLayout;
-    title->setContentsMargins(0, 0, 0, 0);
-    title->addWidget(m_navigationBar);
-    setTitleBarLayout(title);
-    m_titleLabel = new QLabel(this);
-    m_contentLabel = new QLabel(this);
-    m_contentLabel->setWordWrap(true);
-    m_agreeButton = new QPushButton(this);
-    m_refuseButton = new QPushButton(this);
-    for (QPushButton* b : {m_agreeButton, m_refuseButton}) {
-        b->setFixedHeight(int(0.074 * refHeight()));
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#0090ff;border-radius:3px;}"));
-    }
-    connect(m_agreeButton, &QPushButton::clicked, this, &DeviceTransReviewPage::on_btnAgree_clicked);
-    connect(m_refuseButton, &QPushButton::clicked, this, &DeviceTransReviewPage::on_btnRefuse_clicked);
-    auto* box = new QVBoxLayout;
-    box->setAlignment(Qt::AlignTop);
-    box->setContentsMargins(int(0.03 * refWidth()), int(0.02 * refHeight()), int(0.03 * refWidth()), 0);
-    box->addWidget(m_titleLabel);
-    box->addWidget(m_contentLabel);
-    box->addSpacing(int(0.03 * refHeight()));
-    box->addWidget(m_agreeButton);
-    box->addSpacing(int(0.02 * refHeight()));
-    box->addWidget(m_refuseButton);
-    box->addStretch();
-    setContentLayout(box);
+    connect(m_frame.navigationBar, &NavigationBar::leftClicked, this, &DeviceTransReviewPage::on_btnPrePage_clicked);
+    connect(m_frame.deleteButton, &QPushButton::clicked, this, &DeviceTransReviewPage::on_btnDelete_clicked);
+    connect(m_frame.agreeButton, &QPushButton::clicked, this, &DeviceTransReviewPage::on_btnAgree_clicked);
+    connect(m_frame.refuseButton, &QPushButton::clicked, this, &DeviceTransReviewPage::on_btnRefuse_clicked);
     m_msgPanel = new HintMsgPage(this, 0x10);
     m_msgPanel->hide();
     retranslateUi();
@@ -60,57 +24,51 @@ DeviceTransReviewPage::DeviceTransReviewPage(QWidget* parent, DeviceTransReqNoti
 
 void DeviceTransReviewPage::retranslateUi()
 {
-    m_navigationBar->setTitle(tr("Device Transfer"));
-    m_navigationBar->setRightText(tr("Delete"));
-    m_agreeButton->setText(tr("Agree"));
-    m_refuseButton->setText(tr("Refuse"));
+    m_frame.retranslate();
     m_msgPanel->retranslateUi();
 }
 
-void DeviceTransReviewPage::setRequest(DeviceTransReqNotify* request, NotifySummary* entry)
+void DeviceTransReviewPage::setNotify(DeviceTransReqNotify* request, NotifySummary* entry)
 {
     m_request = request;
     m_entry = entry;
-    m_titleLabel->setText(entry ? entry->notifyTitle : QString());
-    m_contentLabel->setText(entry ? entry->notifyContent : QString());
+    m_frame.show(entry);
+    m_frame.setAnswerButtonsVisible(true);
 }
 
-quint8 DeviceTransReviewPage::answer(bool agree)
+quint8 DeviceTransReviewPage::answer(quint8 decision)
 {
     if (!m_request || !m_entry) {
         hide();
         return DeviceTransReqNotifyList::InvalidAnswer;
     }
-    const quint8 result = m_list->answerNotify(m_request, agree ? kAgree : kRefuse);
-    if (!m_entry)
-        return result;
+    const quint8 result = m_list->answerNotify(m_request, decision);
     // No reply or refused before sending: the request stays open for another try.
-    if (result == 255 || result == DeviceTransReqNotifyList::NotAddressedToUs
-        || result == DeviceTransReqNotifyList::InvalidAnswer || result == DeviceTransReqNotifyList::NoDevices) {
-        m_msgPanel->exec(resultCodeText(result), false, 0x10);
-        return result;
-    }
-    const QString outcome = result == 1 ? (agree ? tr("Agreed") : tr("Refused")) : resultCodeText(result);
-    const QString firstLine = m_entry->notifyContent.section(QLatin1Char('\n'), 0, 0);
-    m_entry->setNotifyContent(firstLine + QLatin1Char('\n') + outcome);
-    m_entry->setProcessStatus(1);
-    m_contentLabel->setText(m_entry->notifyContent);
-    hide();
+    const bool keepOpen = result == 255 || result == DeviceTransReqNotifyList::NotAddressedToUs
+        || result == DeviceTransReqNotifyList::InvalidAnswer || result == DeviceTransReqNotifyList::NoDevices;
+    m_frame.settleAnswer(m_entry, result, decision, keepOpen, m_msgPanel);
     return result;
 }
 
 void DeviceTransReviewPage::on_btnAgree_clicked()
 {
-    answer(true);
+    answer(125);
 }
 
 void DeviceTransReviewPage::on_btnRefuse_clicked()
 {
-    answer(false);
+    answer(126);
+}
+
+void DeviceTransReviewPage::on_btnPrePage_clicked()
+{
+    hide();
 }
 
 void DeviceTransReviewPage::on_btnDelete_clicked()
 {
+    if (!NotifyPageFrame::confirmDelete(m_msgPanel))
+        return;
     NotifySummary* entry = m_entry;
     hide();
     if (entry)

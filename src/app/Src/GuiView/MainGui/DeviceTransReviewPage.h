@@ -1,15 +1,15 @@
 #pragma once
 
 #include "BasePage.h"
+#include "NotifyPageFrame.h"
 
 #include <QPointer>
 
 class DeviceTransReqNotify;
 class DeviceTransReqNotifyList;
 class HintMsgPage;
-class NavigationBar;
 class NotifySummary;
-class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 // Answers one pending device transfer request.
@@ -19,32 +19,31 @@ class DeviceTransReviewPage : public BasePage
 public:
     DeviceTransReviewPage(QWidget* parent, DeviceTransReqNotifyList* list);
 
-    void setRequest(DeviceTransReqNotify* request, NotifySummary* entry);
+    void setNotify(DeviceTransReqNotify* request, NotifySummary* entry);
     void retranslateUi();
     HintMsgPage* msgPanel() const { return m_msgPanel; }
-    QPushButton* agreeButton() const { return m_agreeButton; }
-    QPushButton* refuseButton() const { return m_refuseButton; }
-    QLabel* contentLabel() const { return m_contentLabel; }
+    QPushButton* agreeButton() const { return m_frame.agreeButton; }
+    QPushButton* refuseButton() const { return m_frame.refuseButton; }
+    QPushButton* deleteButton() const { return m_frame.deleteButton; }
+    QPlainTextEdit* contentEdit() const { return m_frame.contentEdit; }
+    NavigationBar* navigationBar() const { return m_frame.navigationBar; }
     // Sends the answer; the service's result byte (255 when none came).
-    quint8 answer(bool agree);
+    quint8 answer(quint8 decision);
 
 signals:
     void notifyDeleted(NotifySummary* entry);
 
-private slots:
+public slots:
+    void on_btnPrePage_clicked();
+    void on_btnDelete_clicked();
     void on_btnAgree_clicked();
     void on_btnRefuse_clicked();
-    void on_btnDelete_clicked();
 
 private:
     DeviceTransReqNotifyList* m_list;
     // Guarded: the entry list may drop either while the page shows them.
     QPointer<DeviceTransReqNotify> m_request;
     QPointer<NotifySummary> m_entry;
-    NavigationBar* m_navigationBar = nullptr;
-    QLabel* m_titleLabel = nullptr;
-    QLabel* m_contentLabel = nullptr;
-    QPushButton* m_agreeButton = nullptr;
-    QPushButton* m_refuseButton = nullptr;
+    NotifyPageFrame m_frame;
     HintMsgPage* m_msgPanel = nullptr;
 };

@@ -293,20 +293,20 @@ void NotifyPage::on_btnNotify_clicked()
     emit getUnreadNotifyNum(unreadCount());
     if (entry->processStatus == 0 && isPendingGroupType(entry->notifyType)) {
         if (DGroupJoinNotify* request = m_joinList->findNotify(entry->notifyId)) {
-            m_groupReviewPage->setRequest(request, entry);
+            m_groupReviewPage->setNotify(request, entry);
             m_groupReviewPage->show();
             m_groupReviewPage->raise();
             return;
         }
     } else if (entry->processStatus == 0 && entry->notifyType == 0x1A21) {
         if (DeviceTransReqNotify* request = m_transferList->findNotify(entry->notifyId)) {
-            m_transferReviewPage->setRequest(request, entry);
+            m_transferReviewPage->setNotify(request, entry);
             m_transferReviewPage->show();
             m_transferReviewPage->raise();
             return;
         }
     } else {
-        m_detailsPage->setEntry(entry);
+        m_detailsPage->setNotify(entry);
         m_detailsPage->show();
         m_detailsPage->raise();
         return;

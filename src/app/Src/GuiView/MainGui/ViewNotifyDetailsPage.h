@@ -1,13 +1,15 @@
 #pragma once
 
 #include "BasePage.h"
+#include "NotifyPageFrame.h"
 
 #include <QPointer>
 
 class HintMsgPage;
-class NavigationBar;
 class NotifySummary;
 class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 
 // Shows one notification in full; can delete it.
 class ViewNotifyDetailsPage : public BasePage
@@ -16,24 +18,24 @@ class ViewNotifyDetailsPage : public BasePage
 public:
     explicit ViewNotifyDetailsPage(QWidget* parent);
 
-    void setEntry(NotifySummary* entry);
+    void setNotify(NotifySummary* entry);
     void retranslateUi();
     HintMsgPage* msgPanel() const { return m_msgPanel; }
-    QLabel* contentLabel() const { return m_contentLabel; }
-    QLabel* titleLabel() const { return m_titleLabel; }
+    QLabel* titleLabel() const { return m_frame.titleLabel; }
+    QPushButton* deleteButton() const { return m_frame.deleteButton; }
+    QPlainTextEdit* contentEdit() const { return m_frame.contentEdit; }
+    NavigationBar* navigationBar() const { return m_frame.navigationBar; }
 
 signals:
     void notifyDeleted(NotifySummary* entry);
 
-private slots:
+public slots:
+    void on_btnPrePage_clicked();
     void on_btnDelete_clicked();
 
 private:
     // Guarded: the entry list may drop the entry while it is shown.
     QPointer<NotifySummary> m_entry;
-    NavigationBar* m_navigationBar = nullptr;
-    QLabel* m_titleLabel = nullptr;
-    QLabel* m_timeLabel = nullptr;
-    QLabel* m_contentLabel = nullptr;
+    NotifyPageFrame m_frame;
     HintMsgPage* m_msgPanel = nullptr;
 };
