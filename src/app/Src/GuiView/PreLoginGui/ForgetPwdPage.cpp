@@ -23,7 +23,8 @@ ForgetPwdPage::ForgetPwdPage(QWidget* parent)
     const int H = refHeight();
     const int W = refWidth();
     m_navigationBar = RecoveryPageKit::addNavigationBar(this);
-    connect(m_navigationBar, &NavigationBar::leftClicked, this, &ForgetPwdPage::on_btnPrePage_clicked);
+    connect(m_navigationBar, &NavigationBar::leftClicked, this, &ForgetPwdPage::on_btnPrePage_clicked,
+            Qt::QueuedConnection);
     m_accountEdit = new QLineEdit(this);
     m_accountEdit->setMaxLength(32);
     RecoveryPageKit::styleEdit(m_accountEdit, int(0.077 * H), int(0.01 * W));
@@ -31,7 +32,7 @@ ForgetPwdPage::ForgetPwdPage(QWidget* parent)
     m_emailEdit->setMaxLength(50);
     RecoveryPageKit::styleEdit(m_emailEdit, int(0.077 * H), int(0.01 * W));
     m_applyButton = new QPushButton(this);
-    RecoveryPageKit::styleButton(m_applyButton, int(0.074 * H));
+    RecoveryPageKit::styleButton(m_applyButton, int(0.074 * H), false);
     QVBoxLayout* box = RecoveryPageKit::contentBox(int(0.054 * W), int(0.026 * H));
     box->addWidget(m_accountEdit);
     box->addWidget(m_emailEdit);
@@ -46,7 +47,8 @@ ForgetPwdPage::ForgetPwdPage(QWidget* parent)
                   SLOT(processLocalMsg(ushort, QByteArray)));
     connect(m_accountEdit, &QLineEdit::returnPressed, m_applyButton, &QPushButton::click);
     connect(m_emailEdit, &QLineEdit::returnPressed, m_applyButton, &QPushButton::click);
-    connect(m_applyButton, &QPushButton::clicked, this, &ForgetPwdPage::on_btnApply_clicked);
+    connect(m_applyButton, &QPushButton::clicked, this, &ForgetPwdPage::on_btnApply_clicked,
+            Qt::QueuedConnection);
     for (QObject* child : children())
         child->installEventFilter(this);
     retranslateUi();

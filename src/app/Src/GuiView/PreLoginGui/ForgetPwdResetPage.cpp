@@ -24,7 +24,8 @@ ForgetPwdResetPage::ForgetPwdResetPage(QWidget* parent)
     const int H = refHeight();
     const int W = refWidth();
     m_navigationBar = RecoveryPageKit::addNavigationBar(this);
-    connect(m_navigationBar, &NavigationBar::leftClicked, this, &ForgetPwdResetPage::on_btnPrePage_clicked);
+    connect(m_navigationBar, &NavigationBar::leftClicked, this, &ForgetPwdResetPage::on_btnPrePage_clicked,
+            Qt::QueuedConnection);
     m_newPasswordEdit = new PasswordEdit(this);
     m_confirmEdit = new PasswordEdit(this);
     for (PasswordEdit* e : {m_newPasswordEdit, m_confirmEdit}) {
@@ -35,7 +36,7 @@ ForgetPwdResetPage::ForgetPwdResetPage(QWidget* parent)
         RecoveryPageKit::styleEdit(e, int(0.077 * H), int(0.02 * W));
     }
     m_submitButton = new QPushButton(this);
-    RecoveryPageKit::styleButton(m_submitButton, int(0.074 * H));
+    RecoveryPageKit::styleButton(m_submitButton, int(0.074 * H), true);
     QVBoxLayout* box = RecoveryPageKit::contentBox(int(0.054 * W), int(0.026 * H));
     box->addWidget(m_newPasswordEdit);
     box->addSpacing(int(0.01 * H));
@@ -46,7 +47,8 @@ ForgetPwdResetPage::ForgetPwdResetPage(QWidget* parent)
     setContentLayout(box);
     connect(m_newPasswordEdit, &QLineEdit::returnPressed, m_submitButton, &QPushButton::click);
     connect(m_confirmEdit, &QLineEdit::returnPressed, m_submitButton, &QPushButton::click);
-    connect(m_submitButton, &QPushButton::clicked, this, &ForgetPwdResetPage::on_btnSubmit_clicked);
+    connect(m_submitButton, &QPushButton::clicked, this, &ForgetPwdResetPage::on_btnSubmit_clicked,
+            Qt::QueuedConnection);
     retranslateUi();
 }
 

@@ -22,20 +22,24 @@ ForgetPwdVerifyPage::ForgetPwdVerifyPage(QWidget* parent)
     const int H = refHeight();
     const int W = refWidth();
     m_navigationBar = RecoveryPageKit::addNavigationBar(this);
-    connect(m_navigationBar, &NavigationBar::leftClicked, this, &ForgetPwdVerifyPage::on_btnPrePage_clicked);
+    connect(m_navigationBar, &NavigationBar::leftClicked, this, &ForgetPwdVerifyPage::on_btnPrePage_clicked,
+            Qt::QueuedConnection);
     m_hintLabel = new QLabel(this);
-    m_hintLabel->setFixedHeight(int(0.05 * H));
-    m_hintLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_hintLabel->setContentsMargins(int(0.02 * W), 0, int(0.02 * W), 0);
+    RecoveryPageKit::styleLabel(m_hintLabel, int(0.05 * H), int(0.02 * W));
     m_codeEdit = new QLineEdit(this);
     m_codeEdit->setMaxLength(20);
     m_codeEdit->setContextMenuPolicy(Qt::NoContextMenu);
-    RecoveryPageKit::styleEdit(m_codeEdit, int(0.08 * H), int(0.02 * W));
+    RecoveryPageKit::styleCodeEdit(m_codeEdit, int(0.08 * H), int(0.02 * W));
     m_nextButton = new QPushButton(this);
-    RecoveryPageKit::styleButton(m_nextButton, int(0.074 * H));
+    RecoveryPageKit::styleButton(m_nextButton, int(0.074 * H), true);
     QVBoxLayout* box = RecoveryPageKit::contentBox(int(0.054 * W), int(0.026 * H));
-    box->addWidget(m_hintLabel);
-    box->addWidget(m_codeEdit);
+    // The hint sits right on top of the input.
+    auto* codeBox = new QVBoxLayout;
+    codeBox->setSpacing(0);
+    codeBox->setContentsMargins(0, 0, 0, 0);
+    codeBox->addWidget(m_hintLabel);
+    codeBox->addWidget(m_codeEdit);
+    box->addLayout(codeBox);
     box->addSpacing(int(0.03 * H));
     box->addWidget(m_nextButton);
     box->addStretch();
@@ -46,7 +50,8 @@ ForgetPwdVerifyPage::ForgetPwdVerifyPage(QWidget* parent)
     connectQueued(m_resetPage, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
                   SLOT(processLocalMsg(ushort, QByteArray)));
     connect(m_codeEdit, &QLineEdit::returnPressed, m_nextButton, &QPushButton::click);
-    connect(m_nextButton, &QPushButton::clicked, this, &ForgetPwdVerifyPage::on_btnNextStep_clicked);
+    connect(m_nextButton, &QPushButton::clicked, this, &ForgetPwdVerifyPage::on_btnNextStep_clicked,
+            Qt::QueuedConnection);
     retranslateUi();
 }
 

@@ -2,8 +2,10 @@
 
 #include "BasePage.h"
 #include "NavigationBar.h"
+#include "StyleConstants.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -25,14 +27,30 @@ void RecoveryPageKit::styleEdit(QLineEdit* edit, int height, int sideMargin)
 {
     edit->setFixedHeight(height);
     edit->setTextMargins(sideMargin, 0, sideMargin, 0);
-    edit->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid #e4e4e4;border-radius:5px;background:white;}"));
+    edit->setStyleSheet(QSS_ROUNDED_EDIT.sheet());
 }
 
-void RecoveryPageKit::styleButton(QPushButton* button, int height)
+void RecoveryPageKit::styleCodeEdit(QLineEdit* edit, int height, int sideMargin)
+{
+    edit->setFixedHeight(height);
+    edit->setTextMargins(sideMargin, 0, sideMargin, 0);
+    edit->setStyleSheet(QSS_CODE_EDIT.sheet());
+}
+
+void RecoveryPageKit::styleLabel(QLabel* label, int height, int sideMargin)
+{
+    label->setFixedHeight(height);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    label->setStyleSheet(QSS_BLACK_TEXT.sheet());
+}
+
+void RecoveryPageKit::styleButton(QPushButton* button, int height, bool takesFocus)
 {
     button->setFixedHeight(height);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#0090ff;border-radius:3px;}"));
+    if (!takesFocus)
+        button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QSS_BLUE_BUTTON.sheet());
 }
 
 QVBoxLayout* RecoveryPageKit::contentBox(int sideMargin, int topMargin)

@@ -2,6 +2,7 @@
 
 class BasePage;
 class NavigationBar;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -12,7 +13,11 @@ class RecoveryPageKit
 {
 public:
     static NavigationBar* addNavigationBar(BasePage* page);
+    // Rounded input of the given height with equal text margins left and right.
     static void styleEdit(QLineEdit* edit, int height, int sideMargin);
-    static void styleButton(QPushButton* button, int height);
+    // Verification-code input.
+    static void styleCodeEdit(QLineEdit* edit, int height, int sideMargin);
+    static void styleLabel(QLabel* label, int height, int sideMargin);
+    static void styleButton(QPushButton* button, int height, bool takesFocus);
     static QVBoxLayout* contentBox(int sideMargin, int topMargin);
 };

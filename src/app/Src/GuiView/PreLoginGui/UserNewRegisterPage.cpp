@@ -6,6 +6,7 @@
 #include "LocalMsgCode.h"
 #include "NavigationBar.h"
 #include "PasswordEdit.h"
+#include "StyleConstants.h"
 #include "RequestWait.h"
 #include "UserLoginProcessor.h"
 
@@ -23,8 +24,6 @@ const int kAccountMin = 5;
 const int kAccountMax = 32;
 const int kPasswordMin = 6;
 const int kPasswordMax = 20;
-const char* kEditStyle = "QLineEdit{border:1px solid #e4e4e4;border-radius:5px;background:white;}";
-const char* kButtonStyle = "QPushButton{color:white;background:#0090ff;border-radius:3px;}";
 }
 
 UserNewRegisterPage::UserNewRegisterPage(QWidget* parent)
@@ -47,7 +46,7 @@ UserNewRegisterPage::UserNewRegisterPage(QWidget* parent)
         setInputValidator(e, cjk);
         e->setContextMenuPolicy(Qt::NoContextMenu);
         e->setFixedHeight(int(0.077 * H));
-        e->setStyleSheet(QString::fromLatin1(kEditStyle));
+        e->setStyleSheet(QSS_ROUNDED_EDIT.sheet());
         e->setTextMargins(int(0.01 * W), 0, 0, 0);
     };
     m_accountEdit = new QLineEdit(this);
@@ -69,11 +68,11 @@ UserNewRegisterPage::UserNewRegisterPage(QWidget* parent)
     m_codeButton = new QPushButton(this);
     m_codeButton->setFixedSize(int(0.2 * W), int(0.074 * H));
     m_codeButton->setFocusPolicy(Qt::NoFocus);
-    m_codeButton->setStyleSheet(QString::fromLatin1(kButtonStyle));
+    m_codeButton->setStyleSheet(QSS_BLUE_BUTTON.sheet());
     m_submitButton = new QPushButton(this);
     m_submitButton->setFixedHeight(int(0.074 * H));
     m_submitButton->setFocusPolicy(Qt::NoFocus);
-    m_submitButton->setStyleSheet(QString::fromLatin1(kButtonStyle));
+    m_submitButton->setStyleSheet(QSS_BLUE_BUTTON.sheet());
 
     auto* box = new QVBoxLayout;
     box->setAlignment(Qt::AlignTop);
@@ -218,6 +217,6 @@ void UserNewRegisterPage::on_btnSubmit_clicked()
         emit sendLocalMsg(ShowLoginPage, QByteArray());
         return;
     }
-    on_btnVerifyCode_clicked();
     fail(result == 22 ? tr("Account or email has been in use. Register fail!") : resultCodeText(result));
+    on_btnVerifyCode_clicked();
 }
