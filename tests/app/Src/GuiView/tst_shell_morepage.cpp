@@ -1,6 +1,13 @@
 #include "ClientSession.h"
+#include "CloudStandinProcess.h"
 #include "GroupButton.h"
+#include "InputPacket.h"
 #include "MorePage.h"
+#include "NetworkConfig.h"
+#include "PanelAnswerer.h"
+#include "UserInfo.h"
+#include "UserInfoTable.h"
+#include "UserLoginProcessor.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -38,6 +45,7 @@ class TestShellMorePage : public QObject
 private slots:
     void initTestCase()
     {
+        qRegisterMetaType<InputPacket>("InputPacket&");
         QVERIFY(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
     }
@@ -46,6 +54,11 @@ private slots:
         settings().clear();
         enterLocalMode();
         setCurrentUserName(QString());
+        setQuitting(false);
+    }
+    void cleanupTestCase()
+    {
+        setQuitting(true);
     }
 
     void rowsInOrder()
@@ -84,12 +97,43 @@ private slots:
         setCurrentUserName(name);
         if (online)
             enterOnlineMode();
+        // No service here: the profile fetch ends at once and changes nothing.
+        setQuitting(true);
         page.on_loginModeChange();
+        setQuitting(false);
+        QCOMPARE(page.profile().userId, quint64(0));
         QCOMPARE(page.leftText(), left);
         QCOMPARE(page.rightText(), right);
         QCOMPARE(page.userInfoRow()->isEnabled(), online);
         QCOMPARE(page.safeRow()->isEnabled(), online);
         QCOMPARE(page.feedbackRow()->isEnabled(), online);
+    }
+
+    void accountRowsStartDisabled()
+    {
+        MorePage page(nullptr, 1);
+        QVERIFY(!page.userInfoRow()->isEnabled());
+        QVERIFY(!page.safeRow()->isEnabled());
+        QVERIFY(!page.feedbackRow()->isEnabled());
+        QCOMPARE(page.languageRow()->rightTextLabel()->text(), QStringLiteral("中文"));
+        QCOMPARE(page.updateRow()->rightTextLabel()->text(), QStringLiteral("YES"));
+    }
+
+    void settingsPageMessages()
+    {
+        MorePage page(nullptr, 1);
+        QSignalSpy msgs(&page, &MorePage::sendLocalMsg);
+        // Back from a settings page while another tab is current: no tab bar.
+        page.hide();
+        page.processLocalMsg(3, QByteArray());
+        QCOMPARE(msgs.count(), 0);
+        page.show();
+        page.processLocalMsg(3, QByteArray());
+        page.processLocalMsg(11, QByteArray("x"));
+        QCOMPARE(msgs.count(), 2);
+        QCOMPARE(msgs.at(0).at(0).toUInt(), 3u);
+        QCOMPARE(msgs.at(1).at(0).toUInt(), 11u);
+        QCOMPARE(msgs.at(1).at(1).toByteArray(), QByteArray("x"));
     }
 
     void loginInLocalModeAsksForLoginPage()
@@ -121,10 +165,86 @@ private slots:
     void updateToggles()
     {
         MorePage page(nullptr, 1);
+        QSignalSpy msgs(&page, &MorePage::sendLocalMsg);
         page.on_BtnUpdateOnline_clicked();
         QCOMPARE(settings().value("UpdateOnline").toInt(), 0);
+        QCOMPARE(page.updateRow()->rightTextLabel()->text(), QStringLiteral("NO"));
         page.on_BtnUpdateOnline_clicked();
         QCOMPARE(settings().value("UpdateOnline").toInt(), 1);
+        QCOMPARE(page.updateRow()->rightTextLabel()->text(), QStringLiteral("YES"));
+        QCOMPARE(msgs.count(), 0);
+    }
+
+    // Signed in at the stand-in: the profile is fetched and cached; the
+    // logout button asks, is refused while limited and logs out on OK.
+    void signedInProfileAndLogout()
+    {
+        CloudStandinProcess standin;
+        QVERIFY2(standin.start(), qPrintable(standin.errorString()));
+        NetworkConfig* cfg = NetworkConfig::getInstance();
+        cfg->ServerName = cfg->ServerNameTest = standin.host();
+        cfg->ServerPort = cfg->ServerPortTest = standin.port();
+        cfg->IsTestMode = 0;
+        QVERIFY(standin.commandOk(QStringLiteral("adduser dora01 secret4 dora@example.com")));
+        QVERIFY(connectValidServer(QStringLiteral("dora01")));
+        QList<quint64> ids;
+        const auto login = userLogin(QStringLiteral("dora01"), QStringLiteral("secret4"), ids, 0);
+        QCOMPARE(login.first, quint8(1));
+        const quint64 id = login.second;
+        enterOnlineMode();
+        setCurrentUserId(id);
+        setCurrentUserName(QStringLiteral("dora01"));
+        QCOMPARE(modifyNickName(QStringLiteral("Dora N")), quint8(1));
+        createUserInfoTable(id);
+        auto logouts = [&standin]() {
+            QString rest;
+            if (!standin.commandOk(QStringLiteral("count 1205"), &rest))
+                return -1;
+            return rest.section(QLatin1Char(' '), 0, 0).toInt();
+        };
+
+        MorePage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        QCOMPARE(page.leftText(), QStringLiteral("dora01"));
+        QCOMPARE(page.rightText(), QStringLiteral("Logout"));
+        QVERIFY(page.userInfoRow()->isEnabled());
+        QCOMPARE(page.profile().userId, id);
+        QCOMPARE(page.profile().nickName, QStringLiteral("Dora N"));
+        UserInfo cached(id);
+        cached.loadFromDB();
+        QCOMPARE(cached.nickName, QStringLiteral("Dora N"));
+
+        QSignalSpy msgs(&page, &MorePage::sendLocalMsg);
+        QSignalSpy counted(&page, &MorePage::moreLogout);
+        {
+            PanelAnswerer cancel(false);
+            page.on_btnLoginInOut_clicked();
+            QCOMPARE(cancel.texts, QStringList{QStringLiteral("Logout?")});
+        }
+        {
+            PanelAnswerer ok(true);
+            page.setLogoutLimited(true, QTime::currentTime().addSecs(-30));
+            page.on_btnLoginInOut_clicked();
+            QCOMPARE(ok.texts, QStringList{QStringLiteral(
+                                   "The logout operation is too frequent,please try again after 10 minutes.")});
+        }
+        QVERIFY(isOnlineMode());
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(counted.count(), 0);
+        QCOMPARE(logouts(), 0);
+
+        page.setLogoutLimited(false, QTime());
+        {
+            PanelAnswerer ok(true);
+            page.on_btnLoginInOut_clicked();
+        }
+        QVERIFY(isLocalMode());
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.at(0).at(0).toUInt(), 11u);
+        QCOMPARE(counted.count(), 1);
+        QTRY_COMPARE(logouts(), 1);
+        setCurrentUserId(0);
     }
 
     void logoutLimitTexts_data()

@@ -1,52 +1,338 @@
 #include "DevicePage.h"
 
 #include "ClientSession.h"
+#include "DGroupDevInfoList.h"
+#include "DGroupUserInfo.h"
+#include "GroupDevInfoTable.h"
+#include "GroupUserInfoTable.h"
+#include "HintMsgPage.h"
+#include "LocalMsgCode.h"
 #include "NavigationBar.h"
+#include "ScreenPara.h"
+#include "StyleConstants.h"
+#include "UserLoginProcessor.h"
 
+#include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLabel>
-#include <QFileInfo>
 #include <QMediaPlayer>
 #include <QMediaPlaylist>
 #include <QSettings>
-#include <QTime>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
-DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKind, false)
+namespace {
+const int kLogoutLimitSeconds = 600;
+const int kDelayedFetchMs = 6020;
+
+const char* const kLocalNormal = ":/Img_Common/Images/General/settingLocalDeviceNormal.png";
+const char* const kLocalPressed = ":/Img_Common/Images/General/settingLocalDevicePressed.png";
+const char* const kMyDeviceNormal = ":/Img_Common/Images/General/myDeviceNormal.png";
+const char* const kMyDevicePressed = ":/Img_Common/Images/General/myDevicePressed.png";
+const char* const kGroupNormal = ":/Img_Common/Images/General/devGroupNormal.png";
+const char* const kGroupPressed = ":/Img_Common/Images/General/devGroupPressed.png";
+
+QLabel* makeEmptySection(QWidget* parent, int width, int height)
 {
-    m_bar = new NavigationBar(this);
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color:#9e9e9e;"));
+    label->setFixedSize(width, qMax(0, height));
+    label->hide();
+    return label;
+}
+} // namespace
+
+DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKind, true)
+{
+    delayFetchTimer.setParent(this);
+    delayFetchTimer.setSingleShot(true);
+    connect(&delayFetchTimer, &QTimer::timeout, this, &DevicePage::on_delayGetMyDevice);
+
+    hintPanel = new HintMsgPage(this, 0x10);
+    hintPanel->hide();
+    connect(hintPanel, &HintMsgPage::submitClicked, this, &DevicePage::on_hintMsgPage);
+    connect(hintPanel, &HintMsgPage::cancelClicked, this, &DevicePage::on_hintMsgPage_cancel);
+
+    navigationBar = new NavigationBar(this);
+    connectQueued(navigationBar, SIGNAL(rightClicked()), this, SLOT(on_btnLoginInOut_clicked()));
     auto* titleLayout = new QHBoxLayout;
-    titleLayout->setContentsMargins(0, 0, 0, 0);
     titleLayout->setSpacing(0);
-    titleLayout->addWidget(m_bar);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->addWidget(navigationBar);
     setTitleBarLayout(titleLayout);
 
-    m_label = new QLabel;
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setWordWrap(true);
-    m_label->setStyleSheet(QStringLiteral("color:#9e9e9e;"));
-    auto* content = new QVBoxLayout;
-    content->addWidget(m_label, 1, Qt::AlignCenter);
-    setContentLayout(content);
+    localButton = new QToolButton;
+    groupButton = new QToolButton;
+    myDeviceButton = new QToolButton;
+    setToolButtonIcon(localButton, QLatin1String(kLocalNormal), QSS_TAB_TEXT);
+    setToolButtonIcon(groupButton, QLatin1String(kGroupNormal), QSS_TAB_TEXT);
+    setToolButtonIcon(myDeviceButton, QLatin1String(kMyDevicePressed), QSS_TAB_TEXT);
+    connect(localButton, &QToolButton::clicked, this, &DevicePage::on_settingLocalDeviceBtn_clicked);
+    connect(groupButton, &QToolButton::clicked, this, &DevicePage::on_groupToolBtn_clicked);
+    connect(myDeviceButton, &QToolButton::clicked, this, &DevicePage::on_deviceToolBtn_clicked);
+    for (QToolButton* b : {localButton, groupButton, myDeviceButton})
+        b->setFocusPolicy(Qt::NoFocus);
+
+    const int w = refWidth();
+    auto* rowLayout = new QHBoxLayout;
+    for (QToolButton* b : {localButton, myDeviceButton, groupButton}) {
+        b->setFixedWidth(int(0.3 * w));
+        rowLayout->addWidget(b);
+    }
+    rowLayout->setContentsMargins(int(0.05 * w), 0, int(0.01 * w), 0);
+    buttonRow = new QFrame;
+    buttonRow->setStyleSheet(QStringLiteral("border:none;"));
+    buttonRow->setLayout(rowLayout);
+    buttonRow->setFixedHeight(int(0.11 * refHeight()));
+    buttonRowHeight = buttonRow->height() + 1;
+
+    const int h = contentHeight() - buttonRowHeight;
+    localDeviceList = makeEmptySection(this, pageWidth(), h);
+    groupSection = makeEmptySection(this, pageWidth(), h);
+    myDeviceSection = makeEmptySection(this, pageWidth(), h);
+    currentSection = myDeviceSection;
+    currentSection->show();
+
+    contentLayout = new QVBoxLayout;
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    contentLayout->setAlignment(Qt::AlignTop);
+    contentLayout->addWidget(buttonRow);
+    contentLayout->addWidget(currentSection);
+    setContentLayout(contentLayout);
+    setVisibleContentHeight(contentHeight());
+
+    logoutLimited = false;
     retranslateUi();
 }
 
-QString DevicePage::sectionText() const
+DevicePage::~DevicePage() = default;
+
+void DevicePage::setToolButtonIcon(QToolButton* button, const QString& picture, const StyleRecord& style)
 {
-    return isOnlineMode() ? tr("My devices") : tr("Local devices");
+    QPixmap pixmap(picture);
+    const double side = 0.05 * refHeight();
+    // A picture that cannot be loaded keeps the plain size.
+    double r = pixmap.isNull() ? 1.0 : pixmap.height() / side;
+    if (r < 1)
+        pixmap.setDevicePixelRatio(r);
+    else
+        r = 1;
+    button->setIcon(QIcon(pixmap));
+    const int size = int(side / r);
+    button->setIconSize(QSize(size, size));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setStyleSheet(style.sheet());
+    QFont f = button->font();
+    f.setPixelSize(style.pixelSize());
+    button->setFont(f);
+}
+
+void DevicePage::showSection(Section section)
+{
+    QWidget* next = sectionWidget(section);
+    if (currentSection != next) {
+        currentSection->hide();
+        contentLayout->removeWidget(currentSection);
+        contentLayout->addWidget(next);
+        currentSection = next;
+    }
+    currentSection->show();
+    setToolButtonIcon(localButton, QLatin1String(section == LocalSection ? kLocalPressed : kLocalNormal),
+                      section == LocalSection ? QSS_TAB_TEXT_SELECTED : QSS_TAB_TEXT);
+    setToolButtonIcon(myDeviceButton,
+                      QLatin1String(section == MyDeviceSection ? kMyDevicePressed : kMyDeviceNormal),
+                      section == MyDeviceSection ? QSS_TAB_TEXT_SELECTED : QSS_TAB_TEXT);
+    setToolButtonIcon(groupButton, QLatin1String(section == GroupSection ? kGroupPressed : kGroupNormal),
+                      section == GroupSection ? QSS_TAB_TEXT_SELECTED : QSS_TAB_TEXT);
+}
+
+DevicePage::Section DevicePage::currentSectionKind() const
+{
+    if (currentSection == localDeviceList)
+        return LocalSection;
+    if (currentSection == groupSection)
+        return GroupSection;
+    return MyDeviceSection;
+}
+
+QWidget* DevicePage::sectionWidget(Section section) const
+{
+    switch (section) {
+    case LocalSection: return localDeviceList;
+    case GroupSection: return groupSection;
+    case MyDeviceSection: break;
+    }
+    return myDeviceSection;
+}
+
+QToolButton* DevicePage::sectionButton(Section section) const
+{
+    switch (section) {
+    case LocalSection: return localButton;
+    case GroupSection: return groupButton;
+    case MyDeviceSection: break;
+    }
+    return myDeviceButton;
+}
+
+void DevicePage::on_settingLocalDeviceBtn_clicked() { showSection(LocalSection); }
+void DevicePage::on_groupToolBtn_clicked() { showSection(GroupSection); }
+void DevicePage::on_deviceToolBtn_clicked() { showSection(MyDeviceSection); }
+
+void DevicePage::showDefaultSection()
+{
+    showSection(isOnlineMode() ? MyDeviceSection : LocalSection);
+}
+
+QString DevicePage::shortName(const QString& name)
+{
+    if (name.size() > 12)
+        return name.left(12) + QStringLiteral("...");
+    return name;
+}
+
+void DevicePage::applyNavigationTexts()
+{
+    if (isOnlineMode()) {
+        m_leftText = shortName(tr("%1").arg(currentUserName()));
+        m_rightText = tr("Logout");
+    } else {
+        m_leftText = tr("Hello～");
+        m_rightText = tr("Login");
+    }
+    navigationBar->setLeftText(m_leftText);
+    navigationBar->setRightText(m_rightText);
 }
 
 void DevicePage::retranslateUi()
 {
-    m_bar->setTitle(tr("Device"));
-    m_label->setText(sectionText() + QLatin1Char('\n') + tr("No devices"));
+    navigationBar->setTitle(tr("Device"));
+    applyNavigationTexts();
+    localButton->setText(tr("Local Devices"));
+    groupButton->setText(tr("My Groups"));
+    myDeviceButton->setText(tr("My Devices"));
+    localDeviceList->setText(tr("No local devices"));
+    groupSection->setText(tr("No groups"));
+    myDeviceSection->setText(tr("No devices"));
+    hintPanel->retranslateUi();
 }
 
-void DevicePage::showDefaultSection()
+void DevicePage::setLogoutLimited(bool limited, const QTime& since)
 {
-    retranslateUi();
+    logoutLimited = limited;
+    logoutLimitSince = since;
+    // The span runs on a monotonic clock from here on; the wall-clock start
+    // only tells how much of it had already passed (across midnight when
+    // the start lies "after" now).
+    logoutLimitOffset = 0;
+    if (since.isValid()) {
+        int already = since.secsTo(QTime::currentTime());
+        if (already < 0)
+            already += 24 * 3600;
+        logoutLimitOffset = qBound(0, already, kLogoutLimitSeconds);
+    }
+    logoutLimitClock.start();
+}
+
+int DevicePage::logoutLimitRemaining() const
+{
+    const qint64 elapsed = logoutLimitClock.isValid() ? logoutLimitClock.elapsed() / 1000 : 0;
+    const qint64 remaining = kLogoutLimitSeconds - elapsed - logoutLimitOffset;
+    return int(qBound<qint64>(0, remaining, kLogoutLimitSeconds));
+}
+
+QString DevicePage::logoutLimitText(int remaining)
+{
+    const int m = remaining / 60;
+    if (m != 0)
+        return tr("The logout operation is too frequent,please try again after %1 minutes.").arg(m + 1);
+    return tr("The logout operation is too frequent,please try again after %1 seconds.").arg(remaining);
+}
+
+void DevicePage::on_btnLoginInOut_clicked()
+{
+    if (loginButtonBusy)
+        return;
+    loginButtonBusy = true;
+    if (!isOnlineMode()) {
+        emit sendLocalMsg(ShowLoginPage, QByteArray());
+    } else if (logoutLimited) {
+        HintMsgPage::information(this, logoutLimitText(logoutLimitRemaining()), 0x10);
+    } else {
+        const int answer = HintMsgPage::question(this, tr("Logout?"));
+        // Only OK confirms: a panel ended from outside is no answer.
+        if (answer == HintMsgPage::Ok && !isLocalMode()) {
+            emit sendLocalMsg(Logout, QByteArray());
+            emit deviceLogout();
+            userLogout(currentUserId());
+            enterLocalMode();
+        }
+    }
+    loginButtonBusy = false;
+}
+
+void DevicePage::closeAllPanels()
+{
+    // Every message panel under the tab, this page's own and the questions
+    // of its buttons alike, ends its wait and goes.
+    for (HintMsgPage* panel : findChildren<HintMsgPage*>()) {
+        panel->quitLoop();
+        panel->hide();
+    }
+}
+
+void DevicePage::on_loginModeChange()
+{
+    emit sendLocalMsg(ShowTabBar, QByteArray());
+    if (isOnlineMode())
+        navigationBar->widenLeftButton();
+    applyNavigationTexts();
+    resetRemoteProgramMarks();
+    if (!isOnlineMode())
+        closeAllPanels();
+}
+
+void DevicePage::on_hintMsgPage(bool isJump)
+{
+    hintPanel->hide();
+    if (isJump && isLocalMode())
+        emit sendLocalMsg(ShowLoginPage, QByteArray());
+}
+
+void DevicePage::on_hintMsgPage_cancel()
+{
+    hintPanel->hide();
+}
+
+// --- the account's lists ---------------------------------------------------
+// Neither the my-device list nor the group list exists yet: every operation
+// takes the path of a missing list.
+
+bool DevicePage::hasMyDevice(quint64)
+{
+    return false;
+}
+
+MyDeviceInfoList* DevicePage::myDeviceInfoList()
+{
+    return nullptr;
+}
+
+bool DevicePage::isMyDeviceListLoaded()
+{
+    return false;
+}
+
+const QList<MyDeviceInfo*>& DevicePage::myDevices()
+{
+    static const QList<MyDeviceInfo*> none;
+    return none;
 }
 
 void DevicePage::scrollListsToTop()
@@ -54,43 +340,69 @@ void DevicePage::scrollListsToTop()
     scrollToTop();
 }
 
-void DevicePage::dispatchRelayData(QByteArray&, QHostAddress&, quint16)
+void DevicePage::resetRemoteProgramMarks() {}
+void DevicePage::dispatchRelayData(const QByteArray&, const QHostAddress&, quint16) {}
+void DevicePage::autoStartRemoteProgramAll() {}
+void DevicePage::startRemoteProgramForDevices(const QList<quint64>&) {}
+void DevicePage::stopRemoteProgramForDevices(const QList<quint64>&) {}
+
+// --- pushed changes --------------------------------------------------------
+// Only the local cache is kept in step here; the lists and sub-pages these
+// changes also reach are not open.
+
+void DevicePage::on_np_getDeviceClaimRslt(NotifyInfoIncludeHeader&) {}
+
+void DevicePage::on_np_userInOutGroup(quint64 groupId, quint64 userId, quint8 joined)
 {
-    // No remote programming session can be open without the device list.
+    if (joined == 0)
+        deleteGroupUserInfo(groupId, userId);
 }
 
-void DevicePage::startRemoteProgramForDevices(const QList<quint64>&)
+void DevicePage::on_np_dvcListInOutGroup(quint64 groupId, quint64, QList<quint64> deviceIds, quint8 inOut)
 {
+    if (inOut != 0)
+        return;
+    beginGroupDevInfoTransaction();
+    for (quint64 id : deviceIds)
+        deleteGroupDevInfoInTransaction(groupId, id);
+    commitGroupDevInfoTransaction();
 }
 
-void DevicePage::stopRemoteProgramForDevices(const QList<quint64>&)
+void DevicePage::on_np_deviceNameChanged(quint64, quint64, const QString&) {}
+void DevicePage::on_np_userListOnlineChanged(quint64, QList<QPair<quint64, quint8>>) {}
+
+void DevicePage::on_np_dvcListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> dvcOnlineInfoList)
 {
+    for (const auto& pair : dvcOnlineInfoList) {
+        if (pair.second == 2) {
+            checkOfflineAlarm(groupId);
+            return;
+        }
+    }
 }
 
-void DevicePage::autoStartRemoteProgramAll()
+void DevicePage::on_np_userAuthorizeChanged(quint64, quint64, quint8) {}
+void DevicePage::on_np_curUserRoleChanged(quint64, quint8) {}
+
+void DevicePage::on_np_curUserRemoved(quint64 groupId)
 {
+    deleteGroupUsersFromCache(groupId);
+    DGroupDevInfoList::deleteGroupDevicesFromCache(groupId);
 }
 
-void DevicePage::resetRemoteProgramMarks()
+void DevicePage::on_groupDeleted(quint64 groupId)
 {
+    deleteGroupUsersFromCache(groupId);
+    DGroupDevInfoList::deleteGroupDevicesFromCache(groupId);
 }
 
-void DevicePage::setLogoutLimited(bool, const QTime&)
-{
-}
+void DevicePage::on_np_deviceAuthChanged(quint16, quint64, quint64, QList<quint64>, QList<quint64>) {}
 
-void DevicePage::on_loginModeChange()
-{
-    m_listLoaded = false;
-    m_devices.clear();
-    if (isLocalMode())
-        stopAlarmSound();
-    retranslateUi();
-}
+void DevicePage::on_delayGetMyDevice() {}
 
-void DevicePage::on_setAlarmDevDone(bool)
-{
-}
+void DevicePage::on_setAlarmDevDone(bool) {}
+
+// --- offline alarm ---------------------------------------------------------
 
 void DevicePage::checkOfflineAlarm(quint64 groupId)
 {
@@ -103,51 +415,29 @@ void DevicePage::checkOfflineAlarm(quint64 groupId)
 
 void DevicePage::playAlarmAudio(const QString& fileName)
 {
-    if (!m_player)
-        m_player = new QMediaPlayer(this);
+    if (!m_alarmPlayer)
+        m_alarmPlayer = new QMediaPlayer(this);
     // A sound that plays goes on, whatever the file.
-    if (m_player->state() == QMediaPlayer::PlayingState)
+    if (m_alarmPlayer->state() == QMediaPlayer::PlayingState)
         return;
     if (!QFileInfo(fileName).isFile())
         return;
-    if (m_playlist) {
-        m_playlist->clear();
+    if (m_alarmPlaylist) {
+        m_alarmPlaylist->clear();
     } else {
-        m_playlist = new QMediaPlaylist(this);
-        m_playlist->setPlaybackMode(QMediaPlaylist::CurrentItemInLoop);
-        m_player->setPlaylist(m_playlist);
+        m_alarmPlaylist = new QMediaPlaylist(this);
+        m_alarmPlaylist->setPlaybackMode(QMediaPlaylist::CurrentItemInLoop);
+        m_alarmPlayer->setPlaylist(m_alarmPlaylist);
     }
-    m_playlist->addMedia(QUrl::fromLocalFile(fileName));
-    m_playlist->setCurrentIndex(0);
-    m_player->setVolume(100);
-    m_player->play();
+    m_alarmPlaylist->addMedia(QUrl::fromLocalFile(fileName));
+    m_alarmPlaylist->setCurrentIndex(0);
+    m_alarmPlayer->setVolume(100);
+    m_alarmPlayer->play();
     emit playGroupAudio();
 }
 
 void DevicePage::stopAlarmSound()
 {
-    if (m_player && m_player->state() != QMediaPlayer::StoppedState)
-        m_player->stop();
+    if (m_alarmPlayer && m_alarmPlayer->state() != QMediaPlayer::StoppedState)
+        m_alarmPlayer->stop();
 }
-
-void DevicePage::on_np_dvcListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> states)
-{
-    for (const auto& pair : states) {
-        if (pair.second == 2) {
-            checkOfflineAlarm(groupId);
-            return;
-        }
-    }
-}
-
-// The group and device lists these reactions keep in step arrive with the
-// device subsystem; with no list shown there is nothing to update.
-void DevicePage::on_np_userListOnlineChanged(quint64, QList<QPair<quint64, quint8>>) {}
-void DevicePage::on_np_getDeviceClaimRslt(NotifyInfoIncludeHeader&) {}
-void DevicePage::on_np_userInOutGroup(quint64, quint64, quint8) {}
-void DevicePage::on_np_dvcListInOutGroup(quint64, quint64, QList<quint64>, quint8) {}
-void DevicePage::on_np_deviceNameChanged(quint64, quint64, const QString&) {}
-void DevicePage::on_np_userAuthorizeChanged(quint64, quint64, quint8) {}
-void DevicePage::on_np_curUserRoleChanged(quint64, quint8) {}
-void DevicePage::on_np_curUserRemoved(quint64) {}
-void DevicePage::on_groupDeleted(quint64) {}

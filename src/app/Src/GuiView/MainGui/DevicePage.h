@@ -2,74 +2,140 @@
 
 #include "BasePage.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
+#include <QTime>
+#include <QTimer>
 
+class HintMsgPage;
 class MyDeviceInfo;
+class MyDeviceInfoList;
 class NavigationBar;
+class NotifyInfoIncludeHeader;
+class QFrame;
 class QHostAddress;
 class QLabel;
 class QMediaPlayer;
 class QMediaPlaylist;
-class NotifyInfoIncludeHeader;
+class QToolButton;
+class QVBoxLayout;
+struct StyleRecord;
 
-// Device tab. The device lists themselves arrive with the device
-// subsystem; until then the tab shows which section is selected and that
-// no devices are listed, and answers the window's requests with empty lists.
+// Device tab: the local devices, my groups and my devices sections under a
+// row of switches, the login/logout button and the offline-alarm sound.
+// The section lists arrive with the device and group subsystems; until then
+// each section shows that it lists nothing, and the operations that reach
+// the lists answer with empty lists.
 class DevicePage : public BasePage
 {
     Q_OBJECT
 public:
+    enum Section { LocalSection, GroupSection, MyDeviceSection };
+
     DevicePage(QWidget* parent, int pageKind);
+    ~DevicePage() override;
 
     void retranslateUi();
-    void showDefaultSection();
-    void scrollListsToTop();
-    void dispatchRelayData(QByteArray& data, QHostAddress& sender, quint16 port);
-    bool isMyDeviceListLoaded() const { return m_listLoaded; }
-    const QList<MyDeviceInfo*>& myDevices() const { return m_devices; }
-    void setLoginIdList(const QList<quint64>& ids) { m_loginIds = ids; }
-    void startRemoteProgramForDevices(const QList<quint64>& ids);
-    void stopRemoteProgramForDevices(const QList<quint64>& ids);
-    void autoStartRemoteProgramAll();
-    void resetRemoteProgramMarks();
     void setLogoutLimited(bool limited, const QTime& since);
+    void showDefaultSection();
+    // Back to the top of the sections' place (the lists when they exist).
+    void scrollListsToTop();
+    // Seconds of the logout limit still to run, from a monotonic clock.
+    int logoutLimitRemaining() const;
+    static QString logoutLimitText(int remainingSeconds);
+    static QString shortName(const QString& name);
+
+    // Operations on the account's device and group lists.
+    static bool hasMyDevice(quint64 deviceId);
+    static MyDeviceInfoList* myDeviceInfoList();
+    static bool isMyDeviceListLoaded();
+    static const QList<MyDeviceInfo*>& myDevices();
+    static void resetRemoteProgramMarks();
+    static void dispatchRelayData(const QByteArray& data, const QHostAddress& sender, quint16 port);
+    static void autoStartRemoteProgramAll();
+    static void startRemoteProgramForDevices(const QList<quint64>& ids);
+    static void stopRemoteProgramForDevices(const QList<quint64>& ids);
+
+    // The main window hands over the ids of the last login reply.
+    void setLoginIdList(const QList<quint64>& ids) { m_loginIds = ids; }
 
     // Offline-alarm sound: the player exists once an alarm was asked for.
-    QMediaPlayer* alarmPlayer() const { return m_player; }
-    QMediaPlaylist* alarmPlaylist() const { return m_playlist; }
+    QMediaPlayer* alarmPlayer() const { return m_alarmPlayer; }
+    QMediaPlaylist* alarmPlaylist() const { return m_alarmPlaylist; }
     void checkOfflineAlarm(quint64 groupId);
     void stopAlarmSound();
 
-    QString sectionText() const;
-    QLabel* emptyLabel() const { return m_label; }
+    NavigationBar* navigation() const { return navigationBar; }
+    QString leftText() const { return m_leftText; }
+    QString rightText() const { return m_rightText; }
+    Section currentSectionKind() const;
+    QWidget* sectionWidget(Section section) const;
+    QToolButton* sectionButton(Section section) const;
+    QFrame* switchRow() const { return buttonRow; }
+    int switchRowHeight() const { return buttonRowHeight; }
+    HintMsgPage* hintMsgPanel() const { return hintPanel; }
+    QTimer* delayedFetchTimer() { return &delayFetchTimer; }
+    bool isLoginButtonBusy() const { return loginButtonBusy; }
 
 signals:
-    void stopAlarmWithNoDev(QList<quint64> ids);
     void deviceLogout();
+    void stopAlarmWithNoDev(QList<quint64> ids);
     void playGroupAudio();
 
 public slots:
+    void on_settingLocalDeviceBtn_clicked();
+    void on_groupToolBtn_clicked();
+    void on_deviceToolBtn_clicked();
+    void on_btnLoginInOut_clicked();
     void on_loginModeChange();
-    void on_setAlarmDevDone(bool ok);
-    void playAlarmAudio(const QString& fileName);
-    void on_np_dvcListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> states);
-    void on_np_userListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> states);
+    void on_hintMsgPage(bool isJump);
+    void on_hintMsgPage_cancel();
+
     void on_np_getDeviceClaimRslt(NotifyInfoIncludeHeader& notifyInfo);
     void on_np_userInOutGroup(quint64 groupId, quint64 userId, quint8 joined);
     void on_np_dvcListInOutGroup(quint64 groupId, quint64 secondId, QList<quint64> deviceIds, quint8 inOut);
-    void on_np_deviceNameChanged(quint64 groupId, quint64 deviceId, const QString& name);
+    void on_np_deviceNameChanged(quint64 groupId, quint64 deviceId, const QString& newName);
+    void on_np_userListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> dvcOnlineInfoList);
+    void on_np_dvcListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> dvcOnlineInfoList);
     void on_np_userAuthorizeChanged(quint64 groupId, quint64 userId, quint8 role);
     void on_np_curUserRoleChanged(quint64 groupId, quint8 newRole);
     void on_np_curUserRemoved(quint64 groupId);
     void on_groupDeleted(quint64 groupId);
+    void on_np_deviceAuthChanged(quint16 cmdCode, quint64 groupId, quint64 userId,
+                                 QList<quint64> deviceIdList, QList<quint64> alarmSceneList);
+    void on_delayGetMyDevice();
+    void on_setAlarmDevDone(bool done);
+    void playAlarmAudio(const QString& fileName);
 
 private:
-    NavigationBar* m_bar = nullptr;
-    QLabel* m_label = nullptr;
-    QList<MyDeviceInfo*> m_devices;
+    void showSection(Section section);
+    void setToolButtonIcon(QToolButton* button, const QString& picture, const StyleRecord& style);
+    void applyNavigationTexts();
+    void closeAllPanels();
+
+    NavigationBar* navigationBar = nullptr;
+    QToolButton* localButton = nullptr;
+    QToolButton* groupButton = nullptr;
+    QToolButton* myDeviceButton = nullptr;
+    QFrame* buttonRow = nullptr;
+    int buttonRowHeight = 0;
+    QVBoxLayout* contentLayout = nullptr;
+    QWidget* currentSection = nullptr;
+    // Empty states in the places of the three section lists.
+    QLabel* localDeviceList = nullptr;
+    QLabel* groupSection = nullptr;
+    QLabel* myDeviceSection = nullptr;
+    HintMsgPage* hintPanel = nullptr;
+    bool loginButtonBusy = false;
+    bool logoutLimited = false;
+    QTime logoutLimitSince;
+    QElapsedTimer logoutLimitClock;
+    int logoutLimitOffset = 0;
+    QTimer delayFetchTimer;
+    QMediaPlayer* m_alarmPlayer = nullptr;
+    QMediaPlaylist* m_alarmPlaylist = nullptr;
     QList<quint64> m_loginIds;
-    QMediaPlayer* m_player = nullptr;
-    QMediaPlaylist* m_playlist = nullptr;
-    bool m_listLoaded = false;
+    QString m_leftText;
+    QString m_rightText;
 };

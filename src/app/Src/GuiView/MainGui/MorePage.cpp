@@ -103,8 +103,11 @@ void MorePage::setupUi()
         content->addWidget(row);
     setContentLayout(content);
 
-    setAccountRows(false);
-    userInfoButton->setIconPixmap(rowIcon(QStringLiteral("userPressed.png")));
+    // Built with their "Pressed" icons; the first login mode change sets the
+    // icons of the mode.
+    userInfoButton->setEnabled(false);
+    accountSafeButton->setEnabled(false);
+    feedbackButton->setEnabled(false);
     setVisibleContentHeight(contentHeight());
 
     for (QObject* child : findChildren<QObject*>())
@@ -169,11 +172,27 @@ void MorePage::on_loginModeChange()
 {
     if (isOnlineMode()) {
         navigationBar->widenLeftButton();
+        applyNavigationTexts();
+        fetchUserInfo();
         setAccountRows(true);
     } else {
+        applyNavigationTexts();
         setAccountRows(false);
     }
-    applyNavigationTexts();
+}
+
+void MorePage::fetchUserInfo()
+{
+    const auto found = searchUserByName(currentUserName());
+    // A failed fetch keeps the profile the page already has.
+    if (found.first != 1)
+        return;
+    userInfo.userId = currentUserId();
+    userInfo.userName = found.second.userName;
+    userInfo.nickName = found.second.nickName;
+    userInfo.signature = found.second.signature;
+    userInfo.headImageId = found.second.headImageId;
+    userInfo.saveToDB();
 }
 
 // The account and general settings pages come with their own subsystem;

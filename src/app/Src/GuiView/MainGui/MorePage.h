@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasePage.h"
+#include "UserInfo.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -38,6 +39,7 @@ public:
     GroupButton* feedbackRow() const { return feedbackButton; }
     QString leftText() const { return m_leftText; }
     QString rightText() const { return m_rightText; }
+    const UserInfo& profile() const { return userInfo; }
 
 signals:
     void languageChanged(int lang);
@@ -65,8 +67,10 @@ private:
     GroupButton* setupMenuButton(const QString& picture);
     void setAccountRows(bool online);
     void applyNavigationTexts();
+    void fetchUserInfo();
     static QPixmap rowIcon(const QString& name);
 
+    UserInfo userInfo{0};
     NavigationBar* navigationBar = nullptr;
     GroupButton* userInfoButton = nullptr;
     GroupButton* accountSafeButton = nullptr;
