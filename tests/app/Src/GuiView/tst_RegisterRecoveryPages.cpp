@@ -515,6 +515,73 @@ private slots:
         setQuitting(false);
     }
 
+    // Return still reaches an input while the page waits for the service;
+    // that press must not send a second request.
+    void pressWhileWaitingIsIgnored()
+    {
+        PanelAnswerer answerer;
+        QVERIFY(connectValidServer(QStringLiteral("someone")));
+        {
+            KeyCatcher parent;
+            auto* page = new UserNewRegisterPage(&parent);
+            parent.show();
+            page->show();
+            QSignalSpy msgs(page, &BasePage::sendLocalMsg);
+            QVERIFY(standin.commandOk(QStringLiteral("delay 1200 600")));
+            const int requests = tcpCount(QStringLiteral("1200"));
+            fillRegistration(page, QStringLiteral("ivan001"), QStringLiteral("secret6"),
+                             QStringLiteral("ivan@example.com"));
+            QTimer::singleShot(150, page, [page] { QTest::keyClick(page->pwdEdit(), Qt::Key_Return); });
+            QMetaObject::invokeMethod(page, "on_btnSubmit_clicked");
+            QCOMPARE(answerer.texts, QStringList(QStringLiteral("The account registration is successful")));
+            QTest::qWait(100);
+            QCOMPARE(tcpCount(QStringLiteral("1200")), requests + 1);
+            QCOMPARE(msgs.count(), 1);
+            QCOMPARE(answerer.texts.size(), 1);
+        }
+        answerer.texts.clear();
+        QVERIFY(addUser(QStringLiteral("jana001"), QStringLiteral("oldpass1"), QStringLiteral("jana@example.com")));
+        {
+            KeyCatcher parent;
+            auto* first = new ForgetPwdPage(&parent);
+            parent.show();
+            first->show();
+            ForgetPwdVerifyPage* verify = first->verifyPage();
+            QVERIFY(standin.commandOk(QStringLiteral("delay 1210 600")));
+            const int firstSteps = tcpCount(QStringLiteral("1210"));
+            first->accountEdit()->setText(QStringLiteral("jana001"));
+            first->emailEdit()->setText(QStringLiteral("jana@example.com"));
+            QTimer::singleShot(150, first, [first] { QTest::keyClick(first->emailEdit(), Qt::Key_Return); });
+            QMetaObject::invokeMethod(first, "on_btnApply_clicked");
+            QTest::qWait(100);
+            QCOMPARE(tcpCount(QStringLiteral("1210")), firstSteps + 1);
+            QVERIFY(verify->isVisible());
+            const QString code = mailedCode(QStringLiteral("jana001"));
+
+            QVERIFY(standin.commandOk(QStringLiteral("delay 1211 600")));
+            const int checks = tcpCount(QStringLiteral("1211"));
+            verify->codeEdit()->setText(code);
+            QTimer::singleShot(150, verify, [verify] { QTest::keyClick(verify->codeEdit(), Qt::Key_Return); });
+            QMetaObject::invokeMethod(verify, "on_btnNextStep_clicked");
+            QTest::qWait(100);
+            QCOMPARE(tcpCount(QStringLiteral("1211")), checks + 1);
+            QVERIFY(verify->resetPage()->isVisible());
+
+            ForgetPwdResetPage* reset = verify->resetPage();
+            QVERIFY(standin.commandOk(QStringLiteral("delay 1212 600")));
+            const int resets = tcpCount(QStringLiteral("1212"));
+            reset->newPasswordEdit()->setText(QStringLiteral("newpass9"));
+            reset->confirmEdit()->setText(QStringLiteral("newpass9"));
+            QTimer::singleShot(150, reset, [reset] { QTest::keyClick(reset->confirmEdit(), Qt::Key_Return); });
+            QMetaObject::invokeMethod(reset, "on_btnSubmit_clicked");
+            QTest::qWait(100);
+            QCOMPARE(tcpCount(QStringLiteral("1212")), resets + 1);
+            QCOMPARE(answerer.texts, QStringList(QStringLiteral("Change password successfully.")));
+            QTRY_VERIFY(!first->isVisible());
+        }
+        QVERIFY(signsIn(QStringLiteral("jana001"), QStringLiteral("newpass9")));
+    }
+
     void recoversWithMailedCode()
     {
         const quint64 id = addUser(QStringLiteral("gina001"), QStringLiteral("oldpass1"),

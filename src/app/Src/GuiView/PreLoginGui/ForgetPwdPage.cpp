@@ -117,6 +117,9 @@ void ForgetPwdPage::showError(const QString& text)
 
 void ForgetPwdPage::on_btnApply_clicked()
 {
+    // A second first step would mail a new code and race for the reply.
+    if (m_requestRunning)
+        return;
     const QString account = m_accountEdit->text().trimmed();
     const QString email = m_emailEdit->text().trimmed();
     if (account.isEmpty())
@@ -125,6 +128,7 @@ void ForgetPwdPage::on_btnApply_clicked()
         return showError(tr("Input your email."));
     if (!UserNewRegisterPage::isValidEmail(email))
         return showError(tr("Error email."));
+    m_requestRunning = true;
     if (!m_loadingPage) {
         m_loadingPage = new LoadingPage(this, QString());
         m_loadingPage->show();
@@ -132,10 +136,13 @@ void ForgetPwdPage::on_btnApply_clicked()
     }
     if (m_needServerLookup) {
         m_needServerLookup = false;
-        if (!connectValidServer(account))
+        if (!connectValidServer(account)) {
+            m_requestRunning = false;
             return showError(resultCodeText(26));
+        }
     }
     const QPair<quint8, quint64> result = resetPwdFirstStep(account, email);
+    m_requestRunning = false;
     delete m_loadingPage;
     m_loadingPage = nullptr;
     if (result.first == 1) {

@@ -47,5 +47,7 @@ private:
     QPushButton* m_applyButton = nullptr;
     ForgetPwdVerifyPage* m_verifyPage = nullptr;
     LoadingPage* m_loadingPage = nullptr;
+    // A request of this page is waiting for its reply.
+    bool m_requestRunning = false;
     bool m_needServerLookup = true;
 };

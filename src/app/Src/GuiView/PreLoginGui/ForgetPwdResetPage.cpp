@@ -99,6 +99,8 @@ void ForgetPwdResetPage::showError(const QString& text)
 
 void ForgetPwdResetPage::on_btnSubmit_clicked()
 {
+    if (m_requestRunning)
+        return;
     const QString password = m_newPasswordEdit->text().trimmed();
     if (password.isEmpty())
         return showError(tr("The password can not be empty."));
@@ -106,12 +108,14 @@ void ForgetPwdResetPage::on_btnSubmit_clicked()
         return showError(tr("The password length must be between %1 and %2.").arg(kPasswordMin).arg(kPasswordMax));
     if (m_confirmEdit->text().trimmed() != password)
         return showError(tr("The new and confirmed passwords do not match. Retry it."));
+    m_requestRunning = true;
     if (!m_loadingPage) {
         m_loadingPage = new LoadingPage(this, QString());
         m_loadingPage->show();
         QCoreApplication::processEvents();
     }
     const quint8 result = resetPwdThirdStep(m_code, password, m_userId);
+    m_requestRunning = false;
     closeLoadingPages();
     if (result == 1) {
         showError(tr("Change password successfully."));

@@ -39,6 +39,8 @@ private:
     PasswordEdit* m_confirmEdit = nullptr;
     QPushButton* m_submitButton = nullptr;
     LoadingPage* m_loadingPage = nullptr;
+    // A request of this page is waiting for its reply.
+    bool m_requestRunning = false;
     QString m_code;
     quint64 m_userId = 0;
 };

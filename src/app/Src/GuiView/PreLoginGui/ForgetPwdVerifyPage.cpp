@@ -109,11 +109,14 @@ void ForgetPwdVerifyPage::showError(const QString& text)
 
 void ForgetPwdVerifyPage::on_btnNextStep_clicked()
 {
+    if (m_requestRunning)
+        return;
     if (m_codeEdit->text().isEmpty()) {
         showError(tr("Input your verify code please."));
         m_codeEdit->setFocus();
         return;
     }
+    m_requestRunning = true;
     if (!m_loadingPage) {
         m_loadingPage = new LoadingPage(this, QString());
         m_loadingPage->show();
@@ -121,6 +124,7 @@ void ForgetPwdVerifyPage::on_btnNextStep_clicked()
     }
     const QString code = m_codeEdit->text().trimmed();
     const quint8 result = resetPwdSecondStep(m_userId, code);
+    m_requestRunning = false;
     delete m_loadingPage;
     m_loadingPage = nullptr;
     if (result == 1) {

@@ -47,5 +47,7 @@ private:
     QPushButton* m_nextButton = nullptr;
     ForgetPwdResetPage* m_resetPage = nullptr;
     LoadingPage* m_loadingPage = nullptr;
+    // A request of this page is waiting for its reply.
+    bool m_requestRunning = false;
     quint64 m_userId = 0;
 };

@@ -177,6 +177,10 @@ void UserNewRegisterPage::fail(const QString& text)
 
 void UserNewRegisterPage::on_btnSubmit_clicked()
 {
+    // Return in an input still reaches the button while a request waits;
+    // a second registration would race the first for its reply.
+    if (m_requestRunning)
+        return;
     const QString account = m_accountEdit->text().trimmed();
     const QString password = m_pwdEdit->text().trimmed();
     const QString email = m_emailEdit->text().trimmed();
@@ -193,6 +197,7 @@ void UserNewRegisterPage::on_btnSubmit_clicked()
     if (m_codeEdit->text() != m_verifyCode)
         return fail(tr("Error verification code! Retry."));
 
+    m_requestRunning = true;
     if (!m_loadingPage) {
         m_loadingPage = new LoadingPage(this, QString());
         m_loadingPage->show();
@@ -201,11 +206,13 @@ void UserNewRegisterPage::on_btnSubmit_clicked()
     if (m_needServerDiscovery) {
         m_needServerDiscovery = false;
         if (!connectValidServer(account)) {
+            m_requestRunning = false;
             dropLoadingOverlay();
             return fail(resultCodeText(26));
         }
     }
     const quint8 result = userRegister(account, password, email);
+    m_requestRunning = false;
     dropLoadingOverlay();
     if (result == 1) {
         m_registeredAccount = account;

@@ -54,6 +54,8 @@ private:
     QPushButton* m_codeButton = nullptr;
     QPushButton* m_submitButton = nullptr;
     LoadingPage* m_loadingPage = nullptr;
+    // A request of this page is waiting for its reply.
+    bool m_requestRunning = false;
     QString m_verifyCode;
     QString m_registeredAccount;
     bool m_needServerDiscovery = true;
