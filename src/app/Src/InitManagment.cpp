@@ -124,7 +124,7 @@ void InitManagment::init()
     splash->finish(mainWindow);
     splash->hide();
     if (!cacheExisted)
-        mainWindow->showFirstStartAbout();
+        mainWindow->showAboutAtFirstStart();
     if (!isQuitting())
         mainWindow->show();
     savedPosition = mainWindow->pos();
@@ -135,18 +135,19 @@ void InitManagment::init()
 
 void InitManagment::bringForward(QWidget* shown, QWidget* hidden)
 {
-    if (hidden && shown->pos() != hidden->pos())
+    if (shown->pos() != hidden->pos())
         shown->move(hidden->pos());
-    shown->setWindowFlags(shown->windowFlags() | Qt::WindowStaysOnTopHint);
-    shown->setWindowFlags(shown->windowFlags() & ~Qt::WindowStaysOnTopHint);
+    // Both windows take the controller's flags (no maximise button); passing
+    // through stay-on-top raises the window above the others.
+    shown->setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    shown->setWindowFlags(windowFlags());
     shown->show();
-    if (hidden)
-        hidden->hide();
+    hidden->hide();
 }
 
 void InitManagment::on_showMainWindow()
 {
-    if (!mainWindow)
+    if (!mainWindow || !loginPage)
         return;
     if (isQuitting())
         return;

@@ -37,7 +37,7 @@ void Splash::drawContents(QPainter* painter)
         above += lineHeight;
     }
 
-    QFont upright = font();
+    QFont upright = bold;
     upright.setItalic(false);
     const double factor = screenFactor();
     const int screenWidth = ScreenPara::instance()->screenWidth();

@@ -1,25 +1,41 @@
 #include "AccountReadyMessage.h"
 #include "ClientSession.h"
 #include "CloudStandinProcess.h"
+#include "CustomEvent.h"
 #include "HintMsgPage.h"
 #include "InitManagment.h"
+#include "LocalDBOperator.h"
+#include "LoginInfoTable.h"
 #include "MainWindow.h"
 #include "MorePage.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
+#include "NotifyInfoIncludeHeader.h"
+#include "NotifyPage.h"
+#include "NotifySummaryList.h"
 #include "ReconnectPage.h"
+#include "SecretStore.h"
+#include "Splash.h"
+#include "StartPage.h"
 #include "SystemTrayIcon.h"
 #include "TcpToServer.h"
+#include "UserLoginPage.h"
 #include "UserLoginProcessor.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QtEndian>
 
 namespace {
 QSettings settings()
@@ -35,6 +51,70 @@ QList<HintMsgPage*> visiblePanels()
             if (p->isVisible())
                 out << p;
     return out;
+}
+
+// Marks every text it is asked for, so a page that re-applied its texts shows it.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* sourceText, const char* = nullptr, int = -1) const override
+    {
+        return QStringLiteral("~") + QString::fromUtf8(sourceText);
+    }
+};
+
+bool tableExists(const QString& name)
+{
+    CppSQLite3Query q;
+    LocalDBOperator* db = LocalDBOperator::getInstance();
+    if (!db->execQuery(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), q,
+                       QVariantList{name}))
+        return false;
+    const bool found = LocalDBOperator::columnInt64(q, 0) > 0;
+    q.finalize();
+    db->finishQuery();
+    return found;
+}
+
+NotifyInfoIncludeHeader systemPush(quint64 notifyId, const QString& text)
+{
+    QByteArray body(10, '\0');
+    qToLittleEndian<quint64>(notifyId, reinterpret_cast<uchar*>(body.data()));
+    qToLittleEndian<quint16>(0x2003, reinterpret_cast<uchar*>(body.data()) + 8);
+    QByteArray message(8, '\0');
+    qToLittleEndian<quint64>(notifyId, reinterpret_cast<uchar*>(message.data()));
+    body += message + text.toUtf8() + '\0';
+    return NotifyInfoIncludeHeader(body.constData(), quint16(body.size()), 1);
+}
+
+// Number of requests of a command the stand-in received over TCP.
+int tcpCount(CloudStandinProcess& standin, const QString& cmd)
+{
+    QString rest;
+    if (!standin.commandOk(QStringLiteral("count ") + cmd, &rest))
+        return -1;
+    return rest.section(QLatin1Char(' '), 0, 0).toInt();
+}
+
+// Counts bright pixels in a horizontal band of an image.
+int brightPixels(const QImage& image, int top, int bottom, int* left = nullptr, int* right = nullptr)
+{
+    int n = 0;
+    int minX = image.width();
+    int maxX = -1;
+    for (int y = qMax(0, top); y < qMin(image.height(), bottom); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > 128) {
+                ++n;
+                minX = qMin(minX, x);
+                maxX = qMax(maxX, x);
+            }
+    if (left)
+        *left = minX;
+    if (right)
+        *right = maxX;
+    return n;
 }
 } // namespace
 
@@ -78,6 +158,52 @@ private slots:
         // The About entry is reached through the settings tab.
         QCOMPARE(w->current(), static_cast<QWidget*>(w->settingsTab()));
         QVERIFY(QFile::exists(QStringLiteral("HistoryInfo.sqlite")));
+        QVERIFY(!controller->splashScreen()->isVisible());
+        QVERIFY(!controller->loginPageWidget()->isVisible());
+        QVERIFY(!controller->isVisible());
+        QVERIFY(!autoLoginAtStart());
+        // The windows offer no maximise button.
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    void splashDrawsSloganAndNotice()
+    {
+        QPixmap black(400, 660);
+        black.fill(Qt::black);
+        Splash splash(black);
+        QImage image(black.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        {
+            QPainter painter(&image);
+            splash.render(&painter);
+        }
+        const int h = image.height();
+        // Slogan around the upper quarter, the notice near the bottom, nothing between.
+        QVERIFY(brightPixels(image, h / 4 - 40, h / 4 + 20) > 0);
+        QCOMPARE(brightPixels(image, h / 3, int(h * 0.85)), 0);
+        int left = 0;
+        int right = 0;
+        QVERIFY(brightPixels(image, int(h * 0.88), h, &left, &right) > 0);
+        // The notice fits the page width and sits in its middle.
+        QVERIFY(left > 0);
+        QVERIFY(right < 400);
+        QVERIFY(qAbs((left + right) / 2 - 200) <= 4);
+    }
+
+    void startModuleHelpers()
+    {
+        StartPage page;
+        QCOMPARE(page.minimumSize(), QSize(400, 640));
+        QCOMPARE(page.maximumSize(), QSize(400, 640));
+        QVERIFY(page.autoFillBackground());
+
+        CustomEvent first(7, QStringLiteral("seven"));
+        CustomEvent second(8, QString());
+        QCOMPARE(first.type(), CustomEvent::eventType());
+        QCOMPARE(second.type(), first.type());
+        QVERIFY(first.type() >= QEvent::User);
+        QCOMPARE(first.code(), 7);
+        QCOMPARE(first.data(), QStringLiteral("seven"));
     }
 
     void localModeMessageShowsMainWindow()
@@ -92,6 +218,85 @@ private slots:
         controller->on_processLocalMsg(23, QByteArray("\x05\x00", 2));
         QTRY_VERIFY(w->isVisible());
         QCOMPARE(currentUserId(), quint64(0));
+        // The cache tables exist once local mode was chosen.
+        for (const char* table : {"DT_SummaryNotify", "DT_GroupInfo", "DT_MyDeviceInfo", "DT_GroupDevInfo",
+                                  "DT_TransferDevInfo", "DT_GroupUserInfo", "DT_GroupNotify",
+                                  "DT_TransferDevNotify", "UT_UserInfo", "DT_RemotePrgPortInfo", "UT_LoginInfo"})
+            QVERIFY2(tableExists(QLatin1String(table)), table);
+        // Empty data counts as local mode too.
+        w->hide();
+        controller->on_processLocalMsg(23, QByteArray());
+        QTRY_VERIFY(w->isVisible());
+        QCOMPARE(w->account(), quint64(0));
+    }
+
+    void windowsTradePlaces()
+    {
+        MainWindow* w = controller->window();
+        auto* login = qobject_cast<UserLoginPage*>(controller->loginPageWidget());
+        QVERIFY(login);
+        w->show();
+        w->move(37, 41);
+        // Local message 5 (passed up by the main window, queued) brings the login page
+        // to where the main window was.
+        emit w->sendLocalMsg(5, QByteArray());
+        QTRY_VERIFY(login->isVisible());
+        QVERIFY(!w->isVisible());
+        QCOMPARE(login->pos(), QPoint(37, 41));
+        QVERIFY(controller->loginPageShown());
+        QCOMPARE(controller->tray()->loginPageShown(), 1);
+        QCOMPARE(login->windowFlags(), controller->windowFlags());
+
+        // Back to the main window, at the login page's place.
+        login->move(53, 29);
+        controller->on_showMainWindow();
+        QVERIFY(w->isVisible());
+        QVERIFY(!login->isVisible());
+        QCOMPARE(w->pos(), QPoint(53, 29));
+        QVERIFY(!controller->loginPageShown());
+        QCOMPARE(controller->tray()->loginPageShown(), 0);
+        QCOMPARE(w->windowFlags(), controller->windowFlags());
+        QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
+
+        // Local message 26 (password changed) shows the login page with the saved
+        // accounts read again.
+        LoginInfoRow row;
+        row.userName = QStringLiteral("frank01");
+        row.lastLogin = 10;
+        writeLoginInfo(row, 0);
+        QVERIFY(!login->accountNames().contains(QStringLiteral("frank01")));
+        emit w->sendLocalMsg(26, QByteArray());
+        QTRY_VERIFY(login->isVisible());
+        QVERIFY(!w->isVisible());
+        QVERIFY(login->accountNames().contains(QStringLiteral("frank01")));
+        QCOMPARE(controller->tray()->loginPageShown(), 1);
+        writeLoginInfo(row, 2);
+        login->reloadSavedLogins();
+
+        controller->on_showMainWindow();
+        QVERIFY(w->isVisible());
+        // Codes the controller does not know change nothing.
+        emit w->sendLocalMsg(99, QByteArray());
+        QTest::qWait(20);
+        QVERIFY(w->isVisible());
+        QVERIFY(!login->isVisible());
+    }
+
+    void languageChangeRetranslatesHiddenLoginPage()
+    {
+        MainWindow* w = controller->window();
+        auto* login = qobject_cast<UserLoginPage*>(controller->loginPageWidget());
+        QVERIFY(!login->isVisible());
+        MarkingTranslator marks;
+        QVERIFY(QCoreApplication::installTranslator(&marks));
+        emit w->languageChanged(0);
+        QCOMPARE(login->loginButton()->text(), QStringLiteral("~Login"));
+        QCOMPARE(controller->tray()->showEntry()->text(), QStringLiteral("~Show"));
+        QCOMPARE(controller->tray()->quitEntry()->text(), QStringLiteral("~Quit"));
+        QCoreApplication::removeTranslator(&marks);
+        emit w->languageChanged(0);
+        QCOMPARE(login->loginButton()->text(), QStringLiteral("Login"));
+        QCOMPARE(controller->tray()->showEntry()->text(), QStringLiteral("Show"));
     }
 
     void signInThroughTheStandin()
@@ -113,6 +318,34 @@ private slots:
         QTRY_VERIFY(w->isVisible());
         QCOMPARE(w->current(), static_cast<QWidget*>(w->sceneTab()));
         QTRY_COMPARE(w->settingsTab()->rightText(), QStringLiteral("Logout"));
+        // The same main window serves the account: no second one.
+        int windows = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<MainWindow*>(top))
+                ++windows;
+        QCOMPARE(windows, 1);
+    }
+
+    void pageRequestsGoToTheService()
+    {
+        // A page's request goes out on the cloud link after the emitting code returns.
+        MainWindow* w = controller->window();
+        const int before = tcpCount(standin, QStringLiteral("1217"));
+        QVERIFY(before >= 0);
+        QByteArray payload = QByteArray("hello") + '\0';
+        emit w->readySend(0x1217, payload.data(), quint16(payload.size()), QByteArray());
+        QCOMPARE(tcpCount(standin, QStringLiteral("1217")), before);
+        QTRY_COMPARE(tcpCount(standin, QStringLiteral("1217")), before + 1);
+    }
+
+    void serverPushReachesTheNotifyTab()
+    {
+        MainWindow* w = controller->window();
+        NotifySummaryList* list = w->notifyTab()->summaryList();
+        const int before = list->getNotifyList().size();
+        NotifyInfoIncludeHeader push = systemPush(880001, QStringLiteral("relayed"));
+        emit TcpToServer::getInstance()->readyRcvNotify(push);
+        QTRY_COMPARE(list->getNotifyList().size(), before + 1);
     }
 
     void reconnectOverlayFollowsTheLink()
@@ -127,6 +360,21 @@ private slots:
         emit tcp->cannotConnectServer();
         emit tcp->cannotConnectServer();
         QTRY_COMPARE(w->findChildren<ReconnectPage*>().size(), 1);
+        emit tcp->reconnectServer();
+        QVERIFY(!w->reconnectOverlay());
+
+        // Once the link is back, Cancel gives nothing up.
+        QSignalSpy givenUp(tcp, &TcpToServer::offlineErr);
+        emit w->exitReconnectServer();
+        QCOMPARE(givenUp.count(), 0);
+        // After repeated losses Cancel gives the session up exactly once.
+        emit tcp->cannotConnectServer();
+        emit tcp->cannotConnectServer();
+        emit w->exitReconnectServer();
+        QCOMPARE(givenUp.count(), 1);
+        QVERIFY(isLocalMode());
+        if (w->hintPanel())
+            w->hintPanel()->hide();
         emit tcp->reconnectServer();
         QVERIFY(!w->reconnectOverlay());
     }
@@ -174,6 +422,86 @@ private slots:
         QVERIFY(!controller->isRetryingLogin());
         cfg->ServerName = cfg->ServerNameTest = standin.host();
         cfg->ServerPort = cfg->ServerPortTest = standin.port();
+    }
+
+    void reloginSignsInWithTheKeptAccount()
+    {
+        // Still offline after the heartbeat limit: the kept account signs in again.
+        setCurrentUserName(QStringLiteral("carol"));
+        setCurrentPassword(QStringLiteral("secret9"));
+        enterOnlineMode();
+        const int first = tcpCount(standin, QStringLiteral("1203"));
+        const int second = tcpCount(standin, QStringLiteral("1204"));
+        emit TcpToServer::getInstance()->offlineForTimeout();
+        QVERIFY(visiblePanels().isEmpty());
+        QCOMPARE(tcpCount(standin, QStringLiteral("1203")), first + 1);
+        QCOMPARE(tcpCount(standin, QStringLiteral("1204")), second + 1);
+        QVERIFY(sessionUserId() != 0);
+    }
+
+    void autoSignInAtStart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("signsIn");
+        QTest::newRow("blank account box") << QStringLiteral("   ") << false;
+        QTest::newRow("saved account") << QStringLiteral("carol") << true;
+    }
+    void autoSignInAtStart()
+    {
+        if (!SecretStore::isAvailable())
+            QSKIP("remembered passwords need the secret store");
+        QFETCH(QString, name);
+        QFETCH(bool, signsIn);
+        setQuitting(true);
+        delete controller;
+        controller = nullptr;
+        setQuitting(false);
+        enterLocalMode();
+        setSessionUserId(0);
+
+        createLoginInfoTable();
+        LocalDBOperator::getInstance()->execDML(QStringLiteral("delete from UT_LoginInfo"));
+        QString stored = QStringLiteral("secret9");
+        QVERIFY(codeSavedPassword(stored, true));
+        LoginInfoRow row;
+        row.userName = name;
+        row.userPWD = stored;
+        row.rememberPWD = 1;
+        row.autoLogin = 1;
+        row.lastLogin = 100;
+        writeLoginInfo(row, 0);
+
+        const int before = tcpCount(standin, QStringLiteral("1203"));
+        controller = new InitManagment;
+        NetworkConfig* cfg = NetworkConfig::getInstance();
+        cfg->ServerName = cfg->ServerNameTest = standin.host();
+        cfg->ServerPort = cfg->ServerPortTest = standin.port();
+        // The cache file was there before this controller.
+        QVERIFY(controller->cacheFileExisted());
+        auto* login = qobject_cast<UserLoginPage*>(controller->loginPageWidget());
+        MainWindow* w = controller->window();
+        QTRY_VERIFY(login->isVisible() || w->isVisible());
+        QVERIFY(autoLoginAtStart());
+        if (!signsIn) {
+            QVERIFY(login->isVisible());
+            QVERIFY(!w->isVisible());
+            QVERIFY(controller->loginPageShown());
+            QCOMPARE(controller->tray()->loginPageShown(), 1);
+            QTest::qWait(300);
+            QCOMPARE(tcpCount(standin, QStringLiteral("1203")), before);
+            QVERIFY(login->isVisible());
+            QVERIFY(!isOnlineMode());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 15000);
+            QVERIFY(!login->isVisible());
+            QVERIFY(isOnlineMode());
+            QCOMPARE(currentUserName(), QStringLiteral("carol"));
+            QVERIFY(w->account() != 0);
+            QVERIFY(!controller->loginPageShown());
+            QCOMPARE(controller->tray()->loginPageShown(), 0);
+            QCOMPARE(tcpCount(standin, QStringLiteral("1203")), before + 1);
+        }
+        writeLoginInfo(row, 2);
     }
 
 private:
