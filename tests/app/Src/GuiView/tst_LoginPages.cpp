@@ -15,6 +15,10 @@
 #include "ForgetPwdResetPage.h"
 #include "ForgetPwdVerifyPage.h"
 #include "InputPacket.h"
+#include "CppSQLite3Query.h"
+#include "ItemDelegate.h"
+#include "LocalDBOperator.h"
+#include "LoginInfoTable.h"
 #include "LocalMsgCode.h"
 #include "NavigationBar.h"
 #include "NetworkConfig.h"
@@ -24,12 +28,16 @@
 #include "UserNewRegisterPage.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QMap>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <ctime>
 
 // The sign-in, registration and recovery pages against the stand-in service.
 class TstLoginPages : public QObject
@@ -46,6 +54,49 @@ private:
         if (!standin.commandOk(QStringLiteral("count ") + cmd, &rest))
             return -1;
         return rest.section(QLatin1Char(' '), 0, 0).toInt();
+    }
+
+    // Frames of a command the stand-in received, over TCP and UDP together.
+    int trafficCount(const QString& cmd)
+    {
+        QString rest;
+        if (!standin.commandOk(QStringLiteral("count ") + cmd, &rest))
+            return -1;
+        return rest.section(QLatin1Char(' '), 0, 0).toInt() + rest.section(QLatin1Char(' '), 1, 1).toInt();
+    }
+
+    static QMap<QString, LoginInfoRow> storedLogins()
+    {
+        QMap<QString, LoginInfoRow> rows;
+        createLoginInfoTable();
+        CppSQLite3Query query;
+        queryLoginInfoList(query);
+        while (!query.eof()) {
+            LoginInfoRow row;
+            readLoginInfoRow(query, row);
+            LocalDBOperator::nextRow(query);
+            rows.insert(row.userName, row);
+        }
+        query.finalize();
+        LocalDBOperator::getInstance()->finishQuery();
+        return rows;
+    }
+
+    static void clearLogins()
+    {
+        createLoginInfoTable();
+        LocalDBOperator::getInstance()->execDML(QStringLiteral("delete from UT_LoginInfo"));
+    }
+
+    static void storeLogin(const QString& name, const QString& pwd, int remember, int autoLogin, qint64 last)
+    {
+        LoginInfoRow row;
+        row.userName = name;
+        row.userPWD = pwd;
+        row.rememberPWD = remember;
+        row.autoLogin = autoLogin;
+        row.lastLogin = last;
+        writeLoginInfo(row, 0);
     }
 
     // Clicks Login and waits until the attempt ended one way or the other.
@@ -114,12 +165,14 @@ private slots:
         UserLoginPage page(nullptr, nullptr, 1);
         page.show();
         PanelAnswerer answerer;
-        const int before = tcpCount(QStringLiteral("1201"));
+        const int discoveries = trafficCount(QStringLiteral("1206"));
+        const int logins = trafficCount(QStringLiteral("1203"));
         signIn(page, account, password);
         QCOMPARE(answerer.texts, QStringList(message));
         QVERIFY(page.loginButton()->isEnabled());
         QVERIFY(!page.hasLoadingOverlay());
-        QCOMPARE(tcpCount(QStringLiteral("1201")), before);
+        QCOMPARE(trafficCount(QStringLiteral("1206")), discoveries);
+        QCOMPARE(trafficCount(QStringLiteral("1203")), logins);
         QCOMPARE(page.passwordEdit()->text(), password);
     }
 
@@ -186,10 +239,10 @@ private slots:
         page.show();
         PanelAnswerer answerer;
         QSignalSpy msgs(&page, &BasePage::sendLocalMsg);
-        const int logins = tcpCount(QStringLiteral("1201"));
+        const int logins = tcpCount(QStringLiteral("1203"));
         signIn(page, QStringLiteral("alice01"), QStringLiteral("secret1"));
         QCOMPARE(answerer.texts, QStringList(message));
-        QCOMPARE(tcpCount(QStringLiteral("1201")), logins);
+        QCOMPARE(tcpCount(QStringLiteral("1203")), logins);
         QCOMPARE(msgs.count(), 0);
         QVERIFY(page.loginButton()->isEnabled());
         QVERIFY(!page.hasLoadingOverlay());
@@ -453,6 +506,289 @@ private slots:
         QVERIFY(isQuitting());
         QTRY_VERIFY(!isQuitting());
         QVERIFY(page.loginButton()->isEnabled());
+    }
+
+    void closeAsksOnlyForYesOrNothing_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("yes") << "yes" << true;
+        QTest::newRow("other text") << "maybe" << false;
+        QTest::newRow("upper case") << "YES" << false;
+        QTest::newRow("empty text") << "" << false;
+    }
+    void closeAsksOnlyForYesOrNothing()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, asked);
+        auto s = settings();
+        s.setValue(QStringLiteral("askWhenQuit"), stored);
+        s.sync();
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        PanelAnswerer answerer(false);
+        QCOMPARE(page.close(), !asked);
+        QCOMPARE(answerer.texts, asked ? QStringList(QStringLiteral("Sure to quit?")) : QStringList());
+        s.remove(QStringLiteral("askWhenQuit"));
+        s.sync();
+        setQuitting(false);
+    }
+
+    void accountOf32CharactersReachesService()
+    {
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        PanelAnswerer answerer;
+        const int logins = trafficCount(QStringLiteral("1203"));
+        signIn(page, QString(32, QLatin1Char('c')), QStringLiteral("secret1"));
+        QCOMPARE(trafficCount(QStringLiteral("1203")), logins + 1);
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY(page.loginButton()->isEnabled());
+        QVERIFY(isLocalMode());
+    }
+
+    void signInIgnoredWhileRegistering()
+    {
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        QMetaObject::invokeMethod(&page, "on_btnRegister_clicked");
+        QVERIFY(page.registerPage()->isVisible());
+        PanelAnswerer answerer;
+        QSignalSpy msgs(&page, &BasePage::sendLocalMsg);
+        const int discoveries = trafficCount(QStringLiteral("1206"));
+        signIn(page, QStringLiteral("alice01"), QStringLiteral("secret1"));
+        QTest::qWait(50);
+        QVERIFY(answerer.texts.isEmpty());
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(trafficCount(QStringLiteral("1206")), discoveries);
+        QVERIFY(page.loginButton()->isEnabled());
+        QVERIFY(!page.hasLoadingOverlay());
+        // The recovery link does nothing while registration is open.
+        QMetaObject::invokeMethod(&page, "on_btnForgetPwd_clicked");
+        QVERIFY(!page.forgetPwdPage()->isVisible());
+    }
+
+    void cancelledQuitEndsWaitingSignInSilently()
+    {
+        struct Restore {
+            CloudStandinProcess& standin;
+            ~Restore() { standin.commandOk(QStringLiteral("silent 1203 off")); }
+        } restore{standin};
+        QVERIFY(standin.commandOk(QStringLiteral("silent 1203 on")));
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        PanelAnswerer answerer(false);
+        QSignalSpy msgs(&page, &BasePage::sendLocalMsg);
+        bool closed = true;
+        QTimer::singleShot(300, &page, [&] { closed = page.close(); });
+        QElapsedTimer clock;
+        clock.start();
+        signIn(page, QStringLiteral("alice01"), QStringLiteral("secret1"));
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(!closed);
+        QCOMPARE(answerer.texts, QStringList(QStringLiteral("Sure to quit?")));
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(!page.hasLoadingOverlay());
+        QVERIFY(page.isVisible());
+        QTRY_VERIFY(page.loginButton()->isEnabled());
+        QTRY_VERIFY(!isQuitting());
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+
+    void accountWithoutSavedPasswordIsListed()
+    {
+        clearLogins();
+        storeLogin(QStringLiteral("bob01"), QString(), 0, 0, 10);
+        storeLogin(QStringLiteral("carl01"), QString(), 0, 0, 20);
+        UserLoginPage page(nullptr, nullptr, 1);
+        QCOMPARE(page.accountNames(), QStringList({QStringLiteral("carl01"), QStringLiteral("bob01")}));
+        QCOMPARE(page.rememberedCount(), 2);
+        QCOMPARE(page.accountBox()->count(), 2);
+        QCOMPARE(page.enteredAccountName(), QStringLiteral("carl01"));
+        QVERIFY(!page.canAutoLogin());
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.accountBox()->setFocus();
+        page.passwordEdit()->setText(QStringLiteral("typed1"));
+        page.accountBox()->setCurrentIndex(1);
+        QCOMPARE(page.enteredAccountName(), QStringLiteral("bob01"));
+        QVERIFY(page.passwordEdit()->text().isEmpty());
+        QVERIFY(!page.rememberBox()->isChecked());
+        QVERIFY(!page.autoLoginBox()->isChecked());
+        QTRY_VERIFY(page.passwordEdit()->hasFocus());
+        // A name nobody signed in with empties the password as well.
+        page.passwordEdit()->setText(QStringLiteral("typed2"));
+        page.accountBox()->setEditText(QStringLiteral("nobody1"));
+        QVERIFY(page.passwordEdit()->text().isEmpty());
+        clearLogins();
+    }
+
+    void unreadableSavedPasswordIsNotListed()
+    {
+        clearLogins();
+        storeLogin(QStringLiteral("kept01"), QString(), 0, 0, 10);
+        storeLogin(QStringLiteral("odd01"), QStringLiteral("abc"), 1, 1, 20);
+        storeLogin(QStringLiteral("foreign01"), QStringLiteral("00112233445566778899aabbccddeeff"), 1, 1, 30);
+        UserLoginPage page(nullptr, nullptr, 1);
+        QCOMPARE(page.accountNames(), QStringList(QStringLiteral("kept01")));
+        QCOMPARE(page.rememberedCount(), 1);
+        QVERIFY(!page.canAutoLogin());
+        // The rows stay in the table; the next sign-in replaces them.
+        const auto rows = storedLogins();
+        QVERIFY(rows.contains(QStringLiteral("odd01")));
+        QVERIFY(rows.contains(QStringLiteral("foreign01")));
+        clearLogins();
+    }
+
+    void deleteRowAsksFirst_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void deleteRowAsksFirst()
+    {
+        QFETCH(bool, confirm);
+        clearLogins();
+        storeLogin(QStringLiteral("old01"), QString(), 0, 0, 10);
+        storeLogin(QStringLiteral("new01"), QString(), 0, 0, 20);
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        PanelAnswerer answerer(confirm);
+        page.accountDelegate()->deletePending = true;
+        const QModelIndex index = page.accountBox()->model()->index(0, 0);
+        QVERIFY(QMetaObject::invokeMethod(&page, "deleteItem", Q_ARG(QModelIndex, index)));
+        QCOMPARE(answerer.texts, QStringList(QStringLiteral("Sure to remove the account?")));
+        QVERIFY(!page.accountDelegate()->deletePending);
+        const QStringList expected = confirm ? QStringList({QStringLiteral("old01")})
+                                             : QStringList({QStringLiteral("new01"), QStringLiteral("old01")});
+        QCOMPARE(page.accountNames(), expected);
+        QCOMPARE(page.accountBox()->count(), expected.size());
+        QCOMPARE(page.accountBox()->itemText(0), expected.first());
+        QCOMPARE(storedLogins().contains(QStringLiteral("new01")), !confirm);
+        QVERIFY(storedLogins().contains(QStringLiteral("old01")));
+        // An index without a row is ignored.
+        answerer.texts.clear();
+        QVERIFY(QMetaObject::invokeMethod(&page, "deleteItem", Q_ARG(QModelIndex, QModelIndex())));
+        QTest::qWait(30);
+        QVERIFY(answerer.texts.isEmpty());
+        clearLogins();
+    }
+
+    void signInWithoutRememberClearsFlags()
+    {
+        clearLogins();
+        storeLogin(QStringLiteral("alice01"), QString(), 1, 1, 5);
+        UserLoginPage page(nullptr, nullptr, 1);
+        QCOMPARE(page.accountNames(), QStringList(QStringLiteral("alice01")));
+        page.show();
+        PanelAnswerer answerer;
+        // A zone east of UTC tells local wall-clock seconds from UTC ones.
+        const QByteArray tz = qgetenv("TZ");
+        qputenv("TZ", "XYZ-8");
+        tzset();
+        page.rememberBox()->setChecked(false);
+        page.autoLoginBox()->setChecked(false);
+        signIn(page, QStringLiteral("alice01"), QStringLiteral("secret1"));
+        const QDateTime now = QDateTime::currentDateTime();
+        const qint64 wallClock = QDateTime(now.date(), now.time(), Qt::UTC).toSecsSinceEpoch();
+        const qint64 utc = QDateTime::currentSecsSinceEpoch();
+        if (tz.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", tz);
+        tzset();
+        QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+        page.finishedLogin();
+        const auto rows = storedLogins();
+        QCOMPARE(rows.size(), 1);
+        const LoginInfoRow row = rows.value(QStringLiteral("alice01"));
+        QVERIFY(row.userPWD.isEmpty());
+        QCOMPARE(row.rememberPWD, 0);
+        QCOMPARE(row.autoLogin, 0);
+        QCOMPARE(wallClock - utc, qint64(8 * 3600));
+        QVERIFY2(qAbs(row.lastLogin - wallClock) <= 5, qPrintable(QString::number(row.lastLogin - wallClock)));
+        QCOMPARE(page.accountNames(), QStringList(QStringLiteral("alice01")));
+        QVERIFY(page.passwordEdit()->text().isEmpty());
+        UserLoginPage again(nullptr, nullptr, 1);
+        QVERIFY(!again.canAutoLogin());
+        QVERIFY(!again.rememberBox()->isChecked());
+        clearLogins();
+    }
+
+    void namesAreStoredLowerCased()
+    {
+        clearLogins();
+        QVERIFY(standin.commandOk(QStringLiteral("adduser Hank01 secret4 hank@example.com")));
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        PanelAnswerer answerer;
+        signIn(page, QStringLiteral(" Hank01"), QStringLiteral("secret4"));
+        QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+        page.finishedLogin();
+        // Shown as typed until the list is loaded again.
+        QCOMPARE(page.accountNames(), QStringList(QStringLiteral("Hank01")));
+        QCOMPARE(storedLogins().keys(), QStringList(QStringLiteral("hank01")));
+        page.loadRememberedAccounts();
+        QCOMPARE(page.accountNames(), QStringList(QStringLiteral("hank01")));
+        QCOMPARE(page.accountBox()->itemText(0), QStringLiteral("hank01"));
+        clearLogins();
+    }
+
+    void registeredAccountGetsRowAtFirstSignIn()
+    {
+        clearLogins();
+        storeLogin(QStringLiteral("older01"), QString(), 0, 0, 10);
+        UserLoginPage login(nullptr, nullptr, 1);
+        login.show();
+        UserNewRegisterPage* page = login.registerPage();
+        QMetaObject::invokeMethod(&login, "on_btnRegister_clicked");
+        PanelAnswerer answerer;
+        page->accountEdit()->setText(QStringLiteral("ivan001"));
+        page->pwdEdit()->setText(QStringLiteral("secret5"));
+        page->verifyPwdEdit()->setText(QStringLiteral("secret5"));
+        page->emailEdit()->setText(QStringLiteral("ivan@example.com"));
+        page->codeEdit()->setText(page->verifyCode());
+        QMetaObject::invokeMethod(page, "on_btnSubmit_clicked");
+        QTRY_VERIFY(!page->isVisible());
+        QCOMPARE(login.accountNames(), QStringList({QStringLiteral("older01"), QStringLiteral("ivan001")}));
+        QCOMPARE(login.enteredAccountName(), QStringLiteral("ivan001"));
+        QVERIFY(!storedLogins().contains(QStringLiteral("ivan001")));
+        answerer.texts.clear();
+        login.passwordEdit()->setText(QStringLiteral("secret5"));
+        login.on_btnLogin_clicked();
+        QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+        login.finishedLogin();
+        const auto rows = storedLogins();
+        QVERIFY(rows.contains(QStringLiteral("ivan001")));
+        QVERIFY(rows.value(QStringLiteral("ivan001")).lastLogin > 10);
+        QCOMPARE(login.accountNames().count(QStringLiteral("ivan001")), 1);
+        clearLogins();
+    }
+
+    void writeLoginInfoOperations()
+    {
+        clearLogins();
+        LoginInfoRow row;
+        row.userName = QStringLiteral("op01");
+        row.lastLogin = 7;
+        // Updating a row that does not exist writes nothing.
+        QCOMPARE(writeLoginInfo(row, 1), 1);
+        QVERIFY(storedLogins().isEmpty());
+        QCOMPARE(writeLoginInfo(row, 0), 1);
+        row.autoLogin = 1;
+        row.lastLogin = 9;
+        QCOMPARE(writeLoginInfo(row, 1), 1);
+        QCOMPARE(storedLogins().value(QStringLiteral("op01")).lastLogin, qint64(9));
+        QCOMPARE(storedLogins().value(QStringLiteral("op01")).autoLogin, 1);
+        // Unknown operations leave the row alone.
+        row.lastLogin = 11;
+        QCOMPARE(writeLoginInfo(row, 3), 1);
+        QCOMPARE(writeLoginInfo(row, -1), 1);
+        QCOMPARE(storedLogins().value(QStringLiteral("op01")).lastLogin, qint64(9));
+        QCOMPARE(writeLoginInfo(row, 2), 1);
+        QVERIFY(storedLogins().isEmpty());
     }
 };
 

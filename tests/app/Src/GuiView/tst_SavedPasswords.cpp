@@ -6,7 +6,9 @@
 
 #include "PasswordEdit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QtTest>
 
 // Saved passwords: protected through the desktop's secret store, never kept
@@ -131,6 +133,94 @@ private slots:
         writeLoginInfo(row, 2);
         probe = second;
         QVERIFY(!codeSavedPassword(probe, false));
+    }
+
+    void autoLoginNeedsAllFourOnLatest_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("remember");
+        QTest::addColumn<int>("autoLogin");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("all set") << "secret7" << 1 << 1 << true;
+        QTest::newRow("no password") << "" << 1 << 1 << false;
+        QTest::newRow("not remembered") << "secret7" << 0 << 1 << false;
+        QTest::newRow("no auto login") << "secret7" << 1 << 0 << false;
+    }
+    void autoLoginNeedsAllFourOnLatest()
+    {
+        if (!SecretStore::isAvailable())
+            QSKIP("no secret store on this bus");
+        QFETCH(QString, password);
+        QFETCH(int, remember);
+        QFETCH(int, autoLogin);
+        QFETCH(bool, expected);
+        createLoginInfoTable();
+        LocalDBOperator::getInstance()->execDML(QStringLiteral("delete from UT_LoginInfo"));
+        // An older account that could sign in by itself does not count.
+        LoginInfoRow older;
+        older.userName = QStringLiteral("older01");
+        older.userPWD = QStringLiteral("secret6");
+        QVERIFY(codeSavedPassword(older.userPWD, true));
+        older.rememberPWD = 1;
+        older.autoLogin = 1;
+        older.lastLogin = 10;
+        writeLoginInfo(older, 0);
+        LoginInfoRow latest;
+        latest.userName = QStringLiteral("latest01");
+        latest.userPWD = password;
+        QVERIFY(codeSavedPassword(latest.userPWD, true));
+        latest.rememberPWD = remember;
+        latest.autoLogin = autoLogin;
+        latest.lastLogin = 20;
+        writeLoginInfo(latest, 0);
+        UserLoginPage page(nullptr, nullptr, 1);
+        QCOMPARE(page.accountNames().first(), QStringLiteral("latest01"));
+        QCOMPARE(page.canAutoLogin(), expected);
+        QCOMPARE(page.passwordEdit()->text(), password);
+        // Choosing the older account fills in its password and flags.
+        page.accountBox()->setCurrentIndex(1);
+        QCOMPARE(page.passwordEdit()->text(), QStringLiteral("secret6"));
+        QVERIFY(page.rememberBox()->isChecked());
+        QVERIFY(page.autoLoginBox()->isChecked());
+        QVERIFY(!page.rememberBox()->isEnabled());
+        writeLoginInfo(latest, 2);
+        writeLoginInfo(older, 2);
+    }
+
+    void autoLoginTicksAndLocksRemember()
+    {
+        if (!SecretStore::isAvailable())
+            QSKIP("no secret store on this bus");
+        UserLoginPage page(nullptr, nullptr, 1);
+        QSignalSpy unavailable(&page, &UserLoginPage::rememberUnavailable);
+        QVERIFY(!page.rememberBox()->isChecked());
+        page.autoLoginBox()->setChecked(true);
+        QVERIFY(page.rememberBox()->isChecked());
+        QVERIFY(!page.rememberBox()->isEnabled());
+        page.autoLoginBox()->setChecked(false);
+        QVERIFY(page.rememberBox()->isEnabled());
+        QVERIFY(page.rememberBox()->isChecked());
+        page.rememberBox()->setChecked(false);
+        QVERIFY(!page.autoLoginBox()->isChecked());
+        QCOMPARE(unavailable.count(), 0);
+    }
+
+    void withoutStoreBoxesStayUnticked()
+    {
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        UserLoginPage page(nullptr, nullptr, 1);
+        QSignalSpy unavailable(&page, &UserLoginPage::rememberUnavailable);
+        page.rememberBox()->setChecked(true);
+        QVERIFY(!page.rememberBox()->isChecked());
+        page.autoLoginBox()->setChecked(true);
+        QVERIFY(!page.autoLoginBox()->isChecked());
+        QVERIFY(!page.rememberBox()->isChecked());
+        QVERIFY(page.rememberBox()->isEnabled());
+        QCOMPARE(unavailable.count(), 2);
+        QVERIFY(!unavailable.first().first().toString().isEmpty());
+        if (!bus.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
     }
 };
 

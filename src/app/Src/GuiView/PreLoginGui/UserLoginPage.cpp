@@ -16,6 +16,7 @@
 #include "PasswordEdit.h"
 #include "RequestWait.h"
 #include "SecretStore.h"
+#include "StyleConstants.h"
 #include "UserLoginProcessor.h"
 #include "UserNewRegisterPage.h"
 
@@ -107,6 +108,8 @@ QString storedPasswordForm(const QString& userName)
 int writeLoginInfo(const LoginInfoRow& info, int operation)
 {
     createLoginInfoTable();
+    if (operation < 0 || operation > 2)
+        return 1;
     // A replaced or deleted saved password is dropped from the secret store
     // too, so no orphaned secret outlives its account row.
     const QString old = storedPasswordForm(info.userName);
@@ -163,7 +166,7 @@ void UserLoginPage::buildWidgets()
     banner->setPixmap(QPixmap(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/loginTopImage.png")));
     banner->setScaledContents(true);
     banner->setFixedSize(W, int(0.16 * H));
-    banner->setStyleSheet(QStringLiteral("border:none;font-size:%1px;").arg(fontPx(24, H)));
+    banner->setStyleSheet(QSS_BANNER_LABEL.sheet());
 
     auto* inputFrame = new QFrame(this);
     inputFrame->setFixedWidth(W);
@@ -182,7 +185,7 @@ void UserLoginPage::buildWidgets()
         l->setAlignment(Qt::AlignCenter);
         l->setFixedHeight(int(0.077 * H));
         l->setMaximumWidth(int(0.15 * W));
-        l->setStyleSheet(QStringLiteral("border:none;font-size:%1px;").arg(fontPx(14, H)));
+        l->setStyleSheet(QSS_SOLID_TEXT.sheet());
         return l;
     };
     m_accountBox = new QComboBox(inputFrame);
@@ -197,8 +200,8 @@ void UserLoginPage::buildWidgets()
     m_accountBox->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("[a-zA-Z0-9~@#$%^&*._\\+\\-\\x4e00-\\x9fa5]+$")), m_accountBox));
     m_accountBox->setStyleSheet(QStringLiteral(
-        "QComboBox{border:none;color:black;font-size:%1px;}"
-        "QComboBox QAbstractItemView::item{height:36px;}"
+        "QComboBox{border:none;color:black;font:%1px \"Microsoft YaHei\";}"
+        "QComboBox QAbstractItemView::item{height:36px;width:36px;}"
         "QComboBox QAbstractItemView{selection-background-color:lightgray;}"
         "QComboBox:hover,QComboBox:selected{border-color:#ffa7a7a7;}"
         "QComboBox::drop-down{width:36px;subcontrol-origin:padding;subcontrol-position:top right;}"
@@ -210,7 +213,7 @@ void UserLoginPage::buildWidgets()
     setInputValidator(m_passwordEdit, false);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     m_passwordEdit->setFixedHeight(int(0.077 * H));
-    m_passwordEdit->setStyleSheet(QStringLiteral("border:none;font-size:%1px;").arg(fontPx(14, H)));
+    m_passwordEdit->setStyleSheet(QSS_PASSWORD_EDIT.sheet());
     grid->addWidget(makeIcon(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/userName.png")), 0, 0);
     grid->addWidget(m_accountBox, 0, 1, 1, 3);
     grid->addWidget(makeIcon(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/userPwd.png")), 1, 0);
@@ -218,9 +221,7 @@ void UserLoginPage::buildWidgets()
 
     m_loginButton = new QPushButton(this);
     m_loginButton->setFixedHeight(int(0.074 * H));
-    m_loginButton->setStyleSheet(
-        QStringLiteral("QPushButton{color:white;background:#0090ff;border-radius:3px;font-size:%1px;}")
-            .arg(fontPx(16, H)));
+    m_loginButton->setStyleSheet(QSS_BLUE_BUTTON.sheet());
     m_loginButton->setDefault(true);
     m_loginButton->setFocusPolicy(Qt::NoFocus);
     auto* loginRow = new QHBoxLayout;
@@ -254,8 +255,7 @@ void UserLoginPage::buildWidgets()
         b->setFixedHeight(int(0.05 * H));
         b->setFlat(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(QStringLiteral("QPushButton{border:none;color:rgb(0,115,180);font-size:%1px;}")
-                             .arg(fontPx(14, H)));
+        b->setStyleSheet(QSS_LINK_TEXT.sheet() + QSS_NO_BORDER);
         return b;
     };
     m_registerButton = makeLink();
@@ -265,7 +265,7 @@ void UserLoginPage::buildWidgets()
     connect(m_forgetButton, &QPushButton::clicked, this, &UserLoginPage::on_btnForgetPwd_clicked,
             Qt::QueuedConnection);
     m_separatorLabel = new QLabel(QStringLiteral(" | "), this);
-    m_separatorLabel->setStyleSheet(QStringLiteral("color:black;font-size:%1px;").arg(fontPx(14, H)));
+    m_separatorLabel->setStyleSheet(QSS_BLACK_TEXT.sheet());
     m_separatorLabel->setContentsMargins(int(0.01 * W), 0, int(0.01 * W), 0);
     auto* linkRow = new QHBoxLayout;
     linkRow->setSpacing(0);
@@ -358,9 +358,9 @@ void UserLoginPage::on_btnLogin_clicked()
             return;
         return finishLoginAttempt(resultCodeText(NetworkConfig::getInstance()->IsTestMode == 1 ? 255 : 26));
     }
-    loginIdList.clear();
+    loginReplyIds.clear();
     trace(__FILE__, __LINE__, QStringLiteral("login ") + account);
-    const QPair<quint8, quint64> result = userLogin(account, passwordText.trimmed(), loginIdList, 0);
+    const QPair<quint8, quint64> result = userLogin(account, passwordText.trimmed(), loginReplyIds, 0);
     if (result.first == 1) {
         trace(__FILE__, __LINE__, QStringLiteral("login success!"));
         onLoginSucceeded(result.second);
@@ -624,10 +624,18 @@ void UserLoginPage::deleteItem(QModelIndex index)
 {
     if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
         return;
-    const int row = index.row();
+    int row = index.row();
+    const QString name = m_accountBox->itemText(row);
     if (HintMsgPage::question(this, tr("Sure to remove the account?")) == HintMsgPage::Ok) {
+        // The list may have been reloaded while the question was open.
+        if (m_accountBox->itemText(row) != name)
+            row = m_accountBox->findText(name, Qt::MatchExactly);
+        if (row < 0 || name.isEmpty()) {
+            m_accountDelegate->deletePending = false;
+            return;
+        }
         LoginInfoRow info;
-        info.userName = m_accountBox->itemText(row).toLower();
+        info.userName = name.toLower();
         writeLoginInfo(info, 2);
         if (row < m_accountNames.size())
             m_accountNames.removeAt(row);
@@ -668,7 +676,9 @@ void UserLoginPage::rememberSignedInAccount(const QString& name, const QString& 
     }
     info.rememberPWD = m_rememberBox->isChecked() ? 1 : 0;
     info.autoLogin = m_autoLoginBox->isChecked() ? 1 : 0;
-    info.lastLogin = QDateTime::currentDateTime().toSecsSinceEpoch();
+    // Seconds of local wall-clock time since 1970-01-01 00:00:00.
+    const QDateTime now = QDateTime::currentDateTime();
+    info.lastLogin = QDateTime(now.date(), now.time(), Qt::UTC).toSecsSinceEpoch();
     const QString typed = m_accountBox->currentText().trimmed().toLower();
     if (m_accountNames.contains(typed, Qt::CaseInsensitive)) {
         int found = -1;

@@ -41,7 +41,10 @@ public:
     void loadRememberedAccounts();
     void retranslateUi();
 
-    QList<quint64> loginIdList;
+    // Ids carried by the reply of the last sign-in; read on local message 10.
+    QList<quint64> loginReplyIds;
+    // Older name of the same list, still read by the start-up controller.
+    QList<quint64>& loginIdList = loginReplyIds;
 
     QComboBox* accountBox() const { return m_accountBox; }
     PasswordEdit* passwordEdit() const { return m_passwordEdit; }
