@@ -250,12 +250,16 @@ private slots:
         QSignalSpy msgs(&page, &DevicePage::sendLocalMsg);
         QSignalSpy logouts(&page, &DevicePage::deviceLogout);
         bool sawQuestion = false;
+        int openPanels = 0;
         QTimer poll;
         connect(&poll, &QTimer::timeout, &page, [&]() {
             for (HintMsgPage* panel : page.findChildren<HintMsgPage*>()) {
                 if (panel != page.hintMsgPanel() && panel->isVisible()) {
                     sawQuestion = true;
                     poll.stop();
+                    // A second press while the question is open is ignored.
+                    page.on_btnLoginInOut_clicked();
+                    openPanels = page.findChildren<HintMsgPage*>().size();
                     enterLocalMode();
                     page.on_loginModeChange();
                     return;
@@ -269,6 +273,7 @@ private slots:
         });
         page.on_btnLoginInOut_clicked();
         QVERIFY(sawQuestion);
+        QCOMPARE(openPanels, 2);
         QCOMPARE(logouts.count(), 0);
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(msgs.at(0).at(0).toUInt(), 3u);

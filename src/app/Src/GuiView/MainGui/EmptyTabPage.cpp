@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 EmptyTabPage::EmptyTabPage(QWidget* parent, const char* title, const char* text)
-    : BasePage(parent, 1, false), m_title(title), m_text(text)
+    : BasePage(parent, 1, true), m_title(title), m_text(text)
 {
     m_bar = new NavigationBar(this);
     auto* titleLayout = new QHBoxLayout;

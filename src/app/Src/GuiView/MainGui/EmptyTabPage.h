@@ -6,7 +6,9 @@ class NavigationBar;
 class QLabel;
 
 // Tab page of a part of the client that is not available in this build:
-// a title and a short explanation instead of the page's content.
+// a title and a short explanation instead of the page's content. The page
+// scrolls like the list it stands in for, so the tab bar's scroll-to-top
+// works the same.
 class EmptyTabPage : public BasePage
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "GroupButton.h"
 #include "HintMsgPage.h"
 #include "NavigationBar.h"
+#include "NetworkState.h"
 #include "StyleConstants.h"
 #include "UserLoginProcessor.h"
 
@@ -183,6 +184,10 @@ void MorePage::on_loginModeChange()
 
 void MorePage::fetchUserInfo()
 {
+    // Without a signed-in link the request is never sent and would only
+    // wait out its time.
+    if (sessionUserId() == 0)
+        return;
     const auto found = searchUserByName(currentUserName());
     // A failed fetch keeps the profile the page already has.
     if (found.first != 1)
