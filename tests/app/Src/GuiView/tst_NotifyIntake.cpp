@@ -13,6 +13,11 @@
 #include "NotifyPage.h"
 #include "NotifySummary.h"
 #include "NotifySummaryList.h"
+#include "DGroupJoinNotifyList.h"
+#include "DeviceTransReqNotifyList.h"
+#include "DGroupReviewPage.h"
+#include "DeviceTransReviewPage.h"
+#include "LocalMsgCode.h"
 #include "ViewNotifyDetailsPage.h"
 
 #include <QLabel>
@@ -39,6 +44,47 @@ QByteArray systemMessage(quint64 messageId, const QString& text)
     p += '\0';
     return p;
 }
+
+// An entry as the intake would list it, with a time of the caller's choice.
+NotifySummary* listEntry(NotifyPage& page, quint64 id, quint16 type, const QString& time,
+                         const QString& content = QStringLiteral("c"), quint8 processed = 0)
+{
+    auto* e = new NotifySummary(nullptr);
+    e->notifyId = id;
+    e->notifyType = type;
+    e->notifyTitle = QStringLiteral("title %1").arg(id);
+    e->notifyContent = content;
+    e->notifyTime = time;
+    e->needProcessFlag = (type == 0x1A04 || type == 0x1A07 || type == 0x1A23 || type == 0x1A21) ? 1 : 0;
+    e->processStatus = processed;
+    page.summaryList()->addNotify(e);
+    page.addOrUpdateRow(e);
+    return e;
+}
+
+QList<quint64> rowIds(NotifyPage& page)
+{
+    QList<quint64> ids;
+    for (int i = 0; i < page.rowList()->count(); ++i)
+        ids << qobject_cast<HintMsgButton*>(page.rowList()->widgetAt(i))->id();
+    return ids;
+}
+
+HintMsgPage* visiblePanel(QWidget* page)
+{
+    for (HintMsgPage* panel : page->findChildren<HintMsgPage*>())
+        if (panel->isVisible())
+            return panel;
+    return nullptr;
+}
+
+QTimer* trimTimer(NotifyPage& page)
+{
+    for (QTimer* t : page.findChildren<QTimer*>())
+        if (t->interval() == 10000)
+            return t;
+    return nullptr;
+}
 }
 
 // The Notify tab's intake: pushes become rows once, are counted, read and deleted.
@@ -55,6 +101,8 @@ private slots:
         createGroupNotifyTable(4242);
         createTransferDevNotifyTable(4242);
         NotifySummaryList().removeAllNotify(4242);
+        DGroupJoinNotifyList().removeAllNotify(4242);
+        DeviceTransReqNotifyList().removeAllNotify(4242);
     }
 
     void signedInTexts()
@@ -171,6 +219,394 @@ private slots:
         QVERIFY(!isNotifySummaryStored(4242, 9202));
     }
 
+    void headerAndRowLook()
+    {
+        NotifyPage page(nullptr, 1);
+        page.on_loginModeChange();
+        // 0.08 of 640 is 51; buttons at 400 - 2.2 h and 400 - h.
+        QCOMPARE(page.headerLabel()->size(), QSize(400, 51));
+        QCOMPARE(page.headerLabel()->contentsMargins().left(), 12);
+        const QString sheet = page.headerLabel()->styleSheet();
+        QVERIFY2(sheet.contains("color:#505050") && sheet.contains("border-top:1px solid #e4e4e4")
+                     && sheet.contains("font-size:13px") && sheet.contains("Microsoft YaHei"),
+                 qPrintable(sheet));
+        QCOMPARE(page.readAllButton()->geometry(), QRect(287, 0, 51, 51));
+        QCOMPARE(page.deleteAllButton()->geometry(), QRect(349, 0, 51, 51));
+        for (QPushButton* b : {page.readAllButton(), page.deleteAllButton()}) {
+            QCOMPARE(b->iconSize(), QSize(45, 45));
+            QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+            QVERIFY(b->isFlat());
+        }
+        listEntry(page, 9701, 0x2003, QStringLiteral("2026-03-01 10:00:00"));
+        page.updateHeader();
+        HintMsgButton* row = page.rowFor(9701);
+        QCOMPARE(row->height(), 70);
+        QCOMPARE(row->notifyType, quint16(0x2003));
+        QVERIFY(row->testAttribute(Qt::WA_LayoutUsesWidgetRect));
+        QCOMPARE(row->timeLabel()->text(), QStringLiteral("2026-03-01 10:00:00"));
+        QVERIFY(!row->isRead());
+        QCOMPARE(page.rowList()->height(), 70);
+        QVERIFY(!page.readAllButton()->isHidden() && !page.deleteAllButton()->isHidden());
+    }
+
+    void rowsLatestFirst()
+    {
+        NotifyPage page(nullptr, 1);
+        page.on_loginModeChange();
+        listEntry(page, 1, 0x2003, QStringLiteral("2026-03-01 10:00:00"));
+        listEntry(page, 2, 0x2003, QStringLiteral("2026-03-01 09:00:00"));
+        listEntry(page, 3, 0x2003, QStringLiteral("2026-03-01 11:00:00"));
+        // Same time as 1: the one shown later stands above.
+        NotifySummary* fourth = listEntry(page, 4, 0x2003, QStringLiteral("2026-03-01 10:00:00"));
+        QCOMPARE(rowIds(page), (QList<quint64>{3, 4, 1, 2}));
+        // Shown again: filled in place.
+        fourth->notifyTitle = QStringLiteral("again");
+        page.addOrUpdateRow(fourth);
+        QCOMPARE(rowIds(page), (QList<quint64>{3, 4, 1, 2}));
+        QCOMPARE(page.rowFor(4)->titleLabel()->text(), QStringLiteral("again"));
+    }
+
+    void longTextsAreCut_data()
+    {
+        QTest::addColumn<int>("contentLength");
+        QTest::addColumn<int>("nameLength");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("30 and 12 characters: whole") << 30 << 12 << false;
+        QTest::newRow("31 and 13 characters: cut") << 31 << 13 << true;
+    }
+    void longTextsAreCut()
+    {
+        QFETCH(int, contentLength);
+        QFETCH(int, nameLength);
+        QFETCH(bool, cut);
+        QString name;
+        for (int i = 0; i < nameLength; ++i)
+            name += QChar('a' + i);
+        setCurrentUserName(name);
+        NotifyPage page(nullptr, 1);
+        page.on_loginModeChange();
+        const QString content = QString(contentLength, QLatin1Char('y'));
+        listEntry(page, 9711, 0x2003, QStringLiteral("2026-03-01 10:00:00"), content);
+        QCOMPARE(page.rowFor(9711)->contentLabel()->text(),
+                 cut ? content.left(30) + QStringLiteral("...") : content);
+        QCOMPARE(page.navigationBar()->leftTextLabel()->text(), cut ? name.left(12) + QStringLiteral("...") : name);
+        QCOMPARE(page.navigationBar()->rightButton()->text(), QStringLiteral("Logout"));
+        // A language change keeps the signed-in texts.
+        page.retranslateUi();
+        QCOMPARE(page.navigationBar()->leftTextLabel()->text(), cut ? name.left(12) + QStringLiteral("...") : name);
+        QCOMPARE(page.navigationBar()->rightButton()->text(), QStringLiteral("Logout"));
+    }
+
+    void readAllAfterConfirmation()
+    {
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        for (quint64 id = 9721; id < 9724; ++id)
+            listEntry(page, id, 0x2003, QStringLiteral("2026-03-01 10:00:0%1").arg(id - 9720));
+        QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
+        {
+            PanelAnswerer cancel(false);
+            page.on_btnAllReadNotify_clicked();
+            QCOMPARE(cancel.texts, QStringList(QStringLiteral("Are all messages marked as read?")));
+        }
+        QCOMPARE(unread.count(), 0);
+        QVERIFY(!page.rowFor(9722)->isRead());
+        {
+            PanelAnswerer ok(true);
+            page.on_btnAllReadNotify_clicked();
+        }
+        QCOMPARE(unread.count(), 1);
+        QCOMPARE(unread.at(0).at(0).value<quint16>(), quint16(0));
+        for (quint64 id = 9721; id < 9724; ++id)
+            QVERIFY(page.rowFor(id)->isRead());
+        // Stored too.
+        NotifySummaryList stored;
+        stored.loadFromDB(4242);
+        QCOMPARE(stored.getNotifyList().size(), 3);
+        for (NotifySummary* e : stored.getNotifyList())
+            QCOMPARE(e->unreadStatus, quint8(1));
+    }
+
+    void deleteAllLeavesEmptyHeader()
+    {
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        listEntry(page, 9731, 0x2003, QStringLiteral("2026-03-01 10:00:00"));
+        listEntry(page, 9732, 0x2003, QStringLiteral("2026-03-01 10:00:01"));
+        page.updateHeader();
+        QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
+        PanelAnswerer ok(true);
+        page.on_btnDeleteAllNotify_clicked();
+        QCOMPARE(ok.texts, QStringList(QStringLiteral("Sure to delete all message?")));
+        QCOMPARE(page.rowList()->count(), 0);
+        QCOMPARE(page.rowList()->height(), 0);
+        QCOMPARE(page.headerLabel()->text(), QStringLiteral("No message yet"));
+        QVERIFY(page.readAllButton()->isHidden() && page.deleteAllButton()->isHidden());
+        QCOMPARE(unread.first().at(0).value<quint16>(), quint16(0));
+        QVERIFY(page.summaryList()->getNotifyList().isEmpty());
+        QVERIFY(!isNotifySummaryStored(4242, 9731));
+    }
+
+    // Which page an entry opens, or the notice for a request whose pending
+    // record is gone (the row and entry then go too).
+    void openingEntries_data()
+    {
+        QTest::addColumn<quint16>("type");
+        QTest::addColumn<int>("processed");
+        QTest::addColumn<bool>("withRecord");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("system message") << quint16(0x2003) << 0 << false << "details";
+        QTest::newRow("processed join request") << quint16(0x1A04) << 1 << true << "details";
+        QTest::newRow("processed transfer request") << quint16(0x1A21) << 1 << false << "details";
+        QTest::newRow("pending join request") << quint16(0x1A04) << 0 << true << "group";
+        QTest::newRow("pending invitation") << quint16(0x1A07) << 0 << true << "group";
+        QTest::newRow("join request without record") << quint16(0x1A04) << 0 << false << "deleted";
+        QTest::newRow("ownership offer without record") << quint16(0x1A23) << 0 << false << "deleted";
+        QTest::newRow("transfer request without record") << quint16(0x1A21) << 0 << false << "deleted";
+    }
+    void openingEntries()
+    {
+        QFETCH(quint16, type);
+        QFETCH(int, processed);
+        QFETCH(bool, withRecord);
+        QFETCH(QString, opens);
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        const quint64 id = 9741;
+        if (withRecord) {
+            const QByteArray join = NotifyPayloadBuilder().u64(31).text("press shop").u64(77).text("bob");
+            page.enqueueNotify(header(id, type, join));
+            page.on_processPackTimer_timeout();
+            QVERIFY(page.joinList()->findNotify(id));
+            if (processed)
+                page.summaryList()->getNotifyList().first()->setProcessStatus(quint8(processed));
+        } else {
+            listEntry(page, id, type, QStringLiteral("2026-03-01 10:00:00"), QStringLiteral("c"), quint8(processed));
+        }
+        listEntry(page, id + 1, 0x2003, QStringLiteral("2026-03-01 09:00:00"));
+        page.updateHeader();
+        QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
+        PanelAnswerer answerer;
+        page.rowFor(id)->click();
+        if (opens == "deleted") {
+            QTRY_COMPARE(answerer.texts, QStringList(QStringLiteral("The message has been deleted and can not be check.")));
+            QTRY_VERIFY(!page.rowFor(id));
+            QVERIFY(!isNotifySummaryStored(4242, id));
+            QCOMPARE(page.rowList()->count(), 1);
+            QCOMPARE(page.rowList()->height(), 70);
+            QVERIFY(!page.detailsPage()->isVisible() && !page.groupReviewPage()->isVisible()
+                    && !page.transferReviewPage()->isVisible());
+        } else {
+            BasePage* expected = opens == "details" ? static_cast<BasePage*>(page.detailsPage())
+                                                    : static_cast<BasePage*>(page.groupReviewPage());
+            QTRY_VERIFY(expected->isVisible());
+            QVERIFY(answerer.texts.isEmpty());
+            QVERIFY(page.rowFor(id)->isRead());
+            QVERIFY(isNotifySummaryStored(4242, id));
+            QVERIFY(page.detailsPage()->isVisible() + page.groupReviewPage()->isVisible()
+                        + page.transferReviewPage()->isVisible() == 1);
+        }
+        // The other entry is still unread.
+        QCOMPARE(unread.first().at(0).value<quint16>(), quint16(1));
+    }
+
+    // A queued click that arrives after its row was taken away and deleted
+    // does nothing.
+    void clickAfterRowIsGone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("deleted from a sub-page") << "one";
+        QTest::newRow("trimmed") << "trim";
+        QTest::newRow("signed out") << "signout";
+    }
+    void clickAfterRowIsGone()
+    {
+        QFETCH(QString, how);
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        NotifySummary* entry = nullptr;
+        for (int i = 0; i <= 200; ++i)
+            entry = listEntry(page, 9800 + quint64(200 - i), 0x2003,
+                              QStringLiteral("2026-03-01 10:%1:00").arg(200 - i, 3, 10, QLatin1Char('0')));
+        // The row at index 200 is the earliest one.
+        HintMsgButton* row = how == "trim" ? qobject_cast<HintMsgButton*>(page.rowList()->widgetAt(200))
+                                           : page.rowFor(9800);
+        QVERIFY(row);
+        row->click();
+        if (how == "one") {
+            page.on_btnDeleteOneNotify_clicked(entry);
+        } else if (how == "trim") {
+            page.slot_deleteMsg_timeout();
+            QCOMPARE(page.rowList()->count(), 200);
+        } else {
+            enterLocalMode();
+            page.on_loginModeChange();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QVERIFY(!page.detailsPage()->isVisible());
+        QVERIFY(!visiblePanel(&page));
+    }
+
+    // The notice for a removed request waits in a nested loop; a sign-out
+    // meanwhile takes the row away and ends the notice, and nothing is removed.
+    void signOutDuringDeletedNotice()
+    {
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        listEntry(page, 9751, 0x1A04, QStringLiteral("2026-03-01 10:00:00"));
+        QString shown;
+        QTimer::singleShot(50, &page, [&page, &shown] {
+            if (HintMsgPage* panel = visiblePanel(&page))
+                shown = panel->messageLabel()->text();
+            enterLocalMode();
+            page.on_loginModeChange();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        page.rowFor(9751)->click();
+        QTRY_COMPARE(shown, QStringLiteral("The message has been deleted and can not be check."));
+        QTRY_VERIFY(!visiblePanel(&page));
+        QCoreApplication::processEvents();
+        QCOMPARE(page.rowList()->count(), 0);
+        QVERIFY(isNotifySummaryStored(4242, 9751));
+    }
+
+    void loginButton_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("localMsgs");
+        QTest::addColumn<bool>("loggedOut");
+        QTest::newRow("signed out: login page") << false << true << QStringList() << QList<int>{ShowLoginPage} << false;
+        QTest::newRow("logout cancelled") << true << false << QStringList{"Logout?"} << QList<int>{} << false;
+        QTest::newRow("logout confirmed") << true << true << QStringList{"Logout?"} << QList<int>{Logout} << true;
+    }
+    void loginButton()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, localMsgs);
+        QFETCH(bool, loggedOut);
+        if (!signedIn)
+            enterLocalMode();
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        QList<int> codes;
+        connect(&page, &BasePage::sendLocalMsg, this, [&codes](quint16 code, const QByteArray& data) {
+            QVERIFY(data.isEmpty());
+            codes << code;
+        });
+        QSignalSpy logout(&page, &NotifyPage::notifyLogout);
+        PanelAnswerer answerer(ok);
+        page.navigationBar()->rightButton()->click();
+        QTRY_COMPARE(codes, localMsgs);
+        QCOMPARE(answerer.texts, texts);
+        QCOMPARE(logout.count(), loggedOut ? 1 : 0);
+        QCOMPARE(isLocalMode(), !signedIn || loggedOut);
+    }
+
+    void secondClickWhileAskingIsIgnored()
+    {
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        int panelsSeen = 0;
+        bool innerReturned = false;
+        QTimer::singleShot(50, &page, [&] {
+            HintMsgPage* panel = visiblePanel(&page);
+            if (panel) {
+                ++panelsSeen;
+                // Returns at once, without a panel of its own.
+                page.on_btnLoginInOut_clicked();
+                innerReturned = true;
+                panel->cancelButton()->click();
+            }
+        });
+        page.on_btnLoginInOut_clicked();
+        QCOMPARE(panelsSeen, 1);
+        QVERIFY(innerReturned);
+        QVERIFY(isOnlineMode());
+        // Free again afterwards.
+        PanelAnswerer answerer(false);
+        page.on_btnLoginInOut_clicked();
+        QCOMPARE(answerer.texts, QStringList(QStringLiteral("Logout?")));
+    }
+
+    void liftedLimitAsksAgain()
+    {
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.setLogoutLimited(true, QTime::currentTime());
+        page.setLogoutLimited(false, QTime());
+        PanelAnswerer answerer(false);
+        page.on_btnLoginInOut_clicked();
+        QCOMPARE(answerer.texts, QStringList(QStringLiteral("Logout?")));
+    }
+
+    void signInShowsOnlyCurrentAccount()
+    {
+        createSummaryNotifyTable(4343);
+        setCurrentUserId(4343);
+        {
+            NotifySummaryList other;
+            other.removeAllNotify(4343);
+            auto* e = new NotifySummary(nullptr);
+            e->notifyId = 9761;
+            e->notifyType = 0x2003;
+            e->notifyTime = QStringLiteral("2026-03-01 10:00:00");
+            other.addNotify(e);
+        }
+        setCurrentUserId(4242);
+        createSummaryNotifyTable(4242);
+        NotifyPage page(nullptr, 1);
+        page.on_loginModeChange();
+        listEntry(page, 9762, 0x2003, QStringLiteral("2026-03-01 10:00:00"));
+        QCOMPARE(rowIds(page), QList<quint64>{9762});
+        // Another account signs in without the sign-out having been seen.
+        setCurrentUserId(4343);
+        createSummaryNotifyTable(4343);
+        page.on_loginModeChange();
+        QCOMPARE(rowIds(page), QList<quint64>{9761});
+        page.summaryList()->removeAllNotify(4343);
+        setCurrentUserId(4242);
+        createSummaryNotifyTable(4242);
+    }
+
+    void signOutEmptiesTheTab()
+    {
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        QVERIFY(trimTimer(page) && trimTimer(page)->isActive());
+        listEntry(page, 9771, 0x2003, QStringLiteral("2026-03-01 10:00:00"));
+        listEntry(page, 9772, 0x2003, QStringLiteral("2026-03-01 10:00:01"));
+        page.updateHeader();
+        page.rowFor(9771)->click();
+        QTRY_VERIFY(page.detailsPage()->isVisible());
+        QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
+        enterLocalMode();
+        page.on_loginModeChange();
+        QCoreApplication::processEvents();
+        QCOMPARE(page.rowList()->count(), 0);
+        QCOMPARE(unread.last().at(0).value<quint16>(), quint16(0));
+        QCOMPARE(page.headerLabel()->text(), QStringLiteral("No message yet"));
+        QVERIFY(page.readAllButton()->isHidden());
+        QVERIFY(!page.detailsPage()->isVisible());
+        QVERIFY(!trimTimer(page)->isActive());
+        QCOMPARE(page.navigationBar()->leftTextLabel()->text(), QStringLiteral("Hello\uff5e"));
+        QCOMPARE(page.navigationBar()->rightButton()->text(), QStringLiteral("Login"));
+        // The entries stay until the next load.
+        QCOMPARE(page.summaryList()->getNotifyList().size(), 2);
+    }
+
     void onlineStatesBatchedPerGroup()
     {
         NotifyPage page(nullptr, 1);
@@ -211,6 +647,11 @@ private slots:
             << 570 << "The logout operation is too frequent,please try again after 30 seconds.";
         QTest::newRow("5 min ago")
             << 300 << "The logout operation is too frequent,please try again after 6 minutes.";
+        QTest::newRow("just begun")
+            << 0 << "The logout operation is too frequent,please try again after 11 minutes.";
+        // Still limited until the scene tab lifts it.
+        QTest::newRow("ran out, not lifted yet")
+            << 700 << "The logout operation is too frequent,please try again after 0 seconds.";
     }
     void logoutLimit()
     {

@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,7 +87,7 @@ NotifyPage::NotifyPage(QWidget* parent, int pageKind)
         return b;
     };
     m_readAllButton = makeHeaderButton(QStringLiteral(":/Img_NotifyPage/Images/NotifyPage/allread.png"),
-                                       W - int(2.2 * m_headerHeight));
+                                       int(W - 2.2 * m_headerHeight));
     m_deleteAllButton = makeHeaderButton(QStringLiteral(":/Img_NotifyPage/Images/NotifyPage/deleteNotify.png"),
                                          W - m_headerHeight);
     connect(m_readAllButton, &QPushButton::clicked, this, &NotifyPage::on_btnAllReadNotify_clicked);
@@ -144,18 +145,23 @@ void NotifyPage::setLogoutLimited(bool limited, QTime since)
 {
     m_logoutLimited = limited;
     m_logoutLimitSince = since;
-    // Measure from now on a monotonic clock, starting from the time already spent.
-    m_logoutLimitClock.start();
+    // The wall clock only tells how much of the limit had already run (a
+    // start "after" now lies before midnight); from here on the monotonic
+    // clock measures.
+    m_logoutSpentAtStart = 0;
     if (since.isValid()) {
         int spent = since.secsTo(QTime::currentTime());
         if (spent < 0)
             spent += 24 * 3600;
-        m_logoutLimitClock = QElapsedTimer();
-        m_logoutLimitClock.start();
-        m_logoutSpentAtStart = spent;
-    } else {
-        m_logoutSpentAtStart = 0;
+        m_logoutSpentAtStart = qBound(0, spent, kLogoutLimitSecs);
     }
+    m_logoutLimitClock.start();
+}
+
+int NotifyPage::logoutLimitRemaining() const
+{
+    const qint64 spent = m_logoutSpentAtStart + (m_logoutLimitClock.isValid() ? m_logoutLimitClock.elapsed() / 1000 : 0);
+    return int(qBound<qint64>(0, kLogoutLimitSecs - spent, kLogoutLimitSecs));
 }
 
 void NotifyPage::retranslateUi()
@@ -191,6 +197,17 @@ NotifySummary* NotifyPage::findEntry(quint64 notifyId) const
     for (NotifySummary* e : m_summaryList->getNotifyList())
         if (e->notifyId == notifyId)
             return e;
+    return nullptr;
+}
+
+HintMsgButton* NotifyPage::shownRow(const QObject* object) const
+{
+    // Compared by address only: a queued click may name a row that is gone.
+    for (int i = 0; i < m_rowList->count(); ++i) {
+        QWidget* w = m_rowList->widgetAt(i);
+        if (w && static_cast<const QObject*>(w) == object)
+            return qobject_cast<HintMsgButton*>(w);
+    }
     return nullptr;
 }
 
@@ -233,12 +250,11 @@ void NotifyPage::addOrUpdateRow(NotifySummary* entry)
     auto* row = new HintMsgButton(this);
     fillRow(row, entry);
     connect(row, &QAbstractButton::clicked, this, &NotifyPage::on_btnNotify_clicked, Qt::QueuedConnection);
+    // Latest first; a new row goes above rows of the same time.
     int at = m_rowList->count();
     for (int i = 0; i < m_rowList->count(); ++i) {
         auto* other = qobject_cast<HintMsgButton*>(m_rowList->widgetAt(i));
-        NotifySummary* shown = other ? findEntry(other->id()) : nullptr;
-        const QString otherTime = shown ? shown->notifyTime : other ? other->timeLabel()->text() : QString();
-        if (other && entry->notifyTime >= otherTime) {
+        if (other && other->timeLabel()->text() <= entry->notifyTime) {
             at = i;
             break;
         }
@@ -266,6 +282,7 @@ void NotifyPage::removeRow(quint64 notifyId)
     if (!row)
         return;
     m_rowList->removeWidget(row);
+    row->hide();
     row->deleteLater();
 }
 
@@ -273,33 +290,35 @@ void NotifyPage::clearRows()
 {
     while (m_rowList->count() > 0) {
         QWidget* row = m_rowList->takeAt(0);
-        if (row)
+        if (row) {
+            row->hide();
             row->deleteLater();
+        }
     }
     refreshContentHeight();
 }
 
 void NotifyPage::on_btnNotify_clicked()
 {
-    // The row may be gone by the time a queued click arrives.
-    auto* row = qobject_cast<HintMsgButton*>(sender());
-    if (!row || m_rowList->indexOf(row) < 0)
+    HintMsgButton* row = shownRow(sender());
+    if (!row)
         return;
-    NotifySummary* entry = findEntry(row->id());
+    const quint64 id = row->id();
+    NotifySummary* entry = findEntry(id);
     if (!entry)
         return;
     entry->setUnreadStatus(1);
     row->setRead(true);
     emit getUnreadNotifyNum(unreadCount());
     if (entry->processStatus == 0 && isPendingGroupType(entry->notifyType)) {
-        if (DGroupJoinNotify* request = m_joinList->findNotify(entry->notifyId)) {
+        if (DGroupJoinNotify* request = m_joinList->findNotify(id)) {
             m_groupReviewPage->setNotify(request, entry);
             m_groupReviewPage->show();
             m_groupReviewPage->raise();
             return;
         }
     } else if (entry->processStatus == 0 && entry->notifyType == 0x1A21) {
-        if (DeviceTransReqNotify* request = m_transferList->findNotify(entry->notifyId)) {
+        if (DeviceTransReqNotify* request = m_transferList->findNotify(id)) {
             m_transferReviewPage->setNotify(request, entry);
             m_transferReviewPage->show();
             m_transferReviewPage->raise();
@@ -311,8 +330,16 @@ void NotifyPage::on_btnNotify_clicked()
         m_detailsPage->raise();
         return;
     }
+    // The panel waits in a nested loop: row and entry may be gone after it.
+    const quint64 account = currentUserId();
+    QPointer<NotifyPage> self(this);
     m_msgPanel->exec(tr("The message has been deleted and can not be check."), false, 0x10);
-    on_btnDeleteOneNotify_clicked(findEntry(row->id()));
+    if (!self)
+        return;
+    // Signed out meanwhile: rows are gone, the entry is reported again later.
+    if (!isOnlineMode() || currentUserId() != account)
+        return;
+    removeNotifyById(id);
 }
 
 void NotifyPage::on_btnAllReadNotify_clicked()
@@ -348,7 +375,11 @@ void NotifyPage::on_btnDeleteOneNotify_clicked(NotifySummary* entry)
 {
     if (!entry)
         return;
-    const quint64 id = entry->notifyId;
+    removeNotifyById(entry->notifyId);
+}
+
+void NotifyPage::removeNotifyById(quint64 id)
+{
     m_summaryList->removeNotify(id);
     if (DGroupJoinNotify* r = m_joinList->findNotify(id))
         m_joinList->removeNotify(r);
@@ -365,8 +396,10 @@ void NotifyPage::slot_deleteMsg_timeout()
 {
     while (m_rowList->count() > kMaxRows) {
         QWidget* row = m_rowList->takeAt(kMaxRows);
-        if (row)
+        if (row) {
+            row->hide();
             row->deleteLater();
+        }
     }
     refreshContentHeight();
     update();
@@ -377,28 +410,31 @@ void NotifyPage::on_btnLoginInOut_clicked()
     if (m_busy)
         return;
     m_busy = true;
+    // The questions below wait in nested loops; the page may be gone after them.
+    QPointer<NotifyPage> self(this);
     struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{m_busy};
+        QPointer<NotifyPage>& page;
+        ~Clear()
+        {
+            if (page)
+                page->m_busy = false;
+        }
+    } clear{self};
     if (!isOnlineMode()) {
         emit sendLocalMsg(ShowLoginPage, QByteArray());
         return;
     }
     if (m_logoutLimited) {
-        const qint64 spent = m_logoutSpentAtStart + m_logoutLimitClock.elapsed() / 1000;
-        const qint64 remaining = qMax<qint64>(0, kLogoutLimitSecs - spent);
-        if (remaining > 0) {
-            if (remaining / 60 != 0)
-                m_msgPanel->exec(tr("The logout operation is too frequent,please try again after %1 minutes.")
-                                     .arg(remaining / 60 + 1), false, 0x10);
-            else
-                m_msgPanel->exec(tr("The logout operation is too frequent,please try again after %1 seconds.")
-                                     .arg(remaining), false, 0x10);
-            return;
-        }
+        const int remaining = logoutLimitRemaining();
+        if (remaining / 60 != 0)
+            m_msgPanel->exec(tr("The logout operation is too frequent,please try again after %1 minutes.")
+                                 .arg(remaining / 60 + 1), false, 0x10);
+        else
+            m_msgPanel->exec(tr("The logout operation is too frequent,please try again after %1 seconds.")
+                                 .arg(remaining), false, 0x10);
+        return;
     }
-    if (m_msgPanel->exec(tr("Logout?"), false, 0x110) != HintMsgPage::Ok)
+    if (m_msgPanel->exec(tr("Logout?"), false, 0x110) != HintMsgPage::Ok || !self)
         return;
     if (isLocalMode())
         return;
@@ -411,6 +447,8 @@ void NotifyPage::on_btnLoginInOut_clicked()
 void NotifyPage::on_loginModeChange()
 {
     if (isOnlineMode()) {
+        // Rows shown are the current account's only.
+        clearRows();
         m_navigationBar->widenLeftButton();
         m_navigationBar->setLeftText(cut(currentUserName(), 12));
         m_navigationBar->setRightText(tr("Logout"));

@@ -33,7 +33,6 @@ public:
     NotifyPage(QWidget* parent, int pageKind);
     ~NotifyPage() override;
 
-    void setLogoutLimited(bool limited, QTime since);
     void retranslateUi();
     void addOrUpdateRow(NotifySummary* entry);
     void updateHeader();
@@ -52,8 +51,10 @@ public:
     ViewNotifyDetailsPage* detailsPage() const { return m_detailsPage; }
     int queuedCount() const { return m_queue.size(); }
     HintMsgButton* rowFor(quint64 notifyId) const;
+    bool isLogoutLimited() const { return m_logoutLimited; }
 
 public slots:
+    void setLogoutLimited(bool limited, QTime since);
     void on_loginModeChange();
     void on_btnAllReadNotify_clicked();
     void on_btnDeleteAllNotify_clicked();
@@ -88,7 +89,11 @@ signals:
 private:
     NotifySummary* findEntry(quint64 notifyId) const;
     void fillRow(HintMsgButton* row, NotifySummary* entry);
+    HintMsgButton* shownRow(const QObject* object) const;
     void removeRow(quint64 notifyId);
+    // Entry, pending record and row of one notification.
+    void removeNotifyById(quint64 id);
+    int logoutLimitRemaining() const;
     void clearRows();
     void refreshContentHeight();
     quint16 unreadCount() const;
