@@ -234,7 +234,13 @@ void InitManagment::retryLogin()
         userLogin(name, password, ids, 1);
     } else {
         checkNetworkValid();
-        HintMsgPage::information(this, resultCodeText(26), 0x10);
+        // The controller itself is never shown: a box over it could be neither
+        // seen nor answered, and the attempt would never end. It goes over the
+        // window the client shows.
+        QWidget* over = mainWindow;
+        if (loginPageShownFlag && loginPage)
+            over = loginPage;
+        HintMsgPage::information(over, resultCodeText(26), 0x10);
     }
     retryRunning = false;
 }

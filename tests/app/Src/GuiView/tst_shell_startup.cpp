@@ -14,6 +14,7 @@
 #include "NotifyPage.h"
 #include "NotifySummaryList.h"
 #include "ReconnectPage.h"
+#include "RequestWait.h"
 #include "SecretStore.h"
 #include "Splash.h"
 #include "StartPage.h"
@@ -437,6 +438,42 @@ private slots:
         QCOMPARE(tcpCount(standin, QStringLiteral("1203")), first + 1);
         QCOMPARE(tcpCount(standin, QStringLiteral("1204")), second + 1);
         QVERIFY(sessionUserId() != 0);
+    }
+
+    void reloginWithoutServerShowsVersionText()
+    {
+        // No valid server (the service answers the discovery with 26): the
+        // version text is shown where the user can see and answer it.
+        MainWindow* w = controller->window();
+        QVERIFY(w->isVisible());
+        setCurrentUserName(QStringLiteral("carol"));
+        // The discovery waits for its answer only outside a session.
+        enterLocalMode();
+        QVERIFY(standin.commandOk(QStringLiteral("discovery-result 26")));
+        QStringList shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&]() {
+            for (HintMsgPage* p : visiblePanels()) {
+                shown << p->messageLabel()->text();
+                p->okButton()->click();
+            }
+        });
+        answer.start(50);
+        // A box nobody can see is closed after a while so that a fault fails
+        // the test instead of hanging it.
+        bool unseen = false;
+        QTimer::singleShot(5000, this, [&]() {
+            for (HintMsgPage* p : controller->findChildren<HintMsgPage*>()) {
+                unseen = true;
+                p->okButton()->click();
+            }
+        });
+        emit TcpToServer::getInstance()->offlineForTimeout();
+        answer.stop();
+        QVERIFY(standin.commandOk(QStringLiteral("reset")));
+        QVERIFY(!unseen);
+        QCOMPARE(shown, QStringList{resultCodeText(26)});
+        QVERIFY(!controller->isRetryingLogin());
     }
 
     void autoSignInAtStart_data()
