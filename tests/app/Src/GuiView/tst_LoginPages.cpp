@@ -579,6 +579,9 @@ private slots:
         page.show();
         PanelAnswerer answerer(false);
         QSignalSpy msgs(&page, &BasePage::sendLocalMsg);
+        const int discoveries = trafficCount(QStringLiteral("1206"));
+        // A second start while the first waits is ignored.
+        QTimer::singleShot(150, &page, [&] { page.on_btnLogin_clicked(); });
         bool closed = true;
         QTimer::singleShot(300, &page, [&] { closed = page.close(); });
         QElapsedTimer clock;
@@ -593,6 +596,7 @@ private slots:
         QTRY_VERIFY(page.loginButton()->isEnabled());
         QTRY_VERIFY(!isQuitting());
         QCOMPARE(answerer.texts.size(), 1);
+        QCOMPARE(trafficCount(QStringLiteral("1206")), discoveries + 1);
     }
 
     void accountWithoutSavedPasswordIsListed()

@@ -331,6 +331,10 @@ void UserLoginPage::dropOverlay()
 void UserLoginPage::on_btnLogin_clicked()
 {
     trace(__FILE__, __LINE__, QStringLiteral("login clicked"));
+    // One attempt at a time: a call while one waits for the service (the
+    // automatic sign-in at start, say) would reset the link under it.
+    if (m_signInRunning)
+        return;
     setQuitting(false);
     if (m_registerPage->isVisible() || isOnlineMode())
         return;
@@ -353,14 +357,20 @@ void UserLoginPage::on_btnLogin_clicked()
     }
     checkNetworkValid();
     const QString account = accountText.trimmed();
-    if (!connectValidServer(account)) {
+    m_signInRunning = true;
+    const bool served = connectValidServer(account);
+    QPair<quint8, quint64> result(0, 0);
+    if (served) {
+        loginReplyIds.clear();
+        trace(__FILE__, __LINE__, QStringLiteral("login ") + account);
+        result = userLogin(account, passwordText.trimmed(), loginReplyIds, 0);
+    }
+    m_signInRunning = false;
+    if (!served) {
         if (isQuitting())
             return;
         return finishLoginAttempt(resultCodeText(NetworkConfig::getInstance()->IsTestMode == 1 ? 255 : 26));
     }
-    loginReplyIds.clear();
-    trace(__FILE__, __LINE__, QStringLiteral("login ") + account);
-    const QPair<quint8, quint64> result = userLogin(account, passwordText.trimmed(), loginReplyIds, 0);
     if (result.first == 1) {
         trace(__FILE__, __LINE__, QStringLiteral("login success!"));
         onLoginSucceeded(result.second);

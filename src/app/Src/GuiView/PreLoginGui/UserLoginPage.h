@@ -113,6 +113,7 @@ private:
     QList<bool> m_autoLoginFlags;
     QList<qint64> m_lastLoginTimes;
     int m_rememberedCount = 0;
+    bool m_signInRunning = false;
     SystemTrayIcon* m_trayIcon = nullptr;
     ItemDelegate* m_accountDelegate = nullptr;
 };
