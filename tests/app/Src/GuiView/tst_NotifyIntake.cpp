@@ -605,6 +605,13 @@ private slots:
         QCOMPARE(page.navigationBar()->rightButton()->text(), QStringLiteral("Login"));
         // The entries stay until the next load.
         QCOMPARE(page.summaryList()->getNotifyList().size(), 2);
+        // A push handled after the sign-out shows no row and no badge.
+        unread.clear();
+        page.enqueueNotify(header(9773, 0x2003, systemMessage(9773, QStringLiteral("late"))));
+        page.on_processPackTimer_timeout();
+        QCOMPARE(page.rowList()->count(), 0);
+        QVERIFY(unread.isEmpty());
+        QCOMPARE(page.headerLabel()->text(), QStringLiteral("No message yet"));
     }
 
     void onlineStatesBatchedPerGroup()

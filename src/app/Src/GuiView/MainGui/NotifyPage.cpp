@@ -237,7 +237,9 @@ void NotifyPage::fillRow(HintMsgButton* row, NotifySummary* entry)
 
 void NotifyPage::addOrUpdateRow(NotifySummary* entry)
 {
-    if (!entry)
+    // Rows exist only while signed in; a push handled just after a sign-out
+    // must not bring one back.
+    if (!entry || !isOnlineMode())
         return;
     emit getUnreadNotifyNum(unreadCount());
     for (int i = 0; i < m_rowList->count(); ++i) {
