@@ -6,12 +6,15 @@
 #endif
 #include "HintMsgPage.h"
 #include "HintToolButton.h"
+#include "LocalDBOperator.h"
 #include "MainWindow.h"
 #include "MorePage.h"
+#include "GScrollArea.h"
 #include "ReconnectPage.h"
 #include "StyleConstants.h"
 #include "SystemTrayIcon.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMediaPlayer>
@@ -19,7 +22,10 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,6 +34,12 @@
 #include <QToolButton>
 
 namespace {
+const char* const kIconPaths[4][2] = {
+    {":/Img_Common/Images/General/homeNormal.png", ":/Img_Common/Images/General/homePressed.png"},
+    {":/Img_Common/Images/General/deviceNormal.png", ":/Img_Common/Images/General/devicePressed.png"},
+    {":/Img_Common/Images/General/devMessageNormal.png", ":/Img_Common/Images/General/devMessagePressed.png"},
+    {":/Img_Common/Images/General/settingNormal.png", ":/Img_Common/Images/General/settingPressed.png"}};
+
 QSettings settings()
 {
     return QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
@@ -50,6 +62,33 @@ void answerQuestion(QWidget* window, bool ok, bool fromOutside = false)
             return;
         }
     });
+}
+// Local message 7 ends the application's event loop, which makes every
+// later nested loop return at once; a short run of the loop clears that.
+void clearApplicationExit()
+{
+    QTimer::singleShot(0, qApp, []() { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+int rowCount(const char* table, const QString& where, const QVariantList& values)
+{
+    CppSQLite3Query q;
+    LocalDBOperator* db = LocalDBOperator::getInstance();
+    if (!db->execQuery(QStringLiteral("select count(*) from %1 where %2").arg(QLatin1String(table), where), q,
+                       values))
+        return -1;
+    const int n = int(LocalDBOperator::columnInt64(q, 0));
+    q.finalize();
+    db->finishQuery();
+    return n;
+}
+
+QStringList g_connectWarnings;
+void collectConnectWarnings(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (text.contains(QLatin1String("QObject::connect")) || text.contains(QLatin1String("Cannot queue")))
+        g_connectWarnings << text;
 }
 } // namespace
 
@@ -107,6 +146,9 @@ private slots:
             const StyleRecord& style = i == tab ? QSS_TAB_TEXT_SELECTED : QSS_TAB_TEXT;
             QCOMPARE(b->styleSheet(), style.sheet());
             QCOMPARE(b->font().pixelSize(), i == tab ? 13 : 14);
+            const QImage shown = b->icon().pixmap(32, 32).toImage();
+            QCOMPARE(shown, QIcon(QPixmap(kIconPaths[i][i == tab ? 1 : 0])).pixmap(32, 32).toImage());
+            QVERIFY(shown != QIcon(QPixmap(kIconPaths[i][i == tab ? 0 : 1])).pixmap(32, 32).toImage());
             QCOMPARE(pages.at(i)->isVisibleTo(&w), i == tab);
         }
         // A second click on the current tab keeps it.
@@ -126,21 +168,26 @@ private slots:
     void logoutAndNetworkLost_data()
     {
         QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("online");
         QTest::addColumn<bool>("message");
-        QTest::newRow("logout") << 11 << false;
-        QTest::newRow("network lost") << 12 << true;
+        QTest::newRow("logout") << 11 << true << false;
+        QTest::newRow("network lost") << 12 << true << true;
+        QTest::newRow("network lost in local mode") << 12 << false << true;
     }
     void logoutAndNetworkLost()
     {
         QFETCH(int, code);
+        QFETCH(bool, online);
         QFETCH(bool, message);
         MainWindow w(nullptr, 0);
         w.show();
         w.setAccount(42, QStringLiteral("alice"));
         setCurrentPassword(QStringLiteral("secret"));
         w.setLoginIdList({1, 2});
-        w.setLocalMode(false);
-        QVERIFY(isOnlineMode());
+        if (online) {
+            w.setLocalMode(false);
+            QVERIFY(isOnlineMode());
+        }
         QSignalSpy modeChanges(&w, &MainWindow::signal_loginModeChange);
         w.processLocalMsg(quint16(code), QByteArray());
         QVERIFY(isLocalMode());
@@ -198,6 +245,11 @@ private slots:
         QVERIFY(first && first->isVisible());
         QCOMPARE(first->size(), QSize(400, 640));
         QCOMPARE(first->panelFrame()->size(), QSize(180, 180));
+        QCOMPARE(first->panelFrame()->geometry(), QRect(110, 230, 180, 180));
+        QCOMPARE(first->panelFrame()->layout()->spacing(), 6);
+        QVERIFY(first->panelFrame()->styleSheet().contains(QLatin1String("font:bold 15px \"Microsoft YaHei\"")));
+        QVERIFY(first->cancelButton()->styleSheet().contains(QLatin1String("font: 15px\"Microsoft YaHei\"")));
+        QCOMPARE(first->cancelButton()->width(), 100);
         QCOMPARE(first->label()->text(), QStringLiteral("Reconnecting server\nPlease wait"));
         QCOMPARE(first->cancelButton()->text(), QStringLiteral("Cancel"));
         first->cancelButton()->click();
@@ -291,6 +343,190 @@ private slots:
         w.show();
         w.close();
         QCOMPARE(w.cleanupCount(), 1);
+        clearApplicationExit();
+    }
+
+    void cancelWhoseReceiverEndsTheOverlay()
+    {
+        // The link may be given up at once and the overlay taken down inside
+        // the cancel signal.
+        MainWindow w(nullptr, 0);
+        w.show();
+        connect(&w, &MainWindow::exitReconnectServer, &w, &MainWindow::hideReconnectPage);
+        w.showReconnectPage();
+        QPointer<ReconnectPage> page = w.reconnectOverlay();
+        QVERIFY(page);
+        QTest::mouseClick(page->cancelButton(), Qt::LeftButton);
+        QVERIFY(!page);
+        QVERIFY(!w.reconnectOverlay());
+    }
+
+    void onlineModeReturnsToSceneTab()
+    {
+        MainWindow w(nullptr, 0);
+        w.show();
+        w.tabButtons().at(1)->click();
+        QCOMPARE(w.current(), static_cast<QWidget*>(w.deviceTab()));
+        QSignalSpy ready(&w, &MainWindow::initHomePage);
+        // Signing in makes the settings tab fetch the profile; there is no
+        // service here, so let that wait end once the window is ready.
+        connect(&w, &MainWindow::initHomePage, &w, []() { setQuitting(true); });
+        QSignalSpy modeChanges(&w, &MainWindow::signal_loginModeChange);
+        w.setAccount(42, QStringLiteral("alice"));
+        w.setLocalMode(false);
+        QVERIFY(isOnlineMode());
+        QCOMPARE(modeChanges.count(), 1);
+        QCOMPARE(w.current(), static_cast<QWidget*>(w.sceneTab()));
+        QCOMPARE(w.tabButtons().at(0)->styleSheet(), QSS_TAB_TEXT_SELECTED.sheet());
+        QVERIFY(!w.tabBarFrame()->isVisible());
+        QVERIFY(ready.wait(1000));
+        QVERIFY(w.tabBarFrame()->isVisible());
+    }
+
+    void secondClickScrollsToTop_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("device") << 1 << true;
+        QTest::newRow("notify") << 2 << true;
+        QTest::newRow("settings") << 3 << false;
+    }
+    void secondClickScrollsToTop()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, scrolls);
+        MainWindow w(nullptr, 0);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QList<BasePage*> pages = {w.sceneTab(), w.deviceTab(), w.notifyTab(), w.settingsTab()};
+        BasePage* page = pages.at(tab);
+        w.tabButtons().at(tab)->click();
+        QVERIFY(page->scrollArea());
+        page->setContentHeight(3000);
+        QScrollBar* bar = page->scrollArea()->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 300);
+        bar->setValue(300);
+        w.tabButtons().at(tab)->click();
+        QCOMPARE(bar->value(), scrolls ? 0 : 300);
+        QCOMPARE(w.current(), static_cast<QWidget*>(page));
+    }
+
+    void pageWiringIsComplete()
+    {
+        // Every signal and slot named in the window's wiring exists and can
+        // be delivered the way it is connected.
+        g_connectWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectConnectWarnings);
+        {
+            MainWindow w(nullptr, 0);
+        }
+        qInstallMessageHandler(previous);
+        QVERIFY2(g_connectWarnings.isEmpty(), qPrintable(g_connectWarnings.join(QLatin1Char('\n'))));
+    }
+
+    void updateCheckShowsTray()
+    {
+        QObject controller;
+        auto* tray = new SystemTrayIcon(&controller, QIcon());
+        MainWindow w(tray, 0);
+        tray->trayIcon()->hide();
+        QSignalSpy up(&w, &MainWindow::sendLocalMsg);
+        w.showSystemTray();
+        QCOMPARE(up.count(), 1);
+        QCOMPARE(up.at(0).at(0).toUInt(), 23u);
+        QVERIFY(up.at(0).at(1).toByteArray().isEmpty());
+        QVERIFY(tray->trayIcon()->isVisible());
+    }
+
+    void quitClearsAccountCache()
+    {
+        settings().setValue(QStringLiteral("askWhenQuit"), QStringLiteral("no"));
+        MainWindow w(nullptr, 42);
+        w.setAccount(42, QStringLiteral("alice"));
+        struct Table
+        {
+            const char* name;
+            const char* key;
+            bool cleared;
+        };
+        const QList<Table> tables = {
+            {kGroupInfoTable, "groupID", true},        {kMyDeviceInfoTable, "deviceID", true},
+            {kGroupDevInfoTable, "deviceID", true},    {kTransferDevInfoTable, "notifyID", true},
+            {kGroupUserInfoTable, "userID", true},     {kUserInfoTable, "userID", true},
+            {kSummaryNotifyTable, "notifyID", false},  {kGroupNotifyTable, "notifyID", false},
+            {kTransferDevNotifyTable, "notifyID", false}, {kRemotePrgPortInfoTable, "deviceId", false}};
+        // Transferred devices of a request still listed stay with it; this
+        // row belongs to none.
+        const quint64 key = 900;
+        const quint64 requestKey = 901;
+        LocalDBOperator* db = LocalDBOperator::getInstance();
+        for (const Table& t : tables) {
+            for (quint64 account : {quint64(42), quint64(43)}) {
+                QCOMPARE(db->insertData(QStringLiteral("insert into %1([accountID], [%2]) values(?, ?)")
+                                            .arg(QLatin1String(t.name), QLatin1String(t.key)),
+                                        {account, qstrcmp(t.name, kTransferDevNotifyTable) ? key : requestKey}),
+                         1);
+            }
+        }
+        QCOMPARE(db->insertData(QStringLiteral("insert into %1([userName]) values(?)").arg(QLatin1String(kLoginInfoTable)),
+                                {QStringLiteral("alice")}),
+                 1);
+        w.show();
+        w.close();
+        QVERIFY(isQuitting());
+        const QString mine = QStringLiteral("[accountID] = ?");
+        for (const Table& t : tables) {
+            QVERIFY2(rowCount(t.name, mine, {quint64(42)}) == (t.cleared ? 0 : 1), t.name);
+            QVERIFY2(rowCount(t.name, mine, {quint64(43)}) == 1, t.name);
+        }
+        QCOMPARE(rowCount(kLoginInfoTable, QStringLiteral("[userName] = ?"), {QStringLiteral("alice")}), 1);
+        QCOMPARE(currentUserId(), quint64(0));
+        QCOMPARE(w.account(), quint64(0));
+        QVERIFY(isLocalMode());
+    }
+
+    void trayQuitAsksAndCancelKeepsWindow()
+    {
+        settings().setValue(QStringLiteral("showInTrayOrQuit"), QStringLiteral("tray"));
+        QObject controller;
+        QPointer<SystemTrayIcon> tray = new SystemTrayIcon(&controller, QIcon());
+        MainWindow w(tray, 0);
+        tray->watchWindows(&w, nullptr);
+        tray->setLoginPageShown(0);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.hide(); // as when it went to the tray before
+
+        answerQuestion(&w, false);
+        tray->quitEntry()->trigger();
+        QVERIFY(w.isVisible());
+        QVERIFY(!tray->quitRequested);
+        QVERIFY(!isQuitting());
+        QCOMPARE(w.cleanupCount(), 0);
+
+        answerQuestion(&w, true);
+        tray->quitEntry()->trigger();
+        QVERIFY(isQuitting());
+        QCOMPARE(w.cleanupCount(), 1);
+        QVERIFY(!w.tray());
+        QTRY_VERIFY(!tray);
+    }
+
+    void quitMessageWithTray()
+    {
+        QObject controller;
+        QPointer<SystemTrayIcon> tray = new SystemTrayIcon(&controller, QIcon());
+        MainWindow w(tray, 0);
+        tray->watchWindows(&w, nullptr);
+        tray->setLoginPageShown(0);
+        w.show();
+        w.setAccount(42, QStringLiteral("alice"));
+        w.processLocalMsg(7, QByteArray());
+        QVERIFY(isQuitting());
+        QCOMPARE(w.cleanupCount(), 1);
+        QVERIFY(!w.isVisible());
+        clearApplicationExit();
+        QTRY_VERIFY(!tray);
     }
 
     void offlineAlarm_data()

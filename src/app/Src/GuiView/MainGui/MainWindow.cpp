@@ -26,6 +26,7 @@
 #include "UserInfoTable.h"
 
 #ifdef ORVO_HAVE_NOTIFY_PAGE
+#include "NotifyInfoIncludeHeader.h"
 #include "NotifyPage.h"
 #endif
 
@@ -86,7 +87,7 @@ MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id)
     if (language == 1 && !translator.isEmpty())
         translatorInstalled = QApplication::installTranslator(&translator);
 
-    createCacheTables(accountId);
+    createAccountTables(accountId);
     setupUi();
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
 
@@ -101,6 +102,11 @@ MainWindow::~MainWindow()
 }
 
 void MainWindow::createCacheTables(quint64 id)
+{
+    createAccountTables(id);
+}
+
+void createAccountTables(quint64 id)
 {
     createSummaryNotifyTable(id);
     createGroupInfoTable(id);
@@ -187,6 +193,24 @@ void MainWindow::setupUi()
             Qt::QueuedConnection);
     connect(notifyPage, &NotifyPage::curUserRemoved, devicePage, &DevicePage::on_np_curUserRemoved,
             Qt::QueuedConnection);
+    connect(notifyPage, &NotifyPage::userInOutGroup, devicePage, &DevicePage::on_np_userInOutGroup,
+            Qt::QueuedConnection);
+    connect(notifyPage, &NotifyPage::dvcListInOutGroup, devicePage, &DevicePage::on_np_dvcListInOutGroup,
+            Qt::QueuedConnection);
+    connect(notifyPage, &NotifyPage::deviceNameChanged, devicePage, &DevicePage::on_np_deviceNameChanged,
+            Qt::QueuedConnection);
+    connect(notifyPage, &NotifyPage::userAuthorizeChanged, devicePage,
+            &DevicePage::on_np_userAuthorizeChanged, Qt::QueuedConnection);
+    connect(notifyPage, &NotifyPage::curUserRoleChanged, devicePage, &DevicePage::on_np_curUserRoleChanged,
+            Qt::QueuedConnection);
+    // The claim result comes by reference; the device tab gets its own copy
+    // on the next turn of the event loop, as with the other queued signals.
+    connect(notifyPage, &NotifyPage::getDeviceClaimRslt, devicePage, [this](NotifyInfoIncludeHeader& notify) {
+        DevicePage* page = devicePage;
+        NotifyInfoIncludeHeader copy(notify);
+        QMetaObject::invokeMethod(
+            page, [page, copy]() mutable { page->on_np_getDeviceClaimRslt(copy); }, Qt::QueuedConnection);
+    });
     connect(notifyPage, SIGNAL(stopAlarmSceneIdList(QList<quint64>)), devicePage,
             SIGNAL(stopAlarmWithNoDev(QList<quint64>)));
 #endif

@@ -29,6 +29,9 @@ using NotifyTab = NotifyPage;
 using NotifyTab = EmptyTabPage;
 #endif
 
+// Creates the local cache tables of an account when they are missing.
+void createAccountTables(quint64 accountId);
+
 // The client's main window: four tab pages above a bottom tab bar.
 class MainWindow : public BaseWidget
 {

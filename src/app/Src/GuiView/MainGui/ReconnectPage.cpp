@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,8 +42,11 @@ ReconnectPage::ReconnectPage(QWidget* parent, bool server)
     btnCancel->setFixedWidth(100);
     btnCancel->setStyleSheet(QStringLiteral("border-style: solid;                                     border-width: 0px;                                     background-color: rgba(255,255,255,210);                                     font: %1px\"Microsoft YaHei\"").arg(fontPx));
     connect(btnCancel, &QPushButton::clicked, this, [this]() {
+        // A receiver may end the overlay while it handles the signal.
+        QPointer<ReconnectPage> self(this);
         emit reconnectCancel();
-        close();
+        if (self)
+            close();
     });
     auto* buttonLayout = new QVBoxLayout;
     buttonLayout->addWidget(btnCancel, 0, Qt::AlignCenter);
