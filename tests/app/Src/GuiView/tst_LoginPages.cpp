@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <ctime>
@@ -769,6 +770,51 @@ private slots:
         QVERIFY(rows.value(QStringLiteral("ivan001")).lastLogin > 10);
         QCOMPARE(login.accountNames().count(QStringLiteral("ivan001")), 1);
         clearLogins();
+    }
+
+    void lastServerServesWhenNoneIsListed()
+    {
+        NetworkConfig* cfg = NetworkConfig::getInstance();
+        struct Restore {
+            NetworkConfig* cfg;
+            CloudStandinProcess& standin;
+            quint16 port = cfg->ServerPort;
+            quint16 times = cfg->MaxPacketRetryTimes;
+            quint32 interval = cfg->MaxPacketRetryTimeInterval;
+            ~Restore()
+            {
+                cfg->ServerPort = port;
+                cfg->MaxPacketRetryTimes = times;
+                cfg->MaxPacketRetryTimeInterval = interval;
+                standin.commandOk(QStringLiteral("reset"));
+            }
+        } restore{cfg, standin};
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        PanelAnswerer answerer;
+        signIn(page, QStringLiteral("alice01"), QStringLiteral("secret1"));
+        QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+        page.finishedLogin();
+        const QString last = settings().value(QStringLiteral("last server")).toString();
+        QCOMPARE(last, QStringLiteral("%1:%2").arg(standin.host()).arg(standin.port()));
+        enterLocalMode();
+        // The configured server now leads nowhere; the one used last still answers.
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress(standin.host())));
+            closedPort = probe.serverPort();
+        }
+        cfg->ServerPort = closedPort;
+        cfg->MaxPacketRetryTimes = 1;
+        cfg->MaxPacketRetryTimeInterval = 300;
+        QVERIFY(standin.commandOk(QStringLiteral("servers none")));
+        QSignalSpy msgs(&page, &BasePage::sendLocalMsg);
+        signIn(page, QStringLiteral("alice01"), QStringLiteral("secret1"));
+        QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+        QCOMPARE(msgs.count(), 2);
+        page.finishedLogin();
+        enterLocalMode();
     }
 
     void writeLoginInfoOperations()
