@@ -485,8 +485,11 @@ private slots:
     }
     void autoSignInAtStart()
     {
-        if (!SecretStore::isAvailable())
+        if (!SecretStore::isAvailable()) {
+            if (qEnvironmentVariableIsSet("ORVO_REQUIRE_SECRET_STORE"))
+                QFAIL("secret store expected but not reachable");
             QSKIP("remembered passwords need the secret store");
+        }
         QFETCH(QString, name);
         QFETCH(bool, signsIn);
         setQuitting(true);
