@@ -247,6 +247,11 @@ void HintMsgPage::showMsg(const QString& text, bool submitValue, int mode)
 
 int HintMsgPage::exec(const QString& text, bool submitValue, int mode)
 {
+    // Asked again while an earlier question waits: the earlier one ends
+    // unanswered instead of waiting for a panel that now shows another text.
+    if (m_loop)
+        m_loop->exit(0);
+    const quint64 serial = ++m_execSerial;
     showMsg(text, submitValue, mode);
     m_result = 0;
     QEventLoop loop;
@@ -256,8 +261,9 @@ int HintMsgPage::exec(const QString& text, bool submitValue, int mode)
     loop.exec();
     if (!self)
         return NoButton;
-    m_loop = nullptr;
-    return m_result;
+    if (m_loop == &loop)
+        m_loop = nullptr;
+    return serial == m_execSerial ? m_result : int(NoButton);
 }
 
 void HintMsgPage::quitLoop()

@@ -78,4 +78,5 @@ private:
     bool m_submitValue = false;
     int m_result = 0;
     QEventLoop* m_loop = nullptr;
+    quint64 m_execSerial = 0;
 };

@@ -86,6 +86,7 @@ private slots:
     void hintHoldsOwnerHide();
     void hintGeometry();
     void hintOwnerDeletedWhileWaiting();
+    void hintAskedAgainWhileWaiting();
 
     void loadingBox_data();
     void loadingBox();
@@ -455,6 +456,24 @@ void TestKitPages::hintOwnerDeletedWhileWaiting()
     owner->show();
     QTimer::singleShot(30, owner, &QObject::deleteLater);
     QCOMPARE(hint->exec(QStringLiteral("Sure?"), false, 0x110), int(HintMsgPage::NoButton));
+}
+
+void TestKitPages::hintAskedAgainWhileWaiting()
+{
+    QWidget owner;
+    owner.resize(400, 640);
+    HintMsgPage hint(&owner, 0x10);
+    owner.show();
+    int inner = -1;
+    QTimer::singleShot(20, &hint, [&] {
+        QTimer::singleShot(20, &hint, [&] { hint.okButton()->click(); });
+        inner = hint.exec(QStringLiteral("Second?"), false, 0x110);
+    });
+    // The first question ends unanswered once the second is answered; the
+    // OK given to the second is not taken for the first.
+    QCOMPARE(hint.exec(QStringLiteral("First?"), false, 0x110), int(HintMsgPage::NoButton));
+    QCOMPARE(inner, int(HintMsgPage::Ok));
+    QVERIFY(hint.isHidden());
 }
 
 void TestKitPages::loadingBox_data()
