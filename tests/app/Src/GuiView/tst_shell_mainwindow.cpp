@@ -124,7 +124,23 @@ private slots:
             QCOMPARE(buttons[i]->iconSize(), QSize(32, 32));
         }
         QCOMPARE(w.current(), static_cast<QWidget*>(w.sceneTab()));
+        QCOMPARE(w.tabBarFrame()->styleSheet(), QString(QSS_TOP_LINE));
         QVERIFY(!w.isTranslatorInstalled());
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    void messagesThatOpenTabs()
+    {
+        MainWindow w(nullptr, 0);
+        w.show();
+        // Automatic remote programming opens the device tab first.
+        w.processLocalMsg(29, QByteArray());
+        QCOMPARE(w.current(), static_cast<QWidget*>(w.deviceTab()));
+        QCOMPARE(w.tabButtons().at(1)->styleSheet(), QSS_TAB_TEXT_SELECTED.sheet());
+        w.showFirstStartAbout();
+        QCOMPARE(w.current(), static_cast<QWidget*>(w.settingsTab()));
+        QTest::qWait(40);
+        QCOMPARE(w.current(), static_cast<QWidget*>(w.settingsTab()));
     }
 
     void tabSwitchStyles_data()
@@ -198,8 +214,11 @@ private slots:
         QVERIFY(w.loginIdList().isEmpty());
         QCOMPARE(modeChanges.count(), 1);
         QCOMPARE(w.hintPanel()->isVisible(), message);
-        if (message)
+        if (message) {
             QVERIFY(w.hintPanel()->messageLabel()->text().contains("The network has been disconnected"));
+            w.hintPanel()->okButton()->click();
+            QVERIFY(!w.hintPanel()->isVisible());
+        }
     }
 
     void signInElsewhereOnlyForOwnAccount()

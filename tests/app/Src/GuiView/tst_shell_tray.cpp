@@ -1,4 +1,9 @@
+#include "BasePage.h"
 #include "SystemTrayIcon.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QTranslator>
 
 #include <QAction>
 #include <QMenu>
@@ -112,6 +117,72 @@ private slots:
         tray->on_quit_clicked();
         QCOMPARE(main.closes, 1);
         QTRY_VERIFY(!guard);
+    }
+
+    void clicksWaitForTheWiring()
+    {
+        QObject controller;
+        SystemTrayIcon tray(&controller, QIcon());
+        QWidget main;
+        tray.watchWindows(&main, nullptr);
+        tray.setLoginPageShown(0);
+        emit tray.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(!main.isVisible());
+        QTest::qWait(1100);
+        emit tray.trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+        emit tray.trayIcon()->activated(QSystemTrayIcon::Context);
+        emit tray.trayIcon()->activated(QSystemTrayIcon::MiddleClick);
+        QVERIFY(!main.isVisible());
+        emit tray.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(main.isVisible());
+    }
+
+    void showRestoresMinimisedMainWindow()
+    {
+        QObject controller;
+        SystemTrayIcon tray(&controller, QIcon());
+        QWidget main;
+        QWidget login;
+        tray.watchWindows(&main, &login);
+        main.showMinimized();
+        login.show();
+        tray.setLoginPageShown(0);
+        tray.showEntry()->trigger();
+        QVERIFY(main.isVisible());
+        QVERIFY(!main.isMinimized());
+        QVERIFY(!login.isVisible());
+    }
+
+    void showGivesLoginPageItsTitleBar()
+    {
+        QObject controller;
+        SystemTrayIcon tray(&controller, QIcon());
+        QWidget main;
+        BasePage login(nullptr, 1, true);
+        login.hideTitleBar();
+        tray.watchWindows(&main, &login);
+        main.show();
+        tray.setLoginPageShown(1);
+        tray.showEntry()->trigger();
+        QVERIFY(login.isVisible());
+        QVERIFY(login.titleBarFrame()->isVisible());
+        QVERIFY(!main.isVisible());
+    }
+
+    void menuFollowsLanguage()
+    {
+        QObject controller;
+        SystemTrayIcon tray(&controller, QIcon());
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/Language/Multilingual/orvo_zh_CN.qm")));
+        QApplication::installTranslator(&translator);
+        tray.retranslateUi();
+        QCOMPARE(tray.showEntry()->text(), QStringLiteral("显示"));
+        QCOMPARE(tray.quitEntry()->text(), QStringLiteral("退出"));
+        QApplication::removeTranslator(&translator);
+        tray.retranslateUi();
+        QCOMPARE(tray.showEntry()->text(), QStringLiteral("Show"));
+        QCOMPARE(tray.quitEntry()->text(), QStringLiteral("Quit"));
     }
 
     void showBringsCurrentWindowBack()
