@@ -171,39 +171,6 @@ Error details: %3.</source>
     </message>
 </context>
 <context>
-    <name>DGroupReviewPage</name>
-    <message>
-        <location filename="../GuiView/MainGui/DGroupReviewPage.cpp" line="63"/>
-        <source>Review</source>
-        <translation>审核</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/DGroupReviewPage.cpp" line="64"/>
-        <source>Delete</source>
-        <translation>删除</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/DGroupReviewPage.cpp" line="65"/>
-        <source>Agree</source>
-        <translation>同意</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/DGroupReviewPage.cpp" line="66"/>
-        <source>Refuse</source>
-        <translation>拒绝</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/DGroupReviewPage.cpp" line="93"/>
-        <source>Agreed</source>
-        <translation>已同意</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/DGroupReviewPage.cpp" line="93"/>
-        <source>Refused</source>
-        <translation>已拒绝</translation>
-    </message>
-</context>
-<context>
     <name>DeviceAuthorizeNotify</name>
     <message>
         <location filename="../Data/DeviceAuthorizeNotify.cpp" line="44"/>
@@ -292,24 +259,74 @@ Device count: %3, Device ID: %4.</source>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="38"/>
-        <source>My devices</source>
-        <translation>我的设备</translation>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="203"/>
+        <source>%1</source>
+        <translation>%1</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="38"/>
-        <source>Local devices</source>
-        <translation>本地设备</translation>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="204"/>
+        <source>Logout</source>
+        <translation>注销</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="43"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="206"/>
+        <source>Hello～</source>
+        <translation>您好～</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="207"/>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="215"/>
         <source>Device</source>
         <translation>设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="44"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="217"/>
+        <source>Local Devices</source>
+        <translation>本地设备</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="218"/>
+        <source>My Groups</source>
+        <translation>我的群组</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="219"/>
+        <source>My Devices</source>
+        <translation>我的设备</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="220"/>
+        <source>No local devices</source>
+        <translation>暂无本地设备</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="221"/>
+        <source>No groups</source>
+        <translation>暂无群组</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="222"/>
         <source>No devices</source>
         <translation>暂无设备</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="254"/>
+        <source>The logout operation is too frequent,please try again after %1 minutes.</source>
+        <translation>注销操作过于频繁，请%1分钟后再试。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="255"/>
+        <source>The logout operation is too frequent,please try again after %1 seconds.</source>
+        <translation>注销操作过于频繁，请%1秒后再试。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="268"/>
+        <source>Logout?</source>
+        <translation>确定注销？</translation>
     </message>
 </context>
 <context>
@@ -381,47 +398,14 @@ Agree/Refuse?</source>
     </message>
 </context>
 <context>
-    <name>DeviceTransReviewPage</name>
-    <message>
-        <location filename="../GuiView/MainGui/DeviceTransReviewPage.cpp" line="63"/>
-        <source>Device Transfer</source>
-        <translation>设备转移</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/DeviceTransReviewPage.cpp" line="64"/>
-        <source>Delete</source>
-        <translation>删除</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/DeviceTransReviewPage.cpp" line="65"/>
-        <source>Agree</source>
-        <translation>同意</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/DeviceTransReviewPage.cpp" line="66"/>
-        <source>Refuse</source>
-        <translation>拒绝</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/DeviceTransReviewPage.cpp" line="93"/>
-        <source>Agreed</source>
-        <translation>已同意</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/DeviceTransReviewPage.cpp" line="93"/>
-        <source>Refused</source>
-        <translation>已拒绝</translation>
-    </message>
-</context>
-<context>
     <name>EmptyTabPage</name>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="49"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="50"/>
         <source>No scenes yet</source>
         <translation>暂无场景</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="52"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="53"/>
         <source>No notifications</source>
         <translation>暂无消息</translation>
     </message>
@@ -429,37 +413,37 @@ Agree/Refuse?</source>
 <context>
     <name>ForgetPwdPage</name>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="62"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="64"/>
         <source>Forget Password</source>
         <translation>忘记密码</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="63"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="65"/>
         <source>Your Account</source>
         <translation>您的账号</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="64"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="66"/>
         <source>Your Email</source>
         <translation>您的邮箱</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="65"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="67"/>
         <source>Apply</source>
         <translation>申请</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="121"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="126"/>
         <source>Input your account.</source>
         <translation>请输入账号。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="123"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="128"/>
         <source>Input your email.</source>
         <translation>请输入邮箱。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="125"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdPage.cpp" line="130"/>
         <source>Error email.</source>
         <translation>邮箱错误。</translation>
     </message>
@@ -467,42 +451,42 @@ Agree/Refuse?</source>
 <context>
     <name>ForgetPwdResetPage</name>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="60"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="62"/>
         <source>Reset Password</source>
         <translation>重置密码</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="61"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="63"/>
         <source>Password(%1~%2 characters)</source>
         <translation>密码(%1~%2个字符)</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="63"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="65"/>
         <source>Confirm Password(%1~%2 characters)</source>
         <translation>确认密码(%1~%2个字符)</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="64"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="66"/>
         <source>Submit</source>
         <translation>提交</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="102"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="106"/>
         <source>The password can not be empty.</source>
         <translation>密码不能为空。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="104"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="108"/>
         <source>The password length must be between %1 and %2.</source>
         <translation>密码长度须在%1到%2之间。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="106"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="110"/>
         <source>The new and confirmed passwords do not match. Retry it.</source>
         <translation>新密码与确认密码不一致，请重试。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="115"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdResetPage.cpp" line="121"/>
         <source>Change password successfully.</source>
         <translation>密码修改成功。</translation>
     </message>
@@ -510,27 +494,27 @@ Agree/Refuse?</source>
 <context>
     <name>ForgetPwdVerifyPage</name>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="60"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="65"/>
         <source>Verify</source>
         <translation>验证</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="61"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="66"/>
         <source>The verify code will expire in 30 minutes.</source>
         <translation>验证码将在30分钟后失效。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="62"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="67"/>
         <source>Verify code(case sensitive)</source>
         <translation>验证码(区分大小写)</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="63"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="68"/>
         <source>Next Step</source>
         <translation>下一步</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="108"/>
+        <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="115"/>
         <source>Input your verify code please.</source>
         <translation>请输入验证码。</translation>
     </message>
@@ -590,39 +574,39 @@ Agree/Refuse?</source>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="48"/>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="242"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="49"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="266"/>
         <source>Scene</source>
         <translation>场景</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="51"/>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="244"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="52"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="268"/>
         <source>Notify</source>
         <translation>消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="243"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="267"/>
         <source>Device</source>
         <translation>设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="245"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="269"/>
         <source>Settings</source>
         <translation>设置</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="388"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="412"/>
         <source>&lt;p&gt;&lt;b&gt;Offline notifications&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;The network has been disconnected. Please login again.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;下线通知&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;网络已断开，请重新登录。&lt;/p&gt;</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="451"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="475"/>
         <source>&lt;p&gt;&lt;b&gt;Offline notifications&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;The current account is logged on at other locations and you are forced offline.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;下线通知&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;当前账号已在其他地方登录，您被迫下线。&lt;/p&gt;</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="517"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="541"/>
         <source>Sure to quit?</source>
         <translation>确定退出？</translation>
     </message>
@@ -630,101 +614,101 @@ Agree/Refuse?</source>
 <context>
     <name>MorePage</name>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="95"/>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="164"/>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="210"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="96"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="168"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="234"/>
         <source>YES</source>
         <translation>是</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="95"/>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="164"/>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="207"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="96"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="168"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="231"/>
         <source>NO</source>
         <translation>否</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="142"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="146"/>
         <source>%1</source>
         <translation>%1</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="143"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="147"/>
         <source>Logout</source>
         <translation>注销</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="145"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="149"/>
         <source>Hello～</source>
         <translation>您好～</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="146"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="150"/>
         <source>Login</source>
         <translation>登录</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="154"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="158"/>
         <source>Settings</source>
         <translation>设置</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="155"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="159"/>
         <source>General Settings</source>
         <translation>通用设置</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="156"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="160"/>
         <source>My Information</source>
         <translation>我的信息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="157"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="161"/>
         <source>Safe</source>
         <translation>账号安全</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="158"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="162"/>
         <source>Feedback</source>
         <translation>意见反馈</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="159"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="163"/>
         <source>Language(Click to change)</source>
         <translation>语言(点击切换)</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="160"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="164"/>
         <source>Update Online</source>
         <translation>在线更新</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="161"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="165"/>
         <source>Help</source>
         <translation>帮助</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="162"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="166"/>
         <source>About</source>
         <translation>关于</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="163"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="167"/>
         <source>Quit</source>
         <translation>退出</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="242"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="266"/>
         <source>The logout operation is too frequent,please try again after %1 minutes.</source>
         <translation>注销操作过于频繁，请%1分钟后再试。</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="243"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="267"/>
         <source>The logout operation is too frequent,please try again after %1 seconds.</source>
         <translation>注销操作过于频繁，请%1秒后再试。</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="256"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="280"/>
         <source>Logout?</source>
         <translation>确定注销？</translation>
     </message>
@@ -732,77 +716,110 @@ Agree/Refuse?</source>
 <context>
     <name>NotifyPage</name>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="163"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="169"/>
         <source>Notify</source>
         <translation>消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="164"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="170"/>
         <source>Set All to Read</source>
         <translation>全部标为已读</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="165"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="171"/>
         <source>Delete All</source>
         <translation>全部删除</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="168"/>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="416"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="174"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="456"/>
         <source>Logout</source>
         <translation>注销</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="170"/>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="430"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="176"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="470"/>
         <source>Hello～</source>
         <translation>您好～</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="171"/>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="431"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="177"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="471"/>
         <source>Login</source>
         <translation>登录</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="253"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="271"/>
         <source>No message yet</source>
         <translation>暂无消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="253"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="271"/>
         <source>Message</source>
         <translation>消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="314"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="338"/>
         <source>The message has been deleted and can not be check.</source>
         <translation>该消息已删除，无法查看。</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="320"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="349"/>
         <source>Are all messages marked as read?</source>
         <translation>将所有消息标为已读？</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="333"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="362"/>
         <source>Sure to delete all message?</source>
         <translation>确定删除所有消息？</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="393"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="432"/>
         <source>The logout operation is too frequent,please try again after %1 minutes.</source>
         <translation>注销操作过于频繁，请%1分钟后再试。</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="396"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="435"/>
         <source>The logout operation is too frequent,please try again after %1 seconds.</source>
         <translation>注销操作过于频繁，请%1秒后再试。</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="401"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="439"/>
         <source>Logout?</source>
         <translation>确定注销？</translation>
+    </message>
+</context>
+<context>
+    <name>NotifyPageFrame</name>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPageFrame.cpp" line="96"/>
+        <source>Message Details</source>
+        <translation>消息详情</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPageFrame.cpp" line="98"/>
+        <source>Agree</source>
+        <translation>同意</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPageFrame.cpp" line="100"/>
+        <source>Refuse</source>
+        <translation>拒绝</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPageFrame.cpp" line="125"/>
+        <source>Sure to delete the message?</source>
+        <translation>确定删除该消息？</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPageFrame.cpp" line="140"/>
+        <source>Agreed</source>
+        <translation>已同意</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/NotifyPageFrame.cpp" line="141"/>
+        <source>Refused</source>
+        <translation>已拒绝</translation>
     </message>
 </context>
 <context>
@@ -1037,19 +1054,19 @@ Agree/Refuse?</source>
 <context>
     <name>ReconnectPage</name>
     <message>
-        <location filename="../GuiView/MainGui/ReconnectPage.cpp" line="40"/>
+        <location filename="../GuiView/MainGui/ReconnectPage.cpp" line="41"/>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/ReconnectPage.cpp" line="69"/>
+        <location filename="../GuiView/MainGui/ReconnectPage.cpp" line="73"/>
         <source>Reconnecting server
 Please wait</source>
         <translation>正在重连服务器
 请稍候</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/ReconnectPage.cpp" line="69"/>
+        <location filename="../GuiView/MainGui/ReconnectPage.cpp" line="73"/>
         <source>Reconnecting device
 Please wait</source>
         <translation>正在重连设备
@@ -1226,73 +1243,73 @@ Please wait</source>
 <context>
     <name>UserLoginPage</name>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="272"/>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="276"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="297"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="301"/>
         <source>Login</source>
         <translation>登录</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="274"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="299"/>
         <source>Account</source>
         <translation>账号</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="275"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="300"/>
         <source>Password</source>
         <translation>密码</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="277"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="302"/>
         <source>Remember Password</source>
         <translation>记住密码</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="278"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="303"/>
         <source>Auto Login</source>
         <translation>自动登录</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="279"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="304"/>
         <source>Register</source>
         <translation>注册</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="280"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="305"/>
         <source>Forget Password </source>
         <translation>忘记密码 </translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="316"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="345"/>
         <source>The user name can not be empty, input it please.</source>
         <translation>用户名不能为空，请输入。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="318"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="347"/>
         <source>The account does not exist.</source>
         <translation>账号不存在。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="320"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="349"/>
         <source>The password can not be empty, input it please.</source>
         <translation>密码不能为空，请输入。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="322"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="351"/>
         <source>The password error.</source>
         <translation>密码错误。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="440"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="477"/>
         <source>Sure to quit?</source>
         <translation>确定退出？</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="565"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="602"/>
         <source>Passwords can not be remembered: no secret store of the desktop is reachable.</source>
         <translation>无法记住密码：无法访问桌面系统的密钥存储服务。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="603"/>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="641"/>
         <source>Sure to remove the account?</source>
         <translation>确定删除该账号？</translation>
     </message>
@@ -1300,84 +1317,71 @@ Please wait</source>
 <context>
     <name>UserNewRegisterPage</name>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="120"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="119"/>
         <source>Register</source>
         <translation>注册</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="121"/>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="187"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="120"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="190"/>
         <source>Account(%1~%2 characters)</source>
         <translation>账号(%1~%2个字符)</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="122"/>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="189"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="121"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="192"/>
         <source>Password(%1~%2 characters)</source>
         <translation>密码(%1~%2个字符)</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="123"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="122"/>
         <source>Verify Password</source>
         <translation>确认密码</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="124"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="123"/>
         <source>Email</source>
         <translation>邮箱</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="125"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="124"/>
         <source>Verification code(case sensitive), click it to refresh</source>
         <translation>验证码(区分大小写)，点击刷新</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="128"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="127"/>
         <source>Submit</source>
         <translation>提交</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="185"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="188"/>
         <source>Account, password and email can not be empty.</source>
         <translation>账号、密码和邮箱不能为空。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="191"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="194"/>
         <source>The two passwords failed in comparison, re-input please.</source>
         <translation>两次密码不一致，请重新输入。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="193"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="196"/>
         <source>Error email, retry.</source>
         <translation>邮箱错误，请重试。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="195"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="198"/>
         <source>Error verification code! Retry.</source>
         <translation>验证码错误！请重试。</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="217"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="223"/>
         <source>The account registration is successful</source>
         <translation>账号注册成功</translation>
     </message>
     <message>
-        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="222"/>
+        <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="227"/>
         <source>Account or email has been in use. Register fail!</source>
         <translation>账号或邮箱已被使用，注册失败！</translation>
-    </message>
-</context>
-<context>
-    <name>ViewNotifyDetailsPage</name>
-    <message>
-        <location filename="../GuiView/MainGui/ViewNotifyDetailsPage.cpp" line="42"/>
-        <source>Details</source>
-        <translation>详情</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/ViewNotifyDetailsPage.cpp" line="43"/>
-        <source>Delete</source>
-        <translation>删除</translation>
     </message>
 </context>
 </TS>
