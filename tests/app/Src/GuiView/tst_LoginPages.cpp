@@ -600,6 +600,28 @@ private slots:
         QCOMPARE(trafficCount(QStringLiteral("1206")), discoveries + 1);
     }
 
+    void doubleClickSignsInOnce()
+    {
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        PanelAnswerer answerer;
+        QSignalSpy msgs(&page, &BasePage::sendLocalMsg);
+        const int discoveries = trafficCount(QStringLiteral("1206"));
+        const int logins = trafficCount(QStringLiteral("1203"));
+        page.accountBox()->setEditText(QStringLiteral("alice01"));
+        page.passwordEdit()->setText(QStringLiteral("secret1"));
+        page.loginButton()->click();
+        page.loginButton()->click();
+        QTRY_COMPARE(msgs.count(), 2);
+        QTest::qWait(100);
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+        QCOMPARE(trafficCount(QStringLiteral("1206")), discoveries + 1);
+        QCOMPARE(trafficCount(QStringLiteral("1203")), logins + 1);
+        page.finishedLogin();
+        enterLocalMode();
+    }
+
     void accountWithoutSavedPasswordIsListed()
     {
         clearLogins();

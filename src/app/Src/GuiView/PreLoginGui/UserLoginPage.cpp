@@ -349,6 +349,9 @@ void UserLoginPage::on_btnLogin_clicked()
         return finishLoginAttempt(tr("The password can not be empty, input it please."));
     if (passwordText.size() > kPasswordMax)
         return finishLoginAttempt(tr("The password error."));
+    // Set before the overlay is painted: a click queued meanwhile must not
+    // start a second attempt inside this one.
+    m_signInRunning = true;
     if (!m_loadingPage) {
         m_loadingPage = new LoadingPage(this, QString());
         m_loadingPage->raise();
@@ -357,7 +360,6 @@ void UserLoginPage::on_btnLogin_clicked()
     }
     checkNetworkValid();
     const QString account = accountText.trimmed();
-    m_signInRunning = true;
     const bool served = connectValidServer(account);
     QPair<quint8, quint64> result(0, 0);
     if (served) {
