@@ -109,7 +109,8 @@ void InitManagment::init()
         mainWindow->hide();
         splash->finish(loginPage);
         loginPage->show();
-        trayIcon->setLoginPageShown(1);
+        if (trayIcon)
+            trayIcon->setLoginPageShown(1);
         loginPageShownFlag = true;
         if (!loginPage->enteredAccountName().trimmed().isEmpty())
             QTimer::singleShot(50, loginPage, &UserLoginPage::on_btnLogin_clicked);
@@ -129,7 +130,8 @@ void InitManagment::init()
         mainWindow->show();
     savedPosition = mainWindow->pos();
     hide();
-    trayIcon->setLoginPageShown(0);
+    if (trayIcon)
+        trayIcon->setLoginPageShown(0);
     loginPageShownFlag = false;
 }
 
@@ -153,7 +155,8 @@ void InitManagment::on_showMainWindow()
         return;
     bringForward(mainWindow, loginPage);
     loginPageShownFlag = false;
-    trayIcon->setLoginPageShown(0);
+    if (trayIcon)
+        trayIcon->setLoginPageShown(0);
 }
 
 void InitManagment::on_showLoginPage()
@@ -162,7 +165,8 @@ void InitManagment::on_showLoginPage()
         return;
     bringForward(loginPage, mainWindow);
     loginPageShownFlag = true;
-    trayIcon->setLoginPageShown(1);
+    if (trayIcon)
+        trayIcon->setLoginPageShown(1);
 }
 
 void InitManagment::on_readySendData(quint16 cmdCode, char* msgData, quint16 dataLen, const QByteArray&)
@@ -270,5 +274,6 @@ void InitManagment::on_languageChanged(int)
 #ifdef ORVO_HAVE_LOGIN_PAGE
     loginPage->retranslateUi();
 #endif
-    trayIcon->retranslateUi();
+    if (trayIcon)
+        trayIcon->retranslateUi();
 }

@@ -10,7 +10,7 @@ class MainWindow;
 class NotifyInfoIncludeHeader;
 class QHostAddress;
 class Splash;
-class SystemTrayIcon;
+#include "SystemTrayIcon.h"
 class TcpToServer;
 class UdpToServer;
 
@@ -61,7 +61,8 @@ private:
 #else
     QWidget* loginPage = nullptr;
 #endif
-    SystemTrayIcon* trayIcon = nullptr;
+    // Guarded: a window's quit path deletes the icon later.
+    QPointer<SystemTrayIcon> trayIcon;
     Splash* splash = nullptr;
     UdpToServer* udp = nullptr;
     TcpToServer* tcp = nullptr;

@@ -203,6 +203,9 @@ void MainWindow::setupUi()
             &DevicePage::on_np_userAuthorizeChanged, Qt::QueuedConnection);
     connect(notifyPage, &NotifyPage::curUserRoleChanged, devicePage, &DevicePage::on_np_curUserRoleChanged,
             Qt::QueuedConnection);
+    qRegisterMetaType<QList<quint64>>("QList<quint64>");
+    connect(notifyPage, &NotifyPage::deviceAuthChanged, devicePage, &DevicePage::on_np_deviceAuthChanged,
+            Qt::QueuedConnection);
     // The claim result comes by reference; the device tab gets its own copy
     // on the next turn of the event loop, as with the other queued signals.
     connect(notifyPage, &NotifyPage::getDeviceClaimRslt, devicePage, [this](NotifyInfoIncludeHeader& notify) {
