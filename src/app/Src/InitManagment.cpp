@@ -182,8 +182,8 @@ void InitManagment::on_processLocalMsg(quint16 cmdCode, const QByteArray& ba)
         break;
     case 10:
 #ifdef ORVO_HAVE_LOGIN_PAGE
-        if (mainWindow->loginIdList() != loginPage->loginIdList)
-            mainWindow->setLoginIdList(loginPage->loginIdList);
+        if (mainWindow->loginIdList() != loginPage->loginReplyIds)
+            mainWindow->setLoginIdList(loginPage->loginReplyIds);
 #endif
         mainWindow->switchLoginMode(false);
         break;
@@ -205,7 +205,7 @@ void InitManagment::on_processLocalMsg(quint16 cmdCode, const QByteArray& ba)
     case 26:
         on_showLoginPage();
 #ifdef ORVO_HAVE_LOGIN_PAGE
-        loginPage->reloadSavedLogins();
+        loginPage->loadRememberedAccounts();
 #endif
         break;
     default:

@@ -272,7 +272,7 @@ private slots:
         QVERIFY(login->accountNames().contains(QStringLiteral("frank01")));
         QCOMPARE(controller->tray()->loginPageShown(), 1);
         writeLoginInfo(row, 2);
-        login->reloadSavedLogins();
+        login->loadRememberedAccounts();
 
         controller->on_showMainWindow();
         QVERIFY(w->isVisible());

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "BasePage.h"
+#include "SystemTrayIcon.h"
 
 #include <QList>
 #include <QModelIndex>
+#include <QPointer>
 #include <QStringList>
 
 class ForgetPwdPage;
@@ -15,7 +17,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class SystemTrayIcon;
 class UserNewRegisterPage;
 struct LoginInfoRow;
 
@@ -37,14 +38,11 @@ public:
 
     bool canAutoLogin() const;
     QString enteredAccountName() const;
-    void reloadSavedLogins() { loadRememberedAccounts(); }
     void loadRememberedAccounts();
     void retranslateUi();
 
     // Ids carried by the reply of the last sign-in; read on local message 10.
     QList<quint64> loginReplyIds;
-    // Older name of the same list, still read by the start-up controller.
-    QList<quint64>& loginIdList = loginReplyIds;
 
     QComboBox* accountBox() const { return m_accountBox; }
     PasswordEdit* passwordEdit() const { return m_passwordEdit; }
@@ -114,6 +112,7 @@ private:
     QList<qint64> m_lastLoginTimes;
     int m_rememberedCount = 0;
     bool m_signInRunning = false;
-    SystemTrayIcon* m_trayIcon = nullptr;
+    // Guarded: the main window's quit path deletes the icon later.
+    QPointer<SystemTrayIcon> m_trayIcon;
     ItemDelegate* m_accountDelegate = nullptr;
 };
