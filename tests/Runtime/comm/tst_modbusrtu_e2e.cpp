@@ -200,7 +200,12 @@ void TestModbusRtuEndToEnd::writesReachTheSlave()
     addVar(4, 4, 30, 1, 9, 0, 60000);
     addVar(5, 4, 50, 4, 6, -1, 60000);
     QTRY_COMPARE_WITH_TIMEOUT(getConnectionState(0), 2, 8000);
-    QTRY_COMPARE_WITH_TIMEOUT(valueState(5), 0, 5000);
+    // Updates are kept one per variable: let every first read land before
+    // writing, or a late read result would stand in for a write's.
+    for (int id = 1; id <= 5; ++id)
+        QTRY_COMPARE_WITH_TIMEOUT(valueState(id), 0, 5000);
+    QList<CommUpdate> before;
+    takeCommUpdates(before);
     QCOMPARE(writeCommVariable(1, "\x21\x43", 2), 0);
     QCOMPARE(writeCommVariable(2, "\x01", 1), 0);
     QCOMPARE(writeCommVariable(3, "\x0a", 1), 0);
