@@ -575,38 +575,38 @@ Agree/Refuse?</source>
     <name>MainWindow</name>
     <message>
         <location filename="../GuiView/MainGui/MainWindow.cpp" line="49"/>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="266"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="269"/>
         <source>Scene</source>
         <translation>场景</translation>
     </message>
     <message>
         <location filename="../GuiView/MainGui/MainWindow.cpp" line="52"/>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="268"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="271"/>
         <source>Notify</source>
         <translation>消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="267"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="270"/>
         <source>Device</source>
         <translation>设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="269"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="272"/>
         <source>Settings</source>
         <translation>设置</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="412"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="415"/>
         <source>&lt;p&gt;&lt;b&gt;Offline notifications&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;The network has been disconnected. Please login again.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;下线通知&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;网络已断开，请重新登录。&lt;/p&gt;</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="475"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="478"/>
         <source>&lt;p&gt;&lt;b&gt;Offline notifications&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;The current account is logged on at other locations and you are forced offline.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;下线通知&lt;/b&gt;&lt;/p&gt;&lt;p align=&quot;left&quot;&gt;当前账号已在其他地方登录，您被迫下线。&lt;/p&gt;</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MainWindow.cpp" line="541"/>
+        <location filename="../GuiView/MainGui/MainWindow.cpp" line="544"/>
         <source>Sure to quit?</source>
         <translation>确定退出？</translation>
     </message>
