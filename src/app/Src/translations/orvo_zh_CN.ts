@@ -259,72 +259,62 @@ Device count: %3, Device ID: %4.</source>
 <context>
     <name>DevicePage</name>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="203"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="195"/>
         <source>%1</source>
         <translation>%1</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="204"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="196"/>
         <source>Logout</source>
         <translation>注销</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="206"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="198"/>
         <source>Hello～</source>
         <translation>您好～</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="207"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="199"/>
         <source>Login</source>
         <translation>登录</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="215"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="207"/>
         <source>Device</source>
         <translation>设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="217"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="209"/>
         <source>Local Devices</source>
         <translation>本地设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="218"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="210"/>
         <source>My Groups</source>
         <translation>我的群组</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="219"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="211"/>
         <source>My Devices</source>
         <translation>我的设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="220"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="212"/>
         <source>No local devices</source>
         <translation>暂无本地设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="221"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="213"/>
         <source>No groups</source>
         <translation>暂无群组</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="222"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="214"/>
         <source>No devices</source>
         <translation>暂无设备</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="254"/>
-        <source>The logout operation is too frequent,please try again after %1 minutes.</source>
-        <translation>注销操作过于频繁，请%1分钟后再试。</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="255"/>
-        <source>The logout operation is too frequent,please try again after %1 seconds.</source>
-        <translation>注销操作过于频繁，请%1秒后再试。</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="268"/>
+        <location filename="../GuiView/MainGui/DevicePage.cpp" line="243"/>
         <source>Logout?</source>
         <translation>确定注销？</translation>
     </message>
@@ -572,6 +562,19 @@ Agree/Refuse?</source>
     </message>
 </context>
 <context>
+    <name>LogoutLimit</name>
+    <message>
+        <location filename="../GuiView/MainGui/LogoutLimit.cpp" line="28"/>
+        <source>The logout operation is too frequent,please try again after %1 minutes.</source>
+        <translation>注销操作过于频繁，请%1分钟后再试。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/MainGui/LogoutLimit.cpp" line="29"/>
+        <source>The logout operation is too frequent,please try again after %1 seconds.</source>
+        <translation>注销操作过于频繁，请%1秒后再试。</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <location filename="../GuiView/MainGui/MainWindow.cpp" line="49"/>
@@ -614,101 +617,91 @@ Agree/Refuse?</source>
 <context>
     <name>MorePage</name>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="96"/>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="168"/>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="234"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="95"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="166"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="232"/>
         <source>YES</source>
         <translation>是</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="96"/>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="168"/>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="231"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="95"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="166"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="229"/>
         <source>NO</source>
         <translation>否</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="146"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="144"/>
         <source>%1</source>
         <translation>%1</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="147"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="145"/>
         <source>Logout</source>
         <translation>注销</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="149"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="147"/>
         <source>Hello～</source>
         <translation>您好～</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="150"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="148"/>
         <source>Login</source>
         <translation>登录</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="158"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="156"/>
         <source>Settings</source>
         <translation>设置</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="159"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="157"/>
         <source>General Settings</source>
         <translation>通用设置</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="160"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="158"/>
         <source>My Information</source>
         <translation>我的信息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="161"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="159"/>
         <source>Safe</source>
         <translation>账号安全</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="162"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="160"/>
         <source>Feedback</source>
         <translation>意见反馈</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="163"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="161"/>
         <source>Language(Click to change)</source>
         <translation>语言(点击切换)</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="164"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="162"/>
         <source>Update Online</source>
         <translation>在线更新</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="165"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="163"/>
         <source>Help</source>
         <translation>帮助</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="166"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="164"/>
         <source>About</source>
         <translation>关于</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="167"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="165"/>
         <source>Quit</source>
         <translation>退出</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="266"/>
-        <source>The logout operation is too frequent,please try again after %1 minutes.</source>
-        <translation>注销操作过于频繁，请%1分钟后再试。</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="267"/>
-        <source>The logout operation is too frequent,please try again after %1 seconds.</source>
-        <translation>注销操作过于频繁，请%1秒后再试。</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/MorePage.cpp" line="280"/>
+        <location filename="../GuiView/MainGui/MorePage.cpp" line="261"/>
         <source>Logout?</source>
         <translation>确定注销？</translation>
     </message>
@@ -716,75 +709,65 @@ Agree/Refuse?</source>
 <context>
     <name>NotifyPage</name>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="169"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="150"/>
         <source>Notify</source>
         <translation>消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="170"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="151"/>
         <source>Set All to Read</source>
         <translation>全部标为已读</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="171"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="152"/>
         <source>Delete All</source>
         <translation>全部删除</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="174"/>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="456"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="155"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="431"/>
         <source>Logout</source>
         <translation>注销</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="176"/>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="470"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="157"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="445"/>
         <source>Hello～</source>
         <translation>您好～</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="177"/>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="471"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="158"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="446"/>
         <source>Login</source>
         <translation>登录</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="271"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="252"/>
         <source>No message yet</source>
         <translation>暂无消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="271"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="252"/>
         <source>Message</source>
         <translation>消息</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="338"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="319"/>
         <source>The message has been deleted and can not be check.</source>
         <translation>该消息已删除，无法查看。</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="349"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="330"/>
         <source>Are all messages marked as read?</source>
         <translation>将所有消息标为已读？</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="362"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="343"/>
         <source>Sure to delete all message?</source>
         <translation>确定删除所有消息？</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="432"/>
-        <source>The logout operation is too frequent,please try again after %1 minutes.</source>
-        <translation>注销操作过于频繁，请%1分钟后再试。</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="435"/>
-        <source>The logout operation is too frequent,please try again after %1 seconds.</source>
-        <translation>注销操作过于频繁，请%1秒后再试。</translation>
-    </message>
-    <message>
-        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="439"/>
+        <location filename="../GuiView/MainGui/NotifyPage.cpp" line="414"/>
         <source>Logout?</source>
         <translation>确定注销？</translation>
     </message>

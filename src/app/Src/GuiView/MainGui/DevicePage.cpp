@@ -7,6 +7,7 @@
 #include "GroupUserInfoTable.h"
 #include "HintMsgPage.h"
 #include "LocalMsgCode.h"
+#include "MorePage.h"
 #include "NavigationBar.h"
 #include "ScreenPara.h"
 #include "StyleConstants.h"
@@ -25,7 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const int kLogoutLimitSeconds = 600;
 const int kDelayedFetchMs = 6020;
 
 const char* const kLocalNormal = ":/Img_Common/Images/General/settingLocalDeviceNormal.png";
@@ -107,7 +107,6 @@ DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKin
     setContentLayout(contentLayout);
     setVisibleContentHeight(contentHeight());
 
-    logoutLimited = false;
     retranslateUi();
 }
 
@@ -190,17 +189,10 @@ void DevicePage::showDefaultSection()
     showSection(isOnlineMode() ? MyDeviceSection : LocalSection);
 }
 
-QString DevicePage::shortName(const QString& name)
-{
-    if (name.size() > 12)
-        return name.left(12) + QStringLiteral("...");
-    return name;
-}
-
 void DevicePage::applyNavigationTexts()
 {
     if (isOnlineMode()) {
-        m_leftText = shortName(tr("%1").arg(currentUserName()));
+        m_leftText = MorePage::shortName(tr("%1").arg(currentUserName()));
         m_rightText = tr("Logout");
     } else {
         m_leftText = tr("Hello～");
@@ -225,34 +217,17 @@ void DevicePage::retranslateUi()
 
 void DevicePage::setLogoutLimited(bool limited, const QTime& since)
 {
-    logoutLimited = limited;
-    logoutLimitSince = since;
-    // The span runs on a monotonic clock from here on; the wall-clock start
-    // only tells how much of it had already passed (across midnight when
-    // the start lies "after" now).
-    logoutLimitOffset = 0;
-    if (since.isValid()) {
-        int already = since.secsTo(QTime::currentTime());
-        if (already < 0)
-            already += 24 * 3600;
-        logoutLimitOffset = qBound(0, already, kLogoutLimitSeconds);
-    }
-    logoutLimitClock.start();
+    logoutLimit.set(limited, since);
 }
 
 int DevicePage::logoutLimitRemaining() const
 {
-    const qint64 elapsed = logoutLimitClock.isValid() ? logoutLimitClock.elapsed() / 1000 : 0;
-    const qint64 remaining = kLogoutLimitSeconds - elapsed - logoutLimitOffset;
-    return int(qBound<qint64>(0, remaining, kLogoutLimitSeconds));
+    return logoutLimit.remaining();
 }
 
 QString DevicePage::logoutLimitText(int remaining)
 {
-    const int m = remaining / 60;
-    if (m != 0)
-        return tr("The logout operation is too frequent,please try again after %1 minutes.").arg(m + 1);
-    return tr("The logout operation is too frequent,please try again after %1 seconds.").arg(remaining);
+    return LogoutLimit::text(remaining);
 }
 
 void DevicePage::on_btnLoginInOut_clicked()
@@ -262,7 +237,7 @@ void DevicePage::on_btnLoginInOut_clicked()
     loginButtonBusy = true;
     if (!isOnlineMode()) {
         emit sendLocalMsg(ShowLoginPage, QByteArray());
-    } else if (logoutLimited) {
+    } else if (logoutLimit.isLimited()) {
         HintMsgPage::information(this, logoutLimitText(logoutLimitRemaining()), 0x10);
     } else {
         const int answer = HintMsgPage::question(this, tr("Logout?"));

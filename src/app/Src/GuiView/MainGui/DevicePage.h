@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BasePage.h"
+#include "LogoutLimit.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
 #include <QTime>
@@ -44,7 +44,6 @@ public:
     // Seconds of the logout limit still to run, from a monotonic clock.
     int logoutLimitRemaining() const;
     static QString logoutLimitText(int remainingSeconds);
-    static QString shortName(const QString& name);
 
     // Operations on the account's device and group lists.
     static bool hasMyDevice(quint64 deviceId);
@@ -128,10 +127,7 @@ private:
     QLabel* myDeviceSection = nullptr;
     HintMsgPage* hintPanel = nullptr;
     bool loginButtonBusy = false;
-    bool logoutLimited = false;
-    QTime logoutLimitSince;
-    QElapsedTimer logoutLimitClock;
-    int logoutLimitOffset = 0;
+    LogoutLimit logoutLimit;
     QTimer delayFetchTimer;
     QMediaPlayer* m_alarmPlayer = nullptr;
     QMediaPlaylist* m_alarmPlaylist = nullptr;

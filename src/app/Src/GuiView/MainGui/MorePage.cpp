@@ -19,7 +19,6 @@ int clientLanguage = 1;
 namespace {
 const char* const kIconDir = ":/Img_MorePage/Images/MorePage/";
 const char* const kArrow = ":/Img_Common/Images/General/rightArrows.png";
-const int kLogoutLimitSeconds = 600;
 
 int settingValue(const char* key)
 {
@@ -113,7 +112,6 @@ void MorePage::setupUi()
 
     for (QObject* child : findChildren<QObject*>())
         child->installEventFilter(this);
-    logoutLimited = false;
 }
 
 QList<GroupButton*> MorePage::rows() const
@@ -237,34 +235,17 @@ void MorePage::on_BtnUpdateOnline_clicked()
 
 void MorePage::setLogoutLimited(bool limited, const QTime& since)
 {
-    logoutLimited = limited;
-    logoutLimitSince = since;
-    // The span is measured on a monotonic clock from here on; the wall-clock
-    // start only tells how much of the limit had already run, taken across
-    // midnight when the start lies "after" now.
-    logoutLimitOffset = 0;
-    if (since.isValid()) {
-        int already = since.secsTo(QTime::currentTime());
-        if (already < 0)
-            already += 24 * 3600;
-        logoutLimitOffset = qBound(0, already, kLogoutLimitSeconds);
-    }
-    logoutLimitClock.start();
+    logoutLimit.set(limited, since);
 }
 
 int MorePage::logoutLimitRemaining() const
 {
-    const qint64 elapsed = logoutLimitClock.isValid() ? logoutLimitClock.elapsed() / 1000 : 0;
-    const qint64 remaining = kLogoutLimitSeconds - elapsed - logoutLimitOffset;
-    return int(qBound<qint64>(0, remaining, kLogoutLimitSeconds));
+    return logoutLimit.remaining();
 }
 
 QString MorePage::logoutLimitText(int remaining)
 {
-    const int m = remaining / 60;
-    if (m != 0)
-        return tr("The logout operation is too frequent,please try again after %1 minutes.").arg(m + 1);
-    return tr("The logout operation is too frequent,please try again after %1 seconds.").arg(remaining);
+    return LogoutLimit::text(remaining);
 }
 
 void MorePage::on_btnLoginInOut_clicked()
@@ -274,7 +255,7 @@ void MorePage::on_btnLoginInOut_clicked()
     loginButtonBusy = true;
     if (!isOnlineMode()) {
         emit sendLocalMsg(5, QByteArray());
-    } else if (logoutLimited) {
+    } else if (logoutLimit.isLimited()) {
         HintMsgPage::information(this, logoutLimitText(logoutLimitRemaining()), 0x10);
     } else {
         const int answer = HintMsgPage::question(this, tr("Logout?"));

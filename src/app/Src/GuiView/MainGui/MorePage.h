@@ -1,9 +1,9 @@
 #pragma once
 
 #include "BasePage.h"
+#include "LogoutLimit.h"
 #include "UserInfo.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QTime>
 
@@ -82,10 +82,7 @@ private:
     GroupButton* updateOnlineButton = nullptr;
     GroupButton* quitButton = nullptr;
     bool loginButtonBusy = false;
-    bool logoutLimited = false;
-    QTime logoutLimitSince;
-    QElapsedTimer logoutLimitClock;
-    int logoutLimitOffset = 0;
+    LogoutLimit logoutLimit;
     QString m_leftText;
     QString m_rightText;
 };

@@ -40,7 +40,6 @@
 
 namespace {
 const int kMaxRows = 200;
-const int kLogoutLimitSecs = 600;
 const char* kEntryPortrait = ":/Img_Common/Images/General/devMessagePressed.png";
 
 bool isPendingGroupType(quint16 type)
@@ -143,25 +142,7 @@ NotifyPage::~NotifyPage()
 
 void NotifyPage::setLogoutLimited(bool limited, QTime since)
 {
-    m_logoutLimited = limited;
-    m_logoutLimitSince = since;
-    // The wall clock only tells how much of the limit had already run (a
-    // start "after" now lies before midnight); from here on the monotonic
-    // clock measures.
-    m_logoutSpentAtStart = 0;
-    if (since.isValid()) {
-        int spent = since.secsTo(QTime::currentTime());
-        if (spent < 0)
-            spent += 24 * 3600;
-        m_logoutSpentAtStart = qBound(0, spent, kLogoutLimitSecs);
-    }
-    m_logoutLimitClock.start();
-}
-
-int NotifyPage::logoutLimitRemaining() const
-{
-    const qint64 spent = m_logoutSpentAtStart + (m_logoutLimitClock.isValid() ? m_logoutLimitClock.elapsed() / 1000 : 0);
-    return int(qBound<qint64>(0, kLogoutLimitSecs - spent, kLogoutLimitSecs));
+    m_logoutLimit.set(limited, since);
 }
 
 void NotifyPage::retranslateUi()
@@ -426,14 +407,8 @@ void NotifyPage::on_btnLoginInOut_clicked()
         emit sendLocalMsg(ShowLoginPage, QByteArray());
         return;
     }
-    if (m_logoutLimited) {
-        const int remaining = logoutLimitRemaining();
-        if (remaining / 60 != 0)
-            m_msgPanel->exec(tr("The logout operation is too frequent,please try again after %1 minutes.")
-                                 .arg(remaining / 60 + 1), false, 0x10);
-        else
-            m_msgPanel->exec(tr("The logout operation is too frequent,please try again after %1 seconds.")
-                                 .arg(remaining), false, 0x10);
+    if (m_logoutLimit.isLimited()) {
+        m_msgPanel->exec(LogoutLimit::text(m_logoutLimit.remaining()), false, 0x10);
         return;
     }
     if (m_msgPanel->exec(tr("Logout?"), false, 0x110) != HintMsgPage::Ok || !self)

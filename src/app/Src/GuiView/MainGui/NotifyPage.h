@@ -1,13 +1,13 @@
 #pragma once
 
 #include "BasePage.h"
+#include "LogoutLimit.h"
 #include "NotifyInfoIncludeHeader.h"
 
 #include <QList>
 #include <QMultiMap>
 #include <QPair>
 #include <QTime>
-#include <QElapsedTimer>
 
 class DGroupJoinNotifyList;
 class DGroupReviewPage;
@@ -51,7 +51,7 @@ public:
     ViewNotifyDetailsPage* detailsPage() const { return m_detailsPage; }
     int queuedCount() const { return m_queue.size(); }
     HintMsgButton* rowFor(quint64 notifyId) const;
-    bool isLogoutLimited() const { return m_logoutLimited; }
+    bool isLogoutLimited() const { return m_logoutLimit.isLimited(); }
 
 public slots:
     void setLogoutLimited(bool limited, QTime since);
@@ -93,7 +93,6 @@ private:
     void removeRow(quint64 notifyId);
     // Entry, pending record and row of one notification.
     void removeNotifyById(quint64 id);
-    int logoutLimitRemaining() const;
     void clearRows();
     void refreshContentHeight();
     quint16 unreadCount() const;
@@ -115,11 +114,7 @@ private:
     DeviceTransReqNotifyList* m_transferList = nullptr;
     QTimer* m_trimTimer = nullptr;
     bool m_busy = false;
-    bool m_logoutLimited = false;
-    QTime m_logoutLimitSince;
-    // Monotonic: a wall-clock span would go negative across midnight.
-    QElapsedTimer m_logoutLimitClock;
-    qint64 m_logoutSpentAtStart = 0;
+    LogoutLimit m_logoutLimit;
     int m_headerHeight = 0;
 
     QList<NotifyInfoIncludeHeader> m_queue;
