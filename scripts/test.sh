@@ -9,7 +9,8 @@ if command -v clang++ >/dev/null 2>&1; then
   ORVO_FUZZ_BUILD_DIR=${ORVO_FUZZ_BUILD_DIR:-$build-fuzz} sh "$src/scripts/fuzz.sh"
 fi
 # An independently written S7 server (npm package node-snap7) for the S7
-# line tests; they skip themselves when it cannot be installed.
+# line tests; they skip themselves when it cannot be installed, and fail
+# instead when CI is set.
 if [ ! -d "$build/node-snap7/node_modules/node-snap7" ]; then
   sh "$src/tests/Runtime/comm/s7snap7install.sh" "$build" || echo "test.sh: node-snap7 not installed; its tests will skip"
 fi

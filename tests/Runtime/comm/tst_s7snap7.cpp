@@ -97,8 +97,12 @@ private slots:
     {
         const QString node = QStandardPaths::findExecutable("node");
         const QString modules = qEnvironmentVariable("ORVO_BUILD_DIR") + "/node-snap7/node_modules";
-        if (node.isEmpty() || !QFile::exists(modules + "/node-snap7/build/Release/node_snap7.node"))
+        if (node.isEmpty() || !QFile::exists(modules + "/node-snap7/build/Release/node_snap7.node")) {
+            // CI installs the server: there a missing one is a failure, not a skip.
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("node-snap7 is not installed (tests/Runtime/comm/s7snap7install.sh <build dir>)");
             QSKIP("node-snap7 is not installed (tests/Runtime/comm/s7snap7install.sh <build dir>)");
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("NODE_PATH", modules);
         m_server.setProcessEnvironment(env);
