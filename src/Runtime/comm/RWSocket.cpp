@@ -590,6 +590,9 @@ void RWSocket::handleReply(const char *data, int size, bool viaRelay)
 
     if (complete && h.status == TunnelPacket::Ok) {
         emit stateChanged(portState(3));
+        // A reply shorter than a whole record carries no value: the request
+        // failed, however much of it arrived.
+        const bool whole = payloadLen >= quint32(m_messageSize);
         QByteArray rec;
         bool found = false;
         {
@@ -601,17 +604,28 @@ void RWSocket::handleReply(const char *data, int size, bool viaRelay)
                 TunnelPacket::readHeader(s.packet, kHeaderSize, &sent);
                 if (sent.function != h.function || sent.typeCode != h.typeCode)
                     continue;
-                rec = recordFromPayload(data + kHeaderSize, payloadLen);
+                if (whole) {
+                    rec = recordFromPayload(data + kHeaderSize, payloadLen);
+                } else {
+                    rec = recordFromPayload(s.packet + kHeaderSize, quint32(qMax(0, s.sentLength - kHeaderSize)));
+                    markFailure(m_typeCode, rec.data(), StatusFailed);
+                }
                 s.state = 0;
                 found = true;
                 break;
             }
         }
         if (found) {
-            m_timeoutCount = 0;
+            if (whole)
+                m_timeoutCount = 0;
+            else
+                qDebug() << "short reply" << payloadLen << "of" << m_messageSize << "for sn" << h.seq;
             handUp(rec);
         } else if (viaRelay && m_typeCode == 11 && h.function == FC_DATA && h.typeCode == 11) {
-            handUp(recordFromPayload(data + kHeaderSize, payloadLen));
+            if (whole)
+                handUp(recordFromPayload(data + kHeaderSize, payloadLen));
+            else
+                qDebug() << "short record" << payloadLen << "dropped";
         } else if (viaRelay) {
             qDebug() << "can find sn " << h.seq;
         }

@@ -214,18 +214,22 @@ private slots:
     {
         QTest::addColumn<quint32>("lengthField");
         QTest::addColumn<int>("payloadBytes");
-        QTest::addColumn<bool>("handedUp");
-        QTest::newRow("1300 with 276 bytes") << quint32(1300) << 276 << true;
-        QTest::newRow("1300 with 275 bytes") << quint32(1300) << 275 << false;
-        QTest::newRow("260 with 259 bytes") << quint32(260) << 259 << false;
-        QTest::newRow("claims 4 GB") << quint32(0xFFFFFFFF) << 260 << false;
-        QTest::newRow("short record is padded") << quint32(10) << 10 << true;
+        QTest::addColumn<int>("outcome"); // 0: the data, else the status of the record handed up
+        const int data = 0, failed = RWSocket::StatusFailed, notice = RWSocket::StatusLinkNotice;
+        QTest::newRow("1300 with 276 bytes") << quint32(1300) << 276 << data;
+        QTest::newRow("exactly one record") << quint32(260) << 260 << data;
+        QTest::newRow("1300 with 275 bytes") << quint32(1300) << 275 << notice;
+        QTest::newRow("260 with 259 bytes") << quint32(260) << 259 << notice;
+        QTest::newRow("claims 4 GB") << quint32(0xFFFFFFFF) << 260 << notice;
+        QTest::newRow("one byte short of a record") << quint32(259) << 259 << failed;
+        QTest::newRow("short record") << quint32(10) << 10 << failed;
+        QTest::newRow("zero-length reply") << quint32(0) << 0 << failed;
     }
     void completenessOfReplies()
     {
         QFETCH(quint32, lengthField);
         QFETCH(int, payloadBytes);
-        QFETCH(bool, handedUp);
+        QFETCH(int, outcome);
         m_box->setDataMode(RemoteBoxServer::Silent);
         auto t = openTunnel(1, 1);
         QTRY_VERIFY(t->linkPhase() == 3);
@@ -235,16 +239,15 @@ private slots:
         QTRY_COMPARE(m_box->receivedOf(2).size(), 1);
         QByteArray payload(payloadBytes, 'p');
         m_box->sendToClient(replyFor(m_box->receivedOf(2).first(), payload, lengthField));
-        QTest::qWait(200);
-        const QList<QByteArray> got = drain(*t);
+        QList<QByteArray> got;
+        QTRY_VERIFY((got += drain(*t), !got.isEmpty()));
         QCOMPARE(got.size(), 1);
-        if (!handedUp) {
-            // Only a link notice comes back, never the short record.
-            QCOMPARE(got.first(), QByteArray(14, '\0') + char(4) + QByteArray(245, '\0'));
+        if (outcome != 0) {
+            // A link notice, or the request handed back as failed: never the short data.
+            QCOMPARE(got.first(), QByteArray(14, '\0') + char(outcome) + QByteArray(245, '\0'));
         } else {
             QCOMPARE(got.first().size(), 260);
-            QCOMPARE(got.first().left(qMin(payloadBytes, 260)), payload.left(260));
-            QCOMPARE(got.first().mid(payloadBytes), QByteArray(qMax(0, 260 - payloadBytes), '\0'));
+            QCOMPARE(got.first(), payload.left(260));
         }
     }
 
