@@ -1,5 +1,6 @@
 #include "RWSocket.h"
 
+#include "SceneConnectFile.h"
 #include "SceneRelayDirectory.h"
 #include "TunnelPacket.h"
 
@@ -170,17 +171,24 @@ void RWSocket::applyAddressReplacement()
     const SceneRelayDirectory::View scene = SceneRelayDirectory::instance().scene();
     if (!scene.running)
         return;
-    const QString path = QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/")
-        + scene.sceneFolder + QStringLiteral("/connect.ini");
+    const QString path = SceneConnectFile::resolve(SceneConnectFile::sceneFolder(scene.sceneFolder));
+    if (path.isEmpty()) {
+        m_remoteAddress = defaultRemoteAddress();
+        return;
+    }
     QSettings ini(path, QSettings::IniFormat);
     const QString value =
         ini.value(addressKey() + QStringLiteral("new IP"), QString::fromLatin1(DefaultBoxAddressText)).toString();
     const QStringList parts = value.split(QLatin1Char(':'));
-    const QString text = parts.size() >= 3 ? parts.at(1) : parts.at(0);
-    if (text == QLatin1String(DefaultBoxAddressText))
+    const QString text = (parts.size() >= 3 ? parts.at(1) : parts.at(0)).trimmed();
+    if (text == QLatin1String(DefaultBoxAddressText)) {
         m_remoteAddress = defaultRemoteAddress();
-    else
-        m_remoteAddress = QHostAddress(text.trimmed());
+    } else if (!SceneConnectFile::isIPv4Text(text)) {
+        qWarning() << "connect.ini: replacement" << value << "of" << addressKey() << "is no IPv4 address; kept the default";
+        m_remoteAddress = defaultRemoteAddress();
+    } else {
+        m_remoteAddress = QHostAddress(text);
+    }
 }
 
 RWSocket::Path RWSocket::choosePath()

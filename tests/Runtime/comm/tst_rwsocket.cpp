@@ -466,27 +466,47 @@ private slots:
 
     void connectIniReplacesAddress_data()
     {
-        QTest::addColumn<bool>("middle");
-        QTest::newRow("plain") << false;
-        QTest::newRow("three parts") << true;
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("value"); // %1: the box's address
+        QTest::addColumn<bool>("linkedOut");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("plain") << "Local/demo" << "%1" << false << true;
+        QTest::newRow("three parts") << "Local/demo" << "x:%1:y" << false << true;
+        QTest::newRow("scene folder climbs out") << "../x" << "%1" << false << false;
+        QTest::newRow("file is a link out of the folder") << "Local/linked" << "%1" << true << false;
+        QTest::newRow("IPv6 address") << "Local/demo" << "::1" << false << false;
+        QTest::newRow("host name") << "Local/demo" << "host.example" << false << false;
+        QTest::newRow("five numbers") << "Local/demo" << "1.2.3.4.5" << false << false;
     }
     void connectIniReplacesAddress()
     {
-        QFETCH(bool, middle);
+        QFETCH(QString, scene);
+        QFETCH(QString, value);
+        QFETCH(bool, linkedOut);
+        QFETCH(bool, replaced);
         // Nothing listens at the default; the scene's file names the box.
-        RWSocket::setDefaultRemoteAddress(QHostAddress("127.0.10.250"));
-        const QString folder = QStringLiteral("Local/demo");
-        const QString dir = QDir::homePath() + "/Documents/Projects/" + folder;
+        const QHostAddress fallback("127.0.10.250");
+        RWSocket::setDefaultRemoteAddress(fallback);
+        const QString dir = QDir::homePath() + "/Documents/Projects/" + scene;
         QVERIFY(QDir().mkpath(dir));
+        const QString outside = QDir::homePath() + "/elsewhere";
+        QVERIFY(QDir().mkpath(outside));
+        const QString written = (linkedOut ? outside : dir) + "/connect.ini";
+        QFile::remove(dir + "/connect.ini");
         {
-            QSettings ini(dir + "/connect.ini", QSettings::IniFormat);
+            QSettings ini(written, QSettings::IniFormat);
             ini.clear();
-            const QString text = middle ? QStringLiteral("x:%1:y").arg(m_host.toString()) : m_host.toString();
-            ini.setValue("192.168.125.1:3638new IP", text);
+            ini.setValue("192.168.125.1:3638new IP", value.contains("%1") ? value.arg(m_host.toString()) : value);
         }
+        if (linkedOut)
+            QVERIFY(QFile::link(written, dir + "/connect.ini"));
         StatePage page;
-        SceneRelayDirectory::instance().setScene(&page, 2, folder);
+        SceneRelayDirectory::instance().setScene(&page, 2, scene);
         auto t = openTunnel(0, 2);
+        if (!replaced) {
+            QCOMPARE(t->remoteAddress(), fallback);
+            return;
+        }
         QCOMPARE(t->remoteAddress(), m_host);
         QTRY_COMPARE(m_box->receivedOf(1).size(), 1);
         QTRY_VERIFY(page.states.contains(quint16((2 << 8) + 2)));
