@@ -376,6 +376,13 @@ bool DirectoryWatcherBackend::wait(QVector<Change>& out)
             return false;
         if (!(fds[0].revents & POLLIN))
             continue;
+        {
+            QMutexLocker paused(&m_pauseLock);
+            while (m_paused && !m_stopping.load())
+                m_resumed.wait(&m_pauseLock);
+        }
+        if (m_stopping.load())
+            return false;
         const ssize_t len = ::read(m_fd, buf, sizeof buf);
         if (len <= 0) {
             if (len < 0 && (errno == EAGAIN || errno == EINTR))
@@ -498,6 +505,7 @@ bool DirectoryWatcherBackend::wait(QVector<Change>& out)
 void DirectoryWatcherBackend::shutdown()
 {
     m_stopping.store(true);
+    setPaused(false);
 #ifdef Q_OS_LINUX
     if (m_wakeFd >= 0) {
         const uint64_t one = 1;
@@ -508,3 +516,11 @@ void DirectoryWatcherBackend::shutdown()
 }
 
 #endif // not Windows
+
+void DirectoryWatcherBackend::setPaused(bool paused)
+{
+    QMutexLocker locker(&m_pauseLock);
+    m_paused = paused;
+    if (!paused)
+        m_resumed.wakeAll();
+}

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QVector>
+#include <QWaitCondition>
 #include <atomic>
 
 // Reports entries added to or removed from folder trees. On Linux this is
@@ -46,6 +47,9 @@ public:
     // false once shutdown() was called.
     bool wait(QVector<Change>& out);
     void shutdown();
+    // While paused, wait() leaves the system's queue unread, so that it can
+    // fill up (a test uses this to provoke an overflow).
+    void setPaused(bool paused);
 
 private:
     struct Entry {
@@ -69,6 +73,9 @@ private:
     int m_lastError = 0;
     int m_nextId = 1;
     std::atomic<bool> m_stopping{false};
+    QMutex m_pauseLock;
+    QWaitCondition m_resumed;
+    bool m_paused = false;
     mutable QMutex m_lock;
     QMultiHash<int, Entry> m_byWd;
     QHash<int, Root> m_roots;

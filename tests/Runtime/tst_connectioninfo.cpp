@@ -5,6 +5,8 @@
 #include "ProjectFixture.h"
 #include "TagServiceState.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QtTest>
 
@@ -93,35 +95,63 @@ void TestConnectionInfo::existingEntryKeepsItsNumber()
 
 void TestConnectionInfo::replacementAddresses_data()
 {
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<bool>("linkedOut");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("port");
-    QTest::newRow("two parts") << "127.0.0.7:5005" << "127.0.0.7" << 5005;
-    QTest::newRow("three parts") << "box:127.0.0.7:5005" << "127.0.0.7" << 5005;
-    QTest::newRow("four parts") << "a:b:127.0.0.7:5005" << "" << 0;
-    QTest::newRow("bad port") << "127.0.0.7:x" << "127.0.0.7" << 0;
+    const QString plain = QStringLiteral("ini-replace");
+    QTest::newRow("two parts") << plain << false << "127.0.0.7:5005" << "127.0.0.7" << 5005;
+    QTest::newRow("three parts") << plain << false << "box:127.0.0.7:5005" << "127.0.0.7" << 5005;
+    QTest::newRow("four parts") << plain << false << "a:b:127.0.0.7:5005" << "" << 0;
+    QTest::newRow("bad port") << plain << false << "127.0.0.7:x" << "127.0.0.7" << 0;
+    QTest::newRow("IPv6 address") << plain << false << "::1" << "" << 0;
+    QTest::newRow("host name") << plain << false << "host.example:5005" << "" << 0;
+    QTest::newRow("five numbers") << plain << false << "1.2.3.4.5:5005" << "" << 0;
+    QTest::newRow("number above 255") << plain << false << "127.0.0.256:5005" << "" << 0;
+    QTest::newRow("scene folder climbs out") << "../x" << false << "127.0.0.7:5005" << "" << 0;
+    QTest::newRow("file is a link out of the folder") << "ini-linked" << true << "127.0.0.7:5005" << "" << 0;
 }
 
 void TestConnectionInfo::replacementAddresses()
 {
+    QFETCH(QString, scene);
+    QFETCH(bool, linkedOut);
     QFETCH(QString, value);
-    TestScene scene(QStringLiteral("ini-replace"), 2);
-    RunningScene::setCurrent(&scene);
+    TestScene running(scene, 2);
+    RunningScene::setCurrent(&running);
     const QString path = RunningScene::folder() + QStringLiteral("/connect.ini");
+    QVERIFY(QDir().mkpath(RunningScene::folder()));
+    const QString outside = QDir::homePath() + QStringLiteral("/elsewhere.ini");
+    const QString written = linkedOut ? outside : path;
     QFile::remove(path);
+    QFile::remove(outside);
     {
-        QSettings ini(path, QSettings::IniFormat);
+        QSettings ini(written, QSettings::IniFormat);
         ini.setValue(QStringLiteral("connect count"), 2);
         ini.setValue(QStringLiteral("Connect 0"), QString());
         ini.setValue(QStringLiteral("Connect 1"), QStringLiteral("10.1.1.1:36350"));
         ini.setValue(QStringLiteral("Connect 1 cid"), 6);
         ini.setValue(QStringLiteral("10.1.1.1:36350new IP"), value);
     }
+    if (linkedOut)
+        QVERIFY(QFile::link(outside, path));
     QHash<int, QString> addresses;
     QHash<int, int> ports;
     readReplacementAddresses(addresses, ports);
     QTEST(addresses.value(6), "address");
     QTEST(ports.value(6), "port");
+    if (linkedOut) {
+        // Nor is the file outside written through the link.
+        QFile before(outside);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray text = before.readAll();
+        before.close();
+        registerConnectIniEntry(QStringLiteral("127.0.0.2"), 9000, 3, QStringLiteral("DUNMARSH Gateway"), false);
+        QFile after(outside);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), text);
+    }
     RunningScene::setCurrent(nullptr);
 }
 

@@ -81,6 +81,7 @@ void TestScreenReading::init()
 
 void TestScreenReading::cleanup()
 {
+    HMIService::setLogClock({});
     delete f;
     f = nullptr;
 }
@@ -180,17 +181,26 @@ void TestScreenReading::readGroupReady()
 void TestScreenReading::logCycle()
 {
     QVERIFY(RecordingLogBackend::current);
-    const QDateTime start = currentLogTime();
+    // Cycles 3 and 6 run late; each is stamped with the time it ran.
+    const QDateTime start(QDate(2026, 3, 1), QTime(23, 59, 58));
+    const QList<int> ranAt = {1, 2, 6, 7, 8, 14};
+    QDateTime now = start;
+    HMIService::setLogClock([&now] { return now; });
     QList<int> logged;
-    for (int cycle = 1; cycle <= 6; ++cycle) {
+    QStringList stamps;
+    for (int cycle = 1; cycle <= ranAt.size(); ++cycle) {
+        now = start.addSecs(ranAt.at(cycle - 1));
         RecordingLogBackend::current->recorder.clear();
         f->service->slot_logCycle();
         QCoreApplication::sendPostedEvents();
-        if (!RecordingLogBackend::current->recorder.ofType(1005).isEmpty())
+        QCOMPARE(currentLogTime(), now);
+        for (const auto &e : RecordingLogBackend::current->recorder.ofType(1005)) {
             logged << cycle;
+            stamps << e.value.toString();
+        }
     }
     QCOMPARE(logged, (QList<int>{3, 6}));
-    QCOMPARE(start.secsTo(currentLogTime()), qint64(6));
+    QCOMPARE(stamps, (QStringList{"2026-03-02 00:00:04", "2026-03-02 00:00:12"}));
 }
 
 QTEST_GUILESS_MAIN(TestScreenReading)

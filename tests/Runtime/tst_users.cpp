@@ -28,6 +28,7 @@ private slots:
     void modelDisplay();
     void modelEditRules();
     void groupGrants();
+    void addUser_data();
     void addUser();
     void addRefusedWhenFull();
     void removeUsers();
@@ -240,23 +241,87 @@ void TestUsers::groupGrants()
     QVERIFY(m->setData(m->index(4, 3), 2));
 }
 
+namespace {
+QList<QVariantList> userRows()
+{
+    QList<QVariantList> rows;
+    QSqlQuery q(QStringLiteral("select Id, Name, Password, GroupNumber, LogoffTime from Users order by Id"));
+    while (q.next())
+        rows << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
+    return rows;
+}
+} // namespace
+
+void TestUsers::addUser_data()
+{
+    QTest::addColumn<QString>("logon");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("lastName"); // row 6; empty: no such row
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<bool>("converted");
+    QTest::newRow("no placeholder row") << "admin" << "adm" << "" << true << false;
+    QTest::newRow("a real user last") << "admin" << "adm" << "next" << true << false;
+    QTest::newRow("a real user named like a new one") << "admin" << "adm" << "user6" << true << false;
+    QTest::newRow("bare placeholder") << "admin" << "adm" << "user" << true << true;
+    QTest::newRow("right of a non-admin group") << "keeper" << "k" << "user" << true << true;
+    QTest::newRow("no user administration right") << "anna" << "it's" << "user" << false << false;
+    QTest::newRow("nobody logged on") << "" << "" << "user" << false << false;
+}
+
 void TestUsers::addUser()
 {
+    QFETCH(QString, logon);
+    QFETCH(QString, password);
+    QFETCH(QString, lastName);
+    QFETCH(bool, added);
+    QFETCH(bool, converted);
+    QSqlQuery q;
+    if (lastName.isEmpty()) {
+        QVERIFY(q.exec(QStringLiteral("delete from Users where Id = 6")));
+    } else {
+        q.prepare(QStringLiteral("update Users set Name = ? where Id = 6"));
+        q.addBindValue(lastName);
+        QVERIFY(q.exec());
+    }
     UserModel *m = getUserModel();
-    QVERIFY(addDefaultUser());
-    QCOMPARE(m->rowCount(), 7);
-    // The former new-user row is an ordinary user now, stored as it is used,
-    // and locked until a password is set.
-    QSqlQuery q(QStringLiteral("select Name, Password, GroupNumber, LogoffTime from Users where Id = 6"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("user6"));
-    QCOMPARE(q.value(2).toInt(), 1);
-    QCOMPARE(q.value(3).toInt(), 5);
-    QVERIFY(!checkLogon(QStringLiteral("user6"), QStringLiteral("482604")));
+    if (!logon.isEmpty())
+        QVERIFY(checkLogon(logon, password));
+    const QList<QVariantList> before = userRows();
+    const QMap<int, QString> namesBefore = UserTables::instance().userNames;
+    const QMap<int, QString> passwordsBefore = UserTables::instance().userPasswords;
     UserTables::setNewUserPassword(QStringLiteral("482604"));
-    QVERIFY(addDefaultUser());
+    QCOMPARE(addDefaultUser(), added);
     UserTables::setNewUserPassword(QString());
-    QVERIFY(checkLogon(QStringLiteral("user7"), QStringLiteral("482604")));
+    QCOMPARE(m->rowCount(), before.size() + (added ? 1 : 0));
+
+    const QList<QVariantList> after = userRows();
+    for (int i = 0; i < before.size(); ++i) {
+        const QVariantList &row = before.at(i);
+        const int id = row.at(0).toInt();
+        const QVariantList now = after.value(i);
+        if (converted && id == 6) {
+            QCOMPARE(now.at(1).toString(), QStringLiteral("user6"));
+            QCOMPARE(now.at(3).toInt(), 1);
+            QCOMPARE(now.at(4).toInt(), 5);
+            QCOMPARE(UserTables::instance().userPasswords.value(6), QStringLiteral("482604"));
+            continue;
+        }
+        QCOMPARE(now, row);
+        QCOMPARE(UserTables::instance().userNames.value(id), namesBefore.value(id));
+        QCOMPARE(UserTables::instance().userPasswords.value(id), passwordsBefore.value(id));
+    }
+    if (!added)
+        return;
+    // The new row is stored as logon uses it.
+    const QVariantList created = after.last();
+    const int id = created.at(0).toInt();
+    QVERIFY(id > before.last().at(0).toInt());
+    QCOMPARE(created.at(1).toString(), QStringLiteral("user%1").arg(id));
+    QCOMPARE(created.at(2).toString(), QStringLiteral("482604"));
+    QCOMPARE(created.at(3).toInt(), 1);
+    QCOMPARE(created.at(4).toInt(), 5);
+    logoffUser();
+    QVERIFY(checkLogon(QStringLiteral("user%1").arg(id), QStringLiteral("482604")));
 }
 
 void TestUsers::addRefusedWhenFull()
@@ -265,6 +330,7 @@ void TestUsers::addRefusedWhenFull()
     for (int i = 0; i < 44; ++i)
         q.exec(QStringLiteral("insert into Users (Name) values ('u')"));
     UserModel *m = getUserModel();
+    QVERIFY(checkLogon(QStringLiteral("admin"), QStringLiteral("adm")));
     QCOMPARE(m->rowCount(), 50);
     QVERIFY(addDefaultUser());
     QCOMPARE(m->rowCount(), 51);

@@ -560,6 +560,10 @@ void TestCloudStandin::accountsSurviveARestart()
     QTemporaryDir dir;
     QVERIFY(m_server->start(dir.path()));
     QVERIFY(m_server->commandOk(QStringLiteral("adduser gina pw-g gina@example.test")));
+    // The account file is readable by its owner only.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(dir.filePath(QStringLiteral("standin.sqlite"))) & others, QFileDevice::Permissions());
     m_server->stop();
     QVERIFY(!m_server->isRunning());
     QVERIFY(m_server->stoppedCleanly());

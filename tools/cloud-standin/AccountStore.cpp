@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -32,8 +33,18 @@ bool AccountStore::open(const QString &dir, QString *error)
         *error = QStringLiteral("cannot create data folder %1").arg(dir);
         return false;
     }
+    // Password digests live here: the file is its owner's alone, made so
+    // before anything is written to it (the journals take its mode).
+    const QString path = QDir(dir).filePath(QStringLiteral("standin.sqlite"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = QStringLiteral("cannot create %1 for its owner only").arg(path);
+        return false;
+    }
+    file.close();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(QDir(dir).filePath(QStringLiteral("standin.sqlite")));
+    db.setDatabaseName(path);
     if (!db.open()) {
         *error = db.lastError().text();
         return false;

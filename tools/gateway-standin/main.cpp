@@ -12,14 +12,19 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
-    p.addOption({"listen", "Address to listen on (loopback by default).", "address", "127.0.0.1"});
+    p.addOption({{"host", "listen"}, "Address to listen on (loopback by default).", "address", "127.0.0.1"});
     p.addOption({"port", "UDP port.", "port", "5000"});
+    p.addOption({"allow-remote", "Allow listening on a non-loopback address."});
     p.process(app);
-    const QHostAddress host(p.value("listen"));
+    const QHostAddress host(p.value("host"));
     bool ok = false;
     const int port = p.value("port").toInt(&ok);
     if (host.isNull() || !ok || port < 1 || port > 65535) {
         std::fprintf(stderr, "bad address or port\n");
+        return 2;
+    }
+    if (!host.isLoopback() && !p.isSet("allow-remote")) {
+        std::fprintf(stderr, "refusing to listen on %s without --allow-remote\n", qPrintable(host.toString()));
         return 2;
     }
     GatewayServer server;

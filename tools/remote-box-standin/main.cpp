@@ -1,4 +1,4 @@
-// Stand-in remote box: orvo-remotebox-standin --host 127.0.0.x [--port 3636]
+// Stand-in remote box: orvo-remotebox-standin --host 127.0.0.x [--port 3636] [--allow-remote]
 //   [--serial0 PATH] [--serial1 PATH] [--tcp0 HOST:PORT] [--tcp1 HOST:PORT] [--silent]
 //   [--rtu0 PATH] [--rtu1 PATH] [--rtu-flavour modbus|dvp]
 #include "ModbusRtuBridge.h"
@@ -49,11 +49,16 @@ int main(int argc, char **argv)
     parser.addOption({"rtu0", "Modbus RTU line behind port 0 (records become RTU frames).", "path"});
     parser.addOption({"rtu1", "Modbus RTU line behind port 1.", "path"});
     parser.addOption({"rtu-flavour", "Records of the RTU lines: modbus or dvp.", "name", "modbus"});
+    parser.addOption({"allow-remote", "Allow listening on a non-loopback address."});
     parser.process(app);
 
     RemoteBoxServer box;
     const QHostAddress host(parser.value("host"));
     const quint16 port = quint16(parser.value("port").toUInt());
+    if (!host.isNull() && !host.isLoopback() && !parser.isSet("allow-remote")) {
+        std::fprintf(stderr, "refusing to listen on %s without --allow-remote\n", qPrintable(parser.value("host")));
+        return 2;
+    }
     if (host.isNull() || !box.listen(host, port)) {
         std::fprintf(stderr, "cannot listen on %s:%u\n", qPrintable(parser.value("host")), unsigned(port));
         return 1;

@@ -1,5 +1,6 @@
 #include "L2Socket.h"
 
+#include "SceneConnectFile.h"
 #include "SceneRelayDirectory.h"
 #include "UdpSocket.h"
 
@@ -18,8 +19,7 @@ std::atomic<double> s_timeoutScale {1.0};
 
 QString connectIniPath(const SceneRelayDirectory::View &scene)
 {
-    return QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/") + scene.sceneFolder
-        + QStringLiteral("/connect.ini");
+    return SceneConnectFile::resolve(SceneConnectFile::sceneFolder(scene.sceneFolder));
 }
 
 } // namespace
@@ -135,7 +135,7 @@ void L2Socket::prepareRoute()
     if (!scene.running)
         return;
     const QString path = connectIniPath(scene);
-    if (!QFile::exists(path))
+    if (path.isEmpty() || !QFile::exists(path))
         return;
     QSettings ini(path, QSettings::IniFormat);
     m_retryLimit = scene.sceneKind == 2 ? 3 : 4;

@@ -1,5 +1,6 @@
 #include "RWSocket.h"
 
+#include "SceneConnectFile.h"
 #include "SceneRelayDirectory.h"
 #include "TunnelPacket.h"
 
@@ -170,17 +171,24 @@ void RWSocket::applyAddressReplacement()
     const SceneRelayDirectory::View scene = SceneRelayDirectory::instance().scene();
     if (!scene.running)
         return;
-    const QString path = QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/")
-        + scene.sceneFolder + QStringLiteral("/connect.ini");
+    const QString path = SceneConnectFile::resolve(SceneConnectFile::sceneFolder(scene.sceneFolder));
+    if (path.isEmpty()) {
+        m_remoteAddress = defaultRemoteAddress();
+        return;
+    }
     QSettings ini(path, QSettings::IniFormat);
     const QString value =
         ini.value(addressKey() + QStringLiteral("new IP"), QString::fromLatin1(DefaultBoxAddressText)).toString();
     const QStringList parts = value.split(QLatin1Char(':'));
-    const QString text = parts.size() >= 3 ? parts.at(1) : parts.at(0);
-    if (text == QLatin1String(DefaultBoxAddressText))
+    const QString text = (parts.size() >= 3 ? parts.at(1) : parts.at(0)).trimmed();
+    if (text == QLatin1String(DefaultBoxAddressText)) {
         m_remoteAddress = defaultRemoteAddress();
-    else
-        m_remoteAddress = QHostAddress(text.trimmed());
+    } else if (!SceneConnectFile::isIPv4Text(text)) {
+        qWarning() << "connect.ini: replacement" << value << "of" << addressKey() << "is no IPv4 address; kept the default";
+        m_remoteAddress = defaultRemoteAddress();
+    } else {
+        m_remoteAddress = QHostAddress(text);
+    }
 }
 
 RWSocket::Path RWSocket::choosePath()
@@ -590,6 +598,9 @@ void RWSocket::handleReply(const char *data, int size, bool viaRelay)
 
     if (complete && h.status == TunnelPacket::Ok) {
         emit stateChanged(portState(3));
+        // A reply shorter than a whole record carries no value: the request
+        // failed, however much of it arrived.
+        const bool whole = payloadLen >= quint32(m_messageSize);
         QByteArray rec;
         bool found = false;
         {
@@ -601,17 +612,28 @@ void RWSocket::handleReply(const char *data, int size, bool viaRelay)
                 TunnelPacket::readHeader(s.packet, kHeaderSize, &sent);
                 if (sent.function != h.function || sent.typeCode != h.typeCode)
                     continue;
-                rec = recordFromPayload(data + kHeaderSize, payloadLen);
+                if (whole) {
+                    rec = recordFromPayload(data + kHeaderSize, payloadLen);
+                } else {
+                    rec = recordFromPayload(s.packet + kHeaderSize, quint32(qMax(0, s.sentLength - kHeaderSize)));
+                    markFailure(m_typeCode, rec.data(), StatusFailed);
+                }
                 s.state = 0;
                 found = true;
                 break;
             }
         }
         if (found) {
-            m_timeoutCount = 0;
+            if (whole)
+                m_timeoutCount = 0;
+            else
+                qDebug() << "short reply" << payloadLen << "of" << m_messageSize << "for sn" << h.seq;
             handUp(rec);
         } else if (viaRelay && m_typeCode == 11 && h.function == FC_DATA && h.typeCode == 11) {
-            handUp(recordFromPayload(data + kHeaderSize, payloadLen));
+            if (whole)
+                handUp(recordFromPayload(data + kHeaderSize, payloadLen));
+            else
+                qDebug() << "short record" << payloadLen << "dropped";
         } else if (viaRelay) {
             qDebug() << "can find sn " << h.seq;
         }

@@ -512,6 +512,12 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
                 qDebug() << "unexpect read data packet" << unexpectText(msg, c);
                 for (char b : pdu)
                     qDebug("%02x", quint8(b));
+            } else {
+                // No item can be matched to its variable: none holds a current value.
+                for (CommVariable *v : c->requestVarsList) {
+                    v->quality = CommVariable::Refused;
+                    stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+                }
             }
         } else {
             const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, n);

@@ -1,6 +1,7 @@
 #include "tcpModbus.h"
 
 #include "RWSocket.h"
+#include "SceneConnectFile.h"
 #include "SceneRelayDirectory.h"
 #include "TcpModbusMSG.h"
 #include "TcpModbusTunnelMessage.h"
@@ -169,9 +170,9 @@ int tcpModbus::lookupRoute(const QHostAddress &address, quint16 port)
         return known;
     int route = RouteDirect;
     const SceneRelayDirectory::View scene = SceneRelayDirectory::instance().scene();
-    if (scene.running) {
-        const QString path = QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/")
-            + scene.sceneFolder + QStringLiteral("/connect.ini");
+    const QString path =
+        scene.running ? SceneConnectFile::resolve(SceneConnectFile::sceneFolder(scene.sceneFolder)) : QString();
+    if (!path.isEmpty()) {
         QSettings ini(path, QSettings::IniFormat);
         const QString key = QStringLiteral("%1:%2").arg(address.toString()).arg(port);
         if (ini.contains(key)) {

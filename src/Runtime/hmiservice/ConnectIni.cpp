@@ -1,7 +1,9 @@
 #include "ConnectIni.h"
 
 #include "RunningScene.h"
+#include "SceneConnectFile.h"
 
+#include <QDebug>
 #include <QSettings>
 #include <QStringList>
 
@@ -32,7 +34,10 @@ void registerConnectIniEntry(const QString &address, quint16 port, int number, c
 {
     if (!RunningScene::current() || replaced)
         return;
-    QSettings ini(RunningScene::folder() + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+    const QString path = SceneConnectFile::resolve(RunningScene::folder());
+    if (path.isEmpty())
+        return;
+    QSettings ini(path, QSettings::IniFormat);
     const QString e = entryText(address, port);
     const int n = ini.value(QStringLiteral("connect count"), 0).toInt();
     for (int i = 0; i < n; ++i) {
@@ -60,7 +65,10 @@ void registerMonitorIniEntry(const QString &address, quint16 port, int number, c
 {
     if (!RunningScene::current())
         return;
-    QSettings ini(RunningScene::folder() + QStringLiteral("/connectForMonitor.ini"), QSettings::IniFormat);
+    const QString path = SceneConnectFile::resolve(RunningScene::folder(), QStringLiteral("connectForMonitor.ini"));
+    if (path.isEmpty())
+        return;
+    QSettings ini(path, QSettings::IniFormat);
     const QString e = entryText(address, port);
     if (ini.contains(key(p, " cid")) && ini.value(key(p, " cid")).toInt() == number) {
         if (ini.value(key(p, " driverType")).toString().isEmpty())
@@ -81,7 +89,10 @@ void readReplacementAddresses(QHash<int, QString> &addresses, QHash<int, int> &p
 {
     if (!RunningScene::current())
         return;
-    QSettings ini(RunningScene::folder() + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+    const QString path = SceneConnectFile::resolve(RunningScene::folder());
+    if (path.isEmpty())
+        return;
+    QSettings ini(path, QSettings::IniFormat);
     for (int i = 0; i < ini.value(QStringLiteral("connect count"), 0).toInt(); ++i) {
         const QString v = ini.value(key(i)).toString();
         if (v.isEmpty())
@@ -95,6 +106,10 @@ void readReplacementAddresses(QHash<int, QString> &addresses, QHash<int, int> &p
             parts.removeFirst();
         if (parts.size() != 2)
             continue;
+        if (!SceneConnectFile::isIPv4Text(parts.at(0))) {
+            qWarning() << "connect.ini: replacement" << r << "of" << v << "is no IPv4 address; kept the default";
+            continue;
+        }
         bool ok = false;
         const uint port = parts.at(1).toUInt(&ok);
         addresses.insert(cid, parts.at(0));

@@ -26,6 +26,17 @@
 
 namespace {
 
+HMIService::Clock &logClock()
+{
+    static HMIService::Clock clock;
+    return clock;
+}
+
+QDateTime logClockNow()
+{
+    return logClock() ? logClock()() : QDateTime::currentDateTime();
+}
+
 struct PortSettings
 {
     QString name;
@@ -95,7 +106,7 @@ HMIService::HMIService(const QString &projectDir, QObject *runtimeWindow, QObjec
     s.logCycleTimer = new QTimer(this);
     connect(s.logCycleTimer, SIGNAL(timeout()), this, SLOT(slot_logCycle()));
     s.logCycleTimer->start(1000);
-    s.logStartTime = QDateTime::currentDateTime();
+    s.logStartTime = logClockNow();
 
     if (runtimeWindow) {
         connect(runtimeWindow, SIGNAL(screenChanged(int, bool)), this, SLOT(slot_activateScreen(int, bool)));
@@ -638,9 +649,17 @@ void HMIService::slot_writeCorrespondAreaPointer(int) {}
 
 void HMIService::slot_writePageAreaPointer() {}
 
+void HMIService::setLogClock(const Clock &clock)
+{
+    logClock() = clock;
+}
+
 void HMIService::slot_logCycle()
 {
     TagServiceState &s = tagState();
+    // Each cycle is stamped with the time it actually ran, so a late timer
+    // delays a row but never shifts the rows after it.
+    s.logStartTime = logClockNow();
     for (CyclicLogEntry *e : qAsConst(s.cyclicLogEntries)) {
         if (e->remainingMs > 1000) {
             e->remainingMs -= 1000;
@@ -649,5 +668,4 @@ void HMIService::slot_logCycle()
             e->remainingMs = e->periodMs;
         }
     }
-    s.logStartTime = s.logStartTime.addSecs(1);
 }

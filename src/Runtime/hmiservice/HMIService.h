@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 // The runtime's tag service: loads the project's connections, tags and
 // alarms, creates the driver services and carries values both ways. Its
@@ -18,6 +21,10 @@ public:
     // The job mailbox under `key`, examined whenever its value arrives;
     // `connectId` selects the date-and-time area of jobs 40 and 41.
     void watchJobMailbox(int key, int connectId);
+
+    // The clock that stamps each log cycle; the system clock when unset.
+    using Clock = std::function<QDateTime()>;
+    static void setLogClock(const Clock &clock);
 
 signals:
     void screenChanged(int screen);

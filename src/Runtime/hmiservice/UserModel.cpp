@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDebug>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlRelation>
 #include <QTimer>
 
@@ -252,13 +253,14 @@ QMap<int, QString> getUserTables()
 bool addDefaultUser()
 {
     UserModel *m = getUserModel();
-    if (!m || m->rowCount() > MaxRows)
+    if (!m || m->rowCount() > MaxRows || !hasUserAdministrationRight())
         return false;
     QSqlQuery q;
     q.prepare(QStringLiteral("insert into Users (Name) values (?)"));
     q.addBindValue(QStringLiteral("user"));
     if (!q.exec())
         return false;
+    const int created = q.lastInsertId().toInt();
     m->select();
     qDebug() << "user rows" << m->rowCount();
     UserTables &u = t();
@@ -268,6 +270,10 @@ bool addDefaultUser()
             continue;
         const int id = m->data(m->index(row, 0), Qt::DisplayRole).toInt();
         const QString name = QStringLiteral("user") + QString::number(id);
+        // Only the new row, or a placeholder still holding the bare insert's
+        // name, becomes a default user: a real user in that place keeps its row.
+        if (id != created && m->record(row).value(1).toString() != QLatin1String("user"))
+            continue;
         u.userNames[id] = name;
         u.userPasswords[id] = password;
         u.userGroups[id] = 1;

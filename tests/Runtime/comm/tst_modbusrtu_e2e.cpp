@@ -30,7 +30,9 @@ QByteArray record(int station, int dir, int area, int start, int count, const QB
 }
 
 // A box on its own loopback address whose port 1 is a serial line to a
-// libmodbus slave.
+// libmodbus slave. On a busy machine the slave's thread may answer late;
+// the bridge waits long enough for that (a slave that never answers still
+// ends the request, well before the tunnel gives up on it).
 struct RtuLine
 {
     SerialPtyPair pty;
@@ -38,11 +40,12 @@ struct RtuLine
     RemoteBoxServer box;
     std::unique_ptr<ModbusRtuBridge> bridge;
 
-    bool start(const QString &host, ModbusRtuBridge::Flavour flavour, int slaveId = 1)
+    bool start(const QString &host, ModbusRtuBridge::Flavour flavour, int slaveId = 1, int answerTimeoutMs = 2000)
     {
         if (!pty.start() || !slave.start(pty.plcSide(), slaveId))
             return false;
         bridge.reset(new ModbusRtuBridge(flavour));
+        bridge->setAnswerTimeout(answerTimeoutMs);
         if (!bridge->open(pty.boxSide()))
             return false;
         bridge->attachTo(box, 1);
@@ -199,11 +202,11 @@ void TestModbusRtuEndToEnd::writesReachTheSlave()
     addVar(3, 0, 40, 4, 9, -1, 60000);
     addVar(4, 4, 30, 1, 9, 0, 60000);
     addVar(5, 4, 50, 4, 6, -1, 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(getConnectionState(0), 2, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(getConnectionState(0), 2, 20000);
     // Updates are kept one per variable: let every first read land before
     // writing, or a late read result would stand in for a write's.
     for (int id = 1; id <= 5; ++id)
-        QTRY_COMPARE_WITH_TIMEOUT(valueState(id), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(valueState(id), 0, 20000);
     QList<CommUpdate> before;
     takeCommUpdates(before);
     QCOMPARE(writeCommVariable(1, "\x21\x43", 2), 0);
@@ -211,31 +214,40 @@ void TestModbusRtuEndToEnd::writesReachTheSlave()
     QCOMPARE(writeCommVariable(3, "\x0a", 1), 0);
     QCOMPARE(writeCommVariable(4, "\x01", 1), 0);
     QCOMPARE(writeCommVariable(5, "\x44\x33\x22\x11", 4), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(line.slave.holding(20), quint16(0x4321), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(line.slave.coil(5), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(line.slave.coil(41) && line.slave.coil(43), 5000);
-    QVERIFY(!line.slave.coil(40) && !line.slave.coil(42));
-    QTRY_COMPARE_WITH_TIMEOUT(line.slave.holding(30), quint16(0x800F), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(line.slave.holding(50), quint16(0x3344), 5000);
-    QCOMPARE(line.slave.holding(51), quint16(0x1122));
-    // Every write is confirmed to the tag service.
+    // Every write is confirmed to the tag service; results are collected
+    // while waiting, since a later update of a variable replaces its earlier one.
     QSet<int> confirmed;
-    QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                 QList<CommUpdate> ups;
-                                 takeCommUpdates(ups);
-                                 for (const CommUpdate &u : ups) {
-                                     if (u.kind == CommUpdate::WriteResult && u.status == 0)
-                                         confirmed.insert(u.variableId);
-                                 }
-                                 return confirmed.size() == 5;
-                             }()),
-                             5000);
+    QList<CommUpdate> failed;
+    const auto collect = [&] {
+        QList<CommUpdate> ups;
+        takeCommUpdates(ups);
+        for (const CommUpdate &u : ups) {
+            if (u.kind != CommUpdate::WriteResult)
+                continue;
+            if (u.status == 0)
+                confirmed.insert(u.variableId);
+            else
+                failed << u;
+        }
+        return confirmed.size() == 5 || !failed.isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(collect(), 30000);
+    QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("write of %1 failed: %2")
+                                              .arg(failed.value(0).variableId)
+                                              .arg(failed.value(0).status)));
+    QCOMPARE(line.slave.holding(20), quint16(0x4321));
+    QVERIFY(line.slave.coil(5));
+    QVERIFY(line.slave.coil(41) && line.slave.coil(43));
+    QVERIFY(!line.slave.coil(40) && !line.slave.coil(42));
+    QCOMPARE(line.slave.holding(30), quint16(0x800F));
+    QCOMPARE(line.slave.holding(50), quint16(0x3344));
+    QCOMPARE(line.slave.holding(51), quint16(0x1122));
 }
 
 void TestModbusRtuEndToEnd::wrongStationGoesOffline()
 {
     RtuLine line;
-    QVERIFY(line.start("127.0.24.3", ModbusRtuBridge::Modbus, 1));
+    QVERIFY(line.start("127.0.24.3", ModbusRtuBridge::Modbus, 1, 150));
     QCOMPARE(openModbusConnection(serialConnection(0, 9)), 1);
     addVar(1, 4, 0, 2, 4);
     bool offline = false;

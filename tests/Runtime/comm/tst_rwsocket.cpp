@@ -214,18 +214,22 @@ private slots:
     {
         QTest::addColumn<quint32>("lengthField");
         QTest::addColumn<int>("payloadBytes");
-        QTest::addColumn<bool>("handedUp");
-        QTest::newRow("1300 with 276 bytes") << quint32(1300) << 276 << true;
-        QTest::newRow("1300 with 275 bytes") << quint32(1300) << 275 << false;
-        QTest::newRow("260 with 259 bytes") << quint32(260) << 259 << false;
-        QTest::newRow("claims 4 GB") << quint32(0xFFFFFFFF) << 260 << false;
-        QTest::newRow("short record is padded") << quint32(10) << 10 << true;
+        QTest::addColumn<int>("outcome"); // 0: the data, else the status of the record handed up
+        const int data = 0, failed = RWSocket::StatusFailed, notice = RWSocket::StatusLinkNotice;
+        QTest::newRow("1300 with 276 bytes") << quint32(1300) << 276 << data;
+        QTest::newRow("exactly one record") << quint32(260) << 260 << data;
+        QTest::newRow("1300 with 275 bytes") << quint32(1300) << 275 << notice;
+        QTest::newRow("260 with 259 bytes") << quint32(260) << 259 << notice;
+        QTest::newRow("claims 4 GB") << quint32(0xFFFFFFFF) << 260 << notice;
+        QTest::newRow("one byte short of a record") << quint32(259) << 259 << failed;
+        QTest::newRow("short record") << quint32(10) << 10 << failed;
+        QTest::newRow("zero-length reply") << quint32(0) << 0 << failed;
     }
     void completenessOfReplies()
     {
         QFETCH(quint32, lengthField);
         QFETCH(int, payloadBytes);
-        QFETCH(bool, handedUp);
+        QFETCH(int, outcome);
         m_box->setDataMode(RemoteBoxServer::Silent);
         auto t = openTunnel(1, 1);
         QTRY_VERIFY(t->linkPhase() == 3);
@@ -235,16 +239,15 @@ private slots:
         QTRY_COMPARE(m_box->receivedOf(2).size(), 1);
         QByteArray payload(payloadBytes, 'p');
         m_box->sendToClient(replyFor(m_box->receivedOf(2).first(), payload, lengthField));
-        QTest::qWait(200);
-        const QList<QByteArray> got = drain(*t);
+        QList<QByteArray> got;
+        QTRY_VERIFY((got += drain(*t), !got.isEmpty()));
         QCOMPARE(got.size(), 1);
-        if (!handedUp) {
-            // Only a link notice comes back, never the short record.
-            QCOMPARE(got.first(), QByteArray(14, '\0') + char(4) + QByteArray(245, '\0'));
+        if (outcome != 0) {
+            // A link notice, or the request handed back as failed: never the short data.
+            QCOMPARE(got.first(), QByteArray(14, '\0') + char(outcome) + QByteArray(245, '\0'));
         } else {
             QCOMPARE(got.first().size(), 260);
-            QCOMPARE(got.first().left(qMin(payloadBytes, 260)), payload.left(260));
-            QCOMPARE(got.first().mid(payloadBytes), QByteArray(qMax(0, 260 - payloadBytes), '\0'));
+            QCOMPARE(got.first(), payload.left(260));
         }
     }
 
@@ -463,27 +466,47 @@ private slots:
 
     void connectIniReplacesAddress_data()
     {
-        QTest::addColumn<bool>("middle");
-        QTest::newRow("plain") << false;
-        QTest::newRow("three parts") << true;
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("value"); // %1: the box's address
+        QTest::addColumn<bool>("linkedOut");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("plain") << "Local/demo" << "%1" << false << true;
+        QTest::newRow("three parts") << "Local/demo" << "x:%1:y" << false << true;
+        QTest::newRow("scene folder climbs out") << "../x" << "%1" << false << false;
+        QTest::newRow("file is a link out of the folder") << "Local/linked" << "%1" << true << false;
+        QTest::newRow("IPv6 address") << "Local/demo" << "::1" << false << false;
+        QTest::newRow("host name") << "Local/demo" << "host.example" << false << false;
+        QTest::newRow("five numbers") << "Local/demo" << "1.2.3.4.5" << false << false;
     }
     void connectIniReplacesAddress()
     {
-        QFETCH(bool, middle);
+        QFETCH(QString, scene);
+        QFETCH(QString, value);
+        QFETCH(bool, linkedOut);
+        QFETCH(bool, replaced);
         // Nothing listens at the default; the scene's file names the box.
-        RWSocket::setDefaultRemoteAddress(QHostAddress("127.0.10.250"));
-        const QString folder = QStringLiteral("Local/demo");
-        const QString dir = QDir::homePath() + "/Documents/Projects/" + folder;
+        const QHostAddress fallback("127.0.10.250");
+        RWSocket::setDefaultRemoteAddress(fallback);
+        const QString dir = QDir::homePath() + "/Documents/Projects/" + scene;
         QVERIFY(QDir().mkpath(dir));
+        const QString outside = QDir::homePath() + "/elsewhere";
+        QVERIFY(QDir().mkpath(outside));
+        const QString written = (linkedOut ? outside : dir) + "/connect.ini";
+        QFile::remove(dir + "/connect.ini");
         {
-            QSettings ini(dir + "/connect.ini", QSettings::IniFormat);
+            QSettings ini(written, QSettings::IniFormat);
             ini.clear();
-            const QString text = middle ? QStringLiteral("x:%1:y").arg(m_host.toString()) : m_host.toString();
-            ini.setValue("192.168.125.1:3638new IP", text);
+            ini.setValue("192.168.125.1:3638new IP", value.contains("%1") ? value.arg(m_host.toString()) : value);
         }
+        if (linkedOut)
+            QVERIFY(QFile::link(written, dir + "/connect.ini"));
         StatePage page;
-        SceneRelayDirectory::instance().setScene(&page, 2, folder);
+        SceneRelayDirectory::instance().setScene(&page, 2, scene);
         auto t = openTunnel(0, 2);
+        if (!replaced) {
+            QCOMPARE(t->remoteAddress(), fallback);
+            return;
+        }
         QCOMPARE(t->remoteAddress(), m_host);
         QTRY_COMPARE(m_box->receivedOf(1).size(), 1);
         QTRY_VERIFY(page.states.contains(quint16((2 << 8) + 2)));

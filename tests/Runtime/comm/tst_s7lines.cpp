@@ -352,6 +352,36 @@ private slots:
         QCOMPARE(getConnectionState(0), 2);
     }
 
+    // An item list answered with another number of items than asked for.
+    void itemCountMismatch_data()
+    {
+        QTest::addColumn<QByteArray>("ack");
+        QTest::newRow("one item for two") << QByteArray::fromHex("32030000000000020006000004 01 ff0400100102");
+        QTest::newRow("three items for two")
+            << QByteArray::fromHex("32030000000000020012000004 03 ff0400100102 ff0400100304 ff0400100506");
+    }
+    void itemCountMismatch()
+    {
+        QFETCH(QByteArray, ack);
+        Bench b(13);
+        QVERIFY(b.start());
+        QCOMPARE(openPpiMpiConnection(serial(0, 2, false)), 1);
+        // Two areas: read as a list of two items.
+        addVar(0, 0, 0x84, 0, 2, 3, -1, 1);
+        addVar(1, 0, 0x83, 0, 2, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(readResult(0), 0, 10000);
+        QTRY_COMPARE(readResult(1), 0);
+        QList<CommUpdate> ups;
+        takeCommUpdates(ups);
+        ups.clear();
+        b.line.setResponder([ack](const QByteArray &rec) {
+            return S7BoxLine::answerRecord(quint8(rec.at(9)), 0, ack);
+        });
+        QTRY_VERIFY((takeCommUpdates(ups), hasUpdate(ups, 0, 2) && hasUpdate(ups, 1, 2)));
+        QCOMPARE(readResult(0), 2);
+        QCOMPARE(readResult(1), 2);
+    }
+
     // A read the box never answers comes back from the tunnel as failed.
     void unansweredRead()
     {

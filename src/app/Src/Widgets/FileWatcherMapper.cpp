@@ -17,6 +17,7 @@ FileWatcherMapper::FileWatcherMapper(QObject* parent)
     FileWatcherServer* server = FileWatcherServer::instance();
     connect(server, &FileWatcherServer::fileAdded, this, &FileWatcherMapper::fileAdded);
     connect(server, &FileWatcherServer::fileRemoved, this, &FileWatcherMapper::fileRemoved);
+    connect(server, &FileWatcherServer::folderRescan, this, &FileWatcherMapper::folderRescan);
 }
 
 void FileWatcherMapper::addWatcher(const QString& path, FileWatcherNew* watcher)
@@ -54,4 +55,11 @@ void FileWatcherMapper::fileRemoved(const QString& prjpath, const QString& filen
     const QString name = QFileInfo(prjpath + QLatin1Char('/') + filename).fileName();
     for (FileWatcherNew* w : listeners)
         w->onFileDeleted(name);
+}
+
+void FileWatcherMapper::folderRescan(const QString& prjpath)
+{
+    const QList<FileWatcherNew*> listeners = m_listeners.values(prjpath);
+    for (FileWatcherNew* w : listeners)
+        w->onRescan();
 }

@@ -19,6 +19,7 @@ public:
 public slots:
     void fileAdded(const QString& prjpath, const QString& filename);
     void fileRemoved(const QString& prjpath, const QString& filename);
+    void folderRescan(const QString& prjpath);
 
 private:
     explicit FileWatcherMapper(QObject* parent = nullptr);

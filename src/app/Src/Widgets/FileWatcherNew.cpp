@@ -29,3 +29,8 @@ void FileWatcherNew::onFileDeleted(const QString& filename)
 {
     emit fileDeleted(filename);
 }
+
+void FileWatcherNew::onRescan()
+{
+    emit rescanNeeded();
+}

@@ -16,10 +16,13 @@ public:
 
     virtual void onFileAdded(const QString& filename);
     virtual void onFileDeleted(const QString& filename);
+    // Reports of the folder were lost; what it holds must be read again.
+    virtual void onRescan();
 
 signals:
     void fileAdded(const QString& filename);
     void fileDeleted(const QString& filename);
+    void rescanNeeded();
 
 private:
     QFileInfo m_secondFile;

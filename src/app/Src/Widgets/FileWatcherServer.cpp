@@ -45,6 +45,7 @@ FileWatcherServer::FileWatcherServer(QObject* parent)
     auto* worker = new IocpThread(m_port, this);
     connect(worker, &IocpThread::fileAdded, this, &FileWatcherServer::fileAdded);
     connect(worker, &IocpThread::fileRemoved, this, &FileWatcherServer::fileRemoved);
+    connect(worker, &IocpThread::folderRescan, this, &FileWatcherServer::folderRescan);
     worker->start(QThread::InheritPriority);
     m_workers.append(worker);
 }
@@ -111,6 +112,11 @@ QString FileWatcherServer::folderOfWatch(int watchId) const
     QMutexLocker locker(&m_watchMutex);
     const WatchRecord* r = m_byId.value(watchId);
     return r ? r->folderPath : QString();
+}
+
+void FileWatcherServer::setReadingPaused(bool paused)
+{
+    m_port->setPaused(paused);
 }
 
 void FileWatcherServer::watchEnded(int watchId)

@@ -30,10 +30,13 @@ public:
     QString folderOfWatch(int watchId) const;
     // Worker side: the platform reported that a watch ended by itself.
     void watchEnded(int watchId);
+    // Leaves the system's change queue unread while set (lets a test fill it).
+    void setReadingPaused(bool paused);
 
 signals:
     void fileAdded(const QString& prjpath, const QString& filename);
     void fileRemoved(const QString& prjpath, const QString& filename);
+    void folderRescan(const QString& prjpath);
 
 private:
     explicit FileWatcherServer(QObject* parent = nullptr);

@@ -28,10 +28,15 @@ void IocpThread::run()
                     emit fileRemoved(folder, c.name);
                 break;
             }
-            case DirectoryWatcherBackend::Rescan:
-                // The system dropped changes it could not hold; they are lost.
+            case DirectoryWatcherBackend::Rescan: {
+                // The system dropped changes it could not hold: only a fresh
+                // look at the folder tells what it holds now.
                 qDebug() << "overflow.";
+                const QString folder = m_server->folderOfWatch(c.watchId);
+                if (!folder.isEmpty())
+                    emit folderRescan(folder);
                 break;
+            }
             case DirectoryWatcherBackend::WatchEnded:
                 qDebug() << QStringLiteral("failed with error %1: %2")
                                 .arg(2).arg(QStringLiteral("the watched folder is gone"));

@@ -16,6 +16,8 @@ public:
 signals:
     void fileAdded(const QString& prjpath, const QString& filename);
     void fileRemoved(const QString& prjpath, const QString& filename);
+    // Changes of the folder were dropped; its listeners must read it afresh.
+    void folderRescan(const QString& prjpath);
 
 protected:
     void run() override;

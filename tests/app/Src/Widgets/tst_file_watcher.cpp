@@ -50,6 +50,7 @@ private slots:
     void missingFolderReportsNothing();
     void manyChangesArrive();
     void watchedFolderRemoved();
+    void overflowReportsRescan();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -197,6 +198,32 @@ void TestFileWatcher::watchedFolderRemoved()
     QSignalSpy added(&again, &FileWatcherNew::fileAdded);
     QVERIFY(touch(folder + "/back.txt"));
     QTRY_COMPARE(names(added), QStringList{"back.txt"});
+}
+
+void TestFileWatcher::overflowReportsRescan()
+{
+    QFile limitFile("/proc/sys/fs/inotify/max_queued_events");
+    if (!limitFile.open(QIODevice::ReadOnly))
+        QSKIP("the system's change queue size is unknown");
+    const int limit = limitFile.readAll().trimmed().toInt();
+    if (limit <= 0 || limit > (1 << 20))
+        QSKIP("the system's change queue is too large to fill here");
+    FileWatcher watcher(m_dir->path(), QString());
+    QSignalSpy rescans(&watcher, &FileWatcherNew::rescanNeeded);
+    // With the queue unread, more changes than it holds overflow it; an
+    // addition and a removal are two changes.
+    FileWatcherServer::instance()->setReadingPaused(true);
+    const QString file = m_dir->filePath("churn");
+    bool made = true;
+    for (int i = 0; i < limit / 2 + 64 && made; ++i)
+        made = touch(file) && QFile::remove(file);
+    FileWatcherServer::instance()->setReadingPaused(false);
+    QVERIFY(made);
+    QTRY_VERIFY_WITH_TIMEOUT(rescans.count() >= 1, 30000);
+    // Reports go on after the overflow.
+    QSignalSpy added(&watcher, &FileWatcherNew::fileAdded);
+    QVERIFY(touch(m_dir->filePath("after.txt")));
+    QTRY_VERIFY_WITH_TIMEOUT(names(added).contains("after.txt"), 30000);
 }
 
 QTEST_MAIN(TestFileWatcher)

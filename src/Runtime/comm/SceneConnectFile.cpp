@@ -1,0 +1,48 @@
+#include "SceneConnectFile.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+QString SceneConnectFile::sceneFolder(const QString &sceneName)
+{
+    return QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/") + sceneName;
+}
+
+QString SceneConnectFile::resolve(const QString &sceneFolder, const QString &fileName)
+{
+    if (sceneFolder.isEmpty())
+        return QString();
+    const QStringList parts = QString(sceneFolder).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    if (parts.contains(QStringLiteral(".."))) {
+        qWarning() << "scene folder" << sceneFolder << "leaves the projects folder; its" << fileName << "is not used";
+        return QString();
+    }
+    const QString path = sceneFolder + QLatin1Char('/') + fileName;
+    const QFileInfo file(path);
+    // A file that is not there yet is created right in the folder.
+    if (!file.exists() && !file.isSymLink())
+        return path;
+    const QString folder = QFileInfo(sceneFolder).canonicalFilePath();
+    const QString target = file.canonicalFilePath();
+    if (folder.isEmpty() || target.isEmpty() || QFileInfo(target).absolutePath() != folder) {
+        qWarning() << path << "leads out of its scene folder; it is not used";
+        return QString();
+    }
+    return path;
+}
+
+bool SceneConnectFile::isIPv4Text(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return false;
+    for (int i = 1; i <= 4; ++i) {
+        if (m.captured(i).toInt() > 255)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Where the running scene's connection files may be read and written, and
+// which replacement addresses they may give. The files are edited by hand
+// and shared with scenes from elsewhere, so neither a path nor an address
+// in them is taken on trust.
+class SceneConnectFile
+{
+public:
+    // The user's folder of a scene: home, "/Documents", "/Projects/", name.
+    static QString sceneFolder(const QString &sceneName);
+    // `fileName` inside `sceneFolder`, or empty when the folder climbs out
+    // with ".." or the file is a link that resolves outside the folder.
+    static QString resolve(const QString &sceneFolder, const QString &fileName = QStringLiteral("connect.ini"));
+    // True only for a dotted IPv4 address of four decimal parts up to 255.
+    static bool isIPv4Text(const QString &text);
+};
