@@ -27,7 +27,9 @@
 #include "UserLoginPage.h"
 #include "UserNewRegisterPage.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDateTime>
 #include <QMap>
 #include <QComboBox>
@@ -648,6 +650,56 @@ private slots:
         page.passwordEdit()->setText(QStringLiteral("typed2"));
         page.accountBox()->setEditText(QStringLiteral("nobody1"));
         QVERIFY(page.passwordEdit()->text().isEmpty());
+        clearLogins();
+    }
+
+    // Typing goes where the keyboard sends it; the password field takes over
+    // only for a picked row or a typed name that is remembered.
+    void typingNextToRememberedName_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("pickOffered");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("passwordFocused");
+        QTest::newRow("new name beginning alike") << "abx" << false << "abx" << false;
+        QTest::newRow("remembered name typed whole") << "abcde1" << false << "abcde1" << true;
+        QTest::newRow("offered row picked") << "ab" << true << "abcde1" << true;
+    }
+    void typingNextToRememberedName()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, pickOffered);
+        QFETCH(QString, account);
+        QFETCH(bool, passwordFocused);
+        clearLogins();
+        storeLogin(QStringLiteral("abcde1"), QString(), 0, 0, 10);
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.accountBox()->setFocus();
+        page.accountBox()->lineEdit()->clear();
+        QTRY_VERIFY(page.accountBox()->hasFocus());
+        // Keys go to whatever has the keyboard, as a user's typing does.
+        QWidget* const keyboard = nullptr;
+        for (const QChar c : keys)
+            QTest::keyClick(keyboard, c.toLatin1());
+        if (pickOffered) {
+            QTRY_VERIFY(page.accountBox()->completer()->popup()->isVisible());
+            // Highlighting a row is no pick yet.
+            QTest::keyClick(keyboard, Qt::Key_Down);
+            QCOMPARE(page.enteredAccountName(), account);
+            QVERIFY(page.accountBox()->hasFocus());
+            QTest::keyClick(keyboard, Qt::Key_Return);
+        }
+        QCOMPARE(page.enteredAccountName(), account);
+        QVERIFY2(page.passwordEdit()->text().isEmpty(), qPrintable(page.passwordEdit()->text()));
+        if (passwordFocused) {
+            QTRY_VERIFY(page.passwordEdit()->hasFocus());
+        } else {
+            QVERIFY(page.accountBox()->hasFocus());
+            QVERIFY(!page.passwordEdit()->hasFocus());
+        }
         clearLogins();
     }
 

@@ -25,6 +25,7 @@
 #define ORVO_LOGIN_HAS_TRAY 1
 #endif
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -197,6 +198,13 @@ void UserLoginPage::buildWidgets()
     m_accountBox->setFixedHeight(int(0.077 * H));
     m_accountBox->setMaxVisibleItems(5);
     m_accountBox->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    // Remembered names are offered in a list; writing them over the typing
+    // would make a new name that begins like one of them unreachable.
+    m_accountBox->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    connect(m_accountBox->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_typedName = text; });
+    connect(m_accountBox->completer(), QOverload<const QString&>::of(&QCompleter::activated), this,
+            &UserLoginPage::on_userNameChanged);
     m_accountBox->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("[a-zA-Z0-9~@#$%^&*._\\+\\-\\x4e00-\\x9fa5]+$")), m_accountBox));
     m_accountBox->setStyleSheet(QStringLiteral(
@@ -587,7 +595,13 @@ void UserLoginPage::on_userNameChanged(const QString& text)
     m_passwordEdit->clear();
     m_rememberBox->setChecked(false);
     m_autoLoginBox->setChecked(false);
-    if (found >= 0) {
+    // A row only highlighted in the completion list is not picked yet: the
+    // user may still be typing.
+    QAbstractItemView* offered = m_accountBox->completer()->popup();
+    const bool listed = offered && offered->isVisible();
+    if (found >= 0 && !(listed && text != m_typedName)) {
+        if (listed)
+            offered->hide();
         m_passwordEdit->setFocus();
         if (m_accountBox->currentText().isEmpty())
             m_accountBox->setFocus();

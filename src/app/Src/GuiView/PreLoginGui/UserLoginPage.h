@@ -111,6 +111,8 @@ private:
     QList<bool> m_autoLoginFlags;
     QList<qint64> m_lastLoginTimes;
     int m_rememberedCount = 0;
+    // The account text as the user last typed it (not as completed).
+    QString m_typedName;
     bool m_signInRunning = false;
     // Guarded: the main window's quit path deletes the icon later.
     QPointer<SystemTrayIcon> m_trayIcon;
