@@ -79,6 +79,10 @@ void ForgetPwdPage::processLocalMsg(ushort cmdCode, QByteArray)
 {
     if (cmdCode != ShowLoginPage)
         return;
+    // Only the last step sends it, after the service took the new password.
+    if (!m_resetAccount.isEmpty())
+        emit passwordReset(m_resetAccount);
+    m_resetAccount.clear();
     m_accountEdit->clear();
     m_emailEdit->clear();
     hide();
@@ -146,6 +150,7 @@ void ForgetPwdPage::on_btnApply_clicked()
     delete m_loadingPage;
     m_loadingPage = nullptr;
     if (result.first == 1) {
+        m_resetAccount = account;
         m_verifyPage->setUserId(result.second);
         m_verifyPage->show();
         m_verifyPage->raise();

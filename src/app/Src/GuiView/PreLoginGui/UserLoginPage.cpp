@@ -135,6 +135,7 @@ UserLoginPage::UserLoginPage(QWidget* parent, SystemTrayIcon* tray, int pageKind
             Qt::QueuedConnection);
     m_forgetPwdPage = new ForgetPwdPage(this);
     m_forgetPwdPage->hide();
+    connect(m_forgetPwdPage, &ForgetPwdPage::passwordReset, this, &UserLoginPage::forgetSavedPassword);
     m_registerPage = new UserNewRegisterPage(this);
     connectQueued(m_registerPage, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
                   SLOT(processLocalMsg(quint16, QByteArray)));
@@ -737,6 +738,34 @@ void UserLoginPage::rememberSignedInAccount(const QString& name, const QString& 
     m_rememberFlags.prepend(info.rememberPWD != 0);
     m_autoLoginFlags.prepend(info.autoLogin != 0);
     m_lastLoginTimes.prepend(info.lastLogin);
+}
+
+void UserLoginPage::forgetSavedPassword(const QString& account)
+{
+    const QString name = account.trimmed().toLower();
+    int found = -1;
+    for (int i = 0; i < m_accountNames.size(); ++i) {
+        if (m_accountNames.at(i).trimmed().toLower() == name) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0)
+        return;
+    // The old password no longer signs in: drop it, and with it the
+    // automatic sign-in that would use it.
+    m_savedPasswords[found].clear();
+    m_rememberFlags[found] = false;
+    m_autoLoginFlags[found] = false;
+    LoginInfoRow info;
+    info.userName = name;
+    info.lastLogin = m_lastLoginTimes.at(found);
+    writeLoginInfo(info, 1);
+    if (m_accountBox->currentText().trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+        m_passwordEdit->clear();
+        m_rememberBox->setChecked(false);
+        m_autoLoginBox->setChecked(false);
+    }
 }
 
 void UserLoginPage::addRegisteredAccount()

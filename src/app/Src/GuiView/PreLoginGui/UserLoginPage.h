@@ -83,6 +83,7 @@ private slots:
     void on_autoLogin_checked(int state);
     void on_userNameChanged(const QString& text);
     void deleteItem(QModelIndex index);
+    void forgetSavedPassword(const QString& account);
 
 private:
     void buildWidgets();
