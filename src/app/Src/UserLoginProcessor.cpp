@@ -59,6 +59,16 @@ QByteArray cutUtf8(const QString& text)
 {
     return text.toUtf8().left(text.size());
 }
+
+// The requests hash a password in different encodings; only for ASCII do
+// they all give the same bytes, so only ASCII can sign in as it was set.
+bool isAsciiPassword(const QString& password)
+{
+    for (const QChar c : password)
+        if (c.unicode() > 0x7F)
+            return false;
+    return true;
+}
 }
 
 UserLoginProcessor::UserLoginProcessor(QObject* parent)
@@ -105,6 +115,8 @@ void UserLoginProcessor::takeResult(InputPacket& packet, const char* slot)
 quint8 UserLoginProcessor::sendUserRegister(const QString& account, const QString& password,
                                             const QString& email)
 {
+    if (!isAsciiPassword(password))
+        return m_result = kRefused;
     const QByteArray d = md5Of(password.toLatin1());
     AssemblyData inner;
     inner.appendString(email);
@@ -127,9 +139,11 @@ QPair<quint8, quint64> UserLoginProcessor::sendLoginFirstStep(const QString& nam
                                                                quint8 expectedState)
 {
     m_done = 0;
+    m_accountId = 0;
+    if (!isAsciiPassword(password))
+        return qMakePair(m_loginResult = kRefused, m_accountId);
     m_password = password;
     m_loginResult = 255;
-    m_accountId = 0;
     AssemblyData payload;
     payload.appendString(name);
     connect(m_operator, SIGNAL(readyRead(InputPacket&)), this,
@@ -290,6 +304,8 @@ void UserLoginProcessor::recvResetPwdSecondStep(InputPacket& p)
 quint8 UserLoginProcessor::sendResetPwdThirdStep(const QString& code, const QString& newPassword,
                                                  quint64 accountId)
 {
+    if (!isAsciiPassword(newPassword))
+        return m_result = kRefused;
     const QByteArray a = md5Of(cutUtf8(code));
     const QByteArray b = md5Of(cutUtf8(newPassword));
     const KeyObject key = keyFrom(a);
@@ -313,6 +329,8 @@ void UserLoginProcessor::recvResetPwdThirdStep(InputPacket& p)
 
 quint8 UserLoginProcessor::sendModifyPwd(const QString& newPassword)
 {
+    if (!isAsciiPassword(newPassword))
+        return m_result = kRefused;
     return requestResult(0x1213, SLOT(recvModifyPwd(InputPacket&)), md5Of(newPassword.toLatin1()), 1);
 }
 

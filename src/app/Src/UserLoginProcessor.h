@@ -95,7 +95,8 @@ private:
     QByteArray m_discoveryKey;
 };
 
-// Result bytes: 1 success, 255 no reply, others are service codes.
+// Result bytes: 1 success, 255 no reply, others are service codes; 22 also
+// when refused before sending (a password with non-ASCII characters, say).
 quint8 userRegister(const QString& account, const QString& password, const QString& email);
 QPair<quint8, quint64> userLogin(const QString& name, const QString& password,
                                  QList<quint64>& idList, quint8 expectedState);
