@@ -897,8 +897,10 @@ private slots:
         LoginInfoRow row;
         row.userName = QStringLiteral("op01");
         row.lastLogin = 7;
-        // Updating a row that does not exist writes nothing.
-        QCOMPARE(writeLoginInfo(row, 1), 1);
+        // The result is the rows written: updating or deleting a row that
+        // does not exist writes none.
+        QCOMPARE(writeLoginInfo(row, 1), 0);
+        QCOMPARE(writeLoginInfo(row, 2), 0);
         QVERIFY(storedLogins().isEmpty());
         QCOMPARE(writeLoginInfo(row, 0), 1);
         row.autoLogin = 1;
@@ -906,10 +908,10 @@ private slots:
         QCOMPARE(writeLoginInfo(row, 1), 1);
         QCOMPARE(storedLogins().value(QStringLiteral("op01")).lastLogin, qint64(9));
         QCOMPARE(storedLogins().value(QStringLiteral("op01")).autoLogin, 1);
-        // Unknown operations leave the row alone.
+        // Unknown operations leave the row alone and say so.
         row.lastLogin = 11;
-        QCOMPARE(writeLoginInfo(row, 3), 1);
-        QCOMPARE(writeLoginInfo(row, -1), 1);
+        QCOMPARE(writeLoginInfo(row, 3), -1);
+        QCOMPARE(writeLoginInfo(row, -1), -1);
         QCOMPARE(storedLogins().value(QStringLiteral("op01")).lastLogin, qint64(9));
         QCOMPARE(writeLoginInfo(row, 2), 1);
         QVERIFY(storedLogins().isEmpty());

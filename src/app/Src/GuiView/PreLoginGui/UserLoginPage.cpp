@@ -110,19 +110,20 @@ int writeLoginInfo(const LoginInfoRow& info, int operation)
 {
     createLoginInfoTable();
     if (operation < 0 || operation > 2)
-        return 1;
+        return -1;
     // A replaced or deleted saved password is dropped from the secret store
-    // too, so no orphaned secret outlives its account row.
+    // too, so no orphaned secret outlives its account row; a row the
+    // database kept still needs its secret.
     const QString old = storedPasswordForm(info.userName);
+    int written = -1;
     switch (operation) {
-    case 0: saveLoginInfo(info); break;
-    case 1: updateLoginInfo(info); break;
-    case 2: deleteLoginInfo(info.userName); break;
-    default: break;
+    case 0: written = saveLoginInfo(info); break;
+    case 1: written = updateLoginInfo(info); break;
+    default: written = deleteLoginInfo(info.userName); break;
     }
-    if (!old.isEmpty() && (operation == 2 || old != info.userPWD))
+    if (written > 0 && !old.isEmpty() && (operation == 2 || old != info.userPWD))
         SecretStore::forget(QByteArray::fromHex(old.toLatin1()));
-    return 1;
+    return written;
 }
 
 UserLoginPage::UserLoginPage(QWidget* parent, SystemTrayIcon* tray, int pageKind)

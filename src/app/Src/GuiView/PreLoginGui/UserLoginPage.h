@@ -25,6 +25,8 @@ struct LoginInfoRow;
 // that cannot be converted is left as it was and false is returned.
 bool codeSavedPassword(QString& text, bool toStored);
 // Creates the saved-login table, then 0 saves, 1 updates, 2 deletes the row.
+// Rows written (0: no such row to update or delete), -1 when the database
+// refused or the operation is unknown.
 int writeLoginInfo(const LoginInfoRow& info, int operation);
 
 // The sign-in window: account and password, remembered accounts, local
