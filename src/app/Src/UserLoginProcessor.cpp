@@ -493,11 +493,14 @@ QPair<quint8, QStringList> getValidServer(const QString& name)
     return p.sendGetValidServer(name);
 }
 
-bool connectValidServer(const QString& name)
+bool connectValidServer(const QString& name, quint8* failure)
 {
     const auto discovery = getValidServer(name);
-    if (discovery.first == 26)
+    if (discovery.first == 26) {
+        if (failure)
+            *failure = 26;
         return false;
+    }
     QList<QPair<QString, quint16>> hosts;
     for (const QString& entry : discovery.second) {
         const QStringList parts = entry.split(QLatin1Char(':'), Qt::KeepEmptyParts);
@@ -514,8 +517,11 @@ bool connectValidServer(const QString& name)
         l2->useServer(h.first, h.second);
         return true;
     }
-    if (NetworkConfig::getInstance()->IsTestMode == 1)
+    if (NetworkConfig::getInstance()->IsTestMode == 1) {
+        if (failure)
+            *failure = 255;
         return false;
+    }
     QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
     const QStringList last = settings.value(QStringLiteral("last server")).toString().split(
         QLatin1Char(':'), Qt::KeepEmptyParts);

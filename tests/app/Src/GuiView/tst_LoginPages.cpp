@@ -213,6 +213,7 @@ private slots:
         QTest::newRow("test mode, discovery unanswered") << 1 << "silent 1206 on" << resultCodeText(255);
         QTest::newRow("test mode, no server listed") << 1 << "servers none" << resultCodeText(255);
         QTest::newRow("discovery result 26") << 0 << "discovery-result 26" << resultCodeText(26);
+        QTest::newRow("test mode, discovery result 26") << 1 << "discovery-result 26" << resultCodeText(26);
     }
     void noServerObtainable()
     {

@@ -140,9 +140,10 @@ void ForgetPwdPage::on_btnApply_clicked()
     }
     if (m_needServerLookup) {
         m_needServerLookup = false;
-        if (!connectValidServer(account)) {
+        quint8 noServer = 255;
+        if (!connectValidServer(account, &noServer)) {
             m_requestRunning = false;
-            return showError(resultCodeText(26));
+            return showError(resultCodeText(noServer));
         }
     }
     const QPair<quint8, quint64> result = resetPwdFirstStep(account, email);

@@ -11,7 +11,6 @@
 #include "LocalMsgCode.h"
 #include "LoginInfoTable.h"
 #include "NavigationBar.h"
-#include "NetworkConfig.h"
 #include "NetworkState.h"
 #include "PasswordEdit.h"
 #include "RequestWait.h"
@@ -370,7 +369,8 @@ void UserLoginPage::on_btnLogin_clicked()
     }
     checkNetworkValid();
     const QString account = accountText.trimmed();
-    const bool served = connectValidServer(account);
+    quint8 noServer = 255;
+    const bool served = connectValidServer(account, &noServer);
     QPair<quint8, quint64> result(0, 0);
     if (served) {
         loginReplyIds.clear();
@@ -381,7 +381,7 @@ void UserLoginPage::on_btnLogin_clicked()
     if (!served) {
         if (isQuitting())
             return;
-        return finishLoginAttempt(resultCodeText(NetworkConfig::getInstance()->IsTestMode == 1 ? 255 : 26));
+        return finishLoginAttempt(resultCodeText(noServer));
     }
     if (result.first == 1) {
         trace(__FILE__, __LINE__, QStringLiteral("login success!"));
