@@ -659,17 +659,18 @@ private slots:
     void typingNextToRememberedName_data()
     {
         QTest::addColumn<QString>("keys");
-        QTest::addColumn<bool>("pickOffered");
+        QTest::addColumn<QString>("pick");
         QTest::addColumn<QString>("account");
         QTest::addColumn<bool>("passwordFocused");
-        QTest::newRow("new name beginning alike") << "abx" << false << "abx" << false;
-        QTest::newRow("remembered name typed whole") << "abcde1" << false << "abcde1" << true;
-        QTest::newRow("offered row picked") << "ab" << true << "abcde1" << true;
+        QTest::newRow("new name beginning alike") << "abx" << "" << "abx" << false;
+        QTest::newRow("remembered name typed whole") << "abcde1" << "" << "abcde1" << true;
+        QTest::newRow("offered row picked with the keys") << "ab" << "keys" << "abcde1" << true;
+        QTest::newRow("offered row clicked") << "ab" << "mouse" << "abcde1" << true;
     }
     void typingNextToRememberedName()
     {
         QFETCH(QString, keys);
-        QFETCH(bool, pickOffered);
+        QFETCH(QString, pick);
         QFETCH(QString, account);
         QFETCH(bool, passwordFocused);
         clearLogins();
@@ -685,13 +686,18 @@ private slots:
         QWidget* const keyboard = nullptr;
         for (const QChar c : keys)
             QTest::keyClick(keyboard, c.toLatin1());
-        if (pickOffered) {
-            QTRY_VERIFY(page.accountBox()->completer()->popup()->isVisible());
+        QAbstractItemView* offered = page.accountBox()->completer()->popup();
+        if (pick == QLatin1String("keys")) {
+            QTRY_VERIFY(offered->isVisible());
             // Highlighting a row is no pick yet.
             QTest::keyClick(keyboard, Qt::Key_Down);
             QCOMPARE(page.enteredAccountName(), account);
             QVERIFY(page.accountBox()->hasFocus());
             QTest::keyClick(keyboard, Qt::Key_Return);
+        } else if (pick == QLatin1String("mouse")) {
+            QTRY_VERIFY(offered->isVisible());
+            const QRect row = offered->visualRect(offered->model()->index(0, 0));
+            QTest::mouseClick(offered->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
         }
         QCOMPARE(page.enteredAccountName(), account);
         QVERIFY2(page.passwordEdit()->text().isEmpty(), qPrintable(page.passwordEdit()->text()));
