@@ -233,7 +233,8 @@ void InitManagment::retryLogin()
     qDebug() << "!!! retry login~~~~~~~~";
     const QString name = currentUserName();
     const QString password = currentPassword();
-    if (connectValidServer(name)) {
+    quint8 noServer = 255;
+    if (connectValidServer(name, &noServer)) {
         QList<quint64> ids;
         userLogin(name, password, ids, 1);
     } else {
@@ -244,7 +245,7 @@ void InitManagment::retryLogin()
         QWidget* over = mainWindow;
         if (loginPageShownFlag && loginPage)
             over = loginPage;
-        HintMsgPage::information(over, resultCodeText(26), 0x10);
+        HintMsgPage::information(over, resultCodeText(noServer), 0x10);
     }
     retryRunning = false;
 }

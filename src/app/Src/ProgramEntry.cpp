@@ -1,5 +1,6 @@
 #include "ProgramEntry.h"
 
+#include "ExecutableLocation.h"
 #include "InputPacket.h"
 #include "LogHandler.h"
 #include "NotifyInfoIncludeHeader.h"
@@ -56,6 +57,14 @@ bool setUpLogging(const QString& startDir)
 
 QString programFolder(const char* argv0)
 {
+    // argv[0] is only what the starter typed: a bare name when started
+    // through PATH, which would make the working folder the program's.
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    // Before the application exists, the same answer from the system.
+    const QString dir = ExecutableLocation::directory();
+    if (!dir.isEmpty())
+        return dir;
     if (!argv0)
         return QDir::currentPath();
     return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();

@@ -24,7 +24,9 @@ void registerMetaTypes();
 // Creates "logs" under startDir and installs the handler on
 // "logs/logorvo.txt"; false (Qt's default output stays) when either fails.
 bool setUpLogging(const QString& startDir);
-// Folder part of argv[0], decoded with the locale codec.
+// Folder of the running program (QCoreApplication::applicationDirPath(), or
+// the system's answer before the application exists); the folder part of
+// argv[0] only when neither can tell.
 QString programFolder(const char* argv0);
 // The deployment's plugin folders first, then what Qt already has.
 QStringList libraryPathsFor(const QString& programDir, const QStringList& existing);

@@ -59,6 +59,16 @@ QByteArray cutUtf8(const QString& text)
 {
     return text.toUtf8().left(text.size());
 }
+
+// The requests hash a password in different encodings; only for ASCII do
+// they all give the same bytes, so only ASCII can sign in as it was set.
+bool isAsciiPassword(const QString& password)
+{
+    for (const QChar c : password)
+        if (c.unicode() > 0x7F)
+            return false;
+    return true;
+}
 }
 
 UserLoginProcessor::UserLoginProcessor(QObject* parent)
@@ -105,6 +115,8 @@ void UserLoginProcessor::takeResult(InputPacket& packet, const char* slot)
 quint8 UserLoginProcessor::sendUserRegister(const QString& account, const QString& password,
                                             const QString& email)
 {
+    if (!isAsciiPassword(password))
+        return m_result = kRefused;
     const QByteArray d = md5Of(password.toLatin1());
     AssemblyData inner;
     inner.appendString(email);
@@ -127,9 +139,11 @@ QPair<quint8, quint64> UserLoginProcessor::sendLoginFirstStep(const QString& nam
                                                                quint8 expectedState)
 {
     m_done = 0;
+    m_accountId = 0;
+    if (!isAsciiPassword(password))
+        return qMakePair(m_loginResult = kRefused, m_accountId);
     m_password = password;
     m_loginResult = 255;
-    m_accountId = 0;
     AssemblyData payload;
     payload.appendString(name);
     connect(m_operator, SIGNAL(readyRead(InputPacket&)), this,
@@ -290,6 +304,8 @@ void UserLoginProcessor::recvResetPwdSecondStep(InputPacket& p)
 quint8 UserLoginProcessor::sendResetPwdThirdStep(const QString& code, const QString& newPassword,
                                                  quint64 accountId)
 {
+    if (!isAsciiPassword(newPassword))
+        return m_result = kRefused;
     const QByteArray a = md5Of(cutUtf8(code));
     const QByteArray b = md5Of(cutUtf8(newPassword));
     const KeyObject key = keyFrom(a);
@@ -313,6 +329,8 @@ void UserLoginProcessor::recvResetPwdThirdStep(InputPacket& p)
 
 quint8 UserLoginProcessor::sendModifyPwd(const QString& newPassword)
 {
+    if (!isAsciiPassword(newPassword))
+        return m_result = kRefused;
     return requestResult(0x1213, SLOT(recvModifyPwd(InputPacket&)), md5Of(newPassword.toLatin1()), 1);
 }
 
@@ -475,11 +493,14 @@ QPair<quint8, QStringList> getValidServer(const QString& name)
     return p.sendGetValidServer(name);
 }
 
-bool connectValidServer(const QString& name)
+bool connectValidServer(const QString& name, quint8* failure)
 {
     const auto discovery = getValidServer(name);
-    if (discovery.first == 26)
+    if (discovery.first == 26) {
+        if (failure)
+            *failure = 26;
         return false;
+    }
     QList<QPair<QString, quint16>> hosts;
     for (const QString& entry : discovery.second) {
         const QStringList parts = entry.split(QLatin1Char(':'), Qt::KeepEmptyParts);
@@ -496,8 +517,11 @@ bool connectValidServer(const QString& name)
         l2->useServer(h.first, h.second);
         return true;
     }
-    if (NetworkConfig::getInstance()->IsTestMode == 1)
+    if (NetworkConfig::getInstance()->IsTestMode == 1) {
+        if (failure)
+            *failure = 255;
         return false;
+    }
     QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
     const QStringList last = settings.value(QStringLiteral("last server")).toString().split(
         QLatin1Char(':'), Qt::KeepEmptyParts);

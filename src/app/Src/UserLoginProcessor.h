@@ -95,13 +95,16 @@ private:
     QByteArray m_discoveryKey;
 };
 
-// Result bytes: 1 success, 255 no reply, others are service codes.
+// Result bytes: 1 success, 255 no reply, others are service codes; 22 also
+// when refused before sending (a password with non-ASCII characters, say).
 quint8 userRegister(const QString& account, const QString& password, const QString& email);
 QPair<quint8, quint64> userLogin(const QString& name, const QString& password,
                                  QList<quint64>& idList, quint8 expectedState);
 quint8 userLogout(quint64 accountId);
 QPair<quint8, QStringList> getValidServer(const QString& name);
-bool connectValidServer(const QString& name);
+// False when no server can be used; *failure then says why: 26 the service
+// finds this client too old, 255 no server answered or was listed.
+bool connectValidServer(const QString& name, quint8* failure = nullptr);
 QPair<quint8, quint64> resetPwdFirstStep(const QString& account, const QString& email);
 quint8 resetPwdSecondStep(quint64 accountId, const QString& code);
 quint8 resetPwdThirdStep(const QString& code, const QString& newPassword, quint64 accountId);

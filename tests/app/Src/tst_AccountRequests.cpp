@@ -100,6 +100,43 @@ private slots:
         QVERIFY(TcpToServer::getInstance()->heartBeatRunning());
     }
 
+    // A password sign-in could not reproduce is never sent, whatever the request.
+    void nonAsciiPasswordIsRefused_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("register, Latin-1 letter") << "register" << QStringLiteral("caf\u00e9123") << "1200";
+        QTest::newRow("register, beyond Latin-1") << "register" << QStringLiteral("\u5bc6\u7801123") << "1200";
+        QTest::newRow("sign-in, Latin-1 letter") << "login" << QStringLiteral("caf\u00e9123") << "1203";
+        QTest::newRow("reset, beyond Latin-1") << "reset" << QStringLiteral("\u20acuro1234") << "1212";
+        QTest::newRow("change, Latin-1 letter") << "change" << QStringLiteral("na\u00efve123") << "1213";
+    }
+    void nonAsciiPasswordIsRefused()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, password);
+        QFETCH(QString, command);
+        const int before = tcpCount(command);
+        QList<quint64> ids;
+        quint8 result = 0;
+        if (request == QLatin1String("register")) {
+            result = userRegister(QStringLiteral("uma01"), password, QStringLiteral("uma@example.com"));
+        } else if (request == QLatin1String("login")) {
+            const auto r = userLogin(QStringLiteral("alice"), password, ids, 0);
+            QCOMPARE(r.second, quint64(0));
+            result = r.first;
+        } else if (request == QLatin1String("reset")) {
+            result = resetPwdThirdStep(QStringLiteral("123456"), password, 1);
+        } else {
+            enterOnlineMode();
+            result = modifyPwd(password);
+            enterLocalMode();
+        }
+        QCOMPARE(result, quint8(22));
+        QCOMPARE(tcpCount(command), before);
+    }
+
     void waitEndsWhenStateIsNotTheExpectedOne()
     {
         enterOnlineMode();

@@ -118,7 +118,23 @@ private slots:
         QCOMPARE(paths, (QStringList{"/opt/orvo/plugins/imageformats", "/opt/orvo/plugins/platforms",
                                      "/opt/orvo/plugins/printsupport", "/opt/orvo/plugins/sqldrivers",
                                      "/opt/orvo/plugins", "/usr/lib/qt"}));
-        QCOMPARE(ProgramEntry::programFolder("/opt/orvo/Orvo"), QString("/opt/orvo"));
+    }
+
+    // The program's own folder, however it was started.
+    void programFolderIsTheProgramsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("argv0");
+        QTest::addColumn<bool>("given");
+        QTest::newRow("started through PATH") << QByteArray("Orvo") << true;
+        QTest::newRow("named elsewhere") << QByteArray("/opt/orvo/Orvo") << true;
+        QTest::newRow("no argv[0]") << QByteArray() << false;
+    }
+    void programFolderIsTheProgramsOwn()
+    {
+        QFETCH(QByteArray, argv0);
+        QFETCH(bool, given);
+        QCOMPARE(ProgramEntry::programFolder(given ? argv0.constData() : nullptr),
+                 QCoreApplication::applicationDirPath());
     }
 
     void windowsStyleWhenAvailable()
@@ -129,16 +145,24 @@ private slots:
         QVERIFY(QApplication::style());
     }
 
+    void wholePreparation_data()
+    {
+        QTest::addColumn<bool>("bareName");
+        QTest::newRow("started through PATH") << true;
+        QTest::newRow("argv[0] names another folder") << false;
+    }
     void wholePreparation()
     {
         // Started from one folder, program in another: logs stay in the
-        // start folder, the current directory becomes the program folder.
+        // start folder, the current directory becomes the program folder,
+        // whatever argv[0] says.
+        QFETCH(bool, bareName);
         QTemporaryDir tmp;
         QDir root(tmp.path());
         QVERIFY(root.mkpath("start") && root.mkpath("prog"));
         const QString old = QDir::currentPath();
         QVERIFY(QDir::setCurrent(root.filePath("start")));
-        QByteArray exe = root.filePath("prog/Orvo").toLocal8Bit();
+        QByteArray exe = bareName ? QByteArray("Orvo") : root.filePath("prog/Orvo").toLocal8Bit();
         char* argv[] = {exe.data(), nullptr};
         ProgramEntry::prepareEnvironment(1, argv);
         const QString now = QDir::currentPath();
@@ -146,13 +170,13 @@ private slots:
         qInstallMessageHandler(m_testHandler);
         QDir::setCurrent(old);
 
-        QCOMPARE(QFileInfo(now).canonicalFilePath(), QFileInfo(root.filePath("prog")).canonicalFilePath());
+        const QString program = QCoreApplication::applicationDirPath();
+        QCOMPARE(QFileInfo(now).canonicalFilePath(), QFileInfo(program).canonicalFilePath());
         QVERIFY(!root.exists("prog/logs"));
         QFile log(root.filePath("start/logs/logorvo.txt"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains(" Debug: after preparation\n"));
-        QCOMPARE(QCoreApplication::libraryPaths().value(0),
-                 QFileInfo(root.filePath("prog")).absoluteFilePath() + "/plugins/imageformats");
+        QCOMPARE(QCoreApplication::libraryPaths().value(0), program + "/plugins/imageformats");
     }
 
     void metaTypesRegistered()

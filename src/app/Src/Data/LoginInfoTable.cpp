@@ -28,24 +28,24 @@ void readLoginInfoRow(CppSQLite3Query &query, LoginInfoRow &row)
     row.lastLogin = LocalDBOperator::columnInt64(query, 4);
 }
 
-void saveLoginInfo(const LoginInfoRow &row)
+int saveLoginInfo(const LoginInfoRow &row)
 {
-    LocalDBOperator::getInstance()->insertData(
+    return LocalDBOperator::getInstance()->insertData(
         QStringLiteral("replace into %1([userName], [userPWD], [rememberPWD], [autoLogin], [lastLogin])"
                        "values(?, ?, ?, ?, ?)").arg(table()),
         {row.userName, row.userPWD, row.rememberPWD, row.autoLogin, row.lastLogin});
 }
 
-void updateLoginInfo(const LoginInfoRow &row)
+int updateLoginInfo(const LoginInfoRow &row)
 {
-    LocalDBOperator::getInstance()->updateData(
+    return LocalDBOperator::getInstance()->updateData(
         QStringLiteral("update %1 set [userPWD] = ?, [rememberPWD] = ?, [autoLogin] = ?, [lastLogin] = ? "
                        "where [userName] = ?").arg(table()),
         {row.userPWD, row.rememberPWD, row.autoLogin, row.lastLogin, row.userName});
 }
 
-void deleteLoginInfo(const QString &userName)
+int deleteLoginInfo(const QString &userName)
 {
-    LocalDBOperator::getInstance()->deleteData(
+    return LocalDBOperator::getInstance()->deleteData(
         QStringLiteral("delete from %1 where [userName] = ?").arg(table()), {userName});
 }

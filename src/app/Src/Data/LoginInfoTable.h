@@ -21,8 +21,9 @@ void createLoginInfoTable();
 // Rows oldest sign-in first; the caller reads, finalises, finishQuery().
 void queryLoginInfoList(CppSQLite3Query &query);
 void readLoginInfoRow(CppSQLite3Query &query, LoginInfoRow &row);
-void saveLoginInfo(const LoginInfoRow &row);
-void updateLoginInfo(const LoginInfoRow &row);
-void deleteLoginInfo(const QString &userName);
+// Rows written (0: no such row), -1 when the database refused.
+int saveLoginInfo(const LoginInfoRow &row);
+int updateLoginInfo(const LoginInfoRow &row);
+int deleteLoginInfo(const QString &userName);
 
 #endif

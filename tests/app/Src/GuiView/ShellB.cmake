@@ -13,7 +13,7 @@ if(TARGET orvo_gui)
   find_program(ORVO_GNOME_KEYRING gnome-keyring-daemon)
   orvo_add_qtest(tst_SavedPasswords
     SOURCES tst_SavedPasswords.cpp
-    LIBS orvo_gui
+    LIBS orvo_gui orvo_test_support
     TIMEOUT 60)
   if(ORVO_DBUS_RUN_SESSION AND ORVO_GNOME_KEYRING)
     # Again inside its own bus with an unlocked keyring, where the store must work.

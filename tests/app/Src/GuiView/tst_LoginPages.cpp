@@ -27,7 +27,9 @@
 #include "UserLoginPage.h"
 #include "UserNewRegisterPage.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDateTime>
 #include <QMap>
 #include <QComboBox>
@@ -211,6 +213,7 @@ private slots:
         QTest::newRow("test mode, discovery unanswered") << 1 << "silent 1206 on" << resultCodeText(255);
         QTest::newRow("test mode, no server listed") << 1 << "servers none" << resultCodeText(255);
         QTest::newRow("discovery result 26") << 0 << "discovery-result 26" << resultCodeText(26);
+        QTest::newRow("test mode, discovery result 26") << 1 << "discovery-result 26" << resultCodeText(26);
     }
     void noServerObtainable()
     {
@@ -651,6 +654,62 @@ private slots:
         clearLogins();
     }
 
+    // Typing goes where the keyboard sends it; the password field takes over
+    // only for a picked row or a typed name that is remembered.
+    void typingNextToRememberedName_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("passwordFocused");
+        QTest::newRow("new name beginning alike") << "abx" << "" << "abx" << false;
+        QTest::newRow("remembered name typed whole") << "abcde1" << "" << "abcde1" << true;
+        QTest::newRow("offered row picked with the keys") << "ab" << "keys" << "abcde1" << true;
+        QTest::newRow("offered row clicked") << "ab" << "mouse" << "abcde1" << true;
+    }
+    void typingNextToRememberedName()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, pick);
+        QFETCH(QString, account);
+        QFETCH(bool, passwordFocused);
+        clearLogins();
+        storeLogin(QStringLiteral("abcde1"), QString(), 0, 0, 10);
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.accountBox()->setFocus();
+        page.accountBox()->lineEdit()->clear();
+        QTRY_VERIFY(page.accountBox()->hasFocus());
+        // Keys go to whatever has the keyboard, as a user's typing does.
+        QWidget* const keyboard = nullptr;
+        for (const QChar c : keys)
+            QTest::keyClick(keyboard, c.toLatin1());
+        QAbstractItemView* offered = page.accountBox()->completer()->popup();
+        if (pick == QLatin1String("keys")) {
+            QTRY_VERIFY(offered->isVisible());
+            // Highlighting a row is no pick yet.
+            QTest::keyClick(keyboard, Qt::Key_Down);
+            QCOMPARE(page.enteredAccountName(), account);
+            QVERIFY(page.accountBox()->hasFocus());
+            QTest::keyClick(keyboard, Qt::Key_Return);
+        } else if (pick == QLatin1String("mouse")) {
+            QTRY_VERIFY(offered->isVisible());
+            const QRect row = offered->visualRect(offered->model()->index(0, 0));
+            QTest::mouseClick(offered->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        }
+        QCOMPARE(page.enteredAccountName(), account);
+        QVERIFY2(page.passwordEdit()->text().isEmpty(), qPrintable(page.passwordEdit()->text()));
+        if (passwordFocused) {
+            QTRY_VERIFY(page.passwordEdit()->hasFocus());
+        } else {
+            QVERIFY(page.accountBox()->hasFocus());
+            QVERIFY(!page.passwordEdit()->hasFocus());
+        }
+        clearLogins();
+    }
+
     void unreadableSavedPasswordIsNotListed()
     {
         clearLogins();
@@ -845,8 +904,10 @@ private slots:
         LoginInfoRow row;
         row.userName = QStringLiteral("op01");
         row.lastLogin = 7;
-        // Updating a row that does not exist writes nothing.
-        QCOMPARE(writeLoginInfo(row, 1), 1);
+        // The result is the rows written: updating or deleting a row that
+        // does not exist writes none.
+        QCOMPARE(writeLoginInfo(row, 1), 0);
+        QCOMPARE(writeLoginInfo(row, 2), 0);
         QVERIFY(storedLogins().isEmpty());
         QCOMPARE(writeLoginInfo(row, 0), 1);
         row.autoLogin = 1;
@@ -854,10 +915,10 @@ private slots:
         QCOMPARE(writeLoginInfo(row, 1), 1);
         QCOMPARE(storedLogins().value(QStringLiteral("op01")).lastLogin, qint64(9));
         QCOMPARE(storedLogins().value(QStringLiteral("op01")).autoLogin, 1);
-        // Unknown operations leave the row alone.
+        // Unknown operations leave the row alone and say so.
         row.lastLogin = 11;
-        QCOMPARE(writeLoginInfo(row, 3), 1);
-        QCOMPARE(writeLoginInfo(row, -1), 1);
+        QCOMPARE(writeLoginInfo(row, 3), -1);
+        QCOMPARE(writeLoginInfo(row, -1), -1);
         QCOMPARE(storedLogins().value(QStringLiteral("op01")).lastLogin, qint64(9));
         QCOMPARE(writeLoginInfo(row, 2), 1);
         QVERIFY(storedLogins().isEmpty());

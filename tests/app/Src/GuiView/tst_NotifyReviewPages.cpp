@@ -113,6 +113,8 @@ private:
     // Groups of bob whose ownership bob has offered to carol, one offer each.
     quint64 offerRefused = 0;
     quint64 offerAgreed = 0;
+    // A group of bob's that carol is invited into and has not answered.
+    quint64 inviteOpen = 0;
     // Devices bob has asked to move into carol's group, one pending request each.
     QMap<QString, Devices> pending;
 
@@ -203,6 +205,9 @@ private slots:
             {QStringLiteral("agree"), {QStringLiteral("lamp"), QStringLiteral("fan")}},
             {QStringLiteral("refuse"), {QStringLiteral("heater")}},
             {QStringLiteral("time-out"), {QStringLiteral("pump")}},
+            {QStringLiteral("twice-aa"), {QStringLiteral("kettle")}},
+            {QStringLiteral("twice-ar"), {QStringLiteral("oven")}},
+            {QStringLiteral("twice-ra"), {QStringLiteral("toaster")}},
         };
         int mac = 1;
         for (auto it = sets.cbegin(); it != sets.cend(); ++it) {
@@ -227,6 +232,10 @@ private slots:
             *gid = g.second;
             QCOMPARE(inviteUserToGroup(*gid, carolId), quint8(1));
         }
+        const auto barn = createGroup(QStringLiteral("Bob's barn"), QString());
+        QCOMPARE(barn.first, quint8(1));
+        inviteOpen = barn.second;
+        QCOMPARE(inviteUserToGroup(inviteOpen, carolId), quint8(1));
         userLogout(bobId);
         QCOMPARE(signIn(QStringLiteral("carol01"), QStringLiteral("secret3")), carolId);
         for (quint64 gid : {offerRefused, offerAgreed})
@@ -630,6 +639,82 @@ private slots:
         if (roleChanges) {
             QCOMPARE(roles.at(0).at(0).toULongLong(), gid);
             QCOMPARE(roles.at(0).at(1).toInt(), 1);
+        }
+    }
+
+    // The answer waits in a loop that still takes clicks: a second click
+    // during the wait sends nothing, whichever button it is.
+    void secondClickWhileAnswerWaits_data()
+    {
+        QTest::addColumn<quint16>("type");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<bool>("firstAgree");
+        QTest::addColumn<bool>("secondAgree");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<quint64>("id");
+        QTest::newRow("transfer: Agree, Agree again")
+            << quint16(0x1A21) << "twice-aa" << true << true << "Agreed" << quint64(640001);
+        QTest::newRow("transfer: Agree, then Refuse")
+            << quint16(0x1A21) << "twice-ar" << true << false << "Agreed" << quint64(640002);
+        QTest::newRow("transfer: Refuse, then Agree")
+            << quint16(0x1A21) << "twice-ra" << false << true << "Refused" << quint64(640003);
+        QTest::newRow("invitation: Agree, then Refuse")
+            << quint16(0x1A07) << QString() << true << false << "Agreed" << quint64(640004);
+    }
+    void secondClickWhileAnswerWaits()
+    {
+        QFETCH(quint16, type);
+        QFETCH(QString, set);
+        QFETCH(bool, firstAgree);
+        QFETCH(bool, secondAgree);
+        QFETCH(QString, outcome);
+        QFETCH(quint64, id);
+        const bool transfer = type == 0x1A21;
+        const quint16 answerCmd = transfer ? 0x1A22 : 0x1A08;
+        NotifyPage tab(nullptr, 1);
+        tab.show();
+        PanelAnswerer answerer;
+        const Devices d = pending.value(set);
+        QPushButton* agree = nullptr;
+        QPushButton* refuse = nullptr;
+        if (transfer) {
+            QVERIFY(!d.ids.isEmpty());
+            QVERIFY(openTransfer(tab, id, d));
+            agree = tab.transferReviewPage()->agreeButton();
+            refuse = tab.transferReviewPage()->refuseButton();
+        } else {
+            tab.enqueueNotify(push(id, type, NotifyPayloadBuilder().u64(inviteOpen).text(QStringLiteral("Bob's barn"))
+                                                 .u64(bobId).text(QStringLiteral("bob01")), bobId, carolId));
+            tab.on_processPackTimer_timeout();
+            QVERIFY(tab.rowFor(id));
+            tab.rowFor(id)->click();
+            QTRY_VERIFY(tab.groupReviewPage()->isVisible());
+            agree = tab.groupReviewPage()->agreeButton();
+            refuse = tab.groupReviewPage()->refuseButton();
+        }
+        NotifySummary* entry = entryOf(tab, id);
+        QVERIFY(entry);
+        const int before = tcpCount(answerCmd);
+        QVERIFY(standin.commandOk(QStringLiteral("delay %1 1500").arg(answerCmd, 0, 16)));
+
+        bool firstReturned = false;
+        bool secondDuringWait = false;
+        QTimer::singleShot(0, &tab, [&] {
+            secondDuringWait = !firstReturned;
+            (secondAgree ? agree : refuse)->click();
+        });
+        (firstAgree ? agree : refuse)->click();
+        firstReturned = true;
+
+        QVERIFY(secondDuringWait);
+        QCOMPARE(tcpCount(answerCmd), before + 1);
+        QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+        QCOMPARE(entry->processStatus, quint8(1));
+        QVERIFY2(entry->notifyContent.endsWith(QLatin1Char('\n') + outcome), qPrintable(entry->notifyContent));
+        if (transfer) {
+            const QSet<quint64> inTarget = targetGroupDevices();
+            for (quint64 dev : d.ids)
+                QCOMPARE(inTarget.contains(dev), firstAgree);
         }
     }
 

@@ -686,6 +686,49 @@ private slots:
         QVERIFY(!signsIn(QStringLiteral("gina001"), QStringLiteral("oldpass1")));
     }
 
+    // Only the service's own answer says the client is too old; finding no
+    // server is a network failure.
+    void noServerMessage_data()
+    {
+        QTest::addColumn<bool>("registration");
+        QTest::addColumn<int>("testMode");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("code");
+        QTest::newRow("registration, test mode, no server listed") << true << 1 << "servers none" << 255;
+        QTest::newRow("recovery, test mode, no server listed") << false << 1 << "servers none" << 255;
+        QTest::newRow("registration, test mode, discovery result 26") << true << 1 << "discovery-result 26" << 26;
+        QTest::newRow("recovery, discovery result 26") << false << 0 << "discovery-result 26" << 26;
+    }
+    void noServerMessage()
+    {
+        QFETCH(bool, registration);
+        QFETCH(int, testMode);
+        QFETCH(QString, control);
+        QFETCH(int, code);
+        struct Restore {
+            ~Restore() { NetworkConfig::getInstance()->IsTestMode = 0; }
+        } restore;
+        NetworkConfig::getInstance()->IsTestMode = quint8(testMode);
+        QVERIFY(standin.commandOk(control));
+        KeyCatcher parent;
+        parent.show();
+        PanelAnswerer answerer;
+        if (registration) {
+            auto* page = new UserNewRegisterPage(&parent);
+            page->show();
+            fillRegistration(page, QStringLiteral("nina001"), QStringLiteral("secret4"),
+                             QStringLiteral("nina@example.com"));
+            QMetaObject::invokeMethod(page, "on_btnSubmit_clicked");
+        } else {
+            auto* first = new ForgetPwdPage(&parent);
+            first->show();
+            first->accountEdit()->setText(QStringLiteral("nina001"));
+            first->emailEdit()->setText(QStringLiteral("nina@example.com"));
+            QMetaObject::invokeMethod(first, "on_btnApply_clicked");
+        }
+        QCOMPARE(answerer.texts, QStringList(resultCodeText(quint8(code))));
+    }
+
     void recoveryDiscoveryRefusedOnce()
     {
         QVERIFY(addUser(QStringLiteral("hugo001"), QStringLiteral("oldpass1"), QStringLiteral("hugo@example.com")));

@@ -1,4 +1,11 @@
+#include "CloudStandinProcess.h"
+#include "PanelAnswerer.h"
+
 #include "ClientSession.h"
+#include "ForgetPwdPage.h"
+#include "ForgetPwdResetPage.h"
+#include "ForgetPwdVerifyPage.h"
+#include "NetworkConfig.h"
 #include "LocalDBOperator.h"
 #include "LoginInfoTable.h"
 #include "SecretStore.h"
@@ -8,7 +15,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // Saved passwords: protected through the desktop's secret store, never kept
@@ -16,7 +25,17 @@
 class TstSavedPasswords : public QObject
 {
     Q_OBJECT
+    // The local database lives in the working folder, which the other tests
+    // of this folder share while they run in parallel: keep it private.
+    QTemporaryDir m_workDir;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_workDir.isValid());
+        QVERIFY(QDir::setCurrent(m_workDir.path()));
+    }
+
     void withoutStoreNothingIsProtected()
     {
         const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -133,6 +152,75 @@ private slots:
         writeLoginInfo(row, 2);
         probe = second;
         QVERIFY(!codeSavedPassword(probe, false));
+    }
+
+    // The old password stops signing in once reset: neither the page nor
+    // the next start may offer it again.
+    void passwordResetForgetsRememberedPassword()
+    {
+        if (!SecretStore::isAvailable()) {
+            if (qEnvironmentVariableIsSet("ORVO_REQUIRE_SECRET_STORE"))
+                QFAIL("secret store expected but not reachable");
+            QSKIP("no secret store on this bus");
+        }
+        CloudStandinProcess standin;
+        QVERIFY2(standin.start(), qPrintable(standin.errorString()));
+        NetworkConfig* cfg = NetworkConfig::getInstance();
+        cfg->ServerName = cfg->ServerNameTest = standin.host();
+        cfg->ServerPort = cfg->ServerPortTest = standin.port();
+        cfg->IsTestMode = 0;
+        QVERIFY(standin.commandOk(QStringLiteral("adduser fran01 oldpass1 fran@example.com")));
+        createLoginInfoTable();
+        LocalDBOperator::getInstance()->execDML(QStringLiteral("delete from UT_LoginInfo"));
+        QString oldForm = QStringLiteral("oldpass1");
+        QVERIFY(codeSavedPassword(oldForm, true));
+        LoginInfoRow row;
+        row.userName = QStringLiteral("fran01");
+        row.userPWD = oldForm;
+        row.rememberPWD = 1;
+        row.autoLogin = 1;
+        row.lastLogin = 30;
+        QCOMPARE(writeLoginInfo(row, 0), 1);
+
+        UserLoginPage login(nullptr, nullptr, 1);
+        login.show();
+        QCOMPARE(login.passwordEdit()->text(), QStringLiteral("oldpass1"));
+        QVERIFY(login.canAutoLogin());
+        PanelAnswerer answerer;
+        QMetaObject::invokeMethod(&login, "on_btnForgetPwd_clicked");
+        ForgetPwdPage* first = login.forgetPwdPage();
+        first->accountEdit()->setText(QStringLiteral("fran01"));
+        first->emailEdit()->setText(QStringLiteral("fran@example.com"));
+        QMetaObject::invokeMethod(first, "on_btnApply_clicked");
+        ForgetPwdVerifyPage* verify = first->verifyPage();
+        QVERIFY2(verify->isVisible(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+        QString code;
+        QVERIFY(standin.commandOk(QStringLiteral("code fran01"), &code));
+        verify->codeEdit()->setText(code.trimmed());
+        QMetaObject::invokeMethod(verify, "on_btnNextStep_clicked");
+        ForgetPwdResetPage* reset = verify->resetPage();
+        QVERIFY2(reset->isVisible(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+        reset->newPasswordEdit()->setText(QStringLiteral("newpass1"));
+        reset->confirmEdit()->setText(QStringLiteral("newpass1"));
+        QMetaObject::invokeMethod(reset, "on_btnSubmit_clicked");
+        QCOMPARE(answerer.texts, QStringList(QStringLiteral("Change password successfully.")));
+        QTRY_VERIFY(!first->isVisible());
+
+        QTRY_VERIFY(login.savedPasswords().first().isEmpty());
+        QCOMPARE(login.enteredAccountName(), QStringLiteral("fran01"));
+        QVERIFY(login.passwordEdit()->text().isEmpty());
+        QVERIFY(!login.rememberBox()->isChecked());
+        QVERIFY(!login.canAutoLogin());
+        // Gone from the table and from the secret store.
+        QString probe = oldForm;
+        QVERIFY(!codeSavedPassword(probe, false));
+        UserLoginPage restarted(nullptr, nullptr, 1);
+        QCOMPARE(restarted.accountNames(), QStringList(QStringLiteral("fran01")));
+        QVERIFY(restarted.savedPasswords().first().isEmpty());
+        QVERIFY(!restarted.canAutoLogin());
+        QVERIFY(restarted.passwordEdit()->text().isEmpty());
+        row.userPWD.clear();
+        writeLoginInfo(row, 2);
     }
 
     void autoLoginNeedsAllFourOnLatest_data()

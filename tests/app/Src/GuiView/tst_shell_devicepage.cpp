@@ -402,7 +402,8 @@ private slots:
         page.on_np_dvcListOnlineChanged(8, states({{4, 2}}));
         QCOMPARE(played.count(), 1);
         QCOMPARE(page.alarmPlaylist()->media(0).request().url(), QUrl::fromLocalFile(first));
-        // Signing out does not silence it.
+        // Signing in again does not silence it.
+        enterOnlineMode();
         page.on_loginModeChange();
         QCOMPARE(page.alarmPlayer()->state(), QMediaPlayer::PlayingState);
         page.stopAlarmSound();
@@ -413,6 +414,43 @@ private slots:
         QCOMPARE(page.alarmPlaylist()->mediaCount(), 1);
         QCOMPARE(page.alarmPlaylist()->media(0).request().url(), QUrl::fromLocalFile(second));
         page.stopAlarmSound();
+    }
+
+    // The sound belongs to the signed-in account: it ends with the session.
+    void offlineAlarmStopsWhenSignedOut_data()
+    {
+        QTest::addColumn<bool>("viaLogoutButton");
+        QTest::newRow("logout button") << true;
+        QTest::newRow("local mode") << false;
+    }
+    void offlineAlarmStopsWhenSignedOut()
+    {
+        QFETCH(bool, viaLogoutButton);
+        const QString file = m_dir.filePath(QStringLiteral("stop.wav"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64, '\0'));
+        f.close();
+        settings().setValue(QStringLiteral("9dvcOffAudioEn"), QStringLiteral("yes"));
+        settings().setValue(QStringLiteral("9dvcOffAudioFile"), file);
+        DevicePage page(nullptr, 1);
+        page.show();
+        enterOnlineMode();
+        setCurrentUserName(QStringLiteral("erin"));
+        page.on_np_dvcListOnlineChanged(9, states({{5, 2}}));
+        QVERIFY(page.alarmPlayer());
+        if (page.alarmPlayer()->state() != QMediaPlayer::PlayingState)
+            QSKIP("no media playback on this machine");
+        if (viaLogoutButton) {
+            PanelAnswerer answerer(true);
+            page.on_btnLoginInOut_clicked();
+            QCOMPARE(answerer.texts, QStringList{QStringLiteral("Logout?")});
+        } else {
+            enterLocalMode();
+            page.on_loginModeChange();
+        }
+        QVERIFY(isLocalMode());
+        QCOMPARE(page.alarmPlayer()->state(), QMediaPlayer::StoppedState);
     }
 
 private:

@@ -87,6 +87,8 @@ private slots:
     void hintGeometry();
     void hintOwnerDeletedWhileWaiting();
     void hintAskedAgainWhileWaiting();
+    void hintCardCoversRowsBehind_data();
+    void hintCardCoversRowsBehind();
 
     void loadingBox_data();
     void loadingBox();
@@ -446,6 +448,82 @@ void TestKitPages::hintGeometry()
     QCOMPARE(hint.okButton()->width() + hint.cancelButton()->width(), 384);
     QCOMPARE(hint.okButton()->text(), QStringLiteral("OK"));
     QCOMPARE(hint.cancelButton()->text(), QStringLiteral("Cancel"));
+}
+
+void TestKitPages::hintCardCoversRowsBehind_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("OK") << 0x10;
+    QTest::newRow("OK and Cancel") << 0x110;
+    QTest::newRow("input") << 0x1;
+    QTest::newRow("extra button") << 0x11;
+    QTest::newRow("check box") << 0x111;
+}
+
+// Rows of strong colours under the card show at most faintly through it:
+// the card's every part paints its near-opaque white.
+void TestKitPages::hintCardCoversRowsBehind()
+{
+    QFETCH(int, mode);
+    QWidget owner;
+    owner.resize(400, 640);
+    owner.setAutoFillBackground(true);
+    QPalette white = owner.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    owner.setPalette(white);
+    auto* rows = new QWidget(&owner);
+    rows->setGeometry(0, 0, 400, 640);
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (int i = 0; i < 20; ++i) {
+        auto* row = new QLabel(QStringLiteral("row %1").arg(i), rows);
+        row->setStyleSheet(i % 2 ? QStringLiteral("background:black; color:white;")
+                                 : QStringLiteral("background:rgb(255,0,0); color:rgb(0,255,0);"));
+        column->addWidget(row);
+    }
+    HintMsgPage hint(&owner, 0x10);
+    hint.presetText = QStringLiteral("preset");
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    hint.showMsg(QStringLiteral("message"), false, mode);
+    QRect card;
+    for (QWidget* part : hint.findChildren<QWidget*>()) {
+        if (part->isVisible() && part->parentWidget() == &hint)
+            card |= QRect(part->mapTo(&owner, QPoint(0, 0)), part->size());
+    }
+    QVERIFY(!card.isEmpty());
+    // The same card over the rows and over a plain white page.
+    const QImage over = owner.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    rows->hide();
+    const QImage plain = owner.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(over.size(), plain.size());
+    // Alpha 230 lets about a tenth of what lies behind through.
+    const int faint = 26 + 4;
+    int worst = 0;
+    QPoint at;
+    // The card's corners are rounded by 5 px: outside it there.
+    const int r = 5;
+    auto inCorner = [&](int x, int y) {
+        return (x < card.left() + r || x > card.right() - r) && (y < card.top() + r || y > card.bottom() - r);
+    };
+    for (int y = card.top(); y <= card.bottom(); ++y) {
+        for (int x = card.left(); x <= card.right(); ++x) {
+            if (inCorner(x, y))
+                continue;
+            const QRgb a = over.pixel(x, y);
+            const QRgb b = plain.pixel(x, y);
+            const int d = qMax(qAbs(qRed(a) - qRed(b)),
+                               qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+            if (d > worst) {
+                worst = d;
+                at = QPoint(x, y);
+            }
+        }
+    }
+    QVERIFY2(worst <= faint, qPrintable(QStringLiteral("rows show through at (%1,%2) by %3 in card %4,%5 %6x%7")
+                                            .arg(at.x()).arg(at.y()).arg(worst).arg(card.x()).arg(card.y())
+                                            .arg(card.width()).arg(card.height())));
 }
 
 void TestKitPages::hintOwnerDeletedWhileWaiting()

@@ -7,6 +7,7 @@
 #include "NotifySummary.h"
 
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 DGroupReviewPage::DGroupReviewPage(QWidget* parent, DGroupJoinNotifyList* list)
     : BasePage(parent, 2, true)
@@ -38,6 +39,11 @@ void DGroupReviewPage::setNotify(DGroupJoinNotify* request, NotifySummary* entry
 
 quint8 DGroupReviewPage::answer(quint8 decision)
 {
+    // The wait keeps taking clicks: a second Agree or Refuse must not send
+    // another, possibly contrary, answer.
+    if (m_answering)
+        return 0;
+    const QScopedValueRollback<bool> answering(m_answering, true);
     if (!m_request || !m_entry) {
         hide();
         return DGroupJoinNotifyList::InvalidAnswer;

@@ -247,6 +247,7 @@ void DevicePage::on_btnLoginInOut_clicked()
             emit deviceLogout();
             userLogout(currentUserId());
             enterLocalMode();
+            stopAlarmSound();
         }
     }
     loginButtonBusy = false;
@@ -269,8 +270,11 @@ void DevicePage::on_loginModeChange()
         navigationBar->widenLeftButton();
     applyNavigationTexts();
     resetRemoteProgramMarks();
-    if (!isOnlineMode())
+    // Signed out, the alarms of the account's devices are no longer ours.
+    if (!isOnlineMode()) {
         closeAllPanels();
+        stopAlarmSound();
+    }
 }
 
 void DevicePage::on_hintMsgPage(bool isJump)

@@ -27,7 +27,8 @@ public:
     QPushButton* deleteButton() const { return m_frame.deleteButton; }
     QPlainTextEdit* contentEdit() const { return m_frame.contentEdit; }
     NavigationBar* navigationBar() const { return m_frame.navigationBar; }
-    // Sends the answer; the service's result byte (255 when none came).
+    // Sends the answer; the service's result byte (255 when none came, 0
+    // while an earlier answer still waits and nothing was sent).
     quint8 answer(quint8 decision);
 
 signals:
@@ -46,4 +47,5 @@ private:
     QPointer<NotifySummary> m_entry;
     NotifyPageFrame m_frame;
     HintMsgPage* m_msgPanel = nullptr;
+    bool m_answering = false;
 };

@@ -79,6 +79,10 @@ void ForgetPwdPage::processLocalMsg(ushort cmdCode, QByteArray)
 {
     if (cmdCode != ShowLoginPage)
         return;
+    // Only the last step sends it, after the service took the new password.
+    if (!m_resetAccount.isEmpty())
+        emit passwordReset(m_resetAccount);
+    m_resetAccount.clear();
     m_accountEdit->clear();
     m_emailEdit->clear();
     hide();
@@ -136,9 +140,10 @@ void ForgetPwdPage::on_btnApply_clicked()
     }
     if (m_needServerLookup) {
         m_needServerLookup = false;
-        if (!connectValidServer(account)) {
+        quint8 noServer = 255;
+        if (!connectValidServer(account, &noServer)) {
             m_requestRunning = false;
-            return showError(resultCodeText(26));
+            return showError(resultCodeText(noServer));
         }
     }
     const QPair<quint8, quint64> result = resetPwdFirstStep(account, email);
@@ -146,6 +151,7 @@ void ForgetPwdPage::on_btnApply_clicked()
     delete m_loadingPage;
     m_loadingPage = nullptr;
     if (result.first == 1) {
+        m_resetAccount = account;
         m_verifyPage->setUserId(result.second);
         m_verifyPage->show();
         m_verifyPage->raise();

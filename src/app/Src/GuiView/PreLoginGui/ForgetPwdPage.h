@@ -27,6 +27,10 @@ public:
     NavigationBar* navigationBar() const { return m_navigationBar; }
     bool needServerLookup() const { return m_needServerLookup; }
 
+signals:
+    // The service took a new password for this account.
+    void passwordReset(const QString& account);
+
 public slots:
     void processLocalMsg(ushort cmdCode, QByteArray ba);
 
@@ -50,4 +54,6 @@ private:
     // A request of this page is waiting for its reply.
     bool m_requestRunning = false;
     bool m_needServerLookup = true;
+    // The account whose password the later steps reset.
+    QString m_resetAccount;
 };

@@ -11,7 +11,6 @@
 #include "LocalMsgCode.h"
 #include "LoginInfoTable.h"
 #include "NavigationBar.h"
-#include "NetworkConfig.h"
 #include "NetworkState.h"
 #include "PasswordEdit.h"
 #include "RequestWait.h"
@@ -25,6 +24,7 @@
 #define ORVO_LOGIN_HAS_TRAY 1
 #endif
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -109,19 +109,20 @@ int writeLoginInfo(const LoginInfoRow& info, int operation)
 {
     createLoginInfoTable();
     if (operation < 0 || operation > 2)
-        return 1;
+        return -1;
     // A replaced or deleted saved password is dropped from the secret store
-    // too, so no orphaned secret outlives its account row.
+    // too, so no orphaned secret outlives its account row; a row the
+    // database kept still needs its secret.
     const QString old = storedPasswordForm(info.userName);
+    int written = -1;
     switch (operation) {
-    case 0: saveLoginInfo(info); break;
-    case 1: updateLoginInfo(info); break;
-    case 2: deleteLoginInfo(info.userName); break;
-    default: break;
+    case 0: written = saveLoginInfo(info); break;
+    case 1: written = updateLoginInfo(info); break;
+    default: written = deleteLoginInfo(info.userName); break;
     }
-    if (!old.isEmpty() && (operation == 2 || old != info.userPWD))
+    if (written > 0 && !old.isEmpty() && (operation == 2 || old != info.userPWD))
         SecretStore::forget(QByteArray::fromHex(old.toLatin1()));
-    return 1;
+    return written;
 }
 
 UserLoginPage::UserLoginPage(QWidget* parent, SystemTrayIcon* tray, int pageKind)
@@ -134,6 +135,7 @@ UserLoginPage::UserLoginPage(QWidget* parent, SystemTrayIcon* tray, int pageKind
             Qt::QueuedConnection);
     m_forgetPwdPage = new ForgetPwdPage(this);
     m_forgetPwdPage->hide();
+    connect(m_forgetPwdPage, &ForgetPwdPage::passwordReset, this, &UserLoginPage::forgetSavedPassword);
     m_registerPage = new UserNewRegisterPage(this);
     connectQueued(m_registerPage, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
                   SLOT(processLocalMsg(quint16, QByteArray)));
@@ -197,6 +199,13 @@ void UserLoginPage::buildWidgets()
     m_accountBox->setFixedHeight(int(0.077 * H));
     m_accountBox->setMaxVisibleItems(5);
     m_accountBox->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    // Remembered names are offered in a list; writing them over the typing
+    // would make a new name that begins like one of them unreachable.
+    m_accountBox->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    connect(m_accountBox->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_typedName = text; });
+    connect(m_accountBox->completer(), QOverload<const QString&>::of(&QCompleter::activated), this,
+            &UserLoginPage::on_userNameChanged);
     m_accountBox->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("[a-zA-Z0-9~@#$%^&*._\\+\\-\\x4e00-\\x9fa5]+$")), m_accountBox));
     m_accountBox->setStyleSheet(QStringLiteral(
@@ -360,7 +369,8 @@ void UserLoginPage::on_btnLogin_clicked()
     }
     checkNetworkValid();
     const QString account = accountText.trimmed();
-    const bool served = connectValidServer(account);
+    quint8 noServer = 255;
+    const bool served = connectValidServer(account, &noServer);
     QPair<quint8, quint64> result(0, 0);
     if (served) {
         loginReplyIds.clear();
@@ -371,7 +381,7 @@ void UserLoginPage::on_btnLogin_clicked()
     if (!served) {
         if (isQuitting())
             return;
-        return finishLoginAttempt(resultCodeText(NetworkConfig::getInstance()->IsTestMode == 1 ? 255 : 26));
+        return finishLoginAttempt(resultCodeText(noServer));
     }
     if (result.first == 1) {
         trace(__FILE__, __LINE__, QStringLiteral("login success!"));
@@ -587,7 +597,13 @@ void UserLoginPage::on_userNameChanged(const QString& text)
     m_passwordEdit->clear();
     m_rememberBox->setChecked(false);
     m_autoLoginBox->setChecked(false);
-    if (found >= 0) {
+    // A row only highlighted in the completion list is not picked yet: the
+    // user may still be typing.
+    QAbstractItemView* offered = m_accountBox->completer()->popup();
+    const bool listed = offered && offered->isVisible();
+    if (found >= 0 && !(listed && text != m_typedName)) {
+        if (listed)
+            offered->hide();
         m_passwordEdit->setFocus();
         if (m_accountBox->currentText().isEmpty())
             m_accountBox->setFocus();
@@ -723,6 +739,34 @@ void UserLoginPage::rememberSignedInAccount(const QString& name, const QString& 
     m_rememberFlags.prepend(info.rememberPWD != 0);
     m_autoLoginFlags.prepend(info.autoLogin != 0);
     m_lastLoginTimes.prepend(info.lastLogin);
+}
+
+void UserLoginPage::forgetSavedPassword(const QString& account)
+{
+    const QString name = account.trimmed().toLower();
+    int found = -1;
+    for (int i = 0; i < m_accountNames.size(); ++i) {
+        if (m_accountNames.at(i).trimmed().toLower() == name) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0)
+        return;
+    // The old password no longer signs in: drop it, and with it the
+    // automatic sign-in that would use it.
+    m_savedPasswords[found].clear();
+    m_rememberFlags[found] = false;
+    m_autoLoginFlags[found] = false;
+    LoginInfoRow info;
+    info.userName = name;
+    info.lastLogin = m_lastLoginTimes.at(found);
+    writeLoginInfo(info, 1);
+    if (m_accountBox->currentText().trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+        m_passwordEdit->clear();
+        m_rememberBox->setChecked(false);
+        m_autoLoginBox->setChecked(false);
+    }
 }
 
 void UserLoginPage::addRegisteredAccount()

@@ -25,6 +25,8 @@ struct LoginInfoRow;
 // that cannot be converted is left as it was and false is returned.
 bool codeSavedPassword(QString& text, bool toStored);
 // Creates the saved-login table, then 0 saves, 1 updates, 2 deletes the row.
+// Rows written (0: no such row to update or delete), -1 when the database
+// refused or the operation is unknown.
 int writeLoginInfo(const LoginInfoRow& info, int operation);
 
 // The sign-in window: account and password, remembered accounts, local
@@ -83,6 +85,7 @@ private slots:
     void on_autoLogin_checked(int state);
     void on_userNameChanged(const QString& text);
     void deleteItem(QModelIndex index);
+    void forgetSavedPassword(const QString& account);
 
 private:
     void buildWidgets();
@@ -111,6 +114,8 @@ private:
     QList<bool> m_autoLoginFlags;
     QList<qint64> m_lastLoginTimes;
     int m_rememberedCount = 0;
+    // The account text as the user last typed it (not as completed).
+    QString m_typedName;
     bool m_signInRunning = false;
     // Guarded: the main window's quit path deletes the icon later.
     QPointer<SystemTrayIcon> m_trayIcon;

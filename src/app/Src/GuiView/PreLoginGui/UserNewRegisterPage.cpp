@@ -205,10 +205,11 @@ void UserNewRegisterPage::on_btnSubmit_clicked()
     }
     if (m_needServerDiscovery) {
         m_needServerDiscovery = false;
-        if (!connectValidServer(account)) {
+        quint8 noServer = 255;
+        if (!connectValidServer(account, &noServer)) {
             m_requestRunning = false;
             dropLoadingOverlay();
-            return fail(resultCodeText(26));
+            return fail(resultCodeText(noServer));
         }
     }
     const quint8 result = userRegister(account, password, email);
