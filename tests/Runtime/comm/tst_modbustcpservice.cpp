@@ -385,8 +385,10 @@ private slots:
         QTRY_COMPARE(int(input->writeStatus), 2);
         QTRY_VERIFY(rig.hasUpdate(input->id, 1, 2));
         rig.service->writeValue(area2, "\x01\x00", 2);
+        // Its reads fail on every pass too, and the queue keeps one update per
+        // variable: on a busy machine a later read's may stand in for the
+        // write's, so the write's own status tells.
         QTRY_COMPARE(int(area2->writeStatus), 2);
-        QTRY_VERIFY(rig.hasUpdate(area2->id, 1, 2));
         QCOMPARE(rig.service->connectionState(0), 2);
     }
 

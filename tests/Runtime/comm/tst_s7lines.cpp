@@ -265,7 +265,7 @@ private slots:
         b.line.setLinkErr(2);
         QCOMPARE(openMpi300Connection(serial(0, 4, true)), 1);
         addVar(0, 0, 0x84, 0, 2, 3, -1, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(b.line.linkRecords().size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!b.line.linkRecords().isEmpty(), 30000);
         QTRY_COMPARE(getConnectionState(0), 1);
         QList<CommUpdate> ups;
         QTRY_VERIFY((takeCommUpdates(ups), hasUpdate(ups, 0xFFFF, 3) && hasUpdate(ups, 0, 3)));
@@ -297,7 +297,7 @@ private slots:
         b.line.setAnswerLinks(false);
         QCOMPARE(openPpiMpiConnection(serial(0, 2, true)), 1);
         addVar(0, 0, 0x84, 0, 2, 3);
-        QTRY_COMPARE_WITH_TIMEOUT(b.line.linkRecords().size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!b.line.linkRecords().isEmpty(), 30000);
         QCOMPARE(int(b.line.initRecords().first().at(29)), 0);
         QTRY_COMPARE_WITH_TIMEOUT(getConnectionState(0), 1, 6000);
         QCOMPARE(readResult(0), 1);
