@@ -129,6 +129,13 @@ private slots:
         QVERIFY(id != 0);
         QVERIFY(!upProgress.isEmpty());
         QCOMPARE(upProgress.first().first().toInt(), 0);
+        QList<int> upValues;
+        for (const QList<QVariant> &v : upProgress)
+            upValues.append(v.first().toInt());
+        // Each file starts at its own hundred.
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY2(upValues.contains(i * 100), qPrintable(QString::number(i)));
+        QCOMPARE(upValues.last(), files.size() * 100);
 
         QStringList expected;
         for (const QString &f : files) {
@@ -275,6 +282,62 @@ private slots:
         // The service hears that the upload failed, and keeps no scene.
         QVERIFY(ok(QStringLiteral("scenerequest 1c19")).endsWith(QLatin1String("0016")));
         QCOMPARE(getSceneInfo(transfer.uploadId()).first, quint8(11));
+    }
+
+    void uploadRefusals_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("only folders") << QString() << false << QStringLiteral("The folder is empty.");
+        QTest::newRow("only the upload id") << QStringLiteral("1 4d000000000000000000") << true
+                                            << QStringLiteral("The url list is empty.");
+        QTest::newRow("refused") << QStringLiteral("13 -") << true
+                                 << QStringLiteral("Failed to upload scene because the cloud space is not enough, "
+                                                   "please delete the old scene.");
+    }
+
+    void uploadRefusals()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, asks);
+        QFETCH(QString, result);
+        const QString name = QStringLiteral("Refused%1").arg(QTest::currentDataTag()[0] == 'o' ? 1 : 2);
+        const QString local = SceneFolder::localSceneDir(name);
+        QVERIFY(QDir().mkpath(local + QStringLiteral("/sub")));
+        if (asks) {
+            QFile f(local + QStringLiteral("/runtime.db"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("db");
+            QVERIFY(standin.commandOk(QStringLiteral("scenereply 1c10 ") + reply));
+        }
+        const int before = ok(QStringLiteral("count 1c10")).section(QLatin1Char(' '), 0, 0).toInt();
+        SceneInfo scene;
+        scene.name = name;
+        DownLoadAndUploadScenes transfer;
+        QCOMPARE(transfer.uploadScene(&scene, name), result);
+        QCOMPARE(ok(QStringLiteral("count 1c10")).section(QLatin1Char(' '), 0, 0).toInt(), before + (asks ? 1 : 0));
+    }
+
+    // The scene tab leaves the page while the download runs.
+    void withdrawnDownloadWritesNoVersionFile()
+    {
+        const QString dir = folderWith(QStringLiteral("withdrawn"), {QStringLiteral("runtime.db")});
+        const quint64 id = ok(QStringLiteral("addscene alice Withdrawn %1").arg(dir)).toULongLong();
+        SceneInfo scene;
+        scene.kind = 1;
+        scene.sceneId = id;
+        scene.name = QStringLiteral("Withdrawn");
+        DownLoadAndUploadScenes transfer;
+        connect(&transfer, &DownLoadAndUploadScenes::progressValue, this, [&scene] {
+            if (scene.transferState == 1)
+                scene.transferState = 2;
+        });
+        QCOMPARE(transfer.downloadScene(&scene), QStringLiteral("This scene does not exist or you have no permissions."));
+        QCOMPARE(scene.transferState, 2);
+        const QString copy = SceneFolder::cloudSceneDir(QStringLiteral("alice"), id, scene.name);
+        QCOMPARE(content(copy + QStringLiteral("/runtime.db")), content(dir + QStringLiteral("/runtime.db")));
+        QVERIFY(!QFile::exists(copy + QStringLiteral("/version.ini")));
     }
 
     void hostileNamesChangeNothingOutside_data()
