@@ -102,7 +102,9 @@ private slots:
                  p + QStringLiteral("alice/42/a%2Fb"));
         QCOMPARE(SceneFolder::cloudSceneDir(QStringLiteral("alice"), 42, QString()), QString());
         QCOMPARE(SceneFolder::cloudSceneDir(QString(), 42, QStringLiteral("x")), QString());
-        QCOMPARE(SceneFolder::localSceneDir(QStringLiteral("S")), p + QStringLiteral("Local/S"));
+        QCOMPARE(SceneFolder::localSceneDir(QStringLiteral("S 100%")), p + QStringLiteral("Local/S 100%"));
+        QCOMPARE(SceneFolder::localSceneDir(QStringLiteral("..")), QString());
+        QCOMPARE(SceneFolder::localSceneDir(QString()), QString());
     }
 
     void removerStaysInsideSceneFolders()

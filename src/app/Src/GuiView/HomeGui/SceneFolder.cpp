@@ -30,8 +30,11 @@ QString folderName(const QString& name)
 
 QString localSceneDir(const QString& folder)
 {
-    const QString f = folderName(folder);
-    return f.isEmpty() ? QString() : projectsDir() + QStringLiteral("Local/") + f;
+    // Local names are folder names read from the disk, taken as they are.
+    if (folder.isEmpty() || folder == QLatin1String(".") || folder == QLatin1String("..") ||
+        folder.contains(QLatin1Char('/')) || folder.contains(QChar(0)))
+        return QString();
+    return projectsDir() + QStringLiteral("Local/") + folder;
 }
 
 QString cloudIdDir(const QString& account, quint64 sceneId)

@@ -13,7 +13,8 @@ QString projectsDir();
 // never leaves or names a folder of its own. Empty for an empty name.
 QString folderName(const QString& name);
 
-// "Local/" + the folder name of a local scene.
+// "Local/" + the folder name of a local scene, as it lies on the disk;
+// empty for a name that is no single folder name.
 QString localSceneDir(const QString& folder);
 // The folder of a cloud scene's id: account (lower case) + "/" + id.
 QString cloudIdDir(const QString& account, quint64 sceneId);
