@@ -4,6 +4,7 @@
 #include "CloudStandin.h"
 #include "FrameCodec.h"
 #include "GroupCommands.h"
+#include "SceneCommands.h"
 
 #include <QSocketNotifier>
 #include <QStringList>
@@ -234,6 +235,9 @@ QString ControlChannel::execute(const QString &line)
     if (!groupAnswer.isEmpty())
         return groupAnswer;
     // --- end of device groups and devices ---
+    const QString sceneAnswer = SceneCommands::control(a);
+    if (!sceneAnswer.isEmpty())
+        return sceneAnswer;
     return err(QStringLiteral("unknown command ") + verb);
 }
 

@@ -32,6 +32,9 @@ class QSocketNotifier;
 //   deviceonline <device-id> <0|1>, groupof <account> <name>, members <group-id>,
 //   authorised <group-id> <user-id>, pagesize <n>,
 //   pagefault <cmd> none|repeat|short|lose <start>, groupreset
+// Cloud scenes and their HTTP file server (SceneCommands::controlSummary):
+//   addscene, share, scenefiles, sceneurls, downloadpairs, scenemonitor,
+//   scenespace, http-fault, http-log, httpport, scenerequest, scenereply
 // End of stdin stops the server.
 class ControlChannel : public QObject
 {

@@ -30,6 +30,10 @@ public:
 
     enum PageFault { FaultNone, FaultLose, FaultRepeat, FaultShort };
 
+    // Replies one page of a paged list as pagesize and pagefault say; other
+    // families' paged lists use it too.
+    void replyPage(StandinRequest &r, const QByteArray &header, const QList<QByteArray> &records, quint16 start);
+
 private:
     struct FaultRule {
         PageFault fault = FaultNone;
@@ -41,7 +45,6 @@ private:
     QString accountName(quint64 id) const;
     void push(quint64 to, quint16 type, const QByteArray &payload, quint64 srcId, quint64 destId);
     void pushToMembers(quint64 groupId, quint64 except1, quint64 except2, quint16 type, const QByteArray &payload);
-    void replyPage(StandinRequest &r, const QByteArray &header, const QList<QByteArray> &records, quint16 start);
 
     void myDevices(StandinRequest &r, quint64 me);
     void createGroup(StandinRequest &r, quint64 me);

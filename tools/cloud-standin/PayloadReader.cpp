@@ -20,6 +20,13 @@ quint8 PayloadReader::u8()
     return quint8(m_data.at(m_pos++));
 }
 
+quint32 PayloadReader::u32()
+{
+    const quint32 low = u16();
+    const quint32 high = u16();
+    return m_ok ? (low | high << 16) : 0;
+}
+
 quint16 PayloadReader::u16()
 {
     if (!need(2))

@@ -13,6 +13,7 @@ public:
 
     quint8 u8();
     quint16 u16();
+    quint32 u32();
     quint64 u64();
     QByteArray bytes(int n);
     // NUL-terminated UTF-8 text of at most 1024 bytes (NUL included).

@@ -6,6 +6,11 @@ PayloadWriter &PayloadWriter::u8(quint8 v)
     return *this;
 }
 
+PayloadWriter &PayloadWriter::u32(quint32 v)
+{
+    return u16(quint16(v & 0xFFFF)).u16(quint16(v >> 16));
+}
+
 PayloadWriter &PayloadWriter::u16(quint16 v)
 {
     m_data.append(char(v & 0xFF));

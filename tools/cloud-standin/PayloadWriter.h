@@ -9,6 +9,7 @@ class PayloadWriter
 public:
     PayloadWriter &u8(quint8 v);
     PayloadWriter &u16(quint16 v);
+    PayloadWriter &u32(quint32 v);
     PayloadWriter &u64(quint64 v);
     PayloadWriter &bytes(const QByteArray &b);
     // UTF-8 text up to its first NUL, then one NUL.

@@ -3,6 +3,7 @@
 #include "ControlChannel.h"
 #include "DiscoveryCommands.h"
 #include "GroupCommands.h"
+#include "SceneCommands.h"
 #include "SessionCommands.h"
 #include "SignalWatcher.h"
 
@@ -41,7 +42,10 @@ int main(int argc, char *argv[])
                                     QStringLiteral("key"), QString::fromLatin1(DefaultAckKey));
     const QCommandLineOption remoteOpt(QStringLiteral("allow-remote"),
                                        QStringLiteral("Allow listening on a non-loopback address."));
-    parser.addOptions({hostOpt, portOpt, dataOpt, ackOpt, remoteOpt});
+    const QCommandLineOption httpPortOpt(QStringLiteral("http-port"),
+                                         QStringLiteral("Port of the scene file server (0 picks one)."),
+                                         QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOptions({hostOpt, portOpt, dataOpt, ackOpt, remoteOpt, httpPortOpt});
     parser.process(app);
 
     CloudStandin::Options options;
@@ -61,6 +65,9 @@ int main(int argc, char *argv[])
     if (!parser.isSet(dataOpt))
         return fail(QStringLiteral("--data DIR is required"));
     options.dataDir = parser.value(dataOpt);
+    const uint httpPort = parser.value(httpPortOpt).toUInt(&ok);
+    if (!ok || httpPort > 0xFFFF)
+        return fail(QStringLiteral("--http-port needs a number from 0 to 65535"));
     options.ackKey = parser.value(ackOpt).toLatin1();
     if (options.ackKey.size() != 16)
         return fail(QStringLiteral("--ack-key needs exactly 16 characters"));
@@ -69,10 +76,15 @@ int main(int argc, char *argv[])
     server.registerHandler(new SessionCommands(&server));
     server.registerHandler(new AccountCommands(&server));
     server.registerHandler(new DiscoveryCommands(&server));
-    server.registerHandler(new GroupCommands(&server, options.dataDir));
+    auto *groups = new GroupCommands(&server, options.dataDir);
+    server.registerHandler(groups);
+    auto *scenes = new SceneCommands(&server, options.dataDir, groups);
+    server.registerHandler(scenes);
     QString error;
     if (!server.start(&error))
         return fail(QStringLiteral("cannot listen: %1").arg(error));
+    if (!scenes->startHttp(quint16(httpPort), &error))
+        return fail(QStringLiteral("cannot listen for HTTP: %1").arg(error));
 
     SignalWatcher signalWatcher;
     if (!signalWatcher.install())

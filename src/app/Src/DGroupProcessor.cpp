@@ -15,7 +15,6 @@
 namespace {
 
 const int kSteps = 4800;
-const int kPagedSteps = 6000;
 const quint8 kLoggedIn = 1;
 
 QByteArray assembled(const AssemblyData& a)
@@ -79,7 +78,8 @@ quint64 keyAuthUser(const DGroupAuthUserInfo* r) { return r->userId; }
 
 } // namespace
 
-DGroupProcessor::DGroupProcessor(QObject* parent) : QObject(parent), m_operator(new TcpOperator)
+DGroupProcessor::DGroupProcessor(QObject* parent)
+    : QObject(parent), m_operator(new TcpOperator), m_paging(m_operator, this, &m_done)
 {
 }
 
@@ -147,71 +147,14 @@ static QList<QByteArray> idEntries(const QList<quint64>& ids)
 
 void DGroupProcessor::startPaged(quint16 command, const char* slot, const QByteArray& prefix)
 {
-    m_done = 0;
-    m_received = 0;
-    m_total = 0;
-    m_pagesTaken = 0;
-    m_pagedResult = 255;
-    m_pagedCommand = command;
-    m_pagedSlot = slot;
-    m_pagePrefix = prefix;
-    m_pageStarts.clear();
-    sendPage();
-    waitForReply(kPagedSteps, &m_done, kLoggedIn);
-    disconnect(m_operator, SIGNAL(readyRead(InputPacket&)), this, slot);
-}
-
-void DGroupProcessor::sendPage()
-{
-    AssemblyData start;
-    start.appendUInt16(m_received);
-    const QByteArray payload = m_pagePrefix + assembled(start);
-    m_pageStarts.append(m_received);
-    connect(m_operator, SIGNAL(readyRead(InputPacket&)), this, m_pagedSlot);
-    m_operator->send(m_pagedCommand, payload.constData(), static_cast<quint16>(payload.size()));
+    m_paging.run(command, slot, prefix);
 }
 
 bool DGroupProcessor::beginPage(InputPacket& packet, int headerIds, QByteArray* body, int* offset, int* count)
 {
-    disconnect(m_operator, SIGNAL(readyRead(InputPacket&)), this, m_pagedSlot);
-    const quint8 result = packet.getResult();
-    if (m_pagedCommand == 0x1810)
-        m_myDevicesResult = result;
-    const int header = 4 + 8 * headerIds;
-    *body = packet.body();
-    if (result != 1) {
-        m_pagedResult = result;
-        m_done = 1;
-        return false;
-    }
-    if (body->size() < header) {
-        // No header: an empty list on the first page, a short list later.
-        m_pagedResult = m_pagesTaken == 0 ? 1 : kIncompleteList;
-        m_done = 1;
-        return false;
-    }
-    m_total = le16(body->constData() + 8 * headerIds);
-    *count = le16(body->constData() + 8 * headerIds + 2);
-    *offset = header;
-    ++m_pagesTaken;
-    return true;
-}
-
-void DGroupProcessor::endPage(int taken, bool repeated)
-{
-    m_received = static_cast<quint16>(m_received + taken);
-    if (m_received >= m_total) {
-        m_pagedResult = 1;
-        m_done = 1;
-        return;
-    }
-    if (taken == 0 || repeated) {
-        // Asking for the same start again would bring the same page.
-        m_pagedResult = kIncompleteList;
-        m_done = 1;
-        return;
-    }
-    sendPage();
+    if (m_paging.command() == 0x1810)
+        m_myDevicesResult = packet.getResult();
+    return m_paging.begin(packet, headerIds, body, offset, count);
 }
 
 QPair<quint8, QHash<quint64, MyDeviceInfo*>> DGroupProcessor::sendGetMyDeviceList()
@@ -220,8 +163,8 @@ QPair<quint8, QHash<quint64, MyDeviceInfo*>> DGroupProcessor::sendGetMyDeviceLis
     m_myDevices.clear();
     startPaged(0x1810, SLOT(recvGetMyDeviceList(InputPacket&)), QByteArray());
     // A list that ended short is not the account's list.
-    if (m_myDevicesResult == 1 && m_pagedResult != 1)
-        m_myDevicesResult = m_pagedResult;
+    if (m_myDevicesResult == 1 && m_paging.result() != 1)
+        m_myDevicesResult = m_paging.result();
     return qMakePair(m_myDevicesResult, m_myDevices);
 }
 

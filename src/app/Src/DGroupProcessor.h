@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "Data/DGroupInfo.h"
+#include "PagedListRequest.h"
 
 class DGroupAuthDevInfo;
 class DGroupAuthUserInfo;
@@ -31,7 +32,7 @@ public:
     // Result of a paged list: 1 when every announced record arrived; the
     // service's code or 255 (no reply); kIncompleteList when the paging
     // ended short (a page with nothing new, fewer records than announced).
-    static constexpr quint8 kIncompleteList = 22;
+    static constexpr quint8 kIncompleteList = PagedListRequest::kIncompleteList;
     // Largest payload one request carries; longer id lists go in batches.
     static constexpr int kMaxPayload = 65000;
 
@@ -68,9 +69,9 @@ public:
     QPair<quint8, QList<quint64>> sendRemoveMyDevice(const QList<quint64>& deviceIds);
     quint8 sendRemoveDeviceFromGroup(quint64 groupId, const QList<quint64>& deviceIds);
 
-    quint8 pagedResult() const { return m_pagedResult; }
+    quint8 pagedResult() const { return m_paging.result(); }
     // Start indexes of the pages asked for by the last paged list.
-    const QList<quint16>& pageStarts() const { return m_pageStarts; }
+    const QList<quint16>& pageStarts() const { return m_paging.starts(); }
 
 public slots:
     void recvGetMyDeviceList(InputPacket& packet);
@@ -109,12 +110,11 @@ private:
     quint8 requestBatches(quint16 command, const char* slot, const QByteArray& prefix,
                           const QList<QByteArray>& entries);
     void startPaged(quint16 command, const char* slot, const QByteArray& prefix);
-    void sendPage();
     // Common part of the paged reply slots; returns the record bytes of an
     // acceptable page (header skipped) and sets count, or false when the
     // paging ended.
     bool beginPage(InputPacket& packet, int headerIds, QByteArray* body, int* offset, int* count);
-    void endPage(int taken, bool repeated);
+    void endPage(int taken, bool repeated) { m_paging.end(taken, repeated); }
     void readIdList(InputPacket& packet);
 
     quint8 m_done = 0;
@@ -132,18 +132,10 @@ private:
     quint64 m_pagedGroupId = 0;
     quint64 m_pagedUserId = 0;
     quint64 m_pagedDeviceId = 0;
-    quint16 m_total = 0;
-    quint16 m_received = 0;
     quint8 m_createResult = 255;
     quint64 m_newGroupId = 0;
     QList<quint64> m_idList;
-
-    quint16 m_pagedCommand = 0;
-    const char* m_pagedSlot = nullptr;
-    QByteArray m_pagePrefix;
-    quint8 m_pagedResult = 255;
-    int m_pagesTaken = 0;
-    QList<quint16> m_pageStarts;
+    PagedListRequest m_paging;
 };
 
 // Result bytes: 1 success, 255 no reply, others are service codes. The

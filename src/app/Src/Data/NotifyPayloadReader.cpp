@@ -36,6 +36,15 @@ bool NotifyPayloadReader::u16(quint16& value)
     return true;
 }
 
+bool NotifyPayloadReader::u32(quint32& value)
+{
+    if (!take(4))
+        return false;
+    value = qFromLittleEndian<quint32>(m_data + m_pos);
+    m_pos += 4;
+    return true;
+}
+
 bool NotifyPayloadReader::u64(quint64& value)
 {
     if (!take(8))

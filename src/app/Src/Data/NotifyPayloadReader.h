@@ -14,6 +14,7 @@ public:
 
     bool u8(quint8& value);
     bool u16(quint16& value);
+    bool u32(quint32& value);
     bool u64(quint64& value);
     // A text must end with its NUL inside both the payload and the field
     // limit; an unterminated or over-long text is a malformed payload.
