@@ -7,7 +7,7 @@ add_library(orvo_comm STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DriverService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TunnelPacket.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneRelayDirectory.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SceneConnectFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConnectFileGuard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RWSocket.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommService.h
   ${CMAKE_CURRENT_LIST_DIR}/CommRegistry.h
@@ -24,7 +24,7 @@ add_library(orvo_comm STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TunnelDestination.h
   ${CMAKE_CURRENT_LIST_DIR}/InFlightSlot.h
   ${CMAKE_CURRENT_LIST_DIR}/SceneRelayDirectory.h
-  ${CMAKE_CURRENT_LIST_DIR}/SceneConnectFile.h
+  ${CMAKE_CURRENT_LIST_DIR}/ConnectFileGuard.h
   ${CMAKE_CURRENT_LIST_DIR}/RWSocket.h)
 target_include_directories(orvo_comm PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(orvo_comm PUBLIC Qt5::Core Qt5::Network)

@@ -1,6 +1,6 @@
 #include "L2Socket.h"
 
-#include "SceneConnectFile.h"
+#include "ConnectFileGuard.h"
 #include "SceneRelayDirectory.h"
 #include "UdpSocket.h"
 
@@ -19,7 +19,7 @@ std::atomic<double> s_timeoutScale {1.0};
 
 QString connectIniPath(const SceneRelayDirectory::View &scene)
 {
-    return SceneConnectFile::resolve(SceneConnectFile::sceneFolder(scene.sceneFolder));
+    return ConnectFileGuard::resolve(ConnectFileGuard::sceneFolder(scene.sceneFolder));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "RWSocket.h"
 
-#include "SceneConnectFile.h"
+#include "ConnectFileGuard.h"
 #include "SceneRelayDirectory.h"
 #include "TunnelPacket.h"
 
@@ -171,7 +171,7 @@ void RWSocket::applyAddressReplacement()
     const SceneRelayDirectory::View scene = SceneRelayDirectory::instance().scene();
     if (!scene.running)
         return;
-    const QString path = SceneConnectFile::resolve(SceneConnectFile::sceneFolder(scene.sceneFolder));
+    const QString path = ConnectFileGuard::resolve(ConnectFileGuard::sceneFolder(scene.sceneFolder));
     if (path.isEmpty()) {
         m_remoteAddress = defaultRemoteAddress();
         return;
@@ -183,7 +183,7 @@ void RWSocket::applyAddressReplacement()
     const QString text = (parts.size() >= 3 ? parts.at(1) : parts.at(0)).trimmed();
     if (text == QLatin1String(DefaultBoxAddressText)) {
         m_remoteAddress = defaultRemoteAddress();
-    } else if (!SceneConnectFile::isIPv4Text(text)) {
+    } else if (!ConnectFileGuard::isIPv4Text(text)) {
         qWarning() << "connect.ini: replacement" << value << "of" << addressKey() << "is no IPv4 address; kept the default";
         m_remoteAddress = defaultRemoteAddress();
     } else {

@@ -1,7 +1,7 @@
 #include "tcpModbus.h"
 
 #include "RWSocket.h"
-#include "SceneConnectFile.h"
+#include "ConnectFileGuard.h"
 #include "SceneRelayDirectory.h"
 #include "TcpModbusMSG.h"
 #include "TcpModbusTunnelMessage.h"
@@ -171,7 +171,7 @@ int tcpModbus::lookupRoute(const QHostAddress &address, quint16 port)
     int route = RouteDirect;
     const SceneRelayDirectory::View scene = SceneRelayDirectory::instance().scene();
     const QString path =
-        scene.running ? SceneConnectFile::resolve(SceneConnectFile::sceneFolder(scene.sceneFolder)) : QString();
+        scene.running ? ConnectFileGuard::resolve(ConnectFileGuard::sceneFolder(scene.sceneFolder)) : QString();
     if (!path.isEmpty()) {
         QSettings ini(path, QSettings::IniFormat);
         const QString key = QStringLiteral("%1:%2").arg(address.toString()).arg(port);

@@ -1,7 +1,7 @@
 #include "ConnectIni.h"
 
 #include "RunningScene.h"
-#include "SceneConnectFile.h"
+#include "ConnectFileGuard.h"
 
 #include <QDebug>
 #include <QSettings>
@@ -34,7 +34,7 @@ void registerConnectIniEntry(const QString &address, quint16 port, int number, c
 {
     if (!RunningScene::current() || replaced)
         return;
-    const QString path = SceneConnectFile::resolve(RunningScene::folder());
+    const QString path = ConnectFileGuard::resolve(RunningScene::folder());
     if (path.isEmpty())
         return;
     QSettings ini(path, QSettings::IniFormat);
@@ -65,7 +65,7 @@ void registerMonitorIniEntry(const QString &address, quint16 port, int number, c
 {
     if (!RunningScene::current())
         return;
-    const QString path = SceneConnectFile::resolve(RunningScene::folder(), QStringLiteral("connectForMonitor.ini"));
+    const QString path = ConnectFileGuard::resolve(RunningScene::folder(), QStringLiteral("connectForMonitor.ini"));
     if (path.isEmpty())
         return;
     QSettings ini(path, QSettings::IniFormat);
@@ -89,7 +89,7 @@ void readReplacementAddresses(QHash<int, QString> &addresses, QHash<int, int> &p
 {
     if (!RunningScene::current())
         return;
-    const QString path = SceneConnectFile::resolve(RunningScene::folder());
+    const QString path = ConnectFileGuard::resolve(RunningScene::folder());
     if (path.isEmpty())
         return;
     QSettings ini(path, QSettings::IniFormat);
@@ -106,7 +106,7 @@ void readReplacementAddresses(QHash<int, QString> &addresses, QHash<int, int> &p
             parts.removeFirst();
         if (parts.size() != 2)
             continue;
-        if (!SceneConnectFile::isIPv4Text(parts.at(0))) {
+        if (!ConnectFileGuard::isIPv4Text(parts.at(0))) {
             qWarning() << "connect.ini: replacement" << r << "of" << v << "is no IPv4 address; kept the default";
             continue;
         }

@@ -6,7 +6,7 @@
 // which replacement addresses they may give. The files are edited by hand
 // and shared with scenes from elsewhere, so neither a path nor an address
 // in them is taken on trust.
-class SceneConnectFile
+class ConnectFileGuard
 {
 public:
     // The user's folder of a scene: home, "/Documents", "/Projects/", name.

@@ -1,4 +1,4 @@
-#include "SceneConnectFile.h"
+#include "ConnectFileGuard.h"
 
 #include <QDebug>
 #include <QDir>
@@ -6,12 +6,12 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-QString SceneConnectFile::sceneFolder(const QString &sceneName)
+QString ConnectFileGuard::sceneFolder(const QString &sceneName)
 {
     return QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/") + sceneName;
 }
 
-QString SceneConnectFile::resolve(const QString &sceneFolder, const QString &fileName)
+QString ConnectFileGuard::resolve(const QString &sceneFolder, const QString &fileName)
 {
     if (sceneFolder.isEmpty())
         return QString();
@@ -34,7 +34,7 @@ QString SceneConnectFile::resolve(const QString &sceneFolder, const QString &fil
     return path;
 }
 
-bool SceneConnectFile::isIPv4Text(const QString &text)
+bool ConnectFileGuard::isIPv4Text(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
     const QRegularExpressionMatch m = form.match(text);
