@@ -610,22 +610,24 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("right");
-        QTest::newRow("general") << "general" << "General Settings" << "";
-        QTest::newRow("about") << "about" << "About" << "";
-        QTest::newRow("feedback") << "feedback" << "Feedback" << "Submit";
-        QTest::newRow("help") << "help" << "Help" << "";
-        QTest::newRow("information") << "information" << "My Information" << "";
-        QTest::newRow("signature") << "signature" << "Signature" << "Submit";
-        QTest::newRow("portrait") << "portrait" << "Head Portrait" << "Submit";
-        QTest::newRow("safe") << "safe" << "Safe" << "";
-        QTest::newRow("password") << "password" << "Change Password" << "Modify";
-        QTest::newRow("e-mail") << "email" << "Change Email" << "";
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("general") << "general" << "General Settings" << "" << QStringList{"..."};
+        QTest::newRow("about") << "about" << "About" << "" << QStringList();
+        QTest::newRow("feedback") << "feedback" << "Feedback" << "Submit" << QStringList();
+        QTest::newRow("help") << "help" << "Help" << "" << QStringList();
+        QTest::newRow("information") << "information" << "My Information" << "" << QStringList();
+        QTest::newRow("signature") << "signature" << "Signature" << "Submit" << QStringList();
+        QTest::newRow("portrait") << "portrait" << "Head Portrait" << "Submit" << QStringList();
+        QTest::newRow("safe") << "safe" << "Safe" << "" << QStringList{"Change Password", "Change Email"};
+        QTest::newRow("password") << "password" << "Change Password" << "Modify" << QStringList();
+        QTest::newRow("e-mail") << "email" << "Change Email" << "" << QStringList{"Submit"};
     }
     void grabs()
     {
         QFETCH(QString, kind);
         QFETCH(QString, title);
         QFETCH(QString, right);
+        QFETCH(QStringList, buttons);
         cacheProfile(QStringLiteral("erin01"), QStringLiteral("hi"), 4);
         MorePage more(nullptr, 1);
         more.show();
@@ -649,6 +651,14 @@ private slots:
         QVERIFY(bar);
         QCOMPARE(bar->title(), title);
         QCOMPARE(bar->rightButton()->isVisibleTo(bar) ? bar->rightButton()->text() : QString(), right);
+        // The page's own buttons, rows and message panels aside.
+        QStringList shown;
+        for (QPushButton* b : page->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(page) || qobject_cast<GroupButton*>(b) || bar->isAncestorOf(b))
+                continue;
+            shown << b->text();
+        }
+        QCOMPARE(shown, buttons);
     }
 
     void moreRowsOpenPages_data()
