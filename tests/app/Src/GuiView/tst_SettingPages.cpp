@@ -38,6 +38,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTranslator>
 #include <QTest>
 
 namespace {
@@ -659,6 +660,36 @@ private slots:
             shown << b->text();
         }
         QCOMPARE(shown, buttons);
+    }
+
+    // The pages follow a language change of the settings tab.
+    void chineseTexts()
+    {
+        MorePage more(nullptr, 1);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/Language/Multilingual/orvo_zh_CN.qm")));
+        QCoreApplication::installTranslator(&translator);
+        clientLanguage = 1;
+        more.retranslateUi();
+        const QList<QPair<BasePage*, QString>> titles{
+            {more.generalSettingPage(), QStringLiteral("通用设置")},
+            {more.aboutPage(), QStringLiteral("关于")},
+            {more.feedbackPage(), QStringLiteral("意见反馈")},
+            {more.helpPage(), QStringLiteral("帮助")},
+            {more.userSettingPage(), QStringLiteral("我的信息")},
+            {more.userSettingPage()->signaturePage(), QStringLiteral("个性签名")},
+            {more.userSettingPage()->headPortraitPage(), QStringLiteral("头像")},
+            {more.accountSafePage(), QStringLiteral("账号安全")},
+            {more.accountSafePage()->passwordPage(), QStringLiteral("修改密码")},
+            {more.accountSafePage()->mailPage(), QStringLiteral("修改邮箱")}};
+        for (const auto& t : titles)
+            QCOMPARE(t.first->findChild<NavigationBar*>()->title(), t.second);
+        QCOMPARE(more.aboutPage()->notesLabel()->text(), SoftwareAboutPage::releaseNotes(1));
+        QCoreApplication::removeTranslator(&translator);
+        clientLanguage = 0;
+        more.retranslateUi();
+        QCOMPARE(more.aboutPage()->navigationBar()->title(), QStringLiteral("About"));
+        QCOMPARE(more.aboutPage()->notesLabel()->text(), SoftwareAboutPage::releaseNotes(0));
     }
 
     void moreRowsOpenPages_data()
