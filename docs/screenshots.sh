@@ -1,7 +1,8 @@
 #!/bin/sh
 # Takes the README screenshots of the client under Xvfb: the main window in
-# local mode, the login page and the notification tab signed in to the
-# stand-in cloud service (tools/cloud-standin) on 127.0.0.1.
+# local mode, the login page, the notification tab and the My Information
+# page signed in to the stand-in cloud service (tools/cloud-standin) on
+# 127.0.0.1.
 # Needs the packages xvfb, x11-apps (xwd) and xdotool, and a build of the
 # targets Orvo and orvo-cloud-standin.
 # Usage: sh docs/screenshots.sh BUILD_DIR
@@ -101,7 +102,9 @@ CFG
 cp "$build/src/app/Src/Orvo" "$work/run/Orvo"
 (cd "$work/run" && DISPLAY=$display exec ./Orvo > "$work/orvo.log" 2>&1) & orvo=$!
 sleep 4
-# A first start opens on the settings tab.
+# A first start opens the About page over the settings tab; its back
+# button leaves it.
+click 20 24 2
 shot main-window-settings.png
 
 # "Login" on the right of the settings title bar opens the login page.
@@ -124,3 +127,15 @@ sleep 1
 # The Notify tab is the third of four in the bottom bar.
 click 250 615 2
 shot notification-tab.png
+
+# Settings tab (the fourth), its "My Information" row; a built-in portrait
+# is chosen and a signature typed in their editors first.
+click 350 615 2
+click 200 123 2
+click 200 130 2
+click 200 289 1
+click 360 24 3
+click 200 289 2
+DISPLAY=$display xdotool type --delay 50 "Tending the garden sensors"
+click 360 24 3
+shot my-information.png

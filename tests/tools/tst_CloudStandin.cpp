@@ -91,6 +91,9 @@ private slots:
     void pushIsAcknowledged_data();
     void pushIsAcknowledged();
     void silentAndDelayRules();
+    void answerRule();
+    void answerAndExpireLines_data();
+    void answerAndExpireLines();
     void unknownCommandGetsAnError();
     void accountsSurviveARestart();
     void stopsOnTerminateAndWhenControlCloses();
@@ -535,6 +538,56 @@ void TestCloudStandin::silentAndDelayRules()
     QCOMPARE(times.at(1), QStringLiteral("3"));
     QVERIFY(times.at(2).toLongLong() <= times.at(3).toLongLong());
     QCOMPARE(m_server->command(QStringLiteral("silent zz")).left(4), QStringLiteral("err "));
+}
+
+void TestCloudStandin::answerRule()
+{
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(!openSession(c).isEmpty());
+    AssemblyData beat;
+    beat.appendUInt64(quint64(0));
+    beat.appendUInt16(quint16(0x20A));
+    auto beatResult = [&]() {
+        const quint16 seq = c.send(0xFFFF, bytes(beat));
+        auto reply = RawCloudClient::decode(c.nextFrame(3000));
+        return reply->getSeq() == seq && reply->body().isEmpty() ? int(reply->getResult()) : -1;
+    };
+    QVERIFY(m_server->commandOk(QStringLiteral("answer ffff 9")));
+    QCOMPARE(beatResult(), 9);
+    QVERIFY(m_server->commandOk(QStringLiteral("answer 0xffff off")));
+    QCOMPARE(beatResult(), 1);
+    // Reset ends the rule too.
+    QVERIFY(m_server->commandOk(QStringLiteral("answer ffff 200")));
+    QCOMPARE(beatResult(), 200);
+    QVERIFY(m_server->commandOk(QStringLiteral("reset")));
+    QCOMPARE(beatResult(), 1);
+}
+
+void TestCloudStandin::answerAndExpireLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("answer") << "answer 1215 7" << "ok";
+    QTest::newRow("answer 255") << "answer 0x1215 255" << "ok";
+    QTest::newRow("answer off") << "answer 1215 off" << "ok";
+    QTest::newRow("answer too big") << "answer 1215 256" << "err usage: answer <cmd-hex> <result|off>";
+    QTest::newRow("answer bad command") << "answer zz 1" << "err usage: answer <cmd-hex> <result|off>";
+    QTest::newRow("answer without result") << "answer 1215" << "err usage: answer <cmd-hex> <result|off>";
+    QTest::newRow("expire") << "expire carl" << "ok";
+    QTest::newRow("expire by id") << "expire ID" << "ok";
+    QTest::newRow("expire unknown") << "expire nobody" << "err unknown account";
+    QTest::newRow("expire without account") << "expire" << "err usage: expire <account>";
+}
+
+void TestCloudStandin::answerAndExpireLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, answer);
+    QString id;
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser carl secret1 carl@example.test"), &id));
+    line.replace(QLatin1String("ID"), id.trimmed());
+    QCOMPARE(m_server->command(line), answer);
 }
 
 void TestCloudStandin::unknownCommandGetsAnError()

@@ -218,6 +218,11 @@ QString AccountStore::lastCode(quint64 id) const
     return q.value(0).toString();
 }
 
+bool AccountStore::ageCodes(quint64 id, qint64 seconds)
+{
+    return exec(QStringLiteral("UPDATE codes SET created = created - ? WHERE account_id = ?"), {seconds, qint64(id)});
+}
+
 bool AccountStore::addFeedback(quint64 id, const QString &text)
 {
     return exec(QStringLiteral("INSERT INTO feedback (account_id, text, created) VALUES (?, ?, ?)"),

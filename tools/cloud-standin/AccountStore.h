@@ -54,6 +54,8 @@ public:
     bool markCodeVerified(quint64 id, const QString &purpose);
     bool removeCode(quint64 id, const QString &purpose);
     QString lastCode(quint64 id) const;
+    // Moves the creation time of every code of the account back by seconds.
+    bool ageCodes(quint64 id, qint64 seconds);
 
     bool addFeedback(quint64 id, const QString &text);
     QList<quint64> deviceIds(quint64 id) const;

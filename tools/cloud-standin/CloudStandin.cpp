@@ -235,7 +235,9 @@ void CloudStandin::process(StandinRequest &request)
 
     CommandHandler *handler = m_dispatch.value(request.command, nullptr);
     const bool opensItself = request.command == CmdLoginSecondStep || request.command == CmdPushAck;
-    if (!handler) {
+    if (m_rules.hasAnswer(request.command)) {
+        request.reply(m_rules.answerFor(request.command));
+    } else if (!handler) {
         request.reply(ResultFailed);
     } else if (!request.deciphered && !opensItself) {
         request.reply(ResultFailed);

@@ -1,5 +1,6 @@
 #include "ControlChannel.h"
 
+#include "AccountCommands.h"
 #include "AccountStore.h"
 #include "CloudStandin.h"
 #include "FrameCodec.h"
@@ -177,6 +178,28 @@ QString ControlChannel::execute(const QString &line)
             return err(QStringLiteral("unknown account"));
         const QString code = m_server->store().lastCode(account);
         return code.isEmpty() ? err(QStringLiteral("no code")) : QStringLiteral("ok ") + code;
+    }
+    if (verb == QLatin1String("expire")) {
+        quint64 account = 0;
+        if (a.size() != 2)
+            return err(QStringLiteral("usage: expire <account>"));
+        if (!resolveAccount(a.at(1), &account))
+            return err(QStringLiteral("unknown account"));
+        if (!m_server->store().ageCodes(account, AccountCommands::CodeLifetimeSeconds + 1))
+            return err(QStringLiteral("store failed"));
+        return QStringLiteral("ok");
+    }
+    if (verb == QLatin1String("answer")) {
+        bool ok = false;
+        const uint result = a.value(2).toUInt(&ok);
+        const bool off = a.value(2) == QLatin1String("off");
+        if (a.size() != 3 || !parseCommand(a.at(1), &command) || (!off && (!ok || result > 0xFF)))
+            return err(QStringLiteral("usage: answer <cmd-hex> <result|off>"));
+        if (off)
+            m_server->rules().clearAnswer(command);
+        else
+            m_server->rules().setAnswer(command, quint8(result));
+        return QStringLiteral("ok");
     }
     if (verb == QLatin1String("servers")) {
         if (a.size() != 2)

@@ -23,10 +23,12 @@ class QSocketNotifier;
 //   times <cmd>                   ok <n> <ms> ...   receive times since start
 //   acks                          ok <n> <id>:<type>:<session|ack|plain>:<msg-id|->...
 //   code <account>                ok <code>   last verification code "mailed"
+//   expire <account>              ok          age the account's codes past their lifetime
+//   answer <cmd> <result|off>     ok          reply to cmd with that result byte only
 //   servers <h:p,...|self|none>   ok <n>      discovery list
 //   discovery-result <n>          ok          discovery answers with result n
 //   adduser <account> <pw> <mail> ok <id>
-//   reset                         ok          clear delay, silent, servers, discovery result
+//   reset                         ok          clear delay, silent, answer, servers, discovery result
 // Device groups and devices (GroupCommands::controlSummary):
 //   adddevice <account|-> <mac> <name> [online] [group-id] [password]   ok <device-id>
 //   deviceonline <device-id> <0|1>, groupof <account> <name>, members <group-id>,

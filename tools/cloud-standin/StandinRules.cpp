@@ -32,6 +32,7 @@ void StandinRules::reset()
 {
     m_delays.clear();
     m_silent.clear();
+    m_answers.clear();
     clearServers();
     m_discoveryResult = 1;
 }

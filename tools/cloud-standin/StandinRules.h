@@ -24,6 +24,13 @@ public:
     bool hasServers() const { return m_serversSet; }
     const QList<Server> &servers() const { return m_servers; }
 
+    // Replies to the command carry this result byte and no body; the request
+    // itself is not acted on.
+    void setAnswer(quint16 command, quint8 result) { m_answers.insert(command, result); }
+    void clearAnswer(quint16 command) { m_answers.remove(command); }
+    bool hasAnswer(quint16 command) const { return m_answers.contains(command); }
+    quint8 answerFor(quint16 command) const { return m_answers.value(command, 0); }
+
     void setDiscoveryResult(quint8 result) { m_discoveryResult = result; }
     quint8 discoveryResult() const { return m_discoveryResult; }
 
@@ -32,6 +39,7 @@ public:
 private:
     QHash<quint16, int> m_delays;
     QSet<quint16> m_silent;
+    QHash<quint16, quint8> m_answers;
     QList<Server> m_servers;
     bool m_serversSet = false;
     quint8 m_discoveryResult = 1;

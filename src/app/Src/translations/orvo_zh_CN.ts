@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AccountSafePage</name>
+    <message>
+        <source>Safe</source>
+        <translation>账号安全</translation>
+    </message>
+    <message>
+        <source>To protect your data, please enter the original password.</source>
+        <translation>为保护您的数据，请输入原密码。</translation>
+    </message>
+    <message>
+        <source>Input your original password</source>
+        <translation>请输入原密码</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>Change Password</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Change Email</source>
+        <translation>修改邮箱</translation>
+    </message>
+    <message>
+        <source>Error password, retry please.</source>
+        <translation>密码错误，请重试。</translation>
+    </message>
+</context>
+<context>
     <name>AlarmMonitorNotify</name>
     <message>
         <location filename="../GuiView/HomeGui/AlarmMonitorSetting/AlarmMonitorNotify.cpp" line="27"/>
@@ -507,6 +538,53 @@ Agree/Refuse?</source>
         <location filename="../GuiView/PreLoginGui/ForgetPwdVerifyPage.cpp" line="115"/>
         <source>Input your verify code please.</source>
         <translation>请输入验证码。</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSettingPage</name>
+    <message>
+        <source>General Settings</source>
+        <translation>通用设置</translation>
+    </message>
+    <message>
+        <source>Close Window</source>
+        <translation>关闭窗口</translation>
+    </message>
+    <message>
+        <source>Minimize to taskbar, do not quit.</source>
+        <translation>最小化到任务栏，不退出。</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Ask before quit.</source>
+        <translation>退出前询问。</translation>
+    </message>
+    <message>
+        <source>Quit without asking.</source>
+        <translation>直接退出，不询问。</translation>
+    </message>
+    <message>
+        <source>Scene Discrete Alarm Monitoring Settings</source>
+        <translation>场景离散报警监控设置</translation>
+    </message>
+    <message>
+        <source>Turn on audio alarm function</source>
+        <translation>开启声音报警功能</translation>
+    </message>
+    <message>
+        <source>Auto Run Setting</source>
+        <translation>自启动设置</translation>
+    </message>
+    <message>
+        <source>Auto run with windows</source>
+        <translation>开机自动运行</translation>
+    </message>
+    <message>
+        <source>Select Audio File</source>
+        <translation>选择音频文件</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1209,63 @@ Please wait</source>
     </message>
 </context>
 <context>
+    <name>SoftwareAboutPage</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>    Version introduce</source>
+        <translation>    版本介绍</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareFeedBackPage</name>
+    <message>
+        <source>Feedback</source>
+        <translation>意见反馈</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Feedback(0~%1 characters)</source>
+        <translation>意见反馈（0~%1个字符）</translation>
+    </message>
+    <message>
+        <source>Input your suggestion(0~%1 characters)</source>
+        <translation>请输入您的建议（0~%1个字符）</translation>
+    </message>
+    <message>
+        <source>You&apos;re offline, please login again.</source>
+        <translation>您已离线，请重新登录。</translation>
+    </message>
+    <message>
+        <source>Please write your suggestion.</source>
+        <translation>请填写您的建议。</translation>
+    </message>
+    <message>
+        <source>Exceed the limit length: %1.</source>
+        <translation>超出长度限制：%1。</translation>
+    </message>
+    <message>
+        <source>Thanks, Your advice has been submitted to the DUNMARSH technology office.</source>
+        <translation>谢谢，您的建议已提交至DUNMARSH技术部门。</translation>
+    </message>
+    <message>
+        <source>Failed to submit, retry.</source>
+        <translation>提交失败，请重试。</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareHelpPage</name>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+</context>
+<context>
     <name>SystemPushMessage</name>
     <message>
         <location filename="../Data/SystemPushMessage.cpp" line="19"/>
@@ -1183,6 +1318,91 @@ Please wait</source>
         <location filename="../Widgets/TakePhotoPage.cpp" line="230"/>
         <source>Front Camera</source>
         <translation>前置摄像头</translation>
+    </message>
+</context>
+<context>
+    <name>UserAlterHeadPortraitPage</name>
+    <message>
+        <source>Head Portrait</source>
+        <translation>头像</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Selfie</source>
+        <translation>自拍</translation>
+    </message>
+</context>
+<context>
+    <name>UserAlterPasswordPage</name>
+    <message>
+        <source>Change Password</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>After you change your password, you should login with your new password.</source>
+        <translation>修改密码后，您需要使用新密码登录。</translation>
+    </message>
+    <message>
+        <source>Account:</source>
+        <translation>账号：</translation>
+    </message>
+    <message>
+        <source>New Password:</source>
+        <translation>新密码：</translation>
+    </message>
+    <message>
+        <source>Confirm Password:</source>
+        <translation>确认密码：</translation>
+    </message>
+    <message>
+        <source>Please input new password</source>
+        <translation>请输入新密码</translation>
+    </message>
+    <message>
+        <source>Please input confirm password</source>
+        <translation>请输入确认密码</translation>
+    </message>
+    <message>
+        <source>The password length is between %1 and %2.</source>
+        <translation>密码长度为%1到%2个字符。</translation>
+    </message>
+    <message>
+        <source>The new and confirmed passwords do not match. Retry it.</source>
+        <translation>新密码与确认密码不一致，请重试。</translation>
+    </message>
+    <message>
+        <source>The password is changed. Please login again.</source>
+        <translation>密码已修改，请重新登录。</translation>
+    </message>
+</context>
+<context>
+    <name>UserAlterSignaturePage</name>
+    <message>
+        <source>Signature</source>
+        <translation>个性签名</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Signature(0~%1 characters)</source>
+        <translation>个性签名（0~%1个字符）</translation>
+    </message>
+    <message>
+        <source>Exceed the limit length: %1.</source>
+        <translation>超出长度限制：%1。</translation>
+    </message>
+    <message>
+        <source>The signature length must be less than %1.</source>
+        <translation>个性签名长度必须小于%1。</translation>
     </message>
 </context>
 <context>
@@ -1365,6 +1585,68 @@ Please wait</source>
         <location filename="../GuiView/PreLoginGui/UserNewRegisterPage.cpp" line="227"/>
         <source>Account or email has been in use. Register fail!</source>
         <translation>账号或邮箱已被使用，注册失败！</translation>
+    </message>
+</context>
+<context>
+    <name>UserSettingPage</name>
+    <message>
+        <source>My Information</source>
+        <translation>我的信息</translation>
+    </message>
+    <message>
+        <source>Head Portrait</source>
+        <translation>头像</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>Signature</source>
+        <translation>个性签名</translation>
+    </message>
+</context>
+<context>
+    <name>UserVerifyNewMailPage</name>
+    <message>
+        <source>Change Email</source>
+        <translation>修改邮箱</translation>
+    </message>
+    <message>
+        <source>Sending verify code to your bound email, please wait for a moment.</source>
+        <translation>正在向您绑定的邮箱发送验证码，请稍候。</translation>
+    </message>
+    <message>
+        <source>Verify code(case sensitive)</source>
+        <translation>验证码（区分大小写）</translation>
+    </message>
+    <message>
+        <source>New Email</source>
+        <translation>新邮箱</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>The verify code will expire in 30 minutes.</source>
+        <translation>验证码将在30分钟后失效。</translation>
+    </message>
+    <message>
+        <source>Input your verify code please.</source>
+        <translation>请输入验证码。</translation>
+    </message>
+    <message>
+        <source>Error email! Check it.</source>
+        <translation>邮箱错误！请检查。</translation>
+    </message>
+    <message>
+        <source>Change email successfully.</source>
+        <translation>邮箱修改成功。</translation>
+    </message>
+    <message>
+        <source>&lt;p align=&quot;left&quot;&gt;Error. The email has been used and try again in another email.&lt;/p&gt;</source>
+        <translation>&lt;p align=&quot;left&quot;&gt;错误，该邮箱已被使用，请换一个邮箱重试。&lt;/p&gt;</translation>
     </message>
 </context>
 </TS>

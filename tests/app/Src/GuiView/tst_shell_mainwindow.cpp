@@ -336,9 +336,11 @@ private slots:
         QFETCH(QVariant, askWhenQuit);
         QFETCH(int, answer);
         QFETCH(bool, quits);
+        MainWindow w(nullptr, 0);
+        // Set after start: the settings tab's general page stores the value it
+        // shows when it is built, which turns any text but "no" into "yes".
         if (askWhenQuit.isValid())
             settings().setValue(QStringLiteral("askWhenQuit"), askWhenQuit);
-        MainWindow w(nullptr, 0);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         if (answer >= 0)

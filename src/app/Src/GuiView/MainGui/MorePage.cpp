@@ -1,12 +1,18 @@
 #include "MorePage.h"
 
+#include "AccountSafePage.h"
 #include "ClientSession.h"
+#include "GeneralSettingPage.h"
 #include "GroupButton.h"
 #include "HintMsgPage.h"
 #include "NavigationBar.h"
 #include "NetworkState.h"
+#include "SoftwareAboutPage.h"
+#include "SoftwareFeedBackPage.h"
+#include "SoftwareHelpPage.h"
 #include "StyleConstants.h"
 #include "UserLoginProcessor.h"
+#include "UserSettingPage.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -112,6 +118,31 @@ void MorePage::setupUi()
 
     for (QObject* child : findChildren<QObject*>())
         child->installEventFilter(this);
+    createSettingPages();
+}
+
+void MorePage::createSettingPages()
+{
+    m_generalSettingPage = new GeneralSettingPage(this);
+    m_aboutPage = new SoftwareAboutPage(this);
+    m_feedbackPage = new SoftwareFeedBackPage(this);
+    m_helpPage = new SoftwareHelpPage(this);
+    m_userSettingPage = new UserSettingPage(this);
+    m_accountSafePage = new AccountSafePage(this);
+    const QList<BasePage*> pages{m_generalSettingPage, m_aboutPage, m_feedbackPage,
+                                 m_helpPage, m_userSettingPage, m_accountSafePage};
+    for (BasePage* page : pages) {
+        page->hide();
+        connect(page, SIGNAL(sendLocalMsg(quint16, const QByteArray&)), this,
+                SLOT(processLocalMsg(quint16, const QByteArray&)));
+    }
+}
+
+void MorePage::openSettingPage(QWidget* page)
+{
+    hideMainTabBar();
+    page->raise();
+    page->show();
 }
 
 QList<GroupButton*> MorePage::rows() const
@@ -165,6 +196,14 @@ void MorePage::retranslateUi()
     quitButton->setTitle(tr("Quit"));
     updateOnlineButton->setRightText(settingValue("UpdateOnline") == 1 ? tr("YES") : tr("NO"));
     applyNavigationTexts();
+    if (m_generalSettingPage) {
+        m_generalSettingPage->retranslateUi();
+        m_aboutPage->retranslateUi();
+        m_feedbackPage->retranslateUi();
+        m_helpPage->retranslateUi();
+        m_userSettingPage->retranslateUi();
+        m_accountSafePage->retranslateUi();
+    }
 }
 
 void MorePage::on_loginModeChange()
@@ -198,14 +237,37 @@ void MorePage::fetchUserInfo()
     userInfo.saveToDB();
 }
 
-// The account and general settings pages come with their own subsystem;
-// until then the rows only hide the tab bar while nothing is opened.
-void MorePage::on_userInfoBtn_clicked() {}
-void MorePage::on_accountSafeBtn_clicked() {}
-void MorePage::on_feedbackBtn_clicked() {}
-void MorePage::on_generalSettingBtn_clicked() {}
-void MorePage::on_onlineHelpBtn_clicked() {}
-void MorePage::on_aboutBtn_clicked() {}
+void MorePage::on_userInfoBtn_clicked()
+{
+    m_userSettingPage->loadUserInfo(currentUserId());
+    openSettingPage(m_userSettingPage);
+}
+
+void MorePage::on_accountSafeBtn_clicked()
+{
+    m_accountSafePage->loadUserInfo(currentUserId());
+    openSettingPage(m_accountSafePage);
+}
+
+void MorePage::on_feedbackBtn_clicked()
+{
+    openSettingPage(m_feedbackPage);
+}
+
+void MorePage::on_generalSettingBtn_clicked()
+{
+    openSettingPage(m_generalSettingPage);
+}
+
+void MorePage::on_onlineHelpBtn_clicked()
+{
+    openSettingPage(m_helpPage);
+}
+
+void MorePage::on_aboutBtn_clicked()
+{
+    openSettingPage(m_aboutPage);
+}
 
 void MorePage::on_BtnLang_clicked()
 {

@@ -7,8 +7,14 @@
 #include <QList>
 #include <QTime>
 
+class AccountSafePage;
+class GeneralSettingPage;
 class GroupButton;
 class NavigationBar;
+class SoftwareAboutPage;
+class SoftwareFeedBackPage;
+class SoftwareHelpPage;
+class UserSettingPage;
 
 // Client language, 1 Chinese, 0 English; read by pages that choose their
 // texts themselves.
@@ -40,6 +46,12 @@ public:
     QString leftText() const { return m_leftText; }
     QString rightText() const { return m_rightText; }
     const UserInfo& profile() const { return userInfo; }
+    GeneralSettingPage* generalSettingPage() const { return m_generalSettingPage; }
+    SoftwareAboutPage* aboutPage() const { return m_aboutPage; }
+    SoftwareFeedBackPage* feedbackPage() const { return m_feedbackPage; }
+    SoftwareHelpPage* helpPage() const { return m_helpPage; }
+    UserSettingPage* userSettingPage() const { return m_userSettingPage; }
+    AccountSafePage* accountSafePage() const { return m_accountSafePage; }
 
 signals:
     void languageChanged(int lang);
@@ -64,6 +76,8 @@ protected:
 
 private:
     void setupUi();
+    void createSettingPages();
+    void openSettingPage(QWidget* page);
     GroupButton* setupMenuButton(const QString& picture);
     void setAccountRows(bool online);
     void applyNavigationTexts();
@@ -85,4 +99,10 @@ private:
     LogoutLimit logoutLimit;
     QString m_leftText;
     QString m_rightText;
+    GeneralSettingPage* m_generalSettingPage = nullptr;
+    SoftwareAboutPage* m_aboutPage = nullptr;
+    SoftwareFeedBackPage* m_feedbackPage = nullptr;
+    SoftwareHelpPage* m_helpPage = nullptr;
+    UserSettingPage* m_userSettingPage = nullptr;
+    AccountSafePage* m_accountSafePage = nullptr;
 };

@@ -64,6 +64,8 @@ const Picture kPictures[] = {
     {"Img_MorePage/Images/MorePage/language.png", 48, 48, Menu, 0xff0090ff, false},
     {"Img_MorePage/Images/MorePage/updateonline.png", 48, 48, ArrowDown, 0xff0090ff, false},
     {"Img_MorePage/Images/MorePage/Exit.png", 48, 48, Cross, 0xffff3b30, false},
+    {"Img_MorePage/Images/MorePage/left-32.png", 32, 32, Arrow, 0xff0090ff, false},
+    {"Img_MorePage/Images/MorePage/right-32.png", 32, 32, ArrowRight, 0xff0090ff, false},
     {"Img_Common/Images/General/settingLocalDeviceNormal.png", 56, 56, Device, 0xff9e9e9e, false},
     {"Img_Common/Images/General/settingLocalDevicePressed.png", 56, 56, Device, 0xff0090ff, true},
     {"Img_ContactsPage/Images/ContactsPage/user.png", 120, 120, Person, 0xff9e9e9e, false},

@@ -1,0 +1,97 @@
+#include "SoftwareAboutPage.h"
+
+#include "ClientVersion.h"
+#include "MorePage.h"
+#include "NavigationBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+QString fontSheet(const char* colour, int base, int H)
+{
+    return QStringLiteral("color:%1; font: %2px \"Microsoft YaHei\";").arg(QLatin1String(colour)).arg(base * H / 568);
+}
+}
+
+SoftwareAboutPage::SoftwareAboutPage(QWidget* parent)
+    : BasePage(parent, 2, true)
+{
+    initUi();
+    retranslateUi();
+}
+
+void SoftwareAboutPage::initUi()
+{
+    const int H = refHeight();
+
+    m_navigationBar = new NavigationBar(this);
+    m_navigationBar->setLeftIcon(QPixmap(QStringLiteral(":/Img_Common/Images/General/leftArrows.png")));
+    connect(m_navigationBar, SIGNAL(leftClicked()), this, SLOT(on_btnPrePage_clicked()));
+    auto* titleLayout = new QHBoxLayout;
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->addWidget(m_navigationBar);
+    setTitleBarLayout(titleLayout);
+
+    QPixmap logo(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/dunmarshLogo.png"));
+    logo.setDevicePixelRatio(1136.0 / H);
+    m_logo = new QLabel(this);
+    m_logo->setPixmap(logo);
+    m_logo->setAlignment(Qt::AlignCenter);
+    m_logo->setFixedHeight(int(0.14 * H));
+
+    m_title = new QLabel(this);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setFixedHeight(int(0.06 * H));
+    m_title->setStyleSheet(fontSheet("rgb(136,136,136)", 16, H));
+
+    m_intro = new QLabel(this);
+    m_intro->setStyleSheet(fontSheet("rgb(0,115,180)", 15, H));
+    m_notes = new QLabel(this);
+    m_notes->setWordWrap(true);
+    m_notes->setStyleSheet(fontSheet("rgb(136,136,136)", 14, H));
+    m_notice = new QLabel(this);
+    m_notice->setFixedHeight(int(0.022 * H));
+    m_notice->setStyleSheet(fontSheet("rgb(136,136,136)", 11, H));
+
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    content->addWidget(m_logo);
+    content->addWidget(m_title);
+    content->addWidget(m_intro);
+    content->addWidget(m_notes);
+    content->addWidget(m_notice);
+    content->addStretch();
+    setContentLayout(content);
+}
+
+QString SoftwareAboutPage::releaseNotes(int language)
+{
+    if (language == 1)
+        return QStringLiteral("        1、修复运行高版本HMI场景闪退问题；\n        2、修复已知bug。");
+    return QStringLiteral("        1.Fix the issue of crashing when running scenes with higher version of HMI;\n"
+                          "        2.Fixed known bug.");
+}
+
+QString SoftwareAboutPage::qtNotice()
+{
+    // The version actually loaded, which need not be the one built against.
+    return QStringLiteral("This software uses Qt%1 which is under LGPLv3 Add.").arg(QLatin1String(qVersion()));
+}
+
+void SoftwareAboutPage::retranslateUi()
+{
+    m_navigationBar->setTitle(tr("About"));
+    m_title->setText(getVersionTitle());
+    m_intro->setText(tr("    Version introduce"));
+    m_notes->setText(releaseNotes(clientLanguage));
+    m_notice->setText(qtNotice());
+}
+
+void SoftwareAboutPage::on_btnPrePage_clicked()
+{
+    emit sendLocalMsg(3, QByteArray());
+    hide();
+}
