@@ -31,6 +31,7 @@ target_include_directories(orvo_gui PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR}/MainGui
   ${CMAKE_CURRENT_SOURCE_DIR}/PreLoginGui
+  ${CMAKE_CURRENT_SOURCE_DIR}/HomeGui
   ${CMAKE_CURRENT_SOURCE_DIR}/HomeGui/AlarmMonitorSetting)
 target_sources(orvo_gui INTERFACE $<TARGET_OBJECTS:orvo_gui_rc>)
 target_link_libraries(orvo_gui PUBLIC orvo_app orvo_data orvo_widgets Qt5::Widgets Qt5::Multimedia)
