@@ -3,4 +3,8 @@ if(TARGET orvo_gui)
   orvo_add_qtest(tst_LanTransferProtocol
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LanTransferProtocol.cpp
     LIBS orvo_gui orvo_app TIMEOUT 60)
+  orvo_add_qtest(tst_UdpTransferManager
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_UdpTransferManager.cpp ${CMAKE_CURRENT_LIST_DIR}/LanPeer.h
+    LIBS orvo_gui orvo_app Qt5::Network TIMEOUT 120)
+  target_include_directories(tst_UdpTransferManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endif()
