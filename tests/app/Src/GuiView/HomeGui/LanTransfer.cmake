@@ -14,3 +14,9 @@ if(TARGET orvo_gui AND TARGET orvo_lan_panel_standin)
     LIBS orvo_gui orvo_app orvo_lan_panel_standin Qt5::Network TIMEOUT 120)
   target_include_directories(tst_UdpTransferClientDlg PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endif()
+# A real broadcast between two network namespaces (skips where refused).
+if(TARGET orvo_gui AND TARGET orvo_lan_panel_standin AND NOT WIN32)
+  orvo_add_qtest(tst_LanTransferNamespace
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LanTransferNamespace.cpp
+    LIBS orvo_gui orvo_app orvo_lan_panel_standin Qt5::Network TIMEOUT 180)
+endif()
