@@ -228,6 +228,7 @@ void UdpTransferServer::handleFileStart(const QByteArray& datagram, const Reques
     m_fileSize = request.size;
     m_fileChecksum = request.checksum;
     m_lastAccepted = -1;
+    m_lastPercent = -1;
     m_fileActive = true;
     m_writer->startFile(m_stage + QLatin1Char('/') + name, m_fileSize);
     emit signal_downNextFile(name);
@@ -469,5 +470,10 @@ void UdpTransferServer::finishTransfer()
 void UdpTransferServer::emitPercent()
 {
     const quint64 written = m_writer->writtenBytes();
-    emit signal_percent(m_fileSize == 0 ? 0 : int(written * 100 / m_fileSize));
+    const int percent = m_fileSize == 0 ? 0 : int(written * 100 / m_fileSize);
+    // One report per step: a queued signal per chunk would flood the GUI thread.
+    if (percent == m_lastPercent)
+        return;
+    m_lastPercent = percent;
+    emit signal_percent(percent);
 }

@@ -78,6 +78,7 @@ private:
     qint64 m_lastAccepted = -1;
     bool m_fileEndPending = false;
     qint64 m_shortfallAt = -1;
+    int m_lastPercent = -1;
 
     QByteArray m_lastReply;
     quint32 m_lastIp = 0;
