@@ -53,6 +53,19 @@ UdpTransferClientDlg::UdpTransferClientDlg(const QString& folderPath, QWidget* p
     resize(480, 320);
 }
 
+void UdpTransferClientDlg::hideEvent(QHideEvent* event)
+{
+    // Closing the dialog ends a transfer in progress: nothing further goes out.
+    m_responseTimer->stop();
+    m_pacedSendPending = false;
+    m_expiries = 0;
+    m_paths.clear();
+    if (m_code != SearchRequest)
+        m_code = 0;
+    m_btnSend->setEnabled(true);
+    QDialog::hideEvent(event);
+}
+
 void UdpTransferClientDlg::initUi()
 {
     auto* layout = new QVBoxLayout(this);

@@ -51,6 +51,9 @@ public slots:
     void slot_ProcessPendingDatagram();
     void slot_responseTimeout();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void initUi();
     void initSocket(const QHostAddress& bindAddress, quint16 bindPort);

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QNetworkDatagram>
@@ -222,6 +223,11 @@ void UdpTransferServer::handleFileStart(const QByteArray& datagram, const Reques
     if (!ensureReceiveFolder())
         return;
     dropWaitingChunk();
+    if (m_fileActive && name != m_fileName) {
+        // The file before never ended: it must not be published half written.
+        m_writer->cancelFile();
+        QFile::remove(m_stage + QLatin1Char('/') + m_fileName);
+    }
     m_fileEndPending = false;
     m_shortfallAt = -1;
     m_fileName = name;

@@ -92,6 +92,7 @@ private slots:
     void writerErrorFailsTransfer();
     void responseTimeouts();
     void secondManagerGetsPortZero();
+    void outsidePeerSocat();
 
 private:
     Reply exchange(const QByteArray& frame);
@@ -359,12 +360,16 @@ void tst_UdpTransferManager::repeatedFileStart()
     QCOMPARE(exchange(fileStartFrame(L, "runtime.db", 2, checksumOf("xy"))).status, quint8(0));
     QCOMPARE(exchange(fileDataFrame(L, 0, "xy")).status, quint8(0));
     QCOMPARE(exchange(fileEndFrame(L)).status, quint8(0));
+    // A file abandoned half way for another one is not published.
+    QCOMPARE(exchange(fileStartFrame(L, "connect.ini", 3000, checksumOf(data))).status, quint8(0));
+    QCOMPARE(exchange(fileDataFrame(L, 0, data.left(1024))).status, quint8(0));
     sendFile(QStringLiteral("runtime.rcc"), data);
     endTransfer();
     const QString scene = projects() + QStringLiteral("/Local/Demo");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(scene).isDir(), 10000);
     QCOMPARE(readFile(scene + QStringLiteral("/runtime.db")), QByteArray("xy"));
     QCOMPARE(readFile(scene + QStringLiteral("/runtime.rcc")), data);
+    QCOMPARE(QDir(scene).entryList(QDir::Files), (QStringList{"runtime.db", "runtime.rcc"}));
 }
 
 void tst_UdpTransferManager::fullBuffersDelayTheReply()
@@ -451,6 +456,29 @@ void tst_UdpTransferManager::secondManagerGetsPortZero()
     // The first one still gets every datagram.
     for (int i = 0; i < 5; ++i)
         QCOMPARE(exchange(searchRequest(1, 2)).code, quint16(SearchReply));
+}
+
+void tst_UdpTransferManager::outsidePeerSocat()
+{
+    const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+    if (socat.isEmpty())
+        QSKIP("socat is not installed");
+    // socat as an outside sender on 127.0.0.149:4637, printing what comes back.
+    QProcess peer;
+    peer.start(socat, {"STDIO", "UDP4-DATAGRAM:127.0.0.138:4636,bind=127.0.0.149:4637"});
+    QVERIFY(peer.waitForStarted(10000));
+    peer.write(QByteArray::fromHex("ffd0c0a80107121d"));
+    QVERIFY(QTest::qWaitFor([&] { return peer.bytesAvailable() >= 15 + 1 + 5; }, 10000));
+    const QByteArray reply = peer.readAll();
+    peer.kill();
+    peer.waitForFinished(10000);
+    QCOMPARE(reply.left(2).toHex(), QByteArray("ffd1"));
+    QCOMPARE(reply.mid(2, 4).toHex(), QByteArray("7f00008a"));
+    QCOMPARE(reply.mid(6, 2).toHex(), QByteArray("1c12"));
+    SearchReplyInfo info;
+    QVERIFY(parseSearchReply(reply, &info));
+    QCOMPARE(info.version, QStringLiteral("M1.01"));
+    QCOMPARE(reply.size(), 15 + reply.at(14) + 1 + 5);
 }
 
 QTEST_MAIN(tst_UdpTransferManager)
