@@ -381,6 +381,10 @@ void UdpTransferServer::sendReplyTo(const QByteArray& reply, quint32 ip, quint16
 
 void UdpTransferServer::slot_responseTimeout()
 {
+    if (!m_open) {
+        m_responseTimer->stop();
+        return;
+    }
     ++m_expiries;
     qDebug() << "timeout count:" << m_expiries;
     if (m_expiries <= MaxRepeats) {
@@ -391,11 +395,9 @@ void UdpTransferServer::slot_responseTimeout()
     m_expiries = 0;
     m_responseTimer->stop();
     dropWaitingChunk();
-    const bool wasOpen = m_open;
     closeTransfer();
     discardStage();
-    if (wasOpen)
-        emit signal_timeout();
+    emit signal_timeout();
 }
 
 void UdpTransferServer::dropWaitingChunk()
