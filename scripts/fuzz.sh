@@ -5,7 +5,7 @@ set -e
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVO_FUZZ_BUILD_DIR:-$src/build-fuzz}
 seconds=${ORVO_FUZZ_SECONDS:-20}
-targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData"
+targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames"
 gen=
 command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
 [ -f "$build/CMakeCache.txt" ] && gen=

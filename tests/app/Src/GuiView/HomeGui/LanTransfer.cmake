@@ -1,0 +1,22 @@
+# LAN scene transfer: wire format, receiver, sender against the stand-in panel.
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_LanTransferProtocol
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LanTransferProtocol.cpp
+    LIBS orvo_gui orvo_app TIMEOUT 60)
+  orvo_add_qtest(tst_UdpTransferManager
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_UdpTransferManager.cpp ${CMAKE_CURRENT_LIST_DIR}/LanPeer.h
+    LIBS orvo_gui orvo_app Qt5::Network TIMEOUT 120)
+  target_include_directories(tst_UdpTransferManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endif()
+if(TARGET orvo_gui AND TARGET orvo_lan_panel_standin)
+  orvo_add_qtest(tst_UdpTransferClientDlg
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_UdpTransferClientDlg.cpp ${CMAKE_CURRENT_LIST_DIR}/LanPeer.h
+    LIBS orvo_gui orvo_app orvo_lan_panel_standin Qt5::Network TIMEOUT 120)
+  target_include_directories(tst_UdpTransferClientDlg PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endif()
+# A real broadcast between two network namespaces (skips where refused).
+if(TARGET orvo_gui AND TARGET orvo_lan_panel_standin AND NOT WIN32)
+  orvo_add_qtest(tst_LanTransferNamespace
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LanTransferNamespace.cpp
+    LIBS orvo_gui orvo_app orvo_lan_panel_standin Qt5::Network TIMEOUT 180)
+endif()

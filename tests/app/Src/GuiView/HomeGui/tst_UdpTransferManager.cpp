@@ -1,0 +1,485 @@
+// The LAN receiving service on loopback, driven frame by frame by a raw socket.
+#include "EntryUtils.h"
+#include "LanPeer.h"
+#include "LanTransferProtocol.h"
+#include "UdpTransferManager.h"
+#include "UdpTransferProcessDlg.h"
+#include "UdpTransferServer.h"
+#include "WriteFileThread.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QtTest>
+
+using namespace LanTransfer;
+
+namespace {
+
+const QHostAddress ReceiverAddress(QStringLiteral("127.0.0.138"));
+const QHostAddress PeerAddress(QStringLiteral("127.0.0.139"));
+const QHostAddress OtherAddress(QStringLiteral("127.0.0.140"));
+const Dialect L = Dialect::Long;
+
+QString projects()
+{
+    return QDir::homePath() + QStringLiteral("/Documents/Projects");
+}
+
+QByteArray content(int size, int seed = 1)
+{
+    QByteArray out(size, '\0');
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (int i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        out[i] = char(x >> 16);
+    }
+    return out;
+}
+
+quint16 checksumOf(const QByteArray& data)
+{
+    return fileChecksum(crc16Modbus(data));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every path under the home folder with a digest of its content.
+QMap<QString, QByteArray> snapshot()
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(QDir::homePath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        out.insert(path, info.isDir() ? QByteArray("dir")
+                                      : QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha1));
+    }
+    return out;
+}
+
+struct Reply
+{
+    quint16 code = 0;
+    quint8 sub = 0;
+    quint8 status = 0;
+    quint32 packet = 0;
+    QByteArray raw;
+};
+
+} // namespace
+
+class tst_UdpTransferManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void filesArriveIdentical_data();
+    void filesArriveIdentical();
+    void sameProjectThreeTimes();
+    void searchAndBusy();
+    void receivedNames_data();
+    void receivedNames();
+    void lostLastDataPacket();
+    void checksumMismatchFails();
+    void repeatedFileStart();
+    void fullBuffersDelayTheReply();
+    void writerErrorFailsTransfer();
+    void responseTimeouts();
+    void secondManagerGetsPortZero();
+    void outsidePeerSocat();
+
+private:
+    Reply exchange(const QByteArray& frame);
+    Reply readReply();
+    // True when the frame gets no answer: a search sent behind it is answered first.
+    bool unanswered(const QByteArray& frame);
+    void openTransfer(const QByteArray& name);
+    void sendFile(const QString& name, const QByteArray& data);
+    void endTransfer();
+
+    UdpTransferManager* m_manager = nullptr;
+    LanPeer* m_peer = nullptr;
+};
+
+void tst_UdpTransferManager::init()
+{
+    QDir(QDir::homePath() + QStringLiteral("/Documents")).removeRecursively();
+    QVERIFY(QDir().mkpath(projects() + QStringLiteral("/Local")));
+    m_manager = new UdpTransferManager(nullptr, ReceiverAddress);
+    QCOMPARE(m_manager->serverPort(), ReceiverPort);
+    m_peer = new LanPeer(PeerAddress);
+    QVERIFY(m_peer->bound);
+}
+
+void tst_UdpTransferManager::cleanup()
+{
+    delete m_manager;
+    m_manager = nullptr;
+    delete m_peer;
+    m_peer = nullptr;
+}
+
+Reply tst_UdpTransferManager::readReply()
+{
+    Reply r;
+    const QNetworkDatagram d = m_peer->next();
+    r.raw = d.data();
+    if (r.raw.size() >= 2)
+        r.code = quint16(quint8(r.raw[0]) | quint8(r.raw[1]) << 8);
+    if (r.code == SearchReply)
+        return r;
+    const ReplyInfo info = parseReply(r.raw, L);
+    r.code = info.code;
+    r.sub = info.subFunction;
+    r.status = info.status;
+    r.packet = info.packet;
+    return r;
+}
+
+Reply tst_UdpTransferManager::exchange(const QByteArray& frame)
+{
+    m_peer->send(frame, ReceiverAddress, ReceiverPort);
+    return readReply();
+}
+
+bool tst_UdpTransferManager::unanswered(const QByteArray& frame)
+{
+    m_peer->send(frame, ReceiverAddress, ReceiverPort);
+    const Reply r = exchange(searchRequest(PeerAddress.toIPv4Address(), 1));
+    return r.code == SearchReply;
+}
+
+void tst_UdpTransferManager::openTransfer(const QByteArray& name)
+{
+    const Reply r = exchange(transferRequest(L, PeerAddress.toIPv4Address(), m_peer->socket.localPort(), name));
+    QCOMPARE(r.code, quint16(TransferReply));
+    QCOMPARE(r.status, quint8(0));
+}
+
+void tst_UdpTransferManager::sendFile(const QString& name, const QByteArray& data)
+{
+    Reply r = exchange(fileStartFrame(L, name.toUtf8(), quint32(data.size()), checksumOf(data)));
+    QCOMPARE(r.code, quint16(FileReply));
+    QCOMPARE(r.sub, quint8(FileStart));
+    QCOMPARE(r.status, quint8(0));
+    for (int k = 0; k * ChunkSize < data.size(); ++k) {
+        r = exchange(fileDataFrame(L, quint32(k), data.mid(k * ChunkSize, ChunkSize)));
+        QCOMPARE(r.sub, quint8(FileData));
+        QCOMPARE(r.status, quint8(0));
+    }
+    r = exchange(fileEndFrame(L));
+    QCOMPARE(r.sub, quint8(FileEndSub));
+    QCOMPARE(r.status, quint8(0));
+}
+
+void tst_UdpTransferManager::endTransfer()
+{
+    const Reply r = exchange(transferEndFrame(L));
+    QCOMPARE(r.code, quint16(TransferEndReply));
+}
+
+void tst_UdpTransferManager::filesArriveIdentical_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {0, 1, 2048, 2500, 300000})
+        QTest::newRow(qPrintable(QString::number(size))) << size;
+}
+
+void tst_UdpTransferManager::filesArriveIdentical()
+{
+    QFETCH(int, size);
+    QSignalSpy finished(m_manager, &UdpTransferManager::signal_downloadFinish);
+    openTransfer("Demo");
+    const QByteArray db = content(size, 1);
+    const QByteArray ini = content(100, 2);
+    sendFile(QStringLiteral("runtime.db"), db);
+    QCOMPARE(m_manager->server()->thread() != thread(), true);
+    openTransfer("Demo");
+    sendFile(QStringLiteral("runtime.ini"), ini);
+    endTransfer();
+    const QString scene = projects() + QStringLiteral("/Local/Demo");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(scene).isDir(), 10000);
+    QCOMPARE(readFile(scene + QStringLiteral("/runtime.db")), db);
+    QCOMPARE(readFile(scene + QStringLiteral("/runtime.ini")), ini);
+    QCOMPARE(QDir(scene).entryList(QDir::Files).size(), 2);
+    QVERIFY(finished.wait(10000));
+    QVERIFY(m_manager->processDialog());
+    QCOMPARE(m_manager->processDialog()->label(), QStringLiteral("Receiving file finished!"));
+    QCOMPARE(m_manager->processDialog()->value(), 100);
+    QVERIFY(m_manager->processDialog()->isHidden());
+    QCOMPARE(QDir(projects() + QStringLiteral("/.incoming")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+}
+
+void tst_UdpTransferManager::sameProjectThreeTimes()
+{
+    for (int i = 0; i < 3; ++i) {
+        QSignalSpy finished(m_manager, &UdpTransferManager::signal_downloadFinish);
+        openTransfer("Demo");
+        sendFile(QStringLiteral("runtime.db"), content(10, i));
+        endTransfer();
+        QVERIFY(finished.wait(10000));
+    }
+    QCOMPARE(QDir(projects() + QStringLiteral("/Local")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             (QStringList{"Demo", "Demo(1)", "Demo(2)"}));
+    QCOMPARE(readFile(projects() + QStringLiteral("/Local/Demo(2)/runtime.db")), content(10, 2));
+}
+
+void tst_UdpTransferManager::searchAndBusy()
+{
+    Reply r = exchange(searchRequest(0x0A000002, 4637));
+    QCOMPARE(r.code, quint16(SearchReply));
+    SearchReplyInfo info;
+    QVERIFY(parseSearchReply(r.raw, &info));
+    QCOMPARE(info.port, ReceiverPort);
+    QCOMPARE(info.version, QStringLiteral("M1.01"));
+    // The address field names the bound address.
+    QCOMPARE(r.raw.mid(2, 4).toHex(), QByteArray("7f00008a"));
+
+    openTransfer("Demo");
+    LanPeer other(OtherAddress);
+    other.send(searchRequest(OtherAddress.toIPv4Address(), 4637), ReceiverAddress, ReceiverPort);
+    other.send(transferRequest(L, OtherAddress.toIPv4Address(), 4637, "Other"), ReceiverAddress, ReceiverPort);
+    r = exchange(searchRequest(0x0A000002, 4637));
+    QVERIFY(parseSearchReply(r.raw, &info));
+    QCOMPARE(info.version, QStringLiteral("Busy..."));
+    QVERIFY(!other.hasPending());
+    // A later request of the peer with another name changes nothing.
+    openTransfer("Renamed");
+    sendFile(QStringLiteral("runtime.db"), "x");
+    endTransfer();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(projects() + QStringLiteral("/Local/Demo")).isDir(), 10000);
+    QVERIFY(!QFileInfo::exists(projects() + QStringLiteral("/Local/Renamed")));
+    QVERIFY(!QFileInfo::exists(projects() + QStringLiteral("/Local/Other")));
+}
+
+void tst_UdpTransferManager::receivedNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("Local") << QByteArray("Local") << "Local(1)";
+    QTest::newRow("LOCAL") << QByteArray("LOCAL") << "LOCAL";
+    QTest::newRow("Local.") << QByteArray("Local.") << "myProject(1)";
+    QTest::newRow("..\\x") << QByteArray("..\\x") << "myProject(1)";
+    QTest::newRow("a/b") << QByteArray("a/b") << "myProject(1)";
+    QTest::newRow("..") << QByteArray("..") << "myProject(1)";
+    QTest::newRow("empty") << QByteArray() << "myProject(1)";
+    QTest::newRow("255 a") << QByteArray(255, 'a') << "myProject(1)";
+    QTest::newRow("newline") << QByteArray("a\nb") << "myProject(1)";
+    QTest::newRow("Demo, the staging name") << QByteArray("Demo") << "Demo";
+}
+
+void tst_UdpTransferManager::receivedNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, folder);
+    // Folders a careless receiver would write into, copy from or delete.
+    const QString local = projects() + QStringLiteral("/Local");
+    for (const QString& dir : {local + "/Local", local + "/myProject", projects() + "/Demo",
+                               projects() + "/.incoming"})
+        QVERIFY(QDir().mkpath(dir));
+    for (const QString& file : {local + "/Local/runtime.db", local + "/myProject/runtime.db",
+                                projects() + "/Demo/runtime.db", QDir::homePath() + "/.bashrc"}) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep " + file.toUtf8());
+    }
+    const QMap<QString, QByteArray> before = snapshot();
+
+    openTransfer(name);
+    QVERIFY(unanswered(fileStartFrame(L, "../../.bashrc", 3, checksumOf("bad"))));
+    QVERIFY(unanswered(fileStartFrame(L, "..", 3, checksumOf("bad"))));
+    QVERIFY(unanswered(fileStartFrame(L, "a\\b", 3, checksumOf("bad"))));
+    sendFile(QStringLiteral("runtime.db"), "new");
+    endTransfer();
+    const QString scene = local + QLatin1Char('/') + folder;
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(scene).isDir(), 10000);
+
+    QMap<QString, QByteArray> after = snapshot();
+    QCOMPARE(after.take(scene), QByteArray("dir"));
+    QCOMPARE(readFile(scene + "/runtime.db"), QByteArray("new"));
+    after.remove(scene + QStringLiteral("/runtime.db"));
+    QCOMPARE(after, before);
+}
+
+void tst_UdpTransferManager::lostLastDataPacket()
+{
+    const QByteArray data = content(2500, 7);
+    openTransfer("Demo");
+    Reply r = exchange(fileStartFrame(L, "runtime.rcc", 2500, checksumOf(data)));
+    QCOMPARE(r.status, quint8(0));
+    for (int k = 0; k < 2; ++k)
+        QCOMPARE(exchange(fileDataFrame(L, quint32(k), data.mid(k * 1024, 1024))).status, quint8(0));
+    // Packet 2 is lost; the sender took a stale reply for it and ends the file.
+    r = exchange(fileEndFrame(L));
+    QCOMPARE(r.sub, quint8(FileEndSub));
+    QCOMPARE(r.status, quint8(StatusOutOfOrder));
+    QCOMPARE(r.packet, 2u);
+    QCOMPARE(exchange(fileDataFrame(L, 2, data.mid(2048))).status, quint8(0));
+    r = exchange(fileEndFrame(L));
+    QCOMPARE(r.status, quint8(0));
+    endTransfer();
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(projects() + QStringLiteral("/Local/Demo/runtime.rcc")), data, 10000);
+}
+
+void tst_UdpTransferManager::checksumMismatchFails()
+{
+    QSignalSpy failed(m_manager, &UdpTransferManager::signal_downloadFailed);
+    openTransfer("Demo");
+    sendFile(QStringLiteral("runtime.ini"), "good");
+    QCOMPARE(exchange(fileStartFrame(L, "runtime.db", 3, checksumOf("abd"))).status, quint8(0));
+    QCOMPARE(exchange(fileDataFrame(L, 0, "abc")).status, quint8(0));
+    const Reply r = exchange(fileEndFrame(L));
+    QCOMPARE(r.sub, quint8(FileEndSub));
+    QCOMPARE(r.status, quint8(StatusFailed));
+    endTransfer();
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(m_manager->processDialog()->label(), QStringLiteral("Receiving file failed!"));
+    QCOMPARE(QDir(projects() + QStringLiteral("/Local")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+    QCOMPARE(QDir(projects() + QStringLiteral("/.incoming")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+}
+
+void tst_UdpTransferManager::repeatedFileStart()
+{
+    openTransfer("Demo");
+    const QByteArray data = content(3000, 3);
+    const QByteArray start = fileStartFrame(L, "runtime.db", 3000, checksumOf(data));
+    QCOMPARE(exchange(start).status, quint8(0));
+    // Its reply was lost: the same start again is answered, the file kept.
+    QCOMPARE(exchange(start).status, quint8(0));
+    QCOMPARE(exchange(fileDataFrame(L, 0, data.left(1024))).status, quint8(0));
+    // A different start replaces the file.
+    QCOMPARE(exchange(fileStartFrame(L, "runtime.db", 2, checksumOf("xy"))).status, quint8(0));
+    QCOMPARE(exchange(fileDataFrame(L, 0, "xy")).status, quint8(0));
+    QCOMPARE(exchange(fileEndFrame(L)).status, quint8(0));
+    // A file abandoned half way for another one is not published.
+    QCOMPARE(exchange(fileStartFrame(L, "connect.ini", 3000, checksumOf(data))).status, quint8(0));
+    QCOMPARE(exchange(fileDataFrame(L, 0, data.left(1024))).status, quint8(0));
+    sendFile(QStringLiteral("runtime.rcc"), data);
+    endTransfer();
+    const QString scene = projects() + QStringLiteral("/Local/Demo");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(scene).isDir(), 10000);
+    QCOMPARE(readFile(scene + QStringLiteral("/runtime.db")), QByteArray("xy"));
+    QCOMPARE(readFile(scene + QStringLiteral("/runtime.rcc")), data);
+    QCOMPARE(QDir(scene).entryList(QDir::Files), (QStringList{"runtime.db", "runtime.rcc"}));
+}
+
+void tst_UdpTransferManager::fullBuffersDelayTheReply()
+{
+    const int packets = 100;
+    const QByteArray data = content(packets * 1024, 5);
+    openTransfer("Demo");
+    QCOMPARE(exchange(fileStartFrame(L, "runtime.db", quint32(data.size()), checksumOf(data))).status, quint8(0));
+    WriteFileThread* writer = m_manager->server()->writer();
+    writer->setHeld(true);
+    // Each buffer goes to disk once it holds more than 32767 bytes: packet 64
+    // finds both waiting.
+    for (int k = 0; k < 64; ++k)
+        QCOMPARE(exchange(fileDataFrame(L, quint32(k), data.mid(k * 1024, 1024))).status, quint8(0));
+    QVERIFY(unanswered(fileDataFrame(L, 64, data.mid(64 * 1024, 1024))));
+    QVERIFY(unanswered(fileDataFrame(L, 65, data.mid(65 * 1024, 1024))));
+    QVERIFY(unanswered(fileDataFrame(L, 64, data.mid(64 * 1024, 1024))));
+    writer->setHeld(false);
+    Reply r = readReply();
+    QCOMPARE(r.sub, quint8(FileData));
+    QCOMPARE(r.status, quint8(0));
+    for (int k = 65; k < packets; ++k)
+        QCOMPARE(exchange(fileDataFrame(L, quint32(k), data.mid(k * 1024, 1024))).status, quint8(0));
+    QCOMPARE(exchange(fileEndFrame(L)).status, quint8(0));
+    endTransfer();
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(projects() + QStringLiteral("/Local/Demo/runtime.db")), data, 10000);
+}
+
+void tst_UdpTransferManager::writerErrorFailsTransfer()
+{
+    QSignalSpy failed(m_manager, &UdpTransferManager::signal_downloadFailed);
+    openTransfer("Demo");
+    sendFile(QStringLiteral("runtime.ini"), "ok");
+    // A folder where the file should go: the writer cannot open it.
+    const QString incoming = projects() + QStringLiteral("/.incoming");
+    const QStringList stages = QDir(incoming).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(stages.size(), 1);
+    QVERIFY(QDir().mkpath(incoming + QLatin1Char('/') + stages.first() + QStringLiteral("/runtime.db")));
+    m_peer->send(fileStartFrame(L, "runtime.db", 3, checksumOf("abc")), ReceiverAddress, ReceiverPort);
+    Reply r = readReply();
+    QCOMPARE(r.sub, quint8(FileStart));
+    // The data frame or, at the latest, the file end learns of the failure.
+    r = exchange(fileDataFrame(L, 0, "abc"));
+    if (r.status == 0)
+        r = exchange(fileEndFrame(L));
+    QCOMPARE(r.status, quint8(StatusFailed));
+    endTransfer();
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(QDir(projects() + QStringLiteral("/Local")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+}
+
+void tst_UdpTransferManager::responseTimeouts()
+{
+    QSignalSpy timedOut(m_manager, &UdpTransferManager::signal_downloadTimeout);
+    openTransfer("Demo");
+    const QByteArray start = fileStartFrame(L, "runtime.db", 5, checksumOf("hello"));
+    const Reply first = exchange(start);
+    QCOMPARE(first.status, quint8(0));
+    QCOMPARE(exchange(fileDataFrame(L, 0, "he")).status, quint8(0));
+    UdpTransferServer* server = m_manager->server();
+    for (int i = 1; i <= 3; ++i) {
+        QVERIFY(QMetaObject::invokeMethod(server, "slot_responseTimeout", Qt::BlockingQueuedConnection));
+        const Reply again = readReply();
+        QCOMPARE(again.sub, quint8(FileData));
+        QCOMPARE(again.status, quint8(0));
+    }
+    QVERIFY(QMetaObject::invokeMethod(server, "slot_responseTimeout", Qt::BlockingQueuedConnection));
+    QVERIFY(timedOut.wait(10000));
+    QCOMPARE(m_manager->processDialog()->label(), QStringLiteral("Receiving file timeout!"));
+    QCOMPARE(QDir(projects() + QStringLiteral("/.incoming")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+    // The transfer is closed: a file frame gets no answer, a new transfer opens.
+    QVERIFY(unanswered(fileDataFrame(L, 1, "llo")));
+    LanPeer other(OtherAddress);
+    other.send(transferRequest(L, 0, 0, "Next"), ReceiverAddress, ReceiverPort);
+    QCOMPARE(other.next().data().size(), LongPrefixSize + 8);
+}
+
+void tst_UdpTransferManager::secondManagerGetsPortZero()
+{
+    UdpTransferManager second(nullptr, ReceiverAddress);
+    QCOMPARE(second.serverPort(), quint16(0));
+    // The first one still gets every datagram.
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(exchange(searchRequest(1, 2)).code, quint16(SearchReply));
+}
+
+void tst_UdpTransferManager::outsidePeerSocat()
+{
+    const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+    if (socat.isEmpty())
+        QSKIP("socat is not installed");
+    // socat as an outside sender on 127.0.0.149:4637, printing what comes back.
+    QProcess peer;
+    peer.start(socat, {"STDIO", "UDP4-DATAGRAM:127.0.0.138:4636,bind=127.0.0.149:4637"});
+    QVERIFY(peer.waitForStarted(10000));
+    peer.write(QByteArray::fromHex("ffd0c0a80107121d"));
+    QVERIFY(QTest::qWaitFor([&] { return peer.bytesAvailable() >= 15 + 1 + 5; }, 10000));
+    const QByteArray reply = peer.readAll();
+    peer.kill();
+    peer.waitForFinished(10000);
+    QCOMPARE(reply.left(2).toHex(), QByteArray("ffd1"));
+    QCOMPARE(reply.mid(2, 4).toHex(), QByteArray("7f00008a"));
+    QCOMPARE(reply.mid(6, 2).toHex(), QByteArray("1c12"));
+    SearchReplyInfo info;
+    QVERIFY(parseSearchReply(reply, &info));
+    QCOMPARE(info.version, QStringLiteral("M1.01"));
+    QCOMPARE(reply.size(), 15 + reply.at(14) + 1 + 5);
+}
+
+QTEST_MAIN(tst_UdpTransferManager)
+#include "tst_UdpTransferManager.moc"
