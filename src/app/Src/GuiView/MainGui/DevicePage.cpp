@@ -130,6 +130,9 @@ DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKin
 
 DevicePage::~DevicePage()
 {
+    // Sub-pages first, while the page their destruction reports to is whole.
+    delete deviceInfoPage.data();
+    delete deviceRemovePage.data();
     delete myDeviceListWidget;
     myDeviceListWidget = nullptr;
 }

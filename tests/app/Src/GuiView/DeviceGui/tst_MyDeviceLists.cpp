@@ -610,6 +610,9 @@ private slots:
         QCOMPARE(DevicePage::myDevices().size(), 0);
         QVERIFY(!DevicePage::myDeviceInfoList());
         QVERIFY(!DevicePage::hasMyDevice(lathe));
+        // The tab goes with a sub-page still open.
+        page.myDeviceRemove(nullptr);
+        QVERIFY(page.openDeviceRemovePage());
     }
 
     void listsInsideTheirFetchAreParked()
