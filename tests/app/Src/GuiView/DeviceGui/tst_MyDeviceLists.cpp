@@ -7,6 +7,8 @@
 #include "GroupDevInfoTable.h"
 #include "GroupUserInfoTable.h"
 #include "HintMsgPage.h"
+#include "KitUtils.h"
+#include "RowDelegate.h"
 #include "LoadingPage.h"
 #include "MyDeviceInfo.h"
 #include "MyDeviceInfoList.h"
@@ -23,6 +25,8 @@
 #include "editFrameButton.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTranslator>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +254,29 @@ private slots:
         QVERIFY(!MyDeviceListWidget::deviceInfoList());
         QCOMPARE(list.model()->rowCount(), 0);
         QCOMPARE(list.titleLabel()->text(), QStringLiteral("No Devices"));
+    }
+
+    void chineseTexts()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/Language/Multilingual/orvo_zh_CN.qm")));
+        QApplication::installTranslator(&translator);
+        QWidget page;
+        MyDeviceListWidget list(&page, 500);
+        feed(MyDeviceListWidget::deviceInfoList(), numbered(3));
+        QCOMPARE(list.titleLabel()->text(), QStringLiteral("我的设备(2/3)\r\n自动运行：否（点击切换）"));
+        MyDeviceRemovePage removal(nullptr, 0, 0);
+        QCOMPARE(removal.navigation()->title(), QStringLiteral("移除设备"));
+        QCOMPARE(removal.selectText(), QStringLiteral("全选"));
+        // Roles: translated in English, the Chinese source texts otherwise.
+        QCOMPARE(RowDelegate::roleText(2), QStringLiteral("管理员"));
+        clientLanguage = 1;
+        QApplication::removeTranslator(&translator);
+        QCOMPARE(RowDelegate::roleText(1), QStringLiteral("群主"));
+        clientLanguage = 0;
+        QCOMPARE(RowDelegate::roleText(3), QStringLiteral("Operator"));
+        QCOMPARE(RowDelegate::roleText(4), QString());
+        list.clearDevices();
     }
 
     void search_data()
