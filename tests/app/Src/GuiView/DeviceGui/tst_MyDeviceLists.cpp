@@ -642,6 +642,48 @@ private slots:
         QVERIFY(page.openDeviceRemovePage());
     }
 
+    void authorisationChanges()
+    {
+        const quint64 mill = addDevice("02-00-00-00-50-01", "Mill", 1);
+        const quint64 saw = addDevice("02-00-00-00-50-02", "Saw", 1);
+        DevicePage page(nullptr, 1);
+        page.on_loginModeChange();
+        QCOMPARE(DevicePage::myDevices().size(), 2);
+        QSignalSpy stops(&page, &DevicePage::stopAlarmWithNoDev);
+        connect(&page, &DevicePage::stopAlarmWithNoDev, &page, [&page](QList<quint64>) { page.on_setAlarmDevDone(true); });
+        auto fetches = [this] {
+            QString rest;
+            return standin.commandOk(QStringLiteral("count 1810"), &rest) ? rest.section(' ', 0, 0).toInt() : -1;
+        };
+
+        // A grant while the list is loaded fetches it at once.
+        int before = fetches();
+        page.on_np_deviceAuthChanged(0x1A33, 5, alice, {mill}, {});
+        QVERIFY(fetches() > before);
+        QVERIFY(!page.delayedFetchTimer()->isActive());
+        // A grant during a fetch waits 6020 ms for that fetch to end.
+        QVERIFY(standin.commandOk(QStringLiteral("delay 1810 800")));
+        bool postponed = false;
+        QTimer::singleShot(200, &page, [&] {
+            page.on_np_deviceAuthChanged(0x1A35, 5, alice, {mill}, {});
+            postponed = page.delayedFetchTimer()->isActive() && page.delayedFetchTimer()->interval() == 6020;
+        });
+        DevicePage::myDeviceList()->fetchDeviceList();
+        QVERIFY(postponed);
+        page.delayedFetchTimer()->stop();
+        QVERIFY(standin.commandOk(QStringLiteral("delay 1810 0")));
+
+        // A withdrawal for another account changes nothing; for this one
+        // the devices leave a second later and their scenes' alarms stop.
+        page.on_np_deviceAuthChanged(0x1A34, 5, alice + 1, {mill}, {77});
+        page.on_np_deviceAuthChanged(0x1A36, 5, alice, {saw}, {78});
+        QCOMPARE(DevicePage::myDevices().size(), 2);
+        QTRY_COMPARE(DevicePage::myDevices().size(), 1);
+        QCOMPARE(namesOf(DevicePage::myDevices()), QStringList{"Mill"});
+        QCOMPARE(stops.count(), 1);
+        QCOMPARE(stops.at(0).at(0).value<QList<quint64>>(), QList<quint64>{78});
+    }
+
     void listsInsideTheirFetchAreParked()
     {
         addDevice("02-00-00-00-40-01", "Slow", 1);
