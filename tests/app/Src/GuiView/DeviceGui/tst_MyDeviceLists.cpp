@@ -550,6 +550,30 @@ private slots:
         QVERIFY(!list->slider()->isVisibleTo(list));
     }
 
+    void removalListWithoutCheckMarks()
+    {
+        QWidget page;
+        MyDeviceRemoveListWidget list(&page, 0, 0);
+        QTRY_VERIFY(!page.findChild<LoadingPage*>());
+        QSignalSpy clicked(&list, &MyDeviceRemoveListWidget::signal_listButton_clicked);
+        feed(list.listObject(), numbered(5));
+        QCOMPARE(list.titleLabel()->text(), QStringLiteral("My Devices(3/5)"));
+        // Every title refresh of a non-empty list reports with no record.
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.at(0).at(0).value<MyDeviceInfo*>(), static_cast<MyDeviceInfo*>(nullptr));
+        list.on_listItem_clicked(list.model()->index(2));
+        QCOMPARE(clicked.count(), 3);
+        QCOMPARE(clicked.last().at(0).value<MyDeviceInfo*>(), list.fullList().at(2));
+        QCOMPARE(int(list.selectedCount()), 0);
+        for (const MyDeviceInfo* d : list.fullList()) {
+            QCOMPARE(d->checked, quint8(0));
+            QCOMPARE(d->checkable, quint8(0));
+        }
+        // A row past the shown list is no click.
+        list.on_listItem_clicked(QModelIndex());
+        QCOMPARE(clicked.count(), 3);
+    }
+
     void informationPage_data()
     {
         QTest::addColumn<QString>("group");
