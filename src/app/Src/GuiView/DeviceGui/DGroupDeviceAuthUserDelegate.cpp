@@ -46,7 +46,7 @@ void DGroupDeviceAuthUserDelegate::paint(QPainter* painter, const QStyleOptionVi
     if ((m == 4 || m == 5) && record->checkable)
         drawCheck(painter, row, record->checked ? m_checked : m_unchecked);
     else
-        painter->drawText(QRect(w - r, top, r, h), Qt::AlignRight | Qt::AlignVCenter, right);
+        painter->drawText(QRect(w - r, top, r, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, right);
     drawBottomLine(painter, row);
     painter->restore();
 }

@@ -42,7 +42,8 @@ void MyDeviceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         drawCheck(painter, row, record->checked ? m_checked : m_unchecked);
         s = h;
     } else {
-        painter->drawText(QRect(w - s, top, s, h), Qt::AlignRight | Qt::AlignVCenter, state);
+        // The box is as wide as the text's ink; its layout may need more.
+        painter->drawText(QRect(w - s, top, s, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, state);
     }
     const QString name = wrapName(record->deviceName, int((w - h) - 1.2 * s), metrics);
     painter->drawText(QRect(h, top, w - s, h), Qt::AlignLeft | Qt::AlignVCenter,
