@@ -686,7 +686,7 @@ private slots:
         QVERIFY(fetches() > before);
         QVERIFY(!page.delayedFetchTimer()->isActive());
         // A grant during a fetch waits 6020 ms for that fetch to end.
-        QVERIFY(standin.commandOk(QStringLiteral("delay 1810 800")));
+        QVERIFY(standin.commandOk(QStringLiteral("delay 1810 2000")));
         bool postponed = false;
         QTimer::singleShot(200, &page, [&] {
             page.on_np_deviceAuthChanged(0x1A35, 5, alice, {mill}, {});
@@ -716,7 +716,7 @@ private slots:
         page.on_loginModeChange();
         QCOMPARE(DevicePage::myDevices().size(), 1);
         QCOMPARE(RetiredListRegistry::parkedCount(), 0);
-        QVERIFY(standin.commandOk(QStringLiteral("delay 1810 1500")));
+        QVERIFY(standin.commandOk(QStringLiteral("delay 1810 3000")));
 
         // Sign-out while the device list's fetch waits.
         bool sawBusy = false;
@@ -735,12 +735,17 @@ private slots:
         QPointer<MyDeviceRemovePage> removal = page.openDeviceRemovePage();
         QPointer<MyDeviceInfoList> removalList = removal->listWidget()->listObject();
         bool removalBusy = false;
-        QTimer::singleShot(300, &page, [&] {
-            removalBusy = removalList && !removalList->isIdle();
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &page, [&] {
+            if (!removalList || removalList->isIdle())
+                return;
+            poll.stop();
+            removalBusy = true;
             enterLocalMode();
             page.on_loginModeChange();
         });
-        QTRY_VERIFY(!removal);
+        poll.start(10);
+        QTRY_VERIFY_WITH_TIMEOUT(!removal, 10000);
         QVERIFY(removalBusy);
         QVERIFY(removalList);
         // The tab's sweep deletes both once their fetches have ended.
