@@ -1,8 +1,8 @@
 #!/bin/sh
 # Takes the README screenshots of the client under Xvfb: the main window in
-# local mode, the login page, the notification tab and the My Information
-# page signed in to the stand-in cloud service (tools/cloud-standin) on
-# 127.0.0.1.
+# local mode, the login page, the notification and device tabs and the My
+# Information page signed in to the stand-in cloud service
+# (tools/cloud-standin) on 127.0.0.1.
 # Needs the packages xvfb, x11-apps (xwd) and xdotool, and a build of the
 # targets Orvo and orvo-cloud-standin.
 # Usage: sh docs/screenshots.sh BUILD_DIR
@@ -81,6 +81,9 @@ exec 3> "$work/control"
 await 'listening on 127\.0\.0\.1:' 50 "$work/standin.out"
 port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/standin.out")
 control adduser alice Secret42 alice@example.org
+control adddevice alice 02-00-00-00-00-01 Press 1
+control adddevice alice 02-00-00-00-00-02 Oven 1
+control adddevice alice 02-00-00-00-00-03 Lathe 0
 
 Xvfb -displayfd 4 -screen 0 800x700x24 4> "$work/display" 2>/dev/null & xvfb=$!
 await '[0-9]' 50 "$work/display"
@@ -128,6 +131,9 @@ sleep 1
 click 250 615 2
 shot notification-tab.png
 
+# The Device tab is the second; signed in it shows the account's devices.
+click 150 615 2
+shot device-tab.png
 # Settings tab (the fourth), its "My Information" row; a built-in portrait
 # is chosen and a signature typed in their editors first.
 click 350 615 2

@@ -31,6 +31,7 @@ class QSocketNotifier;
 //   reset                         ok          clear delay, silent, answer, servers, discovery result
 // Device groups and devices (GroupCommands::controlSummary):
 //   adddevice <account|-> <mac> <name> [online] [group-id] [password]   ok <device-id>
+//   adddevices <account> <count> <online> <name-prefix> [first-number]   ok <first-id> <last-id>
 //   deviceonline <device-id> <0|1>, groupof <account> <name>, members <group-id>,
 //   authorised <group-id> <user-id>, pagesize <n>,
 //   pagefault <cmd> none|repeat|short|lose <start>, groupreset

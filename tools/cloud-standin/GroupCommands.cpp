@@ -863,11 +863,13 @@ void GroupCommands::removeMyDevices(StandinRequest &r, quint64 me)
         return;
     }
     QList<quint64> removed;
+    m_store.beginBatch();
     for (quint64 id : ids) {
         GroupStore::Device d;
         if (m_store.device(id, &d) && d.owner == me && m_store.removeDevice(id))
             removed.append(id);
     }
+    m_store.endBatch();
     PayloadWriter w;
     w.u16(quint16(removed.size()));
     for (quint64 id : removed)
@@ -935,6 +937,7 @@ QString GroupCommands::controlSummary()
 {
     return QStringLiteral(
         "  adddevice <account|-> <mac> <name> [online] [group-id] [password]   ok <device-id>\n"
+        "  adddevices <account> <count> <online> <name-prefix> [first-number]   ok <first-id> <last-id>\n"
         "  deviceonline <device-id> <0|1>                ok\n"
         "  groupof <account> <name>                      ok <group-id>\n"
         "  members <group-id>                            ok <user-id>:<role> ...\n"
@@ -947,7 +950,7 @@ QString GroupCommands::controlSummary()
 QString GroupCommands::control(CloudStandin *server, const QStringList &args)
 {
     Q_UNUSED(server)
-    static const QStringList verbs{QStringLiteral("adddevice"), QStringLiteral("deviceonline"),
+    static const QStringList verbs{QStringLiteral("adddevice"), QStringLiteral("adddevices"), QStringLiteral("deviceonline"),
                                    QStringLiteral("groupof"),   QStringLiteral("members"),
                                    QStringLiteral("authorised"), QStringLiteral("pagesize"),
                                    QStringLiteral("pagefault"), QStringLiteral("groupreset")};
@@ -984,6 +987,37 @@ QString GroupCommands::controlLine(const QStringList &a)
         }
         d.password = a.value(6);
         return m_store.addDevice(d) ? QStringLiteral("ok %1").arg(d.id) : err(QStringLiteral("store failed"));
+    }
+    if (verb == QLatin1String("adddevices")) {
+        // Numbered devices with made-up MACs 02:00:xx:xx:xx:xx, one batch.
+        GroupStore::Device d;
+        bool ok = false, onOk = false;
+        const int count = a.value(2).toInt(&ok);
+        const int online = a.value(3).toInt(&onOk);
+        bool startOk = true;
+        const int start = a.size() > 5 ? a.at(5).toInt(&startOk) : 0;
+        if (a.size() < 5 || a.size() > 6 || !resolveAccount(a.at(1), &d.owner) || !ok || !onOk || !startOk
+            || count <= 0 || start < 0 || count > 100000 || start > 100000)
+            return err(QStringLiteral("usage: adddevices <account> <count> <online> <name-prefix> [first-number]"));
+        quint64 first = 0, last = 0;
+        m_store.beginBatch();
+        for (int i = start; i < start + count; ++i) {
+            d.mac = macFromText(QStringLiteral("02-00-%1-%2-%3-%4")
+                                    .arg((i >> 24) & 0xFF, 2, 16, QLatin1Char('0'))
+                                    .arg((i >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+                                    .arg((i >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+                                    .arg(i & 0xFF, 2, 16, QLatin1Char('0')));
+            d.id = deviceIdFromMac(d.mac);
+            d.name = a.at(4) + QString::number(i);
+            d.online = online;
+            m_store.addDevice(d);
+            if (i == start)
+                first = d.id;
+            last = d.id;
+        }
+        if (!m_store.endBatch())
+            return err(QStringLiteral("store failed"));
+        return QStringLiteral("ok %1 %2").arg(first).arg(last);
     }
     if (verb == QLatin1String("deviceonline")) {
         bool ok = false, onOk = false;

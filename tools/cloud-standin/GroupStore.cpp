@@ -65,6 +65,16 @@ bool GroupStore::open(const QString &dir, QString *error)
     return true;
 }
 
+bool GroupStore::beginBatch()
+{
+    return QSqlDatabase::database(m_connectionName).transaction();
+}
+
+bool GroupStore::endBatch()
+{
+    return QSqlDatabase::database(m_connectionName).commit();
+}
+
 bool GroupStore::exec(const QString &sql, const QVariantList &args) const
 {
     QSqlQuery q(QSqlDatabase::database(m_connectionName));

@@ -63,6 +63,9 @@ public:
     bool setDeviceOwner(quint64 deviceId, quint64 owner);
     bool setDeviceOnline(quint64 deviceId, int online);
     bool removeDevice(quint64 deviceId);
+    // Many changes in one transaction (thousands of devices at once).
+    bool beginBatch();
+    bool endBatch();
 
     bool authorise(quint64 groupId, quint64 userId, quint64 deviceId, int flag);
     bool deauthorise(quint64 groupId, quint64 userId, quint64 deviceId);

@@ -30,6 +30,7 @@ add_library(orvo_gui STATIC ${ORVO_GUI_SOURCES})
 target_include_directories(orvo_gui PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR}/MainGui
+  ${CMAKE_CURRENT_SOURCE_DIR}/DeviceGui
   ${CMAKE_CURRENT_SOURCE_DIR}/PreLoginGui
   ${CMAKE_CURRENT_SOURCE_DIR}/HomeGui
   ${CMAKE_CURRENT_SOURCE_DIR}/SettingGui

@@ -26,6 +26,8 @@ extern const QString IMG_LEFT_ARROWS;
 extern const QString IMG_RIGHT_ARROWS;
 extern const QString IMG_SELECT_CANCEL;
 extern const QString IMG_SELECT_SUBMIT;
+extern const QString IMG_SELECT_CANCEL_LARGE;
+extern const QString IMG_SELECT_SUBMIT_LARGE;
 extern const QString IMG_SEARCH_DEVICE_GROUP;
 extern const QString IMG_CREATE_DEVICE_GROUP;
 extern const QString IMG_SCENE_ITEM;
@@ -43,6 +45,9 @@ extern const QString IMG_SWITCH_OFF;
 extern const QString IMG_UNREAD_FLAG;
 extern const QString IMG_DELETE_ACCOUNT;
 extern const QString IMG_TRAY_ICON;
+extern const QString IMG_RP_START;
+extern const QString IMG_RP_END;
+extern const QString IMG_OFFLINE_AD;
 extern const QString IMG_STOP_OFFLINE_AUDIO;
 extern const QString TRANSLATION_ZH_CN;
 

@@ -340,11 +340,6 @@ Device count: %3, Device ID: %4.</source>
         <translation>暂无群组</translation>
     </message>
     <message>
-        <location filename="../GuiView/MainGui/DevicePage.cpp" line="214"/>
-        <source>No devices</source>
-        <translation>暂无设备</translation>
-    </message>
-    <message>
         <location filename="../GuiView/MainGui/DevicePage.cpp" line="243"/>
         <source>Logout?</source>
         <translation>确定注销？</translation>
@@ -1647,6 +1642,229 @@ Please wait</source>
     <message>
         <source>&lt;p align=&quot;left&quot;&gt;Error. The email has been used and try again in another email.&lt;/p&gt;</source>
         <translation>&lt;p align=&quot;left&quot;&gt;错误，该邮箱已被使用，请换一个邮箱重试。&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>AuthContent</name>
+    <message>
+        <source>Admin</source>
+        <translation>群主</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>管理员</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupDeviceAuthUserDelegate</name>
+    <message>
+        <source>[Online]</source>
+        <translation>[在线]</translation>
+    </message>
+    <message>
+        <source>[Offline]</source>
+        <translation>[离线]</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupDeviceDelegate</name>
+    <message>
+        <source>[Online]</source>
+        <translation>[在线]</translation>
+    </message>
+    <message>
+        <source>[Offline]</source>
+        <translation>[离线]</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupUserDelegate</name>
+    <message>
+        <source>[Online]</source>
+        <translation>[在线]</translation>
+    </message>
+    <message>
+        <source>[Offline]</source>
+        <translation>[离线]</translation>
+    </message>
+</context>
+<context>
+    <name>GroupUserAuthDeviceDelegate</name>
+    <message>
+        <source>[Online]</source>
+        <translation>[在线]</translation>
+    </message>
+    <message>
+        <source>[Offline]</source>
+        <translation>[离线]</translation>
+    </message>
+</context>
+<context>
+    <name>MyDGroupDelegate</name>
+    <message>
+        <source>Group: </source>
+        <translation>群组：</translation>
+    </message>
+</context>
+<context>
+    <name>MyDeviceDelegate</name>
+    <message>
+        <source>[Online]</source>
+        <translation>[在线]</translation>
+    </message>
+    <message>
+        <source>[Offline]</source>
+        <translation>[离线]</translation>
+    </message>
+    <message>
+        <source>Group: </source>
+        <translation>群组：</translation>
+    </message>
+</context>
+<context>
+    <name>MyDeviceInfoPage</name>
+    <message>
+        <source>Device Information</source>
+        <translation>设备信息</translation>
+    </message>
+    <message>
+        <source>Device name:</source>
+        <translation>设备名称：</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>群组</translation>
+    </message>
+</context>
+<context>
+    <name>MyDeviceListWidget</name>
+    <message>
+        <source>Auto Run: YES (Click me)</source>
+        <translation>自动运行：是（点击切换）</translation>
+    </message>
+    <message>
+        <source>Auto Run: NO (Click me)</source>
+        <translation>自动运行：否（点击切换）</translation>
+    </message>
+    <message>
+        <source>No Devices</source>
+        <translation>暂无设备</translation>
+    </message>
+    <message>
+        <source>Search: %1</source>
+        <translation>搜索：%1</translation>
+    </message>
+    <message>
+        <source>My Devices</source>
+        <translation>我的设备</translation>
+    </message>
+    <message>
+        <source>My Devices(%1/%2)</source>
+        <translation>我的设备(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Input device&apos;s name</source>
+        <translation>请输入设备名称</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>End Remote Prg(%1)</source>
+        <translation>结束远程编程(%1)</translation>
+    </message>
+    <message>
+        <source>Start Remote Program</source>
+        <translation>开始远程编程</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Batch removal</source>
+        <translation>批量移除</translation>
+    </message>
+    <message>
+        <source>You should stop the device&apos;s remote programming first.</source>
+        <translation>请先停止该设备的远程编程。</translation>
+    </message>
+    <message>
+        <source>Remove successfully.</source>
+        <translation>移除成功。</translation>
+    </message>
+</context>
+<context>
+    <name>MyDeviceRemoveListWidget</name>
+    <message>
+        <source>My Devices(%1/%2)</source>
+        <translation>我的设备(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Remove Devices(%1/%2)</source>
+        <translation>移除设备(%1/%2)</translation>
+    </message>
+    <message>
+        <source>My Devices(%1)</source>
+        <translation>我的设备(%1)</translation>
+    </message>
+    <message>
+        <source>Input device&apos;s name</source>
+        <translation>请输入设备名称</translation>
+    </message>
+</context>
+<context>
+    <name>MyDeviceRemovePage</name>
+    <message>
+        <source>Remove Device</source>
+        <translation>移除设备</translation>
+    </message>
+    <message>
+        <source>Select None</source>
+        <translation>全不选</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Select devices, please.</source>
+        <translation>请选择设备。</translation>
+    </message>
+    <message>
+        <source>Remove devices successfully.</source>
+        <translation>移除设备成功。</translation>
+    </message>
+</context>
+<context>
+    <name>PagedListWidget</name>
+    <message>
+        <source>Search: %1</source>
+        <translation>搜索：%1</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteDeviceDelegate</name>
+    <message>
+        <source>Group: </source>
+        <translation>群组：</translation>
     </message>
 </context>
 </TS>

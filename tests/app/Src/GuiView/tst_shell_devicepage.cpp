@@ -165,9 +165,14 @@ private slots:
         DevicePage page(nullptr, 1);
         QSignalSpy msgs(&page, &DevicePage::sendLocalMsg);
         setCurrentUserName(name);
-        if (online)
+        if (online) {
             enterOnlineMode();
+            // No service answers here: the device list's fetch ends as it
+            // does when the program quits.
+            QTimer::singleShot(50, &page, [] { setQuitting(true); });
+        }
         page.on_loginModeChange();
+        setQuitting(false);
         QCOMPARE(page.leftText(), left);
         QCOMPARE(page.rightText(), right);
         // The tab bar comes back on every mode change.
@@ -273,7 +278,8 @@ private slots:
         });
         page.on_btnLoginInOut_clicked();
         QVERIFY(sawQuestion);
-        QCOMPARE(openPanels, 2);
+        // The page's own panel, the device list's and the one question.
+        QCOMPARE(openPanels, 3);
         QCOMPARE(logouts.count(), 0);
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(msgs.at(0).at(0).toUInt(), 3u);

@@ -8,7 +8,12 @@
 #include "HintMsgPage.h"
 #include "LocalMsgCode.h"
 #include "MorePage.h"
+#include "MyDeviceInfo.h"
+#include "MyDeviceInfoPage.h"
+#include "MyDeviceListWidget.h"
+#include "MyDeviceRemovePage.h"
 #include "NavigationBar.h"
+#include "RetiredListRegistry.h"
 #include "ScreenPara.h"
 #include "StyleConstants.h"
 #include "UserLoginProcessor.h"
@@ -21,12 +26,17 @@
 #include <QMediaPlayer>
 #include <QMediaPlaylist>
 #include <QSettings>
+#include <QTimerEvent>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
+MyDeviceListWidget* DevicePage::myDeviceListWidget = nullptr;
+
 namespace {
 const int kDelayedFetchMs = 6020;
+const int kSweepMs = 5000;
+const int kWithdrawDelayMs = 1000;
 
 const char* const kLocalNormal = ":/Img_Common/Images/General/settingLocalDeviceNormal.png";
 const char* const kLocalPressed = ":/Img_Common/Images/General/settingLocalDevicePressed.png";
@@ -94,8 +104,15 @@ DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKin
     const int h = contentHeight() - buttonRowHeight;
     localDeviceList = makeEmptySection(this, pageWidth(), h);
     groupSection = makeEmptySection(this, pageWidth(), h);
-    myDeviceSection = makeEmptySection(this, pageWidth(), h);
-    currentSection = myDeviceSection;
+    if (!myDeviceListWidget) {
+        myDeviceListWidget = new MyDeviceListWidget(this, h);
+        connect(myDeviceListWidget, &MyDeviceListWidget::readyViewMyDeviceInfo, this,
+                &DevicePage::viewMyDeviceInfo);
+        connect(myDeviceListWidget, &MyDeviceListWidget::readyMyDeviceRemove, this, &DevicePage::myDeviceRemove);
+        connect(myDeviceListWidget, &MyDeviceListWidget::stopAlarmWithNoDev, this, &DevicePage::relayStopAlarm);
+    }
+    myDeviceListWidget->hide();
+    currentSection = myDeviceListWidget;
     currentSection->show();
 
     contentLayout = new QVBoxLayout;
@@ -106,11 +123,28 @@ DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKin
     contentLayout->addWidget(currentSection);
     setContentLayout(contentLayout);
     setVisibleContentHeight(contentHeight());
+    sweepTimerId = startTimer(kSweepMs, Qt::CoarseTimer);
 
     retranslateUi();
 }
 
-DevicePage::~DevicePage() = default;
+DevicePage::~DevicePage()
+{
+    // Sub-pages first, while the page their destruction reports to is whole.
+    delete deviceInfoPage.data();
+    delete deviceRemovePage.data();
+    delete myDeviceListWidget;
+    myDeviceListWidget = nullptr;
+}
+
+void DevicePage::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == sweepTimerId) {
+        RetiredListRegistry::sweep();
+        return;
+    }
+    BasePage::timerEvent(event);
+}
 
 void DevicePage::setToolButtonIcon(QToolButton* button, const QString& picture, const StyleRecord& style)
 {
@@ -167,7 +201,7 @@ QWidget* DevicePage::sectionWidget(Section section) const
     case GroupSection: return groupSection;
     case MyDeviceSection: break;
     }
-    return myDeviceSection;
+    return myDeviceListWidget;
 }
 
 QToolButton* DevicePage::sectionButton(Section section) const
@@ -211,7 +245,11 @@ void DevicePage::retranslateUi()
     myDeviceButton->setText(tr("My Devices"));
     localDeviceList->setText(tr("No local devices"));
     groupSection->setText(tr("No groups"));
-    myDeviceSection->setText(tr("No devices"));
+    if (myDeviceListWidget) {
+        myDeviceListWidget->updateTitle();
+        myDeviceListWidget->retranslateUi();
+        myDeviceListWidget->retranslate();
+    }
     hintPanel->retranslateUi();
 }
 
@@ -243,11 +281,16 @@ void DevicePage::on_btnLoginInOut_clicked()
         const int answer = HintMsgPage::question(this, tr("Logout?"));
         // Only OK confirms: a panel ended from outside is no answer.
         if (answer == HintMsgPage::Ok && !isLocalMode()) {
+            if (myDeviceListWidget)
+                myDeviceListWidget->clearDevices();
             emit sendLocalMsg(Logout, QByteArray());
             emit deviceLogout();
             userLogout(currentUserId());
             enterLocalMode();
             stopAlarmSound();
+            // Remote programming runs by itself again after the next sign-in.
+            if (myDeviceListWidget)
+                myDeviceListWidget->setAutoRun(true);
         }
     }
     loginButtonBusy = false;
@@ -270,11 +313,20 @@ void DevicePage::on_loginModeChange()
         navigationBar->widenLeftButton();
     applyNavigationTexts();
     resetRemoteProgramMarks();
-    // Signed out, the alarms of the account's devices are no longer ours.
-    if (!isOnlineMode()) {
-        closeAllPanels();
-        stopAlarmSound();
+    if (isOnlineMode()) {
+        if (myDeviceListWidget) {
+            myDeviceListWidget->clearDevices();
+            myDeviceListWidget->fetchDeviceList();
+        }
+        return;
     }
+    closeAllPanels();
+    // Signed out, the alarms of the account's devices are no longer ours.
+    stopAlarmSound();
+    delete deviceInfoPage.data();
+    delete deviceRemovePage.data();
+    if (myDeviceListWidget)
+        myDeviceListWidget->clearDevices();
 }
 
 void DevicePage::on_hintMsgPage(bool isJump)
@@ -290,33 +342,87 @@ void DevicePage::on_hintMsgPage_cancel()
 }
 
 // --- the account's lists ---------------------------------------------------
-// Neither the my-device list nor the group list exists yet: every operation
-// takes the path of a missing list.
+// The group list does not exist yet: its operations take the path of a
+// missing list.
 
-bool DevicePage::hasMyDevice(quint64)
+bool DevicePage::hasMyDevice(quint64 deviceId)
 {
-    return false;
+    return myDeviceListWidget && MyDeviceListWidget::containsDevice(deviceId);
 }
 
 MyDeviceInfoList* DevicePage::myDeviceInfoList()
 {
-    return nullptr;
+    return myDeviceListWidget ? MyDeviceListWidget::deviceInfoList() : nullptr;
 }
 
 bool DevicePage::isMyDeviceListLoaded()
 {
-    return false;
+    return myDeviceListWidget && myDeviceListWidget->isLoaded();
 }
 
 const QList<MyDeviceInfo*>& DevicePage::myDevices()
 {
     static const QList<MyDeviceInfo*> none;
-    return none;
+    return myDeviceListWidget ? myDeviceListWidget->myDevices() : none;
 }
 
 void DevicePage::scrollListsToTop()
 {
+    if (myDeviceListWidget)
+        myDeviceListWidget->scrollToTop();
     scrollToTop();
+}
+
+// --- sub-pages of the device list -------------------------------------------
+
+MyDeviceInfoPage* DevicePage::openDeviceInfoPage() const
+{
+    return deviceInfoPage.data();
+}
+
+MyDeviceRemovePage* DevicePage::openDeviceRemovePage() const
+{
+    return deviceRemovePage.data();
+}
+
+void DevicePage::openSubPage(QWidget* page)
+{
+    page->show();
+    connect(page, &QObject::destroyed, this, &DevicePage::on_deleteSubPages);
+    emit sendLocalMsg(HideTabBar, QByteArray());
+}
+
+void DevicePage::viewMyDeviceInfo(MyDeviceInfo* info)
+{
+    delete deviceInfoPage.data();
+    deviceInfoPage = new MyDeviceInfoPage(info, this);
+    openSubPage(deviceInfoPage);
+}
+
+void DevicePage::myDeviceRemove(MyDeviceInfo*)
+{
+    delete deviceRemovePage.data();
+    deviceRemovePage = new MyDeviceRemovePage(this, 0, 0);
+    connect(deviceRemovePage.data(), &MyDeviceRemovePage::signal_RefreshMyDevice, this,
+            &DevicePage::on_delayGetMyDevice);
+    connect(deviceRemovePage.data(), &MyDeviceRemovePage::stopAlarmWithNoDev, this,
+            &DevicePage::stopAlarmWithNoDev);
+    openSubPage(deviceRemovePage);
+}
+
+void DevicePage::on_deleteSubPages()
+{
+    emit sendLocalMsg(ShowTabBar, QByteArray());
+    hintPanel->hide();
+}
+
+void DevicePage::relayStopAlarm(const QList<quint64>& ids)
+{
+    emit stopAlarmWithNoDev(ids);
+    // Without anyone monitoring scene alarms there is nothing to stop, so
+    // the list need not wait for an answer that never comes.
+    if (receivers(SIGNAL(stopAlarmWithNoDev(QList<quint64>))) == 0)
+        on_setAlarmDevDone(true);
 }
 
 void DevicePage::resetRemoteProgramMarks() {}
@@ -326,8 +432,7 @@ void DevicePage::startRemoteProgramForDevices(const QList<quint64>&) {}
 void DevicePage::stopRemoteProgramForDevices(const QList<quint64>&) {}
 
 // --- pushed changes --------------------------------------------------------
-// Only the local cache is kept in step here; the lists and sub-pages these
-// changes also reach are not open.
+// The group pages these changes also reach do not exist yet.
 
 void DevicePage::on_np_getDeviceClaimRslt(NotifyInfoIncludeHeader&) {}
 
@@ -345,13 +450,21 @@ void DevicePage::on_np_dvcListInOutGroup(quint64 groupId, quint64, QList<quint64
     for (quint64 id : deviceIds)
         deleteGroupDevInfoInTransaction(groupId, id);
     commitGroupDevInfoTransaction();
+    if (myDeviceListWidget)
+        myDeviceListWidget->removeDevices(deviceIds);
 }
 
-void DevicePage::on_np_deviceNameChanged(quint64, quint64, const QString&) {}
+void DevicePage::on_np_deviceNameChanged(quint64, quint64 deviceId, const QString& newName)
+{
+    if (myDeviceListWidget)
+        myDeviceListWidget->setDeviceName(deviceId, newName);
+}
 void DevicePage::on_np_userListOnlineChanged(quint64, QList<QPair<quint64, quint8>>) {}
 
 void DevicePage::on_np_dvcListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> dvcOnlineInfoList)
 {
+    if (myDeviceListWidget)
+        myDeviceListWidget->fetchDeviceList();
     for (const auto& pair : dvcOnlineInfoList) {
         if (pair.second == 2) {
             checkOfflineAlarm(groupId);
@@ -365,6 +478,8 @@ void DevicePage::on_np_curUserRoleChanged(quint64, quint8) {}
 
 void DevicePage::on_np_curUserRemoved(quint64 groupId)
 {
+    if (myDeviceListWidget)
+        myDeviceListWidget->removeDevicesOfGroup(groupId);
     deleteGroupUsersFromCache(groupId);
     DGroupDevInfoList::deleteGroupDevicesFromCache(groupId);
 }
@@ -373,13 +488,50 @@ void DevicePage::on_groupDeleted(quint64 groupId)
 {
     deleteGroupUsersFromCache(groupId);
     DGroupDevInfoList::deleteGroupDevicesFromCache(groupId);
+    if (myDeviceListWidget)
+        myDeviceListWidget->fetchDeviceList();
 }
 
-void DevicePage::on_np_deviceAuthChanged(quint16, quint64, quint64, QList<quint64>, QList<quint64>) {}
+void DevicePage::on_np_deviceAuthChanged(quint16 cmdCode, quint64, quint64 userId, QList<quint64> deviceIdList,
+                                         QList<quint64> alarmSceneList)
+{
+    if ((cmdCode & 0xFFFD) == 0x1A34) {
+        if (userId == currentUserId() && myDeviceListWidget) {
+            QPointer<MyDeviceListWidget> list(myDeviceListWidget);
+            QTimer::singleShot(kWithdrawDelayMs, this, [list, deviceIdList, alarmSceneList] {
+                if (!list)
+                    return;
+                list->removeDevices(deviceIdList);
+                list->stopOfflineAlarms(alarmSceneList);
+            });
+        }
+        return;
+    }
+    fetchMyDevicesWhenLoaded();
+}
 
-void DevicePage::on_delayGetMyDevice() {}
+void DevicePage::fetchMyDevicesWhenLoaded()
+{
+    if (!myDeviceListWidget)
+        return;
+    delayFetchTimer.stop();
+    // A fetch asked for while one runs waits until that one has ended.
+    if (myDeviceListWidget->isLoaded())
+        myDeviceListWidget->fetchDeviceList();
+    else
+        delayFetchTimer.start(kDelayedFetchMs);
+}
 
-void DevicePage::on_setAlarmDevDone(bool) {}
+void DevicePage::on_delayGetMyDevice()
+{
+    fetchMyDevicesWhenLoaded();
+}
+
+void DevicePage::on_setAlarmDevDone(bool done)
+{
+    if (myDeviceListWidget)
+        myDeviceListWidget->setAlarmsStopped(done);
+}
 
 // --- offline alarm ---------------------------------------------------------
 

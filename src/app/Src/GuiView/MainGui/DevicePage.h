@@ -5,12 +5,16 @@
 
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QTime>
 #include <QTimer>
 
 class HintMsgPage;
 class MyDeviceInfo;
 class MyDeviceInfoList;
+class MyDeviceInfoPage;
+class MyDeviceListWidget;
+class MyDeviceRemovePage;
 class NavigationBar;
 class NotifyInfoIncludeHeader;
 class QFrame;
@@ -24,9 +28,8 @@ struct StyleRecord;
 
 // Device tab: the local devices, my groups and my devices sections under a
 // row of switches, the login/logout button and the offline-alarm sound.
-// The section lists arrive with the device and group subsystems; until then
-// each section shows that it lists nothing, and the operations that reach
-// the lists answer with empty lists.
+// The local and group sections arrive with their subsystems; until then
+// they show that they list nothing.
 class DevicePage : public BasePage
 {
     Q_OBJECT
@@ -55,6 +58,11 @@ public:
     static void autoStartRemoteProgramAll();
     static void startRemoteProgramForDevices(const QList<quint64>& ids);
     static void stopRemoteProgramForDevices(const QList<quint64>& ids);
+
+    // The account's device list, while the tab exists.
+    static MyDeviceListWidget* myDeviceList() { return myDeviceListWidget; }
+    MyDeviceInfoPage* openDeviceInfoPage() const;
+    MyDeviceRemovePage* openDeviceRemovePage() const;
 
     // The main window hands over the ids of the last login reply.
     void setLoginIdList(const QList<quint64>& ids) { m_loginIds = ids; }
@@ -106,12 +114,23 @@ public slots:
     void on_delayGetMyDevice();
     void on_setAlarmDevDone(bool done);
     void playAlarmAudio(const QString& fileName);
+    void viewMyDeviceInfo(MyDeviceInfo* info);
+    void myDeviceRemove(MyDeviceInfo* info);
+    void on_deleteSubPages();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void showSection(Section section);
     void setToolButtonIcon(QToolButton* button, const QString& picture, const StyleRecord& style);
     void applyNavigationTexts();
     void closeAllPanels();
+    void openSubPage(QWidget* page);
+    void relayStopAlarm(const QList<quint64>& ids);
+    void fetchMyDevicesWhenLoaded();
+
+    static MyDeviceListWidget* myDeviceListWidget;
 
     NavigationBar* navigationBar = nullptr;
     QToolButton* localButton = nullptr;
@@ -124,7 +143,9 @@ private:
     // Empty states in the places of the three section lists.
     QLabel* localDeviceList = nullptr;
     QLabel* groupSection = nullptr;
-    QLabel* myDeviceSection = nullptr;
+    QPointer<MyDeviceInfoPage> deviceInfoPage;
+    QPointer<MyDeviceRemovePage> deviceRemovePage;
+    int sweepTimerId = 0;
     HintMsgPage* hintPanel = nullptr;
     bool loginButtonBusy = false;
     LogoutLimit logoutLimit;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "RowDelegate.h"
+
+// Row of a member authorised for a device, drawn like a group member.
+class DGroupDeviceAuthUserDelegate : public RowDelegate
+{
+    Q_OBJECT
+public:
+    explicit DGroupDeviceAuthUserDelegate(QObject* parent = nullptr);
+    ~DGroupDeviceAuthUserDelegate() override;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QPixmap m_checked;
+    QPixmap m_unchecked;
+};

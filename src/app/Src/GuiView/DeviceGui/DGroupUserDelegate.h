@@ -1,0 +1,18 @@
+#pragma once
+
+#include "RowDelegate.h"
+
+// Row of a group member: head image; name; role and state, or check image.
+class DGroupUserDelegate : public RowDelegate
+{
+    Q_OBJECT
+public:
+    explicit DGroupUserDelegate(QObject* parent = nullptr);
+    ~DGroupUserDelegate() override;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QPixmap m_checked;
+    QPixmap m_unchecked;
+};

@@ -1,0 +1,614 @@
+#include "MyDeviceListWidget.h"
+
+#include "ClickedLabel.h"
+#include "ClientSession.h"
+#include "DGroupProcessor.h"
+#include "HintMsgPage.h"
+#include "ImageConstants.h"
+#include "LoadingPage.h"
+#include "MyDeviceDelegate.h"
+#include "MyDeviceInfo.h"
+#include "MyDeviceInfoList.h"
+#include "MyDeviceModel.h"
+#include "RequestWait.h"
+#include "RetiredListRegistry.h"
+#include "ScreenPara.h"
+#include "StyleConstants.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QScroller>
+#include <QSettings>
+#include <QSlider>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+const QString kRpMark = QStringLiteral("(rp:");
+
+QIcon scaledIcon(const QString& path, double scale)
+{
+    QPixmap pixmap(path);
+    pixmap.setDevicePixelRatio(1.0 / scale);
+    return QIcon(pixmap);
+}
+} // namespace
+
+MyDeviceInfoList* MyDeviceListWidget::s_list = nullptr;
+
+QMutex& MyDeviceListWidget::listMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+MyDeviceListWidget::MyDeviceListWidget(QWidget* parent, int height) : QWidget(parent), m_parentPage(parent)
+{
+    initUi(height);
+    createDeviceInfoList();
+    updateTitle();
+}
+
+MyDeviceListWidget::~MyDeviceListWidget()
+{
+    RetiredListRegistry::retire(s_list);
+    s_list = nullptr;
+    delete m_loading.data();
+    delete m_menu.data();
+    m_model->setList(QList<MyDeviceInfo*>());
+    m_search.clear();
+    qDeleteAll(m_devices);
+    m_devices.clear();
+}
+
+void MyDeviceListWidget::initUi(int height)
+{
+    ScreenPara* screen = ScreenPara::instance();
+    const int H = screen->screenHeight();
+    const int W = screen->screenWidth();
+    const int s = H / 568;
+    m_iconScale = s > 1 ? s / 1.6 : 1.0;
+    if (height > 0)
+        setFixedHeight(height);
+
+    m_panel = new HintMsgPage(m_parentPage ? m_parentPage : this, 16);
+    m_panel->hide();
+    connect(m_panel, &HintMsgPage::submitClicked, this, &MyDeviceListWidget::on_hintMsgPage);
+    connect(m_panel, &HintMsgPage::cancelClicked, this, &MyDeviceListWidget::on_hintMsgPage_cancel);
+
+    m_title = new ClickedLabel(this);
+    m_title->setFixedHeight(int(0.06 * H));
+    m_title->setContentsMargins(int(0.03 * W), 0, 0, 0);
+    m_title->setStyleSheet(QSS_LIST_CAPTION.sheet());
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(QSS_LIST_CAPTION.pixelSize());
+    m_title->setFont(titleFont);
+
+    const QSize iconSize(int(0.03 * H), int(0.03 * H));
+    auto makeButton = [&](const QString& icon) {
+        auto* b = new QPushButton(this);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(int(0.15 * W), int(0.06 * H));
+        b->setIcon(scaledIcon(icon, m_iconScale));
+        b->setIconSize(iconSize);
+        b->setStyleSheet(QSS_LIST_SEARCH_BUTTON.sheet());
+        return b;
+    };
+    m_offlineButton = makeButton(IMG_OFFLINE_AD);
+    m_offlineButton->hide();
+    m_offlineButton->setEnabled(false);
+    m_startAllButton = makeButton(IMG_RP_START);
+    m_searchButton = makeButton(IMG_SEARCH_BLACK);
+    m_searchButton->setFixedWidth(int(0.15 * W * m_iconScale));
+    QFont buttonFont = m_searchButton->font();
+    buttonFont.setPixelSize(QSS_LIST_SEARCH_BUTTON.pixelSize());
+    m_searchButton->setFont(buttonFont);
+    connectQueued(m_offlineButton, SIGNAL(clicked()), this, SLOT(closeDevOfflineAudio()));
+    connectQueued(m_searchButton, SIGNAL(clicked()), this, SLOT(on_searchBtn_clicked()));
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(m_title, 1);
+    top->addWidget(m_offlineButton);
+    top->addWidget(m_startAllButton);
+    top->addWidget(m_searchButton);
+
+    m_model = new MyDeviceModel(this);
+    m_delegate = new MyDeviceDelegate(this);
+    m_view = new QListView(this);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QScroller::grabGesture(m_view, QScroller::LeftMouseButtonGesture);
+    QFont listFont = m_view->font();
+    listFont.setPixelSize(H * 12 / 568);
+    m_view->setFont(listFont);
+    m_view->setStyleSheet(QSS_DEVICE_LIST_VIEW.sheet());
+    m_rowHeight = QSS_DEVICE_LIST_VIEW.scaledRowHeight();
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+    connectQueued(m_delegate, SIGNAL(signal_listItemClick(const QModelIndex&)), this,
+                  SLOT(on_listItem_clicked(const QModelIndex&)));
+    connectQueued(m_delegate, SIGNAL(longPressEventTriggered(const QModelIndex&)), this,
+                  SLOT(on_listItem_showMenu(const QModelIndex&)));
+
+    m_slider = new QSlider(Qt::Vertical, this);
+    m_slider->setRange(0, 200);
+    m_slider->setValue(200);
+    m_slider->setSingleStep(6);
+    m_slider->hide();
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->setRange(0, 200);
+    m_view->setVerticalScrollBar(m_scrollBar);
+    connect(m_slider, &QSlider::valueChanged, this, &MyDeviceListWidget::setScrollValue);
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, &MyDeviceListWidget::setListViewValue);
+
+    auto* listRow = new QHBoxLayout;
+    listRow->setContentsMargins(0, 0, 0, 0);
+    listRow->setSpacing(0);
+    listRow->addWidget(m_view);
+    listRow->addWidget(m_slider);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addLayout(top);
+    box->addLayout(listRow);
+}
+
+void MyDeviceListWidget::createDeviceInfoList()
+{
+    if (s_list)
+        return;
+    s_list = new MyDeviceInfoList(nullptr);
+    connect(s_list, &MyDeviceInfoList::signal_updateList_finished, this, &MyDeviceListWidget::slot_updateList);
+}
+
+bool MyDeviceListWidget::myDeviceLessThan(const MyDeviceInfo* a, const MyDeviceInfo* b)
+{
+    const bool aOn = a->online == 1;
+    const bool bOn = b->online == 1;
+    if (aOn != bOn)
+        return aOn;
+    if (a->groupName != b->groupName)
+        return a->groupName < b->groupName;
+    return a->deviceName.toLower() < b->deviceName.toLower();
+}
+
+void MyDeviceListWidget::sortDevices(QList<MyDeviceInfo*>& list)
+{
+    std::sort(list.begin(), list.end(), &MyDeviceListWidget::myDeviceLessThan);
+}
+
+bool MyDeviceListWidget::containsDevice(quint64 deviceId)
+{
+    return s_list && s_list->getDeviceHash().contains(deviceId);
+}
+
+MyDeviceInfoList* MyDeviceListWidget::deviceInfoList()
+{
+    return s_list;
+}
+
+void MyDeviceListWidget::fetchDeviceList()
+{
+    // Without an account there is nothing to fetch, and nothing is pending.
+    if (isLocalMode()) {
+        m_loaded = true;
+        return;
+    }
+    m_loaded = false;
+    createDeviceInfoList();
+    MyDeviceInfoList* list = s_list;
+    QPointer<MyDeviceListWidget> self(this);
+    QPointer<MyDeviceInfoList> guard(list);
+    list->updateList();
+    if (!self || !guard || guard != s_list)
+        return;
+    // A fetch that failed brings no reload; the shown list stays, and the
+    // load counts as ended so that later refetches are not put off for good.
+    if (list->isIdle() && list->lastResult() != 1)
+        m_loaded = true;
+}
+
+void MyDeviceListWidget::slot_updateList()
+{
+    slot_loadMoreWidget();
+    updateTitle();
+    scrollToTop();
+}
+
+void MyDeviceListWidget::deleteShown()
+{
+    m_model->setList(QList<MyDeviceInfo*>());
+    m_search.clear();
+    qDeleteAll(m_devices);
+    m_devices.clear();
+}
+
+void MyDeviceListWidget::slot_loadMoreWidget()
+{
+    if (isLocalMode() || !s_list)
+        return;
+    {
+        QMutexLocker lock(&listMutex());
+        deleteShown();
+    }
+    s_list->getDeviceList(m_devices, s_list->getCount());
+    m_searchText.clear();
+    m_searchMode = false;
+    {
+        QMutexLocker lock(&listMutex());
+        sortDevices(m_devices);
+        m_model->setList(m_devices);
+    }
+    setSearchMode(false);
+    m_loaded = true;
+}
+
+void MyDeviceListWidget::updateTitle()
+{
+    const QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+    const QString autoRun = settings.value(QStringLiteral("RpAutoRun"), 0).toInt() == 1
+        ? tr("Auto Run: YES (Click me)")
+        : tr("Auto Run: NO (Click me)");
+    m_slider->hide();
+    const QList<MyDeviceInfo*>* follows = nullptr;
+    if (m_devices.isEmpty()) {
+        m_title->setText(tr("No Devices"));
+    } else if (m_searchMode) {
+        m_title->setText(tr("Search: %1").arg(m_searchText));
+        follows = &m_search;
+    } else if (!s_list) {
+        m_title->setText(tr("My Devices"));
+    } else {
+        int online = 0;
+        for (const MyDeviceInfo* d : qAsConst(m_devices))
+            online += d->online == 1 ? 1 : 0;
+        m_title->setText(tr("My Devices(%1/%2)").arg(online).arg(m_devices.size()) + QStringLiteral("\r\n")
+                         + autoRun);
+        follows = &m_devices;
+    }
+    if (follows && follows->size() > 6) {
+        const int n = follows->size();
+        m_slider->blockSignals(true);
+        m_slider->setRange(0, n);
+        m_slider->setValue(n);
+        m_slider->setSingleStep(6);
+        m_slider->blockSignals(false);
+        m_scrollBar->setRange(0, qMax(0, n * m_rowHeight - m_view->height()));
+        m_slider->show();
+    }
+}
+
+void MyDeviceListWidget::scrollToTop()
+{
+    m_view->scrollToTop();
+}
+
+void MyDeviceListWidget::retranslateUi() {}
+
+void MyDeviceListWidget::retranslate()
+{
+    m_panel->retranslateUi();
+    if (m_searchMode)
+        m_searchButton->setText(tr("Clear"));
+}
+
+void MyDeviceListWidget::setScrollValue(int value)
+{
+    m_slider->blockSignals(true);
+    const int sliderMax = m_slider->maximum();
+    const float m = float(m_scrollBar->maximum());
+    m_scrollBar->setValue(sliderMax == 0 ? m_scrollBar->minimum() : int(m - value / float(sliderMax) * m));
+    m_slider->blockSignals(false);
+}
+
+void MyDeviceListWidget::setListViewValue(int value)
+{
+    m_slider->blockSignals(true);
+    const int barMax = m_scrollBar->maximum();
+    const float s = float(m_slider->maximum());
+    m_slider->setValue(barMax == 0 ? m_slider->minimum() : int(s - value / float(barMax) * s));
+    m_slider->blockSignals(false);
+}
+
+// --- search -----------------------------------------------------------------
+
+void MyDeviceListWidget::on_searchBtn_clicked()
+{
+    if (m_searchMode)
+        cancelSearch();
+    else
+        openSearchInput();
+}
+
+void MyDeviceListWidget::openSearchInput()
+{
+    if (m_devices.isEmpty())
+        return;
+    m_panelAsksSearch = true;
+    m_panel->presetText.clear();
+    m_panel->showMsg(tr("Input device's name"), false, 0x1);
+}
+
+void MyDeviceListWidget::on_hintMsgPage(bool)
+{
+    m_panel->hide();
+    if (!m_panelAsksSearch)
+        return;
+    m_panelAsksSearch = false;
+    if (!s_list)
+        return;
+    m_searchText = m_panel->inputLine()->text();
+    m_search.clear();
+    for (MyDeviceInfo* d : qAsConst(m_devices)) {
+        if (d->deviceName.contains(m_searchText, Qt::CaseInsensitive))
+            m_search.append(d);
+    }
+    {
+        QMutexLocker lock(&listMutex());
+        m_model->setList(m_search);
+    }
+    setSearchMode(true);
+}
+
+void MyDeviceListWidget::on_hintMsgPage_cancel()
+{
+    m_panelAsksSearch = false;
+    m_panel->hide();
+}
+
+void MyDeviceListWidget::cancelSearch()
+{
+    m_searchText.clear();
+    {
+        QMutexLocker lock(&listMutex());
+        m_model->setList(m_devices);
+    }
+    setSearchMode(false);
+}
+
+void MyDeviceListWidget::setSearchMode(bool on)
+{
+    m_searchMode = on;
+    const int W = ScreenPara::instance()->screenWidth();
+    if (on) {
+        m_startAllButton->hide();
+        m_searchButton->setText(tr("Clear"));
+        m_searchButton->setFixedWidth(int(0.3 * W * m_iconScale));
+    } else {
+        m_startAllButton->show();
+        m_searchButton->setText(QString());
+        m_searchButton->setFixedWidth(int(0.15 * W * m_iconScale));
+    }
+    updateTitle();
+}
+
+// --- rows and menu ----------------------------------------------------------
+
+QMenu* MyDeviceListWidget::contextMenu() const
+{
+    return m_menu.data();
+}
+
+MyDeviceInfo* MyDeviceListWidget::recordOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != m_model)
+        return nullptr;
+    return qobject_cast<MyDeviceInfo*>(m_model->data(index, Qt::UserRole).value<QObject*>());
+}
+
+MyDeviceInfo* MyDeviceListWidget::shownRecord(quint64 deviceId) const
+{
+    for (MyDeviceInfo* d : m_devices) {
+        if (d->deviceId == deviceId)
+            return d;
+    }
+    return nullptr;
+}
+
+void MyDeviceListWidget::on_listItem_clicked(const QModelIndex& index)
+{
+    if (MyDeviceInfo* record = recordOf(index))
+        emit readyViewMyDeviceInfo(record);
+}
+
+void MyDeviceListWidget::on_listItem_showMenu(const QModelIndex& index)
+{
+    MyDeviceInfo* record = recordOf(index);
+    if (!record)
+        return;
+    m_menuDeviceId = record->deviceId;
+    delete m_menu.data();
+    m_menu = new QMenu(this);
+    m_menu->setStyleSheet(QStringLiteral("QMenu{background-color:#3f3f3f; color:white;}"
+                                         "QMenu::item:selected{background-color:#5f5f5f;}"));
+    const QStringList texts = {tr("Information"),
+                               record->rpPort ? tr("End Remote Prg(%1)").arg(record->rpPort)
+                                              : tr("Start Remote Program"),
+                               tr("Remove"), tr("Batch removal")};
+    for (const QString& text : texts)
+        m_menu->addAction(new QAction(text, this));
+    connectQueued(m_menu, SIGNAL(triggered(QAction*)), this, SLOT(on_contextMenuTriggered(QAction*)));
+    m_menu->popup(QCursor::pos());
+}
+
+void MyDeviceListWidget::on_contextMenuTriggered(QAction* action)
+{
+    MyDeviceInfo* record = shownRecord(m_menuDeviceId);
+    if (!record || !action)
+        return;
+    const QString text = action->text();
+    if (text == tr("Information")) {
+        emit readyViewMyDeviceInfo(record);
+    } else if (text == tr("Remove")) {
+        requestRemoveDevice(record);
+    } else if (text == tr("Batch removal")) {
+        // No relay session runs yet, so nothing keeps the batch removal.
+        emit readyMyDeviceRemove(record);
+    }
+    // Starting and ending remote programming come with the relay sessions.
+}
+
+// --- removal ----------------------------------------------------------------
+
+void MyDeviceListWidget::requestRemoveDevice(MyDeviceInfo* record)
+{
+    m_panelAsksSearch = false;
+    m_panel->setButtonMode(0x10);
+    if (record->rpPort) {
+        m_panel->showMsg(tr("You should stop the device's remote programming first."), false, 0x10);
+        return;
+    }
+    if (m_loading)
+        return;
+    const quint64 id = record->deviceId;
+    m_loading = new LoadingPage(m_parentPage ? m_parentPage : this, QString());
+    m_loading->raise();
+    m_loading->show();
+    QPointer<MyDeviceListWidget> self(this);
+    QCoreApplication::processEvents();
+    if (!self)
+        return;
+    const QPair<quint8, QList<quint64>> reply = removeMyDevice(QList<quint64>{id});
+    if (!self)
+        return;
+    QThread::msleep(20);
+    if (reply.first == 1) {
+        stopOfflineAlarms(reply.second);
+        if (!self)
+            return;
+        removeDevices(QList<quint64>{id});
+        m_panel->showMsg(tr("Remove successfully."), false, 0x10);
+        m_searchText.clear();
+        if (m_searchMode) {
+            QMutexLocker lock(&listMutex());
+            m_model->setList(m_devices);
+        }
+        setSearchMode(false);
+    } else {
+        m_panel->showMsg(resultCodeText(reply.first), false, 0x10);
+    }
+    delete m_loading.data();
+}
+
+void MyDeviceListWidget::removeDevice(quint64 deviceId)
+{
+    for (int i = m_devices.size() - 1; i >= 0; --i) {
+        if (m_devices.at(i)->deviceId == deviceId) {
+            MyDeviceInfo* d = m_devices.takeAt(i);
+            m_search.removeAll(d);
+            delete d;
+        }
+    }
+    if (s_list)
+        s_list->removeDevice(deviceId);
+}
+
+void MyDeviceListWidget::removeDevices(const QList<quint64>& ids)
+{
+    {
+        QMutexLocker lock(&listMutex());
+        // The view lets go of the rows before any record goes.
+        m_model->setList(QList<MyDeviceInfo*>());
+        for (quint64 id : ids)
+            removeDevice(id);
+        sortDevices(m_devices);
+        m_model->setList(m_searchMode ? m_search : m_devices);
+    }
+    updateTitle();
+}
+
+void MyDeviceListWidget::removeDevicesOfGroup(quint64 groupId)
+{
+    {
+        QMutexLocker lock(&listMutex());
+        m_model->setList(QList<MyDeviceInfo*>());
+        for (int i = m_devices.size() - 1; i >= 0; --i) {
+            if (m_devices.at(i)->groupId != groupId)
+                continue;
+            MyDeviceInfo* d = m_devices.takeAt(i);
+            m_search.removeAll(d);
+            if (s_list)
+                s_list->removeDevice(d->deviceId);
+            delete d;
+        }
+        sortDevices(m_devices);
+        m_model->setList(m_searchMode ? m_search : m_devices);
+    }
+    updateTitle();
+}
+
+void MyDeviceListWidget::setDeviceOnlineState(quint64 deviceId, quint8 state)
+{
+    for (MyDeviceInfo* d : qAsConst(m_devices)) {
+        if (d->deviceId == deviceId)
+            d->online = state;
+    }
+    if (s_list)
+        s_list->setDeviceState(deviceId, state);
+    {
+        QMutexLocker lock(&listMutex());
+        sortDevices(m_devices);
+        m_model->setList(m_searchMode ? m_search : m_devices);
+    }
+    updateTitle();
+}
+
+void MyDeviceListWidget::setDeviceName(quint64 deviceId, const QString& name)
+{
+    if (MyDeviceInfo* d = shownRecord(deviceId)) {
+        const int mark = d->deviceName.indexOf(kRpMark);
+        d->deviceName = mark >= 0 ? name + d->deviceName.mid(mark) : name;
+    }
+    {
+        QMutexLocker lock(&listMutex());
+        sortDevices(m_devices);
+        m_model->setList(m_searchMode ? m_search : m_devices);
+    }
+    updateTitle();
+}
+
+void MyDeviceListWidget::clearDevices()
+{
+    RetiredListRegistry::retire(s_list);
+    s_list = nullptr;
+    {
+        QMutexLocker lock(&listMutex());
+        deleteShown();
+        m_offlineButton->setEnabled(false);
+    }
+    updateTitle();
+    if (m_searchMode)
+        cancelSearch();
+}
+
+void MyDeviceListWidget::stopOfflineAlarms(const QList<quint64>& ids)
+{
+    m_alarmsStopped = false;
+    QPointer<MyDeviceListWidget> self(this);
+    emit stopAlarmWithNoDev(ids);
+    for (int i = 0; i < 1000 && self && !m_alarmsStopped; ++i) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
+}
+
+void MyDeviceListWidget::closeDevOfflineAudio()
+{
+    // The list's own alarm sound is never started; only its button goes.
+    m_offlineButton->setEnabled(false);
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QList>
+#include <QModelIndex>
+#include <QPointer>
+#include <QWidget>
+
+class ClickedLabel;
+#include "HintMsgPage.h"
+#include "LoadingPage.h"
+class MyDeviceDelegate;
+class MyDeviceInfo;
+class MyDeviceInfoList;
+class MyDeviceModel;
+class QAction;
+class QListView;
+class QMenu;
+class QMutex;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+
+// The "My Devices" block of the Device tab: the account's devices, online
+// first, under a title that counts them, with a name search, a long-press
+// menu per device and removal through the service. Owns the client's one
+// global device list.
+class MyDeviceListWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    MyDeviceListWidget(QWidget* parent, int height);
+    ~MyDeviceListWidget() override;
+
+    void fetchDeviceList();
+    void clearDevices();
+    void removeDevices(const QList<quint64>& ids);
+    void removeDevicesOfGroup(quint64 groupId);
+    void setDeviceOnlineState(quint64 deviceId, quint8 state);
+    void setDeviceName(quint64 deviceId, const QString& name);
+    static bool containsDevice(quint64 deviceId);
+    static MyDeviceInfoList* deviceInfoList();
+    QList<MyDeviceInfo*>& myDevices() { return m_devices; }
+    bool isLoaded() const { return m_loaded; }
+    void updateTitle();
+    void scrollToTop();
+    void retranslateUi();
+    void retranslate();
+    void stopOfflineAlarms(const QList<quint64>& ids);
+    void setAlarmsStopped(bool stopped) { m_alarmsStopped = stopped; }
+    void setAutoRun(bool autoRun) { m_autoRun = autoRun; }
+    bool autoRun() const { return m_autoRun; }
+
+    // a comes before b: online first, then by group name in code-unit
+    // order, then by lower-cased name.
+    static bool myDeviceLessThan(const MyDeviceInfo* a, const MyDeviceInfo* b);
+
+    bool isSearchMode() const { return m_searchMode; }
+    QString searchText() const { return m_searchText; }
+    const QList<MyDeviceInfo*>& searchResult() const { return m_search; }
+    quint64 menuDeviceId() const { return m_menuDeviceId; }
+    ClickedLabel* titleLabel() const { return m_title; }
+    QPushButton* searchButton() const { return m_searchButton; }
+    QPushButton* startAllButton() const { return m_startAllButton; }
+    QPushButton* offlineAlarmButton() const { return m_offlineButton; }
+    QListView* listView() const { return m_view; }
+    MyDeviceModel* model() const { return m_model; }
+    MyDeviceDelegate* delegate() const { return m_delegate; }
+    QSlider* slider() const { return m_slider; }
+    QScrollBar* scrollBar() const { return m_scrollBar; }
+    HintMsgPage* messagePanel() const { return m_panel; }
+    QMenu* contextMenu() const;
+    int rowHeight() const { return m_rowHeight; }
+
+signals:
+    void readyViewMyDeviceInfo(MyDeviceInfo* info);
+    void readyMyDeviceRemove(MyDeviceInfo* info);
+    void stopAlarmWithNoDev(QList<quint64> ids);
+
+public slots:
+    void on_searchBtn_clicked();
+    void on_hintMsgPage(bool isJump);
+    void on_hintMsgPage_cancel();
+    void on_listItem_clicked(const QModelIndex& index);
+    void on_listItem_showMenu(const QModelIndex& index);
+    void on_contextMenuTriggered(QAction* action);
+    void setScrollValue(int value);
+    void setListViewValue(int value);
+    void closeDevOfflineAudio();
+    void slot_updateList();
+    void slot_loadMoreWidget();
+
+private:
+    void initUi(int height);
+    void createDeviceInfoList();
+    void sortDevices(QList<MyDeviceInfo*>& list);
+    void setSearchMode(bool on);
+    void cancelSearch();
+    void openSearchInput();
+    void removeDevice(quint64 deviceId);
+    void requestRemoveDevice(MyDeviceInfo* record);
+    void deleteShown();
+    MyDeviceInfo* recordOf(const QModelIndex& index) const;
+    MyDeviceInfo* shownRecord(quint64 deviceId) const;
+
+    static MyDeviceInfoList* s_list;
+    static QMutex& listMutex();
+
+    QWidget* m_parentPage = nullptr;
+    QList<MyDeviceInfo*> m_devices;
+    QList<MyDeviceInfo*> m_search;
+    QString m_searchText;
+    bool m_searchMode = false;
+    bool m_panelAsksSearch = false;
+    quint64 m_menuDeviceId = 0;
+    bool m_loaded = false;
+    bool m_alarmsStopped = false;
+    bool m_autoRun = true;
+    HintMsgPage* m_panel = nullptr;
+    QPointer<LoadingPage> m_loading;
+    QPointer<QMenu> m_menu;
+    ClickedLabel* m_title = nullptr;
+    QPushButton* m_offlineButton = nullptr;
+    QPushButton* m_startAllButton = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QListView* m_view = nullptr;
+    MyDeviceModel* m_model = nullptr;
+    MyDeviceDelegate* m_delegate = nullptr;
+    QSlider* m_slider = nullptr;
+    QScrollBar* m_scrollBar = nullptr;
+    int m_rowHeight = 70;
+    double m_iconScale = 1.0;
+};

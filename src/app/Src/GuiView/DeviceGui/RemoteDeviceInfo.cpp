@@ -1,0 +1,4 @@
+#include "RemoteDeviceInfo.h"
+
+RemoteDeviceInfo::RemoteDeviceInfo(QObject* parent) : QObject(parent) {}
+RemoteDeviceInfo::~RemoteDeviceInfo() = default;
