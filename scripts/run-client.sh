@@ -20,6 +20,8 @@ if [ ! -f "$run/network.config" ]; then
 CFG
 fi
 cp "$build/src/app/Src/Orvo" "$run/Orvo"
+# The client hands updates to the updater beside it.
+cp "$build/src/updater/orvoupdate" "$run/orvoupdate"
 # The stand-in stops when its control input closes; keep it open.
 sleep infinity | "$build/tools/cloud-standin/orvo-cloud-standin" --host 127.0.0.1 --port "$port" --data "$build/standin" &
 standin=$!

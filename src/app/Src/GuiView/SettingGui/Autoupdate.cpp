@@ -121,7 +121,12 @@ Autoupdate::~Autoupdate()
 {
     delete versionCheck;
     qDeleteAll(downloadQueue);
-    delete progress;
+    delete progress.data();
+}
+
+ProgressDialog* Autoupdate::progressPanel() const
+{
+    return progress.data();
 }
 
 QWidget* Autoupdate::parentWidget() const

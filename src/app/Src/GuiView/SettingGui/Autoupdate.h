@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -36,7 +37,7 @@ public:
 
     // Both the endpoint and the key of its signature are set.
     bool isConfigured() const;
-    ProgressDialog* progressPanel() const { return progress; }
+    ProgressDialog* progressPanel() const;
 
 signals:
     void updateFinished();
@@ -62,7 +63,8 @@ private:
     void showMessage(const QString& text);
     QWidget* parentWidget() const;
 
-    ProgressDialog* progress = nullptr;
+    // Owned; a child of the parent widget too, so it may go first.
+    QPointer<ProgressDialog> progress;
     VersionCheck* versionCheck = nullptr;
     VersionInfo version;
     qint64 progressMax = 0;

@@ -12,3 +12,8 @@ if(TARGET orvo_update AND TARGET orvo_update_standin)
     add_dependencies(tst_Autoupdate orvoupdate)
   endif()
 endif()
+# The main window's use of the update client.
+if(TARGET orvo_gui AND TARGET orvo_update_standin AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/tst_UpdateWiring.cpp)
+  orvo_add_qtest(tst_UpdateWiring SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_UpdateWiring.cpp
+    LIBS orvo_gui orvo_app orvo_update_standin PkgConfig::SODIUM TIMEOUT 180)
+endif()
