@@ -59,6 +59,9 @@ void FileDownload::start()
         qWarning() << "error replay";
         return;
     }
+    // Unbounded, Qt gathers a fast transfer into ever larger blocks and
+    // spends its time copying them; a bounded buffer keeps the pieces small.
+    reply->setReadBufferSize(1 << 20);
     connect(reply, &QNetworkReply::readyRead, this, &FileDownload::slotReadyRead);
     connect(reply, &QNetworkReply::finished, this, &FileDownload::slotFinished);
     connect(reply, &QNetworkReply::downloadProgress, this, &FileDownload::slotdownloadProgress);
