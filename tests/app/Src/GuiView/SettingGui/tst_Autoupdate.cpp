@@ -105,6 +105,8 @@ private slots:
     void damagedFileStartsNothing_data();
     void damagedFileStartsNothing();
     void updaterThatCannotStart();
+    void failedDownloadResumesAtNextStart();
+    void versionWithoutFiles();
     void answers_data();
     void answers();
     void checkOutcomes_data();
@@ -427,6 +429,53 @@ void AutoupdateTest::updaterThatCannotStart()
     QVERIFY(!QFile::exists(pathDir + "/orvoupdate.ran"));
     // The verified file stays for the next start.
     QVERIFY(QFile::exists(temp() + "a.dll"));
+}
+
+void AutoupdateTest::failedDownloadResumesAtNextStart()
+{
+    const QByteArray content = pattern(30000, 12);
+    publish(532, {{"lib/c.dll", "lib", "file", content}});
+    installRecorder();
+    const QString path = QString(kBase) + "lib/c.dll";
+    QVERIFY(m_standin.commandOk("fault " + path + " drop 12000"));
+    {
+        Autoupdate update(false, m_window);
+        QSignalSpy finished(&update, &Autoupdate::updateFinished);
+        DialogAnswerer dialog(0);
+        PanelAnswerer panels;
+        update.run();
+        QTRY_VERIFY_WITH_TIMEOUT(!panels.texts.isEmpty(), 90000);
+        // Qt's own text of the failure; the panel hides the progress.
+        QVERIFY(!panels.texts.first().isEmpty());
+        QVERIFY(!update.progressPanel()->isVisible());
+        QCOMPARE(finished.count(), 0);
+    }
+    QCOMPARE(QFileInfo(temp() + "c.dll").size(), qint64(12000));
+    QCOMPARE(recorded(), QStringList{"<not started>"});
+
+    QVERIFY(m_standin.commandOk("fault " + path + " none"));
+    {
+        Autoupdate update(false, m_window);
+        QSignalSpy finished(&update, &Autoupdate::updateFinished);
+        DialogAnswerer dialog(0);
+        update.run();
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 90000);
+    }
+    QCOMPARE(m_standin.ranges(path), (QStringList{"-", "bytes=12000-"}));
+    QCOMPARE(readFile(temp() + "c.dll"), content);
+    QTRY_COMPARE_WITH_TIMEOUT(recorded(), (QStringList{"c.dll", "lib", "1"}), 60000);
+}
+
+void AutoupdateTest::versionWithoutFiles()
+{
+    publish(533, {});
+    installRecorder();
+    Autoupdate update(false, m_window);
+    QSignalSpy finished(&update, &Autoupdate::updateFinished);
+    DialogAnswerer dialog(0);
+    update.run();
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 90000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorded(), QStringList(), 60000);
 }
 
 void AutoupdateTest::answers_data()
