@@ -43,6 +43,8 @@ void FileDownload::start()
     }
 
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    // A redirect is an answer like any other, never followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     requestedFrom = resume ? file->size() : 0;
     if (requestedFrom > 0)
         request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(requestedFrom) + '-');
