@@ -11,8 +11,6 @@ a free one). Control lines on stdin, each answered with one line "ok ..." or
     fault PATH none          clear the fault of PATH (a URL path, "/a/b")
     fault PATH norange       answer 200 with the whole file, Range ignored
     fault PATH drop N        send the headers and N body bytes, then close
-    fault PATH stall N       send the headers and N body bytes, then wait
-                             until the client closes the connection
     fault PATH range0        answer 206 from byte 0 whatever was asked
     fault PATH redirect      answer 302 to the same path
     fault PATH auth          answer 401 with WWW-Authenticate
@@ -122,14 +120,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Accept-Ranges", "bytes")
         if status == 206:
             self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end, size))
-        if kind in ("drop", "stall"):
+        if kind == "drop":
             self.send_header("Connection", "close")
         self.end_headers()
         if self.command == "HEAD":
             return
 
         limit = length
-        if kind in ("drop", "stall"):
+        if kind == "drop":
             limit = min(length, int(fault[1]))
             self.close_connection = True
         self.wfile.flush()
@@ -139,14 +137,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except (BrokenPipeError, ConnectionResetError):
                 sent = 0
         self.add_sent(path, sent)
-        if kind == "stall":
-            # Whatever the client sends next (nothing) or its close ends it.
-            self.connection.settimeout(120)
-            try:
-                self.connection.recv(1)
-            except OSError:
-                pass
-        if kind in ("drop", "stall"):
+        if kind == "drop":
             try:
                 self.connection.shutdown(2)
             except OSError:
@@ -176,7 +167,7 @@ def control(line):
                 FAULTS.pop(path, None)
             elif kind in ("norange", "range0", "redirect", "auth", "notfound"):
                 FAULTS[path] = (kind,)
-            elif kind in ("drop", "stall") and len(words) == 4 and words[3].isdigit():
+            elif kind == "drop" and len(words) == 4 and words[3].isdigit():
                 FAULTS[path] = (kind, int(words[3]))
             else:
                 return "err bad fault"
