@@ -107,6 +107,7 @@ private slots:
     void updaterThatCannotStart();
     void failedDownloadResumesAtNextStart();
     void versionWithoutFiles();
+    void cancelStopsSilently();
     void answers_data();
     void answers();
     void checkOutcomes_data();
@@ -476,6 +477,49 @@ void AutoupdateTest::versionWithoutFiles()
     update.run();
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 90000);
     QTRY_COMPARE_WITH_TIMEOUT(recorded(), QStringList(), 60000);
+}
+
+void AutoupdateTest::cancelStopsSilently()
+{
+    const QByteArray content = pattern(16 * 1024 * 1024, 13);
+    publish(534, {{"big.pak", "", "file", content}});
+    installRecorder();
+    const QString path = QString(kBase) + "big.pak";
+    {
+        Autoupdate update(false, m_window);
+        QSignalSpy finished(&update, &Autoupdate::updateFinished);
+        DialogAnswerer dialog(0);
+        PanelAnswerer panels;
+        // Cancel pressed while the first bytes are shown.
+        bool cancelled = false;
+        connect(update.progressPanel()->progressBar(), &QProgressBar::valueChanged, this, [&](int v) {
+            if (v > 0 && !cancelled) {
+                cancelled = true;
+                update.progressPanel()->cancelButton()->click();
+            }
+        });
+        update.run();
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled, 90000);
+        QCoreApplication::processEvents();
+        QVERIFY(!update.progressPanel()->isVisible());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(panels.texts, QStringList());
+    }
+    const qint64 partial = QFileInfo(temp() + "big.pak").size();
+    QVERIFY(partial > 0 && partial < content.size());
+    QCOMPARE(recorded(), QStringList{"<not started>"});
+
+    // The next start continues from there.
+    {
+        Autoupdate update(false, m_window);
+        QSignalSpy finished(&update, &Autoupdate::updateFinished);
+        DialogAnswerer dialog(0);
+        update.run();
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 90000);
+    }
+    QCOMPARE(m_standin.ranges(path), (QStringList{"-", QString("bytes=%1-").arg(partial)}));
+    QCOMPARE(readFile(temp() + "big.pak"), content);
+    QTRY_COMPARE_WITH_TIMEOUT(recorded(), (QStringList{"big.pak", "", "1"}), 60000);
 }
 
 void AutoupdateTest::answers_data()
