@@ -11,6 +11,7 @@ a free one). Control lines on stdin, each answered with one line "ok ..." or
     fault PATH none          clear the fault of PATH (a URL path, "/a/b")
     fault PATH norange       answer 200 with the whole file, Range ignored
     fault PATH drop N        send the headers and N body bytes, then close
+    fault PATH slow          send the body in 64 KiB pieces, 20 ms apart
     fault PATH range0        answer 206 from byte 0 whatever was asked
     fault PATH redirect      answer 302 to the same path
     fault PATH auth          answer 401 with WWW-Authenticate
@@ -30,6 +31,7 @@ import re
 import socketserver
 import sys
 import threading
+import time
 import urllib.parse
 
 LOCK = threading.Lock()
@@ -133,7 +135,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.flush()
         with open(local, "rb") as f:
             try:
-                sent = self.connection.sendfile(f, start, limit) if limit > 0 else 0
+                if kind == "slow":
+                    sent = self.send_slowly(f, start, limit)
+                else:
+                    sent = self.connection.sendfile(f, start, limit) if limit > 0 else 0
             except (BrokenPipeError, ConnectionResetError):
                 sent = 0
         self.add_sent(path, sent)
@@ -142,6 +147,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.connection.shutdown(2)
             except OSError:
                 pass
+
+    def send_slowly(self, f, start, limit):
+        f.seek(start)
+        sent = 0
+        while sent < limit:
+            piece = f.read(min(65536, limit - sent))
+            if not piece:
+                break
+            try:
+                self.wfile.write(piece)
+            except (BrokenPipeError, ConnectionResetError):
+                break
+            sent += len(piece)
+            time.sleep(0.02)
+        return sent
 
     def local_path(self, path):
         parts = [p for p in urllib.parse.unquote(path).split("/") if p]
@@ -165,7 +185,7 @@ def control(line):
             path, kind = words[1], words[2]
             if kind == "none":
                 FAULTS.pop(path, None)
-            elif kind in ("norange", "range0", "redirect", "auth", "notfound"):
+            elif kind in ("norange", "range0", "slow", "redirect", "auth", "notfound"):
                 FAULTS[path] = (kind,)
             elif kind == "drop" and len(words) == 4 and words[3].isdigit():
                 FAULTS[path] = (kind, int(words[3]))

@@ -481,10 +481,12 @@ void AutoupdateTest::versionWithoutFiles()
 
 void AutoupdateTest::cancelStopsSilently()
 {
-    const QByteArray content = pattern(16 * 1024 * 1024, 13);
+    const QByteArray content = pattern(8 * 1024 * 1024, 13);
     publish(534, {{"big.pak", "", "file", content}});
     installRecorder();
     const QString path = QString(kBase) + "big.pak";
+    // Paced, so the transfer is surely under way when the first bytes show.
+    QVERIFY(m_standin.commandOk("fault " + path + " slow"));
     {
         Autoupdate update(false, m_window);
         QSignalSpy finished(&update, &Autoupdate::updateFinished);
@@ -510,6 +512,7 @@ void AutoupdateTest::cancelStopsSilently()
     QCOMPARE(recorded(), QStringList{"<not started>"});
 
     // The next start continues from there.
+    QVERIFY(m_standin.commandOk("fault " + path + " none"));
     {
         Autoupdate update(false, m_window);
         QSignalSpy finished(&update, &Autoupdate::updateFinished);
