@@ -2,6 +2,11 @@
 find_package(Qt5 5.12 REQUIRED COMPONENTS Widgets Multimedia LinguistTools)
 
 file(GLOB_RECURSE ORVO_GUI_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+# The update client is a library of its own (orvo_update).
+include(${CMAKE_CURRENT_SOURCE_DIR}/SettingGui/Update.cmake OPTIONAL)
+if(ORVO_UPDATE_SOURCES)
+  list(REMOVE_ITEM ORVO_GUI_SOURCES ${ORVO_UPDATE_SOURCES})
+endif()
 
 # The Chinese translation is compiled at build time into a resource.
 set(ORVO_TS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/../translations/orvo_zh_CN.ts)
@@ -37,6 +42,9 @@ target_include_directories(orvo_gui PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}/HomeGui/AlarmMonitorSetting)
 target_sources(orvo_gui INTERFACE $<TARGET_OBJECTS:orvo_gui_rc>)
 target_link_libraries(orvo_gui PUBLIC orvo_app orvo_data orvo_widgets Qt5::Widgets Qt5::Multimedia)
+if(TARGET orvo_update)
+  target_link_libraries(orvo_gui PUBLIC orvo_update)
+endif()
 # Pages that land separately are used once their sources are in the tree.
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/MainGui/NotifyPage.cpp)
   target_compile_definitions(orvo_gui PUBLIC ORVO_HAVE_NOTIFY_PAGE=1)

@@ -97,5 +97,9 @@ void NetworkConfig::parse(const QDomNode& root)
             MaxHeartBeatTimeInterval = quint32(toNumber(value));
         else if (key == QLatin1String("IsTestMode"))
             IsTestMode = quint8(toNumber(value));
+        else if (key == QLatin1String("UpdateBaseUrl"))
+            UpdateBaseUrl = value;
+        else if (key == QLatin1String("UpdatePublicKey"))
+            UpdatePublicKey = value;
     }
 }

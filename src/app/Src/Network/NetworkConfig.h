@@ -29,4 +29,9 @@ public:
     quint16 MaxTimeInterval;
     quint32 MaxHeartBeatTimeInterval;
     quint8 IsTestMode;
+    // Update endpoint ("…/version_orvo_win/") and the base64 of the raw
+    // Ed25519 key its version description is signed with; no update check
+    // runs unless both are set.
+    QString UpdateBaseUrl;
+    QString UpdatePublicKey;
 };

@@ -76,6 +76,59 @@
     </message>
 </context>
 <context>
+    <name>Autoupdate</name>
+    <message>
+        <location filename="../GuiView/SettingGui/Autoupdate.cpp" line="159"/>
+        <source>It&apos;s the latest version.</source>
+        <translation>已经是最新版本。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/SettingGui/Autoupdate.cpp" line="176"/>
+        <source>Find a new version</source>
+        <translation>发现新版本</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/SettingGui/Autoupdate.cpp" line="9"/>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/SettingGui/Autoupdate.cpp" line="181"/>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/SettingGui/Autoupdate.cpp" line="187"/>
+        <source>Later</source>
+        <translation>稍后</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/SettingGui/Autoupdate.cpp" line="188"/>
+        <source>Never</source>
+        <translation>不再提醒</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/SettingGui/Autoupdate.cpp" line="209"/>
+        <source>Downloading and wait please.</source>
+        <translation>正在下载，请稍候。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/SettingGui/Autoupdate.cpp" line="311"/>
+        <source>Something error</source>
+        <translation>出错了</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/SettingGui/Autoupdate.cpp" line="367"/>
+        <source>The downloaded file %1 is damaged and has been deleted; it is downloaded again at the next start.</source>
+        <translation>下载的文件 %1 已损坏并已删除，下次启动时将重新下载。</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/SettingGui/Autoupdate.cpp" line="398"/>
+        <source>The updater could not be started.</source>
+        <translation>无法启动更新程序。</translation>
+    </message>
+</context>
+<context>
     <name>DGroupDeleteNotify</name>
     <message>
         <location filename="../Data/DGroupDeleteNotify.cpp" line="19"/>
@@ -424,6 +477,19 @@ Agree/Refuse?</source>
         <location filename="../GuiView/MainGui/MainWindow.cpp" line="53"/>
         <source>No notifications</source>
         <translation>暂无消息</translation>
+    </message>
+</context>
+<context>
+    <name>FileDownload</name>
+    <message>
+        <location filename="../GuiView/SettingGui/FileDownload.cpp" line="41"/>
+        <source>Path %1 can not open!</source>
+        <translation>无法打开路径 %1！</translation>
+    </message>
+    <message>
+        <location filename="../GuiView/SettingGui/FileDownload.cpp" line="113"/>
+        <source>Unexpected answer from %1: %2 %3</source>
+        <translation>来自 %1 的意外应答：%2 %3</translation>
     </message>
 </context>
 <context>
@@ -1865,6 +1931,14 @@ Please wait</source>
     <message>
         <source>Group: </source>
         <translation>群组：</translation>
+    </message>
+</context>
+<context>
+    <name>VersionCheck</name>
+    <message>
+        <location filename="../GuiView/SettingGui/VersionCheck.cpp" line="78"/>
+        <source>Check Error</source>
+        <translation>检查出错</translation>
     </message>
 </context>
 </TS>

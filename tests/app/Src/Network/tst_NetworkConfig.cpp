@@ -44,6 +44,9 @@ private slots:
         QCOMPARE(int(c.MaxTimeInterval), 10);
         QCOMPARE(c.MaxHeartBeatTimeInterval, quint32(5000));
         QCOMPARE(int(c.IsTestMode), 0);
+        // No update endpoint unless a deployment names one.
+        QVERIFY(c.UpdateBaseUrl.isEmpty());
+        QVERIFY(c.UpdatePublicKey.isEmpty());
         QVERIFY(!c.ServerName.isEmpty());
         QCOMPARE(c.ServerName, c.ServerNameTest);
         QCOMPARE(NetworkConfig::getInstance(), NetworkConfig::getInstance());
@@ -66,6 +69,8 @@ private slots:
                 "<setting key=\"MaxTimeInterval\" value=\"20\"/>\n"
                 "<setting key=\"MaxHeartBeatTimeInterval\" value=\"3000\"/>\n"
                 "<setting key=\"IsTestMode\" value=\"1\"/>\n"
+                "<setting key=\"UpdateBaseUrl\" value=\"http://127.0.0.1:8080/version_orvo_win/\"/>\n"
+                "<setting key=\"UpdatePublicKey\" value=\"11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\"/>\n"
                 "</orvoSettings>\n");
         f.close();
         const QString old = QDir::currentPath();
@@ -83,6 +88,8 @@ private slots:
         QCOMPARE(int(c.MaxTimeInterval), 20);
         QCOMPARE(c.MaxHeartBeatTimeInterval, quint32(3000));
         QCOMPARE(int(c.IsTestMode), 1);
+        QCOMPARE(c.UpdateBaseUrl, QString("http://127.0.0.1:8080/version_orvo_win/"));
+        QCOMPARE(c.UpdatePublicKey, QString("11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo="));
     }
 
     void malformedXmlKeepsDefaults()

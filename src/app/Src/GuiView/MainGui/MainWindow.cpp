@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "Autoupdate.h"
 #include "ClientSession.h"
 #include "DevicePage.h"
 #include "EmptyTabPage.h"
@@ -7,6 +8,7 @@
 #include "HintMsgPage.h"
 #include "HintToolButton.h"
 #include "MorePage.h"
+#include "NetworkState.h"
 #include "ReconnectPage.h"
 #include "StyleConstants.h"
 #include "SystemTrayIcon.h"
@@ -93,6 +95,19 @@ MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id)
 
     if (language == 1)
         QTimer::singleShot(100, this, &MainWindow::changeLanguageLoginPage);
+
+    autoupdate = new Autoupdate(false, this);
+    connect(autoupdate, &Autoupdate::updateFinished, this, &MainWindow::closeOrvo);
+    connect(autoupdate, &Autoupdate::newVersionChecked, this, &MainWindow::showSystemTray);
+    connect(autoupdate, &Autoupdate::onlineUpdateStatus, morePage, &MorePage::on_BtnUpdateOnline_clicked);
+    QTimer::singleShot(1000, this, &MainWindow::startUpdateCheck);
+}
+
+// Once per start, unless the user turned automatic updates off.
+void MainWindow::startUpdateCheck()
+{
+    if (userSettings().value(QStringLiteral("UpdateOnline"), 1).toInt() == 1 && isNetworkValid())
+        autoupdate->run();
 }
 
 MainWindow::~MainWindow()

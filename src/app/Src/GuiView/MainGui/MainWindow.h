@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+class Autoupdate;
 class BasePage;
 class DevicePage;
 class EmptyTabPage;
@@ -75,6 +76,7 @@ public:
     SystemTrayIcon* tray() const { return trayIcon; }
     bool isTranslatorInstalled() const { return translatorInstalled; }
     int cleanupCount() const { return quitCleanups; }
+    Autoupdate* updateClient() const { return autoupdate; }
 
 signals:
     void sendLocalMsg(quint16 cmdCode, const QByteArray& ba);
@@ -101,6 +103,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void startUpdateCheck();
 
 private:
     void setupUi();
@@ -136,4 +141,5 @@ private:
     bool translatorInstalled = false;
     bool quitDone = false;
     int quitCleanups = 0;
+    Autoupdate* autoupdate = nullptr;
 };

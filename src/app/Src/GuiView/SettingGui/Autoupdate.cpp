@@ -1,0 +1,402 @@
+#include "Autoupdate.h"
+
+#include "ClientVersion.h"
+#include "FileDownload.h"
+#include "HintMsgPage.h"
+#include "NetworkConfig.h"
+#include "NewVerInfoPage.h"
+#include "ProgressDialog.h"
+#include "UpdateIntegrity.h"
+#include "VersionCheck.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSettings>
+#include <QUrl>
+#include <QtDebug>
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+const char kListFile[] = "predownloadinfo";
+
+QString& programDirSetting()
+{
+    static QString dir;
+    return dir;
+}
+
+QString& updateTempCache()
+{
+    static QString path;
+    return path;
+}
+
+int cachedClientVersion()
+{
+    static const int code = getClientVersionCode();
+    return code;
+}
+
+// A bare name inside the update folder.
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+int panelValue(qint64 v)
+{
+    return int(qBound<qint64>(0, v, INT_MAX));
+}
+
+} // namespace
+
+void Autoupdate::setProgramDir(const QString& dir)
+{
+    programDirSetting() = dir;
+    updateTempCache().clear();
+}
+
+QString Autoupdate::programDir()
+{
+    const QString& dir = programDirSetting();
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir;
+}
+
+QString Autoupdate::updateTempDir()
+{
+    QString& cache = updateTempCache();
+    if (cache.isEmpty()) {
+        const QString path = programDir() + QStringLiteral("/updateTemp/");
+        if (!QDir(path).exists()) {
+            QDir().mkpath(path);
+            // Nobody else may put files there that the updater then installs.
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        cache = path;
+    }
+    return cache;
+}
+
+QString Autoupdate::updaterPath()
+{
+#ifdef Q_OS_WIN
+    return programDir() + QStringLiteral("/orvoupdate.exe");
+#else
+    return programDir() + QStringLiteral("/orvoupdate");
+#endif
+}
+
+Autoupdate::Autoupdate(bool results, QObject* parent)
+    : QObject(parent), showResults(results)
+{
+    progress = new ProgressDialog(parentWidget(), 0x100);
+    progress->hide();
+    connect(progress, &ProgressDialog::cancelClicked, this, &Autoupdate::cancelDownload);
+
+    const NetworkConfig* config = NetworkConfig::getInstance();
+    const QUrl base(config->UpdateBaseUrl, QUrl::StrictMode);
+    if (base.isValid() && (base.scheme() == QLatin1String("http") || base.scheme() == QLatin1String("https")))
+        baseUrl = config->UpdateBaseUrl;
+    publicKey = UpdateIntegrity::decodePublicKey(config->UpdatePublicKey);
+
+    versionCheck = new VersionCheck(baseUrl + QStringLiteral("version.xml"), cachedClientVersion());
+    versionCheck->setPublicKey(publicKey);
+    versionCheck->setSavePath(programDir() + QStringLiteral("/temp.xml"));
+    connect(versionCheck, &VersionCheck::error, this, &Autoupdate::checkVerError);
+    connect(versionCheck, &VersionCheck::newVersion, this, &Autoupdate::newVersion);
+    connect(versionCheck, &VersionCheck::alreadyNewest, this, &Autoupdate::alreadyNewest);
+}
+
+Autoupdate::~Autoupdate()
+{
+    delete versionCheck;
+    qDeleteAll(downloadQueue);
+    delete progress.data();
+}
+
+ProgressDialog* Autoupdate::progressPanel() const
+{
+    return progress.data();
+}
+
+QWidget* Autoupdate::parentWidget() const
+{
+    return qobject_cast<QWidget*>(parent());
+}
+
+bool Autoupdate::isConfigured() const
+{
+    return !baseUrl.isEmpty() && !publicKey.isEmpty();
+}
+
+void Autoupdate::run()
+{
+    if (!isConfigured()) {
+        qWarning() << "update check: no update endpoint or key in network.config";
+        return;
+    }
+    versionCheck->check();
+}
+
+void Autoupdate::showMessage(const QString& text)
+{
+    HintMsgPage::information(parentWidget(), text, 0x10);
+}
+
+void Autoupdate::alreadyNewest()
+{
+    if (showResults)
+        showMessage(tr("It's the latest version."));
+}
+
+void Autoupdate::checkVerError(const QString& text)
+{
+    if (showResults)
+        showMessage(text);
+}
+
+void Autoupdate::newVersion(const VersionInfo& vi)
+{
+    emit newVersionChecked();
+
+    const VersionInfo received = vi;
+    QPointer<Autoupdate> self(this);
+    // The page goes with its parent if the window closes while it waits.
+    QPointer<NewVerInfoPage> page = new NewVerInfoPage(parentWidget());
+    page->setTitle(tr("Find a new version"));
+    page->setDescription(received.desc);
+    int answer = 3;
+    if (received.level == 1) {
+        page->setUpdateText(tr("Update"));
+        page->setCancelText(tr("Quit"));
+        answer = page->exec();
+        if (answer == 1)
+            std::_Exit(1);
+    } else {
+        page->setUpdateText(tr("Update"));
+        page->setCancelText(tr("Later"));
+        page->setNeverText(tr("Never"));
+        answer = page->exec();
+    }
+    delete page;
+    if (!self)
+        return;
+    if (received.level != 1) {
+        if (answer == 1)
+            return;
+        if (answer == 2) {
+            QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).setValue(QStringLiteral("UpdateOnline"), 1);
+            emit onlineUpdateStatus();
+            return;
+        }
+    }
+
+    QCoreApplication::processEvents();
+    if (!self)
+        return;
+    version = received;
+    progressMax = qint64(received.allFileSize);
+    progress->setText(tr("Downloading and wait please."));
+    progress->setRange(0, panelValue(progressMax));
+    progress->show();
+    progress->raise();
+    doneBytes = 0;
+    startDownloads();
+}
+
+void Autoupdate::startDownloads()
+{
+    doneFiles.clear();
+    qDeleteAll(downloadQueue);
+    downloadQueue.clear();
+    currentReceived = 0;
+
+    const QString dir = updateTempDir();
+    if (QFile::exists(dir + QLatin1String(kListFile)))
+        readPreDownloadInfo();
+    else
+        clearUpdateTempDirectory();
+
+    for (const UpdateFileInfo& f : version.files) {
+        const QString name = VersionCheck::fileNameOfPath(f.url);
+        const QString local = dir + name;
+        const QFileInfo info(local);
+        if (info.exists() && doneFiles.contains(name))
+            continue;
+        // Longer than published: no tail can complete it.
+        if (info.exists() && info.size() > f.size)
+            QFile::remove(local);
+        auto* download = new FileDownload(baseUrl + f.url, local, true);
+        if (QFileInfo::exists(local))
+            doneBytes += QFileInfo(local).size();
+        connect(download, &FileDownload::finishDownload, this, &Autoupdate::finishDownload);
+        connect(download, &FileDownload::error, this, &Autoupdate::error);
+        connect(download, &FileDownload::downloadProgress, this, &Autoupdate::downloadProgress);
+        downloadQueue.append(download);
+    }
+    progress->setValue(panelValue(doneBytes));
+
+    if (downloadQueue.isEmpty()) {
+        progress->hide();
+        updateFile();
+        return;
+    }
+    writePreDownloadInfo(QString());
+    downloadQueue.first()->start();
+}
+
+void Autoupdate::readPreDownloadInfo()
+{
+    const QString dir = updateTempDir();
+    QFile file(dir + QLatin1String(kListFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        clearUpdateTempDirectory();
+        return;
+    }
+    QDataStream in(&file);
+    qint32 verNum = 0;
+    qint32 count = 0;
+    in >> verNum >> count;
+    if (in.status() != QDataStream::Ok || quint32(verNum) != version.verNum) {
+        // Everything of another version goes.
+        file.close();
+        clearUpdateTempDirectory();
+    } else {
+        for (qint32 i = 0; i < count; ++i) {
+            QString name;
+            in >> name;
+            if (in.status() != QDataStream::Ok)
+                break;
+            const QFileInfo info(dir + name);
+            if (!isPlainName(name) || !info.isFile() || doneFiles.contains(name))
+                continue;
+            doneBytes += info.size();
+            doneFiles.append(name);
+        }
+    }
+    progress->setValue(panelValue(doneBytes));
+}
+
+void Autoupdate::writePreDownloadInfo(const QString& name)
+{
+    if (!name.isEmpty())
+        doneFiles.append(name);
+    QSaveFile file(updateTempDir() + QLatin1String(kListFile));
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "open file failed";
+        return;
+    }
+    QDataStream out(&file);
+    out << qint32(version.verNum) << qint32(doneFiles.size());
+    for (const QString& n : qAsConst(doneFiles))
+        out << n;
+    if (!file.commit())
+        qWarning() << "open file failed";
+}
+
+void Autoupdate::finishDownload()
+{
+    auto* download = qobject_cast<FileDownload*>(sender());
+    if (!download)
+        throw tr("Something error");
+    downloadQueue.removeOne(download);
+    doneBytes += currentReceived;
+    currentReceived = 0;
+    progress->setValue(panelValue(doneBytes));
+    writePreDownloadInfo(VersionCheck::fileNameOfPath(download->savePath()));
+    download->deleteLater();
+
+    if (downloadQueue.isEmpty()) {
+        progress->hide();
+        updateFile();
+    } else {
+        downloadQueue.first()->start();
+    }
+}
+
+void Autoupdate::downloadProgress(qint64 received, qint64)
+{
+    currentReceived = received;
+    progress->setValue(panelValue(qMin(doneBytes + received, progressMax)));
+}
+
+void Autoupdate::error(const QString& text)
+{
+    progress->hide();
+    showMessage(text);
+}
+
+void Autoupdate::cancelDownload()
+{
+    if (!downloadQueue.isEmpty())
+        downloadQueue.first()->abort();
+}
+
+void Autoupdate::clearUpdateTempDirectory()
+{
+    const QDir dir(updateTempDir());
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& info : entries)
+        QFile::remove(info.filePath());
+}
+
+void Autoupdate::updateFile()
+{
+    const QString dir = updateTempDir();
+    // Nothing is handed over that differs from the signed description.
+    QStringList damaged;
+    for (const UpdateFileInfo& f : qAsConst(version.files)) {
+        const QString name = VersionCheck::fileNameOfPath(f.url);
+        if (!UpdateIntegrity::fileMatches(dir + name, f.size, f.sha256)) {
+            QFile::remove(dir + name);
+            damaged << name;
+        }
+    }
+    if (!damaged.isEmpty()) {
+        qWarning() << "update: files do not match the version description:" << damaged;
+        showMessage(tr("The downloaded file %1 is damaged and has been deleted; it is downloaded again at the "
+                       "next start.")
+                        .arg(damaged.join(QStringLiteral(", "))));
+        return;
+    }
+
+    // The updater copies a file together with its permissions.
+    const QFileDevice::Permissions owner =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    QStringList arguments;
+    for (const UpdateFileInfo& f : qAsConst(version.files)) {
+        const QString name = VersionCheck::fileNameOfPath(f.url);
+        const QString local = dir + name;
+        if (f.type == 0) {
+            QFile::setPermissions(local, owner);
+        } else {
+            const QString folder = f.oldPath.isEmpty() ? programDir() : programDir() + QLatin1Char('/') + f.oldPath;
+            const QFileInfo replaced(QDir::cleanPath(folder + QLatin1Char('/') + name));
+            if (replaced.isFile())
+                QFile::setPermissions(local, replaced.permissions());
+        }
+        arguments << name << f.oldPath << QString::number(f.type);
+    }
+
+    const QString program = updaterPath();
+    bool started = false;
+    for (int i = 0; i < 10 && !started; ++i)
+        started = QProcess::startDetached(program, arguments, programDir());
+    if (!started) {
+        qWarning() << "update: cannot start" << program;
+        showMessage(tr("The updater could not be started."));
+        return;
+    }
+    emit updateFinished();
+}
