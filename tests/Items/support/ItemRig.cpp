@@ -41,7 +41,7 @@ void ItemRig::addTag(int id, int dataType, int connection, const QString &addres
     t.length = length;
     t.address = address;
     fixture.writer.tags << t;
-    fixture.alwaysRead << id;
+    fixture.screenTags[1] << id;
     types.insert(id, dataType);
 }
 
@@ -64,6 +64,7 @@ bool ItemRig::start()
     view->resize(820, 500);
     view->show();
     activate();
+    emit fixture.window.screenChanged(1, false);
     EventRecorder::flush();
     fixture.window.clear();
     return true;
