@@ -10,5 +10,7 @@ target_link_libraries(orvo_runtime PUBLIC orvo_comm Qt5::Core Qt5::Gui Qt5::Widg
 # Process-wide runtime values read by screens, keypads and items.
 target_sources(orvo_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/globals/RuntimeGlobals.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/globals/RuntimeGlobals.h)
+  ${CMAKE_CURRENT_LIST_DIR}/globals/RuntimeGlobals.h
+  ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.h)
 target_include_directories(orvo_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR}/globals)
