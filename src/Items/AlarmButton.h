@@ -57,6 +57,7 @@ public slots:
     void buttonPress();
     void buttonRelease();
 
+public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 protected:

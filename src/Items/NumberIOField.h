@@ -69,8 +69,10 @@ public slots:
     void slot_textEdited();
     void slot_startEditting(const QString &command);
 
-protected:
+public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

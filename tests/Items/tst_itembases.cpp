@@ -4,6 +4,7 @@
 #include "ItemUtils.h"
 #include "KitFonts.h"
 #include "RuntimeGlobals.h"
+#include "myPolyline.h"
 
 #include <QDataStream>
 #include <QFontDatabase>
@@ -239,11 +240,6 @@ class TaggedEllipse : public QObject, public QGraphicsEllipseItem
     Q_OBJECT
 };
 
-class myPolyline : public QObject, public QGraphicsPolygonItem
-{
-    Q_OBJECT
-};
-
 void TestItemBases::conversions()
 {
     QVERIFY(!graphicsItemToObject(nullptr));
@@ -255,7 +251,6 @@ void TestItemBases::conversions()
     QCOMPARE(graphicsItemToObject(&w), static_cast<QObject *>(&w));
     QCOMPARE(objectToGraphicsItem(&w), static_cast<QGraphicsItem *>(&w));
     myPolyline poly;
-    setItemClassName(&poly, QStringLiteral("Polyline"));
     QCOMPARE(graphicsItemToObject(&poly), static_cast<QObject *>(&poly));
     QCOMPARE(objectToGraphicsItem(&poly), static_cast<QGraphicsItem *>(&poly));
     // Tags outside the list and classes outside the list give nothing.

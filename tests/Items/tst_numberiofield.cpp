@@ -4,6 +4,7 @@
 #include "RuntimeGlobals.h"
 #include "TagApi.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -28,6 +29,7 @@ private slots:
     void formatInteger_data();
     void formatInteger();
     void intValueRounding();
+    void lcdDigits();
 
 private:
     NumberIOField *field(int tagId, NumberIOField::ShowMode mode, int decimals, int maxLength);
@@ -320,6 +322,32 @@ void TestNumberIOField::intValueRounding()
     f.setProperty("editMode", int(NumberIOField::Output));
     QVERIFY(!(f.flags() & QGraphicsItem::ItemIsFocusable));
     QCOMPARE(f.acceptedMouseButtons(), Qt::NoButton);
+}
+
+void TestNumberIOField::lcdDigits()
+{
+    NumberIOField f;
+    f.setGeometry(QRectF(0, 0, 130, 50));
+    f.setEditMode(NumberIOField::Output);
+    f.setLcdDisplay(true);
+    f.setPen(QPen(Qt::black));
+    f.setBrush(QBrush(Qt::white));
+    f.display(18);
+    QImage img(130, 50, QImage::Format_ARGB32);
+    img.fill(Qt::gray);
+    QPainter p(&img);
+    f.paint(&p, nullptr, nullptr);
+    p.end();
+    // Segments 20 long, characters 24 apart from x 43, 5 from the top.
+    QCOMPARE(img.pixelColor(61, 12), QColor(Qt::black)); // "1", upper right
+    QCOMPARE(img.pixelColor(61, 35), QColor(Qt::black)); // "1", lower right
+    QCOMPARE(img.pixelColor(52, 7), QColor(Qt::white));  // "1" has no top
+    QCOMPARE(img.pixelColor(76, 7), QColor(Qt::black));  // "8", top
+    QCOMPARE(img.pixelColor(76, 25), QColor(Qt::black)); // "8", middle
+    QCOMPARE(img.pixelColor(2, 2), QColor(Qt::white));   // filled background
+    // "#####" is drawn as text, not as digits.
+    f.slot_tagValueChanged(QStringLiteral("#####"), 0);
+    QCOMPARE(f.text(), QStringLiteral("#####"));
 }
 
 QTEST_MAIN(TestNumberIOField)
