@@ -8,6 +8,7 @@
 #include "TagApi.h"
 
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 // The on-screen keyboard item and a string field it edits.
@@ -21,6 +22,7 @@ private slots:
     void pagesAndProperties();
     void commandKeys();
     void editsABoundField();
+    void retranslatesTheVisiblePage();
 };
 
 namespace {
@@ -149,6 +151,37 @@ void TestKeyboard::editsABoundField()
     keyShowing(k.allPage(), "c")->click();
     k.allPage()->okKey->click();
     QCOMPARE(getTagValue(901).toString(), QStringLiteral("ac"));
+}
+
+namespace {
+// Marks every text of the keyboard pages it translates.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (QByteArray(context).endsWith("Keyboard"))
+            return QStringLiteral("<%1>").arg(QString::fromUtf8(source));
+        return QString();
+    }
+};
+} // namespace
+
+void TestKeyboard::retranslatesTheVisiblePage()
+{
+    Keyboard k;
+    k.show();
+    MarkingTranslator t;
+    QCoreApplication::installTranslator(&t);
+    QTRY_COMPARE(k.numberPage()->okKey->text(), QStringLiteral("<OK>"));
+    QCOMPARE(k.numSymPage()->okKey->text(), QStringLiteral("OK"));
+    // A page shown later keeps the texts it last had.
+    k.setKeyboardType(1);
+    QCOMPARE(k.numSymPage()->okKey->text(), QStringLiteral("OK"));
+    // Switch labels are never translated.
+    QCOMPARE(k.numSymPage()->switchKey->text(), QStringLiteral("!@#"));
+    QCoreApplication::removeTranslator(&t);
 }
 
 QTEST_MAIN(TestKeyboard)
