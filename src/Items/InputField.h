@@ -26,8 +26,6 @@ public:
     bool writeValue(const QString &text);
 
     int type() const override { return ItemType::InputField; }
-
-protected:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 private:

@@ -70,6 +70,7 @@ public:
 
     bool handlesArrowKey(bool forward) const override;
     int type() const override { return ItemType::LineEditItem; }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     // The one style the item-drawn editors and list fields draw with.
     static QStyle *lineEditStyle();
@@ -99,7 +100,6 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     // Shows the display text again, selected.
     void restoreDisplayText();

@@ -2,7 +2,9 @@
 #include "LineEditItem.h"
 #include "RuntimeGlobals.h"
 
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStyleOptionGraphicsItem>
 #include <QtTest>
 
 namespace {
@@ -69,6 +71,7 @@ private slots:
     void commands();
     void passwordAndLayout();
     void focusAndBlink();
+    void scrollsToTheCursor();
 
 private:
     ItemRig *rig = nullptr;
@@ -243,6 +246,32 @@ void TestLineEditItem::focusAndBlink()
     QCOMPARE(field->cursorPosition(), 5);
     const bool phase = field->cursorVisible();
     QTRY_VERIFY(field->cursorVisible() != phase);
+}
+
+void TestLineEditItem::scrollsToTheCursor()
+{
+    field->setMaxLength(200);
+    auto paint = [this] {
+        QImage img(220, 50, QImage::Format_ARGB32);
+        QPainter p(&img);
+        QStyleOptionGraphicsItem opt;
+        field->paint(&p, &opt, nullptr);
+    };
+    field->setText(QStringLiteral("short"));
+    field->updateTextLayout();
+    field->place(5, -1, 0);
+    paint();
+    QCOMPARE(field->horizontalScroll(), 0.0);
+    const QString longText(80, QLatin1Char('w'));
+    field->setText(longText);
+    field->updateTextLayout();
+    field->place(80, -1, 0);
+    paint();
+    QVERIFY(field->horizontalScroll() > 0);
+    // Back at the start the cursor is visible again.
+    field->place(0, -1, 0);
+    paint();
+    QCOMPARE(field->horizontalScroll(), 0.0);
 }
 
 QTEST_MAIN(TestLineEditItem)
