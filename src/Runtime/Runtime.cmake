@@ -6,3 +6,11 @@ find_package(Qt5 5.12 REQUIRED COMPONENTS Multimedia Sql)
 add_library(orvo_runtime STATIC ${ORVO_RUNTIME_HMISERVICE})
 target_include_directories(orvo_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR}/hmiservice)
 target_link_libraries(orvo_runtime PUBLIC orvo_comm Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Multimedia Qt5::Sql)
+
+# Process-wide runtime values read by screens, keypads and items.
+target_sources(orvo_runtime PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/globals/RuntimeGlobals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/globals/RuntimeGlobals.h
+  ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.h)
+target_include_directories(orvo_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR}/globals)

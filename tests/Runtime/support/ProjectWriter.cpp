@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QHash>
 #include <QMap>
@@ -180,6 +181,14 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
         s << qint32(0);
         writeFile(data + QStringLiteral("/jobs.dat"), jobs);
         files << QStringLiteral("jobs.dat");
+    }
+
+    for (auto it = resources.cbegin(); it != resources.cend(); ++it) {
+        const QString path = data + QLatin1Char('/') + it.key();
+        QDir().mkpath(QFileInfo(path).path());
+        if (!writeFile(path, it.value()))
+            return fail(it.key());
+        files << it.key();
     }
 
     QByteArray qrc = "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 // Writes the project data files an outside editor would compile into
@@ -81,6 +82,8 @@ public:
     bool withConnections = true;
     bool withTags = true;
     bool withLog = false;
+    // Further resources by their path under ":/", such as "images/a.png".
+    QMap<QString, QByteArray> resources;
 
     QByteArray variableDat() const;
     QByteArray connectDat() const;
