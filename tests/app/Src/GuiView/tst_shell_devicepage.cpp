@@ -74,6 +74,16 @@ QList<QPair<quint64, quint8>> states(std::initializer_list<QPair<quint64, quint8
 }
 } // namespace
 
+// No service answers here: a device-list fetch the call starts ends as it
+// does when the program quits.
+template <typename F>
+void withoutService(QObject* context, F call)
+{
+    QTimer::singleShot(50, context, [] { setQuitting(true); });
+    call();
+    setQuitting(false);
+}
+
 class TestShellDevicePage : public QObject
 {
     Q_OBJECT
@@ -397,7 +407,7 @@ private slots:
         page.stopAlarmSound();
         QVERIFY(!page.alarmPlayer());
         // Two offline devices in one batch: one check, one sound.
-        page.on_np_dvcListOnlineChanged(7, states({{1, 2}, {2, 1}, {3, 2}}));
+        withoutService(&page, [&] { page.on_np_dvcListOnlineChanged(7, states({{1, 2}, {2, 1}, {3, 2}})); });
         QCOMPARE(played.count(), 1);
         QVERIFY(page.alarmPlayer());
         QCOMPARE(page.alarmPlaylist()->mediaCount(), 1);
@@ -405,17 +415,17 @@ private slots:
         if (page.alarmPlayer()->state() != QMediaPlayer::PlayingState)
             QSKIP("no media playback on this machine");
         // The sound that plays goes on, whatever the other group's file.
-        page.on_np_dvcListOnlineChanged(8, states({{4, 2}}));
+        withoutService(&page, [&] { page.on_np_dvcListOnlineChanged(8, states({{4, 2}})); });
         QCOMPARE(played.count(), 1);
         QCOMPARE(page.alarmPlaylist()->media(0).request().url(), QUrl::fromLocalFile(first));
         // Signing in again does not silence it.
         enterOnlineMode();
-        page.on_loginModeChange();
+        withoutService(&page, [&] { page.on_loginModeChange(); });
         QCOMPARE(page.alarmPlayer()->state(), QMediaPlayer::PlayingState);
         page.stopAlarmSound();
         QCOMPARE(page.alarmPlayer()->state(), QMediaPlayer::StoppedState);
         // Once stopped, the next offline device starts its own group's sound.
-        page.on_np_dvcListOnlineChanged(8, states({{4, 2}}));
+        withoutService(&page, [&] { page.on_np_dvcListOnlineChanged(8, states({{4, 2}})); });
         QCOMPARE(played.count(), 2);
         QCOMPARE(page.alarmPlaylist()->mediaCount(), 1);
         QCOMPARE(page.alarmPlaylist()->media(0).request().url(), QUrl::fromLocalFile(second));
@@ -443,7 +453,7 @@ private slots:
         page.show();
         enterOnlineMode();
         setCurrentUserName(QStringLiteral("erin"));
-        page.on_np_dvcListOnlineChanged(9, states({{5, 2}}));
+        withoutService(&page, [&] { page.on_np_dvcListOnlineChanged(9, states({{5, 2}})); });
         QVERIFY(page.alarmPlayer());
         if (page.alarmPlayer()->state() != QMediaPlayer::PlayingState)
             QSKIP("no media playback on this machine");
