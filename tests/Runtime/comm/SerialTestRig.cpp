@@ -25,6 +25,15 @@ SerialTestRig::SerialTestRig(const QString &host, Factory factory, quint8 statio
 
 SerialTestRig::~SerialTestRig()
 {
+    if (m_thread) {
+        // Its timers and socket belong to that thread: end it there.
+        QObject context;
+        context.moveToThread(m_thread);
+        QMetaObject::invokeMethod(&context, [this]() { m_service.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread->quit();
+        m_thread->wait();
+        delete m_thread;
+    }
     m_service.reset();
     for (CommVariable *v : m_vars) {
         qDeleteAll(v->chunks);
@@ -52,6 +61,14 @@ CommVariable *SerialTestRig::add(int area, int start, int length, int dataType, 
 void SerialTestRig::start()
 {
     m_service->slot_run();
+}
+
+void SerialTestRig::startOnThread()
+{
+    m_thread = new QThread;
+    QObject::connect(m_thread, &QThread::started, m_service.get(), &SerialService::slot_run);
+    m_service->moveToThread(m_thread);
+    m_thread->start();
 }
 
 QHash<qint32, CommUpdate> SerialTestRig::takeUpdates()
