@@ -26,10 +26,11 @@ SerialTestRig::SerialTestRig(const QString &host, Factory factory, quint8 statio
 SerialTestRig::~SerialTestRig()
 {
     if (m_thread) {
-        // Its timers and socket belong to that thread: end it there.
-        QObject context;
-        context.moveToThread(m_thread);
-        QMetaObject::invokeMethod(&context, [this]() { m_service.reset(); }, Qt::BlockingQueuedConnection);
+        // Its timers and socket belong to that thread: end it there, as
+        // the thread's last work before it finishes.
+        SerialService *service = m_service.release();
+        QObject::connect(m_thread, &QThread::finished, m_thread, [service]() { delete service; },
+                         Qt::DirectConnection);
         m_thread->quit();
         m_thread->wait();
         delete m_thread;
