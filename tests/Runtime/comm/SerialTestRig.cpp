@@ -26,11 +26,9 @@ SerialTestRig::SerialTestRig(const QString &host, Factory factory, quint8 statio
 SerialTestRig::~SerialTestRig()
 {
     if (m_thread) {
-        // Its timers and socket belong to that thread: end it there, as
-        // the thread's last work before it finishes.
-        SerialService *service = m_service.release();
-        QObject::connect(m_thread, &QThread::finished, m_thread, [service]() { delete service; },
-                         Qt::DirectConnection);
+        // Its timers and socket belong to that thread: it deletes the
+        // service before it finishes.
+        m_service.release()->deleteLater();
         m_thread->quit();
         m_thread->wait();
         delete m_thread;

@@ -92,3 +92,22 @@ bool QThread::wait(unsigned long time)
         __tsan_acquire(this);
     return ok;
 }
+
+
+// A deferred delete is handed to the object's own thread through Qt's
+// event queue: what the poster did before deleteLater() comes before the
+// destructor. Every event to one of this program's objects passes here;
+// only deleteLater() releases on the object, so nothing else is ordered.
+void QObject::deleteLater()
+{
+    static auto fn = real<void (*)(QObject *)>("_ZN7QObject11deleteLaterEv");
+    __tsan_release(this);
+    fn(this);
+}
+
+bool QObject::event(QEvent *e)
+{
+    static auto fn = real<bool (*)(QObject *, QEvent *)>("_ZN7QObject5eventEP6QEvent");
+    __tsan_acquire(this);
+    return fn(this, e);
+}
