@@ -15,6 +15,11 @@ asan=${ORVO_ASAN_BUILD_DIR:-$src/build-asan}
 tsan=${ORVO_TSAN_BUILD_DIR:-$src/build-tsan}
 gen=
 command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
+launcher=
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1
+  launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 
 configure() {
   dir=$1
@@ -26,7 +31,7 @@ configure() {
     -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
     -DCMAKE_C_FLAGS="$flags -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-    -DORVO_BUILD_BENCH=OFF -DORVO_BUILD_FUZZ=OFF
+    -DORVO_BUILD_BENCH=OFF -DORVO_BUILD_FUZZ=OFF $launcher
 }
 
 status=0
