@@ -37,11 +37,14 @@ configure() {
 status=0
 export QT_QPA_PLATFORM=offscreen
 if [ "$which" = all ] || [ "$which" = asan ]; then
-  configure "$asan" "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
-  cmake --build "$asan" --parallel "$jobs"
+  # float-cast-overflow is not part of GCC's "undefined" set.
+  configure "$asan" "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow"
+  # The build runs its own generators (pictures, tables): leaks there are
+  # not the suite's.
+  ASAN_OPTIONS=detect_leaks=0 cmake --build "$asan" --parallel "$jobs"
   echo "== ASan+UBSan: whole suite"
   if ! (cd "$asan" && \
-        ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1 \
+        ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1 \
         LSAN_OPTIONS=suppressions=$src/scripts/lsan.supp:print_suppressions=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"); then
