@@ -5,7 +5,7 @@ set -e
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVO_FUZZ_BUILD_DIR:-$src/build-fuzz}
 seconds=${ORVO_FUZZ_SECONDS:-20}
-targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames"
+targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket"
 gen=
 command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
 [ -f "$build/CMakeCache.txt" ] && gen=
@@ -24,8 +24,11 @@ for t in $targets; do
   fi
   work=$build/fuzz-runs/$t
   mkdir -p "$work/corpus"
+  # Seeds kept in the tree (real messages) are read as a second corpus.
+  seeds=$(find "$src/fuzz" -type d -path "*/seeds/$t" | head -n 1)
   echo "== $t (${seconds}s)"
-  if ! (cd "$work" && "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 corpus); then
+  # shellcheck disable=SC2086
+  if ! (cd "$work" && "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 corpus $seeds); then
     echo "fuzz.sh: $t found a crash (artifacts in $work)" >&2
     status=1
   fi

@@ -13,6 +13,7 @@ class TestAlarmEvaluation : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void analog_data();
     void analog();
     void discrete_data();
@@ -33,6 +34,12 @@ void TestAlarmEvaluation::init()
     resetTagService({}, {}, {});
     tagState().alarmAdmin = &alarms;
     alarms.clear();
+}
+
+void TestAlarmEvaluation::cleanup()
+{
+    // The records each case made are the tables' to free.
+    resetTagService({}, {}, {});
 }
 
 TagRecord *TestAlarmEvaluation::addTag(int id, int type, const QVariant &start)

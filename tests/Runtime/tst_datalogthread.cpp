@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -90,9 +89,14 @@ bool TestDataLogThread::startThread()
     }
     DataLogThread::setProjectFolder(dir->path());
     thread.reset(new DataLogThread(&sink));
-    QSignalSpy ready(thread.get(), &DataLogThread::createDatabaseFinished);
+    // The signal comes from the writer thread: take it through this
+    // thread's event queue rather than a spy filled from the other thread.
+    bool ready = false;
+    QObject context;
+    connect(thread.get(), &DataLogThread::createDatabaseFinished, &context, [&ready]() { ready = true; },
+            Qt::QueuedConnection);
     thread->start();
-    return ready.wait(10000) || ready.count() == 1;
+    return QTest::qWaitFor([&ready]() { return ready; }, 10000);
 }
 
 void TestDataLogThread::stopThread()

@@ -20,6 +20,7 @@ private slots:
     void portRecordCount();
     void damagedConnectionCount_data();
     void damagedConnectionCount();
+    void closingFreesRecords();
 
 private:
     static void fillProject(ProjectFixture &f);
@@ -360,6 +361,42 @@ void TestProjectLoading::damagedConnectionCount()
     QTEST(tagState().connectionCount, "loaded");
     QCOMPARE(tagState().connectionStateFlags.size(), tagState().connectionCount);
     QTEST(commServiceList().size(), "services");
+}
+
+
+void TestProjectLoading::closingFreesRecords()
+{
+    ProjectFixture f;
+    fillProject(f);
+    AnalogAlarm a;
+    a.id = 1;
+    a.tagId = 40;
+    a.limit = 50;
+    f.writer.analogAlarms << a;
+    DiscreteAlarm d;
+    d.id = 2;
+    d.tagId = 7;
+    f.writer.discreteAlarms << d;
+    QVERIFY(f.start());
+    const TagServiceState &s = tagState();
+    QVERIFY(!s.ownedRecords.isEmpty());
+    QVERIFY(!s.arrayElementList.isEmpty());
+    QVERIFY(!s.cyclicLogEntries.isEmpty());
+    QVERIFY(!s.tagLimits.isEmpty());
+    QVERIFY(!s.tagScaling.isEmpty());
+    QCOMPARE(s.analogAlarms.size(), 1);
+    QCOMPARE(s.discreteAlarms.size(), 1);
+
+    // Closed: nothing of the project is left to be loaded over.
+    f.stop();
+    QVERIFY(s.tagTable.isEmpty());
+    QVERIFY(s.ownedRecords.isEmpty());
+    QVERIFY(s.arrayElementList.isEmpty());
+    QVERIFY(s.cyclicLogEntries.isEmpty());
+    QVERIFY(s.tagLimits.isEmpty());
+    QVERIFY(s.tagScaling.isEmpty());
+    QVERIFY(s.analogAlarms.isEmpty() && s.analogAlarmsByTag.isEmpty());
+    QVERIFY(s.discreteAlarms.isEmpty() && s.discreteAlarmsByTag.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestProjectLoading)

@@ -39,7 +39,13 @@ DriverConnection *DriverService::findConnection(int id) const
 QList<DriverConnection *> DriverService::connectionSnapshot() const
 {
     QMutexLocker lock(&m_connectionsMutex);
-    return m_connections;
+    // A copy of its own, not a shared one: addConnection may grow the list
+    // while the copy is still in use on the service thread.
+    QList<DriverConnection *> copy;
+    copy.reserve(m_connections.size());
+    for (DriverConnection *c : m_connections)
+        copy.append(c);
+    return copy;
 }
 
 DriverConnection *DriverService::newConnection(const CommConnection &rec)

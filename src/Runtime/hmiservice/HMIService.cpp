@@ -158,6 +158,7 @@ HMIService::~HMIService()
     s.offlineTimer = nullptr;
     s.logCycleTimer = nullptr;
     s.serviceReady = false;
+    s.releaseProjectRecords();
 }
 
 void HMIService::watchJobMailbox(int key, int connectId)

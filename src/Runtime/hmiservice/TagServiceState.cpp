@@ -11,6 +11,34 @@ TagServiceState &tagState()
     return state;
 }
 
+void TagServiceState::releaseProjectRecords()
+{
+    tagTable.clear();
+    qDeleteAll(ownedRecords);
+    ownedRecords.clear();
+    qDeleteAll(arrayElementList);
+    arrayElementList.clear();
+    tagLogId.clear();
+    qDeleteAll(cyclicLogEntries);
+    cyclicLogEntries.clear();
+    qDeleteAll(tagLimits);
+    tagLimits.clear();
+    limitDependents.clear();
+    qDeleteAll(tagScaling);
+    tagScaling.clear();
+
+    // The per-tag lists hold every definition once, replaced ones included.
+    for (const auto &l : qAsConst(analogAlarmsByTag))
+        qDeleteAll(l);
+    analogAlarms.clear();
+    analogAlarmsByTag.clear();
+    for (const auto &l : qAsConst(discreteAlarmsByTag))
+        qDeleteAll(l);
+    discreteAlarms.clear();
+    discreteAlarmsByTag.clear();
+    alarmLimitDependents.clear();
+}
+
 void TagServiceState::clear()
 {
     projectDir.clear();
@@ -25,11 +53,7 @@ void TagServiceState::clear()
     offlineTimer = nullptr;
     logCycleTimer = nullptr;
 
-    tagTable.clear();
-    qDeleteAll(ownedRecords);
-    ownedRecords.clear();
-    qDeleteAll(arrayElementList);
-    arrayElementList.clear();
+    releaseProjectRecords();
     arrayElementBase.clear();
     tagConnection.clear();
     tagVariable.clear();
@@ -38,14 +62,6 @@ void TagServiceState::clear()
     variableLastStatus.clear();
     variableReadTolerance.clear();
     failedVariables.clear();
-    tagLogId.clear();
-    qDeleteAll(cyclicLogEntries);
-    cyclicLogEntries.clear();
-    qDeleteAll(tagLimits);
-    tagLimits.clear();
-    limitDependents.clear();
-    qDeleteAll(tagScaling);
-    tagScaling.clear();
     nextVariableId = 0;
 
     connectionCount = 0;
@@ -58,16 +74,6 @@ void TagServiceState::clear()
     connectionStateFlags.clear();
     connectionFailCount.clear();
 
-    // The per-tag lists hold every definition once, replaced ones included.
-    for (const auto &l : qAsConst(analogAlarmsByTag))
-        qDeleteAll(l);
-    analogAlarms.clear();
-    analogAlarmsByTag.clear();
-    for (const auto &l : qAsConst(discreteAlarmsByTag))
-        qDeleteAll(l);
-    discreteAlarms.clear();
-    discreteAlarmsByTag.clear();
-    alarmLimitDependents.clear();
 
     recipeNotifyTags.clear();
     trendNotifyTags.clear();

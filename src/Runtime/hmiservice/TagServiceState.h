@@ -104,6 +104,10 @@ struct TagServiceState
     // Empties every table (the connection records for alarm monitoring are
     // the monitoring page's and stay).
     void clear();
+    // Frees the project's records (tags, limits, scalings, log entries,
+    // alarms) and empties the tables that point at them: a closed project
+    // leaves nothing behind for the next one to pile onto.
+    void releaseProjectRecords();
 };
 
 TagServiceState &tagState();

@@ -25,6 +25,14 @@ SerialTestRig::SerialTestRig(const QString &host, Factory factory, quint8 statio
 
 SerialTestRig::~SerialTestRig()
 {
+    if (m_thread) {
+        // Its timers and socket belong to that thread: it deletes the
+        // service before it finishes.
+        m_service.release()->deleteLater();
+        m_thread->quit();
+        m_thread->wait();
+        delete m_thread;
+    }
     m_service.reset();
     for (CommVariable *v : m_vars) {
         qDeleteAll(v->chunks);
@@ -52,6 +60,14 @@ CommVariable *SerialTestRig::add(int area, int start, int length, int dataType, 
 void SerialTestRig::start()
 {
     m_service->slot_run();
+}
+
+void SerialTestRig::startOnThread()
+{
+    m_thread = new QThread;
+    QObject::connect(m_thread, &QThread::started, m_service.get(), &SerialService::slot_run);
+    m_service->moveToThread(m_thread);
+    m_thread->start();
 }
 
 QHash<qint32, CommUpdate> SerialTestRig::takeUpdates()

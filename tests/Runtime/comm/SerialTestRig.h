@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QThread;
+
 // One serial service run in the test's thread against a scripted box on
 // its own loopback address, with the variables the test owns.
 class SerialTestRig
@@ -25,6 +27,8 @@ public:
 
     CommVariable *add(int area, int start, int length, int dataType = 4, int bitOffset = -1, int cycle = 100);
     void start();
+    // The service on a thread of its own, as the registry runs it.
+    void startOnThread();
     // Takes the updates handed out so far and merges them by id.
     QHash<qint32, CommUpdate> takeUpdates();
     QHash<qint32, CommUpdate> &updates() { return m_updates; }
@@ -41,6 +45,7 @@ private:
     QList<CommVariable *> m_vars;
     QHash<qint32, CommUpdate> m_updates;
     QList<CommUpdate> m_history;
+    QThread *m_thread = nullptr;
     bool m_listening = false;
     int m_nextId = 1;
 };

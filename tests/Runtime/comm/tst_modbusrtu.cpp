@@ -71,7 +71,33 @@ private slots:
     void areaMismatchPollsAgain();
     void unknownAreaFails();
     void stationsShareThePort();
+    void registeringWhileThreadPolls();
 };
+
+void TestModbusRtu::registeringWhileThreadPolls()
+{
+    // Variables registered from this thread while the driver's own thread
+    // builds and sends its groups from the same variables.
+    SerialTestRig rig("127.0.21.40", makeModbus);
+    QVERIFY(rig.listening());
+    QList<CommVariable *> vars;
+    vars << rig.add(4, 0, 2, 4, -1, 10);
+    rig.startOnThread();
+    QVERIFY(rig.waitOnline());
+    for (int i = 1; i < 60; ++i) {
+        vars << rig.add(4, 3 * i, 2, 4, -1, 10);
+        // Registered again while polled: back to the start of its cycle.
+        rig.service()->registerVariable(vars.at(i / 2));
+        rig.waitFor([] { return false; }, 2);
+    }
+    QVERIFY(rig.waitFor([&] {
+        for (CommVariable *v : qAsConst(vars)) {
+            if (v->quality != CommVariable::Good)
+                return false;
+        }
+        return true;
+    }, 20000));
+}
 
 void TestModbusRtu::requestRecords_data()
 {

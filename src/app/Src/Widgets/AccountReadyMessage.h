@@ -10,7 +10,7 @@
 class AccountReadyMessage
 {
 public:
-    static const int AreaSize = 264;
+    static constexpr int AreaSize = 264;
 
     static QByteArray build(quint64 accountId, const QString& name);
     // False for empty data (only the main window is to be shown). Data

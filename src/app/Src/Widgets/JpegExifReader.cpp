@@ -251,12 +251,12 @@ bool JpegExifReader::walkDirectory(const unsigned char* tiff, quint64 tiffLength
             double v = 0.0;
             if (components > 0 && valueStart + static_cast<quint64>(kFormatBytes[format]) <= tiffLength)
                 v = valueOf(value, format);
-            const int orientation = static_cast<int>(v);
-            if (orientation < 1 || orientation > 8) {
+            // Range first: a huge or NaN value has no int to become.
+            if (!(v >= 1.0 && v < 9.0)) {
                 setError("Undefined rotation value");
                 m_info->orientation = 0;
             } else {
-                m_info->orientation = orientation;
+                m_info->orientation = static_cast<int>(v);
             }
         } else if (tag == 0x8769 || tag == 0x8825 || tag == 0xA005) {
             const quint64 sub = get32(entry + 8);

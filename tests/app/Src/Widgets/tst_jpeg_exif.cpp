@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 // Builds TIFF data in either byte order.
@@ -203,6 +204,27 @@ void TestJpegExif::cases_data()
         t.dir({{0x0112, 5, 0, 0}}, 0);
         QTest::newRow("empty rational") << jpeg(exifSection(t.bytes())) << true << 0
                                         << QByteArray("Undefined rotation value");
+    }
+    {
+        // Values no int can hold: a double of 1e300 behind the directory,
+        // a float NaN and a float of -1e20 in the entry itself.
+        const double big = 1e300;
+        quint64 bits;
+        std::memcpy(&bits, &big, sizeof bits);
+        Tiff t(false);
+        t.dir({{0x0112, 12, 1, 26}}, 0);
+        t.u32(quint32(bits));
+        t.u32(quint32(bits >> 32));
+        QTest::newRow("double orientation 1e300") << jpeg(exifSection(t.bytes())) << true << 0
+                                                  << QByteArray("Undefined rotation value");
+        Tiff n(true);
+        n.dir({{0x0112, 11, 1, 0x7FC00000u}}, 0);
+        QTest::newRow("float orientation NaN") << jpeg(exifSection(n.bytes())) << true << 0
+                                               << QByteArray("Undefined rotation value");
+        Tiff m(false);
+        m.dir({{0x0112, 11, 1, 0xE0AD78ECu}}, 0);
+        QTest::newRow("float orientation -1e20") << jpeg(exifSection(m.bytes())) << true << 0
+                                                 << QByteArray("Undefined rotation value");
     }
     {
         // A rational 12/2 stored behind the directory.

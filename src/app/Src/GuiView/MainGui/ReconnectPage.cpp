@@ -27,6 +27,7 @@ ReconnectPage::ReconnectPage(QWidget* parent, bool server)
     const unsigned fontPx = 14u * unsigned(ScreenPara::instance()->screenHeight()) / 568u;
 
     spinner = new QProgressIndicator(this);
+    spinner->setFixedSize(32, 32);
     spinner->startAnimation();
     spinner->setAnimationDelay(80);
     auto* spinnerLayout = new QVBoxLayout;

@@ -1,0 +1,67 @@
+#!/bin/sh
+# Builds the tree with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs the whole suite, then builds a ThreadSanitizer tree and runs the
+# runtime suites (drivers, polling engine, tunnel, logging thread).
+#   sh scripts/sanitize.sh          both trees
+#   sh scripts/sanitize.sh asan     only the ASan+UBSan tree
+#   sh scripts/sanitize.sh tsan     only the TSan tree
+# Extra arguments go to ctest (e.g. -R tst_modbusrtu).
+set -e
+src=$(cd "$(dirname "$0")/.." && pwd)
+which=${1:-all}
+[ $# -gt 0 ] && shift
+jobs=${ORVO_SANITIZE_JOBS:-4}
+asan=${ORVO_ASAN_BUILD_DIR:-$src/build-asan}
+tsan=${ORVO_TSAN_BUILD_DIR:-$src/build-tsan}
+gen=
+command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
+launcher=
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1
+  launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
+
+configure() {
+  dir=$1
+  flags=$2
+  g=$gen
+  [ -f "$dir/CMakeCache.txt" ] && g=
+  # shellcheck disable=SC2086
+  cmake -S "$src" -B "$dir" $g -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
+    -DCMAKE_C_FLAGS="$flags -fno-omit-frame-pointer" \
+    -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+    -DORVO_BUILD_BENCH=OFF -DORVO_BUILD_FUZZ=OFF $launcher
+}
+
+status=0
+export QT_QPA_PLATFORM=offscreen
+if [ "$which" = all ] || [ "$which" = asan ]; then
+  # float-cast-overflow is not part of GCC's "undefined" set.
+  configure "$asan" "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow"
+  # The build runs its own generators (pictures, tables): leaks there are
+  # not the suite's.
+  ASAN_OPTIONS=detect_leaks=0 cmake --build "$asan" --parallel "$jobs"
+  echo "== ASan+UBSan: whole suite"
+  if ! (cd "$asan" && \
+        ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1 \
+        LSAN_OPTIONS=suppressions=$src/scripts/lsan.supp:print_suppressions=0 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"); then
+    status=1
+  fi
+fi
+if [ "$which" = all ] || [ "$which" = tsan ]; then
+  configure "$tsan" "-fsanitize=thread"
+  cmake --build "$tsan" --parallel "$jobs"
+  # Accesses made inside Qt itself (built without the sanitizer) are left
+  # out; Qt's locks, waits, joins and deferred deletes are made visible by
+  # tests/Runtime/comm/TsanQtMutex.cpp.
+  echo "== TSan: tests/Runtime"
+  if ! (cd "$tsan/tests/Runtime" && \
+        TSAN_OPTIONS="suppressions=$src/tests/Runtime/comm/tsan.supp ignore_noninstrumented_modules=1 second_deadlock_stack=1 halt_on_error=0" \
+        ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"); then
+    status=1
+  fi
+fi
+exit $status
