@@ -4,6 +4,7 @@
 
 class TcpModbusConnection;
 class tcpModbus;
+struct TcpModbusRequest;
 
 // Communication service of the driver "Modicon MODBUS TCP/IP" (protocol
 // 13): one service for every Modbus TCP connection of the project. Polls
@@ -46,6 +47,9 @@ public:
 public slots:
     void slot_run();
     void slot_timerHook();
+    // Completes a connection's request as soon as its reply is in and sends
+    // that connection's next request without waiting for the next pass.
+    void slot_requestFinished(TcpModbusRequest *request);
 
 protected:
     DriverConnection *newConnection(const CommConnection &rec) override;
