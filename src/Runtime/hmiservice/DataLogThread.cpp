@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -259,7 +260,13 @@ void DataLogThread::customEvent(QEvent *event)
         ++pending;
         (dataLog ? dataDropReported : alarmDropReported) = false;
     }
-    wake.wakeAll();
+    // The writer sleeps while a batch gathers: it is woken for the first row
+    // (to start the batch's clock) and when the batch is full.
+    const int waiting = dataPending + alarmPending;
+    if (waiting == 1)
+        batchAge.start();
+    if (waiting == 1 || waiting >= BatchRows)
+        wake.wakeAll();
 }
 
 // Called with queueMutex held. The first refusal of a run of refusals is
@@ -541,39 +548,35 @@ void DataLogThread::run()
     QMutexLocker lock(&queueMutex);
     for (;;) {
         // The condition is checked under the mutex, so no wake-up is lost;
-        // the timed wait is only a safety net.
-        while (!stopFlag && commands.isEmpty() && !flushDue
-               && !(writerOpen && (dataPending > 0 || alarmPending > 0)))
-            wake.wait(&queueMutex, 1000);
+        // the timed waits are only a safety net and the batch's deadline.
+        while (!stopFlag && commands.isEmpty() && !flushDue) {
+            const int waiting = writerOpen ? dataPending + alarmPending : 0;
+            if (waiting >= BatchRows)
+                break;
+            if (waiting == 0) {
+                wake.wait(&queueMutex, 1000);
+                continue;
+            }
+            if (!batchAge.isValid())
+                batchAge.start();
+            const qint64 left = BatchDelayMs - batchAge.elapsed();
+            if (left <= 0)
+                break;
+            wake.wait(&queueMutex, ulong(left));
+        }
         const bool stopping = stopFlag;
         const QList<PendingCommand> todo = commands;
         commands.clear();
+        // Rows gathered before a close are committed before the file closes.
+        if (std::any_of(todo.cbegin(), todo.cend(), [](const PendingCommand &c) { return c.command == Command::Close; }))
+            writePending(lock);
         lock.unlock();
         for (const PendingCommand &c : todo)
             runCommand(c);
         lock.relock();
-        QMap<int, QList<DataLogRecord>> data;
-        QMap<int, QList<AlarmLogRecord>> alarms;
-        if (writerOpen) {
-            data.swap(dataQueue);
-            alarms.swap(alarmQueue);
-            dataPending = 0;
-            alarmPending = 0;
-        }
         flushDue = false;
-        const bool open = writerOpen;
-        lock.unlock();
-        if (open) {
-            QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
-            db.transaction();
-            if (!data.isEmpty())
-                writeDataLogs(data);
-            if (!alarms.isEmpty())
-                writeAlarmLogs(alarms);
-            db.commit();
-        }
+        writePending(lock);
         passes.fetchAndAddOrdered(1);
-        lock.relock();
         // Records queued before the stop are written before the writer ends.
         if (stopping && !(writerOpen && (dataPending > 0 || alarmPending > 0)))
             break;
@@ -581,6 +584,32 @@ void DataLogThread::run()
     writerOpen = false;
     lock.unlock();
     closeConnection();
+}
+
+// Called and returns with queueMutex held; writes without it.
+void DataLogThread::writePending(QMutexLocker &lock)
+{
+    QMap<int, QList<DataLogRecord>> data;
+    QMap<int, QList<AlarmLogRecord>> alarms;
+    if (writerOpen) {
+        data.swap(dataQueue);
+        alarms.swap(alarmQueue);
+        dataPending = 0;
+        alarmPending = 0;
+        batchAge.invalidate();
+    }
+    const bool open = writerOpen;
+    lock.unlock();
+    if (open) {
+        QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
+        db.transaction();
+        if (!data.isEmpty())
+            writeDataLogs(data);
+        if (!alarms.isEmpty())
+            writeAlarmLogs(alarms);
+        db.commit();
+    }
+    lock.relock();
 }
 
 void DataLogThread::runCommand(const PendingCommand &c)
