@@ -261,11 +261,13 @@ void DataLogThread::customEvent(QEvent *event)
         (dataLog ? dataDropReported : alarmDropReported) = false;
     }
     // The writer sleeps while a batch gathers: it is woken for the first row
-    // (to start the batch's clock) and when the batch is full.
-    const int waiting = dataPending + alarmPending;
-    if (waiting == 1)
+    // (to start the batch's clock) and every 64 rows, to move them off the
+    // bounded queue long before it fills.
+    if (!batchAge.isValid())
         batchAge.start();
-    if (waiting == 1 || waiting >= BatchRows)
+    const int waiting = dataPending + alarmPending;
+    if ((waiting == 1 && batchRows == 0) || waiting % 64 == 0 || batchRows + waiting == BatchRows
+        || waiting > QueueLimit)
         wake.wakeAll();
 }
 
@@ -550,10 +552,11 @@ void DataLogThread::run()
         // The condition is checked under the mutex, so no wake-up is lost;
         // the timed waits are only a safety net and the batch's deadline.
         while (!stopFlag && commands.isEmpty() && !flushDue) {
-            const int waiting = writerOpen ? dataPending + alarmPending : 0;
-            if (waiting >= BatchRows)
+            if (writerOpen)
+                takeQueued();
+            if (batchRows >= BatchRows)
                 break;
-            if (waiting == 0) {
+            if (batchRows == 0) {
                 wake.wait(&queueMutex, 1000);
                 continue;
             }
@@ -578,7 +581,7 @@ void DataLogThread::run()
         writePending(lock);
         passes.fetchAndAddOrdered(1);
         // Records queued before the stop are written before the writer ends.
-        if (stopping && !(writerOpen && (dataPending > 0 || alarmPending > 0)))
+        if (stopping && !(writerOpen && (dataPending > 0 || alarmPending > 0 || batchRows > 0)))
             break;
     }
     writerOpen = false;
@@ -592,10 +595,10 @@ void DataLogThread::writePending(QMutexLocker &lock)
     QMap<int, QList<DataLogRecord>> data;
     QMap<int, QList<AlarmLogRecord>> alarms;
     if (writerOpen) {
-        data.swap(dataQueue);
-        alarms.swap(alarmQueue);
-        dataPending = 0;
-        alarmPending = 0;
+        takeQueued();
+        data.swap(batchData);
+        alarms.swap(batchAlarms);
+        batchRows = 0;
         batchAge.invalidate();
     }
     const bool open = writerOpen;
@@ -610,6 +613,23 @@ void DataLogThread::writePending(QMutexLocker &lock)
         db.commit();
     }
     lock.relock();
+}
+
+// Called with queueMutex held: moves the queued rows behind the batch's,
+// keeping each log's order.
+void DataLogThread::takeQueued()
+{
+    if (dataPending == 0 && alarmPending == 0)
+        return;
+    for (auto it = dataQueue.begin(); it != dataQueue.end(); ++it)
+        batchData[it.key()].append(it.value());
+    for (auto it = alarmQueue.begin(); it != alarmQueue.end(); ++it)
+        batchAlarms[it.key()].append(it.value());
+    dataQueue.clear();
+    alarmQueue.clear();
+    batchRows += dataPending + alarmPending;
+    dataPending = 0;
+    alarmPending = 0;
 }
 
 void DataLogThread::runCommand(const PendingCommand &c)

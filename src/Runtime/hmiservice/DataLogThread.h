@@ -96,6 +96,7 @@ private:
     void postNotice(int number, const QString &text);
     void reportDrop(bool dataLog);
     void writePending(QMutexLocker &lock);
+    void takeQueued();
 
     // Queues, command list and flags, all under queueMutex.
     QMutex queueMutex;
@@ -104,7 +105,8 @@ private:
     QMap<int, QList<AlarmLogRecord>> alarmQueue;
     int dataPending = 0;
     int alarmPending = 0;
-    // Started when the first row of a batch is queued.
+    // Started when the first row of a batch is queued, cleared when the
+    // batch is taken for its commit.
     QElapsedTimer batchAge;
     bool flushDue = false;
     bool stopFlag = false;
@@ -116,7 +118,12 @@ private:
     QSet<int> dataFileKeys;
     QSet<int> alarmFileKeys;
 
-    // Writer-only.
+    // Writer-only: rows taken off the queues for the transaction to come.
+    QMap<int, QList<DataLogRecord>> batchData;
+    QMap<int, QList<AlarmLogRecord>> batchAlarms;
+    // Their count, under queueMutex: the GUI thread reads it to decide
+    // when the writer needs waking.
+    int batchRows = 0;
     QMap<quint32, LogFileInfo> dataFileTable;
     QMap<quint32, LogFileInfo> alarmFileTable;
 
