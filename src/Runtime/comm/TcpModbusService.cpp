@@ -382,9 +382,9 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
     first->lastPollTick = last;
     copyHead(*probe, *first);
     probe->id = CommVariable::LinkEntryId;
-    probe->cycle = ProbeCycleMs;
+    probe->cycle = m_probeCycleMs;
     probe->lastPollTick = last;
-    if ((last == -1 || elapsedTicks(last, now) >= ProbeCycleMs) && !c->writeQueue.contains(probe)
+    if ((last == -1 || elapsedTicks(last, now) >= m_probeCycleMs) && !c->writeQueue.contains(probe)
         && !c->requestVarsList.contains(probe)) {
         c->readQueue.append(probe);
         any = true;

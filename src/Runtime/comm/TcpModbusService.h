@@ -42,6 +42,9 @@ public:
     static bool isRegisterArea(int area) { return area == InputRegisters || area == HoldingRegisters; }
 
     tcpModbus *hub() const { return m_hub; }
+    // How often a connection whose link is down is probed; tests shorten it.
+    void setProbeCycle(int ms) { m_probeCycleMs = ms > 0 ? ms : ProbeCycleMs; }
+    int probeCycle() const { return m_probeCycleMs; }
     int outstanding() const { return m_outstanding; }
 
 public slots:
@@ -77,4 +80,5 @@ private:
 
     tcpModbus *m_hub = nullptr;
     int m_outstanding = 0;
+    int m_probeCycleMs = ProbeCycleMs;
 };
