@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <time.h>
 #include <vector>
@@ -202,6 +203,12 @@ void BM_PollRound(benchmark::State &state)
     state.counters["driver_cpu_us_per_req"] = cpuPerRequest * 1e6;
     state.counters["libmodbus_cpu_us_per_req"] = client.cpuPerRequest * 1e6;
     state.counters["cpu_ratio"] = client.cpuPerRequest > 0 ? cpuPerRequest / client.cpuPerRequest : 0;
+    std::printf("modbustcp %d vars%s: %.2fx the fewest requests (%.0f vs %zu); request rate %.2fx the libmodbus "
+                "client (%.0f/s vs %.0f/s); CPU per request %.2fx (%.1f us vs %.1f us); round %.1f ms\n",
+                n, shuffled ? " shuffled" : "", cover.empty() ? 0.0 : perRound / double(cover.size()), perRound,
+                cover.size(), client.rate > 0 ? serviceRate / client.rate : 0.0, serviceRate, client.rate,
+                client.cpuPerRequest > 0 ? cpuPerRequest / client.cpuPerRequest : 0.0, cpuPerRequest * 1e6,
+                client.cpuPerRequest * 1e6, rounds ? 1000.0 * seconds / rounds : 0.0);
     for (CommVariable *v : vars)
         delete v;
 }
