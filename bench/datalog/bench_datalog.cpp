@@ -1,6 +1,8 @@
 // Data-log events posted at a fixed rate for 10 s: rows written, records
 // dropped and GUI-thread time per event, beside a bare sqlite3 loop with the
-// same pragmas and batch size.
+// same pragmas and batch size. The writer's CPU per row comes from the
+// writer thread's own clock and is set beside the bare loop's, measured in
+// the same run.
 #include "DataLogEvent.h"
 #include "DataLogThread.h"
 #include "LogDatWriter.h"
@@ -16,11 +18,100 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QFile>
+
+#include <cstdio>
 #include <memory>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 constexpr int Seconds = 10;
 constexpr int Batch = DataLogThread::QueueLimit + 1;
+
+// CPU seconds of the thread the kernel knows by this name (Qt names its
+// threads after their class), -1 when none.
+double namedThreadCpuSeconds(const QByteArray &name)
+{
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &tid : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray line = stat.readAll();
+        // Fields after the command, which is in parentheses: utime is the 12th.
+        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (f.size() < 13)
+            return -1;
+        return double(f.at(11).toLongLong() + f.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    }
+    return -1;
+}
+
+double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+struct BareFigures
+{
+    double rowsPerSecond = 0;
+    double cpuPerRow = 0;
+};
+
+BareFigures runBareLoop()
+{
+    BareFigures f;
+    QTemporaryDir dir;
+    sqlite3 *db = nullptr;
+    const QByteArray path = (dir.path() + QStringLiteral("/bare.db")).toLocal8Bit();
+    sqlite3_open(path.constData(), &db);
+    for (const char *p : {"PRAGMA page_size = 4096", "PRAGMA synchronous = 0", "PRAGMA cache_size = 8000",
+                          "PRAGMA temp_store = 2",
+                          "CREATE TABLE t (RowCount INTEGER PRIMARY KEY AUTOINCREMENT, TagName TEXT, Value TEXT, "
+                          "Validity INTEGER, DateTime TEXT, ValId INTEGER)"})
+        sqlite3_exec(db, p, nullptr, nullptr, nullptr);
+    const int rows = 200000;
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu0 = threadCpuSeconds();
+    for (int base = 0; base < rows; base += Batch) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO t (TagName, Value, Validity, DateTime, ValId, RowCount) "
+                               "VALUES (?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
+        for (int i = base; i < qMin(rows, base + Batch); ++i) {
+            const QByteArray v = QByteArray::number(i);
+            sqlite3_bind_text(st, 1, "Tag_Level_1", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, v.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 3, 1);
+            sqlite3_bind_text(st, 4, "2026-01-01 00:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_int(st, 5, i);
+            sqlite3_bind_int(st, 6, i + 1);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    f.cpuPerRow = (threadCpuSeconds() - cpu0) / rows;
+    f.rowsPerSecond = rows / (clock.nsecsElapsed() / 1e9);
+    sqlite3_close(db);
+    return f;
+}
+
+// The floor, measured once per run.
+const BareFigures &bareFloor()
+{
+    static const BareFigures f = runBareLoop();
+    return f;
+}
+
 
 void postedRate(benchmark::State &state)
 {
@@ -41,6 +132,7 @@ void postedRate(benchmark::State &state)
         thread->start();
         ready.wait(10000);
 
+        const double writerCpu0 = namedThreadCpuSeconds("DataLogThread");
         QElapsedTimer clock;
         clock.start();
         qint64 guiNs = 0;
@@ -60,6 +152,8 @@ void postedRate(benchmark::State &state)
             QCoreApplication::processEvents();
             QThread::usleep(200);
         }
+        // Read before the thread ends, while the kernel still lists it.
+        const double writerCpu = namedThreadCpuSeconds("DataLogThread") - writerCpu0;
         thread->stopLogging();
         const int dropped = thread->droppedDataRecords();
         qint64 rows = 0;
@@ -78,45 +172,24 @@ void postedRate(benchmark::State &state)
         state.counters["dropped"] = dropped;
         state.counters["rows_per_s"] = double(rows) / (clock.nsecsElapsed() / 1e9);
         state.counters["gui_ns_per_event"] = double(guiNs) / double(sent);
+        const double perRow = rows > 0 && writerCpu >= 0 ? writerCpu / double(rows) : 0;
+        const BareFigures &floor = bareFloor();
+        state.counters["writer_cpu_us_per_row"] = perRow * 1e6;
+        state.counters["bare_cpu_us_per_row"] = floor.cpuPerRow * 1e6;
+        state.counters["cpu_ratio"] = floor.cpuPerRow > 0 ? perRow / floor.cpuPerRow : 0;
+        std::printf("datalog %d events/s: writer CPU per row %.2fx the bare %d-row batch (%.1f us vs %.1f us), "
+                    "%d dropped\n",
+                    rate, floor.cpuPerRow > 0 ? perRow / floor.cpuPerRow : 0.0, Batch, perRow * 1e6,
+                    floor.cpuPerRow * 1e6, dropped);
     }
 }
 
 void bareSqlite(benchmark::State &state)
 {
     for (auto _ : state) {
-        QTemporaryDir dir;
-        sqlite3 *db = nullptr;
-        const QByteArray path = (dir.path() + QStringLiteral("/bare.db")).toLocal8Bit();
-        sqlite3_open(path.constData(), &db);
-        for (const char *p : {"PRAGMA page_size = 4096", "PRAGMA synchronous = 0", "PRAGMA cache_size = 8000",
-                              "PRAGMA temp_store = 2",
-                              "CREATE TABLE t (RowCount INTEGER PRIMARY KEY AUTOINCREMENT, TagName TEXT, Value TEXT, "
-                              "Validity INTEGER, DateTime TEXT, ValId INTEGER)"})
-            sqlite3_exec(db, p, nullptr, nullptr, nullptr);
-        const int rows = 200000;
-        QElapsedTimer clock;
-        clock.start();
-        for (int base = 0; base < rows; base += Batch) {
-            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-            sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(db, "INSERT INTO t (TagName, Value, Validity, DateTime, ValId, RowCount) "
-                                   "VALUES (?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
-            for (int i = base; i < qMin(rows, base + Batch); ++i) {
-                const QByteArray v = QByteArray::number(i);
-                sqlite3_bind_text(st, 1, "Tag_Level_1", -1, SQLITE_STATIC);
-                sqlite3_bind_text(st, 2, v.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(st, 3, 1);
-                sqlite3_bind_text(st, 4, "2026-01-01 00:00:00", -1, SQLITE_STATIC);
-                sqlite3_bind_int(st, 5, i);
-                sqlite3_bind_int(st, 6, i + 1);
-                sqlite3_step(st);
-                sqlite3_reset(st);
-            }
-            sqlite3_finalize(st);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        }
-        state.counters["rows_per_s"] = rows / (clock.nsecsElapsed() / 1e9);
-        sqlite3_close(db);
+        const BareFigures f = runBareLoop();
+        state.counters["rows_per_s"] = f.rowsPerSecond;
+        state.counters["cpu_us_per_row"] = f.cpuPerRow * 1e6;
     }
 }
 } // namespace

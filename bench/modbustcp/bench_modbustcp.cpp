@@ -2,7 +2,9 @@
 // Reports, per poll round, the requests the driver sent against the fewest
 // requests that cover the same registers under the 120-register and
 // 5-register gap rules, and the driver's request rate against a libmodbus
-// client sending that minimal set of reads back to back.
+// client sending that minimal set of reads back to back. The CPU figures
+// are this thread's own clock: the driver and the client both run here, the
+// slave runs in a thread of its own.
 
 #include "ModbusSlave.h"
 #include "TcpModbusService.h"
@@ -16,7 +18,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <random>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -54,6 +58,15 @@ std::vector<Range> minimalCover(std::vector<std::pair<int, int>> regs)
     return out;
 }
 
+double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Sleeps in the event loop between events: a pump that spins would put its
+// own CPU into the driver's figure.
 bool pumpUntil(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer t;
@@ -61,17 +74,25 @@ bool pumpUntil(const std::function<bool()> &done, int ms)
     while (!done()) {
         if (t.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
-double libmodbusRate(const char *ip, const std::vector<Range> &cover, int rounds)
+struct ClientFigures
 {
+    double rate = 0;
+    double cpuPerRequest = 0;
+};
+
+ClientFigures libmodbusClient(const char *ip, const std::vector<Range> &cover, int rounds)
+{
+    ClientFigures f;
     modbus_t *ctx = modbus_new_tcp(ip, kPort);
     if (!ctx || modbus_connect(ctx) != 0)
-        return 0;
+        return f;
     uint16_t regs[128];
+    const double cpu0 = threadCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     int n = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -81,9 +102,12 @@ double libmodbusRate(const char *ip, const std::vector<Range> &cover, int rounds
         }
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = threadCpuSeconds() - cpu0;
     modbus_close(ctx);
     modbus_free(ctx);
-    return s > 0 ? n / s : 0;
+    f.rate = s > 0 ? n / s : 0;
+    f.cpuPerRequest = n > 0 ? cpu / n : 0;
+    return f;
 }
 
 void BM_PollRound(benchmark::State &state)
@@ -146,12 +170,14 @@ void BM_PollRound(benchmark::State &state)
     long requests = 0;
     int rounds = 0;
     double seconds = 0;
+    double cpu = 0;
     for (auto _ : state) {
         slave.clearRequests();
         for (CommVariable *v : vars) {
             v->quality = CommVariable::NoValueYet;
             v->lastPollTick = -1;
         }
+        const double cpu0 = threadCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         if (!pumpUntil(allRead, 120000)) {
             state.SkipWithError("poll round did not finish");
@@ -160,18 +186,29 @@ void BM_PollRound(benchmark::State &state)
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         seconds += s;
+        cpu += threadCpuSeconds() - cpu0;
         requests += slave.requests().size();
         ++rounds;
     }
     const double perRound = rounds ? double(requests) / rounds : 0;
     const double serviceRate = seconds > 0 ? requests / seconds : 0;
-    const double clientRate = libmodbusRate(ip, cover, 5);
+    const ClientFigures client = libmodbusClient(ip, cover, 5);
+    const double cpuPerRequest = requests > 0 ? cpu / requests : 0;
     state.counters["requests_per_round"] = perRound;
     state.counters["min_requests"] = double(cover.size());
     state.counters["request_ratio"] = cover.empty() ? 0 : perRound / double(cover.size());
     state.counters["driver_req_per_s"] = serviceRate;
-    state.counters["libmodbus_req_per_s"] = clientRate;
-    state.counters["rate_ratio"] = clientRate > 0 ? serviceRate / clientRate : 0;
+    state.counters["libmodbus_req_per_s"] = client.rate;
+    state.counters["rate_ratio"] = client.rate > 0 ? serviceRate / client.rate : 0;
+    state.counters["driver_cpu_us_per_req"] = cpuPerRequest * 1e6;
+    state.counters["libmodbus_cpu_us_per_req"] = client.cpuPerRequest * 1e6;
+    state.counters["cpu_ratio"] = client.cpuPerRequest > 0 ? cpuPerRequest / client.cpuPerRequest : 0;
+    std::printf("modbustcp %d vars%s: %.2fx the fewest requests (%.0f vs %zu); request rate %.2fx the libmodbus "
+                "client (%.0f/s vs %.0f/s); CPU per request %.2fx (%.1f us vs %.1f us); round %.1f ms\n",
+                n, shuffled ? " shuffled" : "", cover.empty() ? 0.0 : perRound / double(cover.size()), perRound,
+                cover.size(), client.rate > 0 ? serviceRate / client.rate : 0.0, serviceRate, client.rate,
+                client.cpuPerRequest > 0 ? cpuPerRequest / client.cpuPerRequest : 0.0, cpuPerRequest * 1e6,
+                client.cpuPerRequest * 1e6, rounds ? 1000.0 * seconds / rounds : 0.0);
     for (CommVariable *v : vars)
         delete v;
 }

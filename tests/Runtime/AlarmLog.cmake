@@ -4,3 +4,7 @@ orvo_add_qtest(tst_datalogthread SOURCES tst_datalogthread.cpp support/LogDatWri
 target_include_directories(tst_datalogthread PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_compile_definitions(tst_datalogthread PRIVATE ORVO_RCC_EXECUTABLE="${RCC_EXECUTABLE}")
 orvo_add_qtest(tst_alarmadmin SOURCES tst_alarmadmin.cpp LIBS orvo_runtime TIMEOUT 60)
+orvo_add_qtest(tst_datalogcrash SOURCES tst_datalogcrash.cpp support/LogDatWriter.cpp support/LogDatWriter.h
+  LIBS orvo_runtime Qt5::Sql TIMEOUT 120)
+target_include_directories(tst_datalogcrash PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_compile_definitions(tst_datalogcrash PRIVATE ORVO_RCC_EXECUTABLE="${RCC_EXECUTABLE}")

@@ -7,6 +7,9 @@
 #include <QDebug>
 #include <QMutexLocker>
 #include <QThread>
+
+#include <algorithm>
+#include <atomic>
 #include <QTimer>
 
 S7LineService::S7LineService(const DriverTraits &traits, S7Pdu::Line line, int tunnelType,
@@ -43,10 +46,22 @@ int S7LineService::addVariable(CommVariable *var)
     return 0;
 }
 
+namespace {
+std::atomic<int> g_firstIntervalMs {0};
+std::atomic<int> g_setUpIntervalMs {0};
+} // namespace
+
+void S7LineService::setStartIntervals(int firstMs, int setUpMs)
+{
+    g_firstIntervalMs = std::max(0, firstMs);
+    g_setUpIntervalMs = std::max(0, setUpMs);
+}
+
 void S7LineService::slot_run()
 {
     openTunnel();
-    startCycle(firstInterval());
+    const int first = g_firstIntervalMs.load();
+    startCycle(first > 0 ? first : firstInterval());
     logRun();
 }
 
@@ -88,7 +103,8 @@ void S7LineService::setUpPass()
 
 int S7LineService::passInterval(bool)
 {
-    return m_iniDriverFlg ? 50 : 1000;
+    const int setUp = g_setUpIntervalMs.load();
+    return m_iniDriverFlg ? 50 : (setUp > 0 ? setUp : 1000);
 }
 
 quint8 S7LineService::nextSequence()

@@ -16,6 +16,10 @@ class S7LineService : public DriverService
 public:
     static constexpr int LinkTimeoutMs = 2499;
     static constexpr int DeviceResetPauseMs = 1000;
+    // The first pass and the passes that wait for the line's set-up, for
+    // every line service started afterwards; 0 keeps the drivers' own.
+    // Tests shorten them.
+    static void setStartIntervals(int firstMs, int setUpMs);
 
     S7LineService(const DriverTraits &traits, S7Pdu::Line line, int tunnelType, const CommConnection &first);
     ~S7LineService() override;

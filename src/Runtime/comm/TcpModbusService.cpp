@@ -99,14 +99,47 @@ DriverConnection *TcpModbusService::newConnection(const CommConnection &rec)
 
 void TcpModbusService::slot_run()
 {
-    if (!m_hub)
+    if (!m_hub) {
         m_hub = new tcpModbus;
+        // Queued: the hub may finish a request inside sendRequest, and the
+        // service must not re-enter its own steps from there.
+        connect(m_hub, &tcpModbus::requestFinished, this, &TcpModbusService::slot_requestFinished,
+                Qt::QueuedConnection);
+    }
     startCycle(100);
 }
 
 void TcpModbusService::slot_timerHook()
 {
     runPass();
+}
+
+void TcpModbusService::slot_requestFinished(TcpModbusRequest *request)
+{
+    TcpModbusConnection *c = nullptr;
+    for (DriverConnection *d : connectionSnapshot()) {
+        auto *m = static_cast<TcpModbusConnection *>(d);
+        if (&m->request == request) {
+            c = m;
+            break;
+        }
+    }
+    // The pass may have taken the result already.
+    if (!c || request->done != 1 || !hasOutstanding(c))
+        return;
+    cycleTick = currentTick();
+    completeRequest(c);
+    // The same steps as a pass, for this connection only: writes first.
+    mergeDeferredWrites(c);
+    const bool writing = writeStep(c);
+    handOver();
+    if (writing)
+        return;
+    promoteImmediateReads(c);
+    scheduleStep(c);
+    if (!hasOutstanding(c))
+        readStep(c);
+    handOver();
 }
 
 int TcpModbusService::passInterval(bool foundWork)
@@ -321,16 +354,23 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
     const int now = cycleTick;
     bool any = false;
     if (c->linkState.load() == 2) {
+        QList<CommVariable *> due;
         for (CommVariable *v : c->pollList) {
             const int last = v->lastPollTick;
             if (last != -1 && elapsedTicks(last, now) < v->cycle)
                 continue;
             if (c->readQueue.contains(v) || c->writeQueue.contains(v) || c->requestVarsList.contains(v))
                 continue;
-            c->readQueue.append(v);
-            any = true;
+            due.append(v);
         }
-        return any;
+        // In address order the merge sweep finds the fewest requests, whatever
+        // order the variables were registered in.
+        std::stable_sort(due.begin(), due.end(), [](const CommVariable *a, const CommVariable *b) {
+            return a->area != b->area ? a->area < b->area : a->byte_offset < b->byte_offset;
+        });
+        for (CommVariable *v : qAsConst(due))
+            c->readQueue.append(v);
+        return !due.isEmpty();
     }
     // Link not up: one read of the first polled variable every 2000 ms.
     c->readQueue.clear();
@@ -342,9 +382,9 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
     first->lastPollTick = last;
     copyHead(*probe, *first);
     probe->id = CommVariable::LinkEntryId;
-    probe->cycle = ProbeCycleMs;
+    probe->cycle = m_probeCycleMs;
     probe->lastPollTick = last;
-    if ((last == -1 || elapsedTicks(last, now) >= ProbeCycleMs) && !c->writeQueue.contains(probe)
+    if ((last == -1 || elapsedTicks(last, now) >= m_probeCycleMs) && !c->writeQueue.contains(probe)
         && !c->requestVarsList.contains(probe)) {
         c->readQueue.append(probe);
         any = true;

@@ -4,6 +4,7 @@
 
 class TcpModbusConnection;
 class tcpModbus;
+struct TcpModbusRequest;
 
 // Communication service of the driver "Modicon MODBUS TCP/IP" (protocol
 // 13): one service for every Modbus TCP connection of the project. Polls
@@ -41,11 +42,17 @@ public:
     static bool isRegisterArea(int area) { return area == InputRegisters || area == HoldingRegisters; }
 
     tcpModbus *hub() const { return m_hub; }
+    // How often a connection whose link is down is probed; tests shorten it.
+    void setProbeCycle(int ms) { m_probeCycleMs = ms > 0 ? ms : ProbeCycleMs; }
+    int probeCycle() const { return m_probeCycleMs; }
     int outstanding() const { return m_outstanding; }
 
 public slots:
     void slot_run();
     void slot_timerHook();
+    // Completes a connection's request as soon as its reply is in and sends
+    // that connection's next request without waiting for the next pass.
+    void slot_requestFinished(TcpModbusRequest *request);
 
 protected:
     DriverConnection *newConnection(const CommConnection &rec) override;
@@ -73,4 +80,5 @@ private:
 
     tcpModbus *m_hub = nullptr;
     int m_outstanding = 0;
+    int m_probeCycleMs = ProbeCycleMs;
 };

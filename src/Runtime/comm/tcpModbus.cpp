@@ -70,6 +70,7 @@ void tcpModbus::finish(TcpModbusRequest *request, qint32 status)
 {
     request->status = status;
     request->done = 1;
+    emit requestFinished(request);
 }
 
 int tcpModbus::functionFor(quint8 write, int number, quint16 count, int *pduAddress)

@@ -41,6 +41,10 @@ public:
     TcpModbusMSG *connection(int i) const { return m_connections[i]; }
     int recordOf(const TcpModbusRequest *request) const;
 
+signals:
+    // A request's done and status are set; sent once per finished request.
+    void requestFinished(TcpModbusRequest *request);
+
 public slots:
     void slot_getDate(MBUSDATA *record);
     void slot_getLocalData();
@@ -71,7 +75,7 @@ private:
     void dispatchTunnel(int route, const QString &key, TcpModbusRequest *request);
     void completeTunnel(int route, const QString &key, qint32 status);
     void takeTunnelReplies(int route, RWSocket *tunnel);
-    static void finish(TcpModbusRequest *request, qint32 status);
+    void finish(TcpModbusRequest *request, qint32 status);
 
     TcpModbusMSG *m_connections[ConnectionCount] = {};
     MBUSDATA m_records[ConnectionCount];

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -259,7 +260,15 @@ void DataLogThread::customEvent(QEvent *event)
         ++pending;
         (dataLog ? dataDropReported : alarmDropReported) = false;
     }
-    wake.wakeAll();
+    // The writer sleeps while a batch gathers: it is woken for the first row
+    // (to start the batch's clock) and every 64 rows, to move them off the
+    // bounded queue long before it fills.
+    if (!batchAge.isValid())
+        batchAge.start();
+    const int waiting = dataPending + alarmPending;
+    if ((waiting == 1 && batchRows == 0) || waiting % 64 == 0 || batchRows + waiting == BatchRows
+        || waiting > QueueLimit)
+        wake.wakeAll();
 }
 
 // Called with queueMutex held. The first refusal of a run of refusals is
@@ -541,46 +550,86 @@ void DataLogThread::run()
     QMutexLocker lock(&queueMutex);
     for (;;) {
         // The condition is checked under the mutex, so no wake-up is lost;
-        // the timed wait is only a safety net.
-        while (!stopFlag && commands.isEmpty() && !flushDue
-               && !(writerOpen && (dataPending > 0 || alarmPending > 0)))
-            wake.wait(&queueMutex, 1000);
+        // the timed waits are only a safety net and the batch's deadline.
+        while (!stopFlag && commands.isEmpty() && !flushDue) {
+            if (writerOpen)
+                takeQueued();
+            if (batchRows >= BatchRows)
+                break;
+            if (batchRows == 0) {
+                wake.wait(&queueMutex, 1000);
+                continue;
+            }
+            if (!batchAge.isValid())
+                batchAge.start();
+            const qint64 left = BatchDelayMs - batchAge.elapsed();
+            if (left <= 0)
+                break;
+            wake.wait(&queueMutex, ulong(left));
+        }
         const bool stopping = stopFlag;
         const QList<PendingCommand> todo = commands;
         commands.clear();
+        // Rows gathered before a close are committed before the file closes.
+        if (std::any_of(todo.cbegin(), todo.cend(), [](const PendingCommand &c) { return c.command == Command::Close; }))
+            writePending(lock);
         lock.unlock();
         for (const PendingCommand &c : todo)
             runCommand(c);
         lock.relock();
-        QMap<int, QList<DataLogRecord>> data;
-        QMap<int, QList<AlarmLogRecord>> alarms;
-        if (writerOpen) {
-            data.swap(dataQueue);
-            alarms.swap(alarmQueue);
-            dataPending = 0;
-            alarmPending = 0;
-        }
         flushDue = false;
-        const bool open = writerOpen;
-        lock.unlock();
-        if (open) {
-            QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
-            db.transaction();
-            if (!data.isEmpty())
-                writeDataLogs(data);
-            if (!alarms.isEmpty())
-                writeAlarmLogs(alarms);
-            db.commit();
-        }
+        writePending(lock);
         passes.fetchAndAddOrdered(1);
-        lock.relock();
         // Records queued before the stop are written before the writer ends.
-        if (stopping && !(writerOpen && (dataPending > 0 || alarmPending > 0)))
+        if (stopping && !(writerOpen && (dataPending > 0 || alarmPending > 0 || batchRows > 0)))
             break;
     }
     writerOpen = false;
     lock.unlock();
     closeConnection();
+}
+
+// Called and returns with queueMutex held; writes without it.
+void DataLogThread::writePending(QMutexLocker &lock)
+{
+    QMap<int, QList<DataLogRecord>> data;
+    QMap<int, QList<AlarmLogRecord>> alarms;
+    if (writerOpen) {
+        takeQueued();
+        data.swap(batchData);
+        alarms.swap(batchAlarms);
+        batchRows = 0;
+        batchAge.invalidate();
+    }
+    const bool open = writerOpen;
+    lock.unlock();
+    if (open) {
+        QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
+        db.transaction();
+        if (!data.isEmpty())
+            writeDataLogs(data);
+        if (!alarms.isEmpty())
+            writeAlarmLogs(alarms);
+        db.commit();
+    }
+    lock.relock();
+}
+
+// Called with queueMutex held: moves the queued rows behind the batch's,
+// keeping each log's order.
+void DataLogThread::takeQueued()
+{
+    if (dataPending == 0 && alarmPending == 0)
+        return;
+    for (auto it = dataQueue.begin(); it != dataQueue.end(); ++it)
+        batchData[it.key()].append(it.value());
+    for (auto it = alarmQueue.begin(); it != alarmQueue.end(); ++it)
+        batchAlarms[it.key()].append(it.value());
+    dataQueue.clear();
+    alarmQueue.clear();
+    batchRows += dataPending + alarmPending;
+    dataPending = 0;
+    alarmPending = 0;
 }
 
 void DataLogThread::runCommand(const PendingCommand &c)

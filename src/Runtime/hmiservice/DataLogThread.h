@@ -6,6 +6,7 @@
 #include "LogFileInfo.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -54,6 +55,10 @@ public:
     int passCount() const { return passes.loadAcquire(); }
 
     static constexpr int QueueLimit = 256;
+    // Rows are gathered into one transaction: it is committed when this many
+    // wait, or BatchDelayMs after the first of them, whichever comes first.
+    static constexpr int BatchRows = 256;
+    static constexpr int BatchDelayMs = 100;
 
 signals:
     void createDatabaseFinished(int);
@@ -90,6 +95,8 @@ private:
     void storeCounters(bool dataLog);
     void postNotice(int number, const QString &text);
     void reportDrop(bool dataLog);
+    void writePending(QMutexLocker &lock);
+    void takeQueued();
 
     // Queues, command list and flags, all under queueMutex.
     QMutex queueMutex;
@@ -98,6 +105,9 @@ private:
     QMap<int, QList<AlarmLogRecord>> alarmQueue;
     int dataPending = 0;
     int alarmPending = 0;
+    // Started when the first row of a batch is queued, cleared when the
+    // batch is taken for its commit.
+    QElapsedTimer batchAge;
     bool flushDue = false;
     bool stopFlag = false;
     bool writerOpen = false;
@@ -108,7 +118,12 @@ private:
     QSet<int> dataFileKeys;
     QSet<int> alarmFileKeys;
 
-    // Writer-only.
+    // Writer-only: rows taken off the queues for the transaction to come.
+    QMap<int, QList<DataLogRecord>> batchData;
+    QMap<int, QList<AlarmLogRecord>> batchAlarms;
+    // Their count, under queueMutex: the GUI thread reads it to decide
+    // when the writer needs waking.
+    int batchRows = 0;
     QMap<quint32, LogFileInfo> dataFileTable;
     QMap<quint32, LogFileInfo> alarmFileTable;
 

@@ -107,8 +107,10 @@ void InitManagment::init()
     if (canAuto) {
 #ifdef ORVO_HAVE_LOGIN_PAGE
         mainWindow->hide();
-        splash->finish(loginPage);
+        // The window is shown before the splash finishes on it: finishing on a
+        // hidden window makes the splash wait for an exposure that never comes.
         loginPage->show();
+        splash->finish(loginPage);
         if (trayIcon)
             trayIcon->setLoginPageShown(1);
         loginPageShownFlag = true;
@@ -122,12 +124,13 @@ void InitManagment::init()
         loginPage->hide();
     mainWindow->hide();
     enterLocalMode();
-    splash->finish(mainWindow);
-    splash->hide();
     if (!cacheExisted)
         mainWindow->showAboutAtFirstStart();
-    if (!isQuitting())
+    if (!isQuitting()) {
         mainWindow->show();
+        splash->finish(mainWindow);
+    }
+    splash->hide();
     savedPosition = mainWindow->pos();
     hide();
     if (trayIcon)

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kPort = 1502;
 constexpr int kLong = 10000000; // polled once only
+constexpr int kProbeMs = 200;
 
 using Span = std::tuple<int, int, int>; // function, address, quantity
 
@@ -48,6 +49,8 @@ struct Rig
         if (!slave.start(ip, kPort))
             return false;
         service = std::make_unique<TcpModbusService>(network(0, ip, kPort, unit));
+        // The cases wait for the link's probe; a short cycle keeps them quick.
+        service->setProbeCycle(kProbeMs);
         service->slot_run();
         return true;
     }

@@ -101,6 +101,8 @@ private slots:
         SceneRelayDirectory::instance().clearScene();
         PpiMpiService::registerDriver();
         Mpi300Service::registerDriver();
+        // The cases wait for the line's set-up: no need to wait seconds for it.
+        S7LineService::setStartIntervals(50, 50);
     }
     void cleanup() { shutdownCommServices(); }
 
