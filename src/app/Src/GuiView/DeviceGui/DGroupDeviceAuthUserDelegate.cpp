@@ -1,12 +1,9 @@
 #include "DGroupDeviceAuthUserDelegate.h"
 
 #include "DGroupAuthUserInfo.h"
-#include "ImageConstants.h"
-
-#include <QPainter>
 
 DGroupDeviceAuthUserDelegate::DGroupDeviceAuthUserDelegate(QObject* parent)
-    : RowDelegate(parent), m_checked(IMG_SELECT_SUBMIT), m_unchecked(IMG_SELECT_CANCEL)
+    : DGroupUserDelegate(parent)
 {
 }
 
@@ -14,39 +11,5 @@ DGroupDeviceAuthUserDelegate::~DGroupDeviceAuthUserDelegate() = default;
 
 void DGroupDeviceAuthUserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    auto* record = qobject_cast<DGroupAuthUserInfo*>(index.data(Qt::UserRole).value<QObject*>());
-    if (!record)
-        return;
-    const QRect row = option.rect;
-    const int h = row.height();
-    const int top = row.top();
-    const int w = row.width();
-    painter->save();
-    fillRow(painter, row);
-    // The head image may change at any time, so it is read on every paint.
-    drawIcon(painter, row, QPixmap(userHeadImagePath(record->headImageId, record->userId)), int(0.05 * h));
-
-    painter->setPen(Qt::black);
-    const QString role = roleText(record->userRole);
-    QString state;
-    if (record->online == 1) {
-        state = tr("[Online]");
-        painter->setPen(Qt::blue);
-    } else {
-        state = tr("[Offline]");
-        painter->setPen(Qt::black);
-    }
-    const int m = record->viewMode;
-    const QString right = (m == 1 || m == 2) ? role : role + QLatin1Char('\n') + state;
-    const QFontMetrics metrics(painter->font());
-    const int r = qMax(textWidth(metrics, tr("[Offline]")), textWidth(metrics, role));
-    const int available = int(w - 1.2 * h - r);
-    painter->drawText(QRect(int(1.1 * h), top, available, h), Qt::AlignLeft | Qt::AlignVCenter,
-                      wrapName(record->userName, available, metrics));
-    if ((m == 4 || m == 5) && record->checkable)
-        drawCheck(painter, row, record->checked ? m_checked : m_unchecked);
-    else
-        painter->drawText(QRect(w - r, top, r, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, right);
-    drawBottomLine(painter, row);
-    painter->restore();
+    paintMember<DGroupAuthUserInfo>(painter, option, index);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "RowDelegate.h"
+#include "DGroupUserDelegate.h"
 
 // Row of a member authorised for a device, drawn like a group member.
-class DGroupDeviceAuthUserDelegate : public RowDelegate
+class DGroupDeviceAuthUserDelegate : public DGroupUserDelegate
 {
     Q_OBJECT
 public:
@@ -11,8 +11,4 @@ public:
     ~DGroupDeviceAuthUserDelegate() override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    QPixmap m_checked;
-    QPixmap m_unchecked;
 };

@@ -1,5 +1,6 @@
 #include "DGroupUserDelegate.h"
 
+#include "DGroupAuthUserInfo.h"
 #include "DGroupUserInfo.h"
 #include "ImageConstants.h"
 
@@ -14,7 +15,13 @@ DGroupUserDelegate::~DGroupUserDelegate() = default;
 
 void DGroupUserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    auto* record = qobject_cast<DGroupUserInfo*>(index.data(Qt::UserRole).value<QObject*>());
+    paintMember<DGroupUserInfo>(painter, option, index);
+}
+
+template <typename Record>
+void DGroupUserDelegate::paintMember(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    auto* record = qobject_cast<Record*>(index.data(Qt::UserRole).value<QObject*>());
     if (!record)
         return;
     const QRect row = option.rect;
@@ -50,3 +57,6 @@ void DGroupUserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     drawBottomLine(painter, row);
     painter->restore();
 }
+
+template void DGroupUserDelegate::paintMember<DGroupUserInfo>(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const;
+template void DGroupUserDelegate::paintMember<DGroupAuthUserInfo>(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const;

@@ -12,6 +12,12 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+protected:
+    // Members of a group and members authorised for a device are drawn
+    // alike; only their record class differs.
+    template <typename Record>
+    void paintMember(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
 private:
     QPixmap m_checked;
     QPixmap m_unchecked;
