@@ -1,11 +1,13 @@
 // Mirroring 500 groups and 5000 members into the cache the way the list
-// refreshes do it (delete the cached rows, write the fetched ones, one
-// transaction per table), side by side with a bare bound-parameter bulk
-// insert of the same rows through sqlite3 in one transaction. The cache
-// path should stay within twice the bare time.
+// refreshes do it (write the fetched rows, delete cached rows no longer
+// fetched, one transaction per table), side by side with a bare
+// bound-parameter bulk insert of the same rows through sqlite3. Each runs
+// in the temporary folder (argument 0) and on tmpfs (argument 1), where
+// fsync does not hide the library's own cost; the goal is 1.5x there.
 #include "GroupInfoTable.h"
 #include "GroupUserInfoTable.h"
 #include "LocalDBOperator.h"
+#include "RatioReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,13 +23,24 @@ const quint64 kTag = 0x0200000000000000ULL;
 
 struct Fixture {
     QTemporaryDir dir;
-    Fixture() { QDir::setCurrent(dir.path()); }
+    explicit Fixture(const QString &base)
+        : dir(base.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench-cache-XXXXXX")
+                             : base + QStringLiteral("/bench-cache-XXXXXX"))
+    {
+    }
 };
 
-Fixture &fixture()
+// Enters the folder for the run's argument; false when tmpfs is missing.
+bool enterFolder(benchmark::State &state)
 {
-    static Fixture f;
-    return f;
+    static Fixture disk{QString()};
+    static Fixture shm{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QString()};
+    if (state.range(0) == 1 && !QDir(QStringLiteral("/dev/shm")).exists()) {
+        state.SkipWithError("no /dev/shm");
+        return false;
+    }
+    QDir::setCurrent(state.range(0) == 1 ? shm.dir.path() : disk.dir.path());
+    return true;
 }
 
 GroupInfoRow groupRow(int i)
@@ -55,7 +68,8 @@ GroupUserInfoRow memberRow(int i)
 
 void BM_CacheSync(benchmark::State &state)
 {
-    fixture();
+    if (!enterFolder(state))
+        return;
     QFile::remove(QStringLiteral("HistoryInfo.sqlite"));
     createGroupInfoTable(1);
     createGroupUserInfoTable(1);
@@ -65,23 +79,17 @@ void BM_CacheSync(benchmark::State &state)
         groups.append(groupRow(i));
     for (int i = 0; i < kMembers; ++i)
         members.append(memberRow(i));
-    bool cached = false;
     for (auto _ : state) {
+        // Every cached row is fetched again: the replaces overwrite them and
+        // no stale row is left to delete.
         beginGroupInfoTransaction();
-        if (cached)
-            for (const auto &g : groups)
-                deleteGroupInfoInTransaction(quint64(g.groupID));
         for (const auto &g : groups)
             saveGroupInfoInTransaction(g);
         commitGroupInfoTransaction();
         beginGroupUserInfoTransaction();
-        if (cached)
-            for (const auto &m : members)
-                deleteGroupUserInfoInTransaction(quint64(m.groupID), quint64(m.userID));
         for (const auto &m : members)
             saveGroupUserInfoInTransaction(m);
         commitGroupUserInfoTransaction();
-        cached = true;
     }
     state.SetItemsProcessed(state.iterations() * (kGroups + kMembers));
 }
@@ -93,7 +101,8 @@ void bareExec(sqlite3 *db, const char *sql)
 
 void BM_BareInsert(benchmark::State &state)
 {
-    fixture();
+    if (!enterFolder(state))
+        return;
     QFile::remove(QStringLiteral("bare.sqlite"));
     {
         sqlite3 *db = nullptr;
@@ -111,7 +120,8 @@ void BM_BareInsert(benchmark::State &state)
     for (int i = 0; i < kMembers; ++i)
         memberNames.append(memberRow(i).userName.toUtf8());
     for (auto _ : state) {
-        // Same file life as the cache: opened for the batch, closed after.
+        // Same file life as the cache: each table's refresh is its own batch
+        // (the two lists refresh apart), the file opened for it and closed after.
         sqlite3 *db = nullptr;
         sqlite3_open("bare.sqlite", &db);
         bareExec(db, "BEGIN");
@@ -129,6 +139,8 @@ void BM_BareInsert(benchmark::State &state)
         }
         sqlite3_finalize(g);
         bareExec(db, "COMMIT");
+        sqlite3_close(db);
+        sqlite3_open("bare.sqlite", &db);
         bareExec(db, "BEGIN");
         sqlite3_stmt *u = nullptr;
         sqlite3_prepare_v2(db, "replace into U values(?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &u, nullptr);
@@ -153,13 +165,14 @@ void BM_BareInsert(benchmark::State &state)
 }
 }
 
-BENCHMARK(BM_CacheSync)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheSync)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    RatioReporter reporter;
+    // "/0" is the temporary folder, "/1" tmpfs.
+    reporter.addPair("BM_CacheSync", "BM_BareInsert", "cache sync of 500 groups and 5000 members");
+    return runWithRatios(&argc, argv, reporter);
 }

@@ -212,6 +212,35 @@ private slots:
         QCOMPARE(list.lastResult(), quint8(1));
         QCOMPARE(list.getCount(), 45);
         QCOMPARE(cachedGroupRows(), 45);
+
+        // A group the service no longer lists goes; a cached row of a listed
+        // group is overwritten with what was fetched.
+        const quint64 listed = list.getGroupHash().keys().first();
+        const QString fetchedName = list.findGroup(listed)->groupName;
+        GroupInfoRow stale;
+        stale.groupID = qint64(kGroupTag | 0xABCDEF);
+        stale.groupName = QStringLiteral("gone");
+        saveGroupInfo(stale);
+        GroupInfoRow old;
+        old.groupID = qint64(listed);
+        old.groupName = QStringLiteral("old name");
+        saveGroupInfo(old);
+        QCOMPARE(cachedGroupRows(), 46);
+        list.updateList();
+        QCOMPARE(list.lastResult(), quint8(1));
+        QCOMPARE(cachedGroupRows(), 45);
+        CppSQLite3Query q;
+        queryGroupInfo(q, quint64(stale.groupID));
+        QVERIFY(q.eof());
+        q.finalize();
+        LocalDBOperator::getInstance()->finishQuery();
+        queryGroupInfo(q, listed);
+        QVERIFY(!q.eof());
+        GroupInfoRow back;
+        readGroupInfoRow(q, back);
+        q.finalize();
+        LocalDBOperator::getInstance()->finishQuery();
+        QCOMPARE(back.groupName, fetchedName);
         QList<DGroupInfo *> copies;
         list.getGroupList(copies, 0);
         QCOMPARE(copies.size(), 1);

@@ -67,6 +67,12 @@ void CppSQLite3Statement::bind(int param, const std::string &value)
     checkBind(sqlite3_bind_text(m_stmt, param, value.data(), int(value.size()), SQLITE_TRANSIENT));
 }
 
+void CppSQLite3Statement::bind(int param, const char *utf8, int length)
+{
+    check();
+    checkBind(sqlite3_bind_text(m_stmt, param, utf8 ? utf8 : "", length, SQLITE_TRANSIENT));
+}
+
 void CppSQLite3Statement::bind(int param, int value)
 {
     check();

@@ -24,6 +24,7 @@ public:
     int parameterCount() const;
     void bind(int param, const char *value);
     void bind(int param, const std::string &value);
+    void bind(int param, const char *utf8, int length);
     void bind(int param, int value);
     void bind(int param, long long value);
     void bind(int param, double value);

@@ -5,6 +5,7 @@
 #include "GroupDevInfoTable.h"
 #include "LocalDBOperator.h"
 
+#include <QSet>
 #include <QPointer>
 
 DGroupDevInfoList::DGroupDevInfoList(quint64 group, QObject *parent) : QObject(parent), groupId(group) {}
@@ -68,9 +69,10 @@ void DGroupDevInfoList::syncCache()
         return;
     const QList<quint64> cached = cachedIds;
     const QList<quint64> all = allIds;
+    // A replace overwrites a cached row of the same device; only devices no
+    // longer fetched are deleted.
+    QSet<quint64> written;
     beginGroupDevInfoTransaction();
-    for (quint64 id : cached)
-        deleteGroupDevInfoByDeviceInTransaction(id);
     for (quint64 id : all) {
         const DGroupDevInfo *d = deviceHash.value(id, nullptr);
         if (!d)
@@ -85,7 +87,11 @@ void DGroupDevInfoList::syncCache()
         row.describe = d->describe;
         row.online = d->online;
         saveGroupDevInfoInTransaction(row);
+        written.insert(quint64(row.deviceID));
     }
+    for (quint64 id : cached)
+        if (!written.contains(id))
+            deleteGroupDevInfoByDeviceInTransaction(id);
     commitGroupDevInfoTransaction();
 }
 

@@ -5,6 +5,7 @@
 #include "GroupInfoTable.h"
 #include "LocalDBOperator.h"
 
+#include <QSet>
 #include <QPointer>
 
 static QPointer<DGroupInfoList> s_shared;
@@ -118,13 +119,15 @@ void DGroupInfoList::syncCache()
     if (displayIds.isEmpty() && cachedIds.isEmpty())
         return;
     // One transaction for the whole swap, so a failure leaves the old rows.
+    // A replace overwrites a cached row of the same key; only rows no longer
+    // fetched are deleted.
+    QSet<quint64> written;
     beginGroupInfoTransaction();
-    for (quint64 id : qAsConst(cachedIds))
-        deleteGroupInfoInTransaction(id);
     for (quint64 id : qAsConst(displayIds)) {
         const DGroupInfo *g = groupHash.value(id, nullptr);
         if (!g)
             continue;
+        written.insert(g->groupId);
         GroupInfoRow row;
         row.groupID = qint64(g->groupId);
         row.groupName = g->groupName;
@@ -133,5 +136,8 @@ void DGroupInfoList::syncCache()
         row.userRole = g->userRole;
         saveGroupInfoInTransaction(row);
     }
+    for (quint64 id : qAsConst(cachedIds))
+        if (!written.contains(id))
+            deleteGroupInfoInTransaction(id);
     commitGroupInfoTransaction();
 }

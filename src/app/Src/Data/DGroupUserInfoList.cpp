@@ -5,6 +5,7 @@
 #include "GroupUserInfoTable.h"
 #include "LocalDBOperator.h"
 
+#include <QSet>
 #include <QPointer>
 
 DGroupUserInfoList::DGroupUserInfoList(quint64 group, QObject *parent) : QObject(parent), groupId(group) {}
@@ -94,9 +95,10 @@ void DGroupUserInfoList::syncCache()
 {
     if (allIds.isEmpty() && cachedIds.isEmpty())
         return;
+    // A replace overwrites a cached row of the same key; only rows no longer
+    // fetched are deleted.
+    QSet<quint64> written;
     beginGroupUserInfoTransaction();
-    for (quint64 id : qAsConst(cachedIds))
-        deleteGroupUserInfoInTransaction(groupId, id);
     for (quint64 id : qAsConst(allIds)) {
         const DGroupUserInfo *u = userHash.value(id, nullptr);
         if (!u)
@@ -111,6 +113,10 @@ void DGroupUserInfoList::syncCache()
         row.headImageId = u->headImageId;
         row.online = u->online;
         saveGroupUserInfoInTransaction(row);
+        written.insert(quint64(row.userID));
     }
+    for (quint64 id : qAsConst(cachedIds))
+        if (!written.contains(id))
+            deleteGroupUserInfoInTransaction(groupId, id);
     commitGroupUserInfoTransaction();
 }

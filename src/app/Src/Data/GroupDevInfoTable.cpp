@@ -7,17 +7,20 @@ static quint64 s_accountId = 0;
 static QString table() { return QString::fromLatin1(kGroupDevInfoTable); }
 static LocalDBOperator *db() { return LocalDBOperator::getInstance(); }
 
-static QString replaceSql()
+static const CachedSql &replaceSql()
 {
-    return QStringLiteral("replace into %1([accountID], [deviceID], [groupID], [deviceName], [macAddr], "
+    static const CachedSql sql(QStringLiteral("replace into %1([accountID], [deviceID], [groupID], [deviceName], [macAddr], "
                           "[remarks], [describe], [online], [deviceType])values(?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        .arg(table());
+        .arg(table()));
+    return sql;
 }
 
-static QVariantList replaceValues(const GroupDevInfoRow &r)
+// One writer for both paths, so the row's values are listed once.
+static int replaceRow(const GroupDevInfoRow &r, bool inTransaction)
 {
-    return {s_accountId, r.deviceID, r.groupID, r.deviceName, r.macAddr, r.remarks, r.describe, r.online,
+    const SqlArgs values = {s_accountId, r.deviceID, r.groupID, r.deviceName, r.macAddr, r.remarks, r.describe, r.online,
             r.deviceType};
+    return inTransaction ? db()->execInTransaction(replaceSql(), values) : db()->execDML(replaceSql(), values);
 }
 
 void createGroupDevInfoTable(quint64 accountId)
@@ -65,23 +68,28 @@ void updateGroupDevDescribe(quint64 groupId, quint64 deviceId, const QString &te
     updateText("describe", groupId, deviceId, text);
 }
 
-void saveGroupDevInfo(const GroupDevInfoRow &row) { db()->insertData(replaceSql(), replaceValues(row)); }
-void saveGroupDevInfoInTransaction(const GroupDevInfoRow &row) { db()->execInTransaction(replaceSql(), replaceValues(row)); }
+void saveGroupDevInfo(const GroupDevInfoRow &row) { replaceRow(row, false); }
+void saveGroupDevInfoInTransaction(const GroupDevInfoRow &row) { replaceRow(row, true); }
 
 void deleteAllGroupDevInfo()
 {
     db()->deleteData(QStringLiteral("delete from %1 where [accountID] = ?").arg(table()), {s_accountId});
 }
 
-static QString byDeviceSql() { return QStringLiteral("delete from %1 where [accountID] = ? and [deviceID] = ?").arg(table()); }
-static QString oneSql()
+static const CachedSql &byDeviceSql()
 {
-    return QStringLiteral("delete from %1 where [accountID] = ? and [groupID] = ? and [deviceID] = ?").arg(table());
+    static const CachedSql sql(QStringLiteral("delete from %1 where [accountID] = ? and [deviceID] = ?").arg(table()));
+    return sql;
+}
+static const CachedSql &oneSql()
+{
+    static const CachedSql sql(QStringLiteral("delete from %1 where [accountID] = ? and [groupID] = ? and [deviceID] = ?").arg(table()));
+    return sql;
 }
 
-void deleteGroupDevInfoByDevice(quint64 deviceId) { db()->deleteData(byDeviceSql(), {s_accountId, deviceId}); }
+void deleteGroupDevInfoByDevice(quint64 deviceId) { db()->execDML(byDeviceSql(), {s_accountId, deviceId}); }
 void deleteGroupDevInfoByDeviceInTransaction(quint64 deviceId) { db()->execInTransaction(byDeviceSql(), {s_accountId, deviceId}); }
-void deleteGroupDevInfo(quint64 groupId, quint64 deviceId) { db()->deleteData(oneSql(), {s_accountId, groupId, deviceId}); }
+void deleteGroupDevInfo(quint64 groupId, quint64 deviceId) { db()->execDML(oneSql(), {s_accountId, groupId, deviceId}); }
 void deleteGroupDevInfoInTransaction(quint64 groupId, quint64 deviceId)
 {
     db()->execInTransaction(oneSql(), {s_accountId, groupId, deviceId});

@@ -7,15 +7,18 @@ static quint64 s_accountId = 0;
 static QString table() { return QString::fromLatin1(kGroupInfoTable); }
 static LocalDBOperator *db() { return LocalDBOperator::getInstance(); }
 
-static QString replaceSql()
+static const CachedSql &replaceSql()
 {
-    return QStringLiteral("replace into %1([accountID], [groupID], [groupName], [remarks], [describe], [userRole])"
-                          "values(?, ?, ?, ?, ?, ?)").arg(table());
+    static const CachedSql sql(QStringLiteral("replace into %1([accountID], [groupID], [groupName], [remarks], [describe], [userRole])"
+                          "values(?, ?, ?, ?, ?, ?)").arg(table()));
+    return sql;
 }
 
-static QVariantList replaceValues(const GroupInfoRow &row)
+// One writer for both paths, so the row's values are listed once.
+static int replaceRow(const GroupInfoRow &row, bool inTransaction)
 {
-    return {s_accountId, row.groupID, row.groupName, row.remarks, row.describe, row.userRole};
+    const SqlArgs values = {s_accountId, row.groupID, row.groupName, row.remarks, row.describe, row.userRole};
+    return inTransaction ? db()->execInTransaction(replaceSql(), values) : db()->execDML(replaceSql(), values);
 }
 
 void createGroupInfoTable(quint64 accountId)
@@ -56,8 +59,8 @@ void queryGroupInfoByName(CppSQLite3Query &query, const QString &name)
                     query, {s_accountId, name});
 }
 
-void saveGroupInfo(const GroupInfoRow &row) { db()->insertData(replaceSql(), replaceValues(row)); }
-void saveGroupInfoInTransaction(const GroupInfoRow &row) { db()->execInTransaction(replaceSql(), replaceValues(row)); }
+void saveGroupInfo(const GroupInfoRow &row) { replaceRow(row, false); }
+void saveGroupInfoInTransaction(const GroupInfoRow &row) { replaceRow(row, true); }
 
 void updateGroupRemarks(const QString &text, quint64 groupId)
 {
@@ -76,12 +79,13 @@ void deleteAllGroupInfo()
     db()->deleteData(QStringLiteral("delete from %1 where [accountID] = ?").arg(table()), {s_accountId});
 }
 
-static QString deleteOneSql()
+static const CachedSql &deleteOneSql()
 {
-    return QStringLiteral("delete from %1 where [accountID] = ? and [groupID] = ?").arg(table());
+    static const CachedSql sql(QStringLiteral("delete from %1 where [accountID] = ? and [groupID] = ?").arg(table()));
+    return sql;
 }
 
-void deleteGroupInfo(quint64 groupId) { db()->deleteData(deleteOneSql(), {s_accountId, groupId}); }
+void deleteGroupInfo(quint64 groupId) { db()->execDML(deleteOneSql(), {s_accountId, groupId}); }
 void deleteGroupInfoInTransaction(quint64 groupId) { db()->execInTransaction(deleteOneSql(), {s_accountId, groupId}); }
 
 void readGroupInfoRow(CppSQLite3Query &query, GroupInfoRow &row)

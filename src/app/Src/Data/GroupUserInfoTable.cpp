@@ -7,15 +7,18 @@ static quint64 s_accountId = 0;
 static QString table() { return QString::fromLatin1(kGroupUserInfoTable); }
 static LocalDBOperator *db() { return LocalDBOperator::getInstance(); }
 
-static QString replaceSql()
+static const CachedSql &replaceSql()
 {
-    return QStringLiteral("replace into %1([accountID], [userID], [groupID], [userRole], [userName], [remarks], "
-                          "[signature], [headImageId], [online])values(?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(table());
+    static const CachedSql sql(QStringLiteral("replace into %1([accountID], [userID], [groupID], [userRole], [userName], [remarks], "
+                          "[signature], [headImageId], [online])values(?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(table()));
+    return sql;
 }
 
-static QVariantList replaceValues(const GroupUserInfoRow &r)
+// One writer for both paths, so the row's values are listed once.
+static int replaceRow(const GroupUserInfoRow &r, bool inTransaction)
 {
-    return {s_accountId, r.userID, r.groupID, r.userRole, r.userName, r.remarks, r.signature, r.headImageId, r.online};
+    const SqlArgs values = {s_accountId, r.userID, r.groupID, r.userRole, r.userName, r.remarks, r.signature, r.headImageId, r.online};
+    return inTransaction ? db()->execInTransaction(replaceSql(), values) : db()->execDML(replaceSql(), values);
 }
 
 void createGroupUserInfoTable(quint64 accountId)
@@ -55,10 +58,10 @@ void updateGroupUserRole(const GroupUserInfoRow &row)
         {row.userRole, s_accountId, row.groupID, row.userID});
 }
 
-void saveGroupUserInfo(const GroupUserInfoRow &row) { db()->insertData(replaceSql(), replaceValues(row)); }
+void saveGroupUserInfo(const GroupUserInfoRow &row) { replaceRow(row, false); }
 void saveGroupUserInfoInTransaction(const GroupUserInfoRow &row)
 {
-    db()->execInTransaction(replaceSql(), replaceValues(row));
+    replaceRow(row, true);
 }
 
 void deleteAllGroupUserInfo()
@@ -66,12 +69,13 @@ void deleteAllGroupUserInfo()
     db()->deleteData(QStringLiteral("delete from %1 where [accountID] = ?").arg(table()), {s_accountId});
 }
 
-static QString deleteOneSql()
+static const CachedSql &deleteOneSql()
 {
-    return QStringLiteral("delete from %1 where [accountID] = ? and [groupID] = ? and [userID] = ?").arg(table());
+    static const CachedSql sql(QStringLiteral("delete from %1 where [accountID] = ? and [groupID] = ? and [userID] = ?").arg(table()));
+    return sql;
 }
 
-void deleteGroupUserInfo(quint64 groupId, quint64 userId) { db()->deleteData(deleteOneSql(), {s_accountId, groupId, userId}); }
+void deleteGroupUserInfo(quint64 groupId, quint64 userId) { db()->execDML(deleteOneSql(), {s_accountId, groupId, userId}); }
 void deleteGroupUserInfoInTransaction(quint64 groupId, quint64 userId)
 {
     db()->execInTransaction(deleteOneSql(), {s_accountId, groupId, userId});

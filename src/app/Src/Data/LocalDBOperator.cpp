@@ -27,6 +27,9 @@ QString escapeSqlText(const QString &text)
     return copy;
 }
 
+static const QString &sqlText(const QString &sql) { return sql; }
+static QString sqlText(const CachedSql &sql) { return sql.text(); }
+
 LocalDBOperator *LocalDBOperator::getInstance()
 {
     // Created on first use, never destroyed (GUI thread only).
@@ -72,6 +75,7 @@ void LocalDBOperator::openFile()
 void LocalDBOperator::closeFile()
 {
     m_statements.clear();
+    m_cached.clear();
     try {
         m_db.close();
     } catch (const CppSQLite3Exception &e) {
@@ -115,9 +119,11 @@ void LocalDBOperator::bindAll(CppSQLite3Statement &stmt, const QVariantList &val
             continue;
         }
         switch (int(v.type())) {
-        case QMetaType::QString:
-            stmt.bind(p, v.toString().toUtf8().toStdString());
+        case QMetaType::QString: {
+            const QByteArray utf8 = v.toString().toUtf8();
+            stmt.bind(p, utf8.constData(), utf8.size());
             break;
+        }
         case QMetaType::Bool:
         case QMetaType::Int:
         case QMetaType::UInt:
@@ -144,9 +150,11 @@ void LocalDBOperator::bindAll(CppSQLite3Statement &stmt, const QVariantList &val
             stmt.bind(p, reinterpret_cast<const unsigned char *>(b.constData()), b.size());
             break;
         }
-        default:
-            stmt.bind(p, v.toString().toUtf8().toStdString());
+        default: {
+            const QByteArray utf8 = v.toString().toUtf8();
+            stmt.bind(p, utf8.constData(), utf8.size());
             break;
+        }
         }
     }
 }
@@ -162,6 +170,61 @@ CppSQLite3Statement &LocalDBOperator::prepared(const QString &sql)
     CppSQLite3Statement &stmt = *it.value();
     stmt.reset();
     return stmt;
+}
+
+CppSQLite3Statement &LocalDBOperator::prepared(const CachedSql &sql)
+{
+    const size_t id = size_t(sql.id());
+    if (id >= m_cached.size())
+        m_cached.resize(id + 1);
+    if (!m_cached[id])
+        m_cached[id].reset(new CppSQLite3Statement(m_db.compileStatement(sql.utf8().constData())));
+    CppSQLite3Statement &stmt = *m_cached[id];
+    stmt.reset();
+    return stmt;
+}
+
+void LocalDBOperator::bindAll(CppSQLite3Statement &stmt, SqlArgs values)
+{
+    if (stmt.parameterCount() != int(values.size()))
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, "number of values does not match the placeholders");
+    int p = 0;
+    for (const SqlArg &v : values) {
+        ++p;
+        switch (v.type) {
+        case SqlArg::Null:
+            stmt.bindNull(p);
+            break;
+        case SqlArg::Integer:
+            stmt.bind(p, static_cast<long long>(v.integer));
+            break;
+        case SqlArg::Real:
+            stmt.bind(p, v.real);
+            break;
+        case SqlArg::Text: {
+            if (v.text->isNull()) { // as the QVariant path binds it
+                stmt.bindNull(p);
+                break;
+            }
+            const QByteArray utf8 = v.text->toUtf8();
+            stmt.bind(p, utf8.constData(), utf8.size());
+            break;
+        }
+        case SqlArg::Blob:
+            if (v.blob->isNull())
+                stmt.bindNull(p);
+            else
+                stmt.bind(p, reinterpret_cast<const unsigned char *>(v.blob->constData()), v.blob->size());
+            break;
+        }
+    }
+}
+
+int LocalDBOperator::runBound(const CachedSql &sql, SqlArgs values)
+{
+    CppSQLite3Statement &stmt = prepared(sql);
+    bindAll(stmt, values);
+    return stmt.execDML();
 }
 
 int LocalDBOperator::runBound(const QString &sql, const QVariantList &values)
@@ -186,7 +249,8 @@ int LocalDBOperator::createTable(const QString &createSql, const QString &tableN
     return 1;
 }
 
-int LocalDBOperator::execDML(const QString &sql, const QVariantList &values)
+template <typename Sql, typename Values>
+int LocalDBOperator::execOutside(const Sql &sql, const Values &values)
 {
     if (!hold())
         return -1;
@@ -195,10 +259,20 @@ int LocalDBOperator::execDML(const QString &sql, const QVariantList &values)
         changed = runBound(sql, values);
         clearError();
     } catch (const CppSQLite3Exception &e) {
-        recordError(e, sql);
+        recordError(e, sqlText(sql));
     }
     release();
     return changed;
+}
+
+int LocalDBOperator::execDML(const QString &sql, const QVariantList &values)
+{
+    return execOutside(sql, values);
+}
+
+int LocalDBOperator::execDML(const CachedSql &sql, SqlArgs values)
+{
+    return execOutside(sql, values);
 }
 
 int LocalDBOperator::insertData(const QString &sql, const QVariantList &values)
@@ -245,12 +319,13 @@ int LocalDBOperator::beginTransaction()
     return 1;
 }
 
-int LocalDBOperator::execInTransaction(const QString &sql, const QVariantList &values)
+template <typename Sql, typename Values>
+int LocalDBOperator::execInside(const Sql &sql, const Values &values)
 {
     if (m_transactionDepth == 0 || !m_db.isOpen()) {
         m_lastErrorCode = CPPSQLITE_ERROR;
         m_lastErrorMessage = QStringLiteral("no transaction open");
-        qWarning().noquote() << "local cache: statement outside a transaction:" << sql;
+        qWarning().noquote() << "local cache: statement outside a transaction:" << sqlText(sql);
         return -1;
     }
     if (m_transactionFailed)
@@ -258,11 +333,21 @@ int LocalDBOperator::execInTransaction(const QString &sql, const QVariantList &v
     try {
         return runBound(sql, values);
     } catch (const CppSQLite3Exception &e) {
-        recordError(e, sql);
+        recordError(e, sqlText(sql));
         rollbackQuietly();
         m_transactionFailed = true;
         return -1;
     }
+}
+
+int LocalDBOperator::execInTransaction(const QString &sql, const QVariantList &values)
+{
+    return execInside(sql, values);
+}
+
+int LocalDBOperator::execInTransaction(const CachedSql &sql, SqlArgs values)
+{
+    return execInside(sql, values);
 }
 
 int LocalDBOperator::commitTransaction()

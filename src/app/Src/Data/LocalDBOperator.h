@@ -7,9 +7,12 @@
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 
 #include "CppSQLite3DB.h"
 #include "CppSQLite3Exception.h"
+#include "CachedSql.h"
+#include "SqlArg.h"
 
 // Names shared by the table modules of the local cache.
 extern const char *const kLocalDBFileName;      // "HistoryInfo.sqlite"
@@ -50,6 +53,9 @@ public:
     int insertData(const QString &sql, const QVariantList &values = QVariantList());
     int updateData(const QString &sql, const QVariantList &values = QVariantList());
     int deleteData(const QString &sql, const QVariantList &values = QVariantList());
+    // The same for a statement compiled once per open file, values bound
+    // as they are (the path for writes repeated for every row of a list).
+    int execDML(const CachedSql &sql, SqlArgs values);
 
     // 1 when the transaction is open, 0 when it could not start (no hold
     // is kept then). Nested calls join the outer transaction.
@@ -57,6 +63,7 @@ public:
     // Rows changed, or -1. After the first failure the transaction is
     // rolled back and the rest of its statements are skipped.
     int execInTransaction(const QString &sql, const QVariantList &values = QVariantList());
+    int execInTransaction(const CachedSql &sql, SqlArgs values);
     // 1 when committed, 0 when the transaction was rolled back or none was
     // open. Releases the hold of its beginTransaction.
     int commitTransaction();
@@ -93,8 +100,15 @@ private:
     void openFile();
     void closeFile();
     CppSQLite3Statement &prepared(const QString &sql);
+    CppSQLite3Statement &prepared(const CachedSql &sql);
     int runBound(const QString &sql, const QVariantList &values);
+    int runBound(const CachedSql &sql, SqlArgs values);
     void bindAll(CppSQLite3Statement &stmt, const QVariantList &values);
+    void bindAll(CppSQLite3Statement &stmt, SqlArgs values);
+    template <typename Sql, typename Values>
+    int execOutside(const Sql &sql, const Values &values);
+    template <typename Sql, typename Values>
+    int execInside(const Sql &sql, const Values &values);
     void recordError(const CppSQLite3Exception &e, const QString &what);
     void clearError();
     void rollbackQuietly();
@@ -109,6 +123,7 @@ private:
     // Compiled statements reused while the file stays open (list refreshes
     // run the same insert for every row).
     QHash<QString, std::shared_ptr<CppSQLite3Statement>> m_statements;
+    std::vector<std::unique_ptr<CppSQLite3Statement>> m_cached; // by CachedSql::id
 };
 
 #endif

@@ -7,15 +7,18 @@ static quint64 s_accountId = 0;
 static QString table() { return QString::fromLatin1(kMyDeviceInfoTable); }
 static LocalDBOperator *db() { return LocalDBOperator::getInstance(); }
 
-static QString replaceSql()
+static const CachedSql &replaceSql()
 {
-    return QStringLiteral("replace into %1([accountID], [deviceID], [groupID], [deviceName], [macAddr], [online], "
-                          "[deviceType])values(?, ?, ?, ?, ?, ?, ?)").arg(table());
+    static const CachedSql sql(QStringLiteral("replace into %1([accountID], [deviceID], [groupID], [deviceName], [macAddr], [online], "
+                          "[deviceType])values(?, ?, ?, ?, ?, ?, ?)").arg(table()));
+    return sql;
 }
 
-static QVariantList replaceValues(const MyDeviceInfoRow &r)
+// One writer for both paths, so the row's values are listed once.
+static int replaceRow(const MyDeviceInfoRow &r, bool inTransaction)
 {
-    return {s_accountId, r.deviceID, r.groupID, r.deviceName, r.macAddr, r.online, r.deviceType};
+    const SqlArgs values = {s_accountId, r.deviceID, r.groupID, r.deviceName, r.macAddr, r.online, r.deviceType};
+    return inTransaction ? db()->execInTransaction(replaceSql(), values) : db()->execDML(replaceSql(), values);
 }
 
 void createMyDeviceInfoTable(quint64 accountId)
@@ -44,12 +47,16 @@ void queryMyDeviceInfo(CppSQLite3Query &query, quint64 deviceId)
                     {s_accountId, deviceId});
 }
 
-void saveMyDeviceInfo(const MyDeviceInfoRow &row) { db()->insertData(replaceSql(), replaceValues(row)); }
-void saveMyDeviceInfoInTransaction(const MyDeviceInfoRow &row) { db()->execInTransaction(replaceSql(), replaceValues(row)); }
+void saveMyDeviceInfo(const MyDeviceInfoRow &row) { replaceRow(row, false); }
+void saveMyDeviceInfoInTransaction(const MyDeviceInfoRow &row) { replaceRow(row, true); }
 
-static QString oneSql() { return QStringLiteral("delete from %1 where [accountID] = ? and [deviceID] = ?").arg(table()); }
+static const CachedSql &oneSql()
+{
+    static const CachedSql sql(QStringLiteral("delete from %1 where [accountID] = ? and [deviceID] = ?").arg(table()));
+    return sql;
+}
 
-void deleteMyDeviceInfo(quint64 deviceId) { db()->deleteData(oneSql(), {s_accountId, deviceId}); }
+void deleteMyDeviceInfo(quint64 deviceId) { db()->execDML(oneSql(), {s_accountId, deviceId}); }
 void deleteMyDeviceInfoInTransaction(quint64 deviceId) { db()->execInTransaction(oneSql(), {s_accountId, deviceId}); }
 
 void deleteMyDeviceInfoOfGroup(quint64 groupId)

@@ -30,6 +30,8 @@ private slots:
     void corruptFileIsContained();
     void unopenableFileIsContained();
     void escapeDoublesQuotes();
+    void cachedStatementBindsNativeValues();
+    void cachedStatementFailuresAreContained();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -306,6 +308,70 @@ void tst_LocalDBOperator::unopenableFileIsContained()
 void tst_LocalDBOperator::escapeDoublesQuotes()
 {
     QCOMPARE(escapeSqlText(QStringLiteral("it's 50%")), QStringLiteral("it''s 50%"));
+}
+
+
+void tst_LocalDBOperator::cachedStatementBindsNativeValues()
+{
+    db()->createTable(QStringLiteral("create table N ([i] INTEGER, [t] TEXT, [r] REAL, [b] BLOB, [n] TEXT)"),
+                      QStringLiteral("N"));
+    static const CachedSql insert(QStringLiteral("insert into N values(?, ?, ?, ?, ?)"));
+    const quint64 bigId = 0xFEDCBA9876543210ULL;
+    const QString text = QStringLiteral("组名 'x' %1");
+    const QByteArray blob("\0\1\2", 3);
+    QCOMPARE(db()->execDML(insert, {bigId, text, 2.5, blob, QString()}), 1);
+    QCOMPARE(db()->beginTransaction(), 1);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(db()->execInTransaction(insert, {quint8(200 + i), QString(), 0.0, QByteArray(), nullptr}), 1);
+    QCOMPARE(db()->commitTransaction(), 1);
+    // The file was closed and opened again in between: the statement is
+    // compiled anew for the new connection.
+    QCOMPARE(db()->execDML(insert, {-1, QStringLiteral(""), 1.0, blob, text}), 1);
+
+    CppSQLite3Query q;
+    QVERIFY(db()->execQuery(QStringLiteral("select [i], [t], [r], length([b]), [n] is null, [t] is null from N "
+                                           "order by rowid"), q));
+    QCOMPARE(LocalDBOperator::columnUInt64(q, 0), bigId);
+    QCOMPARE(LocalDBOperator::columnText(q, 1), text);
+    QCOMPARE(q.getFloatField(2), 2.5);
+    QCOMPARE(LocalDBOperator::columnInt64(q, 3), qint64(3));
+    // A null text goes in as NULL, as through the QVariant path.
+    QCOMPARE(LocalDBOperator::columnInt64(q, 4), qint64(1));
+    QVERIFY(LocalDBOperator::nextRow(q));
+    QCOMPARE(LocalDBOperator::columnInt64(q, 0), qint64(200));
+    QCOMPARE(LocalDBOperator::columnInt64(q, 5), qint64(1));
+    QVERIFY(LocalDBOperator::nextRow(q));
+    QVERIFY(LocalDBOperator::nextRow(q));
+    QVERIFY(LocalDBOperator::nextRow(q));
+    QCOMPARE(LocalDBOperator::columnInt64(q, 0), qint64(-1));
+    // An empty, non-null text stays text.
+    QCOMPARE(LocalDBOperator::columnInt64(q, 5), qint64(0));
+    QCOMPARE(LocalDBOperator::columnText(q, 1), QString());
+    QVERIFY(!LocalDBOperator::nextRow(q));
+    q.finalize();
+    db()->finishQuery();
+}
+
+void tst_LocalDBOperator::cachedStatementFailuresAreContained()
+{
+    makeTable();
+    static const CachedSql insert(QStringLiteral("insert into T values(?, ?)"));
+    static const CachedSql broken(QStringLiteral("insert into Missing values(?)"));
+    // Too few values: refused, nothing written.
+    QCOMPARE(db()->execDML(insert, {1}), -1);
+    QCOMPARE(db()->execDML(broken, {1}), -1);
+    QVERIFY(db()->lastErrorMessage().contains(QStringLiteral("Missing")));
+    QCOMPARE(db()->execDML(insert, {1, QStringLiteral("kept")}), 1);
+    QCOMPARE(db()->beginTransaction(), 1);
+    QCOMPARE(db()->execInTransaction(insert, {2, QStringLiteral("a")}), 1);
+    // Duplicate key: the batch is rolled back and the rest skipped.
+    QCOMPARE(db()->execInTransaction(insert, {2, QStringLiteral("b")}), -1);
+    QCOMPARE(db()->execInTransaction(insert, {3, QStringLiteral("c")}), -1);
+    QCOMPARE(db()->commitTransaction(), 0);
+    QCOMPARE(rowCount(), 1);
+    // Outside a transaction nothing runs.
+    QCOMPARE(db()->execInTransaction(insert, {4, QStringLiteral("d")}), -1);
+    QCOMPARE(rowCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_LocalDBOperator)
