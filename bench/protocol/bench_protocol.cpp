@@ -1,10 +1,13 @@
 // Frames per second for build+encipher and parse+decipher, next to the bare
-// TEA-16 loop over the same bytes (key schedule cached, buffers reused) and
-// MD5 over the same bytes. Target: framed paths within 1.5x of the bare loop.
+// TEA-16 loop over the same bytes (key schedule cached, buffers reused).
+// The frame does no MD5, so the ratio lines compare with TEA-16 alone; the
+// MD5 run stays only as a reference figure. Target: framed paths within
+// 1.5x of the bare loop.
 #include "InputPacket.h"
 #include "MD5.h"
 #include "OutputPacket.h"
 #include "PayloadCipher.h"
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,3 +112,11 @@ BENCHMARK(BM_BareTeaEncipher)->Arg(16)->Arg(512)->Arg(1400);
 BENCHMARK(BM_FrameParseDecipher)->Arg(16)->Arg(512)->Arg(1400);
 BENCHMARK(BM_BareTeaDecipher)->Arg(16)->Arg(512)->Arg(1400);
 BENCHMARK(BM_BareMD5)->Arg(16)->Arg(512)->Arg(1400);
+
+int main(int argc, char **argv)
+{
+    RatioReporter reporter;
+    reporter.addPair("BM_FrameBuildEncipher", "BM_BareTeaEncipher", "frame build and encipher");
+    reporter.addPair("BM_FrameParseDecipher", "BM_BareTeaDecipher", "frame parse and decipher");
+    return runWithRatios(&argc, argv, reporter);
+}

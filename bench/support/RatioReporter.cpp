@@ -29,8 +29,25 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
         const double perSecond = benchmark::GetTimeUnitMultiplier(r.time_unit);
         t.real = r.GetAdjustedRealTime() / perSecond;
         t.cpu = r.GetAdjustedCPUTime() / perSecond;
+        if (!m_times.count(name))
+            m_order.push_back(name);
         m_times[name] = t;
     }
+}
+
+// Seconds in the unit that keeps a few digits before the point.
+static std::string timeText(double seconds)
+{
+    char buf[32];
+    if (seconds >= 1)
+        std::snprintf(buf, sizeof buf, "%.3g s", seconds);
+    else if (seconds >= 1e-3)
+        std::snprintf(buf, sizeof buf, "%.3g ms", seconds * 1e3);
+    else if (seconds >= 1e-6)
+        std::snprintf(buf, sizeof buf, "%.3g us", seconds * 1e6);
+    else
+        std::snprintf(buf, sizeof buf, "%.3g ns", seconds * 1e9);
+    return buf;
 }
 
 static std::string ratioText(double value, double floor)
@@ -45,8 +62,7 @@ static std::string ratioText(double value, double floor)
 void RatioReporter::Finalize()
 {
     for (const Pair &p : m_pairs) {
-        for (const auto &entry : m_times) {
-            const std::string &name = entry.first;
+        for (const std::string &name : m_order) {
             if (name.compare(0, p.measured.size(), p.measured) != 0)
                 continue;
             const std::string suffix = name.substr(p.measured.size());
@@ -55,13 +71,13 @@ void RatioReporter::Finalize()
             const auto floor = m_times.find(p.floor + suffix);
             if (floor == m_times.end())
                 continue;
-            const Times &m = entry.second;
+            const Times &m = m_times.at(name);
             const Times &f = floor->second;
             char buf[512];
-            std::snprintf(buf, sizeof buf, "ratio %s%s: real %s, cpu %s the floor %s (%.4g ms vs %.4g ms real)",
+            std::snprintf(buf, sizeof buf, "ratio %s%s: real %s, cpu %s the floor %s (%s vs %s real)",
                           p.label.c_str(), suffix.c_str(), ratioText(m.real, f.real).c_str(),
-                          ratioText(m.cpu, f.cpu).c_str(), p.floor.c_str(), m.real * 1e3,
-                          f.real * 1e3);
+                          ratioText(m.cpu, f.cpu).c_str(), p.floor.c_str(), timeText(m.real).c_str(),
+                          timeText(f.real).c_str());
             m_lines.push_back(buf);
             GetOutputStream() << buf << "\n";
         }

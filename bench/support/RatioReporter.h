@@ -37,6 +37,7 @@ private:
     };
     std::map<std::string, Times> m_times;
     std::set<std::string> m_medians;
+    std::vector<std::string> m_order; // as reported
     std::vector<Pair> m_pairs;
     std::vector<std::string> m_lines;
 };
