@@ -16,4 +16,13 @@ struct CommUpdate
     {
         return variableId == o.variableId && kind == o.kind && status == o.status;
     }
+
+    // Where a driver keeps the latest update of a variable: a later read
+    // replaces an earlier read, but never a write's result, which the tag
+    // service must still hear of.
+    static qint64 keyOf(qint32 variableId, quint8 kind)
+    {
+        return (qint64(variableId) << 1) | (kind == WriteResult ? 1 : 0);
+    }
+    qint64 key() const { return keyOf(variableId, kind); }
 };

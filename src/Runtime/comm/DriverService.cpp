@@ -82,7 +82,7 @@ int DriverService::takeUpdates(QList<CommUpdate> &list)
         return 0;
     for (const CommUpdate &u : qAsConst(publishedUpdates))
         list.append(u);
-    const auto link = publishedUpdates.constFind(CommVariable::LinkEntryId);
+    const auto link = publishedUpdates.constFind(CommUpdate::keyOf(CommVariable::LinkEntryId, CommUpdate::ReadResult));
     const bool keep = m_traits.keepsLinkEntry && link != publishedUpdates.cend();
     CommUpdate kept;
     if (keep) {
@@ -95,7 +95,7 @@ int DriverService::takeUpdates(QList<CommUpdate> &list)
     }
     publishedUpdates.clear();
     if (keep)
-        publishedUpdates.insert(kept.variableId, kept);
+        publishedUpdates.insert(kept.key(), kept);
     return n;
 }
 
@@ -268,7 +268,7 @@ void DriverService::publishOfflineIfDown(int connectId, CommVariable *var)
     u.kind = CommUpdate::ReadResult;
     u.status = CommUpdate::StatusOffline;
     QMutexLocker lock(&updateMutex);
-    publishedUpdates.insert(var->id, u);
+    publishedUpdates.insert(u.key(), u);
 }
 
 bool DriverService::hasOutstanding(DriverConnection *conn) const
@@ -319,7 +319,7 @@ void DriverService::stageUpdate(qint32 varId, quint8 kind, quint8 status)
     u.variableId = varId == CommVariable::LinkEntryId ? varId : CommVariable::updateIdOf(varId);
     u.kind = kind;
     u.status = status;
-    stagedUpdates.insert(u.variableId, u);
+    stagedUpdates.insert(u.key(), u);
 }
 
 void DriverService::handOver()

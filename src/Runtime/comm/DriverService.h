@@ -82,8 +82,9 @@ protected:
     DriverConnection *findConnection(int id) const;
     QList<DriverConnection *> connectionSnapshot() const;
 
-    QHash<qint32, CommUpdate> publishedUpdates;
-    QHash<qint32, CommUpdate> stagedUpdates;
+    // By CommUpdate::key().
+    QHash<qint64, CommUpdate> publishedUpdates;
+    QHash<qint64, CommUpdate> stagedUpdates;
     qint32 cycleTick = 0;
     QTimer *cycleTimer = nullptr;
 

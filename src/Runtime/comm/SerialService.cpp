@@ -756,6 +756,7 @@ void SerialService::slot_readData()
         return;
     QMutexLocker guard(m_serial.guardPass ? &spareMutex : nullptr);
     char buf[RWSocket::MaxRecordSize];
+    QList<SerialConnection *> answered;
     for (;;) {
         const int n = m_socket->takeMessage(buf);
         if (n <= 0)
@@ -764,6 +765,7 @@ void SerialService::slot_readData()
         if (!parseReply(buf, n, reply))
             continue;
         if (reply.status == DriverMessage::PortError) {
+            answered.clear(); // the pass takes it from here
             portLost();
             if (m_serial.stopDrainOnPortError) {
                 m_socket->clearInFlight();
@@ -774,8 +776,34 @@ void SerialService::slot_readData()
             qWarning() << "COM_OPEN_ERR";
             continue;
         }
+        SerialConnection *conn = stationConnection(reply.station);
         handleReply(reply);
+        // A station that did not answer waits for the pass (its probe runs
+        // every 2 s); one that answered is idle now: keep its line busy.
+        if (conn && reply.status != DriverMessage::NoAnswer && !answered.contains(conn))
+            answered.append(conn);
     }
+    for (SerialConnection *conn : qAsConst(answered))
+        sendNextAfterReply(conn);
+}
+
+void SerialService::sendNextAfterReply(SerialConnection *conn)
+{
+    if (conn->writeInFlight || !conn->requestVarsList.isEmpty() || !linkReady())
+        return;
+    cycleTick = currentTick();
+    // Writes first, as in a pass.
+    if (traits().defersWrites)
+        mergeDeferredWrites(conn);
+    const bool writing = writeStep(conn);
+    handOver();
+    if (writing)
+        return;
+    promoteImmediateReads(conn);
+    scheduleStep(conn);
+    if (!hasOutstanding(conn))
+        readStep(conn);
+    handOver();
 }
 
 void SerialService::dropWrite(SerialConnection *conn, CommVariable *v, quint8 writeStatus, quint8 updateStatus)

@@ -81,6 +81,9 @@ public:
     int addVariable(CommVariable *var) override;
 
     const SerialTraits &serialTraits() const { return m_serial; }
+    // Time between timer passes; before slot_run (tests slow the passes down
+    // to see that replies, not the timer, drive a busy line).
+    void setPassInterval(int ms) { m_serial.passMs = ms; }
     const SerialLimits &limits() const { return m_limits; }
     int outstandingCount() const { return m_outstanding; }
     RWSocket *socket() const { return m_socket; }
@@ -142,6 +145,9 @@ protected:
     bool buildNextGroup(SerialConnection *conn);
     bool sendNextGroup(SerialConnection *conn);
     void handleReply(const SerialReply &reply);
+    // The steps of a pass for one connection whose reply has just come in,
+    // so its next queued request goes at once instead of at the next pass.
+    void sendNextAfterReply(SerialConnection *conn);
     void portLost();
     bool hand(const QByteArray &record);
 

@@ -291,6 +291,18 @@ private slots:
         s.handOver();
         QCOMPARE(s.takeUpdates(ups), 1);
         QVERIFY(hasUpdate(ups, 1, 0, 2));
+
+        // A read that follows a write before the tag service takes them:
+        // the write's result stays beside the read's, staged or handed out.
+        ups.clear();
+        s.stageUpdate(2, CommUpdate::WriteResult, 4);
+        s.stageUpdate(2, CommUpdate::ReadResult, 0);
+        s.handOver();
+        s.stageUpdate(2, CommUpdate::ReadResult, 2);
+        s.handOver();
+        QCOMPARE(s.takeUpdates(ups), 2);
+        QVERIFY(hasUpdate(ups, 2, CommUpdate::WriteResult, 4));
+        QVERIFY(hasUpdate(ups, 2, CommUpdate::ReadResult, 2));
     }
 
     // The GUI thread adds connections and variables while the service

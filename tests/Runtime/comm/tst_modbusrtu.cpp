@@ -72,7 +72,33 @@ private slots:
     void unknownAreaFails();
     void stationsShareThePort();
     void registeringWhileThreadPolls();
+    void replyDrivesTheNextRequest();
 };
+
+void TestModbusRtu::replyDrivesTheNextRequest()
+{
+    // Six groups that cannot merge and one write, with a minute between
+    // timer passes: each reply sends the station's next request at once.
+    SerialTestRig rig("127.0.21.41", makeModbus);
+    QVERIFY(rig.listening());
+    rig.service()->setPassInterval(60000);
+    QList<CommVariable *> vars;
+    for (int i = 0; i < 6; ++i)
+        vars << rig.add(4, 200 * i, 2, 4, -1, 60000);
+    rig.start();
+    QVERIFY(rig.waitFor([&] {
+        for (CommVariable *v : vars)
+            if (v->quality != 0)
+                return false;
+        return true;
+    }));
+    const QByteArray value = QByteArray::fromHex("3412");
+    QCOMPARE(rig.service()->writeValue(vars.at(2), value.constData(), value.size()), 0);
+    // The write waits for the next pass (nothing is in flight to answer),
+    // so run it by hand once; its reply then completes it without a pass.
+    rig.service()->slot_runTimerTimeout();
+    QVERIFY(rig.waitFor([&] { return rig.seen(vars.at(2)->id, CommUpdate::WriteResult, 0); }));
+}
 
 void TestModbusRtu::registeringWhileThreadPolls()
 {
@@ -357,8 +383,9 @@ void TestModbusRtu::registerWrite()
     QVERIFY(rig.waitFor([&] { return !rig.model().writes().isEmpty(); }));
     QCOMPARE(rig.model().writes().first().bytes().toHex(),
              golden("01000000010104001400" "0200", "56781234").toHex());
-    QVERIFY(rig.waitFor([&] { return rig.updates().value(v->id).kind == CommUpdate::WriteResult; }));
-    QCOMPARE(int(rig.updates().value(v->id).status), 0);
+    // The write's result reaches the tag service even when the read that
+    // follows at once comes with it.
+    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, CommUpdate::WriteResult, 0); }));
     QCOMPARE(int(v->writeStatus), 0);
     QCOMPARE(rig.model().image(4).mid(40, 4).toHex(), QByteArray("56781234"));
 }
@@ -421,7 +448,7 @@ void TestModbusRtu::coilWrite()
     QCOMPARE(rig.service()->writeValue(v, bits.constData(), 2), 0);
     QVERIFY(rig.waitFor([&] { return !rig.model().writes().isEmpty(); }));
     QCOMPARE(rig.model().writes().first().bytes().toHex(), golden("01000000010100000300" "0a00", "ff02").toHex());
-    QVERIFY(rig.waitFor([&] { return rig.updates().value(v->id).kind == CommUpdate::WriteResult; }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, CommUpdate::WriteResult, 0); }));
     QCOMPARE(rig.model().image(0).left(2).toHex(), QByteArray("f817"));
 }
 
