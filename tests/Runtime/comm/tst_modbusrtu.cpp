@@ -431,8 +431,7 @@ void TestModbusRtu::bitWriteAfterFailedReadIsDropped()
     };
     const char one = 1;
     QCOMPARE(rig.service()->writeValue(bit, &one, 1), 0);
-    QVERIFY(rig.waitFor([&] { return rig.updates().value(bit->id).kind == CommUpdate::WriteResult; }));
-    QCOMPARE(int(rig.updates().value(bit->id).status), int(CommVariable::Refused));
+    QVERIFY(rig.waitFor([&] { return rig.seen(bit->id, CommUpdate::WriteResult, CommVariable::Refused); }));
     QVERIFY(rig.model().writes().isEmpty());
     QVERIFY(int(bit->writeStatus) != 225);
 }
