@@ -86,7 +86,13 @@ double Knob::angleOf(double v) const
 
 double Knob::valueOf(double angle) const
 {
-    return m_minimum + (m_maximum - m_minimum) / 270 * (225 - angle);
+    const double v = m_minimum + (m_maximum - m_minimum) / 270 * (225 - angle);
+    // The 2.7-degree steps leave values such as 30.9999999, which an
+    // integer tag would store as 30.
+    const double whole = std::round(v);
+    if (std::fabs(v - whole) < 1e-9 * qMax(1.0, std::fabs(m_maximum - m_minimum)))
+        return whole;
+    return v;
 }
 
 double Knob::pointerAngle(double dx, double dy)
@@ -167,6 +173,7 @@ void Knob::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     if (inside)
         m_lastAngle = pointerAngle(at.x() - c.x(), at.y() - c.y());
+    m_pressed = true;
     event->accept();
 }
 
@@ -196,7 +203,7 @@ void Knob::slot_arcChange()
 
 void Knob::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (m_ringPressed || !(event->buttons() & Qt::LeftButton))
+    if (!m_pressed || m_ringPressed || !(event->buttons() & Qt::LeftButton))
         return;
     const QPoint c = centre();
     const QPoint at = event->pos().toPoint();
@@ -211,6 +218,7 @@ void Knob::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 void Knob::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
+        m_pressed = false;
         m_ringPressed = false;
         m_timer->stop();
     }

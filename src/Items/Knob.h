@@ -77,6 +77,8 @@ private:
     double m_value = 0;
     double m_arcAngle = 225;
     double m_lastAngle = 0;
+    // A press the operator right allowed; moves act only after one.
+    bool m_pressed = false;
     bool m_ringPressed = false;
     bool m_stepClockwise = false;
     bool m_stepAnticlockwise = false;
