@@ -116,6 +116,7 @@ void Bar::setScaleLabelTotalLength(int n)
 void Bar::setScaleLabelDecimalPlaces(int n)
 {
     m_scaleLabelDecimalPlaces = n;
+    m_scaleDirty = true;
     update();
 }
 
@@ -201,6 +202,7 @@ int Bar::pixelOf(double v) const
 
 void Bar::layout(bool repaint)
 {
+    m_scaleDirty = true;
     const QRect g = corners(m_geometry);
     const int L = g.left(), T = g.top(), R = g.right(), B = g.bottom();
     const QFontMetrics fm(m_layoutFont);
@@ -276,8 +278,21 @@ void Bar::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     if (g.left() <= g.right() && g.top() <= g.bottom()) {
         if (!m_barRect.contains(g)) {
             painter->setClipRect(g);
-            if (m_scalePosition != NoScale)
-                paintScale(painter, QPalette());
+            if (m_scalePosition != NoScale) {
+                // The scale changes only with the layout: kept as a picture.
+                if (m_scaleDirty || m_scaleCache.size() != g.size() || m_scaleCacheFont != painter->font()) {
+                    m_scaleCache = QPixmap(g.size());
+                    m_scaleCache.fill(Qt::transparent);
+                    QPainter cache(&m_scaleCache);
+                    cache.translate(-g.topLeft());
+                    cache.setFont(painter->font());
+                    cache.setRenderHints(painter->renderHints());
+                    paintScale(&cache, QPalette());
+                    m_scaleCacheFont = painter->font();
+                    m_scaleDirty = false;
+                }
+                painter->drawPixmap(g.topLeft(), m_scaleCache);
+            }
         }
     }
     if (m_barRect.right() >= m_barRect.left() && m_barRect.bottom() >= m_barRect.top())
@@ -425,6 +440,7 @@ double Bar::niceStepUp(double x)
 
 void Bar::rebuildTicks()
 {
+    m_scaleDirty = true;
     for (auto &l : m_ticks)
         l.clear();
     const double w = m_maxValue - m_minValue;

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QList>
 #include <QPalette>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -167,4 +168,7 @@ private:
     double m_p1 = 0;
     double m_p2 = 0;
     int m_thickness = 0;
+    QPixmap m_scaleCache;
+    QFont m_scaleCacheFont;
+    bool m_scaleDirty = true;
 };

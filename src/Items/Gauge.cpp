@@ -389,20 +389,26 @@ void Gauge::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     painter->setFont(m_valueFont);
     painter->setPen(pen());
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const QSize ts = painter->fontMetrics().size(Qt::TextSingleLine, text);
+    const QFontMetrics fm = painter->fontMetrics();
+    const QSize ts = fm.size(Qt::TextSingleLine, text);
     const int textTop = (k == 1 || k == 3) ? 35 : 80 - ts.height();
-    painter->drawText(QRectF(-ts.width() / 2.0, textTop, ts.width(), ts.height()), Qt::AlignCenter | Qt::TextDontClip, text);
+    // Centred in a box of its own size: its baseline start, without a
+    // second layout pass.
+    painter->drawText(QPointF(-ts.width() / 2.0, textTop + fm.ascent()), text);
     const double f = (m_value - m_minValue) / (m_maxValue - m_minValue);
     if (k == 0 || k == 2) {
-        QPainterPath path;
-        path.moveTo(-5, 0);
-        path.lineTo(-1, 160);
-        path.lineTo(1, 160);
-        path.lineTo(5, 0);
-        path.lineTo(8, -50);
-        path.cubicTo(6.6, -51, 5, -48, 0, -48);
-        path.cubicTo(-5, -48, -6.6, -51, -8, -50);
-        path.closeSubpath();
+        static const QPainterPath path = [] {
+            QPainterPath p;
+            p.moveTo(-5, 0);
+            p.lineTo(-1, 160);
+            p.lineTo(1, 160);
+            p.lineTo(5, 0);
+            p.lineTo(8, -50);
+            p.cubicTo(6.6, -51, 5, -48, 0, -48);
+            p.cubicTo(-5, -48, -6.6, -51, -8, -50);
+            p.closeSubpath();
+            return p;
+        }();
         painter->save();
         painter->rotate((k == 0 ? 60 : 0) + f * m_span);
         painter->setPen(Qt::NoPen);

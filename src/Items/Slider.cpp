@@ -497,7 +497,12 @@ void Slider::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget 
     const QString text = QString::number(m_value, 'g', 6);
     const QRect box = m_orientation == Qt::Vertical ? QRect(QPoint(L, B - m_fh - 20), QPoint(R, B - 1))
                                                     : QRect(QPoint(L, T), QPoint(L + m_offL - 1, B));
-    painter->drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, text);
+    // Centred in the box: its baseline start, without a layout pass.
+    const QFontMetrics fm = painter->fontMetrics();
+    const QSize ts = fm.size(Qt::TextSingleLine, text);
+    painter->drawText(QPointF(box.left() + (box.width() - ts.width()) / 2.0,
+                              box.top() + (box.height() - ts.height()) / 2.0 + fm.ascent()),
+                      text);
     if (hasFocus()) {
         painter->save();
         painter->setBackgroundMode(Qt::TransparentMode);
