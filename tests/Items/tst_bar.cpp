@@ -1,4 +1,5 @@
 #include "Bar.h"
+#include "ItemRig.h"
 
 #include <QApplication>
 #include <QImage>
@@ -28,6 +29,8 @@ private slots:
     void limitStates();
     void invalidValueKeepsShownValue();
     void rangeTags();
+    void limitLines_data();
+    void limitLines();
 };
 
 namespace {
@@ -353,6 +356,57 @@ void TestBar::rangeTags()
     bar.slot_minTagValueChanged(300, 0);
     QCOMPARE(bar.minValue(), 300.0);
     QCOMPARE(bar.maxValue(), 301.0);
+}
+
+void TestBar::limitLines_data()
+{
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("inside the range") << 80.0 << 20.0 << true;
+    QTest::newRow("on the range ends") << 100.0 << 0.0 << false;
+}
+
+void TestBar::limitLines()
+{
+    QFETCH(double, high);
+    QFETCH(double, low);
+    QFETCH(bool, drawn);
+    ItemRig rig;
+    rig.addTag(601, 3);
+    ProjectWriter::Limit limits;
+    limits.tagId = 601;
+    limits.kinds[0] = 1;
+    limits.values[0] = high;
+    limits.kinds[3] = 1;
+    limits.values[3] = low;
+    rig.fixture.writer.limits << limits;
+    QVERIFY(rig.start());
+    Bar bar;
+    bar.setFont(fixedFont());
+    bar.setTagId(601);
+    bar.setProperty("limitMarkersEnable", true);
+    bar.setProperty("barBgColor", QColor(Qt::white));
+    bar.setProperty("initialized", true);
+    bar.setGeometry(QRectF(0, 0, 120, 240));
+    bar.slot_tagValueChanged(50, 0);
+    const QImage img = render(&bar);
+    const QRect r = bar.barRect();
+    for (const auto &limit : {qMakePair(high, QColor(Qt::red)), qMakePair(low, QColor(Qt::yellow))}) {
+        const int q = bar.pixelOf(limit.first);
+        int black = 0;
+        for (int x = r.left() + 1; x < r.right(); ++x)
+            black += img.pixelColor(x, q) == QColor(Qt::black);
+        // The dashed line: one pixel in four black, over a white line.
+        const int inside = r.right() - r.left() - 1;
+        if (drawn) {
+            QVERIFY2(qAbs(black - inside / 4) <= 2, qPrintable(QString::number(black)));
+            QCOMPARE(img.pixelColor(r.right() + 4, q), limit.second);
+        } else {
+            QVERIFY(black < inside / 8 || black == inside);
+            QVERIFY(img.pixelColor(r.right() + 4, q) != limit.second);
+        }
+    }
 }
 
 QTEST_MAIN(TestBar)
