@@ -26,6 +26,8 @@ private slots:
     void gaugeTitleInStyleOne_data();
     void gaugeTitleInStyleOne();
     void gaugeFonts();
+    void gaugeLabelPlaces_data();
+    void gaugeLabelPlaces();
     void gaugeNeedle_data();
     void gaugeNeedle();
     void meterSpan_data();
@@ -216,6 +218,54 @@ void TestDials::gaugeFonts()
     g.setProperty("valueI8nFonts", QByteArray("\x00\x00\x00\x05garbage", 11));
     setReleaseVersion(402);
     QCOMPARE(g.valueFont().pixelSize(), 33);
+}
+
+void TestDials::gaugeLabelPlaces_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("style 0") << 0;
+    QTest::newRow("style 2, shared angle") << 2;
+}
+
+void TestDials::gaugeLabelPlaces()
+{
+    QFETCH(int, style);
+    Gauge g;
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(24);
+    g.setProperty("digitFont", f);
+    g.setProperty("styleType", style);
+    g.setProperty("minValue", 0.0);
+    g.setProperty("maxValue", 1200.0);
+    g.setGeometry(QRectF(0, 0, 410, 410));
+    // The needle at the minimum; the value text stays below the centre.
+    const QImage img = render(&g, QSize(410, 410));
+    const QFontMetrics fm(f);
+    const int h = fm.height();
+    const QStringList labels = g.labels();
+    const int n = labels.size();
+    const auto inkIn = [&](const QRectF &r) {
+        int dark = 0;
+        for (int y = int(r.top()); y < int(r.bottom()); ++y)
+            for (int x = int(r.left()); x < int(r.right()); ++x)
+                dark += qGray(img.pixel(x, y)) < 100;
+        return dark;
+    };
+    for (int i = 0; i < n; ++i) {
+        const double a = qDegreesToRadians(g.startAngle() - i * g.span() / (n - 1));
+        const QPointF P(205 + (160 - h) * std::cos(a), 205 - (160 - h) * std::sin(a));
+        const int w = fm.size(Qt::TextSingleLine, labels.at(i)).width();
+        QRectF r(P.x() - w / 2, P.y() - h / 2.0, w, h);
+        if (style == 2 && i == 0)
+            r.moveLeft(P.x() - w / 2 - w);
+        else if (style == 2 && i == n - 1)
+            r.moveLeft(P.x());
+        QVERIFY2(inkIn(r) > 10, qPrintable(labels.at(i)));
+        // Half a text height further in there is only the white face.
+        const QPointF in(205 + (160 - 2.5 * h) * std::cos(a), 205 - (160 - 2.5 * h) * std::sin(a));
+        if (i > 0 && i < n - 1 && style == 0)
+            QCOMPARE(inkIn(QRectF(in.x() - 2, in.y() - 2, 4, 4)), 0);
+    }
 }
 
 void TestDials::gaugeNeedle_data()
