@@ -334,7 +334,9 @@ void Bar::paintBar(QPainter *painter)
 
     if (m_scalePosition != NoScale) {
         const QString text = QString::number(m_value, 'g', 6);
-        const QSize size = painter->fontMetrics().size(Qt::TextSingleLine, text);
+        const QFontMetrics fm = painter->fontMetrics();
+        // Single-line size of a plain number, measured without a layout pass.
+        const QSize size(fm.horizontalAdvance(text), fm.height());
         if (right - left >= size.width() && bottom - top >= size.height()) {
             painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter->drawText(QPoint(left + ((right - left + 1) - size.width()) / 2,

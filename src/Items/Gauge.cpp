@@ -390,7 +390,8 @@ void Gauge::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     painter->setPen(pen());
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QFontMetrics fm = painter->fontMetrics();
-    const QSize ts = fm.size(Qt::TextSingleLine, text);
+    // Single-line size of a plain number, measured without a layout pass.
+    const QSize ts(fm.horizontalAdvance(text), fm.height());
     const int textTop = (k == 1 || k == 3) ? 35 : 80 - ts.height();
     // Centred in a box of its own size: its baseline start, without a
     // second layout pass.

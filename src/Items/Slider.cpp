@@ -499,7 +499,7 @@ void Slider::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget 
                                                     : QRect(QPoint(L, T), QPoint(L + m_offL - 1, B));
     // Centred in the box: its baseline start, without a layout pass.
     const QFontMetrics fm = painter->fontMetrics();
-    const QSize ts = fm.size(Qt::TextSingleLine, text);
+    const QSize ts(fm.horizontalAdvance(text), fm.height());
     painter->drawText(QPointF(box.left() + (box.width() - ts.width()) / 2.0,
                               box.top() + (box.height() - ts.height()) / 2.0 + fm.ascent()),
                       text);
