@@ -1,8 +1,10 @@
+#include "Bar.h"
 #include "GraphicsView.h"
 #include "Group.h"
 #include "ItemRig.h"
 #include "ItemTypes.h"
 #include "Line.h"
+#include "Meter.h"
 #include "NumberIOField.h"
 #include "ShapeItemAnimation.h"
 #include "TagObj.h"
@@ -12,28 +14,6 @@
 #include <QDataStream>
 #include <QTimeLine>
 #include <QtTest>
-
-// Stand-ins of the display items with the operations animations use.
-class Bar : public AbstractItem
-{
-    Q_OBJECT
-public:
-    int type() const override { return ItemType::Bar; }
-    Q_INVOKABLE QColor barColor() const { return fg; }
-    Q_INVOKABLE void setBarColor(const QColor &c) { fg = c; }
-    Q_INVOKABLE QColor barBgColor() const { return bg; }
-    Q_INVOKABLE void setBarBgColor(const QColor &c) { bg = c; }
-    QColor fg = Qt::black, bg = Qt::white;
-};
-
-class Meter : public AbstractItem
-{
-    Q_OBJECT
-public:
-    int type() const override { return ItemType::Meter; }
-    Q_INVOKABLE void toggleFlashColor() { ++toggles; }
-    int toggles = 0;
-};
 
 // Item animations: appearance, flashing, visibility, enabling and movement.
 class TestAnimations : public QObject
@@ -221,16 +201,17 @@ void TestAnimations::displayItemsByName()
     auto *bar = add(new Bar);
     ShapeItemAnimation *a = appearance(bar, {{1, 1, Qt::red, Qt::yellow, false}});
     a->slot_ApptagValueChanged(1, 0);
-    QCOMPARE(bar->fg, QColor(Qt::red));
-    QCOMPARE(bar->bg, QColor(Qt::yellow));
+    QCOMPARE(bar->barColor(), QColor(Qt::red));
+    QCOMPARE(bar->barBgColor(), QColor(Qt::yellow));
     QMetaObject::invokeMethod(a, "slot_timeout");
-    QCOMPARE(bar->fg, QColor(Qt::yellow));
+    QCOMPARE(bar->barColor(), QColor(Qt::yellow));
     a->slot_ApptagValueChanged(7, 0);
-    QCOMPARE(bar->fg, QColor(Qt::black));
+    QCOMPARE(bar->barColor(), QColor(Qt::blue));
     auto *meter = add(new Meter);
     auto *m = new ShapeItemAnimation(meter);
     QMetaObject::invokeMethod(m, "slot_timeout");
-    QCOMPARE(meter->toggles, 1);
+    QCOMPARE(meter->pen().color(), QColor(Qt::red));
+    QCOMPARE(meter->needleColor(), QColor(Qt::black));
 }
 
 void TestAnimations::visibility_data()

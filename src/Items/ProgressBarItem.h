@@ -1,0 +1,63 @@
+#pragma once
+
+#include "AbstractItem.h"
+
+class QStyle;
+
+// Progress bar showing an integer tag value, drawn by the "windows" style,
+// with a text pattern of "%p" (percent), "%v" (value) and "%m" (steps).
+class ProgressBarItem : public AbstractItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString format READ format WRITE setFormat)
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(Qt::Orientation orientation READ orientation WRITE setOrientation)
+    Q_PROPERTY(bool invertedAppearance READ invertedAppearance WRITE setInvertedAppearance)
+    Q_PROPERTY(bool textVisible READ isTextVisible WRITE setTextVisible)
+    Q_PROPERTY(int maximum READ maximum WRITE setMaximum)
+    Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
+    Q_PROPERTY(int value READ value WRITE setValue)
+
+public:
+    explicit ProgressBarItem(QGraphicsItem *parent = nullptr);
+
+    QString format() const { return m_format; }
+    void setFormat(const QString &f);
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment a);
+    Qt::Orientation orientation() const { return m_orientation; }
+    void setOrientation(Qt::Orientation o);
+    bool invertedAppearance() const { return m_invertedAppearance; }
+    void setInvertedAppearance(bool b);
+    bool isTextVisible() const { return m_textVisible; }
+    void setTextVisible(bool b) { m_textVisible = b; }
+    int maximum() const { return m_maximum; }
+    int minimum() const { return m_minimum; }
+    int value() const { return m_value; }
+    QString text() const;
+
+    static QStyle *progressBarStyle();
+
+    int type() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+signals:
+    void valueChanged(int value);
+
+public slots:
+    void setValue(int v);
+    void setMinimum(int m) { setRange(m, m_maximum); }
+    void setMaximum(int m) { setRange(m_minimum, m); }
+    void setRange(int min, int max);
+    void slot_tagValueChanged(const QVariant &v, int state) override;
+
+private:
+    QString m_format = QStringLiteral("%p%");
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    Qt::Orientation m_orientation = Qt::Horizontal;
+    bool m_invertedAppearance = false;
+    bool m_textVisible = true;
+    int m_maximum = 100;
+    int m_minimum = 0;
+    int m_value = 50;
+};
