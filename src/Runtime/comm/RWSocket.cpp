@@ -92,6 +92,13 @@ void RWSocket::markFailure(int type, char *rec, quint8 status)
     }
 }
 
+int RWSocket::s_checkUnitMs = 1000;
+
+void RWSocket::setCheckUnit(int ms)
+{
+    s_checkUnitMs = ms > 0 ? ms : 1000;
+}
+
 RWSocket::RWSocket(int typeCode, const UartCfg *cfg, QObject *parent) : QObject(parent)
 {
     if (typeCode >= 0 && typeCode <= 11 && cfg)
@@ -128,7 +135,7 @@ void RWSocket::init(int typeCode)
     m_readTimer->start(100);
     m_checkTimer = new QTimer;
     connect(m_checkTimer, &QTimer::timeout, this, &RWSocket::slot_checkTimeout);
-    m_checkTimer->start(2000);
+    m_checkTimer->start(2 * s_checkUnitMs);
     m_messageSize = messageSizeOfType(typeCode);
     if (m_messageSize == 0)
         qWarning() << "unknown tunnel type" << typeCode;
@@ -458,7 +465,7 @@ void RWSocket::setLinkTimeout(int seconds)
 {
     if (seconds > 0) {
         m_supervised = 1;
-        m_checkTimer->start(seconds * 1000 + 2000);
+        m_checkTimer->start((seconds + 2) * s_checkUnitMs);
     } else {
         m_supervised = 0;
     }

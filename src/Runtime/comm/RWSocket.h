@@ -56,6 +56,9 @@ public:
     static void markFailure(int typeCode, char *record, quint8 status);
     // Where packets go when the scene names no replacement address.
     static void setDefaultRemoteAddress(const QHostAddress &address);
+    // The second the in-flight check counts in (1000 ms); for sockets made
+    // afterwards. Tests shorten it instead of waiting out real retries.
+    static void setCheckUnit(int ms);
     static QHostAddress defaultRemoteAddress();
 
 signals:
@@ -109,6 +112,7 @@ private:
     QTimer *m_heartbeatTimer = nullptr;
     QTimer *m_checkTimer = nullptr;
     int m_timeoutCount = 0;
+    static int s_checkUnitMs;
     QMutex m_slotMutex;
     QMutex m_rxMutex;
     QMutex m_socketMutex;
