@@ -262,6 +262,11 @@ void GatewayModuleStandin::onSearchDatagram()
         const QByteArray name = m_options.name.toLatin1().left(63);
         a.append(char(name.size()));
         a.append(name);
+        if (!m_answerFrom.isNull()) {
+            QUdpSocket other;
+            if (other.bind(m_answerFrom, 0))
+                other.writeDatagram(a, from, port);
+        }
         m_search->writeDatagram(a, from, port);
     }
 }
@@ -328,6 +333,10 @@ QString GatewayModuleStandin::control(const QString& line)
     }
     if (cmd == QLatin1String("status")) {
         m_status = rest;
+        return QStringLiteral("ok");
+    }
+    if (cmd == QLatin1String("answerfrom")) {
+        m_answerFrom = QHostAddress(rest);
         return QStringLiteral("ok");
     }
     if (cmd == QLatin1String("connections"))

@@ -77,4 +77,7 @@ private:
     int m_split = 0;
     bool m_silent = false;
     int m_connections = 0;
+    // Search answers also go out from this address first (a module outside
+    // the asker's subnet).
+    QHostAddress m_answerFrom;
 };

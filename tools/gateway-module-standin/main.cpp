@@ -5,7 +5,8 @@
 // "shelllog" (percent-encoded lines), "scanfile PATH", "split N",
 // "silent [off]", "version TEXT", "status TEXT", "connections", "raw HEX",
 // "received [clear]" (every request as "get KEY", "set KEY VALUE", "commit",
-// "version", "scan", "shell LINE", "password"; percent-encoded).
+// "version", "scan", "shell LINE", "password"; percent-encoded),
+// "answerfrom ADDR" (search answers also sent from ADDR, before the usual one).
 #include "GatewayModuleStandin.h"
 
 #include <QCommandLineParser>
