@@ -98,6 +98,7 @@ private slots:
     void openingRequests();
     void passwordRequestBytes();
     void passwordReset();
+    void bytesRecordedBySocat();
     void passwordResetWithoutConnection();
     void framing_data();
     void framing();
@@ -222,6 +223,57 @@ void tst_LocalDeviceInfoPage::passwordReset()
     QTRY_VERIFY((got += s->readAll()).size() >= expected.size());
     QCOMPARE(got.toHex(' '), expected.toHex(' '));
     QVERIFY(answerer.texts.value(0).contains("the password will reset. Continue?"));
+}
+
+// An outside listener on the module's own port writes down what the page
+// sends: the opening requests, then a password reset.
+void tst_LocalDeviceInfoPage::bytesRecordedBySocat()
+{
+    const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+    if (socat.isEmpty())
+        QSKIP("socat is not installed");
+    const QString file = m_dir.filePath(QStringLiteral("socat.bin"));
+    QFile::remove(file);
+    QProcess listener;
+    listener.start(socat, {"-u", "TCP4-LISTEN:36350,bind=127.0.25.12,reuseaddr,fork",
+                           QStringLiteral("OPEN:%1,creat,append").arg(file)});
+    QVERIFY(listener.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(([] {
+                                 QTcpSocket probe;
+                                 probe.connectToHost(QHostAddress("127.0.25.12"), 36350);
+                                 return probe.waitForConnected(200);
+                             }()),
+                             20000);
+    LocalDeviceInfoPage::setModulePort(36350);
+    QByteArray expected = msg("0500000008000000", "\x07WiFiOff");
+    for (const char* key : {"OperationMode", "wanConnectionMode", "wan_ipaddr", "wan_netmask", "wan_gateway",
+                            "wan_primary_dns", "wan_secondary_dns", "SSID1", "AuthMode", "WPAPSK1", "deviceName",
+                            "domain", "altDomain", "companyID", "password", "serverPort", "MTCP", "Mport", "Mbaud",
+                            "Mstop", "Mparity"})
+        expected += msg("05000000") + char(qstrlen(key) + 1) + QByteArray(3, '\0') + char(qstrlen(key)) + key;
+    expected += msg("0A00000000000000");
+    {
+        LocalDeviceInfoPage page(QHostAddress("127.0.25.12"), nullptr);
+        page.show();
+        QCOMPARE(page.socket()->state(), QAbstractSocket::ConnectedState);
+        QTRY_VERIFY(page.socket()->bytesToWrite() == 0);
+        PanelAnswerer answerer(true);
+        page.slot_clearDvcPwd();
+        QTRY_VERIFY(page.socket()->bytesToWrite() == 0);
+        page.socket()->disconnectFromHost();
+        QTRY_COMPARE(page.socket()->state(), QAbstractSocket::UnconnectedState);
+    }
+    expected += msg("060000000A000000", QByteArray("\x08password\x00", 10)) + msg("0700000000000000")
+                + msg("0200000006000000", "reboot");
+    QByteArray recorded;
+    QTRY_VERIFY([&] {
+        QFile f(file);
+        recorded = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return recorded.size() >= expected.size();
+    }());
+    listener.kill();
+    listener.waitForFinished(5000);
+    QCOMPARE(recorded.toHex(' '), expected.toHex(' '));
 }
 
 void tst_LocalDeviceInfoPage::passwordResetWithoutConnection()
