@@ -12,8 +12,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -52,16 +52,25 @@ int main(int argc, char** argv)
     std::printf("orvo-gateway-module-standin listening on %s:%u\n", qPrintable(o.host.toString()),
                 unsigned(module.tcpPort()));
     std::fflush(stdout);
-    QTextStream in(stdin);
+    // Raw reads: several lines may come in one piece, and a buffered
+    // stream would keep the later ones until more input arrives.
+    QByteArray pending;
     QSocketNotifier notifier(0, QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        const QString line = in.readLine();
-        if (line.isNull()) {
+        char buffer[4096];
+        const ssize_t n = ::read(0, buffer, sizeof buffer);
+        if (n <= 0) {
             notifier.setEnabled(false);
             app.quit();
             return;
         }
-        std::printf("%s\n", qPrintable(module.control(line)));
+        pending.append(buffer, int(n));
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end)).remove(QLatin1Char('\r'));
+            pending.remove(0, end + 1);
+            std::printf("%s\n", qPrintable(module.control(line)));
+        }
         std::fflush(stdout);
     });
     return app.exec();

@@ -496,6 +496,8 @@ void LocalDeviceInfoPage::buildUi()
     m_apSsid->setMaxLength(32);
     m_apSsid->setRegExp(QStringLiteral("[a-zA-Z]+[a-zA-Z0-9~@#$%^&*._\\+\\-]+$"));
     m_apPassword = addEditRow(tr("Password: "));
+    // The key of the module's network is a secret like the others here.
+    m_apPassword->setPasswordMode();
     m_apPassword->setMaxLength(18);
     m_apPassword->setRegExp(QStringLiteral("[a-zA-Z0-9_]{8,18}"));
     m_contentLayout->addSpacing(int(0.02 * H));

@@ -323,6 +323,7 @@ void tst_LocalDeviceInfoPage::framing()
     QCOMPARE(page->baudRow()->comboBox()->currentText(), QStringLiteral("9600"));
     QCOMPARE(page->parityRow()->comboBox()->currentText(), QStringLiteral("ODD"));
     QCOMPARE(page->apPasswordRow()->text(), QStringLiteral("12345678"));
+    QCOMPARE(page->apPasswordRow()->lineEdit()->echoMode(), QLineEdit::Password);
     QCOMPARE(page->socket()->state(), QAbstractSocket::ConnectedState);
 }
 
