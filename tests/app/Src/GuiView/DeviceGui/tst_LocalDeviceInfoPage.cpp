@@ -526,9 +526,9 @@ void tst_LocalDeviceInfoPage::tabWrites_data()
         << QStringList{} << 1 << QStringList{"deviceName=dev 1", "companyID=groupA"}
         << QStringList{"set deviceName dev 1", "set companyID groupA", "set domain cloud.example",
                        "set altDomain alt.example", "set serverPort 3636", "commit"};
-    QTest::newRow("mtcp") << QStringList{"set Mbaud 19200", "set Mstop 2", "set Mparity 2"} << 3
-                          << QStringList{"Mport=5020"}
-                          << QStringList{"set Mport 5020", "set Mbaud 19200", "set Mstop 2", "set Mparity 2", "commit"};
+    QTest::newRow("mtcp") << QStringList{"set Mport 1502", "set Mbaud 19200", "set Mstop 2", "set Mparity 2"} << 3
+                          << QStringList{"Mport=502"}
+                          << QStringList{"set Mport 502", "set Mbaud 19200", "set Mstop 2", "set Mparity 2", "commit"};
 }
 
 void tst_LocalDeviceInfoPage::tabWrites()
