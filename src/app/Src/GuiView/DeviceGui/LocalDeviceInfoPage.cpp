@@ -1183,6 +1183,14 @@ void LocalDeviceInfoPage::resetWifiScanButton()
 
 void LocalDeviceInfoPage::fillApList()
 {
+    // The list only lets go of its rows; they are ours to delete.
+    while (m_apList->count() > 0) {
+        QWidget* row = m_apList->takeAt(0);
+        if (!row)
+            break;
+        row->hide();
+        row->deleteLater();
+    }
     m_apList->removeAll();
     m_securityList.clear();
     m_apList->hide();
@@ -1210,6 +1218,9 @@ void LocalDeviceInfoPage::fillApList()
                 l->setTextFormat(Qt::PlainText);
         row->setFixedSize(W, int(0.099 * H));
         connect(row, &HandleButton::clicked, this, &LocalDeviceInfoPage::slot_down);
+        if (m_apList->count() > 0)
+            if (QWidget* before = m_apList->widgetAt(m_apList->count() - 1))
+                before->setStyleSheet(QStringLiteral("font-size:%1px;").arg(14 * H / 568));
         m_apList->addWidget(row);
         listed << r.at(1);
         m_securityList << r.at(3);

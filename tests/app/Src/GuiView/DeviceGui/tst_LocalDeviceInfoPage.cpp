@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
@@ -426,11 +427,13 @@ void tst_LocalDeviceInfoPage::scanList()
     QCOMPARE(page->wlanEncryptRow()->text(), QStringLiteral("NONE"));
     QVERIFY(!page->wlanPasswordRow()->lineEdit()->isEnabled());
 
-    // A shorter second scan replaces the first.
+    // A shorter second scan replaces the first, rows and all.
+    QPointer<QWidget> oldRow = page->apList()->widgetAt(0);
     setScan("5 other 00:11:22:33:44:05 NONE 40 11b/g/n NONE In NO\n");
     page->scanButton()->click();
     QTRY_COMPARE(page->apRecords().size(), 1);
     QCOMPARE(page->apList()->count(), 1);
+    QTRY_VERIFY(oldRow.isNull());
     QCOMPARE(page->apList()->widgetAt(0)->property("ssid").toString(), QStringLiteral("other"));
 }
 

@@ -198,7 +198,9 @@ void tst_LocalDeviceList::newSearchReplacesClients()
     fake.sendTo(0, answer("first", 1));
     QTRY_COMPARE(w.list()->count(), 1);
     QPointer<UdpClient> old = w.searchClients().value(0);
+    QPointer<QWidget> oldRow = w.list()->widgetAt(0);
     w.slot_search();
+    QTRY_VERIFY(oldRow.isNull());
     QVERIFY(old.isNull());
     QCOMPARE(w.searchClients().size(), 1);
     QCOMPARE(w.list()->count(), 0);
