@@ -258,7 +258,11 @@ void tst_LocalDeviceList::thirdRowOpensThirdModule()
     QPointer<LocalDeviceInfoPage> first = page.openLocalDeviceInfoPage();
     qobject_cast<HandleButton*>(list->list()->widgetAt(1))->click();
     QVERIFY(first.isNull());
-    QVERIFY(page.openLocalDeviceInfoPage());
+    QPointer<LocalDeviceInfoPage> second = page.openLocalDeviceInfoPage();
+    QVERIFY(second);
+    // Entering local mode closes every sub-page of the tab.
+    page.on_loginModeChange();
+    QVERIFY(second.isNull());
 }
 
 QTEST_MAIN(tst_LocalDeviceList)
