@@ -24,6 +24,12 @@ void TestStandinHosts::listensOnLoopbackOnly_data()
                                             << false;
     QTest::newRow("gateway, other address as --listen")
         << gateway << QStringList{"--listen", "192.0.2.10", "--port", "5000"} << false;
+    const QString module = QStringLiteral("/tools/gateway-module-standin/orvo-gateway-module-standin");
+    const QStringList noUdp = {"--port", "0", "--search-port", "0", "--plc-port", "0"};
+    QTest::newRow("gateway module, loopback") << module << QStringList{"--host", "127.0.25.60"} + noUdp << true;
+    QTest::newRow("gateway module, other address") << module << QStringList{"--host", "192.0.2.10"} + noUdp
+                                                   << false;
+    QTest::newRow("gateway module, any address") << module << QStringList{"--host", "0.0.0.0"} + noUdp << false;
 }
 
 void TestStandinHosts::listensOnLoopbackOnly()

@@ -1941,4 +1941,319 @@ Please wait</source>
         <translation>检查出错</translation>
     </message>
 </context>
+<context>
+    <name>LocalDeviceListWidget</name>
+    <message>
+        <source>Local devices(Only support GX7105)</source>
+        <translation>本地设备（仅支持GX7105）</translation>
+    </message>
+    <message>
+        <source>Local IP：
+%1</source>
+        <translation>本机IP：
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>AddressValidation</name>
+    <message>
+        <source>Invaild IP.</source>
+        <translation>无效的IP。</translation>
+    </message>
+    <message>
+        <source>Invaild subnet mask.</source>
+        <translation>无效的子网掩码。</translation>
+    </message>
+    <message>
+        <source>The subnet mask is invalid for the specified IP.</source>
+        <translation>子网掩码对指定的IP无效。</translation>
+    </message>
+    <message>
+        <source>The combination of IP address and subnet mask is invalid. All of the bytes in the host address section of the IP address are set to 0. Please enter a valid IP address and subnet mask combination.</source>
+        <translation>IP地址和子网掩码的组合无效。IP地址中主机地址部分的所有字节都为0。请输入有效的IP地址和子网掩码组合。</translation>
+    </message>
+    <message>
+        <source>The combination of IP address and subnet mask is invalid. All of the bytes in the host address section of the IP address are set to 1. Please enter a valid IP address and subnet mask combination.</source>
+        <translation>IP地址和子网掩码的组合无效。IP地址中主机地址部分的所有字节都为1。请输入有效的IP地址和子网掩码组合。</translation>
+    </message>
+    <message>
+        <source>Invalid gateway.</source>
+        <translation>无效的网关。</translation>
+    </message>
+    <message>
+        <source>The gateway is invalid for the specified IP.</source>
+        <translation>网关对指定的IP无效。</translation>
+    </message>
+    <message>
+        <source>Invalid DNS.</source>
+        <translation>无效的DNS。</translation>
+    </message>
+</context>
+<context>
+    <name>LocalDeviceInfoPage</name>
+    <message>
+        <source>Can not connect to WIFI model!</source>
+        <translation>无法连接到WIFI模块！</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Operation failed. The password error.</source>
+        <translation>操作失败，密码错误。</translation>
+    </message>
+    <message>
+        <source>Local Devices Config</source>
+        <translation>本地设备配置</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Remote</source>
+        <translation>远程</translation>
+    </message>
+    <message>
+        <source>WLAN</source>
+        <translation>WLAN</translation>
+    </message>
+    <message>
+        <source>MTCP</source>
+        <translation>MTCP</translation>
+    </message>
+    <message>
+        <source>WIFI: </source>
+        <translation>WIFI：</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>Work Mode: </source>
+        <translation>工作模式：</translation>
+    </message>
+    <message>
+        <source>AP</source>
+        <translation>AP</translation>
+    </message>
+    <message>
+        <source>STA</source>
+        <translation>STA</translation>
+    </message>
+    <message>
+        <source>Encrypt: </source>
+        <translation>加密：</translation>
+    </message>
+    <message>
+        <source>SSID: </source>
+        <translation>SSID：</translation>
+    </message>
+    <message>
+        <source>Password: </source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>DHCP: </source>
+        <translation>DHCP：</translation>
+    </message>
+    <message>
+        <source>Dynamic</source>
+        <translation>动态</translation>
+    </message>
+    <message>
+        <source>Static </source>
+        <translation>静态</translation>
+    </message>
+    <message>
+        <source>IP: </source>
+        <translation>IP：</translation>
+    </message>
+    <message>
+        <source>Mask: </source>
+        <translation>掩码：</translation>
+    </message>
+    <message>
+        <source>DNS: </source>
+        <translation>DNS：</translation>
+    </message>
+    <message>
+        <source>Alt DNS: </source>
+        <translation>备用DNS：</translation>
+    </message>
+    <message>
+        <source>Gateway: </source>
+        <translation>网关：</translation>
+    </message>
+    <message>
+        <source>Device Name: </source>
+        <translation>设备名称：</translation>
+    </message>
+    <message>
+        <source>Version: </source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>Group Name: </source>
+        <translation>群组名称：</translation>
+    </message>
+    <message>
+        <source>Old Password: </source>
+        <translation>旧密码：</translation>
+    </message>
+    <message>
+        <source>New Password: </source>
+        <translation>新密码：</translation>
+    </message>
+    <message>
+        <source>Verify Password: </source>
+        <translation>确认密码：</translation>
+    </message>
+    <message>
+        <source>Input when need change</source>
+        <translation>需要修改时输入</translation>
+    </message>
+    <message>
+        <source>Sever Domain: </source>
+        <translation>服务器域名：</translation>
+    </message>
+    <message>
+        <source>Alt Domain: </source>
+        <translation>备用域名：</translation>
+    </message>
+    <message>
+        <source>Server Port: </source>
+        <translation>服务器端口：</translation>
+    </message>
+    <message>
+        <source>Reset Device Password</source>
+        <translation>重置设备密码</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>扫描</translation>
+    </message>
+    <message>
+        <source>Recently</source>
+        <translation>最近</translation>
+    </message>
+    <message>
+        <source>Modbus TCP Port: </source>
+        <translation>Modbus TCP端口：</translation>
+    </message>
+    <message>
+        <source>RS485 Baud Rate: </source>
+        <translation>RS485波特率：</translation>
+    </message>
+    <message>
+        <source>RS485 Data Bits: </source>
+        <translation>RS485数据位：</translation>
+    </message>
+    <message>
+        <source>RS485 Stop Bits:</source>
+        <translation>RS485停止位：</translation>
+    </message>
+    <message>
+        <source>RS485 Parity: </source>
+        <translation>RS485校验：</translation>
+    </message>
+    <message>
+        <source>reading status...</source>
+        <translation>正在读取状态...</translation>
+    </message>
+    <message>
+        <source>SSID can not be empty.</source>
+        <translation>SSID不能为空。</translation>
+    </message>
+    <message>
+        <source>The AP password length can not be less than 8.</source>
+        <translation>AP密码长度不能少于8位。</translation>
+    </message>
+    <message>
+        <source>Modify the general parameter will restart the device. Are you sure to continue?</source>
+        <translation>修改常规参数将重启设备，确定继续吗？</translation>
+    </message>
+    <message>
+        <source>The device name can not be empty.</source>
+        <translation>设备名称不能为空。</translation>
+    </message>
+    <message>
+        <source>The length of group name must be %1~%2.</source>
+        <translation>群组名称长度必须为%1~%2。</translation>
+    </message>
+    <message>
+        <source>Old and new passwords can not be the same.</source>
+        <translation>新旧密码不能相同。</translation>
+    </message>
+    <message>
+        <source>The new password verification failed.</source>
+        <translation>新密码确认失败。</translation>
+    </message>
+    <message>
+        <source>To change the password, you must enter the correct old password.</source>
+        <translation>要修改密码，必须输入正确的旧密码。</translation>
+    </message>
+    <message>
+        <source>Modify the parameters of the remote device?</source>
+        <translation>修改远程设备的参数吗？</translation>
+    </message>
+    <message>
+        <source>Connect to another WIFI?</source>
+        <translation>连接到其他WIFI吗？</translation>
+    </message>
+    <message>
+        <source>MODBUS TCP port can not be empty.</source>
+        <translation>MODBUS TCP端口不能为空。</translation>
+    </message>
+    <message>
+        <source>MODBUS TCP port can not be 23, 53 and 36350.</source>
+        <translation>MODBUS TCP端口不能为23、53和36350。</translation>
+    </message>
+    <message>
+        <source>Modify the parameters of MODBUS TCP?</source>
+        <translation>修改MODBUS TCP的参数吗？</translation>
+    </message>
+    <message>
+        <source>When the operation is successful, the device will restart and the password will reset. Continue?</source>
+        <translation>操作成功后设备将重启，密码将被重置。继续吗？</translation>
+    </message>
+    <message>
+        <source>Save setting to file, please wait!</source>
+        <translation>正在保存设置到文件，请稍候！</translation>
+    </message>
+    <message>
+        <source>Getting AP list nearby, please wait!</source>
+        <translation>正在获取附近的AP列表，请稍候！</translation>
+    </message>
+    <message>
+        <source>NONE</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>signal intensity: %1</source>
+        <translation>信号强度：%1</translation>
+    </message>
+    <message>
+        <source>Loading setting from file, please wait!</source>
+        <translation>正在从文件加载设置，请稍候！</translation>
+    </message>
+    <message>
+        <source>Connecting to selected AP, please wait!</source>
+        <translation>正在连接所选AP，请稍候！</translation>
+    </message>
+</context>
 </TS>

@@ -6,6 +6,8 @@
 #include "GroupDevInfoTable.h"
 #include "GroupUserInfoTable.h"
 #include "HintMsgPage.h"
+#include "LocalDeviceInfoPage.h"
+#include "LocalDeviceListWidget.h"
 #include "LocalMsgCode.h"
 #include "MorePage.h"
 #include "MyDeviceInfo.h"
@@ -102,7 +104,10 @@ DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKin
     buttonRowHeight = buttonRow->height() + 1;
 
     const int h = contentHeight() - buttonRowHeight;
-    localDeviceList = makeEmptySection(this, pageWidth(), h);
+    localDeviceList = new LocalDeviceListWidget(this, h);
+    connect(localDeviceList, &LocalDeviceListWidget::signal_editLocalDevicePage, this,
+            &DevicePage::on_btnSettingLocalDevicePage_clicked);
+    localDeviceList->hide();
     groupSection = makeEmptySection(this, pageWidth(), h);
     if (!myDeviceListWidget) {
         myDeviceListWidget = new MyDeviceListWidget(this, h);
@@ -133,6 +138,7 @@ DevicePage::~DevicePage()
     // Sub-pages first, while the page their destruction reports to is whole.
     delete deviceInfoPage.data();
     delete deviceRemovePage.data();
+    delete localDeviceInfoPage.data();
     delete myDeviceListWidget;
     myDeviceListWidget = nullptr;
 }
@@ -243,7 +249,7 @@ void DevicePage::retranslateUi()
     localButton->setText(tr("Local Devices"));
     groupButton->setText(tr("My Groups"));
     myDeviceButton->setText(tr("My Devices"));
-    localDeviceList->setText(tr("No local devices"));
+    localDeviceList->retranslate();
     groupSection->setText(tr("No groups"));
     if (myDeviceListWidget) {
         myDeviceListWidget->updateTitle();
@@ -325,8 +331,29 @@ void DevicePage::on_loginModeChange()
     stopAlarmSound();
     delete deviceInfoPage.data();
     delete deviceRemovePage.data();
+    delete localDeviceInfoPage.data();
     if (myDeviceListWidget)
         myDeviceListWidget->clearDevices();
+}
+
+void DevicePage::on_btnSettingLocalDevicePage_clicked(const QString& ip)
+{
+    delete localDeviceInfoPage.data();
+    localDeviceInfoPage = new LocalDeviceInfoPage(QHostAddress(ip), this);
+    connect(localDeviceInfoPage.data(), &LocalDeviceInfoPage::refreshDeviceList, this,
+            &DevicePage::on_clearLocalDeviceList);
+    openSubPage(localDeviceInfoPage);
+}
+
+LocalDeviceInfoPage* DevicePage::openLocalDeviceInfoPage() const
+{
+    return localDeviceInfoPage.data();
+}
+
+void DevicePage::on_clearLocalDeviceList()
+{
+    localDeviceList->clearDevices();
+    localDeviceList->slot_search();
 }
 
 void DevicePage::on_hintMsgPage(bool isJump)

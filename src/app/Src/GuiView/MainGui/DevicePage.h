@@ -10,6 +10,8 @@
 #include <QTimer>
 
 class HintMsgPage;
+class LocalDeviceInfoPage;
+class LocalDeviceListWidget;
 class MyDeviceInfo;
 class MyDeviceInfoList;
 class MyDeviceInfoPage;
@@ -63,6 +65,8 @@ public:
     static MyDeviceListWidget* myDeviceList() { return myDeviceListWidget; }
     MyDeviceInfoPage* openDeviceInfoPage() const;
     MyDeviceRemovePage* openDeviceRemovePage() const;
+    LocalDeviceListWidget* localDevices() const { return localDeviceList; }
+    LocalDeviceInfoPage* openLocalDeviceInfoPage() const;
 
     // The main window hands over the ids of the last login reply.
     void setLoginIdList(const QList<quint64>& ids) { m_loginIds = ids; }
@@ -117,6 +121,8 @@ public slots:
     void viewMyDeviceInfo(MyDeviceInfo* info);
     void myDeviceRemove(MyDeviceInfo* info);
     void on_deleteSubPages();
+    void on_btnSettingLocalDevicePage_clicked(const QString& ip);
+    void on_clearLocalDeviceList();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -140,8 +146,9 @@ private:
     int buttonRowHeight = 0;
     QVBoxLayout* contentLayout = nullptr;
     QWidget* currentSection = nullptr;
-    // Empty states in the places of the three section lists.
-    QLabel* localDeviceList = nullptr;
+    LocalDeviceListWidget* localDeviceList = nullptr;
+    QPointer<LocalDeviceInfoPage> localDeviceInfoPage;
+    // Empty states in the places of the section lists still to come.
     QLabel* groupSection = nullptr;
     QPointer<MyDeviceInfoPage> deviceInfoPage;
     QPointer<MyDeviceRemovePage> deviceRemovePage;
