@@ -7,6 +7,9 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QtTest>
@@ -36,6 +39,7 @@ private slots:
     void graphicSwitchFollowsTag();
     void pictures_data();
     void pictures();
+    void metafileLikeWmf2gd();
     void buttonChangeAndCaption();
     void paintsEveryType();
 
@@ -81,6 +85,33 @@ void pressKey(QGraphicsScene &scene, QGraphicsItem *item, QEvent::Type type, int
     scene.sendEvent(item, &e);
 }
 
+// A rectangle, the outline of an ellipse and a thick polyline on a white
+// 200 x 100 ground (libwmf fits what is drawn into its picture, and its
+// GD renderer leaves ellipses unfilled).
+QByteArray drawing()
+{
+    WmfWriter w(QRect(0, 0, 200, 100));
+    w.windowOrg(QPoint(0, 0));
+    w.windowExt(QSize(200, 100));
+    w.brush(0x00FFFFFF);
+    w.pen(0, 0, 5);
+    w.select(0);
+    w.select(1);
+    w.rectangle(QRect(0, 0, 200, 100));
+    w.brush(0x0000C000);
+    w.select(2);
+    w.rectangle(QRect(10, 10, 60, 40));
+    w.brush(0x00FFFFFF);
+    w.pen(0x00000000, 6);
+    w.select(3);
+    w.select(4);
+    w.ellipse(QRect(110, 10, 80, 80));
+    w.pen(0x000000FF, 8);
+    w.select(5);
+    w.polyline({QPoint(10, 80), QPoint(50, 60), QPoint(90, 80)});
+    return w.bytes();
+}
+
 QImage render(QGraphicsScene &scene, const QRectF &area)
 {
     QImage img(area.size().toSize(), QImage::Format_ARGB32);
@@ -102,6 +133,7 @@ void TestButtonFamily::init()
     picture.rectangle(QRect(0, 0, 100, 100));
     rig->fixture.writer.resources.insert(QStringLiteral("images/red.wmf"), picture.bytes());
     rig->fixture.writer.resources.insert(QStringLiteral("images/bad.wmf"), QByteArray("not a metafile"));
+    rig->fixture.writer.resources.insert(QStringLiteral("images/drawing.wmf"), drawing());
     QImage green(8, 8, QImage::Format_ARGB32);
     green.fill(Qt::green);
     QByteArray png;
@@ -494,6 +526,37 @@ public:
     }
 };
 } // namespace
+
+void TestButtonFamily::metafileLikeWmf2gd()
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("wmf2gd"));
+    if (tool.isEmpty())
+        QSKIP("wmf2gd (libwmf-bin) is not installed");
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("drawing.wmf")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(drawing());
+    f.close();
+    const QString png = dir.filePath(QStringLiteral("drawing.png"));
+    QProcess p;
+    p.start(tool, {QStringLiteral("-t"), QStringLiteral("png"), QStringLiteral("-o"), png, f.fileName()});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QImage reference = QImage(png).scaled(200, 100).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!reference.isNull());
+    Button b;
+    b.setGeometry(QRectF(0, 0, 200, 100));
+    b.setProperty("iconName", QStringLiteral("drawing.wmf"));
+    QVERIFY(!b.icon().isNull());
+    const QImage ours = b.icon().pixmap(QSize(200, 100)).toImage();
+    QCOMPARE(ours.size(), QSize(200, 100));
+    // Inside the rectangle, on the ellipse and the polyline, and beside them.
+    const QList<QPoint> probes{{40, 30}, {111, 50}, {150, 11}, {188, 50}, {50, 62}, {20, 77}, {80, 77}, {90, 40}, {5, 95}, {100, 50}};
+    for (const QPoint &at : probes) {
+        const QRgb mine = qAlpha(ours.pixel(at)) == 0 ? qRgb(255, 255, 255) : ours.pixel(at);
+        QVERIFY2(QColor(mine).name() == QColor(reference.pixel(at)).name(), qPrintable(QStringLiteral("at %1,%2: %3 vs %4 (reference %5x%6)").arg(at.x()).arg(at.y()).arg(QColor(mine).name(), QColor(reference.pixel(at)).name()).arg(QImage(png).width()).arg(QImage(png).height())));
+    }
+}
 
 void TestButtonFamily::buttonChangeAndCaption()
 {
