@@ -6,7 +6,6 @@
 
 namespace {
 constexpr int MaxBits = 23648;
-constexpr unsigned char Function = 0x20;
 
 // Error-correction codewords per block and the block count, by level (L,
 // M, Q, H) and version; with the symbol's total codewords they give every
@@ -153,6 +152,7 @@ int eciBits() { return 4 + 8; }
 QRCodeEncoder::QRCodeEncoder()
 {
     std::memset(m_modules, 0, sizeof m_modules);
+    std::memset(m_function, 0, sizeof m_function);
     std::memset(m_bits, 0, sizeof m_bits);
 }
 
@@ -467,15 +467,13 @@ bool QRCodeEncoder::encodeData(int level, int version, bool autoExtend, int mask
     m_mask = mask;
     applyMask(mask);
     placeFormat(mask);
-    for (int x = 0; x < m_moduleCount; ++x)
-        for (int y = 0; y < m_moduleCount; ++y)
-            m_modules[x][y] &= 1;
     return true;
 }
 
 void QRCodeEncoder::setFunction(int x, int y, bool dark)
 {
-    m_modules[x][y] = static_cast<unsigned char>(Function | (dark ? 1 : 0));
+    m_modules[x][y] = dark ? 1 : 0;
+    m_function[x][y] = 1;
 }
 
 void QRCodeEncoder::placeFinder(int cx, int cy)
@@ -565,8 +563,10 @@ void QRCodeEncoder::placeVersion()
 void QRCodeEncoder::buildMatrix()
 {
     const int n = m_moduleCount;
-    for (int x = 0; x < n; ++x)
+    for (int x = 0; x < n; ++x) {
         std::memset(m_modules[x], 0, size_t(n));
+        std::memset(m_function[x], 0, size_t(n));
+    }
     placeFunctionPatterns();
     const int bitsTotal = int(m_codewords.size()) * 8;
     int i = 0;
@@ -578,7 +578,7 @@ void QRCodeEncoder::buildMatrix()
             const int y = upward ? n - 1 - vert : vert;
             for (int j = 0; j < 2; ++j) {
                 const int x = right - j;
-                if (m_modules[x][y] & Function)
+                if (m_function[x][y])
                     continue;
                 if (i < bitsTotal) {
                     m_modules[x][y] = (m_codewords[size_t(i >> 3)] >> (7 - (i & 7))) & 1;
@@ -589,70 +589,95 @@ void QRCodeEncoder::buildMatrix()
     }
 }
 
+namespace {
+template <typename Flip>
+void flipData(unsigned char (&modules)[177][177], const unsigned char (&function)[177][177], int n, Flip flip)
+{
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y)
+            if (!function[x][y] && flip(x, y))
+                modules[x][y] ^= 1;
+}
+} // namespace
+
 void QRCodeEncoder::applyMask(int mask)
 {
     const int n = m_moduleCount;
-    for (int x = 0; x < n; ++x) {
-        for (int y = 0; y < n; ++y) {
-            if (m_modules[x][y] & Function)
-                continue;
-            bool flip;
-            switch (mask) {
-            case 0: flip = (x + y) % 2 == 0; break;
-            case 1: flip = y % 2 == 0; break;
-            case 2: flip = x % 3 == 0; break;
-            case 3: flip = (x + y) % 3 == 0; break;
-            case 4: flip = (x / 3 + y / 2) % 2 == 0; break;
-            case 5: flip = x * y % 2 + x * y % 3 == 0; break;
-            case 6: flip = (x * y % 2 + x * y % 3) % 2 == 0; break;
-            default: flip = ((x + y) % 2 + x * y % 3) % 2 == 0; break;
-            }
-            if (flip)
-                m_modules[x][y] ^= 1;
-        }
+    switch (mask) {
+    case 0: flipData(m_modules, m_function, n, [](int x, int y) { return (x + y) % 2 == 0; }); break;
+    case 1: flipData(m_modules, m_function, n, [](int, int y) { return y % 2 == 0; }); break;
+    case 2: flipData(m_modules, m_function, n, [](int x, int) { return x % 3 == 0; }); break;
+    case 3: flipData(m_modules, m_function, n, [](int x, int y) { return (x + y) % 3 == 0; }); break;
+    case 4: flipData(m_modules, m_function, n, [](int x, int y) { return (x / 3 + y / 2) % 2 == 0; }); break;
+    case 5: flipData(m_modules, m_function, n, [](int x, int y) { return x * y % 2 + x * y % 3 == 0; }); break;
+    case 6:
+        flipData(m_modules, m_function, n, [](int x, int y) { return (x * y % 2 + x * y % 3) % 2 == 0; });
+        break;
+    default:
+        flipData(m_modules, m_function, n, [](int x, int y) { return ((x + y) % 2 + x * y % 3) % 2 == 0; });
+        break;
     }
 }
+
+namespace {
+// N1 and N3 of one row or column of n modules (1 dark, 0 light), from its
+// runs: the finder-like pattern is the dark-light-dark-light-dark runs
+// 1, 1, 3, 1, 1, with light (or the edge) on both sides.
+int linePenalty(const unsigned char *line, int n)
+{
+    int runs[178];
+    int count = 0;
+    int run = 1;
+    for (int b = 1; b < n; ++b) {
+        if (line[b] == line[b - 1]) {
+            ++run;
+        } else {
+            runs[count++] = run;
+            run = 1;
+        }
+    }
+    runs[count++] = run;
+    int score = 0;
+    for (int i = 0; i < count; ++i)
+        if (runs[i] >= 5)
+            score += runs[i] - 2;
+    // Run i is dark when its colour equals the first module's with even i.
+    const bool firstDark = line[0] != 0;
+    for (int i = 0; i + 5 <= count; ++i) {
+        const bool dark = (i % 2 == 0) == firstDark;
+        if (!dark || runs[i] != 1 || runs[i + 1] != 1 || runs[i + 2] != 3 || runs[i + 3] != 1 || runs[i + 4] != 1)
+            continue;
+        // Outside the symbol counts as light, so an edge run reaches on.
+        const bool before = i == 0 || runs[i - 1] >= 4 || i - 1 == 0;
+        const bool after = i + 5 == count || runs[i + 5] >= 4 || i + 5 == count - 1;
+        if (before || after)
+            score += 40;
+    }
+    return score;
+}
+} // namespace
 
 int QRCodeEncoder::penalty() const
 {
     const int n = m_moduleCount;
-    int score = 0;
+    unsigned char rows[177 * 177];
     int dark = 0;
-    // Lines: rows (horizontal) then columns.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int a = 0; a < n; ++a) {
-            const auto at = [this, pass, a](int b) {
-                return pass == 0 ? (m_modules[b][a] & 1) != 0 : (m_modules[a][b] & 1) != 0;
-            };
-            const auto light = [&at, n](int b) { return b < 0 || b >= n || !at(b); };
-            int run = 1;
-            for (int b = 1; b <= n; ++b) {
-                if (b < n && at(b) == at(b - 1)) {
-                    ++run;
-                    continue;
-                }
-                if (run >= 5)
-                    score += run - 2;
-                run = 1;
-            }
-            for (int b = 0; b + 7 <= n; ++b) {
-                if (!(at(b) && !at(b + 1) && at(b + 2) && at(b + 3) && at(b + 4) && !at(b + 5) && at(b + 6)))
-                    continue;
-                if (!light(b - 1) || !light(b + 7))
-                    continue;
-                const bool before = light(b - 2) && light(b - 3) && light(b - 4);
-                const bool after = light(b + 8) && light(b + 9) && light(b + 10);
-                if (before || after)
-                    score += 40;
-            }
+    for (int x = 0; x < n; ++x) {
+        const unsigned char *column = m_modules[x];
+        for (int y = 0; y < n; ++y) {
+            rows[y * n + x] = column[y];
+            dark += column[y];
         }
     }
-    for (int x = 0; x < n; ++x) {
-        for (int y = 0; y < n; ++y) {
-            const int v = m_modules[x][y] & 1;
-            dark += v;
-            if (x + 1 < n && y + 1 < n && (m_modules[x + 1][y] & 1) == v && (m_modules[x][y + 1] & 1) == v
-                && (m_modules[x + 1][y + 1] & 1) == v)
+    int score = 0;
+    for (int a = 0; a < n; ++a)
+        score += linePenalty(rows + a * n, n) + linePenalty(m_modules[a], n);
+    for (int y = 0; y + 1 < n; ++y) {
+        const unsigned char *r0 = rows + y * n;
+        const unsigned char *r1 = r0 + n;
+        for (int x = 0; x + 1 < n; ++x) {
+            const unsigned char v = r0[x];
+            if (r0[x + 1] == v && r1[x] == v && r1[x + 1] == v)
                 score += 3;
         }
     }

@@ -66,7 +66,8 @@ private:
     bool m_eci = false;
     const unsigned char *m_data = nullptr;
     int m_length = 0;
-    unsigned char m_modules[177][177];
+    unsigned char m_modules[177][177]; // 1 dark, 0 light
+    unsigned char m_function[177][177]; // 1 where data may not go
     unsigned char m_bits[2956 + 4];
     int m_bitCount = 0;
     int m_dataBits = 0;
