@@ -1,17 +1,26 @@
+#include "Button.h"
 #include "Clock.h"
+#include "GraphicSwitch.h"
+#include "OpenGLItem.h"
+#include "QRCode.h"
+#include "TextSwitch.h"
 #include "ItemRig.h"
 #include "ShapeItemAnimation.h"
 #include "SimpleForm.h"
 #include "WaterFlow.h"
 
 #include <QTimer>
+#include <memory>
 #include <QtTest>
 
-// Water flow, simple form and clock painted into pictures, probed by pixel.
+// The display items' defaults as the screen loader reads them by name, and
+// water flow, simple form and clock painted into pictures, probed by pixel.
 class TestFlowFormClock : public QObject
 {
     Q_OBJECT
 private slots:
+    void defaultsByName_data();
+    void defaultsByName();
     void waterFlowGapPerPhase_data();
     void waterFlowGapPerPhase();
     void waterFlowTag_data();
@@ -54,6 +63,82 @@ public:
     explicit FixedClock(const QTime &t) { setDateTime(QDateTime(QDate(2026, 1, 1), t)); }
 };
 } // namespace
+
+QObject *makeItem(const QString &className)
+{
+    if (className == QLatin1String("Button"))
+        return new Button;
+    if (className == QLatin1String("TextSwitch"))
+        return new TextSwitch;
+    if (className == QLatin1String("GraphicSwitch"))
+        return new GraphicSwitch;
+    if (className == QLatin1String("QRCode"))
+        return new QRCode;
+    if (className == QLatin1String("WaterFlow"))
+        return new WaterFlow;
+    if (className == QLatin1String("SimpleForm"))
+        return new SimpleForm;
+    if (className == QLatin1String("Clock"))
+        return new Clock;
+    return new OpenGLItem;
+}
+
+void TestFlowFormClock::defaultsByName_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariantMap>("defaults");
+    const int rect = QGraphicsRectItem::Type;
+    QTest::newRow("Button") << "Button" << 0x10003
+                            << QVariantMap{{"buttonMode", 0}, {"showText", false}, {"isOnTextEnable", false},
+                                           {"onText", "Text"}, {"isTransparent", false}, {"checkable", false},
+                                           {"animated", true}, {"flat", false}, {"iconName", ""}};
+    QTest::newRow("TextSwitch") << "TextSwitch" << 0x10003
+                                << QVariantMap{{"onText", "1"}, {"text", "0"}, {"tagId", -1}, {"onValue", 1},
+                                               {"upperLimitColor", QColor(Qt::red)},
+                                               {"lowerLimitColor", QColor(Qt::yellow)}, {"initialized", false},
+                                               {"buttonType", 0}, {"checkable", true}, {"checked", false}};
+    QTest::newRow("GraphicSwitch") << "GraphicSwitch" << 0x10003
+                                   << QVariantMap{{"text", "Text"}, {"onText", "Text"}, {"onValue", 1},
+                                                  {"showText", false}, {"isTransparent", false},
+                                                  {"checkable", true}, {"tagId", -1}};
+    QTest::newRow("QRCode") << "QRCode" << 0x10019
+                            << QVariantMap{{"QRCodeString", "Text"}, {"QRCodeVersion", 0}, {"QRCodeLevel", 3},
+                                           {"QRCodeBorderWidth", 1}, {"QRCodeUseConstantText", true}};
+    QTest::newRow("WaterFlow") << "WaterFlow" << 0x10016
+                               << QVariantMap{{"waterBlkFgd", QColor(Qt::blue)}, {"waterBlkBgd", QColor(Qt::white)},
+                                              {"borderLineColor", QColor(Qt::black)}, {"hasBorderLine", true},
+                                              {"flowDirection", true}, {"isHorizonal", true}, {"blockNum", 3},
+                                              {"intervalTime", 1000}};
+    QTest::newRow("SimpleForm") << "SimpleForm" << 0x10017
+                                << QVariantMap{{"columnNum", 4}, {"rowNum", 3}};
+    QTest::newRow("Clock") << "Clock" << 0x1000a
+                           << QVariantMap{{"faceColor", QColor(Qt::white)}, {"digitColor", QColor(Qt::darkMagenta)},
+                                          {"borderColor", QColor(50, 95, 162)}, {"markColor", QColor(Qt::black)},
+                                          {"handColor", QColor(Qt::darkMagenta)}, {"isTransparent", true}};
+    QTest::newRow("OpenGLItem") << "OpenGLItem" << rect << QVariantMap{{"tagId", -1}};
+}
+
+void TestFlowFormClock::defaultsByName()
+{
+    QFETCH(QString, className);
+    QFETCH(QVariantMap, defaults);
+    std::unique_ptr<QObject> item(makeItem(className));
+    QCOMPARE(QString::fromLatin1(item->metaObject()->className()), className);
+    QTEST(dynamic_cast<QGraphicsItem *>(item.get())->type(), "type");
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
+        QVariant got = item->property(it.key().toLatin1());
+        QVERIFY2(got.isValid(), qPrintable(it.key()));
+        QVariant want = it.value();
+        if (got.userType() != want.userType())
+            QVERIFY(want.convert(got.userType()) || got.convert(want.userType()));
+        QVERIFY2(got == want || got.toString() == want.toString(),
+                 qPrintable(QStringLiteral("%1: %2").arg(it.key(), got.toString())));
+    }
+    // Written by name as the screen loader writes them.
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+        QVERIFY(item->setProperty(it.key().toLatin1(), item->property(it.key().toLatin1())));
+}
 
 void TestFlowFormClock::waterFlowGapPerPhase_data()
 {
