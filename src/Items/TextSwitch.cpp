@@ -41,6 +41,12 @@ void TextSwitch::slot_tagValueChanged(const QVariant &value, int state)
 {
     if (inInactiveScene())
         return;
+    // Without `initialized` the normal look is the one the switch has now,
+    // so leaving a limit state does not turn it black.
+    if (!m_normalFillColor.isValid())
+        m_normalFillColor = brush().color();
+    if (!m_normalFrameColor.isValid())
+        m_normalFrameColor = pen().color();
     QColor colour = m_normalFillColor;
     bool flash = false;
     if (state == 1 || state == 4) {

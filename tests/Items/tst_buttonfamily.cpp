@@ -428,6 +428,12 @@ void TestButtonFamily::textSwitchIgnoresInvalidAndInactive()
     QApplication::sendEvent(&rig->scene, &off);
     s->slot_tagValueChanged(0, 0);
     QVERIFY(s->isChecked());
+    QCOMPARE(s->brush().color(), QColor(Qt::red));
+    // Never initialized: back to the look it had before the limit.
+    rig->activate();
+    s->slot_tagValueChanged(1, 0);
+    QCOMPARE(s->brush().color(), QColor(236, 233, 216));
+    QCOMPARE(s->pen().color(), QColor(Qt::black));
     // Without a tag a press toggles and signals but writes nothing.
     rig->activate();
     rig->plc()->clearWrites();
