@@ -450,9 +450,17 @@ bool QRCodeEncoder::encodeData(int level, int version, bool autoExtend, int mask
     buildMatrix();
 
     if (mask < 0) {
+        // Each mask is tried on a fresh copy of the unmasked symbol.
+        const int n = m_moduleCount;
+        std::vector<unsigned char> unmasked(size_t(n) * size_t(n));
+        for (int x = 0; x < n; ++x)
+            std::memcpy(&unmasked[size_t(x) * size_t(n)], m_modules[x], size_t(n));
         int best = 0;
         int bestScore = 0;
         for (int m = 0; m < 8; ++m) {
+            if (m > 0)
+                for (int x = 0; x < n; ++x)
+                    std::memcpy(m_modules[x], &unmasked[size_t(x) * size_t(n)], size_t(n));
             applyMask(m);
             placeFormat(m);
             const int score = penalty();
@@ -460,8 +468,9 @@ bool QRCodeEncoder::encodeData(int level, int version, bool autoExtend, int mask
                 best = m;
                 bestScore = score;
             }
-            applyMask(m);
         }
+        for (int x = 0; x < n; ++x)
+            std::memcpy(m_modules[x], &unmasked[size_t(x) * size_t(n)], size_t(n));
         mask = best;
     }
     m_mask = mask;
