@@ -319,6 +319,31 @@ void TestOpenGLItem::openGLStageFollowsView()
     item.viewOperation(10);
     const QImage zoomed = render();
     QVERIFY(count(zoomed, qRgb(255, 0, 0)) > count(top, qRgb(255, 0, 0)) * 3 / 2);
+    // Panning by dragging moves the drawing with the mouse.
+    const auto centreX = [](const QImage &img, QRgb want) {
+        qint64 sum = 0;
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                if (qAbs(qRed(c) - qRed(want)) < 40 && qAbs(qGreen(c) - qGreen(want)) < 40
+                    && qAbs(qBlue(c) - qBlue(want)) < 40) {
+                    sum += x;
+                    ++n;
+                }
+            }
+        return n ? double(sum) / n : -1.0;
+    };
+    item.viewOperation(11);
+    const QImage unpanned = render();
+    QGraphicsScene events(0, 0, 400, 400);
+    events.addItem(&item);
+    send(events, &item, QEvent::GraphicsSceneMousePress, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton);
+    send(events, &item, QEvent::GraphicsSceneMouseMove, QPointF(130, 100), Qt::NoButton, Qt::LeftButton);
+    send(events, &item, QEvent::GraphicsSceneMouseRelease, QPointF(130, 100), Qt::LeftButton, Qt::NoButton);
+    events.removeItem(&item);
+    const QImage panned = render();
+    QVERIFY(qAbs(centreX(panned, qRgb(255, 0, 0)) - centreX(unpanned, qRgb(255, 0, 0)) - 30) < 3);
     // A reset empties the path.
     item.resetPath();
     const QImage empty = render();
