@@ -51,6 +51,14 @@ void WmfWriter::polygon(const QList<QPoint> &points)
     record(0x0324, p);
 }
 
+void WmfWriter::polyline(const QList<QPoint> &points)
+{
+    QList<qint16> p{qint16(points.size())};
+    for (const QPoint &pt : points)
+        p << qint16(pt.x()) << qint16(pt.y());
+    record(0x0325, p);
+}
+
 void WmfWriter::line(QPoint from, QPoint to)
 {
     record(0x0214, {qint16(from.y()), qint16(from.x())});

@@ -21,6 +21,7 @@ public:
     void rectangle(const QRect &r);
     void ellipse(const QRect &r);
     void polygon(const QList<QPoint> &points);
+    void polyline(const QList<QPoint> &points);
     void line(QPoint from, QPoint to);
     QByteArray bytes() const;
 

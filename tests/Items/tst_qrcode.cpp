@@ -1,0 +1,520 @@
+#include "ItemRig.h"
+#include "QRCode.h"
+#include "QRCodeEncoder.h"
+#include "TagApi.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <qrencode.h>
+
+// The QR encoder against libqrencode, python3-qrcode and zbarimg, and the
+// QR item on a shown screen of a running project.
+class TestQRCode : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sameAsLibqrencode_data();
+    void sameAsLibqrencode();
+    void forcedMasksSameAsPythonQrcode_data();
+    void forcedMasksSameAsPythonQrcode();
+    void goldenPenalties();
+    void limits_data();
+    void limits();
+    void segments_data();
+    void segments();
+    void zbarReadsItem_data();
+    void zbarReadsItem();
+    void zbarReadsShiftJisKanji();
+    void itemGeometry();
+    void tagMode();
+    void noRepaintOfItsOwn();
+};
+
+namespace {
+using Matrix = QVector<QVector<bool>>; // [y][x]
+
+Matrix ours(const QRCodeEncoder &e)
+{
+    Matrix m(e.moduleCount(), QVector<bool>(e.moduleCount()));
+    for (int y = 0; y < e.moduleCount(); ++y)
+        for (int x = 0; x < e.moduleCount(); ++x)
+            m[y][x] = e.isDark(x, y);
+    return m;
+}
+
+// The mask a symbol was made with, from its format information.
+int formatMask(const Matrix &m)
+{
+    const QList<QPoint> at{{8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {8, 7}, {8, 8},
+                           {7, 8}, {5, 8}, {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8}};
+    int bits = 0;
+    for (int i = 0; i < 15; ++i)
+        bits |= int(m[at[i].y()][at[i].x()]) << i;
+    return ((bits ^ 0x5412) >> 10) & 7;
+}
+
+// A scorer of our own over the four penalty rules, for the mask choice.
+int score(const Matrix &m)
+{
+    const int n = m.size();
+    int total = 0;
+    const auto lineAt = [&m](bool rows, int a, int b) { return rows ? m[a][b] : m[b][a]; };
+    for (bool rows : {true, false}) {
+        for (int a = 0; a < n; ++a) {
+            int b = 0;
+            while (b < n) {
+                int e = b;
+                while (e < n && lineAt(rows, a, e) == lineAt(rows, a, b))
+                    ++e;
+                if (e - b >= 5)
+                    total += e - b - 2;
+                b = e;
+            }
+            const auto lightAt = [&](int k) { return k < 0 || k >= n || !lineAt(rows, a, k); };
+            const bool finder[7] = {true, false, true, true, true, false, true};
+            for (int s = 0; s + 7 <= n; ++s) {
+                bool match = true;
+                for (int k = 0; k < 7 && match; ++k)
+                    match = lineAt(rows, a, s + k) == finder[k];
+                if (!match || !lightAt(s - 1) || !lightAt(s + 7))
+                    continue;
+                bool before = true, after = true;
+                for (int k = 1; k <= 4; ++k) {
+                    before = before && lightAt(s - k);
+                    after = after && lightAt(s + 6 + k);
+                }
+                if (before || after)
+                    total += 40;
+            }
+        }
+    }
+    int light = 0;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            light += m[y][x] ? 0 : 1;
+            if (x + 1 < n && y + 1 < n && m[y][x] == m[y][x + 1] && m[y][x] == m[y + 1][x]
+                && m[y][x] == m[y + 1][x + 1])
+                total += 3;
+        }
+    return total + qAbs(50 - light * 100 / (n * n)) / 5 * 10;
+}
+
+QString python()
+{
+    QString p = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    return p.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : p;
+}
+
+QString zbar()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+}
+
+// zbarimg's reading of a picture, raw bytes of the first symbol.
+QByteArray zbarRead(const QImage &img, bool binary = true)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("symbol.png"));
+    if (!img.save(file))
+        return "(not saved)";
+    QProcess p;
+    QStringList args{QStringLiteral("--raw"), QStringLiteral("-q"), file};
+    // Binary output gives the bytes of the symbol, UTF-8 for our ECI texts;
+    // kanji mode reads back only as converted text.
+    if (binary)
+        args.prepend(QStringLiteral("-Sbinary"));
+    p.start(zbar(), args);
+    if (!p.waitForFinished(60000))
+        return "(zbarimg hung)";
+    QByteArray out = p.readAllStandardOutput();
+    if (out.endsWith('\n'))
+        out.chop(1);
+    return out;
+}
+
+QImage scaled(const QImage &symbol, int factor)
+{
+    return symbol.scaled(symbol.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+const QList<int> someVersions{1, 2, 6, 7, 9, 10, 26, 27, 40};
+const char *const levelNames = "LMQH";
+
+void oneModeRows(const QList<int> &versions, const QList<int> &levels)
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("level");
+    const QList<QPair<const char *, QByteArray>> texts{{"digits", "0123456789012345"},
+                                                       {"capitals", "HELLO QR"},
+                                                       {"lower", "helloqr"}};
+    for (const auto &t : texts)
+        for (int v : versions)
+            for (int l : levels)
+                QTest::addRow("%s v%d %c", t.first, v, levelNames[l]) << t.second << v << l;
+}
+} // namespace
+
+void TestQRCode::sameAsLibqrencode_data()
+{
+    oneModeRows(someVersions, {0, 1, 2, 3});
+}
+
+void TestQRCode::sameAsLibqrencode()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, version);
+    QFETCH(int, level);
+    QRcode *ref = QRcode_encodeString(text.constData(), version, QRecLevel(level), QR_MODE_8, 1);
+    QVERIFY(ref);
+    Matrix theirs(ref->width, QVector<bool>(ref->width));
+    for (int y = 0; y < ref->width; ++y)
+        for (int x = 0; x < ref->width; ++x)
+            theirs[y][x] = ref->data[y * ref->width + x] & 1;
+    QCOMPARE(ref->version, version);
+    QRcode_free(ref);
+    const int mask = formatMask(theirs);
+    auto e = std::make_unique<QRCodeEncoder>();
+    QVERIFY(e->encodeData(level, version, true, mask, text));
+    QCOMPARE(e->version(), version);
+    QCOMPARE(e->moduleCount(), version * 4 + 17);
+    QVERIFY(ours(*e) == theirs);
+}
+
+void TestQRCode::forcedMasksSameAsPythonQrcode_data()
+{
+    oneModeRows({1, 7, 27}, {1, 3});
+}
+
+void TestQRCode::forcedMasksSameAsPythonQrcode()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, version);
+    QFETCH(int, level);
+    if (python().isEmpty())
+        QSKIP("python3 is not installed");
+    // python-qrcode names the levels by its own constants.
+    const char *const pyLevel[] = {"ERROR_CORRECT_L", "ERROR_CORRECT_M", "ERROR_CORRECT_Q", "ERROR_CORRECT_H"};
+    const QString script = QStringLiteral(
+        "import sys, qrcode\n"
+        "for m in range(8):\n"
+        "    q = qrcode.QRCode(version=%1, error_correction=qrcode.constants.%2, border=0, mask_pattern=m)\n"
+        "    q.add_data(sys.argv[1], optimize=0)\n"
+        "    q.make(fit=False)\n"
+        "    print(''.join('1' if c else '0' for row in q.get_matrix() for c in row))\n")
+                               .arg(version)
+                               .arg(QLatin1String(pyLevel[level]));
+    QProcess p;
+    p.start(python(), {QStringLiteral("-c"), script, QString::fromLatin1(text)});
+    QVERIFY(p.waitForFinished(60000));
+    if (p.exitCode() != 0 && p.readAllStandardError().contains("No module named"))
+        QSKIP("python3-qrcode is not installed");
+    const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(lines.size(), 8);
+    QList<int> scores;
+    for (int mask = 0; mask < 8; ++mask) {
+        auto e = std::make_unique<QRCodeEncoder>();
+        QVERIFY(e->encodeData(level, version, true, mask, text));
+        const Matrix m = ours(*e);
+        QByteArray flat;
+        for (const auto &row : m)
+            for (bool c : row)
+                flat += c ? '1' : '0';
+        QVERIFY2(flat == lines[mask], qPrintable(QStringLiteral("mask %1").arg(mask)));
+        QCOMPARE(e->penalty(), score(m));
+        scores << score(m);
+    }
+    auto e = std::make_unique<QRCodeEncoder>();
+    QVERIFY(e->encodeData(level, version, true, -1, text));
+    const int best = int(std::min_element(scores.begin(), scores.end()) - scores.begin());
+    QCOMPARE(e->mask(), best);
+}
+
+void TestQRCode::goldenPenalties()
+{
+    const QList<int> expected{1011, 1067, 1133, 1034, 1032, 1089, 1048, 1081};
+    QList<int> got;
+    for (int mask = 0; mask < 8; ++mask) {
+        auto e = std::make_unique<QRCodeEncoder>();
+        QVERIFY(e->encodeData(1, 0, true, mask, QByteArray("ABCDE 123")));
+        QCOMPARE(e->version(), 1);
+        got << e->penalty();
+    }
+    QCOMPARE(got, expected);
+    auto e = std::make_unique<QRCodeEncoder>();
+    QVERIFY(e->encodeData(1, 0, true, -1, QByteArray("ABCDE 123")));
+    QCOMPARE(e->mask(), 0);
+    QCOMPARE(e->moduleCount(), 21);
+    QCOMPARE(int(e->segments().size()), 1);
+    QCOMPARE(e->bitCount(), 63);
+}
+
+void TestQRCode::limits_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("autoExtend");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("result"); // the version, 0 for false
+    QTest::newRow("2953 bytes at L") << QByteArray(2953, 'a') << 0 << 0 << true << -1 << 40;
+    QTest::newRow("2954 bytes at L") << QByteArray(2954, 'a') << 0 << 0 << true << -1 << 0;
+    QTest::newRow("1273 bytes at H") << QByteArray(1273, 'a') << 3 << 0 << true << -1 << 40;
+    QTest::newRow("1274 bytes at H") << QByteArray(1274, 'a') << 3 << 0 << true << -1 << 0;
+    QTest::newRow("7089 digits at L") << QByteArray(7089, '7') << 0 << 0 << true << -1 << 40;
+    QTest::newRow("7090 digits at L") << QByteArray(7090, '7') << 0 << 0 << true << -1 << 0;
+    QTest::newRow("abc at v10") << QByteArray("abc") << 1 << 10 << false << -1 << 10;
+    // 80 bytes need version 5 at L.
+    QTest::newRow("v3 asked, v5 needed") << QByteArray(80, 'a') << 0 << 3 << true << -1 << 5;
+    QTest::newRow("v3 asked, no extend") << QByteArray(80, 'a') << 0 << 3 << false << -1 << 0;
+    QTest::newRow("empty") << QByteArray() << 0 << 0 << true << -1 << 0;
+    QTest::newRow("version 41") << QByteArray("abc") << 0 << 41 << true << -1 << 0;
+    QTest::newRow("version 40") << QByteArray("abc") << 0 << 40 << true << -1 << 40;
+    QTest::newRow("level -1") << QByteArray("abc") << -1 << 0 << true << -1 << 0;
+    QTest::newRow("level 4") << QByteArray("abc") << 4 << 0 << true << -1 << 0;
+    QTest::newRow("mask -2") << QByteArray("abc") << 0 << 0 << true << -2 << 0;
+    QTest::newRow("mask 8") << QByteArray("abc") << 0 << 0 << true << 8 << 0;
+    QTest::newRow("mask 7") << QByteArray("abc") << 0 << 0 << true << 7 << 1;
+}
+
+void TestQRCode::limits()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, level);
+    QFETCH(int, version);
+    QFETCH(bool, autoExtend);
+    QFETCH(int, mask);
+    QFETCH(int, result);
+    auto e = std::make_unique<QRCodeEncoder>();
+    QCOMPARE(e->encodeData(level, version, autoExtend, mask, data), result != 0);
+    if (result) {
+        QCOMPARE(e->version(), result);
+        QCOMPARE(e->moduleCount(), result * 4 + 17);
+    }
+}
+
+void TestQRCode::segments_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QList<int>>("modes");
+    QTest::addColumn<int>("bits");
+    // mode 4 + count 8 + 13 per kanji.
+    QTest::newRow("one kanji") << QByteArray::fromHex("8140") << false << QList<int>{QRCodeEncoder::Kanji} << 25;
+    QTest::newRow("final 0x81") << QByteArray::fromHex("41814081") << false
+                                << QList<int>{QRCodeEncoder::EightBit} << 4 + 8 + 32;
+    QTest::newRow("utf-8 pair in kanji range, raw") << QByteArray("\xe6\x97\xa5") << false
+                                                    << QList<int>{QRCodeEncoder::EightBit} << 4 + 8 + 24;
+    QTest::newRow("utf-8 text gets the ECI") << QByteArray("\xe6\x97\xa5") << true
+                                             << QList<int>{QRCodeEncoder::EightBit} << 12 + 4 + 8 + 24;
+    QTest::newRow("ascii as utf-8 has no ECI") << QByteArray("ABCDE 123") << true
+                                               << QList<int>{QRCodeEncoder::Alphanumeric} << 63;
+    QTest::newRow("digits apart from bytes")
+        << QByteArray("abc0123456789012") << false
+        << QList<int>{QRCodeEncoder::EightBit, QRCodeEncoder::Numeric} << 12 + 24 + 14 + 44;
+}
+
+void TestQRCode::segments()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, utf8);
+    auto e = std::make_unique<QRCodeEncoder>();
+    e->setUtf8Input(utf8);
+    QVERIFY(e->encodeData(1, 0, true, -1, data));
+    QList<int> modes;
+    for (const auto &s : e->segments())
+        modes << s.mode;
+    QTEST(modes, "modes");
+    QTEST(e->bitCount(), "bits");
+}
+
+void TestQRCode::zbarReadsItem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("level");
+    const QString mixed = QStringLiteral("Orvo display items: 0123 ABC xyz!");
+    for (int v : {1, 10, 25, 40})
+        for (int l = 0; l < 4; ++l)
+            QTest::addRow("v%d %c", v, levelNames[l]) << (v == 1 ? QStringLiteral("Orvo 1") : mixed) << v << l;
+    QTest::newRow("chinese") << QStringLiteral("Temp 温度 25.5") << 0 << 1;
+    QTest::newRow("items") << QStringLiteral("Orvo display items") << 0 << 3;
+}
+
+void TestQRCode::zbarReadsItem()
+{
+    QFETCH(QString, text);
+    QFETCH(int, version);
+    QFETCH(int, level);
+    if (zbar().isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    QRCode item;
+    item.setQRCodeString(text);
+    item.setQRCodeVersion(version);
+    item.setQRCodeLevel(level);
+    const QImage symbol = item.symbolImage(text);
+    QVERIFY(!symbol.isNull());
+    const int side = symbol.width() * 3;
+    item.setGeometry(QRectF(0, 0, side, side));
+    QImage img(side, side, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        item.paint(&p, nullptr, nullptr);
+    }
+    QCOMPARE(img.pixel(1, 1), qRgb(255, 255, 255));
+    QCOMPARE(img.pixel(4, 4), qRgb(0, 0, 0));
+    // zbar wants a little more quiet zone than one module.
+    QImage framed(side + 24, side + 24, QImage::Format_RGB32);
+    framed.fill(Qt::white);
+    {
+        QPainter p(&framed);
+        p.drawImage(12, 12, img);
+    }
+    QCOMPARE(QString::fromUtf8(zbarRead(framed)), text);
+}
+
+void TestQRCode::zbarReadsShiftJisKanji()
+{
+    if (zbar().isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    auto e = std::make_unique<QRCodeEncoder>();
+    QVERIFY(e->encodeData(1, 0, true, -1, QByteArray::fromHex("93FA967B")));
+    QCOMPARE(e->segments().at(0).mode, int(QRCodeEncoder::Kanji));
+    QImage symbol(e->moduleCount() + 8, e->moduleCount() + 8, QImage::Format_RGB32);
+    symbol.fill(Qt::white);
+    for (int x = 0; x < e->moduleCount(); ++x)
+        for (int y = 0; y < e->moduleCount(); ++y)
+            if (e->isDark(x, y))
+                symbol.setPixel(x + 4, y + 4, qRgb(0, 0, 0));
+    QCOMPARE(QString::fromUtf8(zbarRead(scaled(symbol, 4), false)), QStringLiteral("日本"));
+}
+
+void TestQRCode::itemGeometry()
+{
+    QRCode item;
+    QCOMPARE(item.type(), 0x10019);
+    QCOMPARE(item.QRCodeLevel(), 3);
+    QCOMPARE(item.QRCodeString(), QStringLiteral("Text"));
+    item.setGeometry(QRectF(0, 0, 100, 60));
+    QImage img(100, 60, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        item.paint(&p, nullptr, nullptr);
+    }
+    // Only the centred 60 x 60 square is drawn, white border then the finder.
+    QCOMPARE(qAlpha(img.pixel(19, 30)), 0);
+    QCOMPARE(qAlpha(img.pixel(80, 30)), 0);
+    QCOMPARE(img.pixel(20, 0), qRgb(255, 255, 255));
+    QCOMPARE(img.pixel(79, 59), qRgb(255, 255, 255));
+    QCOMPARE(img.pixel(24, 4), qRgb(0, 0, 0));
+    // Text that cannot be encoded: a white square.
+    item.setQRCodeString(QString(3000, QLatin1Char('a')));
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        item.paint(&p, nullptr, nullptr);
+    }
+    QCOMPARE(img.pixel(24, 4), qRgb(255, 255, 255));
+    QCOMPARE(qAlpha(img.pixel(10, 30)), 0);
+}
+
+namespace {
+class CountingQRCode : public QRCode
+{
+public:
+    int paints = 0;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        ++paints;
+        QRCode::paint(painter, option, widget);
+    }
+};
+
+QImage grabItem(QRCode &item)
+{
+    QImage img(item.geometry().size().toSize(), QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    QPainter p(&img);
+    p.translate(-item.geometry().topLeft());
+    item.paint(&p, nullptr, nullptr);
+    return img;
+}
+} // namespace
+
+void TestQRCode::tagMode()
+{
+    enum { Text = 701 };
+    ItemRig rig;
+    rig.addTag(Text, 10, 0, QString(), 20);
+    QVERIFY(rig.start());
+    auto *item = new QRCode;
+    item->setGeometry(QRectF(10, 10, 99, 99));
+    rig.scene.addItem(item);
+    item->setQRCodeUseConstantText(false);
+    // No tag: a white square.
+    QImage img = grabItem(*item);
+    QCOMPARE(img.pixel(5, 5), qRgb(255, 255, 255));
+    QCOMPARE(img.pixel(50, 50), qRgb(255, 255, 255));
+    item->setTagId(Text);
+    setTagValue(Text, QStringLiteral("first"), false);
+    const QImage first = grabItem(*item);
+    QCOMPARE(first, grabItem(*item));
+    QCOMPARE(first.pixel(5, 5), qRgb(0, 0, 0));
+    QRCode constant;
+    constant.setGeometry(item->geometry());
+    constant.setQRCodeString(QStringLiteral("first"));
+    QCOMPARE(first, grabItem(constant));
+    // Changing the constant text while following the tag changes nothing shown.
+    item->setQRCodeString(QStringLiteral("other"));
+    QCOMPARE(grabItem(*item), first);
+    // An update while the screen is hidden is ignored; the next paint reads the tag.
+    QEvent off(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&rig.scene, &off);
+    setTagValue(Text, QStringLiteral("second"), false);
+    item->slot_tagValueChanged(QStringLiteral("second"), 0);
+    constant.setQRCodeString(QStringLiteral("second"));
+    QCOMPARE(grabItem(*item), grabItem(constant));
+}
+
+void TestQRCode::noRepaintOfItsOwn()
+{
+    enum { Text = 702 };
+    ItemRig rig;
+    rig.addTag(Text, 10, 0, QString(), 20);
+    QVERIFY(rig.start());
+    auto *qr = new CountingQRCode;
+    qr->setGeometry(QRectF(10, 10, 100, 100));
+    qr->setTagId(Text);
+    qr->setQRCodeUseConstantText(false);
+    rig.scene.addItem(qr);
+    rig.bind(Text, qr);
+    auto *sentinel = new CountingQRCode;
+    sentinel->setGeometry(QRectF(400, 10, 50, 50));
+    rig.scene.addItem(sentinel);
+    QTRY_VERIFY(qr->paints > 0 && sentinel->paints > 0);
+    const int shown = qr->paints;
+    for (int round = 1; round <= 3; ++round) {
+        const int before = sentinel->paints;
+        sentinel->update();
+        QTRY_VERIFY(sentinel->paints > before);
+    }
+    QCOMPARE(qr->paints, shown);
+    // A tag update repaints it.
+    setTagValue(Text, QStringLiteral("new"), false);
+    rig.deliver();
+    QTRY_VERIFY(qr->paints > shown);
+    // So does its screen becoming active again.
+    const int updated = qr->paints;
+    QEvent off(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&rig.scene, &off);
+    rig.activate();
+    QTRY_VERIFY(qr->paints > updated);
+}
+
+QTEST_MAIN(TestQRCode)
+#include "tst_qrcode.moc"
