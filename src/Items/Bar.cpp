@@ -334,12 +334,12 @@ void Bar::paintBar(QPainter *painter)
 
     if (m_scalePosition != NoScale) {
         const QString text = QString::number(m_value, 'g', 6);
-        const QFontMetrics fm = painter->fontMetrics();
         // Single-line size of a plain number, measured without a layout pass.
-        const QSize size(fm.horizontalAdvance(text), fm.height());
+        const QSize size(m_valueTexts.advance(painter, text), painter->fontMetrics().height());
         if (right - left >= size.width() && bottom - top >= size.height()) {
             painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            painter->drawText(QPoint(left + ((right - left + 1) - size.width()) / 2,
+            m_valueTexts.draw(painter,
+                              QPoint(left + ((right - left + 1) - size.width()) / 2,
                                      top + ((bottom - top) + 1 + size.height()) / 2),
                               text);
         }

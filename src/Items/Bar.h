@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AbstractItem.h"
+#include "ValueTextCache.h"
 
 #include <QColor>
 #include <QFontMetrics>
@@ -171,4 +172,5 @@ private:
     QPixmap m_scaleCache;
     QFont m_scaleCacheFont;
     bool m_scaleDirty = true;
+    ValueTextCache m_valueTexts;
 };

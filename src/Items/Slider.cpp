@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <QtMath>
 
 Slider::Slider(QGraphicsItem *parent)
     : AbstractItem(parent)
@@ -384,10 +385,21 @@ void Slider::drawScale(QPainter *painter, QWidget *widget)
     const int Hp = qRound(g.y() + g.height()) - qRound(g.y());
     if (Wp <= 0 || Hp <= 0)
         return;
-    if (!m_scale || m_scale->size() != QSize(Wp, Hp) || m_dirty) {
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QSize device(qCeil(Wp * dpr), qCeil(Hp * dpr));
+    if (!m_scale || m_scale->size() != device || m_scale->devicePixelRatioF() != dpr || m_dirty) {
         delete m_scale;
-        m_scale = new QPixmap(Wp, Hp);
+        m_scale = new QPixmap(device);
+        m_scale->setDevicePixelRatio(dpr);
         renderScale(widget);
+        // The groove does not move with the value: kept with the scale.
+        QPainter p(m_scale);
+        QStyleOptionSlider o;
+        if (widget)
+            o.initFrom(widget);
+        initStyleOption(&o, 0, 0, Wp - 1, Hp - 1);
+        o.subControls = QStyle::SC_SliderGroove;
+        sliderStyle()->drawComplexControl(QStyle::CC_Slider, &o, &p, widget);
         m_dirty = false;
     }
     painter->drawPixmap(QRect(qRound(g.x()), qRound(g.y()), Wp, Hp), *m_scale);
@@ -395,7 +407,9 @@ void Slider::drawScale(QPainter *painter, QWidget *widget)
 
 void Slider::renderScale(QWidget *widget)
 {
-    const int Wp = m_scale->width(), Hp = m_scale->height();
+    const QRectF &g = m_geometry;
+    const int Wp = qRound(g.x() + g.width()) - qRound(g.x());
+    const int Hp = qRound(g.y() + g.height()) - qRound(g.y());
     m_scale->fill(brush().style() == Qt::NoBrush ? QColor(Qt::transparent) : brush().color());
     QPainter p(m_scale);
     p.setFont(scene() ? scene()->font() : font());
@@ -491,6 +505,8 @@ void Slider::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget 
     if (widget)
         o.initFrom(widget);
     initStyleOption(&o, L, T, R, B);
+    if (R >= L && B >= T)
+        o.subControls = QStyle::SC_SliderHandle;
     sliderStyle()->drawComplexControl(QStyle::CC_Slider, &o, painter, widget);
     painter->setPen(pen());
     painter->setFont(scene() ? scene()->font() : font());
@@ -499,8 +515,9 @@ void Slider::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget 
                                                     : QRect(QPoint(L, T), QPoint(L + m_offL - 1, B));
     // Centred in the box: its baseline start, without a layout pass.
     const QFontMetrics fm = painter->fontMetrics();
-    const QSize ts(fm.horizontalAdvance(text), fm.height());
-    painter->drawText(QPointF(box.left() + (box.width() - ts.width()) / 2.0,
+    const QSize ts(m_valueTexts.advance(painter, text), fm.height());
+    m_valueTexts.draw(painter,
+                      QPointF(box.left() + (box.width() - ts.width()) / 2.0,
                               box.top() + (box.height() - ts.height()) / 2.0 + fm.ascent()),
                       text);
     if (hasFocus()) {

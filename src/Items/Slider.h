@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AbstractItem.h"
+#include "ValueTextCache.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -124,4 +125,5 @@ private:
     int m_offL = 0;
     int m_offR = 0;
     int m_labelCount = 0;
+    ValueTextCache m_valueTexts;
 };

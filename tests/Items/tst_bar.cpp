@@ -31,6 +31,8 @@ private slots:
     void rangeTags();
     void limitLines_data();
     void limitLines();
+    void repaintMatchesFreshItem_data();
+    void repaintMatchesFreshItem();
 };
 
 namespace {
@@ -407,6 +409,39 @@ void TestBar::limitLines()
             QVERIFY(img.pixelColor(r.right() + 4, q) != limit.second);
         }
     }
+}
+
+// A bar painted before a change shows what a new bar set up the same way shows.
+void TestBar::repaintMatchesFreshItem_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("value") << 0;
+    QTest::newRow("property") << 1;
+    QTest::newRow("resize") << 2;
+    QTest::newRow("limit colour") << 3;
+    QTest::newRow("flash colours") << 4;
+}
+
+void TestBar::repaintMatchesFreshItem()
+{
+    QFETCH(int, step);
+    const auto apply = [step](Bar &b, bool changed) {
+        b.setGeometry(QRectF(0, 0, step == 2 && changed ? 120 : 90, step == 2 && changed ? 200 : 240));
+        b.slot_tagValueChanged(step == 0 && changed ? 73.5 : 20, step == 3 && changed ? 1 : 0);
+        if (step == 1 && changed)
+            b.setProperty("minValue", 10.0);
+        if (step == 4 && changed) {
+            b.setBarColor(Qt::magenta);
+            b.setBarBgColor(Qt::green);
+        }
+    };
+    Bar reused;
+    apply(reused, false);
+    render(&reused);
+    apply(reused, true);
+    Bar fresh;
+    apply(fresh, true);
+    QCOMPARE(render(&reused), render(&fresh));
 }
 
 QTEST_MAIN(TestBar)

@@ -36,6 +36,8 @@ private slots:
     void agreesWithQSlider_data();
     void agreesWithQSlider();
     void tallScaleLabels();
+    void repaintMatchesFreshItem_data();
+    void repaintMatchesFreshItem();
 
 private:
     Slider *slider(int tagId, const QRectF &geometry = QRectF(10, 10, 90, 320));
@@ -425,6 +427,50 @@ void TestSlider::tallScaleLabels()
     const int bottomTop = int((420 - fh - 20) - hl / 2 - fh / 2);
     const int zero = fm.size(Qt::TextSingleLine, QStringLiteral("0")).width();
     QVERIFY(!inkIn(QRect(0, bottomTop, s->labelWidth() - zero - 1, fh)));
+}
+
+// A slider painted before a change shows what a new slider set up the same
+// way shows, at either pixel ratio.
+void TestSlider::repaintMatchesFreshItem_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<qreal>("dpr");
+    for (const qreal dpr : {1.0, 2.0}) {
+        const QByteArray x = dpr > 1 ? " x2" : " x1";
+        QTest::newRow("value" + x) << 0 << dpr;
+        QTest::newRow("property" + x) << 1 << dpr;
+        QTest::newRow("resize" + x) << 2 << dpr;
+        QTest::newRow("limit colour" + x) << 3 << dpr;
+        QTest::newRow("flash" + x) << 4 << dpr;
+    }
+}
+
+void TestSlider::repaintMatchesFreshItem()
+{
+    QFETCH(int, step);
+    QFETCH(qreal, dpr);
+    const auto paint = [dpr](Slider &s) {
+        QImage img(QSize(300, 300) * dpr, QImage::Format_ARGB32);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        s.paint(&p, nullptr, nullptr);
+        return img;
+    };
+    const auto apply = [step](Slider &s, bool changed) {
+        s.setGeometry(QRectF(0, 0, step == 2 && changed ? 150 : 120, step == 2 && changed ? 200 : 280));
+        s.setProperty("tickPosition", int(step == 1 && changed ? Slider::TicksLeft : Slider::TicksBothSides));
+        s.slot_tagValueChanged(step == 0 && changed ? 64 : 20, step >= 3 && changed ? 1 : 0);
+        if (step == 4 && changed)
+            s.toggleFlashColor();
+    };
+    Slider reused;
+    apply(reused, false);
+    paint(reused);
+    apply(reused, true);
+    Slider fresh;
+    apply(fresh, true);
+    QCOMPARE(paint(reused), paint(fresh));
 }
 
 QTEST_MAIN(TestSlider)
