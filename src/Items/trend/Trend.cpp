@@ -197,6 +197,8 @@ void Trend::drawStyled(QPainter *painter, const QVector<double> &xs, const QVect
     switch (style) {
     case 0: {
         painter->setBrush(QBrush(painter->pen().color(), Qt::SolidPattern));
+        // The fill alone: an outline would widen each bar by a pixel.
+        painter->setPen(Qt::NoPen);
         const double w = m_lineWidth * std::fabs(step) / 200.0;
         const bool edges = m_bufferEdges;
         m_bufferEdges = false;
