@@ -142,6 +142,8 @@ void Chart::invalidate()
 
 void Chart::layoutButtons()
 {
+    if (!buttons[ButtonCount - 1])
+        return; // resized while being made
     const int W = int(std::lround(size().width()));
     const int H = int(std::lround(size().height()));
     const int b = border;
