@@ -32,9 +32,11 @@ bool LogTrend::runQuery(int logNumber, int valueTag, int maxPoints, const QStrin
         return false;
     QSqlQuery q(db);
     // The table number and tag id are integers; the window ends are bound.
+    // The logging thread writes DateTime as "yyyy-MM-dd hh:mm:ss", whose text
+    // order is its time order: a text range finds the same rows without a
+    // date function per row.
     q.prepare(QStringLiteral("select Value,DateTime from datalog_%1 where TagName != '######' and valId = %2 and "
-                             "datetime(DateTime) between ? and ? group by datetime(DateTime) "
-                             "order by datetime(DateTime)")
+                             "DateTime between ? and ? group by DateTime order by DateTime")
                   .arg(logNumber)
                   .arg(valueTag));
     q.addBindValue(start.toString(format));

@@ -32,7 +32,7 @@ bool RealtimeCycleTrend::sample(int tick, QList<int> *changedKeys)
     if (tick % effectiveCycle(sampleCycle) != 0)
         return false;
     if (!running || mergePending)
-        lastSampleTime = now();
+        lastSampleTime = sampleTime();
     const double v = readSample(valueTag);
     if (!merged) {
         merge();

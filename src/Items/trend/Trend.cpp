@@ -17,6 +17,11 @@ QDateTime systemClock()
 QDateTime (*g_clock)() = systemClock;
 } // namespace
 
+QDateTime Trend::sampleTime()
+{
+    return g_clock == systemClock ? QDateTime::currentDateTimeUtc() : g_clock();
+}
+
 QDateTime Trend::now()
 {
     return g_clock();

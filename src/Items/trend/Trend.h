@@ -51,6 +51,10 @@ public:
     // The clock sampling and time windows read; tests may replace it.
     static QDateTime now();
     static void setClock(QDateTime (*clock)());
+    // The time a sample is taken at: the replaced clock's time, else the
+    // system time in UTC, which is cheap to read on every tick (local time
+    // reads the zone data each time). Only compared in seconds since epoch.
+    static QDateTime sampleTime();
     // Held while a trigger word is handled.
     static QMutex *mutex();
 
