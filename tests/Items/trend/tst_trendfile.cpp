@@ -73,6 +73,8 @@ private slots:
     void triggerWordHandshake_data();
     void triggerWordHandshake();
     void arrayTriggerWord();
+    void controlBit_data();
+    void controlBit();
     void registerViewByClass();
 };
 
@@ -360,6 +362,47 @@ void TestTrendFile::arrayTriggerWord()
     QCoreApplication::sendEvent(m, &e);
     QVERIFY(plc->writes().isEmpty());
     TrendManager::destroyInstance();
+}
+
+void TestTrendFile::controlBit_data()
+{
+    QTest::addColumn<int>("controlTag");
+    QTest::addColumn<int>("bit");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("after");
+    QTest::newRow("set bit 33 is bit 1") << 12 << 33 << true << true << 0x0107;
+    QTest::newRow("clear bit 0") << 12 << 0 << false << true << 0x0104;
+    QTest::newRow("control tag without a value") << 30 << 0 << true << false << 0x0105;
+}
+
+void TestTrendFile::controlBit()
+{
+    QFETCH(int, controlTag);
+    QFETCH(int, bit);
+    QFETCH(bool, on);
+    QFETCH(bool, accepted);
+    QFETCH(int, after);
+    ProjectFixture f;
+    f.writer.connections << ProjectWriter::Connection{1, QStringLiteral("plc"), 2, QStringLiteral("SIMATIC S7 200"), 0,
+                                                      {}, 0};
+    f.writer.tags << tag(10, 0, 4, 2, 1, "") << tag(11, 0, 5, 4, 1, "") << tag(12, 0, 5, 4, 1, "")
+                  << tag(30, 1, 5, 4, 1, "VD 100");
+    QVERIFY(f.start());
+    QVERIFY(setTagValue(12, 0x0105));
+    auto m = loaded(ProjectWriter::trendsDat({record(1, {11, -1, controlTag, 10, -1, -1, bit})}));
+    QCOMPARE(m->trendList().size(), 1);
+    Trend *t = m->trendList().first();
+    Record buffer = record(0, {11, -1, controlTag, 10, -1, -1, bit, 0, -1, 4});
+    buffer.pointCount = 4;
+    auto mb = loaded(ProjectWriter::trendsDat({buffer}));
+    QCOMPARE(mb->trendList().size(), 1);
+    Trend *b = mb->trendList().first();
+    for (Trend *k : {t, b}) {
+        QVERIFY(setTagValue(12, 0x0105));
+        QCOMPARE(k->setControlBit(on), accepted);
+        QCOMPARE(getTagValue(12).toInt(), after);
+    }
 }
 
 namespace {
