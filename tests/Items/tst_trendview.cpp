@@ -1,4 +1,5 @@
 #include "AlarmButton.h"
+#include "CommRegistry.h"
 #include "Chart.h"
 #include "ProjectFixture.h"
 #include "TableItem.h"
@@ -57,6 +58,7 @@ private slots:
     void displayWithoutCurves();
     void tableFontReadsTable();
     void curvesThroughManager();
+    void displayRetriesUntilAccepted();
 
 private:
     void paint();
@@ -543,6 +545,52 @@ void TestTrendView::curvesThroughManager()
     chart()->paint(&p, nullptr, nullptr);
     p.end();
     QCOMPARE(QColor(img.pixel(x, y)), QColor(Qt::red));
+}
+
+// The control bit is written once the control tag has a value.
+void TestTrendView::displayRetriesUntilAccepted()
+{
+    ProjectFixture f;
+    f.writer.connections << ProjectWriter::Connection{1, QStringLiteral("plc"), 2, QStringLiteral("SIMATIC S7 200"), 0,
+                                                      {}, 0};
+    ProjectWriter::Tag value;
+    value.id = 7;
+    value.name = QStringLiteral("value");
+    value.dataType = 5;
+    value.length = 4;
+    ProjectWriter::Tag trigger = value;
+    trigger.id = 8;
+    trigger.name = QStringLiteral("trigger");
+    ProjectWriter::Tag control = value;
+    control.id = 9;
+    control.name = QStringLiteral("control");
+    control.connection = 1;
+    control.address = QStringLiteral("VD 100");
+    f.writer.tags << value << trigger << control;
+    Record bit;
+    bit.kind = 1;
+    bit.keyLow = 3;
+    for (int &s : bit.sources)
+        s = -1;
+    bit.sources[0] = 7;
+    bit.sources[2] = 9;
+    bit.sources[3] = 8;
+    bit.sources[6] = 2;
+    f.writer.trends << bit;
+    QVERIFY(f.start());
+    PlcMemoryDriver *plc = f.driver(ProtoPpiMpi);
+    QVERIFY(plc);
+    TrendManager::createInstance(nullptr);
+    QVERIFY(TrendManager::instance());
+    view->setTrendId(QPoint(3, 0));
+    QCOMPARE(chart()->trendList().size(), 1);
+    view->setDisplay(true); // the control tag has no value yet: refused, tried again
+    QVERIFY(plc->writes().isEmpty());
+    plc->setBytes(ProjectFixture::variableOf(9), QByteArray(4, '\0'), false);
+    readTagNow(9);
+    QTRY_VERIFY_WITH_TIMEOUT(!plc->writes().isEmpty(), 10000);
+    QCOMPARE(plc->writes().last().first, ProjectFixture::variableOf(9));
+    QCOMPARE(plc->writes().last().second.toHex(), QByteArray("04000000")); // trigger bit 2
 }
 
 QTEST_MAIN(TestTrendView)
