@@ -183,6 +183,12 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
         files << QStringLiteral("jobs.dat");
     }
 
+    if (!trends.isEmpty() && !resources.contains(QStringLiteral("trends.dat"))) {
+        if (!writeFile(data + QStringLiteral("/trends.dat"), trendsDat(trends)))
+            return fail(QStringLiteral("trends.dat"));
+        files << QStringLiteral("trends.dat");
+    }
+
     for (auto it = resources.cbegin(); it != resources.cend(); ++it) {
         const QString path = data + QLatin1Char('/') + it.key();
         QDir().mkpath(QFileInfo(path).path());
@@ -234,4 +240,18 @@ bool ProjectWriter::mount(const QString &dir)
 void ProjectWriter::unmount(const QString &dir)
 {
     QResource::unregisterResource(dir + QStringLiteral("/runtime.rcc"));
+}
+
+QByteArray ProjectWriter::trendsDat(const QList<TrendRecord> &records)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_5_12);
+    for (const TrendRecord &r : records) {
+        s << r.kind << r.keyHigh << r.keyLow << r.style << r.yMin << r.yMax << r.lineType << r.lineWidth
+          << r.pointCount << r.color << r.unused << r.texts[0] << r.texts[1] << r.texts[2];
+        for (qint32 v : r.sources)
+            s << v;
+    }
+    return out;
 }

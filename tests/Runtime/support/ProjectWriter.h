@@ -66,6 +66,24 @@ public:
         bool enabled = true;
     };
 
+    // One record of ":/trends.dat".
+    struct TrendRecord
+    {
+        qint32 kind = 2;
+        qint32 keyHigh = 0;
+        qint32 keyLow = 0;
+        qint32 style = 3;
+        double yMin = 0.0;
+        double yMax = 100.0;
+        qint32 lineType = 0;
+        qint32 lineWidth = 100;
+        qint32 pointCount = 100;
+        QString color = QStringLiteral("white");
+        qint32 unused = 0;
+        QString texts[3];
+        qint32 sources[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    };
+
     QList<Tag> tags;
     QList<Limit> limits;
     QList<Scaling> scalings;
@@ -88,6 +106,9 @@ public:
     QByteArray variableDat() const;
     QByteArray connectDat() const;
     QByteArray alarmDat() const;
+    // ":/trends.dat" is written when `trends` is not empty.
+    QList<TrendRecord> trends;
+    static QByteArray trendsDat(const QList<TrendRecord> &records);
 
     // Writes the files into `dir` and packs "runtime.rcc" there.
     bool write(const QString &dir, QString *error = nullptr) const;
