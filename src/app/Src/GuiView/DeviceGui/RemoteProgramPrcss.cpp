@@ -108,6 +108,11 @@ RemoteProgramPrcss::~RemoteProgramPrcss()
     delete m_processor;
 }
 
+bool RemoteProgramPrcss::isListening() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::BoundState;
+}
+
 void RemoteProgramPrcss::createLocalSocket()
 {
     m_socket = new QUdpSocket;

@@ -66,6 +66,8 @@ public:
     QByteArray sessionKey() const { return m_sessionKey; }
     QString serialPortName() const { return m_serialPort->portName(); }
     bool isSerialOpen() const { return m_serialPort->isOpen(); }
+    // True while the local socket is bound.
+    bool isListening() const;
     int openAttempts() const { return m_openAttempts; }
     int heartbeatMisses() const { return m_heartbeatMisses; }
     bool isOpening() const { return m_openTimer->isActive(); }
