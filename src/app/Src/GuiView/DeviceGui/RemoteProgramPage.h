@@ -29,6 +29,8 @@ public:
     void retranslateUi();
 
     quint16 boundPort() const { return m_boundPort; }
+    MyDeviceInfo* device() const { return m_device; }
+    RemoteProgramPrcss* session() const { return m_session; }
     HintMsgPage* hintPage() const { return m_hint; }
     editFrameButton* localPortRow() const { return m_portRow; }
     myBoxButton* comRow() const { return m_comRow; }

@@ -229,6 +229,15 @@ void RemoteProgramPrcss::runQueue()
             return;
         }
     }
+    if (m_deleteWhenStopped)
+        deleteLater();
+}
+
+void RemoteProgramPrcss::deleteWhenStopped()
+{
+    m_deleteWhenStopped = true;
+    if (!isStopping())
+        deleteLater();
 }
 
 // --- channel ----------------------------------------------------------------

@@ -57,6 +57,8 @@ public:
     qint64 sendToRelay(const QByteArray& payload);
     void sendSerialControl(quint16 code);
     void sendStopNotice();
+    // deleteLater once the stop messages have gone with their pauses.
+    void deleteWhenStopped();
 
     MyDeviceInfo* device() const { return m_device; }
     quint64 deviceId() const { return m_deviceId; }
@@ -133,5 +135,6 @@ private:
     quint32 m_serialSettings = 0;
     int m_baudRate = 0;
     bool m_wasSerial = false;
+    bool m_deleteWhenStopped = false;
     QList<QPair<std::function<void()>, int>> m_queue;
 };
