@@ -9,6 +9,8 @@
 #include "MyDeviceDelegate.h"
 #include "MyDeviceInfo.h"
 #include "MyDeviceInfoList.h"
+#include "LocalAddresses.h"
+#include "MacAddress.h"
 #include "MyDeviceModel.h"
 #include "RemoteProgramPrcss.h"
 #include "RequestWait.h"
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QNetworkDatagram>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScroller>
@@ -32,6 +35,7 @@
 #include <QSlider>
 #include <QThread>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -745,6 +749,7 @@ void MyDeviceListWidget::stopAllRemoteProgram()
     m_sessions.clear();
     remoteProgramRunning = false;
     m_startAll = false;
+    closeSearchSocket();
 }
 
 void MyDeviceListWidget::clearRemoteProgramMarks()
@@ -911,6 +916,11 @@ void MyDeviceListWidget::setRemoteProgramPort(MyDeviceInfo* copy, RemoteProgramP
         releaseSession(copy, session);
         return;
     }
+    if (!openSearchSocket()) {
+        session->stopRemoteProgram();
+        releaseSession(copy, session);
+        return;
+    }
     m_searchText.clear();
     setSearchMode(false);
     copy->rpPort = port;
@@ -933,5 +943,185 @@ void MyDeviceListWidget::setRemoteProgramPort(MyDeviceInfo* copy, RemoteProgramP
     if (online == m_sessions.size()) {
         m_startAllButton->setIcon(QIcon(IMG_RP_END));
         m_startAll = true;
+    }
+}
+
+// --- programming software search -------------------------------------------------
+
+namespace {
+QHostAddress g_searchAddress(QHostAddress::Any);
+int g_searchWatchdogMs = 5000;
+const int kRecordsPerPacket = 8;
+const int kPacketPauseMs = 25;
+const int kMaxNameBytes = 255;
+} // namespace
+
+QByteArray uint16ToByteArray(quint16 value)
+{
+    QByteArray b(2, '\0');
+    b[0] = char(value >> 8);
+    b[1] = char(value & 0xFF);
+    return b;
+}
+
+QByteArray uint32ToByteArray(quint32 value)
+{
+    return uint16ToByteArray(quint16(value >> 16)) + uint16ToByteArray(quint16(value & 0xFFFF));
+}
+
+void MyDeviceListWidget::setSearchAddress(const QHostAddress& address) { g_searchAddress = address; }
+void MyDeviceListWidget::setSearchWatchdogInterval(int ms) { g_searchWatchdogMs = ms; }
+
+bool MyDeviceListWidget::openSearchSocket()
+{
+    if (m_searchSocket)
+        return true;
+    m_searchSocket = new QUdpSocket;
+    if (!m_searchSocket->bind(g_searchAddress, SearchPort, QAbstractSocket::DontShareAddress)) {
+        delete m_searchSocket;
+        m_searchSocket = nullptr;
+        m_panel->setButtonMode(0x10);
+        m_panel->showMsg(tr("The port is occupied. Can't start remote programming in two processes at the same time."),
+                         false, 0x10);
+        stopAllRemoteProgram();
+        return false;
+    }
+    connect(m_searchSocket, &QUdpSocket::readyRead, this, &MyDeviceListWidget::rcvRpSearchMsg);
+    if (!m_searchWatchdog) {
+        m_searchWatchdog = new QTimer(this);
+        connect(m_searchWatchdog, &QTimer::timeout, this, &MyDeviceListWidget::on_checkSearchSocketTimeOut);
+    }
+    m_searchWatchdog->start(g_searchWatchdogMs);
+    return true;
+}
+
+void MyDeviceListWidget::closeSearchSocket()
+{
+    if (m_searchWatchdog)
+        m_searchWatchdog->stop();
+    delete m_searchSocket;
+    m_searchSocket = nullptr;
+}
+
+QList<QByteArray> MyDeviceListWidget::searchAnswer() const
+{
+    QList<QByteArray> packets;
+    int total = m_sessions.size();
+    QByteArray records;
+    int inPacket = 0;
+    auto header = [&](int count) {
+        return QByteArray("\xFF\xEC", 2) + uint16ToByteArray(quint16(total)) + uint16ToByteArray(quint16(count))
+               + uint16ToByteArray(quint16(packets.size()));
+    };
+    for (RemoteProgramPrcss* session : m_sessions) {
+        MyDeviceInfo* copy = session->device();
+        if (!copy) {
+            --total;
+            qDebug() << "search rp dvc error:dvcInfo is null";
+            continue;
+        }
+        if (copy->rpPort <= 1024) {
+            --total;
+            qDebug() << "search rp dvc error:port invalid" << session->relayPort() << copy->rpPort;
+            continue;
+        }
+        QString name = copy->deviceName;
+        const int mark = name.indexOf(kRpMark);
+        if (mark >= 0)
+            name.truncate(mark);
+        // The length byte counts the bytes that follow.
+        QByteArray nameBytes = name.toUtf8();
+        if (nameBytes.size() > kMaxNameBytes) {
+            int n = kMaxNameBytes;
+            while (n > 0 && (quint8(nameBytes.at(n)) & 0xC0) == 0x80)
+                --n;
+            nameBytes.truncate(n);
+        }
+        QByteArray r;
+        r.append(char(copy->rpPort & 0xFF)).append(char(copy->rpPort >> 8));
+        r.append(char(copy->deviceType));
+        for (int i = 0; i < 8; ++i)
+            r.append(char((copy->deviceId >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 8; ++i)
+            r.append(char((copy->groupId >> (8 * i)) & 0xFF));
+        r.append(macTextToBytes(copy->macAddr));
+        r.append(char(nameBytes.size()));
+        r.append(nameBytes);
+        records += r;
+        if (++inPacket == kRecordsPerPacket) {
+            packets << header(kRecordsPerPacket) + records;
+            records.clear();
+            inPacket = 0;
+        }
+    }
+    if (inPacket > 0)
+        packets << header(inPacket) + records;
+    return packets;
+}
+
+void MyDeviceListWidget::rcvRpSearchMsg()
+{
+    while (m_searchSocket && m_searchSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram d = m_searchSocket->receiveDatagram();
+        // Only programs on this PC are answered.
+        if (!LocalAddresses::contains(d.senderAddress()))
+            continue;
+        const QByteArray data = d.data();
+        if (data.size() < 2 || quint8(data.at(0)) != 0xFF || quint8(data.at(1)) != 0xEC)
+            continue;
+        const QList<QByteArray> packets = searchAnswer();
+        const QHostAddress to = d.senderAddress();
+        const quint16 port = quint16(d.senderPort());
+        // Full packets are 25 ms apart; the pauses run on timers.
+        for (int i = 0; i < packets.size(); ++i) {
+            const QByteArray packet = packets.at(i);
+            auto send = [this, packet, to, port]() {
+                if (!m_searchSocket)
+                    return;
+                m_searchSocket->writeDatagram(packet, to, port);
+                qDebug() << "search rslt:" << packet.left(8).toHex() << packet.size();
+            };
+            if (i == 0)
+                send();
+            else
+                QTimer::singleShot(kPacketPauseMs * i, this, send);
+        }
+    }
+}
+
+void MyDeviceListWidget::on_checkSearchSocketTimeOut()
+{
+    if (!m_searchSocket)
+        return;
+    QStringList addresses;
+    for (const QHostAddress& a : LocalAddresses::list()) {
+        if (a.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        const QString text = a.toString();
+        if (!addresses.contains(text))
+            addresses << text;
+    }
+    addresses.removeAll(QStringLiteral("127.0.0.1"));
+    for (int i = addresses.size() - 1; i >= 0; --i) {
+        if (addresses.at(i).left(8) == QLatin1String("169.254."))
+            addresses.removeAt(i);
+    }
+    if (addresses.isEmpty())
+        return;
+    const qint64 sent = m_searchSocket->writeDatagram(QByteArray("\x11\x11", 2), QHostAddress(addresses.first()),
+                                                      SearchPort);
+    if (sent > 0)
+        return;
+    delete m_searchSocket;
+    m_searchSocket = nullptr;
+    if (!openSearchSocket())
+        return;
+    // Sessions rebind their ports one after the other, 10 ms apart.
+    int step = 0;
+    for (quint64 id : m_sessions.keys()) {
+        QTimer::singleShot(kDevicePauseMs * step++, this, [this, id]() {
+            if (RemoteProgramPrcss* s = m_sessions.value(id))
+                s->restart();
+        });
     }
 }

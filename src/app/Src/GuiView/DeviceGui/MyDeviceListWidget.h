@@ -24,8 +24,14 @@ class QSlider;
 class QTimer;
 class RemoteProgramPrcss;
 
+class QUdpSocket;
+
 // Set while any remote programming session runs; scenes do not run then.
 extern bool remoteProgramRunning;
+
+// The bytes of the value, most significant first.
+QByteArray uint16ToByteArray(quint16 value);
+QByteArray uint32ToByteArray(quint32 value);
 
 // The "My Devices" block of the Device tab: the account's devices, online
 // first, under a title that counts them, with a name search, a long-press
@@ -73,6 +79,17 @@ public:
     // True while a start for listed devices still works through its list.
     bool isStartingListed() const { return !m_listedQueue.isEmpty(); }
 
+    // The programming software's search socket (port 65533) while sessions
+    // run; its address and the watchdog's interval are settable for tests.
+    static constexpr quint16 SearchPort = 65533;
+    static void setSearchAddress(const QHostAddress& address);
+    static void setSearchWatchdogInterval(int ms);
+    bool openSearchSocket();
+    void closeSearchSocket();
+    bool isSearchSocketOpen() const { return m_searchSocket != nullptr; }
+    // The answer packets to a search, as they go out.
+    QList<QByteArray> searchAnswer() const;
+
     // a comes before b: online first, then by group name in code-unit
     // order, then by lower-cased name.
     static bool myDeviceLessThan(const MyDeviceInfo* a, const MyDeviceInfo* b);
@@ -113,6 +130,8 @@ public slots:
     void slot_updateList();
     void slot_loadMoreWidget();
     void startNextListed();
+    void rcvRpSearchMsg();
+    void on_checkSearchSocketTimeOut();
 
 private:
     void initUi(int height);
@@ -170,4 +189,6 @@ private:
     QList<quint64> m_listedQueue;
     bool m_listedStartOver = true;
     QTimer* m_listedTimer = nullptr;
+    QUdpSocket* m_searchSocket = nullptr;
+    QTimer* m_searchWatchdog = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "ClientSession.h"
 #include "HintMsgPage.h"
 #include "InputPacket.h"
+#include "LocalAddresses.h"
 #include "MyDeviceInfo.h"
 #include "MyDeviceListWidget.h"
 #include "MyDeviceModel.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QNetworkDatagram>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -101,6 +103,8 @@ private slots:
         setCurrentUserId(alice);
         setCurrentUserName(QStringLiteral("alice"));
         RemoteProgramPrcss::setBindAddress(kBind);
+        MyDeviceListWidget::setSearchAddress(kBind);
+        LocalAddresses::setList({QHostAddress(QStringLiteral("127.0.0.1")), kBind});
         RemoteProgramPrcss::Timing timing;
         timing.stopPause = 5;
         RemoteProgramPrcss::setTiming(timing);
@@ -224,6 +228,106 @@ private slots:
         QCOMPARE(portOf(list, a), quint16(0));
         QTRY_VERIFY(session.isNull());  // released once its stop has gone
         QVERIFY(!remoteProgramRunning);
+    }
+
+    void byteOrder()
+    {
+        QCOMPARE(uint16ToByteArray(258).toHex(), QByteArray("0102"));
+        QCOMPARE(uint32ToByteArray(258).toHex(), QByteArray("00000102"));
+        QCOMPARE(uint32ToByteArray(0x01020304).toHex(), QByteArray("01020304"));
+    }
+
+    void searchAnswers_data()
+    {
+        QTest::addColumn<int>("sessions");
+        QTest::addColumn<QStringList>("headers");
+        QTest::newRow("nine") << 9 << QStringList{"ffec000900080000", "ffec000900010001"};
+        QTest::newRow("eight") << 8 << QStringList{"ffec000800080000"};
+        QTest::newRow("none") << 0 << QStringList();
+    }
+
+    // What a programming software's search gets back; stray datagrams get
+    // nothing.
+    void searchAnswers()
+    {
+        QFETCH(int, sessions);
+        QFETCH(QStringList, headers);
+        QList<quint64> ids;
+        for (int i = 0; i < sessions; ++i) {
+            const QString name = i == 0 ? QString::fromUtf8("\xC3\x84\xC3\xB6\xC3\xBC") : QStringLiteral("D%1").arg(i);
+            ids << addDevice(QStringLiteral("02-00-00-00-3%1-0%2").arg(sessions).arg(i), name, 1);
+            QVERIFY(ids.last());
+        }
+        QWidget page;
+        page.resize(400, 640);
+        MyDeviceListWidget list(&page, 500);
+        list.fetchDeviceList();
+        QTRY_COMPARE(list.myDevices().size(), sessions);
+        list.startRemoteProgramForDevices(ids);
+        QTRY_VERIFY(!list.isStartingListed());
+        QCOMPARE(list.sessionCount(), sessions);
+        QVERIFY(list.openSearchSocket());
+        QVERIFY(list.isSearchSocketOpen());
+
+        QUdpSocket software;
+        QVERIFY(software.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        software.writeDatagram(QByteArray("\xFF", 1), kBind, MyDeviceListWidget::SearchPort);
+        software.writeDatagram(QByteArray("\xFF\xED", 2), kBind, MyDeviceListWidget::SearchPort);
+        // Only the third is a search; answers to the strays would show up
+        // among the packets.
+        software.writeDatagram(QByteArray("\xFF\xEC\x00", 3), kBind, MyDeviceListWidget::SearchPort);
+        QList<QByteArray> got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < headers.size() && t.elapsed() < 10000) {
+            QTest::qWait(5);
+            while (software.hasPendingDatagrams())
+                got << software.receiveDatagram().data();
+        }
+        QStringList seen;
+        for (const QByteArray &p : got)
+            seen << QString::fromLatin1(p.left(8).toHex());
+        QCOMPARE(seen, headers);
+        if (sessions) {
+            // The non-ASCII name: its length byte counts its 6 bytes.
+            bool found = false;
+            for (const QByteArray &p : got) {
+                const int at = p.indexOf(QByteArray::fromHex("06c384c3b6c3bc"));
+                found = found || at > 0;
+            }
+            QVERIFY(found);
+            // Each record: port, kind, ids, six MAC bytes, length, name.
+            const QByteArray first = got.first();
+            const quint16 port = quint16(quint8(first.at(8)) | (quint8(first.at(9)) << 8));
+            QVERIFY(port >= 20000);
+        }
+        list.stopAllRemoteProgram();
+        QVERIFY(!list.isSearchSocketOpen());
+    }
+
+    void searchPortTaken()
+    {
+        const quint64 a = addDevice("02-00-00-00-40-01", "A", 1);
+        QVERIFY(a);
+        QUdpSocket holder;
+        QVERIFY(holder.bind(kBind, MyDeviceListWidget::SearchPort));
+        QWidget page;
+        page.resize(400, 640);
+        MyDeviceListWidget list(&page, 500);
+        list.fetchDeviceList();
+        QTRY_COMPARE(list.myDevices().size(), 1);
+        QSignalSpy offered(&list, &MyDeviceListWidget::readyStartRemoteProgram);
+        list.on_listItem_showMenu(list.model()->index(0));
+        list.on_contextMenuTriggered(action(list.contextMenu(), QStringLiteral("Start Remote Program")));
+        QCOMPARE(offered.count(), 1);
+        auto *session = offered.at(0).at(1).value<RemoteProgramPrcss *>();
+        QCOMPARE(session->startOnPort(20060), quint16(20060));
+        list.setRemoteProgramPort(offered.at(0).at(0).value<MyDeviceInfo *>(), session, 20060);
+        QCOMPARE(list.messagePanel()->messageLabel()->text(),
+                 QStringLiteral("The port is occupied. Can't start remote programming in two processes at the same time."));
+        QCOMPARE(list.sessionCount(), 0);
+        QVERIFY(list.rpDevices().isEmpty());
+        QCOMPARE(nameOf(list, a), QStringLiteral("A"));
     }
 };
 
