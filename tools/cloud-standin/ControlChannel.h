@@ -38,6 +38,8 @@ class QSocketNotifier;
 // Cloud scenes and their HTTP file server (SceneCommands::controlSummary):
 //   addscene, share, scenefiles, sceneurls, downloadpairs, scenemonitor,
 //   scenespace, http-fault, http-log, httpport, scenerequest, scenereply
+// Device channels and their relay (ChannelRelay::controlSummary):
+//   relaylog, relaysend, refusekey, relayecho, relayport, relaykey
 // End of stdin stops the server.
 class ControlChannel : public QObject
 {

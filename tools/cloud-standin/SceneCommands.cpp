@@ -83,7 +83,7 @@ bool SceneCommands::startHttp(quint16 port, QString *error)
 
 QList<quint16> SceneCommands::commands() const
 {
-    return {0x1C07, 0x1C08, 0x1C09, 0x1C10, 0x1C11, 0x1C12, 0x1C13, 0x1C14, 0x1C15, 0x1C16,
+    return {0x1C01, 0x1C03, 0x1C04, 0x1C22, 0x1C07, 0x1C08, 0x1C09, 0x1C10, 0x1C11, 0x1C12, 0x1C13, 0x1C14, 0x1C15, 0x1C16,
             0x1C19, 0x1C20, 0x1C21, 0x1C23, 0x1C24, 0x1C25, 0x1C27, 0x1C28, 0x1C30};
 }
 
@@ -105,6 +105,10 @@ void SceneCommands::handle(StandinRequest &r)
     }
     const quint64 me = r.session->accountId();
     switch (r.command) {
+    case 0x1C01:
+    case 0x1C03: m_relay.open(r, me); break;
+    case 0x1C04: m_relay.close(r, me); break;
+    case 0x1C22: m_relay.freshKey(r, me); break;
     case 0x1C07: alarmInfo(r, me); break;
     case 0x1C08: alarmSwitch(r, me, true); break;
     case 0x1C09: alarmSwitch(r, me, false); break;
@@ -634,7 +638,8 @@ QString SceneCommands::controlSummary()
         "  http-log                                      ok <method>:<path>:<status> ...\n"
         "  httpport                                      ok <port>\n"
         "  scenerequest <cmd>                            ok <hex>   last payload of that command\n"
-        "  scenereply <cmd> <result> <hex|->             ok   next reply to that command\n");
+        "  scenereply <cmd> <result> <hex|->             ok   next reply to that command\n")
+        + ChannelRelay::controlSummary();
 }
 
 QString SceneCommands::control(const QStringList &args)
@@ -644,10 +649,12 @@ QString SceneCommands::control(const QStringList &args)
         QStringLiteral("sceneurls"),    QStringLiteral("downloadpairs"), QStringLiteral("scenemonitor"),
         QStringLiteral("scenespace"),   QStringLiteral("http-fault"),   QStringLiteral("http-log"),
         QStringLiteral("httpport"),     QStringLiteral("scenerequest"), QStringLiteral("scenereply")};
-    if (args.isEmpty() || !verbs.contains(args.first()))
+    if (args.isEmpty() || (!verbs.contains(args.first()) && !ChannelRelay::verbs().contains(args.first())))
         return QString();
     if (!s_active)
         return err(QStringLiteral("no scene store"));
+    if (ChannelRelay::verbs().contains(args.first()))
+        return s_active->m_relay.controlLine(args);
     return s_active->controlLine(args);
 }
 

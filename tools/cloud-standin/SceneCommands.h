@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelRelay.h"
 #include "CommandHandler.h"
 #include "SceneHttpServer.h"
 #include "SceneStore.h"
@@ -13,9 +14,10 @@ class CloudStandin;
 class GroupCommands;
 class StandinRequest;
 
-// Cloud scenes (0x1C07-0x1C30 but the device channels): lists, members and
-// sharing, deletion and ownership, texts, bound devices, alarm monitoring,
-// and the upload and download of scene files over its HTTP server.
+// Cloud scenes (0x1C07-0x1C30): lists, members and sharing, deletion and
+// ownership, texts, bound devices, alarm monitoring, the upload and download
+// of scene files over its HTTP server, and the device channels with their
+// relay endpoint.
 class SceneCommands : public CommandHandler
 {
 public:
@@ -25,6 +27,7 @@ public:
 
     // Starts the HTTP file server on the server's address (port 0 picks one).
     bool startHttp(quint16 port, QString *error);
+    ChannelRelay &relay() { return m_relay; }
 
     QList<quint16> commands() const override;
     void handle(StandinRequest &request) override;
@@ -69,6 +72,7 @@ private:
     GroupCommands *m_paging;
     SceneStore m_store;
     SceneHttpServer m_http;
+    ChannelRelay m_relay;
     bool m_open = false;
     QHash<quint64, QString> m_downloadTokens;
     // Download lists set by control line in place of the scene's files.

@@ -15,6 +15,8 @@
 namespace {
 // Must match the client's acknowledgement key setting.
 const char DefaultAckKey[] = "dunmarshOrvoAck!";
+// Must match the client's "punch mask" setting.
+const char DefaultPunchMask[] = "5a3c96e1a50f7b2d";
 
 int fail(const QString &message)
 {
@@ -45,7 +47,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption httpPortOpt(QStringLiteral("http-port"),
                                          QStringLiteral("Port of the scene file server (0 picks one)."),
                                          QStringLiteral("port"), QStringLiteral("0"));
-    parser.addOptions({hostOpt, portOpt, dataOpt, ackOpt, remoteOpt, httpPortOpt});
+    const QCommandLineOption relayPortOpt(QStringLiteral("relay-port"),
+                                          QStringLiteral("UDP port of the device channel relay (0 picks one)."),
+                                          QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption punchMaskOpt(QStringLiteral("punch-mask"),
+                                          QStringLiteral("16 hex digits the client masks punch tokens with."),
+                                          QStringLiteral("hex"), QString::fromLatin1(DefaultPunchMask));
+    parser.addOptions({hostOpt, portOpt, dataOpt, ackOpt, remoteOpt, httpPortOpt, relayPortOpt, punchMaskOpt});
     parser.process(app);
 
     CloudStandin::Options options;
@@ -68,6 +76,13 @@ int main(int argc, char *argv[])
     const uint httpPort = parser.value(httpPortOpt).toUInt(&ok);
     if (!ok || httpPort > 0xFFFF)
         return fail(QStringLiteral("--http-port needs a number from 0 to 65535"));
+    const uint relayPort = parser.value(relayPortOpt).toUInt(&ok);
+    if (!ok || relayPort > 0xFFFF)
+        return fail(QStringLiteral("--relay-port needs a number from 0 to 65535"));
+    const QByteArray maskText = parser.value(punchMaskOpt).toLatin1();
+    const QByteArray punchMask = QByteArray::fromHex(maskText);
+    if (maskText.size() != 16 || punchMask.size() != 8 || punchMask.toHex() != maskText.toLower())
+        return fail(QStringLiteral("--punch-mask needs 16 hex digits"));
     options.ackKey = parser.value(ackOpt).toLatin1();
     if (options.ackKey.size() != 16)
         return fail(QStringLiteral("--ack-key needs exactly 16 characters"));
@@ -85,6 +100,8 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("cannot listen: %1").arg(error));
     if (!scenes->startHttp(quint16(httpPort), &error))
         return fail(QStringLiteral("cannot listen for HTTP: %1").arg(error));
+    if (!scenes->relay().start(options.address, quint16(relayPort), punchMask, &error))
+        return fail(QStringLiteral("cannot bind the relay: %1").arg(error));
 
     SignalWatcher signalWatcher;
     if (!signalWatcher.install())

@@ -1,5 +1,11 @@
 #include "InitManagment.h"
 
+#include "AssemblyData.h"
+#include "HmiLinkFrames.h"
+#include "MyDeviceInfo.h"
+#include "ProgramEntry.h"
+#include "TcpClient.h"
+
 #include "AccountReadyMessage.h"
 #include "ClientSession.h"
 #include "HintMsgPage.h"
@@ -133,6 +139,8 @@ void InitManagment::init()
     splash->hide();
     savedPosition = mainWindow->pos();
     hide();
+    if (isCalledByHmi())
+        openHmiLink(hmiHost(), hmiPort());
     if (trayIcon)
         trayIcon->setLoginPageShown(0);
     loginPageShownFlag = false;
@@ -280,4 +288,160 @@ void InitManagment::on_languageChanged(int)
 #endif
     if (trayIcon)
         trayIcon->retranslateUi();
+}
+
+// --- local HMI link -----------------------------------------------------------------
+
+namespace {
+const int kListReplyDelayMs = 500;
+}
+
+void InitManagment::openHmiLink(const QString& host, const QString& port)
+{
+    if (!hmiClient) {
+        hmiClient = new TcpClient;
+        connect(hmiClient, &TcpClient::readyRead, this, &InitManagment::onReciveData);
+        deviceListTimer = new QTimer(this);
+        sceneListTimer = new QTimer(this);
+        connect(deviceListTimer, &QTimer::timeout, this, &InitManagment::getMyDevice);
+        connect(sceneListTimer, &QTimer::timeout, this, &InitManagment::getHmiSence);
+    }
+    qDebug() << "88888888888888" << host << port;
+    hmiClient->setServer(host, port);
+}
+
+void InitManagment::onReciveData(QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    receiveBuffer.append(bytes);
+    // Every complete frame of the chunk is handled now.
+    for (const QByteArray& frame : HmiLinkFrames::take(receiveBuffer)) {
+        switch (HmiLinkFrames::command(frame)) {
+        case 2:
+            if (deviceListTimer && !deviceListTimer->isActive())
+                deviceListTimer->start(kListReplyDelayMs);
+            break;
+        case 4:
+            if (sceneListTimer && !sceneListTimer->isActive())
+                sceneListTimer->start(kListReplyDelayMs);
+            break;
+        case 5:
+            handleRemoteProgramRequest(frame, true);
+            break;
+        case 6:
+            handleRemoteProgramRequest(frame, false);
+            break;
+        case 7:
+            showOrHideWindow(true);
+            break;
+        case 8:
+            showOrHideWindow(false);
+            break;
+        case 9:
+            handleOpenSceneRequest(frame);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QByteArray InitManagment::deviceListFrame(const QList<MyDeviceInfo*>& devices)
+{
+    QByteArray body;
+    for (const MyDeviceInfo* d : devices) {
+        AssemblyData a;
+        a.appendString(d->deviceName);
+        a.appendUInt64(d->deviceId);
+        a.appendString(d->macAddr);
+        a.appendString(d->groupName);
+        a.appendUInt16(d->rpPort);
+        a.appendUInt8(d->online);
+        body.append(a.data(), a.length());
+    }
+    return HmiLinkFrames::build(1, quint16(devices.size()), body);
+}
+
+QByteArray InitManagment::sceneListFrame(const QList<QByteArray>& records)
+{
+    QByteArray body;
+    for (const QByteArray& r : records)
+        body += r;
+    return HmiLinkFrames::build(3, quint16(records.size()), body);
+}
+
+void InitManagment::getMyDevice()
+{
+    deviceListTimer->stop();
+    if (!mainWindow || !mainWindow->isDeviceListLoaded()) {
+        deviceListTimer->start(kListReplyDelayMs);
+        return;
+    }
+    const QList<MyDeviceInfo*> devices = mainWindow->myDevices();
+    const QByteArray frame = deviceListFrame(devices);
+    hmiClient->write(frame.constData(), frame.size());
+}
+
+void InitManagment::getHmiSence()
+{
+    sceneListTimer->stop();
+    QList<QByteArray> records;
+    if (mainWindow) {
+        for (const MainWindow::SceneListEntry& e : mainWindow->sceneList()) {
+            AssemblyData a;
+            a.appendString(e.key);
+            a.appendString(e.name);
+            a.appendUInt32(e.kind);
+            records << QByteArray(a.data(), a.length());
+        }
+    }
+    const QByteArray frame = sceneListFrame(records);
+    hmiClient->write(frame.constData(), frame.size());
+}
+
+void InitManagment::handleRemoteProgramRequest(const QByteArray& frame, bool start)
+{
+    if (!mainWindow)
+        return;
+    const QList<quint64> ids = HmiLinkFrames::deviceIds(frame);
+    if (start)
+        mainWindow->startRemoteProgramForDevices(ids);
+    else
+        mainWindow->stopRemoteProgramForDevices(ids);
+}
+
+void InitManagment::showOrHideWindow(bool show)
+{
+    if (!mainWindow)
+        return;
+    if (show) {
+        if (loginPageShownFlag && loginPage) {
+            on_showLoginPage();
+            loginPage->move(savedPosition);
+        } else {
+            on_showMainWindow();
+            mainWindow->move(savedPosition);
+        }
+        return;
+    }
+    if (mainWindow->isVisible())
+        mainWindow->hide();
+    else if (loginPage)
+        loginPage->hide();
+}
+
+void InitManagment::handleOpenSceneRequest(const QByteArray& frame)
+{
+    if (loginPageShownFlag || !mainWindow)
+        return;
+    const QString name = HmiLinkFrames::sceneName(frame);
+    qDebug() << "777777777777 strSceneName " << name;
+    // The name only picks one of the scene tab's scenes.
+    for (const MainWindow::SceneListEntry& e : mainWindow->sceneList()) {
+        if (e.name == name) {
+            mainWindow->startScene(name);
+            return;
+        }
+    }
 }

@@ -11,6 +11,9 @@ class NotifyInfoIncludeHeader;
 class QHostAddress;
 class Splash;
 #include "SystemTrayIcon.h"
+class MyDeviceInfo;
+class QTimer;
+class TcpClient;
 class TcpToServer;
 class UdpToServer;
 
@@ -38,6 +41,13 @@ public:
     bool cacheFileExisted() const { return cacheExisted; }
     bool isRetryingLogin() const { return retryRunning; }
 
+    // The local HMI link's replies.
+    static QByteArray deviceListFrame(const QList<MyDeviceInfo*>& devices);
+    static QByteArray sceneListFrame(const QList<QByteArray>& records);
+    TcpClient* hmiLink() const { return hmiClient; }
+    // Opens the link to a local HMI program (host and port from its call).
+    void openHmiLink(const QString& host, const QString& port);
+
 public slots:
     void init();
     void on_showMainWindow();
@@ -51,9 +61,15 @@ public slots:
     void on_cannotConnectServer();
     void on_reconnectServer();
     void on_languageChanged(int lang);
+    void onReciveData(QByteArray& bytes);
+    void getMyDevice();
+    void getHmiSence();
 
 private:
     void bringForward(QWidget* shown, QWidget* hidden);
+    void handleRemoteProgramRequest(const QByteArray& frame, bool start);
+    void showOrHideWindow(bool show);
+    void handleOpenSceneRequest(const QByteArray& frame);
 
     MainWindow* mainWindow = nullptr;
 #ifdef ORVO_HAVE_LOGIN_PAGE
@@ -67,6 +83,9 @@ private:
     UdpToServer* udp = nullptr;
     TcpToServer* tcp = nullptr;
     QByteArray receiveBuffer;
+    TcpClient* hmiClient = nullptr;
+    QTimer* sceneListTimer = nullptr;
+    QTimer* deviceListTimer = nullptr;
     bool loginPageShownFlag = false;
     QPoint savedPosition;
     bool cacheExisted = false;

@@ -6,8 +6,11 @@
 #include "InputPacket.h"
 #include "RequestWait.h"
 #include "TcpOperator.h"
+#include "UdpL1Processor.h"
+#include "UdpOperator.h"
 
 #include <QFileInfo>
+#include <QSettings>
 
 #include <cstring>
 
@@ -48,6 +51,7 @@ SceneProcessor::SceneProcessor(QObject* parent)
 SceneProcessor::~SceneProcessor()
 {
     delete m_operator;
+    delete m_udpOperator;
 }
 
 // --- plumbing ------------------------------------------------------------
@@ -652,4 +656,203 @@ quint8 sceneAlarmMonitor(const char* payload, quint16 length, quint8 start)
 {
     SceneProcessor p;
     return p.sendSceneAlarmMonitor(payload, length, start);
+}
+
+// --- device channels -----------------------------------------------------------
+
+namespace {
+
+const char kDefaultPunchMask[] = "5a3c96e1a50f7b2d";
+const int kMinChannelBody = 18;
+
+QByteArray idListPayload(const QList<quint64>& ids)
+{
+    AssemblyData a;
+    a.appendUInt16(static_cast<quint16>(ids.size()));
+    for (quint64 id : ids)
+        a.appendUInt64(id);
+    return assembled(a);
+}
+
+bool isOpenCommand(quint16 command)
+{
+    return command == 0x1C01 || command == 0x1C03;
+}
+
+} // namespace
+
+QByteArray SceneProcessor::punchMask()
+{
+    const QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+    const QByteArray text =
+        settings.value(QStringLiteral("punch mask"), QString::fromLatin1(kDefaultPunchMask)).toString().toLatin1();
+    QByteArray mask = QByteArray::fromHex(text);
+    if (mask.size() != DeviceChannelInfo::TokenSize || text.size() != 2 * DeviceChannelInfo::TokenSize)
+        mask = QByteArray::fromHex(kDefaultPunchMask);
+    return mask;
+}
+
+UdpOperator* SceneProcessor::udpOperator()
+{
+    if (!m_udpOperator)
+        m_udpOperator = new UdpOperator;
+    return m_udpOperator;
+}
+
+void SceneProcessor::sendOpen(quint8 overTcp, const QList<quint64>& deviceIds, quint64 contextId,
+                              const char* slot)
+{
+    AssemblyData a;
+    a.appendUInt16(static_cast<quint16>(deviceIds.size()));
+    for (quint64 id : deviceIds)
+        a.appendUInt64(id);
+    a.appendUInt64(contextId);
+    const QByteArray payload = assembled(a);
+    if (overTcp) {
+        connect(m_operator, SIGNAL(readyRead(InputPacket&)), this, slot);
+        m_operator->send(0x1C03, payload.constData(), static_cast<quint16>(payload.size()));
+    } else {
+        UdpOperator* udp = udpOperator();
+        connect(udp, SIGNAL(readyRead(InputPacket&)), this, slot);
+        udp->send(0x1C01, payload.constData(), static_cast<quint16>(payload.size()));
+    }
+}
+
+void SceneProcessor::dropOpenSlot(const char* slot)
+{
+    disconnect(m_operator, SIGNAL(readyRead(InputPacket&)), this, slot);
+    if (m_udpOperator)
+        disconnect(m_udpOperator, SIGNAL(readyRead(InputPacket&)), this, slot);
+}
+
+QPair<quint8, QList<DeviceChannelInfo>> SceneProcessor::sendOpenChannel(quint8 overTcp,
+                                                                        const QList<quint64>& deviceIds,
+                                                                        quint64 contextId)
+{
+    m_done = 0;
+    m_openResult = 255;
+    m_channels.clear();
+    const char* slot = SLOT(recvOpenChannel(InputPacket&));
+    sendOpen(overTcp, deviceIds, contextId, slot);
+    waitForReply(kSteps, &m_done, kLoggedIn);
+    dropOpenSlot(slot);
+    return qMakePair(m_openResult, m_channels);
+}
+
+void SceneProcessor::sendOpenChannelAsync(quint8 overTcp, const QList<quint64>& deviceIds, quint64 contextId)
+{
+    sendOpen(overTcp, deviceIds, contextId, SLOT(recvOpenChannelAsync(InputPacket&)));
+}
+
+bool SceneProcessor::takeChannels(InputPacket& p, QList<DeviceChannelInfo>& channels)
+{
+    const QByteArray& body = p.body();
+    if (body.size() < 2)
+        return false;
+    const int n = quint8(body.at(0)) | (quint8(body.at(1)) << 8);
+    if (n == 0)
+        return false;
+    int stride = 0;
+    if (body.size() == 2 + DeviceChannelInfo::EntrySize * n)
+        stride = DeviceChannelInfo::EntrySize;
+    else if (body.size() == 2 + DeviceChannelInfo::EntrySizeWithoutToken * n)
+        stride = DeviceChannelInfo::EntrySizeWithoutToken;
+    else
+        return false;
+    const QByteArray mask = stride == DeviceChannelInfo::EntrySize ? punchMask() : QByteArray();
+    UdpL1Processor* link = UdpL1Processor::instance();
+    for (int i = 0, at = 2; i < n && at + stride <= body.size(); ++i, at += stride) {
+        QByteArray token;
+        const DeviceChannelInfo info = DeviceChannelInfo::fromEntry(body.constData() + at, stride, &token);
+        channels.append(info);
+        if (stride != DeviceChannelInfo::EntrySize || !link)
+            continue;
+        QByteArray punch("\xFF\xC0", 2);
+        for (int k = 0; k < DeviceChannelInfo::TokenSize; ++k)
+            punch.append(char(token.at(k) ^ mask.at(k)));
+        link->writeDatagram(punch, info.relayAddress, info.relayPort);
+    }
+    return true;
+}
+
+void SceneProcessor::recvOpenChannel(InputPacket& p)
+{
+    dropOpenSlot(SLOT(recvOpenChannel(InputPacket&)));
+    m_openResult = p.getResult();
+    m_channels.clear();
+    if (isOpenCommand(p.getCmd()) && m_openResult == 1 && p.body().size() >= kMinChannelBody)
+        takeChannels(p, m_channels);
+    m_done = 1;
+}
+
+void SceneProcessor::recvOpenChannelAsync(InputPacket& p)
+{
+    dropOpenSlot(SLOT(recvOpenChannelAsync(InputPacket&)));
+    QList<DeviceChannelInfo> channels;
+    quint8 status = 127;
+    if (isOpenCommand(p.getCmd())) {
+        if (p.getResult() != 1)
+            status = p.getResult();
+        else if (p.body().size() >= kMinChannelBody && takeChannels(p, channels))
+            status = 1;
+    }
+    emit readyRsltOpenChannel(status, channels);
+}
+
+quint8 SceneProcessor::sendCloseChannel(const QList<quint64>& deviceIds)
+{
+    request(0x1C04, SLOT(recvCloseChannel(InputPacket&)), idListPayload(deviceIds));
+    return m_result;
+}
+
+void SceneProcessor::sendCloseChannelAsync(const QList<quint64>& deviceIds)
+{
+    const QByteArray payload = idListPayload(deviceIds);
+    connect(m_operator, SIGNAL(readyRead(InputPacket&)), this, SLOT(recvCloseChannelAsync(InputPacket&)));
+    m_operator->send(0x1C04, payload.constData(), static_cast<quint16>(payload.size()));
+}
+
+void SceneProcessor::recvCloseChannel(InputPacket& p)
+{
+    takeResult(p, SLOT(recvCloseChannel(InputPacket&)));
+}
+
+void SceneProcessor::recvCloseChannelAsync(InputPacket& p)
+{
+    disconnect(m_operator, SIGNAL(readyRead(InputPacket&)), this, SLOT(recvCloseChannelAsync(InputPacket&)));
+    emit readyRsltCloseChannel(p.getResult());
+}
+
+QByteArray SceneProcessor::sendFetchNewKey(quint64 deviceId)
+{
+    m_freshKey.clear();
+    request(0x1C22, SLOT(recvFetchNewKey(InputPacket&)), u64(deviceId));
+    return m_freshKey;
+}
+
+void SceneProcessor::recvFetchNewKey(InputPacket& p)
+{
+    disconnect(m_operator, SIGNAL(readyRead(InputPacket&)), this, SLOT(recvFetchNewKey(InputPacket&)));
+    if (p.getResult() == 1 && p.body().size() >= 8 + DeviceChannelInfo::KeySize)
+        m_freshKey = p.body().mid(8, DeviceChannelInfo::KeySize);
+    m_done = 1;
+}
+
+QPair<quint8, QList<DeviceChannelInfo>> openChannel(quint8 overTcp, const QList<quint64>& deviceIds,
+                                                    quint64 contextId)
+{
+    SceneProcessor p;
+    return p.sendOpenChannel(overTcp, deviceIds, contextId);
+}
+
+quint8 closeChannel(const QList<quint64>& deviceIds)
+{
+    SceneProcessor p;
+    return p.sendCloseChannel(deviceIds);
+}
+
+QByteArray fetchNewKey(quint64 deviceId)
+{
+    SceneProcessor p;
+    return p.sendFetchNewKey(deviceId);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Data/DeviceChannelInfo.h"
 #include "Data/SceneAlarmMonitorInfo.h"
 #include "Data/SceneInfo.h"
 #include "Data/SceneUserInfo.h"
@@ -16,6 +17,7 @@
 
 class InputPacket;
 class TcpOperator;
+class UdpOperator;
 
 // The cloud requests about scenes: lists, members and sharing, deletion and
 // ownership, remarks and versions, bound devices, upload and download, and
@@ -53,6 +55,23 @@ public:
     quint8 pagedResult() const { return m_paging.result(); }
     const QList<quint16>& pageStarts() const { return m_paging.starts(); }
 
+    // Device channels: open over UDP (0x1C01) or TCP (0x1C03), close, and a
+    // fresh session key (empty when the service gave none).
+    QPair<quint8, QList<DeviceChannelInfo>> sendOpenChannel(quint8 overTcp, const QList<quint64>& deviceIds,
+                                                            quint64 contextId);
+    void sendOpenChannelAsync(quint8 overTcp, const QList<quint64>& deviceIds, quint64 contextId);
+    quint8 sendCloseChannel(const QList<quint64>& deviceIds);
+    void sendCloseChannelAsync(const QList<quint64>& deviceIds);
+    QByteArray sendFetchNewKey(quint64 deviceId);
+
+    // The 8 bytes the punch token is masked with; the setting "punch mask"
+    // (16 hex digits) with the relay's usual value as default.
+    static QByteArray punchMask();
+
+signals:
+    void readyRsltOpenChannel(quint8 status, QList<DeviceChannelInfo>& channels);
+    void readyRsltCloseChannel(quint8 result);
+
 public slots:
     void recvGetSceneRemoteList(InputPacket& packet);
     void recvGetSceneSharedList(InputPacket& packet);
@@ -72,11 +91,22 @@ public slots:
     void recvGetSceneDeviceList(InputPacket& packet);
     void recvSceneAlarmMonitorInfo(InputPacket& packet);
     void recvSceneAlarmMonitor(InputPacket& packet);
+    void recvOpenChannel(InputPacket& packet);
+    void recvOpenChannelAsync(InputPacket& packet);
+    void recvCloseChannel(InputPacket& packet);
+    void recvCloseChannelAsync(InputPacket& packet);
+    void recvFetchNewKey(InputPacket& packet);
 
 private:
     void request(quint16 command, const char* slot, const QByteArray& payload);
     void takeResult(InputPacket& packet, const char* slot);
     void takeSceneListPage(InputPacket& packet, QHash<quint64, QString>& scenes);
+    void sendOpen(quint8 overTcp, const QList<quint64>& deviceIds, quint64 contextId, const char* slot);
+    void dropOpenSlot(const char* slot);
+    // Parses a well-formed open reply into the list and punches each relay;
+    // false (nothing parsed) otherwise.
+    bool takeChannels(InputPacket& packet, QList<DeviceChannelInfo>& channels);
+    UdpOperator* udpOperator();
 
     quint8 m_done = 0;
     quint8 m_result = 255;
@@ -96,7 +126,11 @@ private:
     SceneAlarmMonitorInfo m_alarmMonitor;
     quint64 m_requestedSceneId = 0;
     QStringList m_uploadFileNames;
+    quint8 m_openResult = 255;
+    QList<DeviceChannelInfo> m_channels;
+    QByteArray m_freshKey;
     TcpOperator* m_operator;
+    UdpOperator* m_udpOperator = nullptr;
     PagedListRequest m_paging;
 };
 
@@ -124,3 +158,10 @@ QPair<quint8, QHash<quint16, quint64>> getSceneDeviceList(quint64 sceneId);
 quint8 modifySceneDeviceList(quint64 sceneId, const QHash<quint16, quint64>& devices);
 QPair<quint8, SceneAlarmMonitorInfo> sceneAlarmMonitorInfo(quint64 sceneId);
 quint8 sceneAlarmMonitor(const char* payload, quint16 length, quint8 start);
+
+// Device channels; the context id is passed through to the service (a
+// running scene's id, 0 for remote programming).
+QPair<quint8, QList<DeviceChannelInfo>> openChannel(quint8 overTcp, const QList<quint64>& deviceIds,
+                                                    quint64 contextId);
+quint8 closeChannel(const QList<quint64>& deviceIds);
+QByteArray fetchNewKey(quint64 deviceId);

@@ -2256,4 +2256,87 @@ Please wait</source>
         <translation>正在连接所选AP，请稍候！</translation>
     </message>
 </context>
+<context>
+    <name>RemoteProgramPage</name>
+    <message>
+        <source>Start Remote Program</source>
+        <translation>启动远程编程</translation>
+    </message>
+    <message>
+        <source>Device Name:</source>
+        <translation>设备名称：</translation>
+    </message>
+    <message>
+        <source>Protocol: </source>
+        <translation>协议：</translation>
+    </message>
+    <message>
+        <source>Local Port:</source>
+        <translation>本地端口：</translation>
+    </message>
+    <message>
+        <source>Protocol(COM):</source>
+        <translation>协议(串口)：</translation>
+    </message>
+    <message>
+        <source>COM: </source>
+        <translation>串口：</translation>
+    </message>
+    <message>
+        <source>Baud Rate: </source>
+        <translation>波特率：</translation>
+    </message>
+    <message>
+        <source>Data Bits: </source>
+        <translation>数据位：</translation>
+    </message>
+    <message>
+        <source>Stop Bits:</source>
+        <translation>停止位：</translation>
+    </message>
+    <message>
+        <source>Parity: </source>
+        <translation>校验：</translation>
+    </message>
+    <message>
+        <source>Start Serial Port RP </source>
+        <translation>启动串口远程编程</translation>
+    </message>
+    <message>
+        <source>HMI Firmware Update</source>
+        <translation>HMI固件升级</translation>
+    </message>
+    <message>
+        <source>Start Remote Programing</source>
+        <translation>启动远程编程</translation>
+    </message>
+    <message>
+        <source>An offline device can not start remote programming.</source>
+        <translation>离线设备不能启动远程编程。</translation>
+    </message>
+    <message>
+        <source>The valid port is between %1 and %2.</source>
+        <translation>有效端口范围为%1到%2。</translation>
+    </message>
+    <message>
+        <source>The port is in use.</source>
+        <translation>该端口已被占用。</translation>
+    </message>
+    <message>
+        <source>The serial port remote programming has been opened!</source>
+        <translation>串口远程编程已打开！</translation>
+    </message>
+    <message>
+        <source>Open serial port fail! Retry it.</source>
+        <translation>打开串口失败！请重试。</translation>
+    </message>
+    <message>
+        <source>The valid port for HMI firmware upgrade is 3636.</source>
+        <translation>HMI固件升级的有效端口为3636。</translation>
+    </message>
+    <message>
+        <source>The port for HMI firmware upgrade has been opened!</source>
+        <translation>HMI固件升级端口已打开！</translation>
+    </message>
+</context>
 </TS>

@@ -9,7 +9,10 @@
 #include "MyDeviceDelegate.h"
 #include "MyDeviceInfo.h"
 #include "MyDeviceInfoList.h"
+#include "LocalAddresses.h"
+#include "MacAddress.h"
 #include "MyDeviceModel.h"
+#include "RemoteProgramPrcss.h"
 #include "RequestWait.h"
 #include "RetiredListRegistry.h"
 #include "ScreenPara.h"
@@ -24,12 +27,15 @@
 #include <QMenu>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QNetworkDatagram>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScroller>
 #include <QSettings>
 #include <QSlider>
 #include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,6 +50,8 @@ QIcon scaledIcon(const QString& path, double scale)
     return QIcon(pixmap);
 }
 } // namespace
+
+bool remoteProgramRunning = false;
 
 MyDeviceInfoList* MyDeviceListWidget::s_list = nullptr;
 
@@ -62,6 +70,9 @@ MyDeviceListWidget::MyDeviceListWidget(QWidget* parent, int height) : QWidget(pa
 
 MyDeviceListWidget::~MyDeviceListWidget()
 {
+    stopAllRemoteProgram();
+    qDeleteAll(m_rpDevices);
+    m_rpDevices.clear();
     RetiredListRegistry::retire(s_list);
     s_list = nullptr;
     delete m_loading.data();
@@ -247,6 +258,31 @@ void MyDeviceListWidget::slot_loadMoreWidget()
         deleteShown();
     }
     s_list->getDeviceList(m_devices, s_list->getCount());
+    // Sessions carry over to the new records; a device now offline loses
+    // its session.
+    for (MyDeviceInfo* d : qAsConst(m_devices)) {
+        RemoteProgramPrcss* session = m_sessions.value(d->deviceId);
+        if (!session)
+            continue;
+        if (d->online == 1) {
+            if (MyDeviceInfo* copy = session->device()) {
+                const quint16 port = session->localPort();
+                copy->copy(d);
+                copy->rpPort = port;
+            }
+        } else {
+            d->rpPort = 0;
+            endSession(d->deviceId);
+        }
+    }
+    if (m_sessions.isEmpty())
+        stopAllRemoteProgram();
+    for (RemoteProgramPrcss* session : qAsConst(m_sessions)) {
+        if (MyDeviceInfo* d = shownRecord(session->deviceId())) {
+            setMark(d, markFor(session, false));
+            d->rpPort = session->localPort();
+        }
+    }
     m_searchText.clear();
     m_searchMode = false;
     {
@@ -459,8 +495,9 @@ void MyDeviceListWidget::on_contextMenuTriggered(QAction* action)
     } else if (text == tr("Batch removal")) {
         // No relay session runs yet, so nothing keeps the batch removal.
         emit readyMyDeviceRemove(record);
+    } else {
+        toggleRemoteProgram();
     }
-    // Starting and ending remote programming come with the relay sessions.
 }
 
 // --- removal ----------------------------------------------------------------
@@ -507,6 +544,11 @@ void MyDeviceListWidget::requestRemoveDevice(MyDeviceInfo* record)
 
 void MyDeviceListWidget::removeDevice(quint64 deviceId)
 {
+    if (m_sessions.contains(deviceId)) {
+        endSession(deviceId);
+        if (m_sessions.isEmpty())
+            stopAllRemoteProgram();
+    }
     for (int i = m_devices.size() - 1; i >= 0; --i) {
         if (m_devices.at(i)->deviceId == deviceId) {
             MyDeviceInfo* d = m_devices.takeAt(i);
@@ -544,6 +586,11 @@ void MyDeviceListWidget::removeDevicesOfGroup(quint64 groupId)
             m_search.removeAll(d);
             if (s_list)
                 s_list->removeDevice(d->deviceId);
+            if (m_sessions.contains(d->deviceId)) {
+                endSession(d->deviceId);
+                if (m_sessions.isEmpty())
+                    stopAllRemoteProgram();
+            }
             delete d;
         }
         sortDevices(m_devices);
@@ -557,6 +604,15 @@ void MyDeviceListWidget::setDeviceOnlineState(quint64 deviceId, quint8 state)
     for (MyDeviceInfo* d : qAsConst(m_devices)) {
         if (d->deviceId == deviceId)
             d->online = state;
+    }
+    if (state != 1) {
+        endSession(deviceId);
+        if (MyDeviceInfo* d = shownRecord(deviceId)) {
+            if (removeMark(d))
+                d->rpPort = 0;
+        }
+        if (m_sessions.isEmpty())
+            stopAllRemoteProgram();
     }
     if (s_list)
         s_list->setDeviceState(deviceId, state);
@@ -573,6 +629,9 @@ void MyDeviceListWidget::setDeviceName(quint64 deviceId, const QString& name)
     if (MyDeviceInfo* d = shownRecord(deviceId)) {
         const int mark = d->deviceName.indexOf(kRpMark);
         d->deviceName = mark >= 0 ? name + d->deviceName.mid(mark) : name;
+        RemoteProgramPrcss* session = m_sessions.value(deviceId);
+        if (session && d->online == 1)
+            setMark(d, markFor(session, false));
     }
     {
         QMutexLocker lock(&listMutex());
@@ -611,4 +670,458 @@ void MyDeviceListWidget::closeDevOfflineAudio()
 {
     // The list's own alarm sound is never started; only its button goes.
     m_offlineButton->setEnabled(false);
+}
+
+// --- remote programming -------------------------------------------------------
+
+namespace {
+const quint16 kFirstRpPort = 20000;
+const int kRpPortSpan = 45530;  // 20000 + 45530 = 65530, the last port tried
+const quint16 kLowestTakenPort = 1024;
+const int kDevicePauseMs = 10;
+} // namespace
+
+void MyDeviceListWidget::setMark(MyDeviceInfo* record, const QString& mark)
+{
+    removeMark(record);
+    record->deviceName += mark;
+}
+
+bool MyDeviceListWidget::removeMark(MyDeviceInfo* record)
+{
+    const int at = record->deviceName.indexOf(kRpMark);
+    if (at < 0)
+        return false;
+    record->deviceName.truncate(at);
+    return true;
+}
+
+QString MyDeviceListWidget::markFor(RemoteProgramPrcss* session, bool withSerialSlot) const
+{
+    const bool serial = session->mode == RemoteProgramPrcss::SerialBridge && session->isSerialOpen();
+    if (serial || withSerialSlot)
+        return QStringLiteral("(rp:%1 %2)").arg(session->localPort()).arg(serial ? session->serialPortName() : QString());
+    return QStringLiteral("(rp:%1)").arg(session->localPort());
+}
+
+void MyDeviceListWidget::handOverSorted()
+{
+    QMutexLocker lock(&listMutex());
+    if (m_searchMode) {
+        sortDevices(m_search);
+        m_model->setList(m_search);
+    } else {
+        sortDevices(m_devices);
+        m_model->setList(m_devices);
+    }
+}
+
+void MyDeviceListWidget::releaseSession(MyDeviceInfo* copy, RemoteProgramPrcss* session)
+{
+    if (session) {
+        if (session->isListening())
+            session->stopRemoteProgram();
+        session->deleteWhenStopped();
+    }
+    if (copy && m_rpDevices.removeAll(copy))
+        delete copy;
+}
+
+void MyDeviceListWidget::endSession(quint64 deviceId)
+{
+    RemoteProgramPrcss* session = m_sessions.take(deviceId);
+    if (!session)
+        return;
+    session->stopRemoteProgram();
+    session->deleteWhenStopped();
+    for (int i = m_rpDevices.size() - 1; i >= 0; --i) {
+        if (m_rpDevices.at(i)->deviceId == deviceId)
+            delete m_rpDevices.takeAt(i);
+    }
+}
+
+void MyDeviceListWidget::stopAllRemoteProgram()
+{
+    if (m_startAllButton)
+        m_startAllButton->setIcon(QIcon(IMG_RP_START));
+    for (quint64 id : m_sessions.keys())
+        endSession(id);
+    m_sessions.clear();
+    remoteProgramRunning = false;
+    m_startAll = false;
+    closeSearchSocket();
+}
+
+void MyDeviceListWidget::clearRemoteProgramMarks()
+{
+    for (MyDeviceInfo* d : qAsConst(m_devices)) {
+        removeMark(d);
+        d->rpPort = 0;
+    }
+    QMutexLocker lock(&listMutex());
+    sortDevices(m_devices);
+    m_model->setList(m_searchMode ? m_search : m_devices);
+}
+
+void MyDeviceListWidget::dispatchRelayData(const QByteArray& data, const QHostAddress& sender, quint16 port)
+{
+    // Each session keeps only its own relay's frames of its device.
+    for (RemoteProgramPrcss* session : qAsConst(m_sessions))
+        session->processRelayDatagram(data, sender, port);
+}
+
+quint16 MyDeviceListWidget::startOnFreePort(MyDeviceInfo* record, bool* startOver)
+{
+    auto* copy = new MyDeviceInfo(record->deviceId);
+    copy->copy(record);
+    auto* session = new RemoteProgramPrcss(copy);
+    m_rpDevices.append(copy);
+    int j = 0;
+    quint16 port = 0;
+    for (;;) {
+        if (j > kRpPortSpan) {
+            if (!*startOver)
+                break;
+            *startOver = false;
+            j = 0;
+        }
+        if (session->startOnPort(quint16(kFirstRpPort + j)) > kLowestTakenPort) {
+            port = quint16(kFirstRpPort + j);
+            break;
+        }
+        ++j;
+    }
+    if (port == 0) {
+        m_panel->setButtonMode(0x10);
+        m_panel->showMsg(tr("No valid port."), false, 0x10);
+        releaseSession(copy, session);
+        return 0;
+    }
+    *startOver = true;
+    record->rpPort = port;
+    copy->rpPort = port;
+    m_sessions.insert(record->deviceId, session);
+    setMark(record, QStringLiteral("(rp:%1)").arg(port));
+    remoteProgramRunning = true;
+    return port;
+}
+
+void MyDeviceListWidget::startRemoteProgramForDevices(const QList<quint64>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    const bool running = !m_listedQueue.isEmpty();
+    m_listedQueue += ids;
+    if (running)
+        return;
+    if (!m_loading) {
+        m_loading = new LoadingPage(m_parentPage ? m_parentPage : this, QString());
+        m_loading->raise();
+        m_loading->show();
+    }
+    m_listedStartOver = true;
+    if (!m_listedTimer) {
+        m_listedTimer = new QTimer(this);
+        m_listedTimer->setSingleShot(true);
+        connect(m_listedTimer, &QTimer::timeout, this, &MyDeviceListWidget::startNextListed);
+    }
+    // Devices follow each other on a timer, so the window keeps painting.
+    m_listedTimer->start(0);
+}
+
+void MyDeviceListWidget::startNextListed()
+{
+    if (m_listedQueue.isEmpty())
+        return;
+    const quint64 id = m_listedQueue.first();
+    bool tried = false;
+    bool full = false;
+    for (MyDeviceInfo* d : qAsConst(m_devices)) {
+        if (d->deviceId != id)
+            continue;
+        if (m_sessions.size() > MaxSessions - 1) {
+            full = true;
+            break;
+        }
+        if (d->online != 1 || m_sessions.contains(id))
+            continue;
+        startOnFreePort(d, &m_listedStartOver);
+        tried = true;
+    }
+    m_listedQueue.removeFirst();
+    if (full)
+        m_listedQueue.clear();
+    if (!m_listedQueue.isEmpty()) {
+        m_listedTimer->start(tried ? kDevicePauseMs : 0);
+        return;
+    }
+    if (!full)
+        handOverSorted();
+    delete m_loading.data();
+}
+
+void MyDeviceListWidget::stopRemoteProgramForDevices(const QList<quint64>& ids)
+{
+    bool marksGone = false;
+    for (quint64 id : ids)
+        endSession(id);
+    if (m_sessions.isEmpty())
+        stopAllRemoteProgram();
+    for (quint64 id : ids) {
+        if (MyDeviceInfo* d = shownRecord(id)) {
+            d->rpPort = 0;
+            marksGone = removeMark(d) || marksGone;
+        }
+    }
+    if (marksGone)
+        handOverSorted();
+}
+
+void MyDeviceListWidget::toggleRemoteProgram()
+{
+    MyDeviceInfo* record = shownRecord(m_menuDeviceId);
+    if (!record)
+        return;
+    m_panel->setButtonMode(0x10);
+    if (record->rpPort == 0) {
+        if (m_sessions.size() >= MaxSessions) {
+            m_panel->showMsg(tr("%1 devices are allowed to start remote programming at most.").arg(MaxSessions),
+                             false, 0x10);
+            return;
+        }
+        if (record->online != 1) {
+            m_panel->showMsg(tr("An offline device can not start remote programming."), false, 0x10);
+            return;
+        }
+        auto* copy = new MyDeviceInfo(record->deviceId);
+        copy->copy(record);
+        auto* session = new RemoteProgramPrcss(copy);
+        m_rpDevices.append(copy);
+        emit readyStartRemoteProgram(copy, session);
+        return;
+    }
+    endSession(record->deviceId);
+    if (m_sessions.isEmpty())
+        stopAllRemoteProgram();
+    record->rpPort = 0;
+    removeMark(record);
+    handOverSorted();
+}
+
+void MyDeviceListWidget::setRemoteProgramPort(MyDeviceInfo* copy, RemoteProgramPrcss* session, quint16 port)
+{
+    if (!copy)
+        return;
+    if (port <= 1023) {
+        releaseSession(copy, session);
+        return;
+    }
+    if (!openSearchSocket()) {
+        session->stopRemoteProgram();
+        releaseSession(copy, session);
+        return;
+    }
+    m_searchText.clear();
+    setSearchMode(false);
+    copy->rpPort = port;
+    m_sessions.insert(copy->deviceId, session);
+    remoteProgramRunning = true;
+    const int i = m_devices.indexOf(shownRecord(m_menuDeviceId));
+    if (i >= 0) {
+        MyDeviceInfo* record = m_devices.at(i);
+        record->rpPort = port;
+        setMark(record, markFor(session, true));
+    }
+    handOverSorted();
+    if (i >= 0 && m_view && m_model) {
+        const int rows = m_model->rowCount();
+        m_view->setCurrentIndex(m_model->index(i + 5 < rows ? i + 2 : i, 0));
+    }
+    int online = 0;
+    for (MyDeviceInfo* d : qAsConst(m_devices))
+        online += d->online == 1 ? 1 : 0;
+    if (online == m_sessions.size()) {
+        m_startAllButton->setIcon(QIcon(IMG_RP_END));
+        m_startAll = true;
+    }
+}
+
+// --- programming software search -------------------------------------------------
+
+namespace {
+QHostAddress g_searchAddress(QHostAddress::Any);
+int g_searchWatchdogMs = 5000;
+const int kRecordsPerPacket = 8;
+const int kPacketPauseMs = 25;
+const int kMaxNameBytes = 255;
+} // namespace
+
+QByteArray uint16ToByteArray(quint16 value)
+{
+    QByteArray b(2, '\0');
+    b[0] = char(value >> 8);
+    b[1] = char(value & 0xFF);
+    return b;
+}
+
+QByteArray uint32ToByteArray(quint32 value)
+{
+    return uint16ToByteArray(quint16(value >> 16)) + uint16ToByteArray(quint16(value & 0xFFFF));
+}
+
+void MyDeviceListWidget::setSearchAddress(const QHostAddress& address) { g_searchAddress = address; }
+void MyDeviceListWidget::setSearchWatchdogInterval(int ms) { g_searchWatchdogMs = ms; }
+
+bool MyDeviceListWidget::openSearchSocket()
+{
+    if (m_searchSocket)
+        return true;
+    m_searchSocket = new QUdpSocket;
+    if (!m_searchSocket->bind(g_searchAddress, SearchPort, QAbstractSocket::DontShareAddress)) {
+        delete m_searchSocket;
+        m_searchSocket = nullptr;
+        m_panel->setButtonMode(0x10);
+        m_panel->showMsg(tr("The port is occupied. Can't start remote programming in two processes at the same time."),
+                         false, 0x10);
+        stopAllRemoteProgram();
+        return false;
+    }
+    connect(m_searchSocket, &QUdpSocket::readyRead, this, &MyDeviceListWidget::rcvRpSearchMsg);
+    if (!m_searchWatchdog) {
+        m_searchWatchdog = new QTimer(this);
+        connect(m_searchWatchdog, &QTimer::timeout, this, &MyDeviceListWidget::on_checkSearchSocketTimeOut);
+    }
+    m_searchWatchdog->start(g_searchWatchdogMs);
+    return true;
+}
+
+void MyDeviceListWidget::closeSearchSocket()
+{
+    if (m_searchWatchdog)
+        m_searchWatchdog->stop();
+    delete m_searchSocket;
+    m_searchSocket = nullptr;
+}
+
+QList<QByteArray> MyDeviceListWidget::searchAnswer() const
+{
+    QList<QByteArray> packets;
+    int total = m_sessions.size();
+    QByteArray records;
+    int inPacket = 0;
+    auto header = [&](int count) {
+        return QByteArray("\xFF\xEC", 2) + uint16ToByteArray(quint16(total)) + uint16ToByteArray(quint16(count))
+               + uint16ToByteArray(quint16(packets.size()));
+    };
+    for (RemoteProgramPrcss* session : m_sessions) {
+        MyDeviceInfo* copy = session->device();
+        if (!copy) {
+            --total;
+            qDebug() << "search rp dvc error:dvcInfo is null";
+            continue;
+        }
+        if (copy->rpPort <= 1024) {
+            --total;
+            qDebug() << "search rp dvc error:port invalid" << session->relayPort() << copy->rpPort;
+            continue;
+        }
+        QString name = copy->deviceName;
+        const int mark = name.indexOf(kRpMark);
+        if (mark >= 0)
+            name.truncate(mark);
+        // The length byte counts the bytes that follow.
+        QByteArray nameBytes = name.toUtf8();
+        if (nameBytes.size() > kMaxNameBytes) {
+            int n = kMaxNameBytes;
+            while (n > 0 && (quint8(nameBytes.at(n)) & 0xC0) == 0x80)
+                --n;
+            nameBytes.truncate(n);
+        }
+        QByteArray r;
+        r.append(char(copy->rpPort & 0xFF)).append(char(copy->rpPort >> 8));
+        r.append(char(copy->deviceType));
+        for (int i = 0; i < 8; ++i)
+            r.append(char((copy->deviceId >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 8; ++i)
+            r.append(char((copy->groupId >> (8 * i)) & 0xFF));
+        r.append(macTextToBytes(copy->macAddr));
+        r.append(char(nameBytes.size()));
+        r.append(nameBytes);
+        records += r;
+        if (++inPacket == kRecordsPerPacket) {
+            packets << header(kRecordsPerPacket) + records;
+            records.clear();
+            inPacket = 0;
+        }
+    }
+    if (inPacket > 0)
+        packets << header(inPacket) + records;
+    return packets;
+}
+
+void MyDeviceListWidget::rcvRpSearchMsg()
+{
+    while (m_searchSocket && m_searchSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram d = m_searchSocket->receiveDatagram();
+        // Only programs on this PC are answered.
+        if (!LocalAddresses::contains(d.senderAddress()))
+            continue;
+        const QByteArray data = d.data();
+        if (data.size() < 2 || quint8(data.at(0)) != 0xFF || quint8(data.at(1)) != 0xEC)
+            continue;
+        const QList<QByteArray> packets = searchAnswer();
+        const QHostAddress to = d.senderAddress();
+        const quint16 port = quint16(d.senderPort());
+        // Full packets are 25 ms apart; the pauses run on timers.
+        for (int i = 0; i < packets.size(); ++i) {
+            const QByteArray packet = packets.at(i);
+            auto send = [this, packet, to, port]() {
+                if (!m_searchSocket)
+                    return;
+                m_searchSocket->writeDatagram(packet, to, port);
+                qDebug() << "search rslt:" << packet.left(8).toHex() << packet.size();
+            };
+            if (i == 0)
+                send();
+            else
+                QTimer::singleShot(kPacketPauseMs * i, this, send);
+        }
+    }
+}
+
+void MyDeviceListWidget::on_checkSearchSocketTimeOut()
+{
+    if (!m_searchSocket)
+        return;
+    QStringList addresses;
+    for (const QHostAddress& a : LocalAddresses::list()) {
+        if (a.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        const QString text = a.toString();
+        if (!addresses.contains(text))
+            addresses << text;
+    }
+    addresses.removeAll(QStringLiteral("127.0.0.1"));
+    for (int i = addresses.size() - 1; i >= 0; --i) {
+        if (addresses.at(i).left(8) == QLatin1String("169.254."))
+            addresses.removeAt(i);
+    }
+    if (addresses.isEmpty())
+        return;
+    const qint64 sent = m_searchSocket->writeDatagram(QByteArray("\x11\x11", 2), QHostAddress(addresses.first()),
+                                                      SearchPort);
+    if (sent > 0)
+        return;
+    delete m_searchSocket;
+    m_searchSocket = nullptr;
+    if (!openSearchSocket())
+        return;
+    // Sessions rebind their ports one after the other, 10 ms apart.
+    int step = 0;
+    for (quint64 id : m_sessions.keys()) {
+        QTimer::singleShot(kDevicePauseMs * step++, this, [this, id]() {
+            if (RemoteProgramPrcss* s = m_sessions.value(id))
+                s->restart();
+        });
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QModelIndex>
 #include <QPointer>
@@ -19,6 +21,17 @@ class QMutex;
 class QPushButton;
 class QScrollBar;
 class QSlider;
+class QTimer;
+class RemoteProgramPrcss;
+
+class QUdpSocket;
+
+// Set while any remote programming session runs; scenes do not run then.
+extern bool remoteProgramRunning;
+
+// The bytes of the value, most significant first.
+QByteArray uint16ToByteArray(quint16 value);
+QByteArray uint32ToByteArray(quint32 value);
 
 // The "My Devices" block of the Device tab: the account's devices, online
 // first, under a title that counts them, with a name search, a long-press
@@ -50,6 +63,33 @@ public:
     void setAutoRun(bool autoRun) { m_autoRun = autoRun; }
     bool autoRun() const { return m_autoRun; }
 
+    // Remote programming: at most one session per device, MaxSessions in
+    // all.
+    static constexpr int MaxSessions = 500;
+    void startRemoteProgramForDevices(const QList<quint64>& ids);
+    void stopRemoteProgramForDevices(const QList<quint64>& ids);
+    void stopAllRemoteProgram();
+    void clearRemoteProgramMarks();
+    void setRemoteProgramPort(MyDeviceInfo* copy, RemoteProgramPrcss* session, quint16 port);
+    void dispatchRelayData(const QByteArray& data, const QHostAddress& sender, quint16 port);
+    QList<MyDeviceInfo*>& rpDevices() { return m_rpDevices; }
+    RemoteProgramPrcss* session(quint64 deviceId) const { return m_sessions.value(deviceId); }
+    int sessionCount() const { return m_sessions.size(); }
+    bool isStartAll() const { return m_startAll; }
+    // True while a start for listed devices still works through its list.
+    bool isStartingListed() const { return !m_listedQueue.isEmpty(); }
+
+    // The programming software's search socket (port 65533) while sessions
+    // run; its address and the watchdog's interval are settable for tests.
+    static constexpr quint16 SearchPort = 65533;
+    static void setSearchAddress(const QHostAddress& address);
+    static void setSearchWatchdogInterval(int ms);
+    bool openSearchSocket();
+    void closeSearchSocket();
+    bool isSearchSocketOpen() const { return m_searchSocket != nullptr; }
+    // The answer packets to a search, as they go out.
+    QList<QByteArray> searchAnswer() const;
+
     // a comes before b: online first, then by group name in code-unit
     // order, then by lower-cased name.
     static bool myDeviceLessThan(const MyDeviceInfo* a, const MyDeviceInfo* b);
@@ -75,6 +115,7 @@ signals:
     void readyViewMyDeviceInfo(MyDeviceInfo* info);
     void readyMyDeviceRemove(MyDeviceInfo* info);
     void stopAlarmWithNoDev(QList<quint64> ids);
+    void readyStartRemoteProgram(MyDeviceInfo* copy, RemoteProgramPrcss* session);
 
 public slots:
     void on_searchBtn_clicked();
@@ -88,6 +129,9 @@ public slots:
     void closeDevOfflineAudio();
     void slot_updateList();
     void slot_loadMoreWidget();
+    void startNextListed();
+    void rcvRpSearchMsg();
+    void on_checkSearchSocketTimeOut();
 
 private:
     void initUi(int height);
@@ -101,6 +145,16 @@ private:
     void deleteShown();
     MyDeviceInfo* recordOf(const QModelIndex& index) const;
     MyDeviceInfo* shownRecord(quint64 deviceId) const;
+    void toggleRemoteProgram();
+    void endSession(quint64 deviceId);
+    void releaseSession(MyDeviceInfo* copy, RemoteProgramPrcss* session);
+    // Starts a session of the record on 20000 upwards; 0 when no port was
+    // found (after one start-over while *startOver allows it).
+    quint16 startOnFreePort(MyDeviceInfo* record, bool* startOver);
+    void handOverSorted();
+    static void setMark(MyDeviceInfo* record, const QString& mark);
+    static bool removeMark(MyDeviceInfo* record);
+    QString markFor(RemoteProgramPrcss* session, bool withSerialSlot) const;
 
     static MyDeviceInfoList* s_list;
     static QMutex& listMutex();
@@ -129,4 +183,12 @@ private:
     QScrollBar* m_scrollBar = nullptr;
     int m_rowHeight = 70;
     double m_iconScale = 1.0;
+    QHash<quint64, RemoteProgramPrcss*> m_sessions;
+    QList<MyDeviceInfo*> m_rpDevices;
+    bool m_startAll = false;
+    QList<quint64> m_listedQueue;
+    bool m_listedStartOver = true;
+    QTimer* m_listedTimer = nullptr;
+    QUdpSocket* m_searchSocket = nullptr;
+    QTimer* m_searchWatchdog = nullptr;
 };

@@ -14,6 +14,8 @@
 #include "MyDeviceInfoPage.h"
 #include "MyDeviceListWidget.h"
 #include "MyDeviceRemovePage.h"
+#include "RemoteProgramPage.h"
+#include "RemoteProgramPrcss.h"
 #include "NavigationBar.h"
 #include "RetiredListRegistry.h"
 #include "ScreenPara.h"
@@ -114,6 +116,8 @@ DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKin
         connect(myDeviceListWidget, &MyDeviceListWidget::readyViewMyDeviceInfo, this,
                 &DevicePage::viewMyDeviceInfo);
         connect(myDeviceListWidget, &MyDeviceListWidget::readyMyDeviceRemove, this, &DevicePage::myDeviceRemove);
+        connect(myDeviceListWidget, &MyDeviceListWidget::readyStartRemoteProgram, this,
+                &DevicePage::viewRemoteProgramPort);
         connect(myDeviceListWidget, &MyDeviceListWidget::stopAlarmWithNoDev, this, &DevicePage::relayStopAlarm);
     }
     myDeviceListWidget->hide();
@@ -310,6 +314,9 @@ void DevicePage::closeAllPanels()
         panel->quitLoop();
         panel->hide();
     }
+    // An open start form's session ends with its panel.
+    if (remoteProgramPage && remoteProgramPage->session())
+        remoteProgramPage->session()->stopRemoteProgram();
 }
 
 void DevicePage::on_loginModeChange()
@@ -332,6 +339,7 @@ void DevicePage::on_loginModeChange()
     delete deviceInfoPage.data();
     delete deviceRemovePage.data();
     delete localDeviceInfoPage.data();
+    dropRemoteProgramPage();
     if (myDeviceListWidget)
         myDeviceListWidget->clearDevices();
 }
@@ -452,11 +460,72 @@ void DevicePage::relayStopAlarm(const QList<quint64>& ids)
         on_setAlarmDevDone(true);
 }
 
-void DevicePage::resetRemoteProgramMarks() {}
-void DevicePage::dispatchRelayData(const QByteArray&, const QHostAddress&, quint16) {}
-void DevicePage::autoStartRemoteProgramAll() {}
-void DevicePage::startRemoteProgramForDevices(const QList<quint64>&) {}
-void DevicePage::stopRemoteProgramForDevices(const QList<quint64>&) {}
+void DevicePage::viewRemoteProgramPort(MyDeviceInfo* info, RemoteProgramPrcss* session)
+{
+    delete remoteProgramPage.data();
+    remoteProgramPage = new RemoteProgramPage(info, session, this);
+    connect(remoteProgramPage.data(), &RemoteProgramPage::getRemoteProgramPort, this,
+            &DevicePage::setRemoteProgramPort, Qt::QueuedConnection);
+    openSubPage(remoteProgramPage);
+}
+
+void DevicePage::dropRemoteProgramPage()
+{
+    if (!remoteProgramPage)
+        return;
+    // The form reports nothing when it goes this way: its session and
+    // record copy are released here.
+    RemoteProgramPage* page = remoteProgramPage.data();
+    remoteProgramPage = nullptr;
+    disconnect(page, &RemoteProgramPage::getRemoteProgramPort, this, &DevicePage::setRemoteProgramPort);
+    if (myDeviceListWidget)
+        myDeviceListWidget->setRemoteProgramPort(page->device(), page->session(), 0);
+    page->hide();
+    page->deleteLater();
+}
+
+void DevicePage::setRemoteProgramPort(MyDeviceInfo* info, RemoteProgramPrcss* session, ushort port)
+{
+    if (myDeviceListWidget)
+        myDeviceListWidget->setRemoteProgramPort(info, session, port);
+}
+
+void DevicePage::resetRemoteProgramMarks()
+{
+    if (!myDeviceListWidget)
+        return;
+    myDeviceListWidget->stopAllRemoteProgram();
+    myDeviceListWidget->clearRemoteProgramMarks();
+}
+
+void DevicePage::dispatchRelayData(const QByteArray& data, const QHostAddress& sender, quint16 port)
+{
+    if (myDeviceListWidget)
+        myDeviceListWidget->dispatchRelayData(data, sender, port);
+}
+
+void DevicePage::autoStartRemoteProgramAll()
+{
+    // Starting every device from the saved ports is not offered yet.
+}
+
+void DevicePage::startRemoteProgramForDevices(const QList<quint64>& ids)
+{
+    if (myDeviceListWidget)
+        myDeviceListWidget->startRemoteProgramForDevices(ids);
+}
+
+void DevicePage::stopRemoteProgramForDevices(const QList<quint64>& ids)
+{
+    if (myDeviceListWidget)
+        myDeviceListWidget->stopRemoteProgramForDevices(ids);
+}
+
+QList<MyDeviceInfo*>& DevicePage::rpDevices()
+{
+    static QList<MyDeviceInfo*> none;
+    return myDeviceListWidget ? myDeviceListWidget->rpDevices() : none;
+}
 
 // --- pushed changes --------------------------------------------------------
 // The group pages these changes also reach do not exist yet.
@@ -522,6 +591,10 @@ void DevicePage::on_groupDeleted(quint64 groupId)
 void DevicePage::on_np_deviceAuthChanged(quint16 cmdCode, quint64, quint64 userId, QList<quint64> deviceIdList,
                                          QList<quint64> alarmSceneList)
 {
+    // A form showing one of the devices in question goes.
+    if (remoteProgramPage && remoteProgramPage->device()
+        && deviceIdList.contains(remoteProgramPage->device()->deviceId))
+        dropRemoteProgramPage();
     if ((cmdCode & 0xFFFD) == 0x1A34) {
         if (userId == currentUserId() && myDeviceListWidget) {
             QPointer<MyDeviceListWidget> list(myDeviceListWidget);
@@ -598,4 +671,9 @@ void DevicePage::stopAlarmSound()
 {
     if (m_alarmPlayer && m_alarmPlayer->state() != QMediaPlayer::StoppedState)
         m_alarmPlayer->stop();
+}
+
+RemoteProgramPage* DevicePage::openRemoteProgramPage() const
+{
+    return remoteProgramPage.data();
 }

@@ -19,6 +19,8 @@ class MyDeviceListWidget;
 class MyDeviceRemovePage;
 class NavigationBar;
 class NotifyInfoIncludeHeader;
+class RemoteProgramPage;
+class RemoteProgramPrcss;
 class QFrame;
 class QHostAddress;
 class QLabel;
@@ -60,6 +62,9 @@ public:
     static void autoStartRemoteProgramAll();
     static void startRemoteProgramForDevices(const QList<quint64>& ids);
     static void stopRemoteProgramForDevices(const QList<quint64>& ids);
+    // The record copies of the running sessions (needs the tab).
+    static QList<MyDeviceInfo*>& rpDevices();
+    RemoteProgramPage* openRemoteProgramPage() const;
 
     // The account's device list, while the tab exists.
     static MyDeviceListWidget* myDeviceList() { return myDeviceListWidget; }
@@ -123,6 +128,8 @@ public slots:
     void on_deleteSubPages();
     void on_btnSettingLocalDevicePage_clicked(const QString& ip);
     void on_clearLocalDeviceList();
+    void viewRemoteProgramPort(MyDeviceInfo* info, RemoteProgramPrcss* session);
+    void setRemoteProgramPort(MyDeviceInfo* info, RemoteProgramPrcss* session, ushort port);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -132,6 +139,7 @@ private:
     void setToolButtonIcon(QToolButton* button, const QString& picture, const StyleRecord& style);
     void applyNavigationTexts();
     void closeAllPanels();
+    void dropRemoteProgramPage();
     void openSubPage(QWidget* page);
     void relayStopAlarm(const QList<quint64>& ids);
     void fetchMyDevicesWhenLoaded();
@@ -152,6 +160,7 @@ private:
     QLabel* groupSection = nullptr;
     QPointer<MyDeviceInfoPage> deviceInfoPage;
     QPointer<MyDeviceRemovePage> deviceRemovePage;
+    QPointer<RemoteProgramPage> remoteProgramPage;
     int sweepTimerId = 0;
     HintMsgPage* hintPanel = nullptr;
     bool loginButtonBusy = false;

@@ -55,6 +55,15 @@ public:
     void closeReconnectPage() { hideReconnectPage(); }
     void openScene(const QString& name);
     void startScene(const QString& name) { openScene(name); }
+    // The scene tab's scenes as the local HMI link lists them: key ("local_"
+    // name or "remote_" id), shown name, kind (0 on this PC, 1 or 2 cloud).
+    struct SceneListEntry {
+        QString key;
+        QString name;
+        quint32 kind = 0;
+    };
+    // Empty while the client has no scene tab.
+    QList<SceneListEntry> sceneList() const { return {}; }
     bool isMyDeviceListLoaded() const;
     bool isDeviceListLoaded() const { return isMyDeviceListLoaded(); }
     const QList<MyDeviceInfo*>& myDevices() const;

@@ -1,0 +1,5 @@
+# The link to a local HMI program that started the client.
+orvo_add_qtest(tst_HmiLink
+  SOURCES tst_HmiLink.cpp
+  LIBS orvo_app orvo_data Qt5::Network
+  TIMEOUT 60)

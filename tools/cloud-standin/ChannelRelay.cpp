@@ -1,0 +1,230 @@
+#include "ChannelRelay.h"
+
+#include "PayloadReader.h"
+#include "PayloadWriter.h"
+#include "StandinRequest.h"
+#include "StandinSession.h"
+
+#include <InputPacket.h>
+#include <OutputPacket.h>
+#include <PayloadCipher.h>
+
+#include <QNetworkDatagram>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+namespace {
+const quint8 ResultOk = 1;
+const quint8 ResultFailed = 22;
+const quint16 CmdData = 0x1000;
+const quint16 CmdKeyRefused = 0x1007;
+const int TokenSize = 8;
+const int KeySize = 16;
+
+QString err(const QString &why) { return QStringLiteral("err ") + why; }
+}
+
+ChannelRelay::ChannelRelay(QObject *parent) : QObject(parent)
+{
+    connect(&m_socket, &QUdpSocket::readyRead, this, &ChannelRelay::onReadyRead);
+}
+
+bool ChannelRelay::start(const QHostAddress &address, quint16 port, const QByteArray &mask, QString *error)
+{
+    m_mask = mask;
+    if (!m_socket.bind(address, port)) {
+        *error = m_socket.errorString();
+        return false;
+    }
+    return true;
+}
+
+QByteArray ChannelRelay::randomBytes(int n)
+{
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i)
+        b[i] = char(QRandomGenerator::global()->bounded(256));
+    return b;
+}
+
+void ChannelRelay::open(StandinRequest &r, quint64 me)
+{
+    PayloadReader in(r.payload);
+    const quint16 n = in.u16();
+    QList<quint64> ids;
+    for (int i = 0; i < n; ++i)
+        ids.append(in.u64());
+    in.u64();  // context id
+    if (!in.ok() || n == 0) {
+        r.reply(ResultFailed);
+        return;
+    }
+    PayloadWriter w;
+    w.u16(n);
+    const quint32 address = m_socket.localAddress().toIPv4Address();
+    for (quint64 id : ids) {
+        Channel c;
+        c.device = id;
+        c.account = me;
+        c.key = randomBytes(KeySize);
+        c.token = randomBytes(TokenSize);
+        m_channels.insert(id, c);
+        uchar where[6];
+        qToBigEndian<quint32>(address, where);
+        qToBigEndian<quint16>(m_socket.localPort(), where + 4);
+        w.bytes(c.token).u64(id).u8(1).u8(0).bytes(QByteArray(reinterpret_cast<const char *>(where), 6))
+            .bytes(c.key).u8(0);
+        m_log.append(QStringLiteral("open:%1").arg(id));
+    }
+    r.reply(ResultOk, w.data());
+}
+
+void ChannelRelay::close(StandinRequest &r, quint64 me)
+{
+    PayloadReader in(r.payload);
+    const quint16 n = in.u16();
+    for (int i = 0; i < n && in.ok(); ++i) {
+        const quint64 id = in.u64();
+        if (in.ok() && m_channels.value(id).account == me && m_channels.remove(id))
+            m_log.append(QStringLiteral("close:%1").arg(id));
+    }
+    r.reply(in.ok() ? ResultOk : ResultFailed);
+}
+
+void ChannelRelay::freshKey(StandinRequest &r, quint64 me)
+{
+    PayloadReader in(r.payload);
+    const quint64 id = in.u64();
+    auto it = m_channels.find(id);
+    if (!in.ok() || it == m_channels.end() || it->account != me) {
+        r.reply(ResultFailed);
+        return;
+    }
+    it->key = randomBytes(KeySize);
+    m_log.append(QStringLiteral("newkey:%1").arg(id));
+    r.reply(ResultOk, QByteArray(8, '\0') + it->key);
+}
+
+void ChannelRelay::onReadyRead()
+{
+    while (m_socket.hasPendingDatagrams()) {
+        const QNetworkDatagram d = m_socket.receiveDatagram();
+        const QByteArray data = d.data();
+        if (data.size() == 2 + TokenSize && quint8(data.at(0)) == 0xFF && quint8(data.at(1)) == 0xC0) {
+            QByteArray token = data.mid(2);
+            for (int i = 0; i < TokenSize && i < m_mask.size(); ++i)
+                token[i] = char(token.at(i) ^ m_mask.at(i));
+            bool found = false;
+            for (Channel &c : m_channels) {
+                if (c.token == token) {
+                    c.peer = d.senderAddress();
+                    c.peerPort = quint16(d.senderPort());
+                    m_log.append(QStringLiteral("punch:%1").arg(c.device));
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                m_log.append(QStringLiteral("badpunch"));
+            continue;
+        }
+        takeFrame(data, d.senderAddress(), quint16(d.senderPort()));
+    }
+}
+
+void ChannelRelay::takeFrame(const QByteArray &data, const QHostAddress &sender, quint16 senderPort)
+{
+    if (data.isEmpty() || quint8(data.at(0)) != 0xD0 || quint8(data.at(data.size() - 1)) != 0xD1) {
+        m_log.append(QStringLiteral("stray"));
+        return;
+    }
+    InputPacket header;
+    if (!header.parseFrame(data.constData(), data.size())) {
+        m_log.append(QStringLiteral("stray"));
+        return;
+    }
+    auto it = m_channels.find(header.getDestID());
+    if (it == m_channels.end() || it->account != header.getSrcID()) {
+        m_log.append(QStringLiteral("unknown:%1").arg(header.getDestID()));
+        return;
+    }
+    it->peer = sender;
+    it->peerPort = senderPort;
+    const KeyObject key(it->key.constData());
+    InputPacket packet;
+    if (packet.parse(data.constData(), data.size(), &key) < 0) {
+        m_log.append(QStringLiteral("undecipherable:%1").arg(it->device));
+        sendFrame(*it, CmdKeyRefused, QByteArray(1, '\1'));
+        return;
+    }
+    const QByteArray payload(packet.getRawData(), packet.getRawDataSize());
+    m_log.append(QStringLiteral("%1:%2:%3:%4")
+                     .arg(it->device)
+                     .arg(packet.getCmd(), 4, 16, QLatin1Char('0'))
+                     .arg(packet.getSeq())
+                     .arg(QString::fromLatin1(payload.toHex())));
+    const bool control = payload.size() == 2 && quint8(payload.at(0)) == 0xFF;
+    if (m_echo && packet.getCmd() == CmdData && !control)
+        sendFrame(*it, CmdData, payload);
+}
+
+bool ChannelRelay::sendFrame(const Channel &c, quint16 command, const QByteArray &payload)
+{
+    if (c.peer.isNull() || c.peerPort == 0)
+        return false;
+    const KeyObject key(c.key.constData());
+    OutputPacket packet(c.device, command, c.account);
+    if (packet.pack(payload.constData(), payload.size(), &key) < 0)
+        return false;
+    return m_socket.writeDatagram(packet.frame(), c.peer, c.peerPort) == packet.frame().size();
+}
+
+QStringList ChannelRelay::verbs()
+{
+    return {QStringLiteral("relaylog"), QStringLiteral("relaysend"), QStringLiteral("refusekey"),
+            QStringLiteral("relayecho"), QStringLiteral("relayport"), QStringLiteral("relaykey")};
+}
+
+QString ChannelRelay::controlSummary()
+{
+    return QStringLiteral(
+        "  relaylog                      ok <entry> ...   open:<dev> punch:<dev> <dev>:<cmd>:<seq>:<hex> ...\n"
+        "  relaysend <device> <hex>      ok   a 0x1000 frame with that payload to the device's client\n"
+        "  refusekey <device>            ok   a 0x1007 frame (key refused) to the device's client\n"
+        "  relayecho on|off              ok   send data frames back as they came\n"
+        "  relayport                     ok <port>\n"
+        "  relaykey <device>             ok <hex>   the channel's current key\n");
+}
+
+QString ChannelRelay::controlLine(const QStringList &a)
+{
+    const QString &verb = a.first();
+    if (verb == QLatin1String("relaylog"))
+        return m_log.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + m_log.join(QLatin1Char(' '));
+    if (verb == QLatin1String("relayport"))
+        return QStringLiteral("ok %1").arg(port());
+    if (verb == QLatin1String("relayecho")) {
+        if (a.size() != 2 || (a.at(1) != QLatin1String("on") && a.at(1) != QLatin1String("off")))
+            return err(QStringLiteral("usage: relayecho on|off"));
+        m_echo = a.at(1) == QLatin1String("on");
+        return QStringLiteral("ok");
+    }
+    bool ok = false;
+    const quint64 device = a.value(1).toULongLong(&ok);
+    const auto it = m_channels.constFind(device);
+    if (!ok || it == m_channels.constEnd())
+        return err(QStringLiteral("no channel of that device"));
+    if (verb == QLatin1String("relaykey"))
+        return QStringLiteral("ok ") + QString::fromLatin1(it->key.toHex());
+    if (verb == QLatin1String("refusekey"))
+        return sendFrame(*it, CmdKeyRefused, QByteArray(1, '\1')) ? QStringLiteral("ok") : err(QStringLiteral("no client"));
+    if (verb == QLatin1String("relaysend")) {
+        if (a.size() != 3)
+            return err(QStringLiteral("usage: relaysend <device> <hex>"));
+        const QByteArray payload = QByteArray::fromHex(a.at(2).toLatin1());
+        if (payload.isEmpty())
+            return err(QStringLiteral("empty payload"));
+        return sendFrame(*it, CmdData, payload) ? QStringLiteral("ok") : err(QStringLiteral("no client"));
+    }
+    return QString();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QStringList>
+#include <QUdpSocket>
+
+class StandinRequest;
+
+// Device channels (open 0x1C01/0x1C03, close 0x1C04, fresh key 0x1C22) and
+// the relay endpoint they name: a second UDP socket on the server's address
+// that checks punches and deciphers the client's 0xD0..0xD1 frames with the
+// channel's key.
+class ChannelRelay : public QObject
+{
+public:
+    explicit ChannelRelay(QObject *parent = nullptr);
+
+    // mask: the 8 bytes the client masks punch tokens with.
+    bool start(const QHostAddress &address, quint16 port, const QByteArray &mask, QString *error);
+    quint16 port() const { return m_socket.localPort(); }
+
+    void open(StandinRequest &r, quint64 me);
+    void close(StandinRequest &r, quint64 me);
+    void freshKey(StandinRequest &r, quint64 me);
+
+    static QStringList verbs();
+    static QString controlSummary();
+    QString controlLine(const QStringList &args);
+
+private:
+    struct Channel {
+        quint64 device = 0;
+        quint64 account = 0;
+        QByteArray key;
+        QByteArray token;
+        QHostAddress peer;
+        quint16 peerPort = 0;
+    };
+
+    void onReadyRead();
+    void takeFrame(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort);
+    bool sendFrame(const Channel &c, quint16 command, const QByteArray &payload);
+    static QByteArray randomBytes(int n);
+
+    QUdpSocket m_socket;
+    QByteArray m_mask;
+    QHash<quint64, Channel> m_channels;
+    QStringList m_log;
+    bool m_echo = false;
+};
