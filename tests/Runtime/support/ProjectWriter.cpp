@@ -1,6 +1,9 @@
 #include "ProjectWriter.h"
 
 #include <QDataStream>
+#include <QStringList>
+
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -8,6 +11,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QResource>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -141,6 +145,89 @@ QByteArray ProjectWriter::alarmDat() const
     return out;
 }
 
+QByteArray ProjectWriter::projectIndexDat() const
+{
+    const bool older = releaseVersion <= 401;
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_4_5);
+    const ProjectIndex &p = project;
+    if (!older)
+        s << p.header;
+    s << p.screens;
+    if (!older)
+        s << p.popups << p.languageFonts;
+    QList<qint32> tagIds = p.tagIds;
+    if (p.tagIdsFromTags) {
+        tagIds.clear();
+        for (const Tag &t : tags)
+            tagIds << t.id;
+    }
+    s << p.jobs << tagIds << p.analogAlarms << p.discreteAlarms << p.alwaysRead << p.screenTags;
+    QByteArray keys;
+    {
+        QDataStream k(&keys, QIODevice::WriteOnly);
+        k.setVersion(QDataStream::Qt_5_12);
+        for (const auto &pair : p.softKeys)
+            k << pair.first << pair.second;
+    }
+    QByteArray bindings;
+    {
+        QDataStream b(&bindings, QIODevice::WriteOnly);
+        b.setVersion(QDataStream::Qt_5_12);
+        for (const Binding &r : p.bindings)
+            b << r.kind << r.id << r.signal << r.function << r.argument;
+    }
+    QHash<qint32, QString> texts;
+    for (const qint32 tag : p.screenBits.uniqueKeys()) {
+        QList<qint32> bits = p.screenBits.values(tag);
+        std::sort(bits.begin(), bits.end());
+        QStringList parts;
+        for (qint32 b : bits)
+            parts << QString::number(b);
+        texts.insert(tag, parts.join(QLatin1Char(',')));
+    }
+    s << QVariant(keys) << QVariant(bindings) << QVariant(p.alarmClasses) << QVariant(p.alarmViews) << texts;
+    return out;
+}
+
+QByteArray ProjectWriter::screenDat(const Screen &screen) const
+{
+    QByteArray objects;
+    {
+        QDataStream o(&objects, QIODevice::WriteOnly);
+        o.setVersion(QDataStream::Qt_5_2);
+        const auto pair = [&o, this](const QString &name, const QVariant &value) {
+            o << name;
+            if (name == QLatin1String("pen") || name == QLatin1String("font") || name.contains(QLatin1String("Fonts")))
+                o.setVersion(releaseVersion <= 401 ? QDataStream::Qt_3_3 : QDataStream::Qt_4_5);
+            else if (name == QLatin1String("transform"))
+                o.setVersion(QDataStream::Qt_4_5);
+            o << value;
+            o.setVersion(QDataStream::Qt_5_2);
+        };
+        for (const ScreenObject &object : screen.objects) {
+            pair(QStringLiteral("className"), object.className);
+            for (const auto &p : object.properties)
+                pair(p.first, p.second);
+        }
+    }
+    QByteArray connections;
+    {
+        QDataStream c(&connections, QIODevice::WriteOnly);
+        c.setVersion(QDataStream::Qt_5_12);
+        for (const ScreenConnection &r : screen.connections)
+            c << r.senderId << r.signal << r.slot << r.argument;
+    }
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    prepared(s);
+    s << QVariant(objects);
+    if (screen.withConnections)
+        s << QVariant(connections);
+    return out;
+}
+
 bool ProjectWriter::write(const QString &dir, QString *error) const
 {
     const auto fail = [error](const QString &why) {
@@ -181,6 +268,32 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
         s << qint32(0);
         writeFile(data + QStringLiteral("/jobs.dat"), jobs);
         files << QStringLiteral("jobs.dat");
+    }
+
+    if (withProjectIndex) {
+        if (!writeFile(data + QStringLiteral("/0.sr"), projectIndexDat()))
+            return fail(QStringLiteral("0.sr"));
+        files << QStringLiteral("0.sr");
+    }
+    for (const Screen &screen : screens) {
+        if (!writeFile(data + QLatin1Char('/') + screen.fileName, screenDat(screen)))
+            return fail(screen.fileName);
+        files << screen.fileName;
+    }
+    if (!textGraph.isEmpty()) {
+        if (!writeFile(data + QStringLiteral("/textgraph.dat"), textGraph))
+            return fail(QStringLiteral("textgraph.dat"));
+        files << QStringLiteral("textgraph.dat");
+    }
+    if (releaseVersion > 0 || screenResolution.isValid() || deviceType >= 0) {
+        QSettings ini(dir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
+        if (releaseVersion > 0)
+            ini.setValue(QStringLiteral("ReleaseVersion"), releaseVersion);
+        if (screenResolution.isValid())
+            ini.setValue(QStringLiteral("ScreenResolution"), screenResolution);
+        if (deviceType >= 0)
+            ini.setValue(QStringLiteral("HMIDeviceType"), deviceType);
+        ini.sync();
     }
 
     for (auto it = resources.cbegin(); it != resources.cend(); ++it) {
