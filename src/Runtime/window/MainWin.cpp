@@ -21,7 +21,9 @@
 #include "RuntimeGlobals.h"
 #include "Scheduler.h"
 #include "ScreenReading.h"
+#include "ScreenDialog.h"
 #include "ScreenScene.h"
+#include "TitleBar.h"
 #include "ShapeItemAnimation.h"
 #include "ClientSession.h"
 #include "SoftKey.h"
@@ -60,6 +62,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QTranslator>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -223,7 +226,7 @@ bool MainWin::isSystemFunction(const QString &name)
         QStringLiteral("ActivateScreen"), QStringLiteral("ActivateScreenByNumber"),
         QStringLiteral("ActivatePreviousScreen"), QStringLiteral("SetFocusObject"),
         QStringLiteral("ShowPopup"), QStringLiteral("HidePopup"), QStringLiteral("HideAllPopups"),
-        QStringLiteral("execScript"),
+        QStringLiteral("SetLanguage"), QStringLiteral("SetDefaultLanguage"), QStringLiteral("execScript"),
     };
     return functions.contains(name);
 }
@@ -236,6 +239,7 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     resetTextGraphicLists();
     resetUserTables();
     firstLanguageChange = true;
+    ScreenScene::clearTextCaches();
     setProjectPath(projectDir);
     QPixmapCache::setCacheLimit(2048);
 
@@ -338,6 +342,8 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     }
 
     fitRuntimeView(host);
+    popupDialog = new ScreenDialog(getMainWin());
+    popupDialog->hide();
     setWindowFlags(windowFlags());
     qApp->installEventFilter(this);
     QCoreApplication::processEvents();
@@ -354,6 +360,9 @@ MainWin::~MainWin()
     tagService = nullptr;
     disconnect();
     firstLanguageChange = true;
+    ScreenScene::clearTextCaches();
+    if (translator)
+        QCoreApplication::removeTranslator(translator);
     if (inUseLock) {
         inUseLock->unlock();
         delete inUseLock;
@@ -1113,17 +1122,180 @@ void MainWin::showScreen(QGraphicsView *view, ScreenScene *scene, int number, bo
     activationInProgress = false;
 }
 
-void MainWin::ActivateScreen(const QString &numberText, bool)
+void MainWin::ActivateScreen(const QString &numberText, bool showPopup)
 {
     const int n = numberText.toInt();
     ScreenScene *scene = screens.value(n);
     QObject *caller = sender();
     const bool wasBlocked = caller ? caller->blockSignals(true) : false;
-    // Popup windows are not part of this window yet: a popup screen shows nothing.
-    if (!popupNumbers.contains(n))
+    ScreenDialog *dialog = nullptr;
+    if (popupNumbers.contains(n)) {
+        // A popup number without screen shows nothing.
+        if (scene) {
+            dialog = popupWindowFor(scene, n);
+            setPopupNumber(n);
+            showScreen(dialog->view(), scene, n, false, true, false);
+            dialog->adjustToScene(scene);
+        }
+    } else {
         showScreen(runtimeView, scene, n, false, true, true);
+    }
     if (caller)
         caller->blockSignals(wasBlocked);
+    if (showPopup && dialog)
+        placePopup(dialog, true, true, -1, -1);
+}
+
+ScreenDialog *MainWin::popupWindowFor(ScreenScene *scene, int number)
+{
+    if (!scene)
+        return nullptr;
+    if (scene->isModal()) {
+        if (scene->titleBar())
+            connect(scene->titleBar(), SIGNAL(closeRequested()), popupDialog, SLOT(reject()), Qt::UniqueConnection);
+        return popupDialog;
+    }
+    ScreenDialog *dialog = popupWindows.value(number);
+    if (!dialog) {
+        dialog = new ScreenDialog(getMainWin());
+        dialog->setWindowModality(Qt::NonModal);
+        popupWindows.insert(number, dialog);
+        popupWindowScenes.insert(number, scene);
+        if (scene->titleBar())
+            connect(scene->titleBar(), SIGNAL(closeRequested()), dialog, SLOT(reject()), Qt::UniqueConnection);
+    } else if (popupWindowScenes.value(number) != scene) {
+        popupWindowScenes.insert(number, scene);
+    }
+    return dialog;
+}
+
+void MainWin::placePopup(ScreenDialog *dialog, bool centreX, bool centreY, double x, double y)
+{
+    if (!dialog)
+        return;
+    const int vw = runtimeView->width();
+    const int vh = runtimeView->height();
+    const QSize frame = dialog->frameGeometry().size();
+    const QPoint origin = runtimeView->mapToGlobal(QPoint(0, 0));
+    const auto offset = [](bool centred, int room, double at) {
+        if (centred)
+            return room / 2;
+        if (at < 0)
+            return 0;
+        if (at > room)
+            return room;
+        return int(at);
+    };
+    QPoint pos = origin + QPoint(offset(centreX, vw - frame.width(), x), offset(centreY, vh - frame.height(), y));
+    if (QScreen *screen = runtimeView->screen()) {
+        const QRect area = screen->geometry();
+        if (pos.x() + frame.width() > area.right() + 1)
+            pos.setX(area.right() + 1 - frame.width());
+        if (pos.y() + frame.height() > area.bottom() + 1)
+            pos.setY(area.bottom() + 1 - frame.height());
+        if (pos.x() < area.left())
+            pos.setX(area.left());
+        if (pos.y() < area.top())
+            pos.setY(area.top());
+    }
+    dialog->move(pos);
+    if (dialog->isVisible()) {
+        dialog->notifyScene(true);
+        return;
+    }
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != dialog && w->inherits("QDialog") && w->isVisible() && w->windowModality() != Qt::NonModal)
+            w->hide();
+    }
+    QMetaObject::invokeMethod(dialog, "showPopup");
+}
+
+namespace {
+
+// A coordinate part of ShowPopup: a number, or "ID%1" for a tag's value.
+bool popupCoordinate(const QString &part, double *value, bool *centred)
+{
+    if (part.endsWith(QLatin1String("%1"))) {
+        bool ok = false;
+        *value = getTagValue(part.left(part.size() - 2).toInt()).toDouble(&ok);
+        *centred = false;
+        return ok;
+    }
+    *value = part.toDouble();
+    *centred = *value == -1;
+    return true;
+}
+
+} // namespace
+
+void MainWin::ShowPopup(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() < 3)
+        return;
+    double x = 0, y = 0;
+    bool centreX = false, centreY = false;
+    if (!popupCoordinate(parts.at(1), &x, &centreX) || !popupCoordinate(parts.at(2), &y, &centreY))
+        return;
+    ActivateScreen(parts.at(0), false);
+    const int n = parts.at(0).toInt();
+    if (popupNumbers.contains(n) && screens.value(n))
+        placePopup(popupWindowFor(screens.value(n), n), centreX, centreY, x, y);
+}
+
+void MainWin::HidePopup(const QString &numberText)
+{
+    const int n = numberText.toInt();
+    if (!screens.contains(n))
+        return;
+    QObject *caller = sender();
+    const bool wasBlocked = caller ? caller->blockSignals(true) : false;
+    if (popupNumbers.contains(n)) {
+        ScreenDialog *dialog = popupWindowFor(screens.value(n), n);
+        if (dialog && dialog->view()->isVisible())
+            dialog->accept();
+    }
+    if (caller)
+        caller->blockSignals(wasBlocked);
+}
+
+void MainWin::HideAllPopups()
+{
+    QObject *caller = sender();
+    const bool wasBlocked = caller ? caller->blockSignals(true) : false;
+    for (int n : qAsConst(popupNumbers)) {
+        ScreenScene *scene = screens.value(n);
+        if (scene && scene->isActive()) {
+            if (ScreenDialog *dialog = popupWindowFor(scene, n))
+                dialog->reject();
+        }
+    }
+    if (caller)
+        caller->blockSignals(wasBlocked);
+}
+
+void MainWin::sendScreenSignal(int number)
+{
+    if (ScreenScene *scene = screens.value(number))
+        QMetaObject::invokeMethod(scene, "loaded", Qt::QueuedConnection);
+}
+
+bool MainWin::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->inherits("ScreenDialog")) {
+        auto *dialog = static_cast<ScreenDialog *>(watched);
+        if (auto *scene = qobject_cast<ScreenScene *>(dialog->view()->scene())) {
+            const int n = screens.key(scene, INT_MIN);
+            if (n != INT_MIN) {
+                const bool modal = dialog->windowModality() != Qt::NonModal;
+                if (event->type() == QEvent::Show)
+                    emit popupAboutToShow(n, modal);
+                else
+                    emit popupAboutToHide(n, modal);
+            }
+        }
+    }
+    return false;
 }
 
 void MainWin::ActivateScreenByNumber(const QString &tagIdText)
@@ -1178,8 +1350,111 @@ void MainWin::SetFocusObject(const QString &text)
     });
 }
 
+void MainWin::SetLanguage(const QString &language)
+{
+    if (language.isEmpty()) {
+        if (!translator)
+            translator = new QTranslator(this);
+        if (translator->load(QStringLiteral(":/translations/hmi_zh_CN.qm")))
+            QCoreApplication::installTranslator(translator);
+        retranslateLogonDialog();
+        return;
+    }
+    if (translator)
+        QCoreApplication::removeTranslator(translator);
+    else
+        translator = new QTranslator(this);
+    QString path;
+    if (language == QLatin1String("Toggle")) {
+        const QStringList files =
+            QDir(QStringLiteral(":/images/")).entryList({QStringLiteral("*.qm")}, QDir::Files, QDir::Unsorted);
+        if (files.isEmpty())
+            return;
+        const int at = files.indexOf(translator->objectName());
+        const QString chosen = at < 0 || at + 1 >= files.size() ? files.first() : files.at(at + 1);
+        currentLanguage = chosen.left(chosen.size() - 3);
+        path = QStringLiteral(":/images/") + chosen;
+        translator->setObjectName(chosen);
+        if (clientLanguageFlag == 1)
+            emit languageChanged(0);
+    } else {
+        currentLanguage = language;
+        path = QStringLiteral(":/images/") + language + QStringLiteral(".qm");
+        translator->setObjectName(language + QStringLiteral(".qm"));
+    }
+    if (!QFile::exists(path))
+        return;
+    QCoreApplication::removeTranslator(translator);
+    if (translator->load(path)) {
+        QCoreApplication::installTranslator(translator);
+        QSettings ini(projectDir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("i18n"), currentLanguage);
+    }
+    if (getReleaseVersion() != 401) {
+        if (languageFonts.contains(currentLanguage)) {
+            setLanguageFontFamily(currentLanguage);
+            setLanguageFont(languageFonts.value(currentLanguage));
+        }
+        if (auto *scene = qobject_cast<ScreenScene *>(runtimeView->scene())) {
+            const QFont f = scene->languageFont();
+            scene->setFont(f);
+            runtimeView->setFont(f);
+            runtimeView->viewport()->setFont(f);
+        }
+    }
+}
+
+void MainWin::SetDefaultLanguage(const QString &language)
+{
+    QString s = language;
+    if (s.contains(QLatin1Char('-')))
+        s.replace(QLatin1Char('-'), QLatin1Char('_'));
+    else
+        s.replace(QStringLiteral("farsi"), QStringLiteral("Farsi"));
+    SetLanguage(s);
+    QSettings ini(projectDir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("i18n"), s);
+    ini.sync();
+}
+
+void MainWin::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateLogonDialog();
+        retranslateScreens(firstLanguageChange);
+        firstLanguageChange = false;
+    }
+    QFrame::changeEvent(event);
+}
+
+void MainWin::retranslateScreens(bool first)
+{
+    for (ScreenScene *scene : qAsConst(screens))
+        slot_languageChange(scene, first);
+}
+
+void MainWin::slot_languageChange(QGraphicsScene *graphicsScene, bool first)
+{
+    auto *scene = qobject_cast<ScreenScene *>(graphicsScene);
+    if (!scene)
+        return;
+    const QList<QGraphicsItem *> list = scene->items(Qt::DescendingOrder);
+    scene->setFont(scene->languageFont());
+    scene->retranslateItems(list, first);
+    if (runtimeView->scene() == scene && !scene->useTemplate()) {
+        QList<QGraphicsItem *> loose;
+        for (QGraphicsItem *item : qAsConst(templateItems)) {
+            if (!item->scene())
+                loose << item;
+        }
+        if (!loose.isEmpty())
+            scene->retranslateItems(templateItems, first);
+    }
+}
+
 void MainWin::slot_activateScreen(int number)
 {
+    slot_languageChange(screens.value(number), false);
     showScreen(runtimeView, screens.value(number), number, false, true, true);
 }
 

@@ -20,7 +20,9 @@ class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsView;
 class QScriptEngine;
+class QTranslator;
 class ScreenScene;
+class ScreenDialog;
 class SoftKey;
 class SystemMutex;
 class TagObj;
@@ -53,6 +55,12 @@ public:
     void showScreen(QGraphicsView *view, ScreenScene *scene, int number, bool silent, bool recordHistory,
                     bool mainActivation);
     void setDataViewsStopped();
+    void retranslateScreens(bool first);
+    QString language() const { return currentLanguage; }
+    int clientLanguageFlag = 1;
+    ScreenDialog *popupWindowFor(ScreenScene *scene, int number);
+    void placePopup(ScreenDialog *dialog, bool centreX, bool centreY, double x, double y);
+    ScreenDialog *modalPopupWindow() const { return popupDialog; }
 
     JobObj *jobObject(int id) const { return jobObjects.value(id); }
     TagObj *tagObject(int id) const { return tagObjects.value(id); }
@@ -99,10 +107,17 @@ public slots:
     void ActivateScreen(const QString &number, bool showPopup = true);
     void ActivateScreenByNumber(const QString &tagId);
     void ActivatePreviousScreen();
+    void SetLanguage(const QString &language);
+    void SetDefaultLanguage(const QString &language);
+    void ShowPopup(const QString &text);
+    void HidePopup(const QString &number);
+    void HideAllPopups();
     void SetFocusObject(const QString &idOrName);
+    void sendScreenSignal(int number);
     void sendErrInfo();
 
 private slots:
+    void slot_languageChange(QGraphicsScene *scene, bool first);
     void slot_activateScreen(int number);
     void slot_jobScheduledEvent(int jobId);
     void slot_activate(bool analog, int alarmId);
@@ -118,6 +133,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void customEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private slots:
     void loadScreens();
@@ -170,6 +187,11 @@ private:
     QList<int> screenHistory;
     QList<int> visitedScreens;
     bool activationInProgress = false;
+    QTranslator *translator = nullptr;
+    QString currentLanguage;
+    ScreenDialog *popupDialog = nullptr;
+    QHash<int, ScreenDialog *> popupWindows;
+    QHash<int, ScreenScene *> popupWindowScenes;
 };
 
 // The runtime database as the default SQL connection.

@@ -1,12 +1,18 @@
 #include "ScreenScene.h"
 
+#include "AbstractIOField.h"
 #include "InputField.h"
+#include "ItemTypes.h"
+#include "TextField.h"
 #include "ItemUtils.h"
 #include "NumberIOField.h"
 #include "RuntimeGlobals.h"
+#include "TitleBar.h"
 #include "UserTables.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QHash>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
@@ -26,6 +32,142 @@ void ScreenScene::setI18nFonts(const QByteArray &data)
     in.setVersion(QDataStream::Qt_4_5);
     in >> map;
     m_fontMap = in.status() == QDataStream::Ok ? map : QMap<QString, QFont>();
+}
+
+namespace {
+
+QHash<QObject *, QHash<QString, QString>> &sourceTexts()
+{
+    static QHash<QObject *, QHash<QString, QString>> cache;
+    return cache;
+}
+
+QHash<QObject *, QStringList> &sourceEntries()
+{
+    static QHash<QObject *, QStringList> cache;
+    return cache;
+}
+
+QString translated(const QString &source)
+{
+    const QString t = ScreenScene::staticMetaObject.tr(source.toUtf8().constData(), nullptr, -1);
+    // An untranslated text shows nothing, except in the oldest projects.
+    if (getReleaseVersion() != 401 && t == source)
+        return QString();
+    return t;
+}
+
+QStringList textProperties(int type)
+{
+    switch (type) {
+    case ItemType::TextField:
+    case ItemType::Meter:
+        return {QStringLiteral("text")};
+    case ItemType::LineEditItem:
+        return {QStringLiteral("toolTip")};
+    case ItemType::PushButtonItem:
+        return {QStringLiteral("text"), QStringLiteral("toolTip"), QStringLiteral("onText")};
+    case ItemType::Gauge:
+        return {QStringLiteral("label"), QStringLiteral("unitLabel")};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void ScreenScene::setTranslatedProperty(QObject *object, const char *name, const QString &source)
+{
+    if (!object || source.isEmpty())
+        return;
+    object->setProperty(name, QVariant(translated(source)));
+}
+
+void ScreenScene::clearTextCaches()
+{
+    sourceTexts().clear();
+    sourceEntries().clear();
+}
+
+void ScreenScene::retranslateItems(const QList<QGraphicsItem *> &items, bool)
+{
+    for (QGraphicsItem *item : items) {
+        const int type = item->type();
+        if (type == QGraphicsRectItem::Type || type == QGraphicsEllipseItem::Type
+            || type == QGraphicsPolygonItem::Type || type == QGraphicsLineItem::Type)
+            continue;
+        if (type == QGraphicsProxyWidget::Type) {
+            if (QWidget *w = static_cast<QGraphicsProxyWidget *>(item)->widget()) {
+                QEvent change(QEvent::LanguageChange);
+                QCoreApplication::sendEvent(w, &change);
+            }
+            continue;
+        }
+        QObject *object = graphicsItemToObject(item);
+        if (!object)
+            continue;
+        if (type == QGraphicsWidget::Type) {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(object, &change);
+            continue;
+        }
+        const QStringList names = textProperties(type);
+        if (!names.isEmpty()) {
+            auto known = sourceTexts().find(object);
+            if (known == sourceTexts().end()) {
+                QHash<QString, QString> sources;
+                for (const QString &name : names)
+                    sources.insert(name, object->property(name.toLatin1().constData()).toString());
+                known = sourceTexts().insert(object, sources);
+            }
+            for (const QString &name : names)
+                setTranslatedProperty(object, name.toLatin1().constData(), known->value(name));
+            if (auto *text = qobject_cast<TextField *>(object))
+                text->restartScroll();
+            continue;
+        }
+        if (type == ItemType::SymbolicIOField) {
+            auto *field = qobject_cast<AbstractIOField *>(object);
+            if (!field)
+                continue;
+            const QStringList current = field->entries();
+            auto known = sourceEntries().find(object);
+            if (known == sourceEntries().end())
+                known = sourceEntries().insert(object, current);
+            QStringList result;
+            for (const QString &entry : qAsConst(*known))
+                result << translated(entry);
+            if (getReleaseVersion() != 401) {
+                for (int i = known->size(); i < current.size(); ++i)
+                    result << current.at(i);
+            }
+            field->setEntries(result);
+        }
+    }
+    buildTitleBar(items);
+}
+
+void ScreenScene::buildTitleBar(const QList<QGraphicsItem *> &items)
+{
+    if (!m_titleBarPending)
+        return;
+    m_titleBarPending = false;
+    if (!m_titleEnabled || m_title.isEmpty())
+        return;
+    const int w = int(sceneRect().width());
+    const int h = int(sceneRect().height() + m_titleHeight);
+    setSceneRect(0, 0, w, h);
+    m_titleBar = new TitleBar(nullptr);
+    addItem(m_titleBar);
+    m_titleBar->setPos(0, 0);
+    m_titleBar->resizeBar(w, m_titleHeight);
+    m_titleBar->setZValue(1000);
+    if (!m_closeEnabled)
+        m_titleBar->hideCloseButton();
+    for (QGraphicsItem *item : items) {
+        if (item && !item->parentItem() && item != m_titleBar)
+            item->moveBy(0, m_titleHeight);
+    }
 }
 
 void ScreenScene::emitLoaded(bool isLoaded)
@@ -133,6 +275,8 @@ void ScreenScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsItem *item = itemUnder(event->scenePos());
     if (!item) {
         releaseGrabber();
+        if (m_titleEnabled && !m_title.isEmpty() && m_titleBar)
+            m_titleBar->clickCloseButtonAt(m_titleBar->mapFromScene(event->scenePos()));
         QGraphicsScene::mousePressEvent(event);
         return;
     }

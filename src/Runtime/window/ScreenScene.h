@@ -8,6 +8,7 @@
 #include <QString>
 
 class InputField;
+class TitleBar;
 class QGraphicsItem;
 
 // One screen of the running project: its items and the screen-wide
@@ -54,6 +55,17 @@ public:
     InputField *inputField() const { return m_inputField; }
     void setInputField(InputField *field) { m_inputField = field; }
     QMap<QString, QFont> i18nFontMap() const { return m_fontMap; }
+    TitleBar *titleBar() const { return m_titleBar; }
+    bool titleBarPending() const { return m_titleBarPending; }
+    // Once, at the end of the first text pass: a titled screen grows by the
+    // bar's height and its top-level `items` move below the bar.
+    void buildTitleBar(const QList<QGraphicsItem *> &items);
+
+    // The text pass: every translatable text of `items` shows the current
+    // language's translation of the text the item had when first met.
+    void retranslateItems(const QList<QGraphicsItem *> &items, bool first);
+    static void setTranslatedProperty(QObject *object, const char *name, const QString &source);
+    static void clearTextCaches();
 
     void emitLoaded(bool loaded);
     // The screen font of the current language; a default font without one.
@@ -92,4 +104,6 @@ private:
     QGraphicsItem *m_rememberedFocusItem = nullptr;
     InputField *m_inputField = nullptr;
     QMap<QString, QFont> m_fontMap;
+    TitleBar *m_titleBar = nullptr;
+    bool m_titleBarPending = true;
 };

@@ -16,6 +16,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#ifndef ORVO_LRELEASE_EXECUTABLE
+#define ORVO_LRELEASE_EXECUTABLE "lrelease"
+#endif
+
 #ifndef ORVO_RCC_EXECUTABLE
 #define ORVO_RCC_EXECUTABLE "rcc"
 #endif
@@ -279,6 +283,26 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
         if (!writeFile(data + QLatin1Char('/') + screen.fileName, screenDat(screen)))
             return fail(screen.fileName);
         files << screen.fileName;
+    }
+    for (auto it = translations.cbegin(); it != translations.cend(); ++it) {
+        QByteArray ts = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n<TS version=\"2.1\">\n"
+                        "<context>\n<name>ScreenScene</name>\n";
+        for (auto m = it.value().cbegin(); m != it.value().cend(); ++m) {
+            ts += "<message>\n<source>" + m.key().toHtmlEscaped().toUtf8() + "</source>\n<translation>"
+                  + m.value().toHtmlEscaped().toUtf8() + "</translation>\n</message>\n";
+        }
+        ts += "</context>\n</TS>\n";
+        const QString tsPath = dir + QLatin1Char('/') + it.key() + QStringLiteral(".ts");
+        if (!writeFile(tsPath, ts))
+            return fail(tsPath);
+        QDir().mkpath(data + QStringLiteral("/images"));
+        QProcess lrelease;
+        lrelease.start(QStringLiteral(ORVO_LRELEASE_EXECUTABLE),
+                       {QStringLiteral("-silent"), tsPath, QStringLiteral("-qm"),
+                        data + QStringLiteral("/images/") + it.key() + QStringLiteral(".qm")});
+        if (!lrelease.waitForFinished(30000) || lrelease.exitCode() != 0)
+            return fail(QStringLiteral("lrelease: ") + QString::fromLocal8Bit(lrelease.readAllStandardError()));
+        files << QStringLiteral("images/") + it.key() + QStringLiteral(".qm");
     }
     if (!textGraph.isEmpty()) {
         if (!writeFile(data + QStringLiteral("/textgraph.dat"), textGraph))

@@ -149,6 +149,9 @@ public:
     int releaseVersion = 0;
     QSize screenResolution;
     int deviceType = -1;
+    // Screen texts per language: ":/images/<language>.qm" made by lrelease,
+    // context "ScreenScene", source -> translation.
+    QMap<QString, QMap<QString, QString>> translations;
     // ":/textgraph.dat", written when not empty.
     QByteArray textGraph;
 
