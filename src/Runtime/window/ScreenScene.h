@@ -67,6 +67,12 @@ public:
     static void setTranslatedProperty(QObject *object, const char *name, const QString &source);
     static void clearTextCaches();
 
+    // Arrow navigation by geometry and the function keys of a key code.
+    void moveFocusByArrow(QGraphicsItem *current, int key);
+    bool focusNearestInList(const QList<QObject *> &objects, int key, const QRect &current, const QPoint &reference);
+    void pressSoftKey(int key);
+    static QString softKeyName(int key);
+
     void emitLoaded(bool loaded);
     // The screen font of the current language; a default font without one.
     QFont languageFont() const;
@@ -80,12 +86,24 @@ signals:
     void loaded();
     void cleared();
 
+public slots:
+    bool focusNextPrevChild(bool next);
+
 protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void wheelEvent(QGraphicsSceneWheelEvent *event) override;
 
 private:
+    void softKeys(int key, class SoftKey **screenKey, class SoftKey **globalKey) const;
+    void pressKeys(int key);
+    void releaseKeys(int key);
+    // Typing a number into the shared input item; false when not handled here.
+    bool directEntry(QKeyEvent *event);
+    void clearInput();
     QGraphicsItem *itemUnder(const QPointF &scenePos) const;
     // False when a press at `scenePos` on the embedded widget meets nothing focusable.
     static bool reachesFocusableChild(QGraphicsItem *proxyItem, const QPointF &scenePos);
