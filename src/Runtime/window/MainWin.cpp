@@ -8,8 +8,10 @@
 #include "GraphicsProxyWidget.h"
 #include "GraphicsView.h"
 #include "HMIService.h"
+#include "HelpInfoDialog.h"
 #include "InputField.h"
 #include "ItemFactory.h"
+#include "KeyScreenScene.h"
 #include "ItemTypes.h"
 #include "ItemUtils.h"
 #include "JobObj.h"
@@ -55,6 +57,7 @@
 #include <QScriptEngine>
 #include <QScrollBar>
 #include <QSet>
+#include <QShortcut>
 #include <QSettings>
 #include <QSignalMapper>
 #include <QSqlDatabase>
@@ -287,6 +290,12 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
         runtimeView->setFont(f);
     }
 
+    if (type == 1 || type == 3) {
+        auto *help = new QShortcut(QKeySequence(Qt::Key_Help), this);
+        help->setContext(Qt::WindowShortcut);
+        connect(help, SIGNAL(activated()), this, SLOT(slot_helpInfo()));
+    }
+
     scriptEngine = new QScriptEngine(this);
     // Scripts reach the window's system functions, not its children or
     // QObject's own slots.
@@ -302,7 +311,7 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     frameView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frameView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frameView->setFrameStyle(0);
-    keyFrameScene = new QGraphicsScene(this);
+    keyFrameScene = new KeyScreenScene(runtimeView, this);
     frameView->setScene(keyFrameScene);
 
     const QSize host = parent ? parent->size() : QSize(designScreenSize.width() + 1, designScreenSize.height() + 1);
@@ -319,6 +328,7 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
 
     connect(frameView->horizontalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(slot_changeSimulatorViewPos()));
     connect(frameView->verticalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(slot_changeSimulatorViewPos()));
+    connect(keyFrameScene, SIGNAL(helpTriggered()), this, SLOT(slot_helpInfo()));
 
     if (resourceMounted) {
         const QStringList dbs = QDir(projectDir).entryList({QStringLiteral("*.hmidb")}, QDir::Files, QDir::Unsorted);
@@ -471,8 +481,76 @@ void MainWin::setDataViewsStopped()
     }
 }
 
-void MainWin::showAlarmAudioBttn(bool)
+void MainWin::showAlarmAudioBttn(bool show)
 {
+    if (!show) {
+        if (alarmAudioButton) {
+            QMetaObject::invokeMethod(alarmAudioButton, "clicked");
+            delete alarmAudioButton;
+            alarmAudioButton = nullptr;
+        }
+        return;
+    }
+    QGraphicsScene *scene = runtimeView->scene();
+    // Nowhere to put it before a screen is shown.
+    if (!scene)
+        return;
+    delete alarmAudioButton;
+    alarmAudioButton = ItemFactory::create(QStringLiteral("Button"));
+    QGraphicsItem *item = objectToGraphicsItem(alarmAudioButton);
+    if (!item) {
+        delete alarmAudioButton;
+        alarmAudioButton = nullptr;
+        return;
+    }
+    item->setEnabled(true);
+    alarmAudioButton->setObjectName(QStringLiteral("button"));
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(13);
+    alarmAudioButton->setProperty("font", f);
+    const QRectF r = scene->sceneRect();
+    const QRectF place(r.x() + r.width() - 135, r.y() + r.height() - 35, 130, 30);
+    alarmAudioButton->setProperty("geometry", place);
+    alarmAudioButton->setProperty("text", tr("close alarm audio"));
+    int top = 0;
+    for (QGraphicsItem *other : scene->items(place, Qt::IntersectsItemShape, Qt::DescendingOrder))
+        top = qMax(top, int(other->zValue()));
+    item->setZValue(top + 10);
+    scene->addItem(item);
+    QObject *button = alarmAudioButton;
+    connect(button, SIGNAL(clicked()), this, SLOT(slot_alarmAudioClicked()));
+    button->setProperty("orvoAudioScene", QVariant::fromValue(static_cast<QObject *>(scene)));
+}
+
+void MainWin::slot_alarmAudioClicked()
+{
+    QObject *button = sender();
+    if (!button)
+        return;
+    QGraphicsItem *item = objectToGraphicsItem(button);
+    auto *scene = qobject_cast<QGraphicsScene *>(button->property("orvoAudioScene").value<QObject *>());
+    if (item && scene && item->scene() == scene)
+        scene->removeItem(item);
+    if (item)
+        item->setEnabled(false);
+    if (alarmAdmin)
+        alarmAdmin->stopAlarmAudio();
+}
+
+void MainWin::slot_helpInfo()
+{
+    QGraphicsScene *scene = runtimeView->scene();
+    if (!scene || !scene->focusItem())
+        return;
+    const QString tip = scene->focusItem()->toolTip();
+    if (HelpInfoDialog *dialog = helpDialogForScene(scene))
+        dialog->showHelp(tip);
+}
+
+void MainWin::slot_keyPressed(int key)
+{
+    if (auto *scene = qobject_cast<ScreenScene *>(runtimeView->scene()))
+        scene->pressSoftKey(key);
 }
 
 // ---- project load ----------------------------------------------------

@@ -86,6 +86,7 @@ public:
     QSize designSize() const { return designScreenSize; }
     QScriptEngine *engine() const { return scriptEngine; }
     InputField *lastInputField() const { return inputField; }
+    QObject *audioButton() const { return alarmAudioButton; }
 
     static bool screenRotated;
     static bool firstLanguageChange;
@@ -142,6 +143,9 @@ private slots:
     void reShow(int screen);
     void slot_changeSimulatorViewPos();
     void showAlarmAudioBttn(bool show);
+    void slot_helpInfo();
+    void slot_alarmAudioClicked();
+    void slot_keyPressed(int key);
 
 private:
     struct FileState;
@@ -187,6 +191,7 @@ private:
     QList<int> screenHistory;
     QList<int> visitedScreens;
     bool activationInProgress = false;
+    QObject *alarmAudioButton = nullptr;
     QTranslator *translator = nullptr;
     QString currentLanguage;
     ScreenDialog *popupDialog = nullptr;

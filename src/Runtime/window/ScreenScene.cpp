@@ -354,47 +354,46 @@ QString ScreenScene::softKeyName(int key)
     }
 }
 
-void ScreenScene::softKeys(int key, SoftKey **screenKey, SoftKey **globalKey) const
+void ScreenScene::softKeys(const QString &name, SoftKey **screenKey, SoftKey **globalKey) const
 {
-    const QString name = softKeyName(key);
     *screenKey = findChild<SoftKey *>(name);
     *globalKey = views().isEmpty() ? nullptr : views().first()->findChild<SoftKey *>(name);
 }
 
 namespace {
 
-bool mayPress(SoftKey *key)
+void press(SoftKey *key, bool *refused)
 {
-    return key->authorizationId() == -1 || hasAuthorization(key->authorizationId(), nullptr);
-}
-
-void press(SoftKey *key)
-{
-    if (key && mayPress(key))
+    if (!key)
+        return;
+    bool denied = false;
+    if (key->authorizationId() == -1 || hasAuthorization(key->authorizationId(), &denied))
         key->slot_pressed();
+    if (denied && refused)
+        *refused = true;
 }
 
 } // namespace
 
-void ScreenScene::pressKeys(int key)
+void ScreenScene::pressSoftKeys(const QString &name, bool *refused)
 {
     SoftKey *s = nullptr, *g = nullptr;
-    softKeys(key, &s, &g);
+    softKeys(name, &s, &g);
     if (s && !s->useGlobalAssignment()) {
-        press(s);
+        press(s, refused);
         if (g && g->isKType())
-            press(g);
+            press(g, refused);
     } else if (s) {
-        press(g);
+        press(g, refused);
     } else if (g && g->isKType()) {
-        press(g);
+        press(g, refused);
     }
 }
 
-void ScreenScene::releaseKeys(int key)
+void ScreenScene::releaseSoftKeys(const QString &name)
 {
     SoftKey *s = nullptr, *g = nullptr;
-    softKeys(key, &s, &g);
+    softKeys(name, &s, &g);
     if (s && !s->useGlobalAssignment()) {
         s->slot_released();
         if (g && g->isKType())
@@ -410,7 +409,7 @@ void ScreenScene::releaseKeys(int key)
 void ScreenScene::pressSoftKey(int key)
 {
     if (!views().isEmpty())
-        pressKeys(key);
+        pressSoftKeys(softKeyName(key));
 }
 
 void ScreenScene::clearInput()
@@ -602,7 +601,7 @@ void ScreenScene::keyPressEvent(QKeyEvent *event)
     if (views().isEmpty())
         return;
     if (!event->isAutoRepeat())
-        pressKeys(key);
+        pressSoftKeys(softKeyName(key));
     if (focus && object && !object->inherits("WireBend") && !object->inherits("SpringMachine226")
         && !object->inherits("KMForm"))
         QGraphicsScene::keyPressEvent(event);
@@ -621,7 +620,7 @@ void ScreenScene::keyReleaseEvent(QKeyEvent *event)
         }
     }
     if (!event->isAutoRepeat())
-        releaseKeys(event->key());
+        releaseSoftKeys(softKeyName(event->key()));
     QGraphicsScene::keyReleaseEvent(event);
 }
 

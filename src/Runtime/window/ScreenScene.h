@@ -71,6 +71,10 @@ public:
     void moveFocusByArrow(QGraphicsItem *current, int key);
     bool focusNearestInList(const QList<QObject *> &objects, int key, const QRect &current, const QPoint &reference);
     void pressSoftKey(int key);
+    // The screen's and the global function keys of a key name; `refused` is
+    // set when a right was missing.
+    void pressSoftKeys(const QString &name, bool *refused = nullptr);
+    void releaseSoftKeys(const QString &name);
     static QString softKeyName(int key);
 
     void emitLoaded(bool loaded);
@@ -98,9 +102,7 @@ protected:
     void wheelEvent(QGraphicsSceneWheelEvent *event) override;
 
 private:
-    void softKeys(int key, class SoftKey **screenKey, class SoftKey **globalKey) const;
-    void pressKeys(int key);
-    void releaseKeys(int key);
+    void softKeys(const QString &name, class SoftKey **screenKey, class SoftKey **globalKey) const;
     // Typing a number into the shared input item; false when not handled here.
     bool directEntry(QKeyEvent *event);
     void clearInput();
