@@ -58,6 +58,12 @@ public:
     void retranslateScreens(bool first);
     QString language() const { return currentLanguage; }
     int clientLanguageFlag = 1;
+    // The scene record the page copies in after construction.
+    bool cloudScene = false;
+    bool ownFolderScene = false;
+    quint64 sceneId = 0;
+    QString sceneLabel;
+    QString scenePath;
     ScreenDialog *popupWindowFor(ScreenScene *scene, int number);
     void placePopup(ScreenDialog *dialog, bool centreX, bool centreY, double x, double y);
     ScreenDialog *modalPopupWindow() const { return popupDialog; }
