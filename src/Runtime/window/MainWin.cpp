@@ -1352,6 +1352,17 @@ void MainWin::HideAllPopups()
         caller->blockSignals(wasBlocked);
 }
 
+QScriptValue MainWin::Screens(int number)
+{
+    ScreenScene *scene = screens.value(number);
+    if (!scene)
+        return QScriptValue(QScriptValue::UndefinedValue);
+    // The screen stays the window's; scripts see its own members only.
+    return scriptEngine->newQObject(scene, QScriptEngine::QtOwnership,
+                                    QScriptEngine::ExcludeSuperClassContents | QScriptEngine::ExcludeDeleteLater
+                                        | QScriptEngine::ExcludeChildObjects);
+}
+
 void MainWin::sendScreenSignal(int number)
 {
     if (ScreenScene *scene = screens.value(number))

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QScriptValue>
 #include <QSize>
 #include <QString>
 
@@ -121,6 +122,7 @@ public slots:
     void HideAllPopups();
     void SetFocusObject(const QString &idOrName);
     void sendScreenSignal(int number);
+    QScriptValue Screens(int number);
     void sendErrInfo();
 
 private slots:

@@ -17,6 +17,7 @@
 #include <QGraphicsView>
 #include <QPen>
 #include <QResource>
+#include <QScriptEngine>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -58,6 +59,8 @@ private slots:
     void inUseLockOnlyForLocalScenes();
     void directEntryNeedsTheRight();
     void screenHistory();
+    void scriptsSeeSystemFunctionsOnly_data();
+    void scriptsSeeSystemFunctionsOnly();
 
 private:
     // Writes the project and opens the window inside a host of `host` size.
@@ -556,6 +559,31 @@ void ScreenLoaderTest::screenHistory()
     QCOMPARE(window->view()->scene(), window->screen(11));
     window->ActivateScreen(QStringLiteral("77")); // no such screen: nothing changes
     QCOMPARE(window->view()->scene(), window->screen(11));
+}
+
+void ScreenLoaderTest::scriptsSeeSystemFunctionsOnly_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("system function") << "typeof HmiRuntime.ActivateScreen" << "function";
+    QTest::newRow("deleteLater") << "typeof HmiRuntime.deleteLater" << "undefined";
+    QTest::newRow("QWidget's close") << "typeof HmiRuntime.close" << "undefined";
+    QTest::newRow("own slot") << "typeof HmiRuntime.loadScreens" << "undefined";
+    QTest::newRow("children") << "typeof HmiRuntime.qt_scrollarea_viewport" << "undefined";
+    QTest::newRow("screen signal") << "typeof HmiRuntime.Screens(1).loaded" << "function";
+    QTest::newRow("screen deleteLater") << "typeof HmiRuntime.Screens(1).deleteLater" << "undefined";
+    QTest::newRow("screen of QGraphicsScene") << "typeof HmiRuntime.Screens(1).clear" << "undefined";
+    QTest::newRow("no screen") << "typeof HmiRuntime.Screens(5)" << "undefined";
+}
+
+void ScreenLoaderTest::scriptsSeeSystemFunctionsOnly()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, type);
+    writer.project.screens = {1};
+    writer.screens << screenFile(QStringLiteral("1.sr"), {scene()});
+    QVERIFY(open());
+    QCOMPARE(window->engine()->evaluate(expression).toString(), type);
 }
 
 QTEST_MAIN(ScreenLoaderTest)
