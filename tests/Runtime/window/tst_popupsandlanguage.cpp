@@ -38,6 +38,7 @@ private slots:
     void switchingBackShowsTheFirstTexts_data();
     void switchingBackShowsTheFirstTexts();
     void toggleCyclesThroughTheFiles();
+    void builtInTranslation();
     void defaultLanguageNames_data();
     void defaultLanguageNames();
     void unknownScreenNumberIsIgnored();
@@ -265,6 +266,19 @@ void PopupsAndLanguageTest::toggleCyclesThroughTheFiles()
     window->SetLanguage(QStringLiteral("B"));
     window->SetLanguage(QStringLiteral("Toggle"));
     QCOMPARE(window->language() + QStringLiteral(".qm"), files.at((files.indexOf(QStringLiteral("B.qm")) + 1) % 3));
+}
+
+void PopupsAndLanguageTest::builtInTranslation()
+{
+    writer.project.screens = {1};
+    writer.translations[QStringLiteral("A")].insert(QStringLiteral("x"), QStringLiteral("y"));
+    writer.screens << screenFile(QStringLiteral("1.sr"), {});
+    QVERIFY(open());
+    // The runtime's own Chinese, whatever the project carries.
+    window->SetLanguage(QString());
+    QCOMPARE(QCoreApplication::translate("HelpInfoDialog", "No info text available."),
+             QStringLiteral("无可用的信息文本。"));
+    QCOMPARE(QCoreApplication::translate("MainWin", "close alarm audio"), QStringLiteral("关闭报警声音"));
 }
 
 void PopupsAndLanguageTest::defaultLanguageNames_data()
