@@ -24,6 +24,11 @@ void TestStandinHosts::listensOnLoopbackOnly_data()
                                             << false;
     QTest::newRow("gateway, other address as --listen")
         << gateway << QStringList{"--listen", "192.0.2.10", "--port", "5000"} << false;
+#ifdef ORVO_WITH_MODBUS_STANDIN
+    const QString modbus = QStringLiteral("/tools/modbus-standin/orvo-modbus-standin");
+    QTest::newRow("modbus, loopback") << modbus << QStringList{"--host", "127.0.12.22", "--port", "1502"} << true;
+    QTest::newRow("modbus, other address") << modbus << QStringList{"--host", "192.0.2.10", "--port", "1502"} << false;
+#endif
 }
 
 void TestStandinHosts::listensOnLoopbackOnly()
