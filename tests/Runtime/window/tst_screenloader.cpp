@@ -8,6 +8,7 @@
 #include "RuntimeGlobals.h"
 #include "ScreenScene.h"
 #include "TagObj.h"
+#include "TagServiceState.h"
 #include "TestScene.h"
 #include "UserTables.h"
 #include "myPolyline.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using Pairs = ProjectWriter::Pairs;
@@ -399,9 +401,17 @@ void ScreenLoaderTest::projectIndexLayouts()
     writer.project.tagIdsFromTags = false;
     writer.project.analogAlarms = {7};
     writer.project.discreteAlarms = {8};
+    writer.project.screenBits.insert(4, 3);
+    writer.project.screenBits.insert(4, 12);
+    writer.project.screenBits.insert(5, 0);
     writer.screens << screenFile(QStringLiteral("1.sr"), {scene()});
     writer.screens << screenFile(QStringLiteral("6.sr"), {scene()});
     QVERIFY(open());
+    // The tag texts reach the tag service as each tag's screen bits.
+    QList<int> bits = tagState().screenBits.values(4);
+    std::sort(bits.begin(), bits.end());
+    QCOMPARE(bits, (QList<int>{3, 12}));
+    QCOMPARE(tagState().screenBits.values(5), QList<int>{0});
     QCOMPARE(window->screenNumberList(), (QList<int>{1, 6}));
     QVERIFY(window->jobObject(1) && window->jobObject(2) && !window->jobObject(3));
     QVERIFY(window->tagObject(4) && window->tagObject(5));
