@@ -453,11 +453,19 @@ void MainWin::keyPressEvent(QKeyEvent *event)
 void MainWin::closeEvent(QCloseEvent *event)
 {
     // Only the runtime's own windows: the client's stay as they are.
+    // Popup windows are windows of their own: follow parents across them.
+    const auto ours = [this](QWidget *w) {
+        for (; w; w = w->parentWidget()) {
+            if (w == this)
+                return true;
+        }
+        return false;
+    };
     for (QWidget *w : QApplication::allWidgets()) {
-        if (w == this || isAncestorOf(w) || w->window() == this)
+        if (ours(w))
             w->hide();
     }
-    if (QWidget *focus = QApplication::focusWidget(); focus && (focus == this || isAncestorOf(focus)))
+    if (QWidget *focus = QApplication::focusWidget(); focus && ours(focus))
         focus->clearFocus();
     emit screenClosed();
     event->accept();

@@ -325,8 +325,11 @@ void PopupsAndLanguageTest::closingHidesOnlyTheRuntime()
     host->show();
     QWidget other;
     other.show();
+    window->modalPopupWindow()->show();
+    QVERIFY(window->modalPopupWindow()->isVisible());
     QSignalSpy closed(window, SIGNAL(screenClosed()));
     window->close();
+    QVERIFY(!window->modalPopupWindow()->isVisible());
     QCOMPARE(closed.count(), 1);
     QVERIFY(!window->isVisible());
     QVERIFY(other.isVisible());
