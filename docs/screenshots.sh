@@ -145,3 +145,12 @@ click 200 289 2
 DISPLAY=$display xdotool type --delay 50 "Tending the garden sensors"
 click 360 24 3
 shot my-information.png
+
+# The HMI runtime demo (scripts/run-demo.sh) on its own Xvfb screen.
+kill $orvo 2>/dev/null || true
+xvfb2=
+Xvfb -displayfd 5 -screen 0 801x481x24 5> "$work/display2" 2>/dev/null & xvfb2=$!
+await '[0-9]' 50 "$work/display2"
+DISPLAY=:$(cat "$work/display2") sh "$here/../scripts/run-demo.sh" "$build" -- \
+    --grab "$here/runtime-demo.png" --after 3000
+kill $xvfb2 2>/dev/null || true

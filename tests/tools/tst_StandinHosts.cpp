@@ -30,6 +30,11 @@ void TestStandinHosts::listensOnLoopbackOnly_data()
     QTest::newRow("gateway module, other address") << module << QStringList{"--host", "192.0.2.10"} + noUdp
                                                    << false;
     QTest::newRow("gateway module, any address") << module << QStringList{"--host", "0.0.0.0"} + noUdp << false;
+#ifdef ORVO_WITH_MODBUS_STANDIN
+    const QString modbus = QStringLiteral("/tools/modbus-standin/orvo-modbus-standin");
+    QTest::newRow("modbus, loopback") << modbus << QStringList{"--host", "127.0.12.22", "--port", "1502"} << true;
+    QTest::newRow("modbus, other address") << modbus << QStringList{"--host", "192.0.2.10", "--port", "1502"} << false;
+#endif
 }
 
 void TestStandinHosts::listensOnLoopbackOnly()

@@ -13,6 +13,23 @@ public:
     virtual quint8 sceneKind() const = 0;
     virtual bool writeLocked() const = 0;
 
+    // What the page records of the running scene, for the runtime window.
+    struct SceneRecord
+    {
+        bool cloudScene = false;
+        bool ownFolderScene = false;
+        quint64 sceneId = 0;
+        QString sceneLabel;
+        QString scenePath;
+    };
+    virtual SceneRecord sceneRecord() const { return SceneRecord(); }
+    // The last state recorded for a connection number; 0 when none was.
+    virtual int connectionState(int comNum) const
+    {
+        Q_UNUSED(comNum);
+        return 0;
+    }
+
     // The page that runs the current scene; null while none runs.
     static RunningScene *current();
     static void setCurrent(RunningScene *scene);

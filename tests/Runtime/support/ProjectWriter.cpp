@@ -1,6 +1,9 @@
 #include "ProjectWriter.h"
 
 #include <QDataStream>
+#include <QStringList>
+
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -8,9 +11,14 @@
 #include <QMap>
 #include <QProcess>
 #include <QResource>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+
+#ifndef ORVO_LRELEASE_EXECUTABLE
+#define ORVO_LRELEASE_EXECUTABLE "lrelease"
+#endif
 
 #ifndef ORVO_RCC_EXECUTABLE
 #define ORVO_RCC_EXECUTABLE "rcc"
@@ -141,6 +149,89 @@ QByteArray ProjectWriter::alarmDat() const
     return out;
 }
 
+QByteArray ProjectWriter::projectIndexDat() const
+{
+    const bool older = releaseVersion <= 401;
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_4_5);
+    const ProjectIndex &p = project;
+    if (!older)
+        s << p.header;
+    s << p.screens;
+    if (!older)
+        s << p.popups << p.languageFonts;
+    QList<qint32> tagIds = p.tagIds;
+    if (p.tagIdsFromTags) {
+        tagIds.clear();
+        for (const Tag &t : tags)
+            tagIds << t.id;
+    }
+    s << p.jobs << tagIds << p.analogAlarms << p.discreteAlarms << p.alwaysRead << p.screenTags;
+    QByteArray keys;
+    {
+        QDataStream k(&keys, QIODevice::WriteOnly);
+        k.setVersion(QDataStream::Qt_5_12);
+        for (const auto &pair : p.softKeys)
+            k << pair.first << pair.second;
+    }
+    QByteArray bindings;
+    {
+        QDataStream b(&bindings, QIODevice::WriteOnly);
+        b.setVersion(QDataStream::Qt_5_12);
+        for (const Binding &r : p.bindings)
+            b << r.kind << r.id << r.signal << r.function << r.argument;
+    }
+    QHash<qint32, QString> texts;
+    for (const qint32 tag : p.screenBits.uniqueKeys()) {
+        QList<qint32> bits = p.screenBits.values(tag);
+        std::sort(bits.begin(), bits.end());
+        QStringList parts;
+        for (qint32 b : bits)
+            parts << QString::number(b);
+        texts.insert(tag, parts.join(QLatin1Char(',')));
+    }
+    s << QVariant(keys) << QVariant(bindings) << QVariant(p.alarmClasses) << QVariant(p.alarmViews) << texts;
+    return out;
+}
+
+QByteArray ProjectWriter::screenDat(const Screen &screen) const
+{
+    QByteArray objects;
+    {
+        QDataStream o(&objects, QIODevice::WriteOnly);
+        o.setVersion(QDataStream::Qt_5_2);
+        const auto pair = [&o, this](const QString &name, const QVariant &value) {
+            o << name;
+            if (name == QLatin1String("pen") || name == QLatin1String("font") || name.contains(QLatin1String("Fonts")))
+                o.setVersion(releaseVersion <= 401 ? QDataStream::Qt_3_3 : QDataStream::Qt_4_5);
+            else if (name == QLatin1String("transform"))
+                o.setVersion(QDataStream::Qt_4_5);
+            o << value;
+            o.setVersion(QDataStream::Qt_5_2);
+        };
+        for (const ScreenObject &object : screen.objects) {
+            pair(QStringLiteral("className"), object.className);
+            for (const auto &p : object.properties)
+                pair(p.first, p.second);
+        }
+    }
+    QByteArray connections;
+    {
+        QDataStream c(&connections, QIODevice::WriteOnly);
+        c.setVersion(QDataStream::Qt_5_12);
+        for (const ScreenConnection &r : screen.connections)
+            c << r.senderId << r.signal << r.slot << r.argument;
+    }
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    prepared(s);
+    s << QVariant(objects);
+    if (screen.withConnections)
+        s << QVariant(connections);
+    return out;
+}
+
 bool ProjectWriter::write(const QString &dir, QString *error) const
 {
     const auto fail = [error](const QString &why) {
@@ -187,6 +278,51 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
         if (!writeFile(data + QStringLiteral("/trends.dat"), trendsDat(trends)))
             return fail(QStringLiteral("trends.dat"));
         files << QStringLiteral("trends.dat");
+    }
+    if (withProjectIndex) {
+        if (!writeFile(data + QStringLiteral("/0.sr"), projectIndexDat()))
+            return fail(QStringLiteral("0.sr"));
+        files << QStringLiteral("0.sr");
+    }
+    for (const Screen &screen : screens) {
+        if (!writeFile(data + QLatin1Char('/') + screen.fileName, screenDat(screen)))
+            return fail(screen.fileName);
+        files << screen.fileName;
+    }
+    for (auto it = translations.cbegin(); it != translations.cend(); ++it) {
+        QByteArray ts = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n<TS version=\"2.1\">\n"
+                        "<context>\n<name>ScreenScene</name>\n";
+        for (auto m = it.value().cbegin(); m != it.value().cend(); ++m) {
+            ts += "<message>\n<source>" + m.key().toHtmlEscaped().toUtf8() + "</source>\n<translation>"
+                  + m.value().toHtmlEscaped().toUtf8() + "</translation>\n</message>\n";
+        }
+        ts += "</context>\n</TS>\n";
+        const QString tsPath = dir + QLatin1Char('/') + it.key() + QStringLiteral(".ts");
+        if (!writeFile(tsPath, ts))
+            return fail(tsPath);
+        QDir().mkpath(data + QStringLiteral("/images"));
+        QProcess lrelease;
+        lrelease.start(QStringLiteral(ORVO_LRELEASE_EXECUTABLE),
+                       {QStringLiteral("-silent"), tsPath, QStringLiteral("-qm"),
+                        data + QStringLiteral("/images/") + it.key() + QStringLiteral(".qm")});
+        if (!lrelease.waitForFinished(30000) || lrelease.exitCode() != 0)
+            return fail(QStringLiteral("lrelease: ") + QString::fromLocal8Bit(lrelease.readAllStandardError()));
+        files << QStringLiteral("images/") + it.key() + QStringLiteral(".qm");
+    }
+    if (!textGraph.isEmpty()) {
+        if (!writeFile(data + QStringLiteral("/textgraph.dat"), textGraph))
+            return fail(QStringLiteral("textgraph.dat"));
+        files << QStringLiteral("textgraph.dat");
+    }
+    if (releaseVersion > 0 || screenResolution.isValid() || deviceType >= 0) {
+        QSettings ini(dir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
+        if (releaseVersion > 0)
+            ini.setValue(QStringLiteral("ReleaseVersion"), releaseVersion);
+        if (screenResolution.isValid())
+            ini.setValue(QStringLiteral("ScreenResolution"), screenResolution);
+        if (deviceType >= 0)
+            ini.setValue(QStringLiteral("HMIDeviceType"), deviceType);
+        ini.sync();
     }
 
     for (auto it = resources.cbegin(); it != resources.cend(); ++it) {

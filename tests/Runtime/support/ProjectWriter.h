@@ -4,9 +4,15 @@
 #include "DiscreteAlarm.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMultiHash>
+#include <QPair>
+#include <QSize>
 #include <QString>
+#include <QVariant>
 
 // Writes the project data files an outside editor would compile into
 // "runtime.rcc", packs them with rcc and makes "runtime.db". Test use only.
@@ -103,6 +109,72 @@ public:
     // Further resources by their path under ":/", such as "images/a.png".
     QMap<QString, QByteArray> resources;
 
+    // The project index ":/0.sr" and the screen files.
+    using Pairs = QList<QPair<QString, QVariant>>;
+    struct Binding
+    {
+        qint32 kind = 0; // -1 job, -2 tag, -3 analog alarm, -4 discrete alarm, 0 soft key
+        qint32 id = 0;
+        QString signal;
+        QString function;
+        QString argument;
+    };
+    struct ProjectIndex
+    {
+        QByteArray header = "HMI PROJECT";
+        QList<qint32> screens;
+        QList<qint32> popups;
+        QMap<QString, QFont> languageFonts;
+        QList<qint32> jobs;
+        bool tagIdsFromTags = true; // else `tagIds`
+        QList<qint32> tagIds;
+        QList<qint32> analogAlarms;
+        QList<qint32> discreteAlarms;
+        QList<qint32> alwaysRead;
+        QHash<qint32, QList<qint32>> screenTags;
+        // Each soft key starts with a "className" pair.
+        Pairs softKeys;
+        QList<Binding> bindings;
+        QByteArray alarmClasses;
+        QByteArray alarmViews;
+        // Written per tag as its bit numbers, decimal, separated by ",".
+        QMultiHash<qint32, qint32> screenBits;
+    };
+    struct ScreenObject
+    {
+        QString className;
+        Pairs properties;
+    };
+    struct ScreenConnection
+    {
+        qint32 senderId = -1;
+        QString signal;
+        QString slot;
+        QString argument;
+    };
+    struct Screen
+    {
+        QString fileName; // "3.sr"
+        QList<ScreenObject> objects;
+        QList<ScreenConnection> connections;
+        bool withConnections = true;
+    };
+
+    bool withProjectIndex = false;
+    ProjectIndex project;
+    QList<Screen> screens;
+    // runtime.ini of the scene folder; written when set.
+    int releaseVersion = 0;
+    QSize screenResolution;
+    int deviceType = -1;
+    // Screen texts per language: ":/images/<language>.qm" made by lrelease,
+    // context "ScreenScene", source -> translation.
+    QMap<QString, QMap<QString, QString>> translations;
+    // ":/textgraph.dat", written when not empty.
+    QByteArray textGraph;
+
+    QByteArray projectIndexDat() const;
+    QByteArray screenDat(const Screen &screen) const;
     QByteArray variableDat() const;
     QByteArray connectDat() const;
     QByteArray alarmDat() const;

@@ -1,0 +1,72 @@
+#include "ItemFactory.h"
+
+#include "Circle.h"
+#include "DateTimeField.h"
+#include "GraphicIOField.h"
+#include "GraphicsView.h"
+#include "InputField.h"
+#include "Keyboard.h"
+#include "Line.h"
+#include "NumberIOField.h"
+#include "StringIOField.h"
+#include "SymbolicIOField.h"
+#include "TextField.h"
+#include "TimerLabel.h"
+#include "myEllipse.h"
+#include "myPolygon.h"
+#include "myPolyline.h"
+#include "myRectangle.h"
+
+#include <QObject>
+
+QHash<QString, ItemFactory::Entry> &ItemFactory::entries()
+{
+    static QHash<QString, Entry> table;
+    return table;
+}
+
+void ItemFactory::add(const QString &className, const Maker &maker, const QString &objectName)
+{
+    entries().insert(className, Entry{maker, objectName});
+}
+
+bool ItemFactory::has(const QString &className)
+{
+    return entries().contains(className);
+}
+
+QObject *ItemFactory::create(const QString &className)
+{
+    const auto it = entries().constFind(className);
+    if (it == entries().constEnd() || !it->maker)
+        return nullptr;
+    QObject *object = it->maker();
+    if (object)
+        object->setObjectName(it->objectName.isNull() ? className : it->objectName);
+    return object;
+}
+
+void ItemFactory::addBasicItems()
+{
+    add<Line>(QStringLiteral("Line"));
+    // The shapes known under two names always carry their class's name.
+    for (const QString &name : {QStringLiteral("myPolyline"), QStringLiteral("Polyline")})
+        add<myPolyline>(name, QStringLiteral("myPolyline"));
+    for (const QString &name : {QStringLiteral("myPolygon"), QStringLiteral("Polygon")})
+        add<myPolygon>(name, QStringLiteral("myPolygon"));
+    for (const QString &name : {QStringLiteral("myEllipse"), QStringLiteral("Ellipse")})
+        add<myEllipse>(name, QStringLiteral("myEllipse"));
+    add<Circle>(QStringLiteral("Circle"));
+    for (const QString &name : {QStringLiteral("myRectangle"), QStringLiteral("Rectangle")})
+        add<myRectangle>(name, QStringLiteral("myRectangle"));
+    add<TextField>(QStringLiteral("TextField"));
+    add<GraphicsView>(QStringLiteral("GraphicsView"));
+    add<NumberIOField>(QStringLiteral("NumberIOField"));
+    add<StringIOField>(QStringLiteral("StringIOField"));
+    add<DateTimeField>(QStringLiteral("DateTimeField"));
+    add<GraphicIOField>(QStringLiteral("GraphicIOField"));
+    add<SymbolicIOField>(QStringLiteral("SymbolicIOField"));
+    add<TimerLabel>(QStringLiteral("TimerLabel"));
+    add<InputField>(QStringLiteral("InputField"));
+    add<Keyboard>(QStringLiteral("Keyboard"), QStringLiteral(""));
+}

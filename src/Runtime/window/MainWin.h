@@ -1,0 +1,213 @@
+#pragma once
+
+#include <QFont>
+#include <QFrame>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QScriptValue>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class AlarmAdmin;
+class AnalogObj;
+class DiscreteObj;
+class HMIService;
+class InputField;
+class JobObj;
+class QGraphicsItem;
+class QGraphicsScene;
+class QGraphicsView;
+class QScriptEngine;
+class QTranslator;
+class ScreenScene;
+class ScreenDialog;
+class SoftKey;
+class SystemMutex;
+class TagObj;
+
+// The built-in HMI runtime's window: shows one compiled project (a scene
+// folder with "runtime.rcc"), builds all its screens at start and offers
+// the system functions that screen events, jobs and scripts call.
+class MainWin : public QFrame
+{
+    Q_OBJECT
+public:
+    MainWin(int hmiDeviceType, const QString &projectDir, const QString &name, QWidget *parent,
+            Qt::WindowFlags flags = Qt::WindowFlags());
+    ~MainWin() override;
+
+    // Message boxes the window shows; tests answer them.
+    struct Prompts
+    {
+        std::function<void(QWidget *parent, const QString &title, const QString &text)> warning;
+        std::function<void(const QString &title, const QString &text)> critical;
+    };
+    static void setPrompts(const Prompts &prompts);
+    static void resetPrompts();
+
+    // Whether `name` is a system function bindings may reach.
+    static bool isSystemFunction(const QString &name);
+
+    void loadProject();
+    QObject *createItem(const QString &className);
+    void showScreen(QGraphicsView *view, ScreenScene *scene, int number, bool silent, bool recordHistory,
+                    bool mainActivation);
+    void setDataViewsStopped();
+    void retranslateScreens(bool first);
+    QString language() const { return currentLanguage; }
+    int clientLanguageFlag = 1;
+    // The scene record the page copies in after construction.
+    bool cloudScene = false;
+    bool ownFolderScene = false;
+    quint64 sceneId = 0;
+    QString sceneLabel;
+    QString scenePath;
+    ScreenDialog *popupWindowFor(ScreenScene *scene, int number);
+    void placePopup(ScreenDialog *dialog, bool centreX, bool centreY, double x, double y);
+    ScreenDialog *modalPopupWindow() const { return popupDialog; }
+
+    JobObj *jobObject(int id) const { return jobObjects.value(id); }
+    TagObj *tagObject(int id) const { return tagObjects.value(id); }
+    AnalogObj *analogAlarmObject(int id) const { return analogAlarmObjects.value(id); }
+    DiscreteObj *discreteAlarmObject(int id) const { return discreteAlarmObjects.value(id); }
+
+    QGraphicsView *view() const { return runtimeView; }
+    QGraphicsView *frame() const { return frameView; }
+    QGraphicsScene *keyFrame() const { return keyFrameScene; }
+    ScreenScene *screen(int number) const { return screens.value(number); }
+    QList<int> screenNumberList() const { return screenNumbers; }
+    QList<int> popupNumberList() const { return popupNumbers; }
+    QMap<QString, QFont> languageFontMap() const { return languageFonts; }
+    QGraphicsItem *item(int id) const { return items.value(id); }
+    SoftKey *softKey(int id) const { return softKeys.value(id); }
+    QList<QGraphicsItem *> templateItemList() const { return templateItems; }
+    int startScreen() const { return startScreenNumber; }
+    QList<int> history() const { return screenHistory; }
+    HMIService *service() const { return tagService; }
+    AlarmAdmin *alarms() const { return alarmAdmin; }
+    bool isResourceMounted() const { return resourceMounted; }
+    bool holdsInUseLock() const;
+    QSize designSize() const { return designScreenSize; }
+    QScriptEngine *engine() const { return scriptEngine; }
+    InputField *lastInputField() const { return inputField; }
+    QObject *audioButton() const { return alarmAudioButton; }
+
+    static bool screenRotated;
+    static bool firstLanguageChange;
+
+signals:
+    void screenClosed();
+    void signal_getErrInfo(const QString &text);
+    void signal_showConnectStatus(const QString &text, const QString &connectionName, int station);
+    void languageChanged(int language);
+    void startup();
+    void screenChanged(int number, bool isPopup);
+    void screenChanged();
+    void screenSaverActivated();
+    void popupAboutToShow(int number, bool modal);
+    void popupAboutToHide(int number, bool modal);
+
+public slots:
+    // System functions.
+    void ActivateScreen(const QString &number, bool showPopup = true);
+    void ActivateScreenByNumber(const QString &tagId);
+    void ActivatePreviousScreen();
+    void SetLanguage(const QString &language);
+    void SetDefaultLanguage(const QString &language);
+    void ShowPopup(const QString &text);
+    void HidePopup(const QString &number);
+    void HideAllPopups();
+    void SetFocusObject(const QString &idOrName);
+    void sendScreenSignal(int number);
+    QScriptValue Screens(int number);
+    void sendErrInfo();
+
+private slots:
+    void slot_languageChange(QGraphicsScene *scene, bool first);
+    void slot_activateScreen(int number);
+    void slot_jobScheduledEvent(int jobId);
+    void slot_activate(bool analog, int alarmId);
+    void slot_deactivate(bool analog, int alarmId);
+    void slot_acknowledge(bool analog, int alarmId);
+    void slot_logOn(int group);
+    void slot_logOff();
+    void slot_readRecipeFromPLC(int recipe, int record, bool overwrite);
+    void slot_writeRecipeToPLC(int recipe, int record);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void customEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private slots:
+    void loadScreens();
+    void reShow();
+    void reShow(int screen);
+    void slot_changeSimulatorViewPos();
+    void showAlarmAudioBttn(bool show);
+    void slot_helpInfo();
+    void slot_alarmAudioClicked();
+    void slot_keyPressed(int key);
+
+private:
+    struct FileState;
+    void buildObjects(const QByteArray &block, FileState &state);
+    void makeConnections(const QByteArray &block, FileState &state);
+    void applyProperty(FileState &state, const QString &name, const QVariant &value);
+    void createObject(FileState &state, const QString &className);
+    void bindTag(FileState &state, const QString &name, const QVariant &value);
+    // Connects `signal` of `sender` to the system function `function`,
+    // with `argument` through a signal mapper when it is not empty.
+    bool bindFunction(QObject *sender, const QString &signal, QString function, QString argument,
+                      const QString &where);
+    void fitRuntimeView(const QSize &host);
+
+    QString projectDir;
+    QString instanceName;
+    QSize designScreenSize{-1, -1};
+    bool resourceMounted = false;
+    SystemMutex *inUseLock = nullptr;
+    QString errorText;
+    HMIService *tagService = nullptr;
+    AlarmAdmin *alarmAdmin = nullptr;
+    QGraphicsView *runtimeView = nullptr;
+    QGraphicsView *frameView = nullptr;
+    QGraphicsScene *keyFrameScene = nullptr;
+    QScriptEngine *scriptEngine = nullptr;
+
+    QList<int> screenNumbers;
+    QList<int> popupNumbers;
+    QMap<QString, QFont> languageFonts;
+    QHash<int, JobObj *> jobObjects;
+    QHash<int, TagObj *> tagObjects;
+    QHash<int, AnalogObj *> analogAlarmObjects;
+    QHash<int, DiscreteObj *> discreteAlarmObjects;
+    QHash<int, SoftKey *> softKeys;
+    QHash<int, ScreenScene *> screens;
+    QHash<int, QGraphicsItem *> items;
+    QHash<int, QObject *> alarmWindows;
+    QList<QGraphicsItem *> templateItems;
+    QObject *alarmIndicator = nullptr;
+    InputField *inputField = nullptr;
+    int startScreenNumber = -1;
+    QList<int> screenHistory;
+    QList<int> visitedScreens;
+    bool activationInProgress = false;
+    QObject *alarmAudioButton = nullptr;
+    QTranslator *translator = nullptr;
+    QString currentLanguage;
+    ScreenDialog *popupDialog = nullptr;
+    QHash<int, ScreenDialog *> popupWindows;
+    QHash<int, ScreenScene *> popupWindowScenes;
+};
+
+// The runtime database as the default SQL connection.
+bool openRuntimeDatabase(const QString &path);
+void closeRuntimeDatabase();
+void setFrameSceneGeometry(const QSize &size, QGraphicsScene *scene);

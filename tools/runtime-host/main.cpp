@@ -1,0 +1,102 @@
+#include "CommDrivers.h"
+#include "ItemFactory.h"
+#include "MainWin.h"
+#include "RunningScene.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QResource>
+#include <QSettings>
+#include <QTextStream>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A local scene run from a folder given on the command line.
+class HostedScene : public RunningScene
+{
+public:
+    explicit HostedScene(const QString &folder) : name(QFileInfo(folder).fileName()) {}
+    QString sceneName() const override { return name; }
+    quint8 sceneKind() const override { return 2; }
+    bool writeLocked() const override { return false; }
+    SceneRecord sceneRecord() const override
+    {
+        SceneRecord r;
+        r.ownFolderScene = true;
+        r.sceneLabel = name;
+        return r;
+    }
+    QString name;
+};
+
+} // namespace
+
+// Runs a scene folder in the built-in runtime, as the client's scene page does.
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Runs an HMI scene folder in the built-in runtime."));
+    cli.addHelpOption();
+    cli.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Scene folder with runtime.rcc."));
+    cli.addOption({QStringLiteral("grab"), QStringLiteral("Save a picture of the window to FILE, then quit."),
+                   QStringLiteral("file")});
+    cli.addOption({QStringLiteral("after"), QStringLiteral("Milliseconds to run before the picture."),
+                   QStringLiteral("ms"), QStringLiteral("2000")});
+    cli.process(app);
+    QTextStream err(stderr);
+    if (cli.positionalArguments().size() != 1) {
+        err << "one scene folder is needed\n";
+        return 2;
+    }
+    const QString folder = QDir(cli.positionalArguments().first()).absolutePath();
+    registerBuiltInCommDrivers();
+    ItemFactory::addBasicItems();
+    HostedScene scene(folder);
+    RunningScene::setCurrent(&scene);
+
+    const QSettings ini(folder + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
+    const int type = ini.value(QStringLiteral("HMIDeviceType")).toInt();
+    const QSize design = ini.value(QStringLiteral("ScreenResolution"), QSize(800, 480)).toSize();
+    QWidget host;
+    host.setWindowTitle(QStringLiteral("Runtime"));
+    host.resize(design + QSize(1, 1));
+    auto *window = new MainWin(type, folder, QStringLiteral("runtime"), &host);
+    auto *layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(window);
+    int exitCode = 0;
+    QObject::connect(window, &MainWin::signal_getErrInfo, [&err, &exitCode](const QString &text) {
+        err << text << "\n";
+        err.flush();
+        exitCode = 1;
+        QCoreApplication::exit(1);
+    });
+    QObject::connect(window, &MainWin::screenClosed, &app, &QCoreApplication::quit);
+    window->SetLanguage(ini.value(QStringLiteral("i18n")).toString());
+    window->ownFolderScene = true;
+    window->sceneLabel = scene.name;
+    window->scenePath = folder;
+    host.show();
+
+    if (cli.isSet(QStringLiteral("grab"))) {
+        const QString file = cli.value(QStringLiteral("grab"));
+        QTimer::singleShot(cli.value(QStringLiteral("after")).toInt(), &app, [&host, file, &err] {
+            if (!host.grab().save(file)) {
+                err << "cannot save " << file << "\n";
+                QCoreApplication::exit(1);
+                return;
+            }
+            QCoreApplication::quit();
+        });
+    }
+    const int rc = app.exec();
+    delete window;
+    QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
+    RunningScene::setCurrent(nullptr);
+    return exitCode ? exitCode : rc;
+}

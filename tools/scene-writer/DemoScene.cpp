@@ -1,0 +1,64 @@
+#include "DemoScene.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QLineF>
+#include <QPen>
+#include <QRectF>
+
+ProjectWriter demoScene(const QString &host, int port)
+{
+    ProjectWriter w;
+    w.releaseVersion = 402;
+    w.screenResolution = QSize(800, 480);
+    w.deviceType = 1;
+    w.withProjectIndex = true;
+    w.connections << ProjectWriter::Connection{1, QStringLiteral("slave"), 1, QStringLiteral("Modicon MODBUS TCP/IP"),
+                                               0, host, port};
+    const auto tag = [](int id, const char *address) {
+        ProjectWriter::Tag t;
+        t.id = id;
+        t.name = QStringLiteral("register%1").arg(id - 1);
+        t.connection = 1;
+        t.dataType = 4; // unsigned 16 bit
+        t.length = 2;
+        t.address = QString::fromLatin1(address);
+        t.cycle = 100;
+        return t;
+    };
+    w.tags << tag(1, "4x40001") << tag(2, "4x40002");
+    w.project.screens = {1};
+    w.project.screenTags.insert(1, {1, 2});
+
+    ProjectWriter::Screen screen;
+    screen.fileName = QStringLiteral("1.sr");
+    screen.objects << ProjectWriter::ScreenObject{QStringLiteral("ScreenScene"), {}};
+    screen.objects << ProjectWriter::ScreenObject{
+        QStringLiteral("Rectangle"),
+        {{QStringLiteral("id"), 1},
+         {QStringLiteral("rect"), QRectF(20, 20, 760, 440)},
+         {QStringLiteral("pen"), QPen(QColor(40, 40, 90), 2)},
+         {QStringLiteral("brush"), QBrush(QColor(230, 236, 245))}}};
+    screen.objects << ProjectWriter::ScreenObject{
+        QStringLiteral("NumberIOField"),
+        {{QStringLiteral("id"), 2},
+         {QStringLiteral("geometry"), QRectF(60, 60, 200, 48)},
+         {QStringLiteral("editMode"), 1},
+         {QStringLiteral("maxLength"), 6},
+         {QStringLiteral("tagId"), 1}}};
+    screen.objects << ProjectWriter::ScreenObject{
+        QStringLiteral("Line"),
+        {{QStringLiteral("id"), 3},
+         {QStringLiteral("line"), QLineF(60, 300, 200, 300)},
+         {QStringLiteral("pen"), QPen(QColor(200, 30, 30), 6)},
+         {QStringLiteral("isDynamic"), true},
+         {QStringLiteral("x2TagId"), 2}}};
+    w.screens << screen;
+    return w;
+}
+
+bool writeDemoScene(const QString &dir, const QString &host, int port, QString *error)
+{
+    return demoScene(host, port).write(dir, error);
+}

@@ -1,0 +1,41 @@
+#include "DemoScene.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHostAddress>
+#include <QTextStream>
+
+// Writes the demo scene folder for the built-in runtime.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Writes a demo HMI scene with a Modbus TCP connection."));
+    cli.addHelpOption();
+    cli.addOption({QStringLiteral("out"), QStringLiteral("Scene folder to write."), QStringLiteral("dir")});
+    cli.addOption({QStringLiteral("host"), QStringLiteral("Modbus TCP slave address."), QStringLiteral("ip"),
+                   QStringLiteral("127.0.0.1")});
+    cli.addOption({QStringLiteral("port"), QStringLiteral("Modbus TCP slave port."), QStringLiteral("port"),
+                   QStringLiteral("1502")});
+    cli.process(app);
+    QTextStream err(stderr);
+    if (!cli.isSet(QStringLiteral("out"))) {
+        err << "--out is required\n";
+        return 2;
+    }
+    bool ok = false;
+    const int port = cli.value(QStringLiteral("port")).toInt(&ok);
+    if (!ok || port <= 0 || port > 65535 || QHostAddress(cli.value(QStringLiteral("host"))).isNull()) {
+        err << "bad --host or --port\n";
+        return 2;
+    }
+    const QString out = cli.value(QStringLiteral("out"));
+    QDir().mkpath(out);
+    QString error;
+    if (!writeDemoScene(QDir(out).absolutePath(), cli.value(QStringLiteral("host")), port, &error)) {
+        err << "cannot write the scene: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
