@@ -31,11 +31,11 @@ AlarmLogModel::AlarmLogModel(QObject *parent) : QSqlQueryModel(parent) {}
 
 AlarmLogModel::~AlarmLogModel()
 {
-    if (m_held) {
-        // The query must let go of the connection before the last hold closes it.
-        clear();
+    // The page must let go of the connection before the last hold closes it.
+    clear();
+    m_db = QSqlDatabase();
+    if (m_held)
         ReadLogConnection::release();
-    }
 }
 
 void AlarmLogModel::setAlarmClasses(const QStringList &classes)
@@ -95,6 +95,7 @@ int AlarmLogModel::loadPage()
                             .arg(PageSize)
                             .arg(qint64(m_page) * PageSize);
     setQuery(sql, db);
+    m_db = db;
     while (canFetchMore())
         fetchMore();
     return lineCount;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlQueryModel>
 #include <QStringList>
 
@@ -57,4 +58,7 @@ private:
     QString m_classFilter;
     int m_page = 0;
     bool m_held = false;
+    // The connection the shown page was read through; its driver must
+    // outlive the page even when the name is removed meanwhile.
+    QSqlDatabase m_db;
 };

@@ -8,6 +8,8 @@ struct Holder
 {
     int count = 0;
     QString path;
+    // Keeps the driver alive while held, even when the name is removed.
+    QSqlDatabase db;
 };
 
 Holder &holder()
@@ -18,6 +20,7 @@ Holder &holder()
 
 void closeAndRemove()
 {
+    holder().db = QSqlDatabase();
     if (!QSqlDatabase::contains(ReadLogConnection::name()))
         return;
     {
@@ -29,7 +32,7 @@ void closeAndRemove()
 
 QSqlDatabase openConnection()
 {
-    const Holder &h = holder();
+    Holder &h = holder();
     QSqlDatabase db;
     if (QSqlDatabase::contains(ReadLogConnection::name())) {
         db = QSqlDatabase::database(ReadLogConnection::name(), false);
@@ -39,6 +42,7 @@ QSqlDatabase openConnection()
     }
     if (!db.isOpen() && !db.open())
         qWarning().noquote() << "history database:" << h.path << db.lastError().text();
+    h.db = db;
     return db;
 }
 } // namespace
