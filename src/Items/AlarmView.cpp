@@ -508,9 +508,7 @@ void AlarmView::setHeaderHidden(bool on)
 void AlarmView::setInitialized(bool on)
 {
     m_initialized = on;
-    const QBitArray status = m_columnStatus;
-    m_columnStatus = QBitArray();
-    setColumnStatus(status);
+    setColumnStatus(m_columnStatus);
     updateLayout();
     setShowButtons(m_showButtons);
     if (m_titleHeight != 0 && m_autoDisplay)
@@ -741,9 +739,7 @@ bool AlarmView::event(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         for (int i = 0; i < m_headerKeys.size() && i < m_headerTexts.size(); ++i)
             m_headerTexts[i] = trText(m_headerKeys.at(i));
-        const QBitArray status = m_columnStatus;
-        m_columnStatus = QBitArray();
-        setColumnStatus(status);
+        setColumnStatus(m_columnStatus);
         renderHeaderLayer();
         if (auto *m = qobject_cast<AlarmModel *>(m_model)) {
             for (int row = 0; row < m->rowCount(); ++row) {

@@ -131,7 +131,7 @@ public:
     AlarmButton *button(const QString &name) const;
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-    void print();
+    Q_INVOKABLE void print();
     void printAlarms(AlarmModel *model);
     void printAlarmLog(AlarmLogModel *model);
     void updateLayout();

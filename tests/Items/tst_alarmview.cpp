@@ -95,6 +95,7 @@ private slots:
     void ticker();
     void window();
     void windowDrag();
+    void languageChange();
     void printTwelveRows();
     void printCapAndFailures();
 
@@ -586,6 +587,32 @@ void TestAlarmView::windowDrag()
     QCoreApplication::sendEvent(view->viewport(), &move2);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, rows + QPoint(50, 50));
     QCOMPARE(w->pos(), before);
+}
+
+void TestAlarmView::languageChange()
+{
+    setReleaseVersion(401);
+    {
+        AlarmView v;
+        v.setProperty("columnText1", QStringLiteral("Message"));
+        QCOMPARE(v.headerTexts().first(), QStringLiteral("Message"));
+        // Widths come from the texts in these projects.
+        QVERIFY(v.visibleWidths().value(0) > 0);
+        QEvent e(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&v, &e);
+        QCOMPARE(v.headerTexts().first(), QStringLiteral("Text"));
+    }
+    setReleaseVersion(402);
+    // The rows of the current alarms get their texts again.
+    AlarmView *v = addView(600, 300);
+    came(1);
+    AlarmModel *m = AlarmAdmin::getAlarmModel(ViewId);
+    analog[1].connectionName = QStringLiteral("PLC_9");
+    analog[1].text = QStringLiteral("Renamed");
+    QEvent e(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(v, &e);
+    QCOMPARE(m->cellText(0, 0), QStringLiteral("Renamed"));
+    QCOMPARE(m->cellText(0, 7), QStringLiteral("PLC_9"));
 }
 
 void TestAlarmView::printTwelveRows()
