@@ -160,7 +160,7 @@ QIcon picture(Picture kind, int w, int h)
         p.drawPolygon(QPolygonF() << QPointF(cx + 8, cy - 8) << QPointF(cx + 9, cy - 1) << QPointF(cx + 2, cy - 3));
         break;
     case Picture::Close:
-        p.setPen(QPen(Qt::white, 3));
+        p.setPen(QPen(QColor(12, 26, 52), 3));
         p.drawLine(QPointF(cx - 7, cy - 7), QPointF(cx + 7, cy + 7));
         p.drawLine(QPointF(cx + 7, cy - 7), QPointF(cx - 7, cy + 7));
         break;

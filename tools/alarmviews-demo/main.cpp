@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     for (int i = 1; i <= 3; ++i)
         send(2 * i + 1, 0);
     send(2 * 1, 1);         // boiler pressure went, waits for acknowledgement
-    admin.slot_ackAlarm(7); // emergency stop acknowledged, still there
+    admin.slot_ackAlarm(5); // emergency stop acknowledged, still there
 
     QGraphicsView screen(&scene);
     screen.setFrameShape(QFrame::NoFrame);
