@@ -151,13 +151,18 @@ bool AlarmModel::containsClass(int classNumber) const
 
 int AlarmModel::findRowById(int id) const
 {
+    const auto cached = rowOfKey.constFind(id);
+    if (cached != rowOfKey.constEnd() && cached->isValid())
+        return cached->row();
     for (int row = 0; row < rowCount(); ++row) {
         // A system alarm row carries no alarm.
         if (cellText(row, 9) == QLatin1String("9"))
             continue;
         bool ok = false;
-        if (cellText(row, 8).toInt(&ok) == id && ok)
+        if (cellText(row, 8).toInt(&ok) == id && ok) {
+            rowOfKey.insert(id, QPersistentModelIndex(index(row, 0)));
             return row;
+        }
     }
     return -1;
 }
@@ -178,6 +183,10 @@ void AlarmModel::insertRowCells(const QStringList &cells)
     for (int c = 0; c < columnCount(); ++c)
         items << new QStandardItem(c < cells.size() && c != 7 ? cells.at(c) : QString());
     insertRow(0, items);
+    bool ok = false;
+    const int key = cells.value(8).toInt(&ok);
+    if (ok && cells.value(9) != QLatin1String("9"))
+        rowOfKey.insert(key, QPersistentModelIndex(index(0, 0)));
     if (columnCount() > 7 && cells.size() > 7)
         setCellText(0, 7, cells.at(7));
 }
@@ -229,6 +238,7 @@ void AlarmModel::slot_deleteSysAlarm()
 
 void AlarmModel::clearAlarms()
 {
+    rowOfKey.clear();
     removeRows(0, rowCount());
 }
 

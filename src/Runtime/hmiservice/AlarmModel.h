@@ -2,7 +2,9 @@
 
 #include "BufferedAlarm.h"
 
+#include <QHash>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
@@ -87,6 +89,9 @@ private:
     QStringList m_alarmClasses;
     bool m_newestFirst = true;
     int m_alarmLogId = -1;
+    // The top row of each alarm key, found again without a scan; a stale
+    // entry (its row removed) falls back to searching the rows.
+    mutable QHash<int, QPersistentModelIndex> rowOfKey;
     QList<SystemAlarm> pendingSystemAlarms;
     QList<int> soundingAlarmIds;
 };
