@@ -620,6 +620,9 @@ void TestAlarmView::printTwelveRows()
     AlarmView *v = addView(600, 300);
     for (int i = 1; i <= 12; ++i)
         came(i % 10 == 0 ? 33 : i);
+    // A row without text still takes its line.
+    AlarmModel *m = AlarmAdmin::getAlarmModel(ViewId);
+    m->setData(m->index(3, 0), QString());
     v->print();
     QCOMPARE(notices, QStringList());
     const QStringList files = QDir(dir->path()).entryList({QStringLiteral("*.png")});
