@@ -8,3 +8,10 @@ orvo_add_qtest(tst_datalogcrash SOURCES tst_datalogcrash.cpp support/LogDatWrite
   LIBS orvo_runtime Qt5::Sql TIMEOUT 120)
 target_include_directories(tst_datalogcrash PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_compile_definitions(tst_datalogcrash PRIVATE ORVO_RCC_EXECUTABLE="${RCC_EXECUTABLE}")
+
+# Current-alarm and alarm-history models.
+orvo_add_qtest(tst_alarmmodel SOURCES tst_alarmmodel.cpp LIBS orvo_runtime_testsupport TIMEOUT 60)
+orvo_add_qtest(tst_alarmlogmodel SOURCES tst_alarmlogmodel.cpp support/LogDatWriter.cpp support/LogDatWriter.h
+  LIBS orvo_runtime Qt5::Sql TIMEOUT 120)
+target_include_directories(tst_alarmlogmodel PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_compile_definitions(tst_alarmlogmodel PRIVATE ORVO_RCC_EXECUTABLE="${RCC_EXECUTABLE}")

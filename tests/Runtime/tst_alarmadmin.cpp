@@ -1,6 +1,6 @@
 #include "AlarmAdmin.h"
 #include "AlarmEvent.h"
-#include "AlarmIndicator.h"
+#include "AlarmIndicatorControl.h"
 #include "AlarmLogEvent.h"
 #include "AlarmLogModel.h"
 #include "AlarmModel.h"
@@ -62,6 +62,22 @@ QByteArray pairs(const QList<QPair<QString, QVariant>> &list)
 }
 
 using Signal = QPair<QString, QPair<bool, int>>;
+
+// Stands for the screen's indicator item: keeps what the administration sets.
+class RecordingIndicator : public AlarmIndicatorControl
+{
+public:
+    QSet<int> arrClasses, ackClasses;
+    int count = -1;
+    bool flashing = false;
+    bool hidden = false;
+    bool containsArrClass(int c) const override { return arrClasses.contains(c); }
+    bool containsAckClass(int c) const override { return ackClasses.contains(c); }
+    void setAlarmCount(int c) override { count = c; }
+    void setFlashing(bool on) override { flashing = on; }
+    void showIndicator() override { hidden = false; }
+    void hideIndicator() override { hidden = true; }
+};
 } // namespace
 
 class TestAlarmAdmin : public QObject
@@ -253,8 +269,10 @@ void TestAlarmAdmin::delayedActivation()
         QCOMPARE(signalLog, QList<Signal>({{QStringLiteral("activate"), {true, 8}}}));
     QVERIFY(!admin->isDelayTimerRunning());
     const AlarmModel *m = AlarmAdmin::getAlarmModel(3);
-    QCOMPARE(m->rows().size(), 1);
-    QCOMPARE(m->rows().first().state, goesEarly ? 1 : 0);
+    // An alarm that went before its delay ran out never gets a row.
+    QCOMPARE(m->rowCount(), goesEarly ? 0 : 1);
+    if (!goesEarly)
+        QCOMPARE(m->cellText(0, 9).toInt(), 0);
 }
 
 void TestAlarmAdmin::ackTwiceChangesNothing()
@@ -302,11 +320,11 @@ void TestAlarmAdmin::counterOverflow()
 
 void TestAlarmAdmin::indicatorAndClear()
 {
-    AlarmIndicator indicator;
-    indicator.setArrClasses({1, 2});
-    indicator.setAckClasses({1});
+    RecordingIndicator indicator;
+    indicator.arrClasses = {1, 2};
+    indicator.ackClasses = {1};
     admin->setAlarmIndicator(&indicator);
-    QVERIFY(indicator.isHidden());
+    QVERIFY(indicator.hidden);
     AnalogAlarm more[2] = {analog7, analog7};
     more[0].id = 20;
     more[1].id = 21;
@@ -315,12 +333,12 @@ void TestAlarmAdmin::indicatorAndClear()
     send(14, 0);
     send(40, 0);
     send(42, 0);
-    QCOMPARE(indicator.alarmCount(), 3);
-    QVERIFY(indicator.isFlashing());
-    QVERIFY(!indicator.isHidden());
+    QCOMPARE(indicator.count, 3);
+    QVERIFY(indicator.flashing);
+    QVERIFY(!indicator.hidden);
     admin->clearAlarmBuffer();
-    QCOMPARE(indicator.alarmCount(), 3);
-    QVERIFY(!indicator.isHidden());
+    QCOMPARE(indicator.count, 3);
+    QVERIFY(!indicator.hidden);
 }
 
 void TestAlarmAdmin::systemMessageLogged()
@@ -338,7 +356,7 @@ void TestAlarmAdmin::systemMessageLogged()
     QCOMPARE(p.number, 100001);
     QCOMPARE(p.alarmLogId, 13);
     QCOMPARE(QByteArray(p.connectionName), QByteArray("second"));
-    QCOMPARE(AlarmAdmin::getAlarmModel(1)->rows().size(), 1);
+    QCOMPARE(AlarmAdmin::getAlarmModel(1)->rowCount(), 1);
     QVERIFY(AlarmAdmin::findBufferedAlarm(100001 * 2) == nullptr);
     QCOMPARE(admin->eventCount(), 0);
 }
@@ -380,8 +398,10 @@ void TestAlarmAdmin::viewModels()
     QVERIFY(history);
     QCOMPARE(history->property("alarmLogId").toInt(), 4);
     QVERIFY(!AlarmAdmin::getAlarmModel(6));
+    QSignalSpy reloaded(history, &AlarmLogModel::completeUpdateAllData);
     admin->slot_logDatabaseCreated(0);
-    QCOMPARE(history->updateCount(), 1);
+    QCOMPARE(reloaded.count(), 1);
+    QCOMPARE(reloaded.first().first().toInt(), -2);
 
     send(14, 0);
     emit window->ackAlarm(14);

@@ -2,7 +2,7 @@
 
 #include "AlarmEvaluation.h"
 #include "AlarmEvent.h"
-#include "AlarmIndicator.h"
+#include "AlarmIndicatorControl.h"
 #include "AlarmLogModel.h"
 #include "AlarmLogPayload.h"
 #include "AlarmModel.h"
@@ -249,6 +249,7 @@ void AlarmAdmin::logChange(const BufferedAlarm *entry, quint8 status)
     p.status = status;
     p.alarmLogId = cls->alarmLogNumber;
     QString connection;
+    QString text;
     if (entry->kind == 0) {
         const AnalogAlarm *a = getAnalogAlarm(id);
         if (!a)
@@ -257,6 +258,7 @@ void AlarmAdmin::logChange(const BufferedAlarm *entry, quint8 status)
         p.number = a->id;
         p.group = a->group;
         connection = a->connectionName;
+        text = a->text;
     } else {
         const DiscreteAlarm *a = getDiscreteAlarm(id);
         if (!a)
@@ -265,8 +267,9 @@ void AlarmAdmin::logChange(const BufferedAlarm *entry, quint8 status)
         p.number = a->id;
         p.group = a->group;
         connection = a->connectionName;
+        text = a->text;
     }
-    copyLocal(p.text, sizeof(p.text), AlarmModel::alarmText(entry->kind, id));
+    copyLocal(p.text, sizeof(p.text), AlarmModel::alarmText(entry->kind, text));
     copyLocal(p.connectionName, sizeof(p.connectionName), connection);
     postAlarmLogEvent(p);
 }
@@ -355,11 +358,11 @@ void AlarmAdmin::clearAlarmBuffer()
     counter = 0;
 }
 
-void AlarmAdmin::setAlarmIndicator(AlarmIndicator *i)
+void AlarmAdmin::setAlarmIndicator(AlarmIndicatorControl *i)
 {
     indicator = i;
     if (indicator)
-        indicator->hide();
+        indicator->hideIndicator();
 }
 
 void AlarmAdmin::updateAlarmIndicator()
@@ -379,11 +382,11 @@ void AlarmAdmin::updateAlarmIndicator()
     if (count > 0 || flashing) {
         indicator->setAlarmCount(count);
         indicator->setFlashing(flashing);
-        indicator->show();
+        indicator->showIndicator();
     } else {
         indicator->setFlashing(false);
         indicator->setAlarmCount(0);
-        indicator->hide();
+        indicator->hideIndicator();
     }
 }
 
@@ -460,7 +463,7 @@ void AlarmAdmin::createAlarmViewModels(const QByteArray &block)
     for (const AlarmViewConfig &c : qAsConst(items)) {
         QObject *model;
         if (c.alarmLogId == -1) {
-            auto *m = new AlarmModel(10, this);
+            auto *m = new AlarmModel(0, 10, this);
             t.models.insert(c.itemId, m);
             connect(m, &AlarmModel::ackAlarm, this, &AlarmAdmin::slot_ackAlarm);
             connect(m, &AlarmModel::ackAlarmGroup, this, &AlarmAdmin::slot_ackAlarmGroup);

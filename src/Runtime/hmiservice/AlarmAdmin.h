@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QTimer>
 
-class AlarmIndicator;
+class AlarmIndicatorControl;
 class AlarmLogModel;
 class AlarmModel;
 class QMediaPlayer;
@@ -29,7 +29,7 @@ public:
     void loadAlarmClasses(const QByteArray &block);
     void createAlarmViewModels(const QByteArray &block);
     void clearAlarmBuffer();
-    void setAlarmIndicator(AlarmIndicator *indicator);
+    void setAlarmIndicator(AlarmIndicatorControl *indicator);
     void updateAlarmIndicator();
     void stopAlarmAudio();
 
@@ -73,7 +73,7 @@ private:
     QHash<int, int> delayTable;
     QTimer delayTimer;
     bool delayTimerRunning = false;
-    AlarmIndicator *indicator = nullptr;
+    AlarmIndicatorControl *indicator = nullptr;
     int counter = 0;
     QMediaPlayer *player = nullptr;
     QMediaPlaylist *playlist = nullptr;

@@ -1,25 +1,237 @@
 #include "AlarmLogModel.h"
 
-AlarmLogModel::AlarmLogModel(QObject *parent) : QAbstractTableModel(parent) {}
+#include "AlarmAdmin.h"
+#include "AlarmClass.h"
+#include "AlarmEvaluation.h"
+#include "AnalogAlarm.h"
+#include "DiscreteAlarm.h"
+#include "ReadLogConnection.h"
+#include "TagApi.h"
 
-int AlarmLogModel::rowCount(const QModelIndex &) const
+#include <QColor>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace {
+const char *const Headers[] = {QT_TRANSLATE_NOOP("AlarmLogModel", "Text"),   QT_TRANSLATE_NOOP("AlarmLogModel", "Name"),
+                               QT_TRANSLATE_NOOP("AlarmLogModel", "Number"), QT_TRANSLATE_NOOP("AlarmLogModel", "Time"),
+                               QT_TRANSLATE_NOOP("AlarmLogModel", "Date"),   QT_TRANSLATE_NOOP("AlarmLogModel", "Status"),
+                               QT_TRANSLATE_NOOP("AlarmLogModel", "GR"),     QT_TRANSLATE_NOOP("AlarmLogModel", "PLC"),
+                               QT_TRANSLATE_NOOP("AlarmLogModel", "MSG_PROC")};
+
+QColor namedColour(const QString &name)
 {
-    return 0;
+    QColor c;
+    c.setNamedColor(name);
+    return c;
+}
+} // namespace
+
+AlarmLogModel::AlarmLogModel(QObject *parent) : QSqlQueryModel(parent) {}
+
+AlarmLogModel::~AlarmLogModel()
+{
+    // The page must let go of the connection before the last hold closes it.
+    clear();
+    m_db = QSqlDatabase();
+    if (m_held)
+        ReadLogConnection::release();
 }
 
-int AlarmLogModel::columnCount(const QModelIndex &) const
+void AlarmLogModel::setAlarmClasses(const QStringList &classes)
 {
-    return 0;
+    if (classes == m_alarmClasses && !m_classFilter.isEmpty())
+        return;
+    m_alarmClasses = classes;
+    // Only decimal numbers reach the statement.
+    QStringList numbers;
+    for (const QString &c : classes) {
+        bool ok = false;
+        const int n = c.toInt(&ok, 10);
+        if (ok)
+            numbers << QString::number(n);
+    }
+    m_classFilter = QStringLiteral("Name in (") + numbers.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-QVariant AlarmLogModel::data(const QModelIndex &, int) const
+bool AlarmLogModel::openLogDatabase()
 {
-    return QVariant();
+    m_alarmMode = 5;
+    const QString path = projectDirectory() + QStringLiteral("/Logs/historicaldata.db");
+    if (!QFileInfo(path).isFile())
+        return false;
+    if (!m_held) {
+        m_held = true;
+        return ReadLogConnection::acquire(path);
+    }
+    return ReadLogConnection::database().isOpen();
+}
+
+QVariant AlarmLogModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::EditRole) && section >= 0
+        && section < 9)
+        return tr(Headers[section]);
+    return QSqlQueryModel::headerData(section, orientation, role);
+}
+
+int AlarmLogModel::loadPage()
+{
+    QSqlDatabase db = ReadLogConnection::database();
+    int lineCount = 0;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select * from logfileinfo2 where Id=%1").arg(m_alarmLogId)))
+            while (q.next())
+                lineCount = q.value(2).toInt();
+    }
+    // Table name and filter are built from numbers only. One order for
+    // every page, so the pages of a wrapped ring neither overlap nor skip.
+    const QString sql = QStringLiteral("select Text, Name, Number, Time, Date, Status, GR,ConnectName,MSG_PROC from %1 "
+                                       "where %2 and RowCount<%3 and Number!='#' "
+                                       "order by Date Desc, Time Desc, RowCount Desc limit %4 offset %5")
+                            .arg(QStringLiteral("alarmlog_") + QString::number(m_alarmLogId), m_classFilter)
+                            .arg(lineCount + 1)
+                            .arg(PageSize)
+                            .arg(qint64(m_page) * PageSize);
+    setQuery(sql, db);
+    m_db = db;
+    while (canFetchMore())
+        fetchMore();
+    return lineCount;
 }
 
 void AlarmLogModel::slot_updateModel()
 {
-    beginResetModel();
-    ++updates;
-    endResetModel();
+    m_page = 0;
+    if (loadPage() != 0)
+        emit enableUpdate();
+    emit enabledPreviousButton(false);
+    emit completeUpdateAllData(-2);
+    emit enabledNextButton(rowCount() == PageSize);
+}
+
+void AlarmLogModel::slot_viewPrevios()
+{
+    if (m_page <= 0)
+        return;
+    --m_page;
+    loadPage();
+    if (m_page == 0)
+        emit enabledPreviousButton(false);
+    emit enabledNextButton(true);
+}
+
+void AlarmLogModel::slot_viewNext()
+{
+    ++m_page;
+    loadPage();
+    emit enabledPreviousButton(true);
+    emit enabledNextButton(rowCount() >= PageSize);
+}
+
+QString AlarmLogModel::stored(int row, int column) const
+{
+    return QSqlQueryModel::data(index(row, column), Qt::DisplayRole).toString();
+}
+
+QVariant AlarmLogModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QSqlQueryModel::data(index, role);
+    const int row = index.row();
+    if (role == Qt::BackgroundRole) {
+        const AlarmClass *c = AlarmAdmin::getAlarmClass(int(stored(row, 1).toUInt()));
+        if (c) {
+            switch (stored(row, 5).toInt()) {
+            case 1:
+                return namedColour(c->colourCame);
+            case 0:
+                return namedColour(c->colourWent);
+            case 3:
+                return namedColour(c->colourAcknowledged);
+            case 2:
+            case 6:
+                return namedColour(c->colourWentAcknowledged);
+            default:
+                break;
+            }
+        }
+        return QSqlQueryModel::data(index, role);
+    }
+    if (role != Qt::DisplayRole)
+        return QSqlQueryModel::data(index, role);
+    auto record = [&](QString *text, QString *connection) {
+        const int number = stored(row, 2).toInt();
+        if (number < 0)
+            return;
+        const int proc = stored(row, 8).toInt();
+        if (proc == 7) {
+            if (const AnalogAlarm *a = getAnalogAlarm(number))
+                *text = a->text, *connection = a->connectionName;
+        } else if (proc == 2) {
+            if (const DiscreteAlarm *d = getDiscreteAlarm(number))
+                *text = d->text, *connection = d->connectionName;
+        }
+    };
+    switch (index.column()) {
+    case 0:
+    case 7: {
+        const QVariant value = QSqlQueryModel::data(index, role);
+        if (!value.toString().isEmpty())
+            return value;
+        const int proc = stored(row, 8).toInt();
+        if (proc != 7 && proc != 2)
+            return value;
+        QString text, connection;
+        record(&text, &connection);
+        return index.column() == 0 ? text : connection;
+    }
+    case 1: {
+        bool ok = false;
+        const uint n = stored(row, 1).toUInt(&ok);
+        const AlarmClass *c = ok ? AlarmAdmin::getAlarmClass(int(n)) : nullptr;
+        return c ? QVariant(c->displayName) : QSqlQueryModel::data(index, role);
+    }
+    case 5: {
+        const AlarmClass *c = AlarmAdmin::getAlarmClass(int(stored(row, 1).toUInt()));
+        if (!c)
+            return QString();
+        const QString &C = c->statusCame, &G = c->statusWent, &Q = c->statusAcknowledged;
+        switch (stored(row, 5).toInt()) {
+        case 1:
+            return C;
+        case 0:
+            return C + G;
+        case 3:
+            return C + Q;
+        case 2:
+            return C + Q + G;
+        case 6:
+            return C + G + Q;
+        default:
+            return QString();
+        }
+    }
+    default:
+        return QSqlQueryModel::data(index, role);
+    }
+}
+
+QString AlarmLogModel::infoText(int row) const
+{
+    const QString none = tr("No info text available.");
+    const int proc = stored(row, 8).toInt();
+    const int number = stored(row, 2).toInt();
+    if (number == 0)
+        return none;
+    QString info;
+    if (proc == 7) {
+        if (const AnalogAlarm *a = getAnalogAlarm(number))
+            info = a->infoText;
+    } else if (proc == 2) {
+        if (const DiscreteAlarm *d = getDiscreteAlarm(number))
+            info = d->infoText;
+    }
+    return info.isEmpty() ? none : info;
 }

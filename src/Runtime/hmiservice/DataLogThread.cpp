@@ -2,6 +2,7 @@
 
 #include "AlarmLogEvent.h"
 #include "DataLogEvent.h"
+#include "ReadLogConnection.h"
 #include "SystemAlarmEvent.h"
 #include "TagServiceState.h"
 
@@ -21,7 +22,6 @@
 
 namespace {
 const QString WriterConnection = QStringLiteral("datalog");
-const QString ViewConnection = QStringLiteral("ReadLogFile");
 
 struct Definitions
 {
@@ -320,7 +320,7 @@ void DataLogThread::stopLogging()
         wait();
     flushTimer.stop();
     if (QThread::currentThread() == thread()) {
-        removeConnection(ViewConnection);
+        ReadLogConnection::removeUnheld();
         removeConnection(readerConnectionName());
     }
 }

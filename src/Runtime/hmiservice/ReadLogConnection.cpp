@@ -1,0 +1,92 @@
+#include "ReadLogConnection.h"
+
+#include <QSqlError>
+#include <QtDebug>
+
+namespace {
+struct Holder
+{
+    int count = 0;
+    QString path;
+    // Keeps the driver alive while held, even when the name is removed.
+    QSqlDatabase db;
+};
+
+Holder &holder()
+{
+    static Holder h;
+    return h;
+}
+
+void closeAndRemove()
+{
+    holder().db = QSqlDatabase();
+    if (!QSqlDatabase::contains(ReadLogConnection::name()))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(ReadLogConnection::name(), false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(ReadLogConnection::name());
+}
+
+QSqlDatabase openConnection()
+{
+    Holder &h = holder();
+    QSqlDatabase db;
+    if (QSqlDatabase::contains(ReadLogConnection::name())) {
+        db = QSqlDatabase::database(ReadLogConnection::name(), false);
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ReadLogConnection::name());
+        db.setDatabaseName(h.path);
+    }
+    if (!db.isOpen() && !db.open())
+        qWarning().noquote() << "history database:" << h.path << db.lastError().text();
+    h.db = db;
+    return db;
+}
+} // namespace
+
+const QString &ReadLogConnection::name()
+{
+    static const QString n = QStringLiteral("ReadLogFile");
+    return n;
+}
+
+bool ReadLogConnection::acquire(const QString &path)
+{
+    Holder &h = holder();
+    if (++h.count == 1) {
+        if (QSqlDatabase::contains(name()) && QSqlDatabase::database(name(), false).databaseName() != path)
+            closeAndRemove();
+        h.path = path;
+    }
+    return openConnection().isOpen();
+}
+
+void ReadLogConnection::release()
+{
+    Holder &h = holder();
+    if (h.count == 0)
+        return;
+    if (--h.count == 0)
+        closeAndRemove();
+}
+
+int ReadLogConnection::holders()
+{
+    return holder().count;
+}
+
+QSqlDatabase ReadLogConnection::database()
+{
+    if (holder().count == 0)
+        return QSqlDatabase();
+    return openConnection();
+}
+
+void ReadLogConnection::removeUnheld()
+{
+    if (holder().count == 0)
+        closeAndRemove();
+}
