@@ -8,6 +8,7 @@
 #include "StandinSession.h"
 
 #include <QDebug>
+#include <QUrl>
 
 namespace {
 enum : quint8 {
@@ -941,6 +942,7 @@ QString GroupCommands::controlSummary()
         "  deviceonline <device-id> <0|1>                ok\n"
         "  groupof <account> <name>                      ok <group-id>\n"
         "  members <group-id>                            ok <user-id>:<role> ...\n"
+        "  groupinfo <group-id> [account]                ok =<name> =<describe> =<remark>  percent-encoded\n"
         "  authorised <group-id> <user-id>               ok <device-id> ...\n"
         "  pagesize <n>                                  ok   records per page of the paged lists\n"
         "  pagefault <cmd> none|repeat|short|lose <start> ok   misbehave on a paged list\n"
@@ -951,7 +953,7 @@ QString GroupCommands::control(CloudStandin *server, const QStringList &args)
 {
     Q_UNUSED(server)
     static const QStringList verbs{QStringLiteral("adddevice"), QStringLiteral("adddevices"), QStringLiteral("deviceonline"),
-                                   QStringLiteral("groupof"),   QStringLiteral("members"),
+                                   QStringLiteral("groupof"),   QStringLiteral("members"), QStringLiteral("groupinfo"),
                                    QStringLiteral("authorised"), QStringLiteral("pagesize"),
                                    QStringLiteral("pagefault"), QStringLiteral("groupreset")};
     if (args.isEmpty() || !verbs.contains(args.first()))
@@ -1049,6 +1051,25 @@ QString GroupCommands::controlLine(const QStringList &a)
         for (const GroupStore::Member &m : m_store.members(gid))
             out << QStringLiteral("%1:%2").arg(m.userId).arg(m.role);
         return QStringLiteral("ok ") + out.join(QLatin1Char(' '));
+    }
+    if (verb == QLatin1String("groupinfo")) {
+        bool ok = false;
+        const quint64 gid = a.value(1).toULongLong(&ok);
+        quint64 account = 0;
+        if (a.size() < 2 || a.size() > 3 || !ok || (a.size() == 3 && !resolveAccount(a.at(2), &account)))
+            return err(QStringLiteral("usage: groupinfo <group-id> [account]"));
+        GroupStore::Group g;
+        if (!m_store.group(gid, &g))
+            return err(QStringLiteral("no such group"));
+        QString remark;
+        for (const GroupStore::Member &m : m_store.members(gid)) {
+            if (m.userId == account)
+                remark = m.remark;
+        }
+        auto enc = [](const QString &t) { return QString::fromLatin1(QUrl::toPercentEncoding(t)); };
+        // Each text after "=", so that an empty one still takes its place.
+        auto field = [&](const QString &t) { return QStringLiteral("=") + enc(t); };
+        return QStringLiteral("ok %1 %2 %3").arg(field(g.name), field(g.describe), field(remark));
     }
     if (verb == QLatin1String("authorised")) {
         bool ok = false, userOk = false;
