@@ -942,6 +942,7 @@ QString GroupCommands::controlSummary()
         "  deviceonline <device-id> <0|1>                ok\n"
         "  groupof <account> <name>                      ok <group-id>\n"
         "  members <group-id>                            ok <user-id>:<role> ...\n"
+        "  addmember <group-id> <account> <role>         ok   put an account into a group (2 manager, 3 member)\n"
         "  groupinfo <group-id> [account]                ok =<name> =<describe> =<remark>  percent-encoded\n"
         "  authorised <group-id> <user-id>               ok <device-id> ...\n"
         "  pagesize <n>                                  ok   records per page of the paged lists\n"
@@ -953,7 +954,7 @@ QString GroupCommands::control(CloudStandin *server, const QStringList &args)
 {
     Q_UNUSED(server)
     static const QStringList verbs{QStringLiteral("adddevice"), QStringLiteral("adddevices"), QStringLiteral("deviceonline"),
-                                   QStringLiteral("groupof"),   QStringLiteral("members"), QStringLiteral("groupinfo"),
+                                   QStringLiteral("groupof"),   QStringLiteral("members"), QStringLiteral("groupinfo"), QStringLiteral("addmember"),
                                    QStringLiteral("authorised"), QStringLiteral("pagesize"),
                                    QStringLiteral("pagefault"), QStringLiteral("groupreset")};
     if (args.isEmpty() || !verbs.contains(args.first()))
@@ -1051,6 +1052,18 @@ QString GroupCommands::controlLine(const QStringList &a)
         for (const GroupStore::Member &m : m_store.members(gid))
             out << QStringLiteral("%1:%2").arg(m.userId).arg(m.role);
         return QStringLiteral("ok ") + out.join(QLatin1Char(' '));
+    }
+    if (verb == QLatin1String("addmember")) {
+        bool ok = false, roleOk = false;
+        const quint64 gid = a.value(1).toULongLong(&ok);
+        quint64 account = 0;
+        const int role = a.value(3).toInt(&roleOk);
+        if (a.size() != 4 || !ok || !roleOk || !resolveAccount(a.at(2), &account) || role < 2 || role > 3)
+            return err(QStringLiteral("usage: addmember <group-id> <account> <2|3>"));
+        GroupStore::Group g;
+        if (!m_store.group(gid, &g))
+            return err(QStringLiteral("no such group"));
+        return m_store.addMember(gid, account, role) ? QStringLiteral("ok") : err(QStringLiteral("store failed"));
     }
     if (verb == QLatin1String("groupinfo")) {
         bool ok = false;
