@@ -942,6 +942,7 @@ QString GroupCommands::controlSummary()
         "  deviceonline <device-id> <0|1>                ok\n"
         "  groupof <account> <name>                      ok <group-id>\n"
         "  members <group-id>                            ok <user-id>:<role> ...\n"
+        "  addgroup <account> <name> [describe]          ok <group-id>   a group the account owns\n"
         "  addmember <group-id> <account> <role>         ok   put an account into a group (2 manager, 3 member)\n"
         "  groupinfo <group-id> [account]                ok =<name> =<describe> =<remark>  percent-encoded\n"
         "  authorised <group-id> <user-id>               ok <device-id> ...\n"
@@ -954,7 +955,7 @@ QString GroupCommands::control(CloudStandin *server, const QStringList &args)
 {
     Q_UNUSED(server)
     static const QStringList verbs{QStringLiteral("adddevice"), QStringLiteral("adddevices"), QStringLiteral("deviceonline"),
-                                   QStringLiteral("groupof"),   QStringLiteral("members"), QStringLiteral("groupinfo"), QStringLiteral("addmember"),
+                                   QStringLiteral("groupof"),   QStringLiteral("members"), QStringLiteral("groupinfo"), QStringLiteral("addmember"), QStringLiteral("addgroup"),
                                    QStringLiteral("authorised"), QStringLiteral("pagesize"),
                                    QStringLiteral("pagefault"), QStringLiteral("groupreset")};
     if (args.isEmpty() || !verbs.contains(args.first()))
@@ -1052,6 +1053,15 @@ QString GroupCommands::controlLine(const QStringList &a)
         for (const GroupStore::Member &m : m_store.members(gid))
             out << QStringLiteral("%1:%2").arg(m.userId).arg(m.role);
         return QStringLiteral("ok ") + out.join(QLatin1Char(' '));
+    }
+    if (verb == QLatin1String("addgroup")) {
+        quint64 account = 0;
+        if (a.size() < 3 || a.size() > 4 || !resolveAccount(a.at(1), &account))
+            return err(QStringLiteral("usage: addgroup <account> <name> [describe]"));
+        if (m_store.adminHasGroupNamed(account, a.at(2)))
+            return err(QStringLiteral("group exists"));
+        const quint64 gid = m_store.createGroup(a.at(2), a.size() > 3 ? a.at(3) : QStringLiteral(""), account);
+        return gid ? QStringLiteral("ok %1").arg(gid) : err(QStringLiteral("store failed"));
     }
     if (verb == QLatin1String("addmember")) {
         bool ok = false, roleOk = false;
