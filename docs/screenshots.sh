@@ -84,6 +84,12 @@ control adduser alice Secret42 alice@example.org
 control adddevice alice 02-00-00-00-00-01 Press 1
 control adddevice alice 02-00-00-00-00-02 Oven 1
 control adddevice alice 02-00-00-00-00-03 Lathe 0
+control adduser bob Secret43 bob@example.org
+control addgroup alice Assembly
+control addgroup alice packaging
+control addgroup bob Warehouse
+warehouse=${answer#ok }
+control addmember "$warehouse" alice 2
 
 Xvfb -displayfd 4 -screen 0 800x700x24 4> "$work/display" 2>/dev/null & xvfb=$!
 await '[0-9]' 50 "$work/display"
@@ -134,6 +140,9 @@ shot notification-tab.png
 # The Device tab is the second; signed in it shows the account's devices.
 click 150 615 2
 shot device-tab.png
+# "My Groups" is the third switch under the title bar.
+click 320 85 2
+shot my-groups.png
 # Settings tab (the fourth), its "My Information" row; a built-in portrait
 # is chosen and a signature typed in their editors first.
 click 350 615 2

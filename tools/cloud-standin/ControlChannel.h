@@ -33,6 +33,8 @@ class QSocketNotifier;
 //   adddevice <account|-> <mac> <name> [online] [group-id] [password]   ok <device-id>
 //   adddevices <account> <count> <online> <name-prefix> [first-number]   ok <first-id> <last-id>
 //   deviceonline <device-id> <0|1>, groupof <account> <name>, members <group-id>,
+//   groupinfo <group-id> [account], addmember <group-id> <account> <role>,
+//   addgroup <account> <name> [describe],
 //   authorised <group-id> <user-id>, pagesize <n>,
 //   pagefault <cmd> none|repeat|short|lose <start>, groupreset
 // Cloud scenes and their HTTP file server (SceneCommands::controlSummary):

@@ -8,6 +8,7 @@
 #include "StandinSession.h"
 
 #include <QDebug>
+#include <QUrl>
 
 namespace {
 enum : quint8 {
@@ -941,6 +942,9 @@ QString GroupCommands::controlSummary()
         "  deviceonline <device-id> <0|1>                ok\n"
         "  groupof <account> <name>                      ok <group-id>\n"
         "  members <group-id>                            ok <user-id>:<role> ...\n"
+        "  addgroup <account> <name> [describe]          ok <group-id>   a group the account owns\n"
+        "  addmember <group-id> <account> <role>         ok   put an account into a group (2 manager, 3 member)\n"
+        "  groupinfo <group-id> [account]                ok =<name> =<describe> =<remark>  percent-encoded\n"
         "  authorised <group-id> <user-id>               ok <device-id> ...\n"
         "  pagesize <n>                                  ok   records per page of the paged lists\n"
         "  pagefault <cmd> none|repeat|short|lose <start> ok   misbehave on a paged list\n"
@@ -951,7 +955,7 @@ QString GroupCommands::control(CloudStandin *server, const QStringList &args)
 {
     Q_UNUSED(server)
     static const QStringList verbs{QStringLiteral("adddevice"), QStringLiteral("adddevices"), QStringLiteral("deviceonline"),
-                                   QStringLiteral("groupof"),   QStringLiteral("members"),
+                                   QStringLiteral("groupof"),   QStringLiteral("members"), QStringLiteral("groupinfo"), QStringLiteral("addmember"), QStringLiteral("addgroup"),
                                    QStringLiteral("authorised"), QStringLiteral("pagesize"),
                                    QStringLiteral("pagefault"), QStringLiteral("groupreset")};
     if (args.isEmpty() || !verbs.contains(args.first()))
@@ -1049,6 +1053,46 @@ QString GroupCommands::controlLine(const QStringList &a)
         for (const GroupStore::Member &m : m_store.members(gid))
             out << QStringLiteral("%1:%2").arg(m.userId).arg(m.role);
         return QStringLiteral("ok ") + out.join(QLatin1Char(' '));
+    }
+    if (verb == QLatin1String("addgroup")) {
+        quint64 account = 0;
+        if (a.size() < 3 || a.size() > 4 || !resolveAccount(a.at(1), &account))
+            return err(QStringLiteral("usage: addgroup <account> <name> [describe]"));
+        if (m_store.adminHasGroupNamed(account, a.at(2)))
+            return err(QStringLiteral("group exists"));
+        const quint64 gid = m_store.createGroup(a.at(2), a.size() > 3 ? a.at(3) : QStringLiteral(""), account);
+        return gid ? QStringLiteral("ok %1").arg(gid) : err(QStringLiteral("store failed"));
+    }
+    if (verb == QLatin1String("addmember")) {
+        bool ok = false, roleOk = false;
+        const quint64 gid = a.value(1).toULongLong(&ok);
+        quint64 account = 0;
+        const int role = a.value(3).toInt(&roleOk);
+        if (a.size() != 4 || !ok || !roleOk || !resolveAccount(a.at(2), &account) || role < 2 || role > 3)
+            return err(QStringLiteral("usage: addmember <group-id> <account> <2|3>"));
+        GroupStore::Group g;
+        if (!m_store.group(gid, &g))
+            return err(QStringLiteral("no such group"));
+        return m_store.addMember(gid, account, role) ? QStringLiteral("ok") : err(QStringLiteral("store failed"));
+    }
+    if (verb == QLatin1String("groupinfo")) {
+        bool ok = false;
+        const quint64 gid = a.value(1).toULongLong(&ok);
+        quint64 account = 0;
+        if (a.size() < 2 || a.size() > 3 || !ok || (a.size() == 3 && !resolveAccount(a.at(2), &account)))
+            return err(QStringLiteral("usage: groupinfo <group-id> [account]"));
+        GroupStore::Group g;
+        if (!m_store.group(gid, &g))
+            return err(QStringLiteral("no such group"));
+        QString remark;
+        for (const GroupStore::Member &m : m_store.members(gid)) {
+            if (m.userId == account)
+                remark = m.remark;
+        }
+        auto enc = [](const QString &t) { return QString::fromLatin1(QUrl::toPercentEncoding(t)); };
+        // Each text after "=", so that an empty one still takes its place.
+        auto field = [&](const QString &t) { return QStringLiteral("=") + enc(t); };
+        return QStringLiteral("ok %1 %2 %3").arg(field(g.name), field(g.describe), field(remark));
     }
     if (verb == QLatin1String("authorised")) {
         bool ok = false, userOk = false;

@@ -36,6 +36,7 @@ target_include_directories(orvo_gui PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR}/MainGui
   ${CMAKE_CURRENT_SOURCE_DIR}/DeviceGui
+  ${CMAKE_CURRENT_SOURCE_DIR}/DeviceGui/DGroupManage
   ${CMAKE_CURRENT_SOURCE_DIR}/PreLoginGui
   ${CMAKE_CURRENT_SOURCE_DIR}/HomeGui
   ${CMAKE_CURRENT_SOURCE_DIR}/SettingGui

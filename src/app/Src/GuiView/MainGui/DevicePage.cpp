@@ -1,6 +1,15 @@
 #include "DevicePage.h"
 
+#include "AddDGroupPage.h"
 #include "ClientSession.h"
+#include "DGroupAddManagerPage.h"
+#include "DGroupDeleteVerifyPage.h"
+#include "DGroupInfo.h"
+#include "DGroupInfoList.h"
+#include "DGroupManagementPage.h"
+#include "DGroupProcessor.h"
+#include "DGroupSetManagerPage.h"
+#include "DGroupUserListWidget.h"
 #include "DGroupDevInfoList.h"
 #include "DGroupUserInfo.h"
 #include "GroupDevInfoTable.h"
@@ -8,8 +17,10 @@
 #include "HintMsgPage.h"
 #include "LocalDeviceInfoPage.h"
 #include "LocalDeviceListWidget.h"
+#include "LoadingPage.h"
 #include "LocalMsgCode.h"
 #include "MorePage.h"
+#include "MyDGroupListWidget.h"
 #include "MyDeviceInfo.h"
 #include "MyDeviceInfoPage.h"
 #include "MyDeviceListWidget.h"
@@ -17,11 +28,14 @@
 #include "RemoteProgramPage.h"
 #include "RemoteProgramPrcss.h"
 #include "NavigationBar.h"
+#include "RequestWait.h"
 #include "RetiredListRegistry.h"
 #include "ScreenPara.h"
 #include "StyleConstants.h"
 #include "UserLoginProcessor.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -36,6 +50,7 @@
 #include <QVBoxLayout>
 
 MyDeviceListWidget* DevicePage::myDeviceListWidget = nullptr;
+MyDGroupListWidget* DevicePage::groupListWidget = nullptr;
 
 namespace {
 const int kDelayedFetchMs = 6020;
@@ -49,16 +64,6 @@ const char* const kMyDevicePressed = ":/Img_Common/Images/General/myDevicePresse
 const char* const kGroupNormal = ":/Img_Common/Images/General/devGroupNormal.png";
 const char* const kGroupPressed = ":/Img_Common/Images/General/devGroupPressed.png";
 
-QLabel* makeEmptySection(QWidget* parent, int width, int height)
-{
-    auto* label = new QLabel(parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color:#9e9e9e;"));
-    label->setFixedSize(width, qMax(0, height));
-    label->hide();
-    return label;
-}
 } // namespace
 
 DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKind, true)
@@ -110,7 +115,15 @@ DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKin
     connect(localDeviceList, &LocalDeviceListWidget::signal_editLocalDevicePage, this,
             &DevicePage::on_btnSettingLocalDevicePage_clicked);
     localDeviceList->hide();
-    groupSection = makeEmptySection(this, pageWidth(), h);
+    if (!groupListWidget)
+        groupListWidget = new MyDGroupListWidget(this, h);
+    groupListWidget->hide();
+    connect(groupListWidget, &MyDGroupListWidget::signal_listButton_clicked, this,
+            &DevicePage::on_groupListButton_clicked);
+    connectQueued(groupListWidget, SIGNAL(signal_createAddGroupPage()), this, SLOT(on_btnAddGroupPage_clicked()));
+    connectQueued(groupListWidget, SIGNAL(contextMenuTriggered(QAction*, quint64, quint8)), this,
+                  SLOT(on_myGroupCotextMenuTriggered(QAction*, quint64, quint8)));
+    connect(groupListWidget, &MyDGroupListWidget::stopAudioClicked, this, &DevicePage::stopAlarmSound);
     if (!myDeviceListWidget) {
         myDeviceListWidget = new MyDeviceListWidget(this, h);
         connect(myDeviceListWidget, &MyDeviceListWidget::readyViewMyDeviceInfo, this,
@@ -143,8 +156,23 @@ DevicePage::~DevicePage()
     delete deviceInfoPage.data();
     delete deviceRemovePage.data();
     delete localDeviceInfoPage.data();
+    deleteGroupSubPages();
     delete myDeviceListWidget;
     myDeviceListWidget = nullptr;
+    delete groupListWidget;
+    groupListWidget = nullptr;
+}
+
+void DevicePage::deleteGroupSubPages()
+{
+    // Their destruction must not report to a page that is going.
+    for (QObject* page : {static_cast<QObject*>(addGroupPage.data()), static_cast<QObject*>(groupManagementPage.data()),
+                          static_cast<QObject*>(deleteVerifyPage.data()), static_cast<QObject*>(setManagerPage.data()),
+                          static_cast<QObject*>(addManagerPage.data())}) {
+        if (page)
+            disconnect(page, nullptr, this, nullptr);
+        delete page;
+    }
 }
 
 void DevicePage::timerEvent(QTimerEvent* event)
@@ -199,7 +227,7 @@ DevicePage::Section DevicePage::currentSectionKind() const
 {
     if (currentSection == localDeviceList)
         return LocalSection;
-    if (currentSection == groupSection)
+    if (currentSection == groupListWidget)
         return GroupSection;
     return MyDeviceSection;
 }
@@ -208,7 +236,7 @@ QWidget* DevicePage::sectionWidget(Section section) const
 {
     switch (section) {
     case LocalSection: return localDeviceList;
-    case GroupSection: return groupSection;
+    case GroupSection: return groupListWidget;
     case MyDeviceSection: break;
     }
     return myDeviceListWidget;
@@ -254,7 +282,11 @@ void DevicePage::retranslateUi()
     groupButton->setText(tr("My Groups"));
     myDeviceButton->setText(tr("My Devices"));
     localDeviceList->retranslate();
-    groupSection->setText(tr("No groups"));
+    if (groupListWidget) {
+        groupListWidget->updateTitle();
+        groupListWidget->closePopup();
+        groupListWidget->retranslateUi();
+    }
     if (myDeviceListWidget) {
         myDeviceListWidget->updateTitle();
         myDeviceListWidget->retranslateUi();
@@ -293,6 +325,8 @@ void DevicePage::on_btnLoginInOut_clicked()
         if (answer == HintMsgPage::Ok && !isLocalMode()) {
             if (myDeviceListWidget)
                 myDeviceListWidget->clearDevices();
+            if (groupListWidget)
+                groupListWidget->clear();
             emit sendLocalMsg(Logout, QByteArray());
             emit deviceLogout();
             userLogout(currentUserId());
@@ -327,10 +361,14 @@ void DevicePage::on_loginModeChange()
     applyNavigationTexts();
     resetRemoteProgramMarks();
     if (isOnlineMode()) {
-        if (myDeviceListWidget) {
+        if (myDeviceListWidget)
             myDeviceListWidget->clearDevices();
-            myDeviceListWidget->fetchDeviceList();
+        if (groupListWidget) {
+            groupListWidget->clear();
+            groupListWidget->fetchGroupList();
         }
+        if (myDeviceListWidget)
+            myDeviceListWidget->fetchDeviceList();
         return;
     }
     closeAllPanels();
@@ -340,8 +378,11 @@ void DevicePage::on_loginModeChange()
     delete deviceRemovePage.data();
     delete localDeviceInfoPage.data();
     dropRemoteProgramPage();
+    deleteGroupSubPages();
     if (myDeviceListWidget)
         myDeviceListWidget->clearDevices();
+    if (groupListWidget)
+        groupListWidget->clear();
 }
 
 void DevicePage::on_btnSettingLocalDevicePage_clicked(const QString& ip)
@@ -377,9 +418,6 @@ void DevicePage::on_hintMsgPage_cancel()
 }
 
 // --- the account's lists ---------------------------------------------------
-// The group list does not exist yet: its operations take the path of a
-// missing list.
-
 bool DevicePage::hasMyDevice(quint64 deviceId)
 {
     return myDeviceListWidget && MyDeviceListWidget::containsDevice(deviceId);
@@ -405,6 +443,8 @@ void DevicePage::scrollListsToTop()
 {
     if (myDeviceListWidget)
         myDeviceListWidget->scrollToTop();
+    if (groupListWidget)
+        groupListWidget->scrollToTop();
     scrollToTop();
 }
 
@@ -419,6 +459,12 @@ MyDeviceRemovePage* DevicePage::openDeviceRemovePage() const
 {
     return deviceRemovePage.data();
 }
+
+AddDGroupPage* DevicePage::openAddGroupPage() const { return addGroupPage.data(); }
+DGroupManagementPage* DevicePage::openGroupManagementPage() const { return groupManagementPage.data(); }
+DGroupDeleteVerifyPage* DevicePage::openDeleteVerifyPage() const { return deleteVerifyPage.data(); }
+DGroupSetManagerPage* DevicePage::openSetManagerPage() const { return setManagerPage.data(); }
+DGroupAddManagerPage* DevicePage::openAddManagerPage() const { return addManagerPage.data(); }
 
 void DevicePage::openSubPage(QWidget* page)
 {
@@ -447,8 +493,133 @@ void DevicePage::myDeviceRemove(MyDeviceInfo*)
 
 void DevicePage::on_deleteSubPages()
 {
+    groupOperationBusy = false;
+    if (deleteVerifyPage)
+        deleteVerifyPage->deleteLater();
     emit sendLocalMsg(ShowTabBar, QByteArray());
     hintPanel->hide();
+}
+
+// --- the group list's sub-pages and menu --------------------------------------
+
+void DevicePage::on_btnAddGroupPage_clicked()
+{
+    if (isLocalMode())
+        return;
+    if (groupListWidget && groupListWidget->groups().size() > 499) {
+        hintPanel->exec(resultCodeText(29), true, 0x10);
+        return;
+    }
+    delete addGroupPage.data();
+    addGroupPage = new AddDGroupPage(this);
+    connectQueued(addGroupPage.data(), SIGNAL(signal_createGroupSuccessed(quint64)), this,
+                  SLOT(on_groupCreateSuccessed(quint64)));
+    openSubPage(addGroupPage);
+}
+
+void DevicePage::on_groupListButton_clicked(DGroupInfo*)
+{
+    // The group screen opens here once it exists.
+}
+
+void DevicePage::on_btnGroupManagementPage_clicked(quint64 clusID)
+{
+    delete groupManagementPage.data();
+    groupManagementPage = new DGroupManagementPage(this, clusID);
+    connect(groupManagementPage.data(), &DGroupManagementPage::signal_update, this, &DevicePage::on_updateGroupInfo);
+    QTimer::singleShot(10, this, &DevicePage::on_fetchGroupInfo);
+    openSubPage(groupManagementPage);
+}
+
+void DevicePage::on_fetchGroupInfo()
+{
+    if (groupManagementPage)
+        groupManagementPage->fetchGroupInfo();
+}
+
+void DevicePage::on_updateGroupInfo(DGroupInfo& info)
+{
+    if (groupListWidget)
+        groupListWidget->addOrUpdateGroup(&info);
+}
+
+void DevicePage::on_groupCreateSuccessed(quint64 groupId)
+{
+    if (!groupListWidget)
+        return;
+    QPointer<DevicePage> self(this);
+    QPair<quint8, DGroupInfo> reply = getGroupInfo(groupId);
+    if (!self || !groupListWidget)
+        return;
+    if (reply.first == 1)
+        groupListWidget->addOrUpdateGroup(&reply.second);
+}
+
+void DevicePage::on_myGroupCotextMenuTriggered(QAction* action, quint64 myGroupID, quint8 myRole)
+{
+    if (!action)
+        return;
+    const QString text = action->text();
+    if (text == MyDGroupListWidget::tr("Information")) {
+        on_btnGroupManagementPage_clicked(myGroupID);
+    } else if (text == MyDGroupListWidget::tr("Authority")) {
+        delete setManagerPage.data();
+        setManagerPage = new DGroupSetManagerPage(this, myGroupID, myRole);
+        openSubPage(setManagerPage);
+    } else if (text == MyDGroupListWidget::tr("Transfer Group Ownership")) {
+        delete addManagerPage.data();
+        addManagerPage = new DGroupAddManagerPage(this, myGroupID);
+        openSubPage(addManagerPage);
+    } else if (text == MyDGroupListWidget::tr("Dissolve Group")) {
+        delete deleteVerifyPage.data();
+        DGroupDevInfoList devices(myGroupID, this);
+        const bool empty = devices.isEmptyInCache();
+        if (!empty) {
+            hintPanel->setText(tr("The group which owns devices can not be dissolved."));
+            hintPanel->show();
+            hintPanel->raise();
+            return;
+        }
+        if (isLocalMode())
+            return;
+        groupOperationBusy = true;
+        deleteVerifyPage = new DGroupDeleteVerifyPage(this, myGroupID);
+        connect(deleteVerifyPage.data(), &DGroupDeleteVerifyPage::signal_DeleteGroup, this, &DevicePage::on_groupDeleted);
+        openSubPage(deleteVerifyPage);
+    } else if (text == MyDGroupListWidget::tr("Quit Group")) {
+        quitGroup(myGroupID);
+    }
+}
+
+void DevicePage::quitGroup(quint64 groupId)
+{
+    QPointer<DevicePage> self(this);
+    const int answer = HintMsgPage::question(this, tr("Be sure to quit the group?"));
+    if (!self || answer == HintMsgPage::Cancel || groupOperationBusy)
+        return;
+    groupOperationBusy = true;
+    if (!loadingPage) {
+        loadingPage = new LoadingPage(this, QString());
+        loadingPage->raise();
+        loadingPage->show();
+        QCoreApplication::processEvents();
+    }
+    const QPair<quint8, QList<quint64>> reply = quitFromGroup(groupId);
+    if (!self)
+        return;
+    delete loadingPage.data();
+    if (reply.first == 1) {
+        if (groupListWidget)
+            groupListWidget->removeGroup(groupId);
+        relayStopAlarm(reply.second);
+        if (myDeviceListWidget) {
+            myDeviceListWidget->removeDevicesOfGroup(groupId);
+            myDeviceListWidget->fetchDeviceList();
+        }
+    } else {
+        hintPanel->showMsg(resultCodeText(reply.first), false, 0x10);
+    }
+    groupOperationBusy = false;
 }
 
 void DevicePage::relayStopAlarm(const QList<quint64>& ids)
@@ -528,14 +699,19 @@ QList<MyDeviceInfo*>& DevicePage::rpDevices()
 }
 
 // --- pushed changes --------------------------------------------------------
-// The group pages these changes also reach do not exist yet.
+// The group screen these changes also reach does not exist yet.
 
 void DevicePage::on_np_getDeviceClaimRslt(NotifyInfoIncludeHeader&) {}
 
 void DevicePage::on_np_userInOutGroup(quint64 groupId, quint64 userId, quint8 joined)
 {
-    if (joined == 0)
+    if (userId == currentUserId() && groupListWidget)
+        groupListWidget->fetchGroupList();
+    if (joined == 0) {
+        if (setManagerPage && setManagerPage->getCurGroupID() == groupId)
+            setManagerPage->userList()->removeUser(groupId, userId);
         deleteGroupUserInfo(groupId, userId);
+    }
 }
 
 void DevicePage::on_np_dvcListInOutGroup(quint64 groupId, quint64, QList<quint64> deviceIds, quint8 inOut)
@@ -569,21 +745,40 @@ void DevicePage::on_np_dvcListOnlineChanged(quint64 groupId, QList<QPair<quint64
     }
 }
 
-void DevicePage::on_np_userAuthorizeChanged(quint64, quint64, quint8) {}
-void DevicePage::on_np_curUserRoleChanged(quint64, quint8) {}
+void DevicePage::on_np_userAuthorizeChanged(quint64 groupId, quint64 userId, quint8 role)
+{
+    if (groupListWidget && userId == currentUserId())
+        groupListWidget->setGroupRole(groupId, role);
+    if (addManagerPage && addManagerPage->groupId() == groupId)
+        addManagerPage->setUserRole(userId, role);
+}
+
+void DevicePage::on_np_curUserRoleChanged(quint64 groupId, quint8 newRole)
+{
+    if (groupListWidget)
+        groupListWidget->setGroupRole(groupId, newRole);
+}
 
 void DevicePage::on_np_curUserRemoved(quint64 groupId)
 {
     if (myDeviceListWidget)
         myDeviceListWidget->removeDevicesOfGroup(groupId);
+    if (groupListWidget) {
+        groupListWidget->removeGroup(groupId);
+        return;
+    }
     deleteGroupUsersFromCache(groupId);
     DGroupDevInfoList::deleteGroupDevicesFromCache(groupId);
 }
 
 void DevicePage::on_groupDeleted(quint64 groupId)
 {
-    deleteGroupUsersFromCache(groupId);
-    DGroupDevInfoList::deleteGroupDevicesFromCache(groupId);
+    if (groupListWidget) {
+        groupListWidget->removeGroup(groupId);
+    } else {
+        deleteGroupUsersFromCache(groupId);
+        DGroupDevInfoList::deleteGroupDevicesFromCache(groupId);
+    }
     if (myDeviceListWidget)
         myDeviceListWidget->fetchDeviceList();
 }
@@ -651,8 +846,11 @@ void DevicePage::playAlarmAudio(const QString& fileName)
     // A sound that plays goes on, whatever the file.
     if (m_alarmPlayer->state() == QMediaPlayer::PlayingState)
         return;
-    if (!QFileInfo(fileName).isFile())
+    if (!QFileInfo(fileName).isFile()) {
+        if (groupListWidget)
+            groupListWidget->setStopAudioButtonVisible(false);
         return;
+    }
     if (m_alarmPlaylist) {
         m_alarmPlaylist->clear();
     } else {
@@ -664,13 +862,18 @@ void DevicePage::playAlarmAudio(const QString& fileName)
     m_alarmPlaylist->setCurrentIndex(0);
     m_alarmPlayer->setVolume(100);
     m_alarmPlayer->play();
+    if (groupListWidget)
+        groupListWidget->setStopAudioButtonVisible(true);
     emit playGroupAudio();
 }
 
 void DevicePage::stopAlarmSound()
 {
-    if (m_alarmPlayer && m_alarmPlayer->state() != QMediaPlayer::StoppedState)
+    if (m_alarmPlayer && m_alarmPlayer->state() != QMediaPlayer::StoppedState) {
         m_alarmPlayer->stop();
+        if (groupListWidget)
+            groupListWidget->setStopAudioButtonVisible(false);
+    }
 }
 
 RemoteProgramPage* DevicePage::openRemoteProgramPage() const

@@ -9,9 +9,17 @@
 #include <QTime>
 #include <QTimer>
 
+class AddDGroupPage;
+class DGroupAddManagerPage;
+class DGroupDeleteVerifyPage;
+class DGroupInfo;
+class DGroupManagementPage;
+class DGroupSetManagerPage;
 class HintMsgPage;
 class LocalDeviceInfoPage;
 class LocalDeviceListWidget;
+class LoadingPage;
+class MyDGroupListWidget;
 class MyDeviceInfo;
 class MyDeviceInfoList;
 class MyDeviceInfoPage;
@@ -26,14 +34,15 @@ class QHostAddress;
 class QLabel;
 class QMediaPlayer;
 class QMediaPlaylist;
+class QAction;
 class QToolButton;
 class QVBoxLayout;
 struct StyleRecord;
 
 // Device tab: the local devices, my groups and my devices sections under a
 // row of switches, the login/logout button and the offline-alarm sound.
-// The local and group sections arrive with their subsystems; until then
-// they show that they list nothing.
+// The local section arrives with its subsystem; until then it shows that
+// it lists nothing.
 class DevicePage : public BasePage
 {
     Q_OBJECT
@@ -66,8 +75,15 @@ public:
     static QList<MyDeviceInfo*>& rpDevices();
     RemoteProgramPage* openRemoteProgramPage() const;
 
-    // The account's device list, while the tab exists.
+    // The account's device and group lists, while the tab exists.
     static MyDeviceListWidget* myDeviceList() { return myDeviceListWidget; }
+    static MyDGroupListWidget* myGroupList() { return groupListWidget; }
+    AddDGroupPage* openAddGroupPage() const;
+    DGroupManagementPage* openGroupManagementPage() const;
+    DGroupDeleteVerifyPage* openDeleteVerifyPage() const;
+    DGroupSetManagerPage* openSetManagerPage() const;
+    DGroupAddManagerPage* openAddManagerPage() const;
+    bool isGroupOperationBusy() const { return groupOperationBusy; }
     MyDeviceInfoPage* openDeviceInfoPage() const;
     MyDeviceRemovePage* openDeviceRemovePage() const;
     LocalDeviceListWidget* localDevices() const { return localDeviceList; }
@@ -131,6 +147,14 @@ public slots:
     void viewRemoteProgramPort(MyDeviceInfo* info, RemoteProgramPrcss* session);
     void setRemoteProgramPort(MyDeviceInfo* info, RemoteProgramPrcss* session, ushort port);
 
+    void on_btnAddGroupPage_clicked();
+    void on_groupListButton_clicked(DGroupInfo* info);
+    void on_myGroupCotextMenuTriggered(QAction* action, quint64 myGroupID, quint8 myRole);
+    void on_btnGroupManagementPage_clicked(quint64 clusID);
+    void on_fetchGroupInfo();
+    void on_updateGroupInfo(DGroupInfo& info);
+    void on_groupCreateSuccessed(quint64 groupId);
+
 protected:
     void timerEvent(QTimerEvent* event) override;
 
@@ -144,7 +168,11 @@ private:
     void relayStopAlarm(const QList<quint64>& ids);
     void fetchMyDevicesWhenLoaded();
 
+    void quitGroup(quint64 groupId);
+    void deleteGroupSubPages();
+
     static MyDeviceListWidget* myDeviceListWidget;
+    static MyDGroupListWidget* groupListWidget;
 
     NavigationBar* navigationBar = nullptr;
     QToolButton* localButton = nullptr;
@@ -156,8 +184,13 @@ private:
     QWidget* currentSection = nullptr;
     LocalDeviceListWidget* localDeviceList = nullptr;
     QPointer<LocalDeviceInfoPage> localDeviceInfoPage;
-    // Empty states in the places of the section lists still to come.
-    QLabel* groupSection = nullptr;
+    QPointer<AddDGroupPage> addGroupPage;
+    QPointer<DGroupManagementPage> groupManagementPage;
+    QPointer<DGroupDeleteVerifyPage> deleteVerifyPage;
+    QPointer<DGroupSetManagerPage> setManagerPage;
+    QPointer<DGroupAddManagerPage> addManagerPage;
+    QPointer<LoadingPage> loadingPage;
+    bool groupOperationBusy = false;
     QPointer<MyDeviceInfoPage> deviceInfoPage;
     QPointer<MyDeviceRemovePage> deviceRemovePage;
     QPointer<RemoteProgramPage> remoteProgramPage;

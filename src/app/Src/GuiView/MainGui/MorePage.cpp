@@ -20,7 +20,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-int clientLanguage = 1;
+// clientLanguage is defined once, with the kit (KitUtils).
 
 namespace {
 const char* const kIconDir = ":/Img_MorePage/Images/MorePage/";

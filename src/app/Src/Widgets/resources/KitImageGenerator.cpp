@@ -97,6 +97,8 @@ const Picture kPictures[] = {
     {"Img_LoginRegPage/Images/LoginRegPage/down.png", 24, 24, ArrowDown, 0xff9e9e9e, false},
     {"Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png", 640, 1136, Banner, 0xff0090ff, true},
     {"Img_LoginRegPage/Images/LoginRegPage/startBackground.png", 640, 1136, Banner, 0xff0090ff, false},
+    {"Img_Common/Images/General/additionBlue.png", 48, 48, Plus, 0xff0090ff, false},
+    {"Img_DevicePage/Images/DevicePage/stopOfflineAd.png", 64, 64, Speaker, 0xffff3b30, false},
 };
 
 void drawShape(QPainter& p, const Picture& pic)
