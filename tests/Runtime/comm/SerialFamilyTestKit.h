@@ -108,6 +108,14 @@ public:
         QVERIFY(parseReply(record.constData(), record.size(), r));
         handleReply(r);
     }
+    // Every update handed out, a write's result beside a read's.
+    QList<CommUpdate> updateList()
+    {
+        handOver();
+        QList<CommUpdate> list;
+        this->takeUpdates(list);
+        return list;
+    }
     QHash<qint32, CommUpdate> updates()
     {
         handOver();

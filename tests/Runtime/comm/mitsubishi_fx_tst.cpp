@@ -267,9 +267,11 @@ private slots:
         QVERIFY(!s.writeStep(c));
         QVERIFY(c->writeQueue.isEmpty());
         QCOMPARE(int(v.writeStatus), 2);
-        const CommUpdate u = s.updates().value(1);
-        QCOMPARE(u.kind, quint8(CommUpdate::WriteResult));
-        QCOMPARE(u.status, quint8(2));
+        CommUpdate w;
+        w.variableId = 1;
+        w.kind = CommUpdate::WriteResult;
+        w.status = 2;
+        QVERIFY(s.updateList().contains(w));
     }
 
     void areaMismatchFailsGroup()

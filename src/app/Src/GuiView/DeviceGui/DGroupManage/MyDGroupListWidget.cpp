@@ -418,6 +418,10 @@ void MyDGroupListWidget::addOrUpdateGroup(DGroupInfo* group)
 
 void MyDGroupListWidget::removeGroup(quint64 groupId)
 {
+    // The group is gone whether or not it was shown yet: its cached
+    // members and devices go in any case.
+    deleteGroupUsersFromCache(groupId);
+    DGroupDevInfoList::deleteGroupDevicesFromCache(groupId);
     DGroupInfo* row = rowOf(groupId);
     if (!row)
         return;
@@ -425,8 +429,6 @@ void MyDGroupListWidget::removeGroup(quint64 groupId)
     m_groups.removeAll(row);
     m_model->setList(QList<DGroupInfo*>());
     delete row;
-    deleteGroupUsersFromCache(groupId);
-    DGroupDevInfoList::deleteGroupDevicesFromCache(groupId);
     if (s_list)
         s_list->removeGroups(QList<quint64>() << groupId);
     slot_loadMoreWidget();
