@@ -1,5 +1,7 @@
 #include "HelpInfoDialog.h"
 
+#include <QEvent>
+
 #include "WindowsStyle.h"
 
 #include <QAbstractButton>
@@ -40,6 +42,21 @@ void HelpInfoDialog::retranslate()
     okButton->setText(tr("OK"));
     defaultText = tr("No info text available.");
     setWindowTitle(tr("Info text"));
+}
+
+void HelpInfoDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        const bool showingDefault = helpText->text() == defaultText;
+        // The screens' dialogs carry no title; keep it so.
+        const bool titled = !windowTitle().isEmpty();
+        retranslate();
+        if (!titled)
+            setWindowTitle(QString());
+        if (showingDefault)
+            helpText->setText(defaultText);
+    }
+    QDialog::changeEvent(event);
 }
 
 void HelpInfoDialog::showHelp(const QString &text)

@@ -18,6 +18,9 @@ public:
     void showHelp(const QString &text);
     QString shownText() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QLabel *helpText = nullptr;
     QDialogButtonBox *buttons = nullptr;

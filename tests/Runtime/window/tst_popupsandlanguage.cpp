@@ -1,3 +1,4 @@
+#include "HelpInfoDialog.h"
 #include "AlarmButton.h"
 #include "ItemFactory.h"
 #include "ItemUtils.h"
@@ -274,8 +275,13 @@ void PopupsAndLanguageTest::builtInTranslation()
     writer.translations[QStringLiteral("A")].insert(QStringLiteral("x"), QStringLiteral("y"));
     writer.screens << screenFile(QStringLiteral("1.sr"), {});
     QVERIFY(open());
+    HelpInfoDialog help;
+    help.showHelp(QString());
+    QCOMPARE(help.shownText(), QStringLiteral("No info text available."));
     // The runtime's own Chinese, whatever the project carries.
     window->SetLanguage(QString());
+    // An open help dialog follows the language.
+    QTRY_COMPARE(help.shownText(), QStringLiteral("无可用的信息文本。"));
     QCOMPARE(QCoreApplication::translate("HelpInfoDialog", "No info text available."),
              QStringLiteral("无可用的信息文本。"));
     QCOMPARE(QCoreApplication::translate("MainWin", "close alarm audio"), QStringLiteral("关闭报警声音"));
