@@ -1,6 +1,23 @@
 #include "ItemFactory.h"
 
+#include "AlarmIndicator.h"
+#include "AlarmView.h"
+#include "AlarmWindow.h"
+#include "Bar.h"
+#include "Button.h"
 #include "Circle.h"
+#include "Clock.h"
+#include "Gauge.h"
+#include "GraphicSwitch.h"
+#include "Knob.h"
+#include "Meter.h"
+#include "ProgressBarItem.h"
+#include "QRCode.h"
+#include "SimpleForm.h"
+#include "Slider.h"
+#include "TextSwitch.h"
+#include "TrendView.h"
+#include "WaterFlow.h"
 #include "DateTimeField.h"
 #include "GraphicIOField.h"
 #include "GraphicsView.h"
@@ -69,4 +86,22 @@ void ItemFactory::addBasicItems()
     add<TimerLabel>(QStringLiteral("TimerLabel"));
     add<InputField>(QStringLiteral("InputField"));
     add<Keyboard>(QStringLiteral("Keyboard"), QStringLiteral(""));
+    // The display, trend and alarm items.
+    add<Button>(QStringLiteral("Button"));
+    add<TextSwitch>(QStringLiteral("TextSwitch"));
+    add<GraphicSwitch>(QStringLiteral("GraphicSwitch"));
+    add<Bar>(QStringLiteral("Bar"));
+    add<Slider>(QStringLiteral("Slider"));
+    add<ProgressBarItem>(QStringLiteral("ProgressBarItem"));
+    add<Clock>(QStringLiteral("Clock"));
+    add<Gauge>(QStringLiteral("Gauge"));
+    add<Meter>(QStringLiteral("Meter"));
+    add<Knob>(QStringLiteral("Knob"));
+    add<TrendView>(QStringLiteral("TrendView"));
+    add<AlarmView>(QStringLiteral("AlarmView"));
+    add<AlarmIndicator>(QStringLiteral("AlarmIndicator"));
+    add<AlarmWindow>(QStringLiteral("AlarmWindow"));
+    add<WaterFlow>(QStringLiteral("WaterFlow"));
+    add<SimpleForm>(QStringLiteral("SimpleForm"));
+    add<QRCode>(QStringLiteral("QRCode"), QStringLiteral(""));
 }

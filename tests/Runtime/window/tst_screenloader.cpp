@@ -36,6 +36,8 @@ class ScreenLoaderTest : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void factoryMakesEveryItem_data();
+    void factoryMakesEveryItem();
     void screenFileBytes_data();
     void screenFileBytes();
     void rectangleIsDrawn_data();
@@ -594,6 +596,32 @@ void ScreenLoaderTest::scriptsSeeSystemFunctionsOnly()
     writer.screens << screenFile(QStringLiteral("1.sr"), {scene()});
     QVERIFY(open());
     QCOMPARE(window->engine()->evaluate(expression).toString(), type);
+}
+
+void ScreenLoaderTest::factoryMakesEveryItem_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("objectName");
+    for (const char *name : {"Line", "Circle", "Button", "TextSwitch", "GraphicSwitch", "TextField", "GraphicsView",
+                             "NumberIOField", "StringIOField", "DateTimeField", "GraphicIOField", "SymbolicIOField",
+                             "Bar", "Slider", "ProgressBarItem", "Clock", "Gauge", "Meter", "Knob", "TrendView",
+                             "AlarmView", "AlarmIndicator", "TimerLabel", "AlarmWindow", "WaterFlow", "SimpleForm",
+                             "InputField"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(name);
+    QTest::newRow("Polyline") << "Polyline" << "myPolyline";
+    QTest::newRow("Rectangle") << "Rectangle" << "myRectangle";
+    QTest::newRow("QRCode") << "QRCode" << "";
+}
+
+void ScreenLoaderTest::factoryMakesEveryItem()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, objectName);
+    std::unique_ptr<QObject> object(ItemFactory::create(className));
+    QVERIFY(object);
+    QCOMPARE(object->objectName(), objectName);
+    QVERIFY(objectToGraphicsItem(object.get()));
+    QVERIFY(!ItemFactory::create(QStringLiteral("XYCurve")));
 }
 
 QTEST_MAIN(ScreenLoaderTest)
