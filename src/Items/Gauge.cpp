@@ -53,6 +53,18 @@ int Gauge::type() const
     return ItemType::Gauge;
 }
 
+void Gauge::setPen(const QPen &pen)
+{
+    AbstractItem::setPen(pen);
+    dirty();
+}
+
+void Gauge::setBrush(const QBrush &brush)
+{
+    AbstractItem::setBrush(brush);
+    dirty();
+}
+
 void Gauge::dirty()
 {
     m_dirty = true;

@@ -35,9 +35,15 @@ class Gauge : public AbstractItem
     Q_PROPERTY(QByteArray digitI8nFonts READ digitI8nFonts WRITE setDigitI8nFonts)
     Q_PROPERTY(QByteArray valueI8nFonts READ valueI8nFonts WRITE setValueI8nFonts)
     Q_PROPERTY(int styleType READ styleType WRITE setStyleType)
+    Q_PROPERTY(QPen pen READ pen WRITE setPen)
+    Q_PROPERTY(QBrush brush READ brush WRITE setBrush)
 
 public:
     explicit Gauge(QGraphicsItem *parent = nullptr);
+
+    // The cached face is drawn with them: a change rebuilds it.
+    void setPen(const QPen &pen);
+    void setBrush(const QBrush &brush);
     ~Gauge() override;
 
     bool isTransparent() const { return m_isTransparent; }

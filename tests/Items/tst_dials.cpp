@@ -18,6 +18,7 @@ class TestDials : public QObject
 private slots:
     void init();
     void cleanup();
+    void gaugeFaceFollowsPenAndBrush();
     void gaugeLabels_data();
     void gaugeLabels();
     void gaugeValues();
@@ -88,6 +89,28 @@ void TestDials::gaugeLabels_data()
     QTest::newRow("style 2, -60-0") << 2 << -60.0 << 0.0
                                     << QStringList{"-60", "-55", "-50", "-45", "-40", "-35", "-30", "-25", "-20", "-15",
                                                    "-10", "-5", "0"};
+}
+
+void TestDials::gaugeFaceFollowsPenAndBrush()
+{
+    // A gauge painted once, then given a new brush and pen, paints as one
+    // that had them from the start.
+    for (int style : {0, 1, 2, 3}) {
+        Gauge reused;
+        reused.setProperty("styleType", style);
+        reused.setGeometry(QRectF(0, 0, 205, 205));
+        const QImage before = render(&reused, QSize(205, 205));
+        reused.setProperty("brush", QBrush(QColor(200, 30, 30)));
+        reused.setProperty("pen", QPen(QColor(20, 160, 20), 3));
+        Gauge fresh;
+        fresh.setProperty("styleType", style);
+        fresh.setBrush(QBrush(QColor(200, 30, 30)));
+        fresh.setPen(QPen(QColor(20, 160, 20), 3));
+        fresh.setGeometry(QRectF(0, 0, 205, 205));
+        const QImage after = render(&reused, QSize(205, 205));
+        QCOMPARE(after, render(&fresh, QSize(205, 205)));
+        QVERIFY2(style == 1 || style == 3 || after != before, qPrintable(QString::number(style)));
+    }
 }
 
 void TestDials::gaugeLabels()
