@@ -348,6 +348,22 @@ void DriverService::startCycle(int firstIntervalMs)
     cycleTimer->start(firstIntervalMs);
 }
 
+void DriverService::sendNextFor(DriverConnection *conn)
+{
+    cycleTick = currentTick();
+    if (m_traits.defersWrites)
+        mergeDeferredWrites(conn);
+    const bool writing = writeStep(conn);
+    handOver();
+    if (writing)
+        return;
+    promoteImmediateReads(conn);
+    scheduleStep(conn);
+    if (!hasOutstanding(conn))
+        readStep(conn);
+    handOver();
+}
+
 void DriverService::runPass()
 {
     if (cycleTimer)

@@ -69,6 +69,9 @@ protected:
     void runPass();
     void startCycle(int firstIntervalMs);
     bool mergeDeferredWrites(DriverConnection *conn);
+    // The steps of a pass for one connection whose reply has just come in,
+    // so its next queued request goes at once: writes first.
+    void sendNextFor(DriverConnection *conn);
     bool promoteImmediateReads(DriverConnection *conn);
     bool schedulePolls(DriverConnection *conn);
     void publishOfflineIfDown(int connectId, CommVariable *var);

@@ -791,19 +791,7 @@ void SerialService::sendNextAfterReply(SerialConnection *conn)
 {
     if (conn->writeInFlight || !conn->requestVarsList.isEmpty() || !linkReady())
         return;
-    cycleTick = currentTick();
-    // Writes first, as in a pass.
-    if (traits().defersWrites)
-        mergeDeferredWrites(conn);
-    const bool writing = writeStep(conn);
-    handOver();
-    if (writing)
-        return;
-    promoteImmediateReads(conn);
-    scheduleStep(conn);
-    if (!hasOutstanding(conn))
-        readStep(conn);
-    handOver();
+    sendNextFor(conn);
 }
 
 void SerialService::dropWrite(SerialConnection *conn, CommVariable *v, quint8 writeStatus, quint8 updateStatus)

@@ -145,8 +145,7 @@ protected:
     bool buildNextGroup(SerialConnection *conn);
     bool sendNextGroup(SerialConnection *conn);
     void handleReply(const SerialReply &reply);
-    // The steps of a pass for one connection whose reply has just come in,
-    // so its next queued request goes at once instead of at the next pass.
+    // A station idle after its reply sends its next request at once.
     void sendNextAfterReply(SerialConnection *conn);
     void portLost();
     bool hand(const QByteArray &record);

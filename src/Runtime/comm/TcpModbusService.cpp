@@ -129,17 +129,7 @@ void TcpModbusService::slot_requestFinished(TcpModbusRequest *request)
         return;
     cycleTick = currentTick();
     completeRequest(c);
-    // The same steps as a pass, for this connection only: writes first.
-    mergeDeferredWrites(c);
-    const bool writing = writeStep(c);
-    handOver();
-    if (writing)
-        return;
-    promoteImmediateReads(c);
-    scheduleStep(c);
-    if (!hasOutstanding(c))
-        readStep(c);
-    handOver();
+    sendNextFor(c);
 }
 
 int TcpModbusService::passInterval(bool foundWork)
