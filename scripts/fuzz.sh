@@ -1,11 +1,12 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang in their own tree and runs each for
-# about 20 seconds; fails on the first crash.
+# about 20 seconds, as many at once as there are cores; fails when one
+# finds a crash (its log and input stay in build-fuzz/fuzz-runs/<target>).
 set -e
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVO_FUZZ_BUILD_DIR:-$src/build-fuzz}
 seconds=${ORVO_FUZZ_SECONDS:-20}
-targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket"
+targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket fuzz_ModbusTcpReply fuzz_SerialReply fuzz_CloudRecords fuzz_NotifyRecords fuzz_JpegExifReader fuzz_AccountReadyMessage fuzz_UpdateList fuzz_ProjectData fuzz_ConnectIni"
 gen=
 command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
 [ -f "$build/CMakeCache.txt" ] && gen=
@@ -15,22 +16,51 @@ cmake -S "$src" -B "$build" $gen \
   -DORVO_BUILD_FUZZ=ON -DORVO_BUILD_TESTS=OFF -DORVO_BUILD_BENCH=OFF
 # shellcheck disable=SC2086
 cmake --build "$build" --parallel "$(nproc)" --target $targets
-status=0
-for t in $targets; do
+jobs=${ORVO_FUZZ_JOBS:-$(nproc)}
+runs=$build/fuzz-runs
+mkdir -p "$runs"
+# One target's run: its corpus, the seeds kept in the tree (real messages)
+# as a second corpus, its log; the exit status tells of a crash.
+run_one() {
+  t=$1
   exe=$(find "$build/fuzz" -type f -name "$t" -perm -u+x | head -n 1)
   if [ -z "$exe" ]; then
     echo "fuzz.sh: $t was not built" >&2
-    exit 1
+    return 1
   fi
-  work=$build/fuzz-runs/$t
+  work=$runs/$t
   mkdir -p "$work/corpus"
-  # Seeds kept in the tree (real messages) are read as a second corpus.
   seeds=$(find "$src/fuzz" -type d -path "*/seeds/$t" | head -n 1)
-  echo "== $t (${seconds}s)"
   # shellcheck disable=SC2086
-  if ! (cd "$work" && "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 corpus $seeds); then
-    echo "fuzz.sh: $t found a crash (artifacts in $work)" >&2
-    status=1
-  fi
+  (cd "$work" && "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -close_fd_mask=1 \
+      corpus $seeds >"$work/log" 2>&1)
+}
+status=0
+set -- $targets
+while [ $# -gt 0 ]; do
+  batch=
+  i=0
+  while [ $# -gt 0 ] && [ $i -lt "$jobs" ]; do
+    batch="$batch $1"
+    shift
+    i=$((i + 1))
+  done
+  pids=
+  for t in $batch; do
+    echo "== $t (${seconds}s)"
+    run_one "$t" &
+    pids="$pids $!:$t"
+  done
+  for p in $pids; do
+    if ! wait "${p%%:*}"; then
+      t=${p#*:}
+      tail -n 40 "$runs/$t/log" >&2 || true
+      echo "fuzz.sh: $t found a crash (artifacts in $runs/$t)" >&2
+      status=1
+    else
+      t=${p#*:}
+      grep -E '^Done|DONE' "$runs/$t/log" | tail -n 1 | sed "s/^/$t: /"
+    fi
+  done
 done
 exit $status

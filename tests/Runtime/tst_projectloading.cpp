@@ -21,6 +21,7 @@ private slots:
     void damagedConnectionCount_data();
     void damagedConnectionCount();
     void closingFreesRecords();
+    void damagedArrayCount();
 
 private:
     static void fillProject(ProjectFixture &f);
@@ -397,6 +398,29 @@ void TestProjectLoading::closingFreesRecords()
     QVERIFY(s.tagScaling.isEmpty());
     QVERIFY(s.analogAlarms.isEmpty() && s.analogAlarmsByTag.isEmpty());
     QVERIFY(s.discreteAlarms.isEmpty() && s.discreteAlarmsByTag.isEmpty());
+}
+
+void TestProjectLoading::damagedArrayCount()
+{
+    // An element count of 2^25 (a damaged file) made 33 million records.
+    ProjectFixture f;
+    ProjectWriter::Tag big;
+    big.id = 1;
+    big.name = QStringLiteral("big");
+    big.dataType = 4;
+    big.length = 2;
+    big.count = 0x02000000;
+    ProjectWriter::Tag next;
+    next.id = 2;
+    next.name = QStringLiteral("next");
+    next.dataType = 4;
+    next.length = 2;
+    f.writer.tags << big << next;
+    QVERIFY(f.start());
+    QCOMPARE(getTagArrayCount(1), 65535);
+    QCOMPARE(tagState().arrayElementList.size(), 65534);
+    QVERIFY(tagState().tagTable.contains(2));
+    f.stop();
 }
 
 QTEST_GUILESS_MAIN(TestProjectLoading)

@@ -19,6 +19,8 @@ void addTagServiceVariable(const CommVariable &head)
 
 namespace {
 
+constexpr qint32 kMaxArrayElements = 65535;
+
 struct TagFileRecord
 {
     qint32 id = 0;
@@ -114,6 +116,9 @@ void loadTags()
            >> f.unused >> f.start >> f.logNumber >> f.logMode >> f.logPeriod;
         if (in.status() != QDataStream::Ok)
             break;
+        // A damaged count would make millions of element records; the
+        // elements stop where the connection list stops too.
+        f.count = qMin(f.count, kMaxArrayElements);
         const int count = qMax(1, int(f.count));
         if (f.count >= 2)
             s.arrayElementBase.insert(f.id, nextElementId - 1);

@@ -1,0 +1,64 @@
+// The running scene's "connect.ini" as the tag service reads it for the
+// replacement addresses of the scene's connections.
+#include "ConnectIni.h"
+#include "RunningScene.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QHostAddress>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+class FuzzScene : public RunningScene
+{
+public:
+    QString sceneName() const override { return QStringLiteral("fuzz"); }
+    quint8 sceneKind() const override { return 0; }
+    bool writeLocked() const override { return true; }
+};
+
+QString iniPath;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    // A home of its own: the scene folder lives below it.
+    static QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString folder = home.path() + QStringLiteral("/Documents/Projects/fuzz");
+    QDir().mkpath(folder);
+    iniPath = folder + QStringLiteral("/connect.ini");
+    static FuzzScene scene;
+    RunningScene::setCurrent(&scene);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 16384)
+        return 0;
+    {
+        QFile f(iniPath);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    QHash<int, QString> addresses;
+    QHash<int, int> ports;
+    readReplacementAddresses(addresses, ports);
+    // Only dotted IPv4 addresses are taken as replacements.
+    for (const QString& a : addresses) {
+        QHostAddress parsed;
+        if (!parsed.setAddress(a) || parsed.protocol() != QAbstractSocket::IPv4Protocol)
+            __builtin_trap();
+    }
+    return 0;
+}
