@@ -9,3 +9,11 @@ if(TARGET orvo_data)
   orvo_add_qtest(tst_CacheRecords SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CacheRecords.cpp
     LIBS orvo_data orvo_app orvo_data TIMEOUT 60)
 endif()
+# A syncing client killed at random moments keeps a sound cache.
+if(TARGET orvo_data)
+  orvo_add_qtest(tst_CacheKill SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CacheKill.cpp
+    LIBS orvo_data orvo_app orvo_data orvo_test_support SQLite::SQLite3 Qt5::Network TIMEOUT 240)
+  if(TARGET tst_CacheKill)
+    add_dependencies(tst_CacheKill orvo-cloud-standin)
+  endif()
+endif()
