@@ -854,6 +854,22 @@ void DataView::printFilePath(int page)
         + time + QStringLiteral(").png");
 }
 
+int DataView::imageStartRow(const QList<int> &rowNumbers)
+{
+    if (rowNumbers.isEmpty())
+        return 1;
+    int start = rowNumbers.first();
+    int widest = 1;
+    for (int i = 1; i < rowNumbers.size(); ++i) {
+        const int gap = rowNumbers.at(i) - rowNumbers.at(i - 1);
+        if (gap > widest) {
+            widest = gap;
+            start = rowNumbers.at(i);
+        }
+    }
+    return start;
+}
+
 void DataView::printLog()
 {
     const QString record = recordComboBox->currentText();
@@ -921,17 +937,7 @@ void DataView::printLog()
         QList<int> numbers;
         while (q.next())
             numbers << q.value(0).toInt();
-        if (!numbers.isEmpty()) {
-            startRow = numbers.first();
-            int widest = 1;
-            for (int i = 1; i < numbers.size(); ++i) {
-                const int gap = numbers.at(i) - numbers.at(i - 1);
-                if (gap > widest) {
-                    widest = gap;
-                    startRow = numbers.at(i);
-                }
-            }
-        }
+        startRow = imageStartRow(numbers);
     }
 
     QFont title(family, 16);

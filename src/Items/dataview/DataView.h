@@ -54,6 +54,10 @@ public:
     // Sets the path of the page image `page` for the time of the call.
     void printFilePath(int page);
     QString lastImagePath() const { return imageFilePath; }
+    // The row a page-image export starts at, from the ascending row numbers
+    // stamped with its start time: the one after the widest gap, where the
+    // ring wrapped inside the run; 1 when there are none.
+    static int imageStartRow(const QList<int> &rowNumbers);
     int page() const { return currentPage; }
 
     // Where warning boxes go; tests and tools replace the message box.
