@@ -709,7 +709,7 @@ void DataView::startPrintDataLog(QStringList args)
     QString entry = args.takeFirst();
     int interval = 0;
     if (entry.endsWith(QLatin1String("%1"))) {
-        interval = getTagValue(entry.left(entry.size() - 2).toInt(nullptr, 10)).toString().toInt(nullptr, 10);
+        interval = getTagValue(entry.left(entry.size() - 2).toInt(nullptr, 10)).toInt();
     } else {
         entry.replace(QLatin1String("&pound;"), QLatin1String("#"));
         entry.replace(QLatin1String("&percent;"), QLatin1String("%"));

@@ -41,6 +41,7 @@ private slots:
     void intervalEntries();
     void secondStartStops();
     void tagMinusOneRunsThroughWithoutWrites();
+    void recordNameWithAQuote();
     void refusals_data();
     void refusals();
 
@@ -67,7 +68,8 @@ void TestDataLogPrinter::init()
 {
     // The log first, written by the logging thread in a folder of its own.
     logs.reset(new DataLogFixture);
-    QVERIFY(logs->start({{QStringLiteral("Line A"), 1, 1000}}));
+    QVERIFY(logs->start({{QStringLiteral("Line A"), 1, 1000}, {QStringLiteral("Tank 'B'"), 2, 100}}));
+    logs->post(2, 3, Base, QStringLiteral("Level"), QStringLiteral("55"));
     for (int i = 0; i < 12; ++i) {
         logs->post(1, 3, Base.addSecs(i), QStringLiteral("Pressure"), QString::number(100 + i));
         logs->post(1, 4, Base.addSecs(i), QStringLiteral("Flow"), QString::number(200 + i));
@@ -210,6 +212,17 @@ void TestDataLogPrinter::tagMinusOneRunsThroughWithoutWrites()
     QTRY_VERIFY(!timer()->isActive());
     QVERIFY(printButton()->isEnabled());
     QVERIFY(printed().isEmpty());
+    QVERIFY(notices.isEmpty());
+}
+
+void TestDataLogPrinter::recordNameWithAQuote()
+{
+    // The record is found by its name as a bound value.
+    view->findChild<RecordComboBox *>(QStringLiteral("recordComboBox"))->setCurrentIndex(2);
+    QCOMPARE(view->findChild<RecordComboBox *>(QStringLiteral("recordComboBox"))->currentText(), QStringLiteral("Tank 'B'"));
+    view->findChild<RecordDateTimeEdit *>(QStringLiteral("startTimeEdit"))->setText(stamp(0));
+    view->startPrintDataLog({QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("3")});
+    QTRY_COMPARE(printed(), QStringList{QStringLiteral(" -----DateTime----- Level\n") + stamp(0) + QStringLiteral(" 55\n")});
     QVERIFY(notices.isEmpty());
 }
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTimer>
@@ -46,6 +47,7 @@ private slots:
     void timeFilter();
     void invalidEndTimeKeepsTheOldOne();
     void nextWithoutStartTimeMovesOn();
+    void wrappedRingPages();
     void newestFirstFollowsTheLog();
     void languageAndFontChangeReload();
     void failedProbeIsRetried();
@@ -275,6 +277,44 @@ void TestDataView::nextWithoutStartTimeMovesOn()
     click("previousButton");
     QCOMPARE(pageText(), QStringLiteral("1 / 3"));
     QCOMPARE(cell(0, 3), stamp(0));
+}
+
+void TestDataView::wrappedRingPages()
+{
+    // A ring of 300 that has taken 400 rows: rows 1 to 100 hold the newest.
+    logs.reset();
+    logs.reset(new DataLogFixture);
+    tagState().projectDir = logs->dir();
+    QVERIFY(logs->start({{QStringLiteral("Ring"), 1, 300}}));
+    logs->fill(1, 400, Base);
+    QVERIFY(logs->finish());
+    QCOMPARE(sqliteCount(QString()), 300);
+    makeView();
+    QTRY_COMPARE(pageText(), QStringLiteral("1 / 3"));
+    QCOMPARE(cell(0, 3), stamp(399));
+    QCOMPARE(info(), QStringLiteral("Operation succeed. Current log file contains 300 items "));
+    // Row 1 now holds the 301st value: its time is the start offered.
+    QCOMPARE(child<RecordDateTimeEdit>("startTimeEdit")->text(), stamp(300));
+
+    child<RecordDateTimeEdit>("startTimeEdit")->setText(stamp(100));
+    click("goButton");
+    const int matching = sqliteCount(QStringLiteral("where DateTime >= '%1'").arg(stamp(100)));
+    QCOMPARE(matching, 300);
+    QCOMPARE(pageText(), QStringLiteral("1 / 3"));
+    // The three pages hold every row of the range once.
+    QSet<QString> seen;
+    int shown = 0;
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0)
+            click("nextButton");
+        QCOMPARE(pageText(), QStringLiteral("%1 / 3").arg(page + 1));
+        for (int r = 0; r < rows(); ++r)
+            seen.insert(cell(r, 3));
+        shown += rows();
+    }
+    QCOMPARE(shown, matching);
+    QCOMPARE(seen.size(), matching);
+    QVERIFY(seen.contains(stamp(100)) && seen.contains(stamp(399)) && !seen.contains(stamp(99)));
 }
 
 void TestDataView::newestFirstFollowsTheLog()
