@@ -557,8 +557,9 @@ void DataView::slot_navigateNext()
 {
     ++currentPage;
     sortComboBox->setCurrentIndex(0);
+    // A Go run meanwhile may have gone back to page 0 already.
     if (!loadPage(lastStartTime, endTimeButton->isChecked() ? lastEndTime : QString(), recordComboBox->currentIndex()))
-        --currentPage;
+        currentPage = qMax(0, currentPage - 1);
 }
 
 void DataView::slot_navigatePrevious()

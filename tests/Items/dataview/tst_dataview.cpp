@@ -179,6 +179,10 @@ void TestDataView::previousOnFirstPageAndBlankRecordQueryNothing()
     QCOMPARE(info(), QStringLiteral("No more data to be viewed."));
     QCOMPARE(table(), nullptr);
     QCOMPARE(pageText(), label);
+    // Next on it leaves the page index at the first page, not before it.
+    click("nextButton");
+    QCOMPARE(info(), QStringLiteral("No more data to be viewed."));
+    QCOMPARE(view->page(), 0);
 }
 
 void TestDataView::timeFilter_data()
