@@ -11,7 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsProxyWidget>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTranslator>
 #include <QResource>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -95,7 +99,19 @@ void TestDataViewScreen::screenFileBuildsALiveView()
                                       Q_ARG(QStringList, (QStringList{QStringLiteral("-1"), QStringLiteral("-1")}))));
     QVERIFY(QMetaObject::invokeMethod(view, "stopPrintDataLog"));
 
-    // The view goes with its screen and lets go of the reader connection.
+    // The runtime's Chinese texts, and back.
+    QTranslator chinese;
+    QVERIFY(chinese.load(QStringLiteral(":/translations/hmi_zh_CN.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    auto *go = view->findChild<QPushButton *>(QStringLiteral("goButton"));
+    QTRY_COMPARE(go->text(), QStringLiteral("查询"));
+    QCOMPARE(view->findChild<QComboBox *>(QStringLiteral("sortComboBox"))->itemText(1), QStringLiteral("最新记录优先"));
+    // The page is read again, and the status line says so in Chinese.
+    QCOMPARE(view->findChild<QLineEdit *>(QStringLiteral("infoLine"))->text(), QStringLiteral("操作成功。"));
+    QCoreApplication::removeTranslator(&chinese);
+    QTRY_COMPARE(go->text(), QStringLiteral("Go"));
+
+        // The view goes with its screen and lets go of the reader connection.
     QCOMPARE(ReadLogConnection::holders(), 1);
     delete window;
     QCOMPARE(ReadLogConnection::holders(), 0);
