@@ -484,6 +484,13 @@ void DataLogThread::createLogTables(bool existed, const QByteArray &block, bool 
         }
     }
 
+    // The data-log views read by time, newest first: an index on the time
+    // keeps a page of a long log within a frame. The tables stay as they are.
+    if (dataLog) {
+        for (const int number : qAsConst(present))
+            runSql(q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_DateTime ON %1 (DateTime)").arg(tableName(number, true)));
+    }
+
     // Tables of logs the project no longer has.
     const QString prefix = dataLog ? QStringLiteral("datalog_") : QStringLiteral("alarmlog_");
     const QStringList tables = db.tables(QSql::Tables);

@@ -18,6 +18,7 @@
 #include "TextSwitch.h"
 #include "TrendView.h"
 #include "WaterFlow.h"
+#include "DataView.h"
 #include "DateTimeField.h"
 #include "GraphicIOField.h"
 #include "GraphicsView.h"
@@ -104,4 +105,6 @@ void ItemFactory::addBasicItems()
     add<WaterFlow>(QStringLiteral("WaterFlow"));
     add<SimpleForm>(QStringLiteral("SimpleForm"));
     add<QRCode>(QStringLiteral("QRCode"), QStringLiteral(""));
+    // A widget item: the screen's GraphicsProxyWidget carries it.
+    add<DataView>(QStringLiteral("DataView"));
 }

@@ -1,0 +1,154 @@
+// The data-log view's once-a-second newest-first refresh against the same
+// statements through the sqlite3 C API, on data logs of 10,000 and 100,000
+// rows (a frame is 16 ms). The file carries the index on DateTime that the
+// logging thread lays beside each data-log table.
+#include "DataView.h"
+#include "ReadLogConnection.h"
+#include "TagServiceState.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+const char *const PageSql = "select RowCount, TagName, Value, DateTime, Validity, ValId from datalog_1 "
+                            "where RowCount < ? and TagName != '######' and DateTime >= ? "
+                            "order by DateTime DESC, ValId ASC limit ? offset ?";
+const char *const CountSql = "select count(*) from datalog_1 where RowCount < ? and TagName != '######' "
+                             "and DateTime >= ?";
+const QString Start = QStringLiteral("2026-01-01 00:00:00");
+
+// A data log as the logging thread lays it out, filled in one transaction;
+// two values a second.
+struct LogFile
+{
+    QTemporaryDir dir;
+    QString path;
+    int rows = 0;
+
+    explicit LogFile(int count) : rows(count)
+    {
+        QDir().mkpath(dir.path() + QStringLiteral("/Logs"));
+        path = dir.path() + QStringLiteral("/Logs/historicaldata.db");
+        sqlite3 *db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_exec(db,
+                     "create table logfileinfo1 (Id INTEGER PRIMARY KEY, RecordName TEXT, LineCount INTEGER, "
+                     "MaxCount INTEGER, CurrPos INTEGER, SeqNum INTEGER);"
+                     "create table datalog_1 (RowCount INTEGER PRIMARY KEY AUTOINCREMENT, TagName TEXT, Value TEXT, "
+                     "Validity INTEGER, DateTime TEXT, ValId INTEGER);"
+                     "create index if not exists datalog_1_DateTime on datalog_1 (DateTime);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+        sqlite3_stmt *ins = nullptr;
+        sqlite3_prepare_v2(db, "insert into datalog_1 (TagName, Value, Validity, DateTime, ValId) values (?, ?, 1, ?, ?)",
+                           -1, &ins, nullptr);
+        const QDateTime base = QDateTime::fromString(Start, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        for (int i = 0; i < count; ++i) {
+            const QByteArray stamp = base.addSecs(i / 2).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1();
+            const QByteArray value = QByteArray::number(i % 977);
+            sqlite3_bind_text(ins, 1, i % 2 ? "Pressure" : "Temperature", -1, SQLITE_STATIC);
+            sqlite3_bind_text(ins, 2, value.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 3, stamp.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(ins, 4, 1 + i % 2);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        const QByteArray info =
+            QStringLiteral("insert into logfileinfo1 values (1, 'Line A', %1, %1, %1, 0)").arg(count).toLatin1();
+        sqlite3_exec(db, info.constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+};
+
+LogFile &logFile(int rows)
+{
+    static std::unique_ptr<LogFile> small, large;
+    auto &f = rows <= 10000 ? small : large;
+    if (!f)
+        f.reset(new LogFile(rows));
+    return *f;
+}
+
+void BM_DataViewNewestFirstRefresh(benchmark::State &state)
+{
+    LogFile &file = logFile(int(state.range(0)));
+    tagState().projectDir = file.dir.path();
+    std::unique_ptr<DataView> view(new DataView);
+    view->resize(640, 400);
+    view->setDatalogId(1);
+    view->setDisplay(true);
+    // The record list, the first page and the start time of row 1.
+    QMetaObject::invokeMethod(view.get(), "updateLogsInfo");
+    if (!view->findChild<QAbstractItemView *>()->model()) {
+        state.SkipWithError("no page loaded");
+        return;
+    }
+    for (auto _ : state)
+        QMetaObject::invokeMethod(view.get(), "slot_timer_refreshData");
+    state.counters["frame_ms"] = 16;
+    view.reset();
+    tagState().projectDir.clear();
+}
+
+void BM_SqliteRefreshFloor(benchmark::State &state)
+{
+    LogFile &file = logFile(int(state.range(0)));
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(file.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray start = Start.toLatin1();
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *page = nullptr;
+        sqlite3_prepare_v2(db, PageSql, -1, &page, nullptr);
+        sqlite3_bind_int(page, 1, file.rows + 1);
+        sqlite3_bind_text(page, 2, start.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_int(page, 3, 100);
+        sqlite3_bind_int(page, 4, 0);
+        rows = 0;
+        while (sqlite3_step(page) == SQLITE_ROW) {
+            for (int c = 0; c < 6; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(page, c));
+            ++rows;
+        }
+        sqlite3_finalize(page);
+        if (state.range(1)) {
+            sqlite3_stmt *count = nullptr;
+            sqlite3_prepare_v2(db, CountSql, -1, &count, nullptr);
+            sqlite3_bind_int(count, 1, file.rows + 1);
+            sqlite3_bind_text(count, 2, start.constData(), -1, SQLITE_STATIC);
+            if (sqlite3_step(count) == SQLITE_ROW)
+                benchmark::DoNotOptimize(sqlite3_column_int(count, 0));
+            sqlite3_finalize(count);
+        }
+    }
+    sqlite3_close(db);
+    state.counters["rows"] = rows;
+    state.counters["with_count"] = double(state.range(1));
+    state.counters["frame_ms"] = 16;
+}
+} // namespace
+
+BENCHMARK(BM_DataViewNewestFirstRefresh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The page statement alone, and with the page count the view also reads.
+BENCHMARK(BM_SqliteRefreshFloor)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

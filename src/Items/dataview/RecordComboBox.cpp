@@ -1,0 +1,9 @@
+#include "RecordComboBox.h"
+
+RecordComboBox::RecordComboBox(QWidget *parent) : ComboBox(parent) {}
+
+void RecordComboBox::showPopup()
+{
+    ComboBox::showPopup();
+    emit sgnl_showPopup();
+}

@@ -1,0 +1,151 @@
+#include "DataLogFixture.h"
+
+#include "AlarmLogEvent.h"
+#include "DataLogEvent.h"
+#include "DataLogThread.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+const QString CheckConnection = QStringLiteral("fixture-check");
+}
+
+DataLogFixture::DataLogFixture() : folder(new QTemporaryDir)
+{
+    QDir().mkpath(folder->path() + QStringLiteral("/Logs"));
+}
+
+DataLogFixture::~DataLogFixture()
+{
+    finish();
+    writer.unmount();
+}
+
+bool DataLogFixture::start(const QList<LogDatWriter::Log> &logs, const QList<LogDatWriter::Log> &alarmLogs)
+{
+    writer.dataLogs = logs;
+    writer.alarmLogs = alarmLogs;
+    for (const LogDatWriter::Log &l : alarmLogs)
+        alarmSizes.insert(l.number, qMax(1, l.size));
+    for (const LogDatWriter::Log &l : logs)
+        sizes.insert(l.number, qMax(1, l.size));
+    QString error;
+    if (!writer.mount(dir(), &error)) {
+        qWarning() << "log.dat:" << error;
+        return false;
+    }
+    DataLogThread::setProjectFolder(dir());
+    thread.reset(new DataLogThread(&sink));
+    bool ready = false;
+    QObject context;
+    QObject::connect(thread.get(), &DataLogThread::createDatabaseFinished, &context, [&ready]() { ready = true; },
+                     Qt::QueuedConnection);
+    thread->start();
+    return QTest::qWaitFor([&ready]() { return ready; }, 20000);
+}
+
+void DataLogFixture::post(int log, int valId, const QDateTime &stamp, const QString &tag, const QString &value)
+{
+    // The writer's queue is bounded: let it catch up now and then.
+    if (posted > 0 && posted % 100 == 0)
+        waitWritten();
+    const QByteArray date = stamp.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    const QByteArray time = stamp.toString(QStringLiteral("hh:mm:ss")).toLatin1();
+    DataLogEvent e(1, log, valId, date.constData(), time.constData(), tag, value);
+    QCoreApplication::sendEvent(thread.get(), &e);
+    ++posted;
+    ++postedTo[log];
+}
+
+void DataLogFixture::postAlarm(int log, int number)
+{
+    if (posted > 0 && posted % 100 == 0)
+        waitWritten();
+    AlarmLogPayload p;
+    p.classNumber = 1;
+    p.messageProcedure = 7;
+    p.status = 1;
+    p.number = number;
+    p.group = 0;
+    p.alarmLogId = log;
+    std::strcpy(p.text, "logged");
+    std::strcpy(p.connectionName, "");
+    AlarmLogEvent e(p);
+    QCoreApplication::sendEvent(thread.get(), &e);
+    ++posted;
+    ++alarmsPostedTo[log];
+}
+
+bool DataLogFixture::fill(int log, int count, const QDateTime &first, int valId, const QString &tag)
+{
+    for (int i = 0; i < count; ++i)
+        post(log, valId, first.addSecs(i), tag, QString::number(i));
+    return true;
+}
+
+bool DataLogFixture::allWritten()
+{
+    bool done = true;
+    {
+        QSqlDatabase db = QSqlDatabase::contains(CheckConnection)
+            ? QSqlDatabase::database(CheckConnection)
+            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), CheckConnection);
+        db.setDatabaseName(database());
+        if (!db.isOpen())
+            db.open();
+        // A ring's counters after k rows: min(k, size) lines, the write
+        // position at ((k - 1) mod size) + 1.
+        const auto check = [&](const QHash<int, qint64> &counts, const QHash<int, qint64> &ringSizes,
+                               const QString &table) {
+            for (auto it = counts.cbegin(); it != counts.cend() && done; ++it) {
+                const qint64 size = ringSizes.value(it.key(), 1);
+                const qint64 k = it.value();
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("select LineCount, CurrPos from %1 where Id=?").arg(table));
+                q.addBindValue(it.key());
+                done = q.exec() && q.next() && q.value(0).toLongLong() == qMin(k, size)
+                    && q.value(1).toLongLong() == (k - 1) % size + 1;
+            }
+        };
+        check(postedTo, sizes, QStringLiteral("logfileinfo1"));
+        check(alarmsPostedTo, alarmSizes, QStringLiteral("logfileinfo2"));
+    }
+    return done;
+}
+
+bool DataLogFixture::waitWritten()
+{
+    return QTest::qWaitFor([this] { return allWritten(); }, 30000);
+}
+
+bool DataLogFixture::finish()
+{
+    if (!thread)
+        return true;
+    const bool written = (postedTo.isEmpty() && alarmsPostedTo.isEmpty()) || waitWritten();
+    // Writes everything queued, then ends the thread.
+    thread->stopLogging();
+    thread.reset();
+    QSqlDatabase::removeDatabase(CheckConnection);
+    return written;
+}
+
+QStringList DataLogFixture::sqlite3(const QString &sql) const
+{
+    const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (cli.isEmpty())
+        return {QStringLiteral("no sqlite3")};
+    QProcess p;
+    p.start(cli, {QStringLiteral("-readonly"), database(), sql});
+    if (!p.waitForFinished(30000))
+        return {QStringLiteral("sqlite3 hung")};
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), QString::SkipEmptyParts);
+}

@@ -1,0 +1,445 @@
+#include "AlarmLogEvent.h"
+#include "AlarmLogModel.h"
+#include "DataLogFixture.h"
+#include "DataView.h"
+#include "PushButton.h"
+#include "ReadLogConnection.h"
+#include "RecordComboBox.h"
+#include "RecordDateTimeEdit.h"
+#include "RecordTableView.h"
+#include "TagServiceState.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+const QDateTime Base = QDateTime::fromString(QStringLiteral("2026-03-01 08:00:00"), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+
+QString stamp(int second)
+{
+    return Base.addSecs(second).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+} // namespace
+
+// The data-log view on logs the logging thread wrote: records, pages,
+// time filter, newest-first refresh and the shared reader connection.
+class TestDataView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstPageAndPaging();
+    void previousOnFirstPageAndBlankRecordQueryNothing();
+    void timeFilter_data();
+    void timeFilter();
+    void invalidEndTimeKeepsTheOldOne();
+    void nextWithoutStartTimeMovesOn();
+    void wrappedRingPages();
+    void newestFirstFollowsTheLog();
+    void languageAndFontChangeReload();
+    void failedProbeIsRetried();
+    void destroyedViewLeavesAlarmHistoryWorking();
+
+private:
+    DataView *makeView(int datalogId = 1);
+    template <typename T>
+    T *child(const char *name) const
+    {
+        return view->findChild<T *>(QString::fromLatin1(name));
+    }
+    QString info() const { return child<QLineEdit>("infoLine")->text(); }
+    QString pageText() const { return child<QLabel>("pageLabel")->text(); }
+    QAbstractItemModel *table() const { return child<RecordTableView>("recordTableView")->model(); }
+    int rows() const { return table() ? table()->rowCount() : 0; }
+    QString cell(int row, int column) const { return table()->index(row, column).data().toString(); }
+    void click(const char *button) { child<PushButton>(button)->click(); }
+    int sqliteCount(const QString &where);
+
+    std::unique_ptr<DataLogFixture> logs;
+    DataView *view = nullptr;
+};
+
+void TestDataView::init()
+{
+    logs.reset(new DataLogFixture);
+    QVERIFY(logs->ok());
+    QVERIFY(logs->start({{QStringLiteral("Temperatures"), 1, 1000}, {QStringLiteral("Empty"), 2, 50}}));
+    tagState().projectDir = logs->dir();
+}
+
+void TestDataView::cleanup()
+{
+    delete view;
+    view = nullptr;
+    logs.reset();
+    tagState().projectDir.clear();
+    QCOMPARE(ReadLogConnection::holders(), 0);
+}
+
+DataView *TestDataView::makeView(int datalogId)
+{
+    view = new DataView;
+    view->resize(640, 400);
+    view->setDatalogId(datalogId);
+    view->show();
+    view->setDisplay(true);
+    return view;
+}
+
+int TestDataView::sqliteCount(const QString &where)
+{
+    const QStringList out = logs->sqlite3(QStringLiteral("select count(*) from datalog_1 ") + where);
+    return out.isEmpty() ? -1 : out.first().toInt();
+}
+
+void TestDataView::firstPageAndPaging()
+{
+    logs->fill(1, 250, Base);
+    QVERIFY(logs->finish());
+    makeView();
+    QTRY_COMPARE(pageText(), QStringLiteral("1 / 3"));
+    auto *records = child<RecordComboBox>("recordComboBox");
+    QCOMPARE(records->count(), 3);
+    QCOMPARE(records->currentText(), QStringLiteral("Temperatures"));
+    QCOMPARE(rows(), 100);
+    QCOMPARE(info(), QStringLiteral("Operation succeed. Current log file contains 250 items "));
+    // Newest first until the operator pages; the start field took row 1's time.
+    QCOMPARE(cell(0, 3), stamp(249));
+    QCOMPARE(child<RecordDateTimeEdit>("startTimeEdit")->text(), stamp(0));
+
+    // The first Next leaves the newest-first order and starts again at page 1.
+    click("nextButton");
+    QCOMPARE(pageText(), QStringLiteral("1 / 3"));
+    QCOMPARE(cell(0, 3), stamp(0));
+    QCOMPARE(child<RecordComboBox>("sortComboBox")->currentIndex(), 0);
+    QVERIFY(!child<QTimer>("refreshTimer")->isActive());
+    const int all = sqliteCount(QStringLiteral("where DateTime >= '%1'").arg(stamp(0)));
+    QCOMPARE(all, 250);
+    click("nextButton");
+    QCOMPARE(pageText(), QStringLiteral("2 / 3"));
+    QCOMPARE(rows(), 100);
+    QCOMPARE(cell(0, 3), stamp(100));
+    click("nextButton");
+    QCOMPARE(pageText(), QStringLiteral("3 / 3"));
+    QCOMPARE(rows(), all - 200);
+    QCOMPARE(cell(rows() - 1, 3), stamp(249));
+    QCOMPARE(info(), QStringLiteral("Operation succeed."));
+
+    // Past the end: nothing new, the last page stays.
+    click("nextButton");
+    QCOMPARE(info(), QStringLiteral("No more data to be viewed."));
+    QCOMPARE(pageText(), QStringLiteral("3 / 3"));
+    QCOMPARE(view->page(), 2);
+    QCOMPARE(rows(), 50);
+    click("previousButton");
+    QCOMPARE(pageText(), QStringLiteral("2 / 3"));
+    QCOMPARE(cell(0, 3), stamp(100));
+    // Hidden columns: row number and value number.
+    auto *tv = child<RecordTableView>("recordTableView");
+    QVERIFY(tv->isColumnHidden(0));
+    QVERIFY(tv->isColumnHidden(5));
+    QCOMPARE(table()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("TagName"));
+}
+
+void TestDataView::previousOnFirstPageAndBlankRecordQueryNothing()
+{
+    logs->fill(1, 30, Base);
+    QVERIFY(logs->finish());
+    makeView();
+    QTRY_COMPARE(rows(), 30);
+    QAbstractItemModel *shown = table();
+    QSignalSpy texts(child<QLineEdit>("infoLine"), &QLineEdit::textChanged);
+    click("previousButton");
+    QCOMPARE(texts.count(), 1);
+    QCOMPARE(info(), QStringLiteral("No more data to be viewed."));
+    QCOMPARE(table(), shown);
+
+    // The blank item reads no page; the table keeps what it had.
+    texts.clear();
+    child<RecordComboBox>("recordComboBox")->setCurrentIndex(0);
+    QCOMPARE(texts.count(), 0);
+    QCOMPARE(table(), shown);
+
+    // An empty record shows nothing, and the label keeps its text.
+    const QString label = pageText();
+    child<RecordComboBox>("recordComboBox")->setCurrentIndex(2);
+    QCOMPARE(info(), QStringLiteral("No more data to be viewed."));
+    QCOMPARE(table(), nullptr);
+    QCOMPARE(pageText(), label);
+    // Next on it leaves the page index at the first page, not before it.
+    click("nextButton");
+    QCOMPARE(info(), QStringLiteral("No more data to be viewed."));
+    QCOMPARE(view->page(), 0);
+}
+
+void TestDataView::timeFilter_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("expectedRows");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("20 rows") << 100 << 119 << 20 << QStringLiteral("1 / 1");
+    QTest::newRow("one row") << 7 << 7 << 1 << QStringLiteral("1 / 1");
+    QTest::newRow("101 rows") << 0 << 100 << 100 << QStringLiteral("1 / 2");
+    QTest::newRow("no end") << 150 << -1 << 100 << QStringLiteral("1 / 1");
+}
+
+void TestDataView::timeFilter()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, expectedRows);
+    QFETCH(QString, label);
+    logs->fill(1, 250, Base);
+    QVERIFY(logs->finish());
+    makeView();
+    QTRY_COMPARE(pageText(), QStringLiteral("1 / 3"));
+    child<RecordDateTimeEdit>("startTimeEdit")->setText(stamp(from));
+    if (to >= 0) {
+        click("endTimeButton");
+        QVERIFY(child<RecordDateTimeEdit>("endTimeEdit")->isEnabled());
+        child<RecordDateTimeEdit>("endTimeEdit")->setText(stamp(to));
+    }
+    click("goButton");
+    QCOMPARE(rows(), expectedRows);
+    QCOMPARE(pageText(), label);
+    QCOMPARE(info(), QStringLiteral("Operation succeed."));
+    QCOMPARE(cell(0, 3), stamp(from));
+    const QString where = to >= 0 ? QStringLiteral("where DateTime >= '%1' and DateTime <= '%2'").arg(stamp(from), stamp(to))
+                                  : QStringLiteral("where DateTime >= '%1'").arg(stamp(from));
+    QCOMPARE(qMin(100, sqliteCount(where)), expectedRows);
+}
+
+void TestDataView::invalidEndTimeKeepsTheOldOne()
+{
+    logs->fill(1, 50, Base);
+    QVERIFY(logs->finish());
+    makeView();
+    QTRY_COMPARE(rows(), 50);
+    auto *end = child<RecordDateTimeEdit>("endTimeEdit");
+    click("endTimeButton");
+    end->setText(stamp(9));
+    click("goButton");
+    QCOMPARE(rows(), 10);
+    QAbstractItemModel *shown = table();
+
+    const QStringList bad = {QString(), QStringLiteral("2026-13-01 00:00:00"), QStringLiteral("yesterday")};
+    for (const QString &text : bad) {
+        end->setText(text);
+        QSignalSpy texts(child<QLineEdit>("infoLine"), &QLineEdit::textChanged);
+        click("goButton");
+        QCOMPARE(info(), QStringLiteral("Invalid Datetime!"));
+        QCOMPARE(end->text(), stamp(9));
+        QCOMPARE(table(), shown);
+        QVERIFY(!texts.contains({QStringLiteral("Reading Database,Please wait...")}));
+    }
+    // A bad start puts the last good one back.
+    child<RecordDateTimeEdit>("startTimeEdit")->setText(QStringLiteral("nonsense"));
+    click("goButton");
+    QCOMPARE(info(), QStringLiteral("Invalid Datetime!"));
+    QCOMPARE(child<RecordDateTimeEdit>("startTimeEdit")->text(), stamp(0));
+    // Unchecking clears and disables the end field.
+    click("endTimeButton");
+    QVERIFY(!end->isEnabled());
+    QVERIFY(end->text().isEmpty());
+}
+
+void TestDataView::nextWithoutStartTimeMovesOn()
+{
+    // The screen opens while the record is still empty: no start time yet.
+    makeView();
+    QTRY_COMPARE(info(), QStringLiteral("No more data to be viewed."));
+    logs->fill(1, 250, Base);
+    QVERIFY(logs->finish());
+    child<RecordDateTimeEdit>("startTimeEdit")->setText(QString());
+    // Logged order chosen with no valid start: the view keeps no start time.
+    child<RecordComboBox>("sortComboBox")->setCurrentIndex(0);
+    QCOMPARE(info(), QStringLiteral("Invalid Datetime!"));
+    click("nextButton");
+    QCOMPARE(pageText(), QStringLiteral("2 / 3"));
+    QCOMPARE(cell(0, 3), stamp(100));
+    click("nextButton");
+    QCOMPARE(pageText(), QStringLiteral("3 / 3"));
+    QCOMPARE(rows(), 50);
+    click("nextButton");
+    QCOMPARE(info(), QStringLiteral("No more data to be viewed."));
+    QCOMPARE(pageText(), QStringLiteral("3 / 3"));
+    click("previousButton");
+    click("previousButton");
+    QCOMPARE(pageText(), QStringLiteral("1 / 3"));
+    QCOMPARE(cell(0, 3), stamp(0));
+}
+
+void TestDataView::wrappedRingPages()
+{
+    // A ring of 300 that has taken 400 rows: rows 1 to 100 hold the newest.
+    logs.reset();
+    logs.reset(new DataLogFixture);
+    tagState().projectDir = logs->dir();
+    QVERIFY(logs->start({{QStringLiteral("Ring"), 1, 300}}));
+    logs->fill(1, 400, Base);
+    QVERIFY(logs->finish());
+    QCOMPARE(sqliteCount(QString()), 300);
+    makeView();
+    QTRY_COMPARE(pageText(), QStringLiteral("1 / 3"));
+    QCOMPARE(cell(0, 3), stamp(399));
+    QCOMPARE(info(), QStringLiteral("Operation succeed. Current log file contains 300 items "));
+    // Row 1 now holds the 301st value: its time is the start offered.
+    QCOMPARE(child<RecordDateTimeEdit>("startTimeEdit")->text(), stamp(300));
+
+    child<RecordDateTimeEdit>("startTimeEdit")->setText(stamp(100));
+    click("goButton");
+    const int matching = sqliteCount(QStringLiteral("where DateTime >= '%1'").arg(stamp(100)));
+    QCOMPARE(matching, 300);
+    QCOMPARE(pageText(), QStringLiteral("1 / 3"));
+    // The three pages hold every row of the range once.
+    QSet<QString> seen;
+    int shown = 0;
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0)
+            click("nextButton");
+        QCOMPARE(pageText(), QStringLiteral("%1 / 3").arg(page + 1));
+        for (int r = 0; r < rows(); ++r)
+            seen.insert(cell(r, 3));
+        shown += rows();
+    }
+    QCOMPARE(shown, matching);
+    QCOMPARE(seen.size(), matching);
+    QVERIFY(seen.contains(stamp(100)) && seen.contains(stamp(399)) && !seen.contains(stamp(99)));
+}
+
+void TestDataView::newestFirstFollowsTheLog()
+{
+    logs->fill(1, 20, Base);
+    QVERIFY(logs->waitWritten());
+    makeView();
+    QTRY_COMPARE(rows(), 20);
+    auto *sort = child<RecordComboBox>("sortComboBox");
+    sort->setCurrentIndex(0);
+    QVERIFY(!child<QTimer>("refreshTimer")->isActive());
+    sort->setCurrentIndex(1);
+    QVERIFY(child<QTimer>("refreshTimer")->isActive());
+    QCOMPARE(child<QTimer>("refreshTimer")->interval(), 1000);
+    // New rows while the view is open come in at the top.
+    for (int i = 20; i < 30; ++i)
+        logs->post(1, 1, Base.addSecs(i), QStringLiteral("temp"), QString::number(i));
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), 30, 20000);
+    QCOMPARE(cell(0, 3), stamp(29));
+    QCOMPARE(cell(29, 3), stamp(0));
+    QCOMPARE(pageText(), QStringLiteral("1 / 1"));
+    QVERIFY(logs->finish());
+}
+
+void TestDataView::languageAndFontChangeReload()
+{
+    logs->fill(1, 40, Base);
+    QVERIFY(logs->finish());
+    makeView();
+    QTRY_COMPARE(rows(), 40);
+    QAbstractItemModel *before = table();
+    QEvent language(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(view, &language);
+    QVERIFY(table() != before);
+    QCOMPARE(rows(), 40);
+    QCOMPARE(child<RecordComboBox>("sortComboBox")->itemText(1), QStringLiteral("Newest log first"));
+    QCOMPARE(child<RecordComboBox>("recordComboBox")->itemText(1), QStringLiteral("Temperatures"));
+
+    QFont f = view->font();
+    f.setPointSize(f.pointSize() + 3);
+    before = table();
+    view->setFont(f);
+    QVERIFY(table() != before);
+    QCOMPARE(child<PushButton>("goButton")->font().pointSize(), f.pointSize());
+    QCOMPARE(child<RecordTableView>("recordTableView")->font().pointSize(), f.pointSize());
+
+    // The Print button stays hidden whatever the micro-printer flag says.
+    for (bool on : {true, false}) {
+        view->setEnableBRIGHTEKMicroPrt(on);
+        QCOMPARE(view->property("enableBRIGHTEKMicroPrt").toBool(), on);
+        QVERIFY(child<PushButton>("printButton")->isHidden());
+    }
+}
+
+void TestDataView::failedProbeIsRetried()
+{
+    logs->fill(1, 10, Base);
+    QVERIFY(logs->finish());
+    const QString real = logs->database();
+    const QString kept = logs->dir() + QStringLiteral("/kept.db");
+    QVERIFY(QFile::rename(real, kept));
+    {
+        QFile junk(real);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+    }
+    makeView();
+    child<RecordComboBox>("recordComboBox")->addItems({QStringLiteral(" "), QStringLiteral("Temperatures")});
+    child<RecordComboBox>("recordComboBox")->setCurrentIndex(1);
+    QVERIFY2(info().contains(QStringLiteral("cannot be read")), qPrintable(info()));
+    // Nothing beside the file was touched.
+    QCOMPARE(QDir(logs->dir() + QStringLiteral("/Logs")).entryList(QDir::Files), QStringList{QStringLiteral("historicaldata.db")});
+
+    QVERIFY(QFile::remove(real));
+    QVERIFY(QFile::rename(kept, real));
+    child<RecordDateTimeEdit>("startTimeEdit")->setText(stamp(0));
+    click("goButton");
+    QCOMPARE(info(), QStringLiteral("Operation succeed."));
+    QCOMPARE(rows(), 10);
+}
+
+void TestDataView::destroyedViewLeavesAlarmHistoryWorking()
+{
+    logs.reset();
+    logs.reset(new DataLogFixture);
+    tagState().projectDir = logs->dir();
+    // A project with a data log and an alarm log.
+    LogDatWriter::Log data{QStringLiteral("Temperatures"), 1, 1000};
+    LogDatWriter::Log alarmLog{QStringLiteral("Alarms"), 1, 600};
+    QVERIFY(logs->start({data}, {alarmLog}));
+    logs->fill(1, 5, Base);
+    for (int n = 1; n <= 300; ++n)
+        logs->postAlarm(1, n);
+    QVERIFY(logs->finish());
+    // An alarm page reader on the same file, as an alarm view holds it.
+    AlarmLogModel alarms;
+    alarms.setProperty("alarmLogId", 1);
+    alarms.setAlarmClasses({QStringLiteral("1")});
+    QVERIFY(alarms.openLogDatabase());
+    alarms.slot_updateModel();
+    QCOMPARE(alarms.rowCount(), 256);
+    QCOMPARE(ReadLogConnection::holders(), 1);
+    makeView();
+    QTRY_COMPARE(rows(), 5);
+    QCOMPARE(ReadLogConnection::holders(), 2);
+    delete view;
+    view = nullptr;
+    QCOMPARE(ReadLogConnection::holders(), 1);
+    QSqlDatabase db = ReadLogConnection::database();
+    QVERIFY(db.isOpen());
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("select count(*) from datalog_1")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 5);
+    q.finish();
+    // The alarm history pages on through the same connection.
+    alarms.slot_viewNext();
+    QCOMPARE(alarms.rowCount(), 300 - 256);
+    alarms.slot_viewPrevios();
+    QCOMPARE(alarms.rowCount(), 256);
+    QVERIFY(ReadLogConnection::database().isOpen());
+}
+
+QTEST_MAIN(TestDataView)
+#include "tst_dataview.moc"
