@@ -51,6 +51,7 @@ SceneProcessor::SceneProcessor(QObject* parent)
 SceneProcessor::~SceneProcessor()
 {
     delete m_operator;
+    delete m_closeOperator;
     delete m_udpOperator;
 }
 
@@ -808,8 +809,11 @@ quint8 SceneProcessor::sendCloseChannel(const QList<quint64>& deviceIds)
 void SceneProcessor::sendCloseChannelAsync(const QList<quint64>& deviceIds)
 {
     const QByteArray payload = idListPayload(deviceIds);
-    connect(m_operator, SIGNAL(readyRead(InputPacket&)), this, SLOT(recvCloseChannelAsync(InputPacket&)));
-    m_operator->send(0x1C04, payload.constData(), static_cast<quint16>(payload.size()));
+    if (!m_closeOperator)
+        m_closeOperator = new TcpOperator;
+    connect(m_closeOperator, SIGNAL(readyRead(InputPacket&)), this, SLOT(recvCloseChannelAsync(InputPacket&)),
+            Qt::UniqueConnection);
+    m_closeOperator->send(0x1C04, payload.constData(), static_cast<quint16>(payload.size()));
 }
 
 void SceneProcessor::recvCloseChannel(InputPacket& p)
@@ -819,7 +823,7 @@ void SceneProcessor::recvCloseChannel(InputPacket& p)
 
 void SceneProcessor::recvCloseChannelAsync(InputPacket& p)
 {
-    disconnect(m_operator, SIGNAL(readyRead(InputPacket&)), this, SLOT(recvCloseChannelAsync(InputPacket&)));
+    disconnect(m_closeOperator, SIGNAL(readyRead(InputPacket&)), this, SLOT(recvCloseChannelAsync(InputPacket&)));
     emit readyRsltCloseChannel(p.getResult());
 }
 

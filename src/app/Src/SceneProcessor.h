@@ -130,6 +130,9 @@ private:
     QList<DeviceChannelInfo> m_channels;
     QByteArray m_freshKey;
     TcpOperator* m_operator;
+    // Closes get their own operator: a close sent while an open waits would
+    // otherwise take the place of the open's reply.
+    TcpOperator* m_closeOperator = nullptr;
     UdpOperator* m_udpOperator = nullptr;
     PagedListRequest m_paging;
 };

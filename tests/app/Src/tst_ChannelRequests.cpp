@@ -189,6 +189,35 @@ private slots:
         QCOMPARE(got, asyncStatus == 1 ? channels : QStringList());
     }
 
+    // A close sent while an open waits: both callers get their own reply.
+    void closeWhileOpenWaits()
+    {
+        QVERIFY(standin.commandOk(QStringLiteral("delay 1c03 300")));
+        SceneProcessor p;
+        int opens = 0, closes = 0;
+        quint8 openStatus = 0, closeResult = 0;
+        QList<quint64> opened;
+        connect(&p, &SceneProcessor::readyRsltOpenChannel, this, [&](quint8 s, QList<DeviceChannelInfo> &list) {
+            ++opens;
+            openStatus = s;
+            for (const DeviceChannelInfo &c : list)
+                opened << c.deviceId;
+        });
+        connect(&p, &SceneProcessor::readyRsltCloseChannel, this, [&](quint8 r) {
+            ++closes;
+            closeResult = r;
+        });
+        p.sendOpenChannelAsync(1, {7302}, 0);
+        p.sendCloseChannelAsync({7303});
+        QTRY_COMPARE_WITH_TIMEOUT(closes, 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(opens, 1, 15000);
+        QVERIFY(standin.commandOk(QStringLiteral("delay 1c03 0")));
+        QCOMPARE(openStatus, quint8(1));
+        QCOMPARE(opened, QList<quint64>{7302});
+        QCOMPARE(closeResult, quint8(1));
+        QCOMPARE(closes, 1);
+    }
+
     void freshKeyAndClose()
     {
         const auto opened = openChannel(1, {7301}, 0);

@@ -3,7 +3,8 @@
 #include <QNetworkInterface>
 
 namespace {
-QList<QHostAddress> g_override;
+bool g_set = false;
+QList<QNetworkAddressEntry> g_entries;
 
 QHostAddress plain(const QHostAddress& a)
 {
@@ -19,7 +20,12 @@ QHostAddress plain(const QHostAddress& a)
 
 QList<QHostAddress> LocalAddresses::list()
 {
-    return g_override.isEmpty() ? QNetworkInterface::allAddresses() : g_override;
+    if (!g_set)
+        return QNetworkInterface::allAddresses();
+    QList<QHostAddress> addresses;
+    for (const QNetworkAddressEntry& e : qAsConst(g_entries))
+        addresses << e.ip();
+    return addresses;
 }
 
 bool LocalAddresses::contains(const QHostAddress& address)
@@ -38,5 +44,57 @@ bool LocalAddresses::contains(const QHostAddress& address)
 
 void LocalAddresses::setList(const QList<QHostAddress>& addresses)
 {
-    g_override = addresses;
+    if (addresses.isEmpty()) {
+        clearEntries();
+        return;
+    }
+    QList<QNetworkAddressEntry> entries;
+    for (const QHostAddress& a : addresses) {
+        QNetworkAddressEntry e;
+        e.setIp(a);
+        entries << e;
+    }
+    setEntries(entries);
+}
+
+QList<QNetworkAddressEntry> LocalAddresses::entries()
+{
+    if (g_set)
+        return g_entries;
+    QList<QNetworkAddressEntry> list;
+    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry& e : iface.addressEntries()) {
+            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                list << e;
+        }
+    }
+    return list;
+}
+
+void LocalAddresses::setEntries(const QList<QNetworkAddressEntry>& entries)
+{
+    g_set = true;
+    g_entries = entries;
+}
+
+void LocalAddresses::clearEntries()
+{
+    g_set = false;
+    g_entries.clear();
+}
+
+QHostAddress LocalAddresses::netmaskOf(const QHostAddress& address)
+{
+    for (const QNetworkAddressEntry& e : entries())
+        if (e.ip().isEqual(address, QHostAddress::ConvertV4MappedToIPv4))
+            return e.netmask();
+    return QHostAddress();
+}
+
+QNetworkAddressEntry LocalAddresses::entry(const QString& address, const QString& netmask)
+{
+    QNetworkAddressEntry e;
+    e.setIp(QHostAddress(address));
+    e.setNetmask(QHostAddress(netmask));
+    return e;
 }

@@ -1868,6 +1868,40 @@ Please wait</source>
         <source>Remove successfully.</source>
         <translation>移除成功。</translation>
     </message>
+    <message>
+        <source>An offline device can not start remote programming.</source>
+        <translation>离线设备不能启动远程编程。</translation>
+    </message>
+    <message>
+        <source>%1 devices are allowed to start remote programming at most.</source>
+        <translation>最多允许%1台设备启动远程编程。</translation>
+    </message>
+    <message>
+        <source>No valid port.</source>
+        <translation>没有可用的端口。</translation>
+    </message>
+    <message>
+        <source>The port is occupied. Can&apos;t start remote programming in two processes at the same time.</source>
+        <translation>端口已被占用，不能在两个进程中同时启动远程编程。</translation>
+    </message>
+    <message>
+        <source>No device online to start remote programming.</source>
+        <translation>没有在线设备可以启动远程编程。</translation>
+    </message>
+    <message>
+        <source>Be sure to stop remote programming of all online devices?</source>
+        <translation>确定要停止所有在线设备的远程编程吗？</translation>
+    </message>
+    <message>
+        <source>Be sure to start remote programming of all online devices?
+ Input Local Port:</source>
+        <translation>确定要启动所有在线设备的远程编程吗？
+ 输入本地端口：</translation>
+    </message>
+    <message>
+        <source>The valid port is between %1 and %2.</source>
+        <translation>有效端口范围为%1到%2。</translation>
+    </message>
 </context>
 <context>
     <name>MyDeviceRemoveListWidget</name>

@@ -19,3 +19,9 @@ if(TARGET orvo_gui)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/.run;ORVO_REQUIRE_SECRET_STORE=1")
   endif()
 endif()
+# The start-up controller's end of the local HMI link.
+if(TARGET orvo_gui AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tst_HmiLinkController.cpp)
+  orvo_add_qtest(tst_HmiLinkController SOURCES tst_HmiLinkController.cpp
+    LIBS orvo_gui orvo_app orvo_test_support TIMEOUT 120)
+  add_dependencies(tst_HmiLinkController orvo-cloud-standin)
+endif()

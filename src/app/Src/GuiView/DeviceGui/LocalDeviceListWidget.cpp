@@ -4,7 +4,7 @@
 #include "HandleButton.h"
 #include "ImageConstants.h"
 #include "ListWidget.h"
-#include "LocalAddressProvider.h"
+#include "LocalAddresses.h"
 #include "ScreenPara.h"
 #include "UdpClient.h"
 
@@ -105,7 +105,7 @@ void LocalDeviceListWidget::clearDevices()
 void LocalDeviceListWidget::slot_search()
 {
     m_localAddresses.clear();
-    for (const QNetworkAddressEntry& e : LocalAddressProvider::entries()) {
+    for (const QNetworkAddressEntry& e : LocalAddresses::entries()) {
         const QHostAddress ip = e.ip();
         if (ip.protocol() != QAbstractSocket::IPv4Protocol || ip.isNull() || ip == QHostAddress(QHostAddress::LocalHost))
             continue;

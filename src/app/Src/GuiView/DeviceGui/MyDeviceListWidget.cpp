@@ -1,5 +1,9 @@
 #include "MyDeviceListWidget.h"
 
+#include "CppSQLite3Query.h"
+#include "LocalDBOperator.h"
+#include "RemotePrgPortTable.h"
+
 #include "ClickedLabel.h"
 #include "ClientSession.h"
 #include "DGroupProcessor.h"
@@ -127,6 +131,8 @@ void MyDeviceListWidget::initUi(int height)
     m_searchButton->setFont(buttonFont);
     connectQueued(m_offlineButton, SIGNAL(clicked()), this, SLOT(closeDevOfflineAudio()));
     connectQueued(m_searchButton, SIGNAL(clicked()), this, SLOT(on_searchBtn_clicked()));
+    connectQueued(m_startAllButton, SIGNAL(clicked()), this, SLOT(on_rpAllBtn_clicked()));
+    connectQueued(m_title, SIGNAL(clicked()), this, SLOT(on_Label_clicked()));
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
@@ -259,7 +265,20 @@ void MyDeviceListWidget::slot_loadMoreWidget()
     }
     s_list->getDeviceList(m_devices, s_list->getCount());
     // Sessions carry over to the new records; a device now offline loses
-    // its session.
+    // its session until it returns within the resume time.
+    // (Taking a session over re-sorts the list: walk a copy.)
+    const QList<MyDeviceInfo*> records = m_devices;
+    for (MyDeviceInfo* d : records) {
+        for (const ResumeEntry& e : qAsConst(m_resume)) {
+            if (e.deviceId != d->deviceId || d->online != 1)
+                continue;
+            const quint16 port = e.port;
+            takeResumeEntry(d->deviceId);
+            if (!m_sessions.contains(d->deviceId))
+                resumeSession(d, port);
+            break;
+        }
+    }
     for (MyDeviceInfo* d : qAsConst(m_devices)) {
         RemoteProgramPrcss* session = m_sessions.value(d->deviceId);
         if (!session)
@@ -271,6 +290,7 @@ void MyDeviceListWidget::slot_loadMoreWidget()
                 copy->rpPort = port;
             }
         } else {
+            addResumeEntry(d->deviceId, session->localPort());
             d->rpPort = 0;
             endSession(d->deviceId);
         }
@@ -292,6 +312,7 @@ void MyDeviceListWidget::slot_loadMoreWidget()
     }
     setSearchMode(false);
     m_loaded = true;
+    m_autoRunTries = 0;
 }
 
 void MyDeviceListWidget::updateTitle()
@@ -643,6 +664,9 @@ void MyDeviceListWidget::setDeviceName(quint64 deviceId, const QString& name)
 
 void MyDeviceListWidget::clearDevices()
 {
+    // Sessions come back after an offline spell only for the same sign-in.
+    for (quint64 id : resumableDevices())
+        takeResumeEntry(id);
     RetiredListRegistry::retire(s_list);
     s_list = nullptr;
     {
@@ -770,12 +794,35 @@ void MyDeviceListWidget::dispatchRelayData(const QByteArray& data, const QHostAd
         session->processRelayDatagram(data, sender, port);
 }
 
-quint16 MyDeviceListWidget::startOnFreePort(MyDeviceInfo* record, bool* startOver)
+MyDeviceInfo* MyDeviceListWidget::newSessionCopy(MyDeviceInfo* record, RemoteProgramPrcss** session)
 {
     auto* copy = new MyDeviceInfo(record->deviceId);
     copy->copy(record);
-    auto* session = new RemoteProgramPrcss(copy);
+    *session = new RemoteProgramPrcss(copy);
     m_rpDevices.append(copy);
+    return copy;
+}
+
+void MyDeviceListWidget::enterSession(MyDeviceInfo* record, MyDeviceInfo* copy, RemoteProgramPrcss* session,
+                                      quint16 port)
+{
+    record->rpPort = port;
+    copy->rpPort = port;
+    m_sessions.insert(record->deviceId, session);
+    setMark(record, QStringLiteral("(rp:%1)").arg(port));
+    remoteProgramRunning = true;
+}
+
+void MyDeviceListWidget::showNoValidPort()
+{
+    m_panel->setButtonMode(0x10);
+    m_panel->showMsg(tr("No valid port."), false, 0x10);
+}
+
+quint16 MyDeviceListWidget::startOnFreePort(MyDeviceInfo* record, bool* startOver)
+{
+    RemoteProgramPrcss* session = nullptr;
+    MyDeviceInfo* copy = newSessionCopy(record, &session);
     int j = 0;
     quint16 port = 0;
     for (;;) {
@@ -792,17 +839,12 @@ quint16 MyDeviceListWidget::startOnFreePort(MyDeviceInfo* record, bool* startOve
         ++j;
     }
     if (port == 0) {
-        m_panel->setButtonMode(0x10);
-        m_panel->showMsg(tr("No valid port."), false, 0x10);
+        showNoValidPort();
         releaseSession(copy, session);
         return 0;
     }
     *startOver = true;
-    record->rpPort = port;
-    copy->rpPort = port;
-    m_sessions.insert(record->deviceId, session);
-    setMark(record, QStringLiteral("(rp:%1)").arg(port));
-    remoteProgramRunning = true;
+    enterSession(record, copy, session, port);
     return port;
 }
 
@@ -820,13 +862,11 @@ void MyDeviceListWidget::startRemoteProgramForDevices(const QList<quint64>& ids)
         m_loading->show();
     }
     m_listedStartOver = true;
-    if (!m_listedTimer) {
-        m_listedTimer = new QTimer(this);
-        m_listedTimer->setSingleShot(true);
-        connect(m_listedTimer, &QTimer::timeout, this, &MyDeviceListWidget::startNextListed);
-    }
-    // Devices follow each other on a timer, so the window keeps painting.
-    m_listedTimer->start(0);
+    runTimer();
+    // Devices follow each other on a timer, so the window keeps painting;
+    // a start of every device that runs goes first.
+    if (!m_allRun.active)
+        m_listedTimer->start(0);
 }
 
 void MyDeviceListWidget::startNextListed()
@@ -943,6 +983,371 @@ void MyDeviceListWidget::setRemoteProgramPort(MyDeviceInfo* copy, RemoteProgramP
     if (online == m_sessions.size()) {
         m_startAllButton->setIcon(QIcon(IMG_RP_END));
         m_startAll = true;
+    }
+}
+
+// --- start of every online device ----------------------------------------------
+
+namespace {
+const QString kLastRpPortKey = QStringLiteral("last rp port");
+const QString kRpAutoRunKey = QStringLiteral("RpAutoRun");
+const int kLastRpPort = 65530;
+const int kFirstTypedPort = 1025;
+MyDeviceListWidget::RpTiming g_rpTiming;
+
+QSettings clientSettings()
+{
+    return QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+}
+
+quint16 lastRpPort()
+{
+    const int port = clientSettings().value(kLastRpPortKey, int(kFirstRpPort)).toInt();
+    return port > 0 && port <= 0xFFFF ? quint16(port) : kFirstRpPort;
+}
+} // namespace
+
+void MyDeviceListWidget::setRpTiming(const RpTiming& timing) { g_rpTiming = timing; }
+MyDeviceListWidget::RpTiming MyDeviceListWidget::rpTiming() { return g_rpTiming; }
+
+QTimer* MyDeviceListWidget::runTimer()
+{
+    if (!m_listedTimer) {
+        m_listedTimer = new QTimer(this);
+        m_listedTimer->setSingleShot(true);
+        connect(m_listedTimer, &QTimer::timeout, this, &MyDeviceListWidget::startNextDevice);
+    }
+    return m_listedTimer;
+}
+
+void MyDeviceListWidget::startNextDevice()
+{
+    if (m_allRun.active)
+        startNextOfAll();
+    else
+        startNextListed();
+}
+
+bool MyDeviceListWidget::firstRecordOffline() const
+{
+    // The list is sorted online first: an offline first row means none is
+    // online.
+    return m_devices.isEmpty() || m_devices.first()->online != 1;
+}
+
+void MyDeviceListWidget::on_rpAllBtn_clicked()
+{
+    if (m_devices.isEmpty() || m_allRun.active)
+        return;
+    if (m_searchMode)
+        cancelSearch();
+    m_panelAsksSearch = false;
+    m_panel->setButtonMode(0x10);
+    if (firstRecordOffline()) {
+        m_panel->showMsg(tr("No device online to start remote programming."), false, 0x10);
+        return;
+    }
+    if (m_startAll) {
+        QPointer<MyDeviceListWidget> self(this);
+        const int answer = HintMsgPage::question(m_parentPage ? m_parentPage : this,
+                                                 tr("Be sure to stop remote programming of all online devices?"));
+        if (!self || answer != HintMsgPage::Ok)
+            return;
+        stopAllRemoteProgram();
+        for (MyDeviceInfo* d : qAsConst(m_devices)) {
+            d->rpPort = 0;
+            removeMark(d);
+        }
+        handOverSorted();
+        m_startAll = false;
+        return;
+    }
+    if (isLocalMode())
+        return;
+    if (!m_portPanel) {
+        m_portPanel = new HintMsgPage(m_parentPage ? m_parentPage : this, 16);
+        m_portPanel->hide();
+        m_portPanel->setInputValidator(QStringLiteral("[0-9]{4,5}"));
+        connect(m_portPanel, &HintMsgPage::submitClicked, this, &MyDeviceListWidget::on_startRpAll);
+    }
+    m_portPanel->presetText = QString::number(lastRpPort());
+    m_portPanel->showMsg(tr("Be sure to start remote programming of all online devices?\n Input Local Port:"), false,
+                         0x1);
+}
+
+void MyDeviceListWidget::on_startRpAll(bool)
+{
+    if (m_portPanel)
+        m_portPanel->hide();
+    m_panel->setButtonMode(0x10);
+    if (m_devices.isEmpty() || isLocalMode() || m_allRun.active)
+        return;
+    if (firstRecordOffline()) {
+        m_panel->showMsg(tr("No device online to start remote programming."), false, 0x10);
+        return;
+    }
+    const quint16 last = lastRpPort();
+    bool ok = false;
+    const quint16 typed = m_portPanel ? m_portPanel->inputLine()->text().toUShort(&ok, 10) : 0;
+    if (!openSearchSocket())
+        return;
+    if (!ok || typed < kFirstTypedPort || typed > kLastRpPort) {
+        m_panel->showMsg(tr("The valid port is between %1 and %2.").arg(kFirstTypedPort).arg(kLastRpPort), false,
+                         0x10);
+        return;
+    }
+    if (typed == last)
+        startAllFromSavedPorts(last);
+    else
+        startAllFromPort(typed);
+}
+
+void MyDeviceListWidget::on_Label_clicked()
+{
+    if (m_searchMode || m_devices.isEmpty() || !s_list)
+        return;
+    QSettings settings = clientSettings();
+    settings.setValue(kRpAutoRunKey, settings.value(kRpAutoRunKey, 0).toInt() == 1 ? 0 : 1);
+    settings.sync();
+    updateTitle();
+}
+
+void MyDeviceListWidget::on_autoStartRpAll()
+{
+    if (m_autoRunTries > 10)
+        return;
+    if (m_loaded)
+        AllRpStart();
+    else
+        QTimer::singleShot(g_rpTiming.autoRunRetry, this, &MyDeviceListWidget::on_autoStartRpAll);
+    ++m_autoRunTries;
+}
+
+void MyDeviceListWidget::AllRpStart()
+{
+    m_autoRunTries = 0;
+    if (m_devices.isEmpty() || firstRecordOffline() || m_allRun.active)
+        return;
+    if (m_searchMode)
+        cancelSearch();
+    if (isLocalMode() || !openSearchSocket())
+        return;
+    m_autoRun = true;
+    startAllFromSavedPorts(lastRpPort());
+    if (m_allRun.active)
+        m_allRun.automatic = true;
+    else
+        m_autoRun = false;
+}
+
+void MyDeviceListWidget::startAllFromPort(quint16 base)
+{
+    beginAllRun(base, false);
+}
+
+void MyDeviceListWidget::startAllFromSavedPorts(quint16 base)
+{
+    beginAllRun(base, true);
+    if (!m_allRun.active)
+        return;
+    CppSQLite3Query query;
+    selectRemotePrgPortInfo(query, currentUserId());
+    while (!query.eof()) {
+        RemotePrgPortRow row;
+        readRemotePrgPortInfo(query, row);
+        if (row.rpPort > 0) {
+            m_allRun.saved.insert(row.deviceId, row.rpPort);
+            m_allRun.savedPorts.append(row.rpPort);
+        }
+        LocalDBOperator::nextRow(query);
+    }
+    query.finalize();
+    LocalDBOperator::getInstance()->finishQuery();
+}
+
+void MyDeviceListWidget::beginAllRun(quint16 base, bool fromSaved)
+{
+    if (m_allRun.active || isStartingListed())
+        return;
+    m_allRun = AllRun();
+    m_allRun.active = true;
+    m_allRun.fromSaved = fromSaved;
+    m_allRun.requested = base;
+    m_allRun.base = base;
+    for (MyDeviceInfo* d : qAsConst(m_devices))
+        m_allRun.queue.append(d->deviceId);
+    m_startAllButton->setIcon(QIcon(IMG_RP_END));
+    if (!m_loading) {
+        m_loading = new LoadingPage(m_parentPage ? m_parentPage : this, QString());
+        m_loading->raise();
+        m_loading->show();
+    }
+    // Devices follow each other on a timer, so the window keeps painting.
+    runTimer()->start(0);
+}
+
+quint16 MyDeviceListWidget::startOnTypedPorts(RemoteProgramPrcss* session)
+{
+    AllRun& r = m_allRun;
+    if (r.base + r.j > kLastRpPort) {
+        r.base = kFirstRpPort;
+        r.j = 0;
+    }
+    for (;;) {
+        if (r.base + r.j > kLastRpPort) {
+            if (!r.startOver)
+                return 0;
+            r.startOver = false;
+            r.base = kFirstRpPort;
+            r.j = 0;
+        }
+        const quint16 port = quint16(r.base + r.j);
+        ++r.j;
+        if (session->startOnPort(port) > kLowestTakenPort) {
+            r.startOver = true;
+            return port;
+        }
+    }
+}
+
+quint16 MyDeviceListWidget::startOnSavedPort(MyDeviceInfo* record, RemoteProgramPrcss* session, bool* failMark)
+{
+    AllRun& r = m_allRun;
+    *failMark = false;
+    if (r.saved.contains(record->deviceId)) {
+        const quint16 port = r.saved.value(record->deviceId);
+        if (port > kLowestTakenPort && session->startOnPort(port) > kLowestTakenPort)
+            return port;
+        *failMark = true;
+        return 0;
+    }
+    // Ports another device of the account saved stay free for it.
+    for (; kFirstRpPort + r.j <= kLastRpPort; ++r.j) {
+        const quint16 port = quint16(kFirstRpPort + r.j);
+        if (r.savedPorts.contains(port))
+            continue;
+        if (session->startOnPort(port) > kLowestTakenPort) {
+            ++r.j;
+            return port;
+        }
+    }
+    return 0;
+}
+
+void MyDeviceListWidget::startNextOfAll()
+{
+    AllRun& r = m_allRun;
+    while (!r.queue.isEmpty()) {
+        if (m_sessions.size() > MaxSessions - 1) {
+            finishAllRun(true);
+            return;
+        }
+        const quint64 id = r.queue.takeFirst();
+        MyDeviceInfo* record = shownRecord(id);
+        if (!record || record->online != 1 || m_sessions.contains(id))
+            continue;
+        RemoteProgramPrcss* session = nullptr;
+        MyDeviceInfo* copy = newSessionCopy(record, &session);
+        bool failMark = false;
+        const quint16 port = r.fromSaved ? startOnSavedPort(record, session, &failMark) : startOnTypedPorts(session);
+        if (port) {
+            enterSession(record, copy, session, port);
+        } else {
+            if (failMark)
+                record->deviceName += QStringLiteral("(rp:%1, fail.)").arg(r.saved.value(id));
+            else
+                showNoValidPort();
+            releaseSession(copy, session);
+        }
+        runTimer()->start(kDevicePauseMs);
+        return;
+    }
+    finishAllRun(false);
+}
+
+void MyDeviceListWidget::finishAllRun(bool full)
+{
+    const AllRun r = m_allRun;
+    m_allRun = AllRun();
+    if (!full) {
+        // The saved rows are rewritten in one transaction: either all of
+        // them change or none.
+        const quint64 account = currentUserId();
+        beginRemotePrgPortTransaction();
+        if (r.fromSaved) {
+            for (RemoteProgramPrcss* s : qAsConst(m_sessions))
+                deleteRemotePrgPortInfo(account, 0, s->localPort(), 0);
+        } else {
+            deleteRemotePrgPortInfo(account, 0, 0, 1);
+        }
+        for (auto it = m_sessions.constBegin(); it != m_sessions.constEnd(); ++it)
+            saveRemotePrgPortInfo(account, it.key(), it.value()->localPort());
+        commitRemotePrgPortTransaction();
+        handOverSorted();
+        if (!r.fromSaved || !r.automatic)
+            clientSettings().setValue(kLastRpPortKey, int(r.requested));
+    }
+    m_startAll = true;
+    if (r.automatic)
+        m_autoRun = false;
+    if (!m_listedQueue.isEmpty()) {
+        runTimer()->start(0);
+        return;
+    }
+    delete m_loading.data();
+}
+
+// --- offline resume ---------------------------------------------------------------
+
+QList<quint64> MyDeviceListWidget::resumableDevices() const
+{
+    QList<quint64> ids;
+    for (const ResumeEntry& e : m_resume)
+        ids << e.deviceId;
+    return ids;
+}
+
+void MyDeviceListWidget::addResumeEntry(quint64 deviceId, quint16 port)
+{
+    takeResumeEntry(deviceId);
+    ResumeEntry e;
+    e.deviceId = deviceId;
+    e.port = port;
+    e.timer = new QTimer(this);
+    e.timer->setSingleShot(true);
+    connect(e.timer, &QTimer::timeout, this, [this, deviceId]() {
+        qDebug() << "remote programming of" << deviceId << "not resumed: offline too long";
+        takeResumeEntry(deviceId);
+    });
+    e.timer->start(g_rpTiming.offlineResume);
+    m_resume.append(e);
+}
+
+void MyDeviceListWidget::takeResumeEntry(quint64 deviceId)
+{
+    for (int i = m_resume.size() - 1; i >= 0; --i) {
+        if (m_resume.at(i).deviceId != deviceId)
+            continue;
+        QTimer* t = m_resume.takeAt(i).timer;
+        t->stop();
+        t->deleteLater();
+    }
+}
+
+void MyDeviceListWidget::resumeSession(MyDeviceInfo* record, quint16 port)
+{
+    RemoteProgramPrcss* session = nullptr;
+    MyDeviceInfo* copy = newSessionCopy(record, &session);
+    if (port > kLowestTakenPort && session->startOnPort(port) > kLowestTakenPort) {
+        const quint64 account = currentUserId();
+        beginRemotePrgPortTransaction();
+        deleteRemotePrgPortInfo(account, 0, port, 0);
+        saveRemotePrgPortInfo(account, record->deviceId, port);
+        commitRemotePrgPortTransaction();
+        m_menuDeviceId = record->deviceId;
+        setRemoteProgramPort(copy, session, port);
+    } else {
+        releaseSession(copy, session);
     }
 }
 

@@ -78,6 +78,21 @@ public:
     bool isStartAll() const { return m_startAll; }
     // True while a start for listed devices still works through its list.
     bool isStartingListed() const { return !m_listedQueue.isEmpty(); }
+    // True while a start of every online device works through the list.
+    bool isStartingAll() const { return m_allRun.active; }
+    // The start-all port question, made on first use.
+    HintMsgPage* portPanel() const { return m_portPanel; }
+    // Devices whose session ended because a reload found them offline and
+    // that get it back when they return in time.
+    QList<quint64> resumableDevices() const;
+
+    // Waits in ms; tests shorten them.
+    struct RpTiming {
+        int offlineResume = 900000;
+        int autoRunRetry = 500;
+    };
+    static void setRpTiming(const RpTiming& timing);
+    static RpTiming rpTiming();
 
     // The programming software's search socket (port 65533) while sessions
     // run; its address and the watchdog's interval are settable for tests.
@@ -132,6 +147,11 @@ public slots:
     void startNextListed();
     void rcvRpSearchMsg();
     void on_checkSearchSocketTimeOut();
+    void on_autoStartRpAll();
+    void AllRpStart();
+    void on_rpAllBtn_clicked();
+    void on_startRpAll(bool isJump);
+    void on_Label_clicked();
 
 private:
     void initUi(int height);
@@ -152,6 +172,22 @@ private:
     // found (after one start-over while *startOver allows it).
     quint16 startOnFreePort(MyDeviceInfo* record, bool* startOver);
     void handOverSorted();
+    MyDeviceInfo* newSessionCopy(MyDeviceInfo* record, RemoteProgramPrcss** session);
+    void enterSession(MyDeviceInfo* record, MyDeviceInfo* copy, RemoteProgramPrcss* session, quint16 port);
+    void showNoValidPort();
+    void startAllFromPort(quint16 base);
+    void startAllFromSavedPorts(quint16 base);
+    void beginAllRun(quint16 base, bool fromSaved);
+    void startNextOfAll();
+    quint16 startOnTypedPorts(RemoteProgramPrcss* session);
+    quint16 startOnSavedPort(MyDeviceInfo* record, RemoteProgramPrcss* session, bool* failMark);
+    void finishAllRun(bool full);
+    void startNextDevice();
+    QTimer* runTimer();
+    void addResumeEntry(quint64 deviceId, quint16 port);
+    void takeResumeEntry(quint64 deviceId);
+    void resumeSession(MyDeviceInfo* record, quint16 port);
+    bool firstRecordOffline() const;
     static void setMark(MyDeviceInfo* record, const QString& mark);
     static bool removeMark(MyDeviceInfo* record);
     QString markFor(RemoteProgramPrcss* session, bool withSerialSlot) const;
@@ -191,4 +227,26 @@ private:
     QTimer* m_listedTimer = nullptr;
     QUdpSocket* m_searchSocket = nullptr;
     QTimer* m_searchWatchdog = nullptr;
+    HintMsgPage* m_portPanel = nullptr;
+    int m_autoRunTries = 0;
+    // One start of every online device, one device per timer tick.
+    struct AllRun {
+        bool active = false;
+        bool fromSaved = false;
+        bool automatic = false;
+        quint16 requested = 0;
+        int base = 0;
+        int j = 0;
+        bool startOver = true;
+        QHash<quint64, quint16> saved;
+        QList<quint16> savedPorts;
+        QList<quint64> queue;
+    };
+    AllRun m_allRun;
+    struct ResumeEntry {
+        quint64 deviceId = 0;
+        quint16 port = 0;
+        QTimer* timer = nullptr;
+    };
+    QList<ResumeEntry> m_resume;
 };

@@ -1,6 +1,6 @@
 #include "UdpClient.h"
 
-#include "LocalAddressProvider.h"
+#include "LocalAddresses.h"
 
 #include <QDebug>
 #include <QUdpSocket>
@@ -64,7 +64,7 @@ void UdpClient::slot_ProcessPendingDatagram()
 bool UdpClient::fromOwnSubnet(const QHostAddress& sender) const
 {
     const QHostAddress own(m_localAddress);
-    const QHostAddress mask = LocalAddressProvider::netmaskOf(own);
+    const QHostAddress mask = LocalAddresses::netmaskOf(own);
     bool ok = false;
     const quint32 s = sender.toIPv4Address(&ok);
     if (!ok)

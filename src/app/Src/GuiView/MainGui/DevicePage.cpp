@@ -677,7 +677,10 @@ void DevicePage::dispatchRelayData(const QByteArray& data, const QHostAddress& s
 
 void DevicePage::autoStartRemoteProgramAll()
 {
-    // Starting every device from the saved ports is not offered yet.
+    if (!isOnlineMode() || !myDeviceListWidget)
+        return;
+    myDeviceListWidget->setAutoRun(true);
+    myDeviceListWidget->on_autoStartRpAll();
 }
 
 void DevicePage::startRemoteProgramForDevices(const QList<quint64>& ids)

@@ -1,4 +1,4 @@
-#include "LocalAddressProvider.h"
+#include "LocalAddresses.h"
 #include "UdpBroadcast.h"
 #include "UdpClient.h"
 
@@ -44,12 +44,12 @@ private slots:
 
 void tst_LanDiscovery::init()
 {
-    LocalAddressProvider::setEntries({LocalAddressProvider::entry(kLocal, "255.255.255.0")});
+    LocalAddresses::setEntries({LocalAddresses::entry(kLocal, "255.255.255.0")});
 }
 
 void tst_LanDiscovery::cleanup()
 {
-    LocalAddressProvider::clearEntries();
+    LocalAddresses::clearEntries();
 }
 
 void tst_LanDiscovery::searchRequestBytes_data()

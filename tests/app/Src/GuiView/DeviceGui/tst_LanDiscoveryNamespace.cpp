@@ -4,7 +4,7 @@
 #include "GatewayModuleStandinProcess.h"
 #include "HandleButton.h"
 #include "ListWidget.h"
-#include "LocalAddressProvider.h"
+#include "LocalAddresses.h"
 #include "LocalDeviceListWidget.h"
 #include "UdpClient.h"
 

@@ -3,7 +3,7 @@
 #include "GatewayModuleStandinProcess.h"
 #include "HandleButton.h"
 #include "ListWidget.h"
-#include "LocalAddressProvider.h"
+#include "LocalAddresses.h"
 #include "LocalDeviceInfoPage.h"
 #include "LocalDeviceListWidget.h"
 #include "NavigationBar.h"
@@ -106,18 +106,18 @@ void tst_LocalDeviceList::initTestCase()
 
 void tst_LocalDeviceList::cleanup()
 {
-    LocalAddressProvider::clearEntries();
+    LocalAddresses::clearEntries();
 }
 
 void tst_LocalDeviceList::useAddresses(const QStringList& own)
 {
     QList<QNetworkAddressEntry> entries;
     // The loopback address itself and an IPv6 one are never searched.
-    entries << LocalAddressProvider::entry("127.0.0.1", "255.0.0.0") << LocalAddressProvider::entry("::1", "ffff::");
+    entries << LocalAddresses::entry("127.0.0.1", "255.0.0.0") << LocalAddresses::entry("::1", "ffff::");
     for (const QString& a : own)
-        entries << LocalAddressProvider::entry(a, "255.255.255.0");
-    entries << LocalAddressProvider::entry(own.value(0), "255.255.255.0"); // listed twice by the system
-    LocalAddressProvider::setEntries(entries);
+        entries << LocalAddresses::entry(a, "255.255.255.0");
+    entries << LocalAddresses::entry(own.value(0), "255.255.255.0"); // listed twice by the system
+    LocalAddresses::setEntries(entries);
 }
 
 void tst_LocalDeviceList::idleUntilAsked()
@@ -129,7 +129,7 @@ void tst_LocalDeviceList::idleUntilAsked()
     QVERIFY(w.searchClients().isEmpty());
     QVERIFY(!w.isSearching());
     // No usable address: the window closes at once.
-    LocalAddressProvider::setEntries({LocalAddressProvider::entry("127.0.0.1", "255.0.0.0")});
+    LocalAddresses::setEntries({LocalAddresses::entry("127.0.0.1", "255.0.0.0")});
     w.searchButton()->click();
     QCOMPARE(w.localIpLabel()->text(), QString::fromUtf8("Local IP：\n"));
     QVERIFY(!w.localIpLabel()->isHidden());

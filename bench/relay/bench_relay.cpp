@@ -1,0 +1,305 @@
+// Round trips through a remote programming session: the programming
+// software's socket -> session -> the stand-in relay, which echoes the
+// deciphered frame -> the client's cloud UDP socket -> every session ->
+// back to the software. With 1 and 500 running sessions, idle and while a
+// programming software searches for devices over and over. The floor in
+// the same run: the same two hops through a plain C forwarder and a plain
+// C echo on loopback, each in its own thread.
+//
+// Counters: p50_us (median round trip), rate (round trips per second).
+#include "ClientSession.h"
+#include "CloudStandinProcess.h"
+#include "InputPacket.h"
+#include "LocalAddresses.h"
+#include "MyDeviceInfo.h"
+#include "MyDeviceListWidget.h"
+#include "NetworkConfig.h"
+#include "RemoteProgramPrcss.h"
+#include "UdpToServer.h"
+#include "UserLoginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+const char* const kBind = "127.0.0.204";
+
+// --- the floor: plain C sockets -------------------------------------------------
+
+int boundSocket(quint16* port)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    *port = ntohs(a.sin_port);
+    timeval tv{0, 200000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    return fd;
+}
+
+sockaddr_in loopback(quint16 port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    return a;
+}
+
+// A forwarder (software side <-> echo) and an echo, one thread each.
+struct Floor {
+    std::atomic<bool> stop{false};
+    int forwardFd = -1, echoFd = -1;
+    quint16 forwardPort = 0, echoPort = 0;
+    std::thread forwarder, echo;
+
+    Floor()
+    {
+        forwardFd = boundSocket(&forwardPort);
+        echoFd = boundSocket(&echoPort);
+        echo = std::thread([this]() {
+            char buf[2048];
+            while (!stop) {
+                sockaddr_in from{};
+                socklen_t n = sizeof from;
+                const ssize_t got = recvfrom(echoFd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &n);
+                if (got > 0)
+                    sendto(echoFd, buf, size_t(got), 0, reinterpret_cast<sockaddr*>(&from), n);
+            }
+        });
+        forwarder = std::thread([this]() {
+            char buf[2048];
+            sockaddr_in software{};
+            const sockaddr_in toEcho = loopback(echoPort);
+            while (!stop) {
+                sockaddr_in from{};
+                socklen_t n = sizeof from;
+                const ssize_t got = recvfrom(forwardFd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &n);
+                if (got <= 0)
+                    continue;
+                if (from.sin_port == toEcho.sin_port) {
+                    sendto(forwardFd, buf, size_t(got), 0, reinterpret_cast<sockaddr*>(&software), sizeof software);
+                } else {
+                    software = from;
+                    sendto(forwardFd, buf, size_t(got), 0, reinterpret_cast<const sockaddr*>(&toEcho), sizeof toEcho);
+                }
+            }
+        });
+    }
+    ~Floor()
+    {
+        stop = true;
+        forwarder.join();
+        echo.join();
+        close(forwardFd);
+        close(echoFd);
+    }
+};
+
+void report(benchmark::State& state, std::vector<double>& us)
+{
+    if (us.empty())
+        return;
+    std::sort(us.begin(), us.end());
+    state.counters["p50_us"] = us[us.size() / 2];
+    double total = 0;
+    for (double v : us)
+        total += v;
+    state.counters["rate"] = benchmark::Counter(double(us.size()) / (total / 1e6));
+}
+
+void BM_Floor(benchmark::State& state)
+{
+    static Floor floor;
+    quint16 myPort = 0;
+    const int fd = boundSocket(&myPort);
+    const sockaddr_in to = loopback(floor.forwardPort);
+    std::vector<char> payload(size_t(state.range(0)), 'p');
+    std::vector<char> back(2048);
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sendto(fd, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        const ssize_t got = recv(fd, back.data(), back.size(), 0);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (got != ssize_t(payload.size())) {
+            state.SkipWithError("floor: lost a datagram");
+            break;
+        }
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    close(fd);
+    report(state, us);
+}
+
+// --- the session path -------------------------------------------------------------
+
+struct Client {
+    CloudStandinProcess standin;
+    QTemporaryDir work;
+    QWidget page;
+    std::unique_ptr<MyDeviceListWidget> list;
+    QList<quint64> ids;
+    QUdpSocket software;
+    QUdpSocket searcher;
+    bool ok = false;
+
+    Client()
+    {
+        qRegisterMetaType<InputPacket>("InputPacket&");
+        if (!work.isValid() || !QDir::setCurrent(work.path()) || !standin.start())
+            return;
+        NetworkConfig* cfg = NetworkConfig::getInstance();
+        cfg->ServerName = cfg->ServerNameTest = standin.host();
+        cfg->ServerPort = cfg->ServerPortTest = standin.port();
+        cfg->IsTestMode = 0;
+        QString rest;
+        if (!standin.commandOk(QStringLiteral("adduser bench pw-b bench@example.test"))
+            || !standin.commandOk(QStringLiteral("adddevices bench 500 1 D 0"), &rest)
+            || !standin.commandOk(QStringLiteral("relayecho on")))
+            return;
+        enterLocalMode();
+        QList<quint64> none;
+        if (!connectValidServer(QStringLiteral("bench")))
+            return;
+        const auto r = userLogin(QStringLiteral("bench"), QStringLiteral("pw-b"), none, 0);
+        if (r.first != 1)
+            return;
+        enterOnlineMode();
+        setCurrentUserId(r.second);
+        setCurrentUserName(QStringLiteral("bench"));
+        const QHostAddress bindAddress{QString::fromLatin1(kBind)};
+        RemoteProgramPrcss::setBindAddress(bindAddress);
+        MyDeviceListWidget::setSearchAddress(bindAddress);
+        LocalAddresses::setList({QHostAddress(QStringLiteral("127.0.0.1")), bindAddress});
+        list.reset(new MyDeviceListWidget(&page, 500));
+        QObject::connect(UdpToServer::getInstance(), &UdpToServer::readyReadFromDvc, list.get(),
+                         [this](QByteArray& data, QHostAddress& from, quint16 port) {
+                             list->dispatchRelayData(data, from, port);
+                         });
+        list->fetchDeviceList();
+        for (MyDeviceInfo* d : list->myDevices())
+            ids << d->deviceId;
+        ok = ids.size() == 500 && list->openSearchSocket()
+             && software.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0)
+             && searcher.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    }
+
+    // Waits, the event loop turning, until the condition holds.
+    template <typename F>
+    bool until(F condition, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!condition()) {
+            if (t.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        }
+        return true;
+    }
+
+    bool ensureSessions(int n)
+    {
+        if (list->sessionCount() < n) {
+            list->startRemoteProgramForDevices(ids.mid(0, n));
+            if (!until([&] { return !list->isStartingListed(); }, 120000))
+                return false;
+        }
+        // Every session's channel is open.
+        return until([&] {
+            for (quint64 id : ids.mid(0, n)) {
+                RemoteProgramPrcss* s = list->session(id);
+                if (!s || s->relayPort() == 0)
+                    return false;
+            }
+            return true;
+        }, 60000);
+    }
+};
+
+Client* client()
+{
+    static Client* c = new Client;
+    return c;
+}
+
+void BM_Session(benchmark::State& state)
+{
+    Client* c = client();
+    const int sessions = int(state.range(1));
+    const bool burst = state.range(2) != 0;
+    if (!c->ok || !c->ensureSessions(sessions)) {
+        state.SkipWithError("session set-up failed");
+        return;
+    }
+    RemoteProgramPrcss* s = c->list->session(c->ids.first());
+    const QHostAddress to{QString::fromLatin1(kBind)};
+    const QByteArray payload(int(state.range(0)), 'p');
+    std::vector<double> us;
+    int round = 0;
+    for (auto _ : state) {
+        // A search every fourth round trip: 500 sessions answer in 63
+        // packets spread over timers.
+        if (burst && round++ % 4 == 0)
+            c->searcher.writeDatagram(QByteArray("\xFF\xEC", 2), to, MyDeviceListWidget::SearchPort);
+        QElapsedTimer t;
+        t.start();
+        c->software.writeDatagram(payload, to, s->localPort());
+        if (!c->until([&] { return c->software.hasPendingDatagrams(); }, 5000)) {
+            state.SkipWithError("session: no echo");
+            break;
+        }
+        const QByteArray back = c->software.receiveDatagram().data();
+        us.push_back(t.nsecsElapsed() / 1000.0);
+        if (back != payload) {
+            state.SkipWithError("session: echo differs");
+            break;
+        }
+        while (c->searcher.hasPendingDatagrams())
+            c->searcher.receiveDatagram();
+    }
+    report(state, us);
+}
+
+} // namespace
+
+BENCHMARK(BM_Floor)->Arg(64)->Arg(512)->Arg(1400)->UseRealTime();
+// Sessions 1 before 500: the set-up only adds sessions.
+BENCHMARK(BM_Session)
+    ->ArgNames({"bytes", "sessions", "burst"})
+    ->Args({64, 1, 0})->Args({512, 1, 0})->Args({1400, 1, 0})->Args({64, 1, 1})->Args({1400, 1, 1})
+    ->Args({64, 500, 0})->Args({512, 500, 0})->Args({1400, 500, 0})->Args({64, 500, 1})->Args({1400, 500, 1})
+    ->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
