@@ -11,6 +11,7 @@ uint qHash(const LayerCache::Key &key, uint seed)
 {
     seed = ::qHash(key.kind, seed);
     seed = ::qHash(key.id, seed);
+    seed = ::qHash(key.text, seed);
     for (double v : {key.m11, key.m12, key.m21, key.m22, key.dx, key.dy})
         seed = ::qHash(v, seed);
     return seed;
@@ -25,7 +26,8 @@ bool defaultResolution(const QPaintDevice *device)
 }
 } // namespace
 
-void LayerCache::draw(QPainter *painter, int kind, quint64 key, const Bounds &bounds, const Render &render)
+void LayerCache::draw(QPainter *painter, int kind, quint64 key, const QString &text, const Bounds &bounds,
+                      const Render &render)
 {
     const QTransform t = painter->worldTransform();
     QPaintDevice *device = painter->device();
@@ -39,7 +41,7 @@ void LayerCache::draw(QPainter *painter, int kind, quint64 key, const Bounds &bo
     // The layer keeps the translation's fraction, so the shape sits on the
     // pixel grid as it would when drawn in place.
     const double ix = std::floor(t.dx()), iy = std::floor(t.dy());
-    const Key k{kind, key, t.m11(), t.m12(), t.m21(), t.m22(), t.dx() - ix, t.dy() - iy};
+    const Key k{kind, key, text, t.m11(), t.m12(), t.m21(), t.m22(), t.dx() - ix, t.dy() - iy};
     auto it = m_layers.find(k);
     if (it == m_layers.end()) {
         const QTransform local(t.m11(), t.m12(), t.m21(), t.m22(), k.dx, k.dy);
@@ -47,7 +49,7 @@ void LayerCache::draw(QPainter *painter, int kind, quint64 key, const Bounds &bo
         if (area.isEmpty())
             return;
         const qint64 pixels = qint64(area.width()) * area.height();
-        if (m_layers.size() >= Capacity || m_pixels + pixels > PixelBudget)
+        if (m_layers.size() >= m_capacity || m_pixels + pixels > PixelBudget)
             clear();
         if (pixels > PixelBudget) {
             render(painter);

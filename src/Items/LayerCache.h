@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPoint>
+#include <QString>
 #include <functional>
 
 class QPainter;
@@ -17,6 +18,11 @@ class QRectF;
 class LayerCache
 {
 public:
+    explicit LayerCache(int capacity = DefaultCapacity)
+        : m_capacity(capacity)
+    {
+    }
+
     using Render = std::function<void(QPainter *)>;
     using Bounds = std::function<QRectF()>;
 
@@ -26,20 +32,27 @@ public:
     // device pixel ratio 1, the default resolution); else `render` paints
     // directly. `bounds` gives, in the painter's current coordinates, a
     // rectangle holding everything `render` touches.
-    void draw(QPainter *painter, int kind, quint64 key, const Bounds &bounds, const Render &render);
+    void draw(QPainter *painter, int kind, quint64 key, const Bounds &bounds, const Render &render)
+    {
+        draw(painter, kind, key, QString(), bounds, render);
+    }
+    // The same with a text in the key.
+    void draw(QPainter *painter, int kind, quint64 key, const QString &text, const Bounds &bounds,
+              const Render &render);
     void clear();
 
-    static constexpr int Capacity = 64;
+    static constexpr int DefaultCapacity = 64;
     static constexpr qint64 PixelBudget = 1 << 20;
 
     struct Key
     {
         int kind;
         quint64 id;
+        QString text;
         double m11, m12, m21, m22, dx, dy;
         bool operator==(const Key &o) const
         {
-            return kind == o.kind && id == o.id && m11 == o.m11 && m12 == o.m12 && m21 == o.m21 && m22 == o.m22 && dx == o.dx
+            return kind == o.kind && id == o.id && text == o.text && m11 == o.m11 && m12 == o.m12 && m21 == o.m21 && m22 == o.m22 && dx == o.dx
                 && dy == o.dy;
         }
     };
@@ -52,6 +65,7 @@ private:
     };
     QHash<Key, Layer> m_layers;
     qint64 m_pixels = 0;
+    int m_capacity;
 };
 
 uint qHash(const LayerCache::Key &key, uint seed = 0);
