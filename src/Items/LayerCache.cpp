@@ -31,7 +31,7 @@ void LayerCache::draw(QPainter *painter, int kind, quint64 key, const QString &t
 {
     const QTransform t = painter->worldTransform();
     QPaintDevice *device = painter->device();
-    if (t.type() > QTransform::TxShear || painter->opacity() != 1.0
+    if (t.type() > QTransform::TxShear || painter->opacity() != 1.0 || painter->brushOrigin() != QPointF()
         || painter->compositionMode() != QPainter::CompositionMode_SourceOver || !device
         || device->devicePixelRatioF() != 1.0 || !painter->paintEngine()
         || painter->paintEngine()->type() != QPaintEngine::Raster || !defaultResolution(device)) {
@@ -65,6 +65,9 @@ void LayerCache::draw(QPainter *painter, int kind, quint64 key, const QString &t
             p.setFont(painter->font());
             p.setPen(painter->pen());
             p.setBrush(painter->brush());
+            p.setBackground(painter->background());
+            p.setBackgroundMode(painter->backgroundMode());
+            p.setLayoutDirection(painter->layoutDirection());
             p.setTransform(local * QTransform::fromTranslate(-area.x(), -area.y()));
             render(&p);
         }

@@ -249,8 +249,7 @@ void ProgressBarItem::paintLabel(QPainter *painter, const QStyleOptionProgressBa
     const QPen saved = painter->pen();
     const auto text = [&](const QRect &r, const QPen &pen) {
         painter->setPen(pen);
-        const QString key = QString::number(pen.color().rgba(), 16) + QLatin1Char('\n') + o.text;
-        m_textLayers.draw(painter, 0, rectKey(r), key, [&] { return QRectF(r).adjusted(-4, -4, 4, 4); },
+        m_textLayers.draw(painter, int(pen.color().rgba()), rectKey(r), o.text, [&] { return QRectF(r).adjusted(-4, -4, 4, 4); },
                       [&](QPainter *p) { p->drawText(r, Qt::AlignCenter | Qt::TextSingleLine, o.text); });
     };
     const bool etch = !enabled && style->styleHint(QStyle::SH_EtchDisabledText, &o, widget);
