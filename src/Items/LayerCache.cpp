@@ -74,6 +74,11 @@ void LayerCache::draw(QPainter *painter, int kind, quint64 key, const QString &t
         m_pixels += pixels;
         it = m_layers.insert(k, layer);
     }
+    // A whole-pixel translation already places the layer as it is.
+    if (t.type() <= QTransform::TxTranslate && k.dx == 0 && k.dy == 0) {
+        painter->drawImage(it->offset, it->image);
+        return;
+    }
     painter->setWorldTransform(QTransform::fromTranslate(ix, iy));
     painter->drawImage(it->offset, it->image);
     painter->setWorldTransform(t);
