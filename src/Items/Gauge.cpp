@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QtMath>
+#include <cstring>
 
 namespace {
 QFont defaultFont(int legacyPoints, int pixels)
@@ -68,6 +69,9 @@ void Gauge::setBrush(const QBrush &brush)
 void Gauge::dirty()
 {
     m_dirty = true;
+    m_textLayers.clear();
+    m_needleLayers.clear();
+    m_hubLayer.clear();
     update();
 }
 
@@ -401,13 +405,25 @@ void Gauge::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     painter->setFont(m_valueFont);
     painter->setPen(pen());
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const QFontMetrics fm = painter->fontMetrics();
-    // Single-line size of a plain number, measured without a layout pass.
-    const QSize ts(fm.horizontalAdvance(text), fm.height());
-    const int textTop = (k == 1 || k == 3) ? 35 : 80 - ts.height();
-    // Centred in a box of its own size: its baseline start, without a
-    // second layout pass.
-    painter->drawText(QPointF(-ts.width() / 2.0, textTop + fm.ascent()), text);
+    const auto textOrigin = [&text, k](const QFontMetrics &fm) {
+        // Single-line size of a plain number, measured without a layout pass.
+        const QSize ts(fm.horizontalAdvance(text), fm.height());
+        const int textTop = (k == 1 || k == 3) ? 35 : 80 - ts.height();
+        // Centred in a box of its own size: its baseline start, without a
+        // second layout pass.
+        return QPointF(-ts.width() / 2.0, textTop + fm.ascent());
+    };
+    // The number is a function of the value alone; a new font or pen drops
+    // the layers.
+    quint64 valueBits;
+    std::memcpy(&valueBits, &m_value, sizeof valueBits);
+    m_textLayers.draw(
+        painter, 0, valueBits,
+        [&] {
+            const QFontMetrics fm = painter->fontMetrics();
+            return QRectF(fm.boundingRect(text)).translated(textOrigin(fm)).adjusted(-2, -2, 2, 2);
+        },
+        [&](QPainter *p) { p->drawText(textOrigin(p->fontMetrics()), text); });
     const double f = (m_value - m_minValue) / (m_maxValue - m_minValue);
     if (k == 0 || k == 2) {
         static const QPainterPath path = [] {
@@ -422,14 +438,20 @@ void Gauge::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
             p.closeSubpath();
             return p;
         }();
+        // One colour each, so their layers blit to the pixels they fill.
+        const double rotation = (k == 0 ? 60 : 0) + f * m_span;
         painter->save();
-        painter->rotate((k == 0 ? 60 : 0) + f * m_span);
+        painter->rotate(rotation);
         painter->setPen(Qt::NoPen);
-        painter->fillPath(path, Qt::black);
+        quint64 rotationBits;
+        std::memcpy(&rotationBits, &rotation, sizeof rotationBits);
+        m_needleLayers.draw(painter, 0, rotationBits, [] { return path.boundingRect(); },
+                      [](QPainter *p) { p->fillPath(path, Qt::black); });
         painter->restore();
         painter->setPen(Qt::NoPen);
         painter->setBrush(Qt::black);
-        painter->drawEllipse(QPointF(0, 0), 10, 10);
+        m_hubLayer.draw(painter, 0, 0, [] { return QRectF(-10, -10, 20, 20); },
+                      [](QPainter *p) { p->drawEllipse(QPointF(0, 0), 10, 10); });
     } else {
         const double t = qDegreesToRadians(m_start - f * m_span);
         const QColor mid = scene() ? scene()->palette().color(QPalette::Mid) : QPalette().color(QPalette::Mid);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AbstractItem.h"
+#include "LayerCache.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -140,6 +141,10 @@ private:
     double m_span = 240;
     int m_labelCount = 9;
     QPixmap *m_background = nullptr;
+    // Value text (by value), needle (by angle) and hub as blitted layers.
+    LayerCache m_textLayers;
+    LayerCache m_needleLayers;
+    LayerCache m_hubLayer;
     bool m_dirty = true;
     bool m_minimumJustSet = false;
     bool m_quiet = false;

@@ -1,8 +1,17 @@
 #pragma once
 
 #include "AbstractItem.h"
+#include "LayerCache.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QPalette>
+#include <QPen>
+#include <QHash>
+#include <QVector>
 
 class QStyle;
+class QStyleOptionProgressBar;
 
 // Progress bar showing an integer tag value, drawn by the "windows" style,
 // with a text pattern of "%p" (percent), "%v" (value) and "%m" (steps).
@@ -60,4 +69,35 @@ private:
     int m_maximum = 100;
     int m_minimum = 0;
     int m_value = 50;
+
+    // What the kept layers were drawn with; any change drops them.
+    struct PaintState
+    {
+        QPen pen;
+        QBrush brush;
+        QFont font;
+        QFont metricsFont;
+        int state = -1;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        Qt::Alignment alignment;
+        bool inverted = false;
+        bool textVisible = true;
+        int minimum = 0;
+        int maximum = 0;
+        QWidget *widget = nullptr;
+        QRect rect;
+        bool operator==(const PaintState &o) const;
+    };
+    void paintLabel(QPainter *painter, const QStyleOptionProgressBar &o, const QRect &rect, QWidget *widget);
+
+    PaintState m_paintState;
+    qint64 m_basePaletteKey = 0;
+    QRgb m_textColour = 0;
+    QRgb m_windowColour = 0;
+    QPalette m_palette;
+    LayerCache m_layers;
+    // Label texts, two drawings for an etched or shadowed one.
+    LayerCache m_textLayers{2 * LayerCache::DefaultCapacity};
+    // Groove, contents and label rectangles by text.
+    QHash<QString, QVector<QRect>> m_rects;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 constexpr int MaxBits = 23648;
@@ -449,30 +451,8 @@ bool QRCodeEncoder::encodeData(int level, int version, bool autoExtend, int mask
 
     buildMatrix();
 
-    if (mask < 0) {
-        // Each mask is tried on a fresh copy of the unmasked symbol.
-        const int n = m_moduleCount;
-        std::vector<unsigned char> unmasked(size_t(n) * size_t(n));
-        for (int x = 0; x < n; ++x)
-            std::memcpy(&unmasked[size_t(x) * size_t(n)], m_modules[x], size_t(n));
-        int best = 0;
-        int bestScore = 0;
-        for (int m = 0; m < 8; ++m) {
-            if (m > 0)
-                for (int x = 0; x < n; ++x)
-                    std::memcpy(m_modules[x], &unmasked[size_t(x) * size_t(n)], size_t(n));
-            applyMask(m);
-            placeFormat(m);
-            const int score = penalty();
-            if (m == 0 || score < bestScore) {
-                best = m;
-                bestScore = score;
-            }
-        }
-        for (int x = 0; x < n; ++x)
-            std::memcpy(m_modules[x], &unmasked[size_t(x) * size_t(n)], size_t(n));
-        mask = best;
-    }
+    if (mask < 0)
+        mask = chooseMask();
     m_mask = mask;
     applyMask(mask);
     placeFormat(mask);
@@ -529,27 +509,37 @@ void QRCodeEncoder::placeFunctionPatterns()
     placeVersion();
 }
 
-void QRCodeEncoder::placeFormat(int mask)
+namespace {
+// Calls `put(x, y, dark)` for each module of the format information of
+// `level` bits and `mask` in a symbol of n modules.
+template <typename Put>
+void forEachFormatModule(int levelBits, int mask, int n, Put put)
 {
-    const int data = LevelBits[m_level] << 3 | mask;
+    const int data = levelBits << 3 | mask;
     int rem = data;
     for (int i = 0; i < 10; ++i)
         rem = (rem << 1) ^ ((rem >> 9) * 0x537);
     const int bits = (data << 10 | rem) ^ 0x5412;
     const auto bit = [bits](int i) { return (bits >> i & 1) != 0; };
-    const int n = m_moduleCount;
     for (int i = 0; i <= 5; ++i)
-        setFunction(8, i, bit(i));
-    setFunction(8, 7, bit(6));
-    setFunction(8, 8, bit(7));
-    setFunction(7, 8, bit(8));
+        put(8, i, bit(i));
+    put(8, 7, bit(6));
+    put(8, 8, bit(7));
+    put(7, 8, bit(8));
     for (int i = 9; i < 15; ++i)
-        setFunction(14 - i, 8, bit(i));
+        put(14 - i, 8, bit(i));
     for (int i = 0; i < 8; ++i)
-        setFunction(n - 1 - i, 8, bit(i));
+        put(n - 1 - i, 8, bit(i));
     for (int i = 8; i < 15; ++i)
-        setFunction(8, n - 15 + i, bit(i));
-    setFunction(8, n - 8, true);
+        put(8, n - 15 + i, bit(i));
+    put(8, n - 8, true);
+}
+} // namespace
+
+void QRCodeEncoder::placeFormat(int mask)
+{
+    forEachFormatModule(LevelBits[m_level], mask, m_moduleCount,
+                        [this](int x, int y, bool dark) { setFunction(x, y, dark); });
 }
 
 void QRCodeEncoder::placeVersion()
@@ -629,32 +619,100 @@ void QRCodeEncoder::applyMask(int mask)
 }
 
 namespace {
-// N1 and N3 of one row or column of n modules (1 dark, 0 light), from its
-// runs: the finder-like pattern is the dark-light-dark-light-dark runs
-// 1, 1, 3, 1, 1, with light (or the edge) on both sides.
-int linePenalty(const unsigned char *line, int n)
+// A line (row or column) of up to 177 modules, bit i for module i, dark 1.
+constexpr int LineWords = 3;
+using Line = std::uint64_t[LineWords];
+
+struct PackedSymbol
+{
+    int n = 0;
+    Line rows[177]; // bit x of rows[y]
+    Line columns[177]; // bit y of columns[x]
+
+    void set(int x, int y, bool dark)
+    {
+        const std::uint64_t rb = std::uint64_t(1) << (x & 63), cb = std::uint64_t(1) << (y & 63);
+        if (dark) {
+            rows[y][x >> 6] |= rb;
+            columns[x][y >> 6] |= cb;
+        } else {
+            rows[y][x >> 6] &= ~rb;
+            columns[x][y >> 6] &= ~cb;
+        }
+    }
+};
+
+// The mask patterns repeat every 12 modules both ways: bit i of
+// Pattern[m][r] is set where mask m flips the module at (i, r), 0 <= i < 192.
+struct MaskPatterns
+{
+    Line rows[8][12];    // by row residue, bits along x
+    Line columns[8][12]; // by column residue, bits along y
+    static bool flips(int m, int x, int y)
+    {
+        switch (m) {
+        case 0: return (x + y) % 2 == 0;
+        case 1: return y % 2 == 0;
+        case 2: return x % 3 == 0;
+        case 3: return (x + y) % 3 == 0;
+        case 4: return (x / 3 + y / 2) % 2 == 0;
+        case 5: return x * y % 2 + x * y % 3 == 0;
+        case 6: return (x * y % 2 + x * y % 3) % 2 == 0;
+        default: return ((x + y) % 2 + x * y % 3) % 2 == 0;
+        }
+    }
+    MaskPatterns()
+    {
+        std::memset(this, 0, sizeof *this);
+        for (int m = 0; m < 8; ++m)
+            for (int r = 0; r < 12; ++r)
+                for (int i = 0; i < 64 * LineWords; ++i) {
+                    if (flips(m, i, r))
+                        rows[m][r][i >> 6] |= std::uint64_t(1) << (i & 63);
+                    if (flips(m, r, i))
+                        columns[m][r][i >> 6] |= std::uint64_t(1) << (i & 63);
+                }
+    }
+};
+
+const MaskPatterns &maskPatterns()
+{
+    static const MaskPatterns patterns;
+    return patterns;
+}
+
+// N1 and N3 of one line from its runs: the finder-like pattern is the
+// dark-light-dark-light-dark runs 1, 1, 3, 1, 1, with light (or the edge)
+// on both sides.
+int linePenalty(const Line &line, int n)
 {
     int runs[178];
     int count = 0;
-    int run = 1;
-    for (int b = 1; b < n; ++b) {
-        if (line[b] == line[b - 1]) {
-            ++run;
-        } else {
-            runs[count++] = run;
-            run = 1;
+    int start = 0;
+    for (int k = 0; k * 64 < n; ++k) {
+        const std::uint64_t cur = line[k];
+        // Bit b of `before` is module b - 1; module 0 has no predecessor.
+        const std::uint64_t before = cur << 1 | (k ? line[k - 1] >> 63 : (cur & 1));
+        std::uint64_t change = cur ^ before;
+        const int valid = n - k * 64;
+        if (valid < 64)
+            change &= (std::uint64_t(1) << valid) - 1;
+        while (change) {
+            const int b = k * 64 + __builtin_ctzll(change);
+            runs[count++] = b - start;
+            start = b;
+            change &= change - 1;
         }
     }
-    runs[count++] = run;
+    runs[count++] = n - start;
     int score = 0;
     for (int i = 0; i < count; ++i)
         if (runs[i] >= 5)
             score += runs[i] - 2;
     // Run i is dark when its colour equals the first module's with even i.
-    const bool firstDark = line[0] != 0;
-    for (int i = 0; i + 5 <= count; ++i) {
-        const bool dark = (i % 2 == 0) == firstDark;
-        if (!dark || runs[i] != 1 || runs[i + 1] != 1 || runs[i + 2] != 3 || runs[i + 3] != 1 || runs[i + 4] != 1)
+    const bool firstDark = (line[0] & 1) != 0;
+    for (int i = firstDark ? 0 : 1; i + 5 <= count; i += 2) {
+        if (runs[i] != 1 || runs[i + 1] != 1 || runs[i + 2] != 3 || runs[i + 3] != 1 || runs[i + 4] != 1)
             continue;
         // Outside the symbol counts as light, so an edge run reaches on.
         const bool before = i == 0 || runs[i - 1] >= 4 || i - 1 == 0;
@@ -664,33 +722,99 @@ int linePenalty(const unsigned char *line, int n)
     }
     return score;
 }
+
+int packedPenalty(const PackedSymbol &s)
+{
+    const int n = s.n;
+    const int words = (n + 63) / 64;
+    int score = 0;
+    for (int a = 0; a < n; ++a)
+        score += linePenalty(s.rows[a], n) + linePenalty(s.columns[a], n);
+    // 2 x 2 blocks of one colour, by their top left module (x < n - 1).
+    int blocks = 0;
+    for (int y = 0; y + 1 < n; ++y) {
+        const Line &r0 = s.rows[y];
+        const Line &r1 = s.rows[y + 1];
+        for (int k = 0; k < words; ++k) {
+            const std::uint64_t nextBits = k + 1 < words ? (r0[k + 1] & 1) << 63 : 0;
+            const std::uint64_t next1 = k + 1 < words ? (r1[k + 1] & 1) << 63 : 0;
+            const std::uint64_t vertical = ~(r0[k] ^ r1[k]);
+            const std::uint64_t verticalRight = ~((r0[k] >> 1 | nextBits) ^ (r1[k] >> 1 | next1));
+            const std::uint64_t horizontal = ~(r0[k] ^ (r0[k] >> 1 | nextBits));
+            std::uint64_t same = vertical & verticalRight & horizontal;
+            const int valid = n - 1 - k * 64;
+            if (valid < 64)
+                same &= (std::uint64_t(1) << valid) - 1;
+            blocks += __builtin_popcountll(same);
+        }
+    }
+    score += 3 * blocks;
+    int dark = 0;
+    for (int y = 0; y < n; ++y)
+        for (int k = 0; k < words; ++k)
+            dark += __builtin_popcountll(s.rows[y][k]);
+    const int lightShare = (n * n - dark) * 100 / (n * n);
+    score += std::abs(50 - lightShare) / 5 * 10;
+    return score;
+}
+
+void pack(PackedSymbol &s, const unsigned char (&modules)[177][177], int n)
+{
+    s.n = n;
+    std::memset(s.rows, 0, sizeof(Line) * size_t(n));
+    std::memset(s.columns, 0, sizeof(Line) * size_t(n));
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y)
+            if (modules[x][y] & 1)
+                s.set(x, y, true);
+}
 } // namespace
 
 int QRCodeEncoder::penalty() const
 {
+    auto s = std::make_unique<PackedSymbol>();
+    pack(*s, m_modules, m_moduleCount);
+    return packedPenalty(*s);
+}
+
+int QRCodeEncoder::chooseMask() const
+{
+    // The unmasked symbol and its data modules, packed once; each mask is
+    // then a few word operations per line.
     const int n = m_moduleCount;
-    unsigned char rows[177 * 177];
-    int dark = 0;
-    for (int x = 0; x < n; ++x) {
-        const unsigned char *column = m_modules[x];
-        for (int y = 0; y < n; ++y) {
-            rows[y * n + x] = column[y];
-            dark += column[y];
-        }
-    }
-    int score = 0;
+    const int words = (n + 63) / 64;
+    auto base = std::make_unique<PackedSymbol>();
+    auto data = std::make_unique<PackedSymbol>();
+    auto masked = std::make_unique<PackedSymbol>();
+    pack(*base, m_modules, n);
+    pack(*data, m_function, n);
     for (int a = 0; a < n; ++a)
-        score += linePenalty(rows + a * n, n) + linePenalty(m_modules[a], n);
-    for (int y = 0; y + 1 < n; ++y) {
-        const unsigned char *r0 = rows + y * n;
-        const unsigned char *r1 = r0 + n;
-        for (int x = 0; x + 1 < n; ++x) {
-            const unsigned char v = r0[x];
-            if (r0[x + 1] == v && r1[x] == v && r1[x + 1] == v)
-                score += 3;
+        for (int k = 0; k < words; ++k) {
+            const int valid = n - k * 64;
+            const std::uint64_t inside = valid < 64 ? (std::uint64_t(1) << valid) - 1 : ~std::uint64_t(0);
+            data->rows[a][k] = ~data->rows[a][k] & inside;
+            data->columns[a][k] = ~data->columns[a][k] & inside;
+        }
+    const MaskPatterns &patterns = maskPatterns();
+    masked->n = n;
+    int best = 0;
+    int bestScore = 0;
+    for (int m = 0; m < 8; ++m) {
+        for (int a = 0; a < n; ++a) {
+            const Line &rowPattern = patterns.rows[m][a % 12];
+            const Line &columnPattern = patterns.columns[m][a % 12];
+            for (int k = 0; k < words; ++k) {
+                masked->rows[a][k] = base->rows[a][k] ^ (rowPattern[k] & data->rows[a][k]);
+                masked->columns[a][k] = base->columns[a][k] ^ (columnPattern[k] & data->columns[a][k]);
+            }
+        }
+        forEachFormatModule(LevelBits[m_level], m, n,
+                            [&masked](int x, int y, bool dark) { masked->set(x, y, dark); });
+        const int score = packedPenalty(*masked);
+        if (m == 0 || score < bestScore) {
+            best = m;
+            bestScore = score;
         }
     }
-    const int lightShare = (n * n - dark) * 100 / (n * n);
-    score += std::abs(50 - lightShare) / 5 * 10;
-    return score;
+    return best;
 }

@@ -57,6 +57,8 @@ private:
     void placeVersion();
     void setFunction(int x, int y, bool dark);
     void applyMask(int mask);
+    // The mask of the lowest penalty, the first of equal ones.
+    int chooseMask() const;
 
     int m_level = 0;
     int m_version = 0;

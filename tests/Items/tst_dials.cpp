@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtMath>
+#include <QPicture>
 #include <QtTest>
 
 // The gauge and the meter: scale labels, the values they keep, where the
@@ -19,6 +20,8 @@ private slots:
     void init();
     void cleanup();
     void gaugeFaceFollowsPenAndBrush();
+    void gaugeRepaintEqualsFresh_data();
+    void gaugeRepaintEqualsFresh();
     void gaugeLabels_data();
     void gaugeLabels();
     void gaugeValues();
@@ -111,6 +114,76 @@ void TestDials::gaugeFaceFollowsPenAndBrush()
         QCOMPARE(after, render(&fresh, QSize(205, 205)));
         QVERIFY2(style == 1 || style == 3 || after != before, qPrintable(QString::number(style)));
     }
+}
+
+void TestDials::gaugeRepaintEqualsFresh_data()
+{
+    // A change made after a first paint (value text, needle and hub layers
+    // kept), against a gauge that had it from the start.
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("change");
+    for (int style : {0, 1, 2, 3})
+        for (const char *change : {"value", "same value again", "pen", "valueFont", "resize", "styleType", "range",
+                                   "shifted painter"})
+            QTest::addRow("style %d, %s", style, change) << style << QString::fromLatin1(change);
+}
+
+void TestDials::gaugeRepaintEqualsFresh()
+{
+    QFETCH(int, style);
+    QFETCH(QString, change);
+    const auto setUp = [&](Gauge &g, bool changed) {
+        g.setProperty("styleType", changed && change == QLatin1String("styleType") ? (style + 2) % 4 : style);
+        g.setGeometry(QRectF(0, 0, changed && change == QLatin1String("resize") ? 173 : 205, 205));
+        if (changed && change == QLatin1String("pen"))
+            g.setProperty("pen", QPen(QColor(200, 30, 30), 2));
+        if (changed && change == QLatin1String("valueFont"))
+            g.setProperty("valueFont", QFont(QStringLiteral("DejaVu Sans"), 20));
+        if (changed && change == QLatin1String("range"))
+            g.setProperty("maxValue", 200.0);
+        g.slot_tagValueChanged(changed && change != QLatin1String("same value again") ? 123.5 : 40.0, 0);
+    };
+    // Painted over a pattern, at whole and half-pixel offsets.
+    const auto paint = [&](Gauge &g, QImage &img) {
+        QPainter p(&img);
+        if (change == QLatin1String("shifted painter"))
+            p.translate(0.5, 0.25);
+        g.paint(&p, nullptr, nullptr);
+    };
+    QImage pattern(210, 210, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, qRgba(x, y, (x * y) & 255, 255));
+    Gauge reused;
+    setUp(reused, false);
+    QImage first = pattern;
+    paint(reused, first);
+    // Twice, so that the second paint comes from the kept layers.
+    setUp(reused, true);
+    QImage again = pattern;
+    paint(reused, again);
+    again = pattern;
+    paint(reused, again);
+    Gauge fresh;
+    setUp(fresh, true);
+    QImage expected = pattern;
+    paint(fresh, expected);
+    QCOMPARE(again, expected);
+    // The layers equal the shapes drawn in place: a recorded picture takes
+    // no blits, and replays its commands onto the image.
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        fresh.paint(&p, nullptr, nullptr);
+    }
+    QImage direct = pattern;
+    {
+        QPainter p(&direct);
+        if (change == QLatin1String("shifted painter"))
+            p.translate(0.5, 0.25);
+        picture.play(&p);
+    }
+    QCOMPARE(direct, expected);
 }
 
 void TestDials::gaugeLabels()

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QStyleOptionProgressBar>
+#include <QWidget>
 #include <QtTest>
 
 // The progress bar: tag values as integers, its text patterns and what
@@ -21,6 +23,8 @@ private slots:
     void text();
     void inactiveSceneIgnored();
     void paintsProgress();
+    void paintsAsTheStyle_data();
+    void paintsAsTheStyle();
 };
 
 void TestProgressBar::initTestCase()
@@ -121,6 +125,92 @@ void TestProgressBar::paintsProgress()
         if (img.pixelColor(x, 15) == chunk)
             edge = x;
     QVERIFY2(qAbs(edge - 84) <= 4, qPrintable(QString::number(edge)));
+}
+
+void TestProgressBar::paintsAsTheStyle_data()
+{
+    // Every value of a range, painted by one item after value changes (its
+    // kept layers reused), against the style drawing the whole bar at once.
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QPoint>("range");
+    for (bool enabled : {false, true})
+        for (bool inverted : {false, true}) {
+            const char *e = enabled ? "enabled" : "disabled";
+            const char *i = inverted ? "inverted" : "plain";
+            QTest::addRow("left %s %s", e, i) << 1 << int(Qt::AlignLeft) << inverted << "%p%" << QSize(230, 28)
+                                              << enabled << QPoint(0, 100);
+            QTest::addRow("centre %s %s", e, i) << 1 << int(Qt::AlignCenter) << inverted << "%p%" << QSize(230, 28)
+                                                << enabled << QPoint(0, 100);
+            QTest::addRow("right narrow %s %s", e, i) << 1 << int(Qt::AlignRight) << inverted << "%v of %m"
+                                                      << QSize(61, 20) << enabled << QPoint(-20, 37);
+            QTest::addRow("vertical %s %s", e, i) << 2 << int(Qt::AlignCenter) << inverted << "%p%" << QSize(30, 120)
+                                                  << enabled << QPoint(0, 100);
+        }
+    QTest::newRow("busy") << 1 << int(Qt::AlignLeft) << false << "%p%" << QSize(120, 20) << true << QPoint(0, 0);
+    QTest::newRow("one step wider than chunks") << 1 << int(Qt::AlignCenter) << false << "%p%" << QSize(500, 16)
+                                                << true << QPoint(0, 3);
+}
+
+void TestProgressBar::paintsAsTheStyle()
+{
+    QFETCH(int, orientation);
+    QFETCH(int, alignment);
+    QFETCH(bool, inverted);
+    QFETCH(QString, format);
+    QFETCH(QSize, size);
+    QFETCH(bool, enabled);
+    QFETCH(QPoint, range);
+    QWidget viewport;
+    viewport.setEnabled(enabled);
+    ProgressBarItem item;
+    item.setProperty("orientation", orientation);
+    item.setProperty("alignment", alignment);
+    item.setProperty("invertedAppearance", inverted);
+    item.setProperty("format", format);
+    item.setRange(range.x(), range.y());
+    item.setGeometry(QRectF(QPointF(3, 2), size));
+    QImage pattern(size + QSize(6, 4), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, qRgba(x * 3 & 255, y * 9 & 255, (x * y) & 255, 255));
+    for (int v = range.x() - 2; v <= range.y() + 2; ++v) {
+        // Up and down, so that each layer is drawn once and then reused.
+        for (int value : {v, range.x() + range.y() - v}) {
+            item.setValue(value);
+            QImage ours = pattern;
+            {
+                QPainter p(&ours);
+                item.paint(&p, nullptr, &viewport);
+            }
+            QStyleOptionProgressBar o;
+            o.initFrom(&viewport);
+            o.minimum = item.minimum();
+            o.maximum = item.maximum();
+            o.progress = item.value();
+            o.textAlignment = Qt::Alignment(alignment);
+            o.textVisible = true;
+            o.text = item.text();
+            o.invertedAppearance = inverted;
+            o.orientation = Qt::Orientation(orientation);
+            if (orientation == Qt::Horizontal)
+                o.state |= QStyle::State_Horizontal;
+            o.rect = QRect(QPoint(3, 2), size);
+            o.palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(item.pen().color(), Qt::SolidPattern));
+            o.palette.setBrush(QPalette::All, QPalette::Window, QBrush(item.brush().color(), Qt::SolidPattern));
+            QImage theirs = pattern;
+            {
+                QPainter p(&theirs);
+                p.setPen(item.pen());
+                ProgressBarItem::progressBarStyle()->drawControl(QStyle::CE_ProgressBar, &o, &p, &viewport);
+            }
+            QVERIFY2(ours == theirs, qPrintable(QStringLiteral("value %1").arg(value)));
+        }
+    }
 }
 
 QTEST_MAIN(TestProgressBar)

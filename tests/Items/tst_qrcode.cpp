@@ -21,6 +21,8 @@ private slots:
     void forcedMasksSameAsPythonQrcode_data();
     void forcedMasksSameAsPythonQrcode();
     void goldenPenalties();
+    void automaticMaskScoresLowest_data();
+    void automaticMaskScoresLowest();
     void limits_data();
     void limits();
     void segments_data();
@@ -250,6 +252,44 @@ void TestQRCode::goldenPenalties()
     QCOMPARE(e->moduleCount(), 21);
     QCOMPARE(int(e->segments().size()), 1);
     QCOMPARE(e->bitCount(), 63);
+}
+
+// Sizes on both sides of the 64- and 128-module line widths.
+void TestQRCode::automaticMaskScoresLowest_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("level");
+    QByteArray mixed;
+    for (int i = 0; i < 120; ++i)
+        mixed += char(32 + (i * 37) % 95);
+    for (int v : {1, 11, 12, 27, 28, 40})
+        for (int l : {0, 3})
+            QTest::addRow("v%d %c", v, levelNames[l]) << (v == 1 ? mixed.left(6) : v < 27 ? mixed.left(10) : mixed) << v << l;
+    QTest::newRow("v40 Q digits") << QByteArray(3000, '7') << 40 << 2;
+}
+
+void TestQRCode::automaticMaskScoresLowest()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, version);
+    QFETCH(int, level);
+    QList<int> scores;
+    for (int mask = 0; mask < 8; ++mask) {
+        auto e = std::make_unique<QRCodeEncoder>();
+        QVERIFY(e->encodeData(level, version, true, mask, text));
+        QCOMPARE(e->version(), version);
+        const int expected = score(ours(*e));
+        QCOMPARE(e->penalty(), expected);
+        scores << expected;
+    }
+    auto e = std::make_unique<QRCodeEncoder>();
+    QVERIFY(e->encodeData(level, version, true, -1, text));
+    const int best = int(std::min_element(scores.begin(), scores.end()) - scores.begin());
+    QCOMPARE(e->mask(), best);
+    auto forced = std::make_unique<QRCodeEncoder>();
+    QVERIFY(forced->encodeData(level, version, true, best, text));
+    QVERIFY(ours(*e) == ours(*forced));
 }
 
 void TestQRCode::limits_data()

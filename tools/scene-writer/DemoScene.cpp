@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLineF>
+#include <QPoint>
 #include <QPen>
 #include <QRectF>
 
@@ -55,6 +56,43 @@ ProjectWriter demoScene(const QString &host, int port)
          {QStringLiteral("isDynamic"), true},
          {QStringLiteral("x2TagId"), 2}}};
     w.screens << screen;
+    return w;
+}
+
+ProjectWriter trendScene(const QString &host, int port)
+{
+    ProjectWriter w = demoScene(host, port);
+    // Two pens, one sample a second each, on a view of the last minute.
+    const char *const colours[] = {"red", "blue"};
+    for (int i = 0; i < 2; ++i) {
+        ProjectWriter::TrendRecord r;
+        r.kind = 2;
+        r.keyLow = 1;
+        r.style = 3;
+        r.lineType = 1; // solid
+        r.lineWidth = 2;
+        r.pointCount = 600;
+        r.color = QString::fromLatin1(colours[i]);
+        for (int &source : r.sources)
+            source = -1;
+        r.sources[0] = i + 1;
+        r.sources[1] = 1;
+        w.trends << r;
+    }
+    ProjectWriter::Screen &screen = w.screens.first();
+    screen.objects.erase(screen.objects.begin() + 1, screen.objects.end());
+    screen.objects << ProjectWriter::ScreenObject{
+        QStringLiteral("TrendView"),
+        {{QStringLiteral("id"), 1},
+         {QStringLiteral("geometry"), QRectF(10, 10, 780, 460)},
+         {QStringLiteral("showTable"), true},
+         {QStringLiteral("tableRowCount"), 2},
+         {QStringLiteral("showRuler"), true},
+         {QStringLiteral("timeInterval"), 60},
+         {QStringLiteral("leftYMin"), 0.0},
+         {QStringLiteral("leftYMax"), 1000.0},
+         {QStringLiteral("trendInfomation"), QStringLiteral("Level,register0;Flow,register1")},
+         {QStringLiteral("trendId"), QPoint(1, 0)}}};
     return w;
 }
 

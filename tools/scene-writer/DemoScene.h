@@ -7,5 +7,8 @@
 // The demo scene: one screen with a number field on holding register 0 of
 // a Modbus TCP slave and a line whose end follows register 1.
 ProjectWriter demoScene(const QString &host, int port);
+// The same connection and tags on a screen with a trend view of both
+// registers, sampled once a second.
+ProjectWriter trendScene(const QString &host, int port);
 // Writes the scene folder (runtime.rcc, runtime.ini, runtime.db) into `dir`.
 bool writeDemoScene(const QString &dir, const QString &host, int port, QString *error = nullptr);

@@ -18,6 +18,7 @@ int main(int argc, char **argv)
                    QStringLiteral("127.0.0.1")});
     cli.addOption({QStringLiteral("port"), QStringLiteral("Modbus TCP slave port."), QStringLiteral("port"),
                    QStringLiteral("1502")});
+    cli.addOption({QStringLiteral("trends"), QStringLiteral("Write the trend view scene instead.")});
     cli.process(app);
     QTextStream err(stderr);
     if (!cli.isSet(QStringLiteral("out"))) {
@@ -33,7 +34,11 @@ int main(int argc, char **argv)
     const QString out = cli.value(QStringLiteral("out"));
     QDir().mkpath(out);
     QString error;
-    if (!writeDemoScene(QDir(out).absolutePath(), cli.value(QStringLiteral("host")), port, &error)) {
+    const QString host = cli.value(QStringLiteral("host"));
+    const bool written = cli.isSet(QStringLiteral("trends"))
+        ? trendScene(host, port).write(QDir(out).absolutePath(), &error)
+        : writeDemoScene(QDir(out).absolutePath(), host, port, &error);
+    if (!written) {
         err << "cannot write the scene: " << error << "\n";
         return 1;
     }

@@ -32,7 +32,7 @@ bool RealtimeCycleTrend::sample(int tick, QList<int> *changedKeys)
     if (tick % effectiveCycle(sampleCycle) != 0)
         return false;
     if (!running || mergePending)
-        lastSampleTime = sampleTime();
+        lastSampleValid = sampleMSecs(&lastSampleMSecs);
     const double v = readSample(valueTag);
     if (!merged) {
         merge();
@@ -58,8 +58,9 @@ bool RealtimeCycleTrend::alignToWindow(const QString &windowEnd, double *step)
     const QDateTime end = QDateTime::fromString(windowEnd, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const int cyc = effectiveCycle(sampleCycle);
     *step = cyc * m_xStep;
-    if (end.isValid() && lastSampleTime.isValid() && end.toSecsSinceEpoch() < lastSampleTime.toSecsSinceEpoch()) {
-        const qint64 skip = (lastSampleTime.toSecsSinceEpoch() - end.toSecsSinceEpoch()) / cyc;
+    const qint64 lastSecs = lastSampleMSecs / 1000;
+    if (end.isValid() && lastSampleValid && end.toSecsSinceEpoch() < lastSecs) {
+        const qint64 skip = (lastSecs - end.toSecsSinceEpoch()) / cyc;
         skipCount = int(qMin<qint64>(skip, 2147483647));
         if (skipCount >= samples.size())
             return false;

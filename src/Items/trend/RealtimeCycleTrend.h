@@ -21,7 +21,11 @@ public:
     const QList<double> &sampleList() const { return samples; }
     const QList<double> &heldList() const { return heldSamples; }
     int skipped() const { return skipCount; }
-    void setLastSampleTime(const QDateTime &t) { lastSampleTime = t; }
+    void setLastSampleTime(const QDateTime &t)
+    {
+        lastSampleValid = t.isValid();
+        lastSampleMSecs = lastSampleValid ? t.toMSecsSinceEpoch() : 0;
+    }
 
 protected:
     void drawSamples(QPainter *painter, bool fillFromEnd, double step);
@@ -32,7 +36,10 @@ protected:
     QList<double> heldSamples;
     int valueTag = -1;
     int sampleCycle = 0;
-    QDateTime lastSampleTime;
+    // When the newest sample was taken, kept as a number: read on each
+    // sample, used only when a window is drawn.
+    qint64 lastSampleMSecs = 0;
+    bool lastSampleValid = false;
     int skipCount = 0;
     double drawnStep = 0.0;
 };

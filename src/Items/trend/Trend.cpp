@@ -22,6 +22,17 @@ QDateTime Trend::sampleTime()
     return g_clock == systemClock ? QDateTime::currentDateTimeUtc() : g_clock();
 }
 
+bool Trend::sampleMSecs(qint64 *msecs)
+{
+    if (g_clock == systemClock) {
+        *msecs = QDateTime::currentMSecsSinceEpoch();
+        return true;
+    }
+    const QDateTime t = g_clock();
+    *msecs = t.isValid() ? t.toMSecsSinceEpoch() : 0;
+    return t.isValid();
+}
+
 QDateTime Trend::now()
 {
     return g_clock();
@@ -264,7 +275,7 @@ void Trend::drawSolidLine(QPainter *painter, const QVector<double> &xs, const QV
 
 void Trend::markKey(QList<int> *changedKeys, int key)
 {
-    if (changedKeys && !changedKeys->contains(key))
+    if (changedKeys && (changedKeys->isEmpty() || changedKeys->last() != key))
         changedKeys->append(key);
 }
 

@@ -55,6 +55,9 @@ public:
     // system time in UTC, which is cheap to read on every tick (local time
     // reads the zone data each time). Only compared in seconds since epoch.
     static QDateTime sampleTime();
+    // The same as milliseconds since the epoch, without making a QDateTime
+    // on the system clock; false for an invalid time.
+    static bool sampleMSecs(qint64 *msecs);
     // Held while a trigger word is handled.
     static QMutex *mutex();
 
@@ -89,6 +92,8 @@ protected:
                     double step, int style);
     // Kinds 4 to 6: always a solid polyline of lineWidth.
     void drawSolidLine(QPainter *painter, const QVector<double> &xs, const QVector<double> &values, int base);
+    // Adds the key unless it is the one added last: the pens of one view
+    // follow each other, and a view told twice repaints once all the same.
     static void markKey(QList<int> *changedKeys, int key);
     static double readSample(int tagId);
     // Sets or clears bit triggerBit (mod 32) of the control tag's value.

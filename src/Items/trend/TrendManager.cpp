@@ -166,6 +166,8 @@ void TrendManager::slot_update()
 
 void TrendManager::repaint(const QList<int> &keys)
 {
+    if (views.isEmpty())
+        return;
     for (int key : keys) {
         QGraphicsItem *item = views.value(key, nullptr);
         if (item)
