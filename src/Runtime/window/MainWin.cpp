@@ -221,6 +221,11 @@ void MainWin::resetPrompts()
     prompts() = defaultPrompts();
 }
 
+const MainWin::Prompts &MainWin::currentPrompts()
+{
+    return prompts();
+}
+
 bool MainWin::isSystemFunction(const QString &name)
 {
     // Only these window slots are reachable from project data; the rest
@@ -230,6 +235,18 @@ bool MainWin::isSystemFunction(const QString &name)
         QStringLiteral("ActivatePreviousScreen"), QStringLiteral("SetFocusObject"),
         QStringLiteral("ShowPopup"), QStringLiteral("HidePopup"), QStringLiteral("HideAllPopups"),
         QStringLiteral("SetLanguage"), QStringLiteral("SetDefaultLanguage"), QStringLiteral("execScript"),
+        // Scripts, device connections and device settings.
+        QStringLiteral("setInterval"), QStringLiteral("setTimeout"), QStringLiteral("clearInterval"),
+        QStringLiteral("clearTimeout"), QStringLiteral("smartTags"), QStringLiteral("getTagValue"),
+        QStringLiteral("setRealTime2PLC"), QStringLiteral("ReadMultiTagValue"), QStringLiteral("getScreenNumber"),
+        QStringLiteral("JS_ScreenNumVal"), QStringLiteral("JS_ShowPopup"), QStringLiteral("JS_HidePopup"),
+        QStringLiteral("JS_ActivateScreen"), QStringLiteral("JS_ActivateScreenByNumber"),
+        QStringLiteral("JS_ActivatePreviousScreen"), QStringLiteral("JS_LoadDataRecord"),
+        QStringLiteral("JS_SaveDataRecord"), QStringLiteral("JS_SetRecipeTags"), QStringLiteral("JS_SetDataRecordToPLC"),
+        QStringLiteral("JS_ShowLogonDialog"), QStringLiteral("GetDeviceName"), QStringLiteral("GetDeviceIP"),
+        QStringLiteral("GetDeviceState"), QStringLiteral("IsPLCDeviceConnected"), QStringLiteral("OpenReflowCurve"),
+        QStringLiteral("SaveReflowCurve"), QStringLiteral("IsScreensaverEnabled"), QStringLiteral("ScreensaverInterval"),
+        QStringLiteral("SetScreensaver"), QStringLiteral("CheckUSB"),
     };
     return functions.contains(name);
 }
@@ -1398,7 +1415,7 @@ bool MainWin::eventFilter(QObject *watched, QEvent *event)
 void MainWin::ActivateScreenByNumber(const QString &tagIdText)
 {
     bool ok = false;
-    const int n = getTagValue(tagIdText.toInt()).toInt(&ok);
+    const int n = ::getTagValue(tagIdText.toInt()).toInt(&ok);
     if (ok && screenNumbers.contains(n))
         ActivateScreen(QString::number(n), true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QFont>
 #include <QFrame>
 #include <QHash>
@@ -21,6 +22,8 @@ class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsView;
 class QScriptEngine;
+class QTimerEvent;
+class RunningScene;
 class QTranslator;
 class ScreenScene;
 class ScreenDialog;
@@ -47,6 +50,7 @@ public:
     };
     static void setPrompts(const Prompts &prompts);
     static void resetPrompts();
+    static const Prompts &currentPrompts();
 
     // Whether `name` is a system function bindings may reach.
     static bool isSystemFunction(const QString &name);
@@ -136,6 +140,78 @@ private slots:
     void slot_logOff();
     void slot_readRecipeFromPLC(int recipe, int record, bool overwrite);
     void slot_writeRecipeToPLC(int recipe, int record);
+
+    // Scripts: the runner, script timers and the queries meant for scripts.
+public slots:
+    void execScript(const QString &text);
+    int setInterval(const QScriptValue &expression, int delay);
+    int setTimeout(const QScriptValue &expression, int delay);
+    void clearInterval(int timerId);
+    void clearTimeout(int timerId);
+    QScriptValue smartTags(int tagId);
+    QScriptValue getTagValue(const QScriptValue &tagId);
+    void setRealTime2PLC(int tagId);
+    void ReadMultiTagValue(const QScriptValue &value);
+    QScriptValue getScreenNumber();
+    QScriptValue JS_ScreenNumVal(const QString &text);
+    void JS_ShowPopup(int screenId, int x, int y);
+    void JS_HidePopup(int screenId);
+    void JS_ActivateScreen(const QString &number);
+    void JS_ActivateScreenByNumber(int screenId);
+    void JS_ActivatePreviousScreen();
+    void JS_LoadDataRecord(const QString &text);
+    void JS_SaveDataRecord(const QString &text);
+    void JS_SetRecipeTags(const QString &text);
+    void JS_SetDataRecordToPLC(const QString &text);
+    void JS_ShowLogonDialog();
+    // Device connections of the running scene.
+    QString GetDeviceName(int COMNum);
+    QString GetDeviceIP(int COMNum);
+    int GetDeviceState(int COMNum);
+    bool IsPLCDeviceConnected(const QString &name);
+    bool IsPLCDeviceConnected(int cid);
+    // Reflow curve files, screensaver settings, USB stick.
+    void OpenReflowCurve(const QString &itemId);
+    void SaveReflowCurve(const QString &itemId);
+    bool IsScreensaverEnabled();
+    void IsScreensaverEnabled(const QString &args);
+    double ScreensaverInterval();
+    void ScreensaverInterval(const QString &args);
+    void SetScreensaver(const QString &args);
+    bool CheckUSB();
+
+signals:
+    void ScriptRunEndSignal(QString ScriptName, QScriptValue result);
+
+public:
+    // The clock the script functions read; tests set their own.
+    static void setClock(std::function<QDateTime()> clock);
+    // File dialogs the reflow functions open; tests answer them.
+    struct FilePrompts
+    {
+        std::function<QString(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)>
+            openFile;
+        std::function<QString(QWidget *parent, const QString &caption, const QString &path, const QString &filter)>
+            saveFile;
+    };
+    static void setFilePrompts(const FilePrompts &prompts);
+    static void resetFilePrompts();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    QString connectIniPath() const;
+    void runTimerExpression(const QScriptValue &expression);
+    void reportScriptException(const QString &program);
+    QString scriptOwner() const;
+    QMap<QString, QString> scriptTexts;
+    QString commonScriptText;
+    QMap<int, QScriptValue> intervalScripts;
+    QMap<int, QScriptValue> timeoutScripts;
+    QMap<int, QString> intervalOwners;
+    QMap<int, QString> timeoutOwners;
+    RunningScene *scenePage = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
