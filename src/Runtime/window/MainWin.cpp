@@ -247,6 +247,10 @@ bool MainWin::isSystemFunction(const QString &name)
         QStringLiteral("GetDeviceState"), QStringLiteral("IsPLCDeviceConnected"), QStringLiteral("OpenReflowCurve"),
         QStringLiteral("SaveReflowCurve"), QStringLiteral("IsScreensaverEnabled"), QStringLiteral("ScreensaverInterval"),
         QStringLiteral("SetScreensaver"), QStringLiteral("CheckUSB"),
+        QStringLiteral("ClearAlarmBuffer"), QStringLiteral("LogTag"), QStringLiteral("OpenAllLogs"),
+        QStringLiteral("CloseAllLogs"), QStringLiteral("StartLogging"), QStringLiteral("StopLogging"),
+        QStringLiteral("ClearLog"), QStringLiteral("GetLogTagAverage"), QStringLiteral("QueryHistoryLog"),
+        QStringLiteral("ExportDataLogFile"), QStringLiteral("ExportAlarmLogFile"),
     };
     return functions.contains(name);
 }

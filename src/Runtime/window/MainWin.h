@@ -180,6 +180,19 @@ public slots:
     void SetScreensaver(const QString &args);
     bool CheckUSB();
 
+    // Data and alarm logs, their export to CSV.
+    void ClearAlarmBuffer();
+    void LogTag(const QString &tagId);
+    void OpenAllLogs();
+    void CloseAllLogs();
+    void StartLogging(const QString &args);
+    void StopLogging(const QString &args);
+    void ClearLog(const QString &args);
+    void GetLogTagAverage(const QString &args);
+    void QueryHistoryLog(const QString &args);
+    void ExportDataLogFile();
+    void ExportAlarmLogFile();
+
 signals:
     void ScriptRunEndSignal(QString ScriptName, QScriptValue result);
 
