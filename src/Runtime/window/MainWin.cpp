@@ -251,6 +251,12 @@ bool MainWin::isSystemFunction(const QString &name)
         QStringLiteral("CloseAllLogs"), QStringLiteral("StartLogging"), QStringLiteral("StopLogging"),
         QStringLiteral("ClearLog"), QStringLiteral("GetLogTagAverage"), QStringLiteral("QueryHistoryLog"),
         QStringLiteral("ExportDataLogFile"), QStringLiteral("ExportAlarmLogFile"),
+        QStringLiteral("SetValue"), QStringLiteral("IncreaseValue"), QStringLiteral("DecreaseValue"),
+        QStringLiteral("LinearScaling"), QStringLiteral("InverseLinearScaling"), QStringLiteral("IncreaseDateTime"),
+        QStringLiteral("DecreaseDateTime"), QStringLiteral("PrintDateTime"), QStringLiteral("PrintTagValue"),
+        QStringLiteral("SetBit"), QStringLiteral("ResetBit"), QStringLiteral("InvertBit"),
+        QStringLiteral("SetBitInTag"), QStringLiteral("ResetBitInTag"), QStringLiteral("InvertBitInTag"),
+        QStringLiteral("GetValue"), QStringLiteral("FinishInput"), QStringLiteral("ClearInput"),
     };
     return functions.contains(name);
 }

@@ -193,12 +193,44 @@ public slots:
     void ExportDataLogFile();
     void ExportAlarmLogFile();
 
+    // Tag values: set, step, scale, print, bits, date-times, the input field.
+    void SetValue(const QString &args);
+    void SetValue(int tagId, const QScriptValue &txt);
+    void IncreaseValue(const QString &args);
+    void IncreaseValue(int tagId, const QScriptValue &txt);
+    void DecreaseValue(const QString &args);
+    void DecreaseValue(int tagId, const QScriptValue &txt);
+    void LinearScaling(const QString &args);
+    void LinearScaling(int tagYId, const QScriptValue &a, int tagXId, const QScriptValue &b);
+    void InverseLinearScaling(const QString &args);
+    void InverseLinearScaling(int tagXId, int tagYId, const QScriptValue &a, const QScriptValue &b);
+    void IncreaseDateTime(const QString &args);
+    void DecreaseDateTime(const QString &args);
+    void PrintDateTime(const QString &args);
+    void PrintTagValue(const QString &args);
+    void SetBit(const QString &tagId);
+    void SetBit(int tagId);
+    void ResetBit(const QString &tagId);
+    void ResetBit(int tagId);
+    void InvertBit(const QString &tagId);
+    void InvertBit(int tagId);
+    void SetBitInTag(const QString &args);
+    void SetBitInTag(int tagId, int bit);
+    void ResetBitInTag(const QString &args);
+    void ResetBitInTag(int tagId, int bit);
+    void InvertBitInTag(const QString &args);
+    void InvertBitInTag(int tagId, int bit);
+    QScriptValue GetValue(int tagId);
+    void FinishInput(const QString &tagId);
+    void ClearInput(const QString &tagId);
+
 signals:
     void ScriptRunEndSignal(QString ScriptName, QScriptValue result);
 
 public:
     // The clock the script functions read; tests set their own.
     static void setClock(std::function<QDateTime()> clock);
+    static QDateTime currentDateTime();
     // File dialogs the reflow functions open; tests answer them.
     struct FilePrompts
     {
@@ -216,6 +248,8 @@ protected:
 private:
     QString connectIniPath() const;
     void runTimerExpression(const QScriptValue &expression);
+    void stepValue(int tagId, bool increase, bool amountOk, double amount);
+    void stepDateTime(const QString &args, bool increase);
     void reportScriptException(const QString &program);
     QString scriptOwner() const;
     QMap<QString, QString> scriptTexts;

@@ -161,6 +161,11 @@ void MainWin::setClock(std::function<QDateTime()> c)
     scriptClock() = c ? std::move(c) : [] { return QDateTime::currentDateTime(); };
 }
 
+QDateTime MainWin::currentDateTime()
+{
+    return scriptClock()();
+}
+
 void MainWin::setFilePrompts(const FilePrompts &p)
 {
     filePrompts() = p;
