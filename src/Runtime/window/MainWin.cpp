@@ -257,6 +257,9 @@ bool MainWin::isSystemFunction(const QString &name)
         QStringLiteral("SetBit"), QStringLiteral("ResetBit"), QStringLiteral("InvertBit"),
         QStringLiteral("SetBitInTag"), QStringLiteral("ResetBitInTag"), QStringLiteral("InvertBitInTag"),
         QStringLiteral("GetValue"), QStringLiteral("FinishInput"), QStringLiteral("ClearInput"),
+        QStringLiteral("SetCoordinatePosTagValue"), QStringLiteral("SetCoordinatePos"),
+        QStringLiteral("SetWholeCurveThickness"), QStringLiteral("SmoothWholeCurve"), QStringLiteral("SetBorderValue"),
+        QStringLiteral("db"), QStringLiteral("ddb"), QStringLiteral("pbgx"), QStringLiteral("bend"),
     };
     return functions.contains(name);
 }

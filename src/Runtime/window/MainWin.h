@@ -224,6 +224,17 @@ public slots:
     void FinishInput(const QString &tagId);
     void ClearInput(const QString &tagId);
 
+    // Setting-curve values and sheet-bending calculations.
+    void SetCoordinatePosTagValue(const QString &args);
+    void SetCoordinatePos(const QString &args);
+    void SetWholeCurveThickness(const QString &args);
+    void SmoothWholeCurve(const QString &args);
+    void SetBorderValue(const QString &args);
+    double db(double Vd, double ad, double rd, double hd, double ap, double rp, double hp, double t, double ab);
+    double ddb(double Vd, double ad, double rd, double ap, double rp, double t, double ab, double aa, double ddb);
+    double pbgx(double Vd, double ad, double rd, double ap, double rp, double t, double ab, double pbg);
+    int bend(int mode, int tagId);
+
 signals:
     void ScriptRunEndSignal(QString ScriptName, QScriptValue result);
 

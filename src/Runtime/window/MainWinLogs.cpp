@@ -3,7 +3,7 @@
 #include "MainWin.h"
 
 #include "AlarmAdmin.h"
-#include "GraphicsProxyWidget.h"
+#include "ItemTargets.h"
 #include "LogCsvExport.h"
 #include "TagApi.h"
 
@@ -19,29 +19,6 @@
     qDebug().noquote() << QStringLiteral("%1\t%2 %3").arg(QStringLiteral("3.9.1"), QStringLiteral(__FILE__)).arg(__LINE__)
 
 namespace {
-
-QObject *itemObject(QGraphicsItem *item)
-{
-    if (!item)
-        return nullptr;
-    if (auto *proxy = dynamic_cast<QGraphicsProxyWidget *>(item))
-        return proxy->widget();
-    return item->toGraphicsObject();
-}
-
-QObject *chartOf(QObject *view, const char *chartClass)
-{
-    if (!view)
-        return nullptr;
-    if (QObject *o = view->property("chart").value<QObject *>())
-        return o->inherits(chartClass) ? o : nullptr;
-    const QList<QObject *> children = view->findChildren<QObject *>();
-    for (QObject *c : children) {
-        if (c->inherits(chartClass))
-            return c;
-    }
-    return nullptr;
-}
 
 // "Data log" selects data logs, any other text alarm logs.
 bool splitLogArgs(const QString &args, bool *data, int *number)
@@ -197,7 +174,7 @@ void MainWin::QueryHistoryLog(const QString &args)
     const QStringList parts = args.split(QLatin1Char(','));
     if (parts.size() < 3)
         return;
-    QObject *view = itemObject(items.value(parts.at(0).toInt()));
+    QObject *view = ItemTargets::object(items.value(parts.at(0).toInt()));
     if (!view || !view->inherits("LogTrendView"))
         return;
     const QDateTime first = referencedDateTime(parts.at(1));
@@ -205,7 +182,7 @@ void MainWin::QueryHistoryLog(const QString &args)
     if (!first.isValid() || !second.isValid())
         return;
     const int span = int(qAbs(first.secsTo(second)));
-    if (QObject *chart = chartOf(view, "LogChart"))
+    if (QObject *chart = ItemTargets::chart(view, "LogChart"))
         QMetaObject::invokeMethod(chart, "queryHistoryLog", Qt::DirectConnection, Q_ARG(QDateTime, second),
                                   Q_ARG(int, span));
 }

@@ -4,7 +4,7 @@
 #include "MainWin.h"
 
 #include "ConnectFileGuard.h"
-#include "GraphicsProxyWidget.h"
+#include "ItemTargets.h"
 #include "HMIService.h"
 #include "RunningScene.h"
 #include "RuntimeGlobals.h"
@@ -111,32 +111,6 @@ QString scriptLiteral(const QVariant &value)
     default:
         return stringLiteral(value.toString());
     }
-}
-
-// The object of a screen item: the item itself, or the widget its proxy holds.
-QObject *itemObject(QGraphicsItem *item)
-{
-    if (!item)
-        return nullptr;
-    if (auto *proxy = dynamic_cast<QGraphicsProxyWidget *>(item))
-        return proxy->widget();
-    return item->toGraphicsObject();
-}
-
-// The plotting area of a view: a child of that class.
-QObject *chartOf(QObject *view, const char *chartClass)
-{
-    if (!view)
-        return nullptr;
-    const QVariant property = view->property("chart");
-    if (QObject *o = property.value<QObject *>())
-        return o->inherits(chartClass) ? o : nullptr;
-    const QList<QObject *> children = view->findChildren<QObject *>();
-    for (QObject *c : children) {
-        if (c->inherits(chartClass))
-            return c;
-    }
-    return nullptr;
 }
 
 // The desktop settings' data location, home + "/Documents" by default.
@@ -512,7 +486,7 @@ bool MainWin::IsPLCDeviceConnected(int cid)
 
 void MainWin::OpenReflowCurve(const QString &itemId)
 {
-    QObject *view = itemObject(items.value(itemId.toInt()));
+    QObject *view = ItemTargets::object(items.value(itemId.toInt()));
     if (!view || !view->inherits("ReflowRealtimeTrendView"))
         return;
     const QString folder = dataLocation(this) + QStringLiteral("/PcbCurve");
@@ -521,7 +495,7 @@ void MainWin::OpenReflowCurve(const QString &itemId)
     if (file.isEmpty())
         return;
     int result = 0;
-    if (QObject *chart = chartOf(view, "ReflowChart"))
+    if (QObject *chart = ItemTargets::chart(view, "ReflowChart"))
         QMetaObject::invokeMethod(chart, "readWriteCurveFile", Qt::DirectConnection, Q_RETURN_ARG(int, result),
                                   Q_ARG(QString, file), Q_ARG(int, 1));
     if (result == -1)
@@ -534,7 +508,7 @@ void MainWin::OpenReflowCurve(const QString &itemId)
 
 void MainWin::SaveReflowCurve(const QString &itemId)
 {
-    QObject *view = itemObject(items.value(itemId.toInt()));
+    QObject *view = ItemTargets::object(items.value(itemId.toInt()));
     if (!view || !view->inherits("ReflowRealtimeTrendView"))
         return;
     const QString suffix = QStringLiteral("slr");
@@ -545,7 +519,7 @@ void MainWin::SaveReflowCurve(const QString &itemId)
     if (file.isEmpty())
         return;
     int result = -1;
-    if (QObject *chart = chartOf(view, "ReflowChart"))
+    if (QObject *chart = ItemTargets::chart(view, "ReflowChart"))
         QMetaObject::invokeMethod(chart, "readWriteCurveFile", Qt::DirectConnection, Q_RETURN_ARG(int, result),
                                   Q_ARG(QString, file), Q_ARG(int, 0));
     if (result != 0)
