@@ -11,7 +11,10 @@ QObject *ItemTargets::object(QGraphicsItem *item)
         return nullptr;
     if (auto *proxy = dynamic_cast<QGraphicsProxyWidget *>(item))
         return proxy->widget();
-    return item->toGraphicsObject();
+    if (QGraphicsObject *o = item->toGraphicsObject())
+        return o;
+    // Groups are QObjects beside their item, not graphics objects.
+    return dynamic_cast<QObject *>(item);
 }
 
 QObject *ItemTargets::ofClass(QGraphicsItem *item, const char *className)

@@ -260,6 +260,17 @@ bool MainWin::isSystemFunction(const QString &name)
         QStringLiteral("SetCoordinatePosTagValue"), QStringLiteral("SetCoordinatePos"),
         QStringLiteral("SetWholeCurveThickness"), QStringLiteral("SmoothWholeCurve"), QStringLiteral("SetBorderValue"),
         QStringLiteral("db"), QStringLiteral("ddb"), QStringLiteral("pbgx"), QStringLiteral("bend"),
+        QStringLiteral("LoadDataRecord"), QStringLiteral("SaveDataRecord"), QStringLiteral("DeleteDataRecord"),
+        QStringLiteral("GetDataRecordFromPLC"), QStringLiteral("SetDataRecordToPLC"),
+        QStringLiteral("GetDataRecordTagsFromPLC"), QStringLiteral("SetDataRecordTagsToPLC"),
+        QStringLiteral("GetDataRecordName"), QStringLiteral("SetRecipeTags"), QStringLiteral("ExportDataRecords"),
+        QStringLiteral("ImportDataRecords"), QStringLiteral("Logon"), QStringLiteral("Logoff"),
+        QStringLiteral("ShowLogonDialog"), QStringLiteral("GetUserNameww"), QStringLiteral("GetPassword"),
+        QStringLiteral("GetGroupNumber"), QStringLiteral("RemoveUser"), QStringLiteral("SetPassword"),
+        QStringLiteral("slot_reboot"), QStringLiteral("Reboot"), QStringLiteral("StayOnTop"),
+        QStringLiteral("ShowAlarmWindow"), QStringLiteral("SymbolicIOFieldCurrentText"),
+        QStringLiteral("RemoveScreenshots"), QStringLiteral("ExportScreenshots"),
+        QStringLiteral("PrintPreviewRuntimeScreen"), QStringLiteral("PrintRuntimeScreen"),
     };
     return functions.contains(name);
 }

@@ -235,6 +235,37 @@ public slots:
     double pbgx(double Vd, double ad, double rd, double ap, double rp, double t, double ab, double pbg);
     int bend(int mode, int tagId);
 
+    // Data records and recipes.
+    void LoadDataRecord(const QString &args);
+    void SaveDataRecord(const QString &args);
+    void DeleteDataRecord(const QString &args);
+    void GetDataRecordFromPLC(const QString &args);
+    void SetDataRecordToPLC(const QString &args);
+    void GetDataRecordTagsFromPLC(const QString &args);
+    void SetDataRecordTagsToPLC(const QString &args);
+    void GetDataRecordName(const QString &args);
+    void SetRecipeTags(const QString &args);
+    void ExportDataRecords(const QString &args);
+    void ImportDataRecords(const QString &args);
+    // Users, the system and windows.
+    void Logon(const QString &args);
+    void Logoff();
+    void ShowLogonDialog();
+    void GetUserNameww(const QString &tagId);
+    void GetPassword(const QString &tagId);
+    void GetGroupNumber(const QString &tagId);
+    void RemoveUser(const QString &tagId);
+    void SetPassword(const QString &args);
+    void slot_reboot();
+    void Reboot();
+    void StayOnTop(const QString &itemId);
+    void ShowAlarmWindow(const QString &args);
+    void SymbolicIOFieldCurrentText(const QString &args);
+    void RemoveScreenshots();
+    void ExportScreenshots();
+    void PrintPreviewRuntimeScreen();
+    void PrintRuntimeScreen();
+
 signals:
     void ScriptRunEndSignal(QString ScriptName, QScriptValue result);
 
@@ -252,6 +283,8 @@ public:
     };
     static void setFilePrompts(const FilePrompts &prompts);
     static void resetFilePrompts();
+    // The yes/no question the reboot asks; tests answer it.
+    static void setQuestionPrompt(std::function<bool(QWidget *parent, const QString &title, const QString &text)> ask);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -270,6 +303,7 @@ private:
     QMap<int, QString> intervalOwners;
     QMap<int, QString> timeoutOwners;
     RunningScene *scenePage = nullptr;
+    QList<int> onTopItems;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
