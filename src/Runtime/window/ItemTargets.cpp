@@ -34,5 +34,13 @@ QObject *ItemTargets::chart(QObject *view, const char *chartClass)
         if (c->inherits(chartClass))
             return c;
     }
+    // A graphics view holds its chart as a child item.
+    if (auto *item = qobject_cast<QGraphicsObject *>(view)) {
+        for (QGraphicsItem *child : item->childItems()) {
+            QGraphicsObject *o = child->toGraphicsObject();
+            if (o && o->inherits(chartClass))
+                return o;
+        }
+    }
     return nullptr;
 }

@@ -13,7 +13,7 @@ public:
     static QObject *object(QGraphicsItem *item);
     // object(item) when it is a `className`; null otherwise.
     static QObject *ofClass(QGraphicsItem *item, const char *className);
-    // A view's plotting area: its "chart" property or its first child of
-    // that class.
+    // A view's plotting area: its "chart" property, or its first child
+    // object or child item of that class.
     static QObject *chart(QObject *view, const char *chartClass);
 };
