@@ -341,6 +341,9 @@ bool MainWin::isSystemFunction(const QString &name)
         QStringLiteral("StartPrintRecipeData"),
         QStringLiteral("StartPrintDataLog"),
         QStringLiteral("ScreenItems"),
+        QStringLiteral("UpdateProject"), QStringLiteral("UpdateTarget"), QStringLiteral("UploadUrl"),
+        QStringLiteral("UploadEnd"), QStringLiteral("GetDownloadUrl"), QStringLiteral("UpdateComplexeTableData"),
+        QStringLiteral("CopyComplexeTableRow"), QStringLiteral("ChangeComplexeTableID"),
     };
     return functions.contains(name);
 }

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPair>
+#include <QStringList>
 #include <QScriptValue>
 #include <QSize>
 #include <QString>
@@ -338,8 +340,23 @@ public slots:
     void StartPrintDataLog(const QString &itemId);
     QScriptValue ScreenItems(int id);
 
+    // Project update, upload and download through the cloud.
+    int UpdateProject();
+    void UpdateProject(const QString &tagId);
+    int UpdateTarget();
+    void UpdateTarget(const QString &tagId);
+    void UploadUrl(const QString &tagId);
+    void UploadEnd(const QString &args);
+    void GetDownloadUrl(const QString &tagId);
+    void UpdateComplexeTableData(const QString &TableId, const QString &Line);
+    void CopyComplexeTableRow(const QString &TableId, const QString &Row);
+    void ChangeComplexeTableID(const QString &TableId);
+
 signals:
     void ScriptRunEndSignal(QString ScriptName, QScriptValue result);
+    void UpdateTableLineSignal(int Id, int Line);
+    void CopyTableRowSignal(int Id, int Line);
+    void ChangeTableIDSignal(int Id);
 
 public:
     // The clock the script functions read; tests set their own.
@@ -356,6 +373,17 @@ public:
     static void setFilePrompts(const FilePrompts &prompts);
     static void resetFilePrompts();
     // The yes/no question the reboot asks; tests answer it.
+    // The cloud service's scene requests (result byte 1 success, 255 no
+    // reply); the client installs them, until then nothing is answered.
+    struct CloudCalls
+    {
+        std::function<QPair<quint8, QStringList>(quint64 sceneId, const QString &label, const QString &folder,
+                                                 const QStringList &files)>
+            uploadRequest;
+        std::function<quint8(quint64 uploadId, bool reupload, quint8 status)> uploadEnd;
+        std::function<QPair<quint8, QStringList>(quint64 sceneId)> downloadRequest;
+    };
+    static void setCloudCalls(const CloudCalls &calls);
     static void setQuestionPrompt(std::function<bool(QWidget *parent, const QString &title, const QString &text)> ask);
 
 protected:
@@ -376,6 +404,7 @@ private:
     QMap<int, QString> timeoutOwners;
     RunningScene *scenePage = nullptr;
     QList<int> onTopItems;
+    quint64 uploadId = 0;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

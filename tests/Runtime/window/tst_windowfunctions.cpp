@@ -1,3 +1,4 @@
+#include "ClientSession.h"
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
@@ -5,6 +6,7 @@
 #include "TagApi.h"
 #include "TestScene.h"
 
+#include <QDir>
 #include <QGraphicsItem>
 #include <QResource>
 #include <QScriptEngine>
@@ -42,6 +44,10 @@ private slots:
     void recipeStatusOnlyWithItsPart();
     void nobodyLoggedOn();
     void rebootDeclined();
+    void updatePlaceholders_data();
+    void updatePlaceholders();
+    void uploadAndDownload();
+    void tableRelays();
 
 private:
     bool open();
@@ -80,7 +86,7 @@ void WindowFunctionsTest::init()
                                              {{QStringLiteral("id"), 30}, {QStringLiteral("childIds"), ",22,23,99"}}};
     s.objects << ProjectWriter::ScreenObject{QStringLiteral("AlarmWindow"), {{QStringLiteral("id"), 3}}};
     writer.screens << s;
-    writer.tags << internalTag(20, 5, 4) << internalTag(24, 10, 20);
+    writer.tags << internalTag(20, 5, 4) << internalTag(24, 43, 20);
 }
 
 void WindowFunctionsTest::cleanup()
@@ -216,6 +222,115 @@ void WindowFunctionsTest::rebootDeclined()
     window->engine()->evaluate(QStringLiteral("HmiRuntime.slot_reboot()"));
     QCOMPARE(asked, QStringList({QStringLiteral("HMI runtime|Do you want to reboot the system?"),
                                   QStringLiteral("HMI runtime|Do you want to reboot the system?")}));
+}
+
+void WindowFunctionsTest::updatePlaceholders_data()
+{
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("tag") << "20" << 0;
+    QTest::newRow("two parts") << "20,6" << 7;
+    QTest::newRow("zero") << "0" << 7;
+    QTest::newRow("no number") << "x" << 7;
+}
+
+void WindowFunctionsTest::updatePlaceholders()
+{
+    QFETCH(QString, args);
+    QFETCH(int, value);
+    QVERIFY(open());
+    QCOMPARE(window->UpdateProject(), 0);
+    QCOMPARE(window->UpdateTarget(), 0);
+    for (const char *function : {"UpdateProject", "UpdateTarget"}) {
+        QVERIFY(setTagValue(20, 7));
+        QVERIFY(QMetaObject::invokeMethod(window, function, Q_ARG(QString, args)));
+        QCOMPARE(::getTagValue(20).toInt(), value);
+    }
+}
+
+void WindowFunctionsTest::uploadAndDownload()
+{
+    QVERIFY(open());
+    QStringList requests;
+    QPair<quint8, QStringList> uploadReply{1, {QStringLiteral("7001"), QStringLiteral("url-a"), QStringLiteral("url-b")}};
+    QPair<quint8, QStringList> downloadReply{1, {}};
+    MainWin::CloudCalls calls;
+    calls.uploadRequest = [&](quint64 id, const QString &label, const QString &folder, const QStringList &files) {
+        QStringList sorted = files;
+        sorted.sort();
+        requests << QStringLiteral("upload %1 %2 %3 %4").arg(id).arg(label, folder, sorted.join(QLatin1Char('+')));
+        return uploadReply;
+    };
+    calls.uploadEnd = [&](quint64 id, bool reupload, quint8 status) {
+        requests << QStringLiteral("end %1 %2 %3").arg(id).arg(reupload).arg(status);
+        return quint8(1);
+    };
+    calls.downloadRequest = [&](quint64 id) {
+        requests << QStringLiteral("download %1").arg(id);
+        return downloadReply;
+    };
+    MainWin::setCloudCalls(calls);
+    const QString projects = QDir::homePath() + QStringLiteral("/Documents/Projects/");
+    QVERIFY(QDir().mkpath(projects + QStringLiteral("Local/Line3/sub")));
+    QVERIFY(QDir().mkpath(projects + QStringLiteral("anna/42/Line3")));
+    for (const QString &file : {QStringLiteral("Local/Line3/a.rcc"), QStringLiteral("Local/Line3/b.ini"),
+                                QStringLiteral("anna/42/Line3/c.rcc")}) {
+        QFile f(projects + file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    // Before any upload the end reports upload id 0.
+    window->UploadEnd(QStringLiteral("0"));
+    window->scenePath = QStringLiteral("/somewhere/Local/Line3");
+    window->sceneLabel = QStringLiteral("Line 3");
+    window->UploadUrl(QStringLiteral("24"));
+    QCOMPARE(::getTagValue(24).toStringList(), QStringList({QStringLiteral("url-a"), QStringLiteral("url-b")}));
+    window->UploadEnd(QString());
+    window->UploadEnd(QStringLiteral("3"));
+    window->cloudScene = true;
+    window->sceneId = 42;
+    currentUserName() = QStringLiteral("Anna");
+    uploadReply = {255, {}};
+    QVERIFY(setTagValue(24, QStringLiteral("kept")));
+    window->UploadUrl(QStringLiteral("24"));
+    QCOMPARE(::getTagValue(24).toString(), QStringLiteral("kept"));
+    window->UploadEnd(QStringLiteral("0"));
+    window->GetDownloadUrl(QStringLiteral("24"));
+    downloadReply = {0, {QStringLiteral("u=a.rcc")}};
+    window->GetDownloadUrl(QStringLiteral("24"));
+    QCOMPARE(::getTagValue(24).toString(), QStringLiteral("kept"));
+    downloadReply = {1, {QStringLiteral("u=a.rcc"), QStringLiteral("v=b.ini")}};
+    window->GetDownloadUrl(QStringLiteral("24"));
+    QCOMPARE(::getTagValue(24).toStringList(), downloadReply.second);
+    // A scene folder without files asks nothing.
+    window->scenePath = QStringLiteral("/x/Empty");
+    window->UploadUrl(QStringLiteral("24"));
+    QCOMPARE(requests, QStringList({QStringLiteral("end 0 0 1"),
+                                    QStringLiteral("upload 0 Line 3 %1Local/Line3 a.rcc+b.ini").arg(projects),
+                                    QStringLiteral("end 7001 0 1"), QStringLiteral("end 7001 0 22"),
+                                    QStringLiteral("upload 42 Line 3 %1anna/42/Line3 c.rcc").arg(projects),
+                                    QStringLiteral("end 7001 1 1"), QStringLiteral("download 42"),
+                                    QStringLiteral("download 42"), QStringLiteral("download 42")}));
+    MainWin::setCloudCalls(MainWin::CloudCalls());
+    currentUserName().clear();
+}
+
+void WindowFunctionsTest::tableRelays()
+{
+    QVERIFY(open());
+    QStringList got;
+    connect(window, &MainWin::UpdateTableLineSignal, this,
+            [&](int id, int line) { got << QStringLiteral("line %1 %2").arg(id).arg(line); });
+    connect(window, &MainWin::CopyTableRowSignal, this,
+            [&](int id, int row) { got << QStringLiteral("row %1 %2").arg(id).arg(row); });
+    connect(window, &MainWin::ChangeTableIDSignal, this, [&](int id) { got << QStringLiteral("id %1").arg(id); });
+    window->UpdateComplexeTableData(QStringLiteral("4"), QStringLiteral("x"));
+    window->UpdateComplexeTableData(QStringLiteral("4"), QStringLiteral("2"));
+    window->CopyComplexeTableRow(QStringLiteral("y"), QStringLiteral("2"));
+    window->CopyComplexeTableRow(QStringLiteral("5"), QStringLiteral("3"));
+    window->ChangeComplexeTableID(QStringLiteral("12"));
+    window->ChangeComplexeTableID(QStringLiteral("z"));
+    QCOMPARE(got, QStringList({QStringLiteral("line 4 2"), QStringLiteral("row 5 3"), QStringLiteral("id 12")}));
 }
 
 QTEST_MAIN(WindowFunctionsTest)
