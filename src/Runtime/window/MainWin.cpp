@@ -344,6 +344,7 @@ bool MainWin::isSystemFunction(const QString &name)
         QStringLiteral("UpdateProject"), QStringLiteral("UpdateTarget"), QStringLiteral("UploadUrl"),
         QStringLiteral("UploadEnd"), QStringLiteral("GetDownloadUrl"), QStringLiteral("UpdateComplexeTableData"),
         QStringLiteral("CopyComplexeTableRow"), QStringLiteral("ChangeComplexeTableID"),
+        QStringLiteral("PrintScreen"),
     };
     return functions.contains(name);
 }

@@ -25,6 +25,7 @@ class QGraphicsScene;
 class QGraphicsView;
 class QScriptEngine;
 class QTimerEvent;
+class QPainter;
 class RunningScene;
 class QTranslator;
 class ScreenScene;
@@ -352,6 +353,9 @@ public slots:
     void CopyComplexeTableRow(const QString &TableId, const QString &Row);
     void ChangeComplexeTableID(const QString &TableId);
 
+    // A picture of the screen on show.
+    void PrintScreen();
+
 signals:
     void ScriptRunEndSignal(QString ScriptName, QScriptValue result);
     void UpdateTableLineSignal(int Id, int Line);
@@ -372,6 +376,8 @@ public:
     };
     static void setFilePrompts(const FilePrompts &prompts);
     static void resetFilePrompts();
+    static QString filePromptsSave(QWidget *parent, const QString &caption, const QString &path,
+                                   const QString &filter);
     // The yes/no question the reboot asks; tests answer it.
     // The cloud service's scene requests (result byte 1 success, 255 no
     // reply); the client installs them, until then nothing is answered.
@@ -389,6 +395,9 @@ public:
 protected:
     void timerEvent(QTimerEvent *event) override;
 
+private slots:
+    void slot_printInit(QPainter *painter);
+
 private:
     QString connectIniPath() const;
     void runTimerExpression(const QScriptValue &expression);
@@ -405,6 +414,8 @@ private:
     RunningScene *scenePage = nullptr;
     QList<int> onTopItems;
     quint64 uploadId = 0;
+    int printMarker = 0;
+    int savedPrintMarker = 0;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

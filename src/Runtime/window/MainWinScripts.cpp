@@ -150,6 +150,11 @@ void MainWin::resetFilePrompts()
     filePrompts() = defaultFilePrompts();
 }
 
+QString MainWin::filePromptsSave(QWidget *parent, const QString &caption, const QString &path, const QString &filter)
+{
+    return filePrompts().saveFile(parent, caption, path, filter);
+}
+
 // ---- scripts -------------------------------------------------------------
 
 void MainWin::execScript(const QString &text)

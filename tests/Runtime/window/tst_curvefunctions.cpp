@@ -6,6 +6,8 @@
 #include "TestScene.h"
 
 #include <QDir>
+#include <QGraphicsView>
+#include <QImage>
 #include "GraphicsWidget.h"
 #include <QResource>
 #include <QScriptEngine>
@@ -110,6 +112,7 @@ private slots:
     void curveValues();
     void reflowCurveFiles();
     void historyQuery();
+    void printScreenSavesAPicture();
 
 private:
     bool open();
@@ -360,6 +363,21 @@ void CurveFunctionsTest::historyQuery()
     window->QueryHistoryLog(QStringLiteral("9,11%1"));
     window->QueryHistoryLog(QStringLiteral("7,11%1,14%1"));
     QCOMPARE(calls(), QStringList(QStringLiteral("query 2024-05-01T08:00:00 3600")));
+}
+
+void CurveFunctionsTest::printScreenSavesAPicture()
+{
+    QVERIFY(open());
+    window->PrintScreen();
+    QCOMPARE(prompts, QStringList(QStringLiteral("save|Save As|%1/Documents/untitled.png|PNG Files (*.png);;All Files (*)")
+                                      .arg(QDir::homePath())));
+    QTemporaryDir out;
+    fileAnswer = out.path() + QStringLiteral("/shot.png");
+    window->PrintScreen();
+    QImage shot(fileAnswer);
+    QVERIFY(!shot.isNull());
+    QCOMPARE(shot.size(), window->view()->viewport()->size());
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 1);
 }
 
 QTEST_MAIN(CurveFunctionsTest)
