@@ -29,7 +29,22 @@ ProjectWriter demoScene(const QString &host, int port)
         return t;
     };
     w.tags << tag(1, "4x40001") << tag(2, "4x40002");
+    // An internal counter that a user script steps twice a second.
+    ProjectWriter::Tag counter;
+    counter.id = 3;
+    counter.name = QStringLiteral("counter");
+    counter.dataType = 4;
+    counter.length = 2;
+    w.tags << counter;
+    w.resources.insert(QStringLiteral("images/UserScripts_Count.js"),
+                       "function Count() {\n"
+                       "    HmiRuntime.setInterval(function() { HmiRuntime.IncreaseValue(3, 1); }, 500);\n"
+                       "}\n");
     w.project.screens = {1};
+    // The first value of register 0 starts the counting script; a later
+    // value starts it anew, which replaces its own timer.
+    w.project.bindings << ProjectWriter::Binding{-2, 1, QStringLiteral("update(QVariant,int)"),
+                                                 QStringLiteral("script_Count"), QString()};
     w.project.screenTags.insert(1, {1, 2});
 
     ProjectWriter::Screen screen;
@@ -55,6 +70,13 @@ ProjectWriter demoScene(const QString &host, int port)
          {QStringLiteral("pen"), QPen(QColor(200, 30, 30), 6)},
          {QStringLiteral("isDynamic"), true},
          {QStringLiteral("x2TagId"), 2}}};
+    screen.objects << ProjectWriter::ScreenObject{
+        QStringLiteral("NumberIOField"),
+        {{QStringLiteral("id"), 4},
+         {QStringLiteral("geometry"), QRectF(60, 360, 200, 48)},
+         {QStringLiteral("editMode"), 2},
+         {QStringLiteral("maxLength"), 6},
+         {QStringLiteral("tagId"), 3}}};
     w.screens << screen;
     return w;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QDateTime>
 #include <QFont>
 #include <QFrame>
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPair>
+#include <QStringList>
 #include <QScriptValue>
 #include <QSize>
 #include <QString>
@@ -21,6 +24,9 @@ class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsView;
 class QScriptEngine;
+class QTimerEvent;
+class QPainter;
+class RunningScene;
 class QTranslator;
 class ScreenScene;
 class ScreenDialog;
@@ -47,6 +53,7 @@ public:
     };
     static void setPrompts(const Prompts &prompts);
     static void resetPrompts();
+    static const Prompts &currentPrompts();
 
     // Whether `name` is a system function bindings may reach.
     static bool isSystemFunction(const QString &name);
@@ -136,6 +143,279 @@ private slots:
     void slot_logOff();
     void slot_readRecipeFromPLC(int recipe, int record, bool overwrite);
     void slot_writeRecipeToPLC(int recipe, int record);
+
+    // Scripts: the runner, script timers and the queries meant for scripts.
+public slots:
+    void execScript(const QString &text);
+    int setInterval(const QScriptValue &expression, int delay);
+    int setTimeout(const QScriptValue &expression, int delay);
+    void clearInterval(int timerId);
+    void clearTimeout(int timerId);
+    QScriptValue smartTags(int tagId);
+    QScriptValue getTagValue(const QScriptValue &tagId);
+    void setRealTime2PLC(int tagId);
+    void ReadMultiTagValue(const QScriptValue &value);
+    QScriptValue getScreenNumber();
+    QScriptValue JS_ScreenNumVal(const QString &text);
+    void JS_ShowPopup(int screenId, int x, int y);
+    void JS_HidePopup(int screenId);
+    void JS_ActivateScreen(const QString &number);
+    void JS_ActivateScreenByNumber(int screenId);
+    void JS_ActivatePreviousScreen();
+    void JS_LoadDataRecord(const QString &text);
+    void JS_SaveDataRecord(const QString &text);
+    void JS_SetRecipeTags(const QString &text);
+    void JS_SetDataRecordToPLC(const QString &text);
+    void JS_ShowLogonDialog();
+    // Device connections of the running scene.
+    QString GetDeviceName(int COMNum);
+    QString GetDeviceIP(int COMNum);
+    int GetDeviceState(int COMNum);
+    bool IsPLCDeviceConnected(const QString &name);
+    bool IsPLCDeviceConnected(int cid);
+    // Reflow curve files, screensaver settings, USB stick.
+    void OpenReflowCurve(const QString &itemId);
+    void SaveReflowCurve(const QString &itemId);
+    bool IsScreensaverEnabled();
+    void IsScreensaverEnabled(const QString &args);
+    double ScreensaverInterval();
+    void ScreensaverInterval(const QString &args);
+    void SetScreensaver(const QString &args);
+    bool CheckUSB();
+
+    // Data and alarm logs, their export to CSV.
+    void ClearAlarmBuffer();
+    void LogTag(const QString &tagId);
+    void OpenAllLogs();
+    void CloseAllLogs();
+    void StartLogging(const QString &args);
+    void StopLogging(const QString &args);
+    void ClearLog(const QString &args);
+    void GetLogTagAverage(const QString &args);
+    void QueryHistoryLog(const QString &args);
+    void ExportDataLogFile();
+    void ExportAlarmLogFile();
+
+    // Tag values: set, step, scale, print, bits, date-times, the input field.
+    void SetValue(const QString &args);
+    void SetValue(int tagId, const QScriptValue &txt);
+    void IncreaseValue(const QString &args);
+    void IncreaseValue(int tagId, const QScriptValue &txt);
+    void DecreaseValue(const QString &args);
+    void DecreaseValue(int tagId, const QScriptValue &txt);
+    void LinearScaling(const QString &args);
+    void LinearScaling(int tagYId, const QScriptValue &a, int tagXId, const QScriptValue &b);
+    void InverseLinearScaling(const QString &args);
+    void InverseLinearScaling(int tagXId, int tagYId, const QScriptValue &a, const QScriptValue &b);
+    void IncreaseDateTime(const QString &args);
+    void DecreaseDateTime(const QString &args);
+    void PrintDateTime(const QString &args);
+    void PrintTagValue(const QString &args);
+    void SetBit(const QString &tagId);
+    void SetBit(int tagId);
+    void ResetBit(const QString &tagId);
+    void ResetBit(int tagId);
+    void InvertBit(const QString &tagId);
+    void InvertBit(int tagId);
+    void SetBitInTag(const QString &args);
+    void SetBitInTag(int tagId, int bit);
+    void ResetBitInTag(const QString &args);
+    void ResetBitInTag(int tagId, int bit);
+    void InvertBitInTag(const QString &args);
+    void InvertBitInTag(int tagId, int bit);
+    QScriptValue GetValue(int tagId);
+    void FinishInput(const QString &tagId);
+    void ClearInput(const QString &tagId);
+
+    // Setting-curve values and sheet-bending calculations.
+    void SetCoordinatePosTagValue(const QString &args);
+    void SetCoordinatePos(const QString &args);
+    void SetWholeCurveThickness(const QString &args);
+    void SmoothWholeCurve(const QString &args);
+    void SetBorderValue(const QString &args);
+    double db(double Vd, double ad, double rd, double hd, double ap, double rp, double hp, double t, double ab);
+    double ddb(double Vd, double ad, double rd, double ap, double rp, double t, double ab, double aa, double ddb);
+    double pbgx(double Vd, double ad, double rd, double ap, double rp, double t, double ab, double pbg);
+    int bend(int mode, int tagId);
+
+    // Data records and recipes.
+    void LoadDataRecord(const QString &args);
+    void SaveDataRecord(const QString &args);
+    void DeleteDataRecord(const QString &args);
+    void GetDataRecordFromPLC(const QString &args);
+    void SetDataRecordToPLC(const QString &args);
+    void GetDataRecordTagsFromPLC(const QString &args);
+    void SetDataRecordTagsToPLC(const QString &args);
+    void GetDataRecordName(const QString &args);
+    void SetRecipeTags(const QString &args);
+    void ExportDataRecords(const QString &args);
+    void ImportDataRecords(const QString &args);
+    // Users, the system and windows.
+    void Logon(const QString &args);
+    void Logoff();
+    void ShowLogonDialog();
+    void GetUserNameww(const QString &tagId);
+    void GetPassword(const QString &tagId);
+    void GetGroupNumber(const QString &tagId);
+    void RemoveUser(const QString &tagId);
+    void SetPassword(const QString &args);
+    void slot_reboot();
+    void Reboot();
+    void StayOnTop(const QString &itemId);
+    void ShowAlarmWindow(const QString &args);
+    void SymbolicIOFieldCurrentText(const QString &args);
+    void RemoveScreenshots();
+    void ExportScreenshots();
+    void PrintPreviewRuntimeScreen();
+    void PrintRuntimeScreen();
+
+    // Commands to screen items by id.
+    void PrintAlarm(const QString &itemId);
+    void AlarmViewAcknowledgeAlarm(const QString &itemId);
+    void AlarmViewShowOperatorNotes(const QString &itemId);
+    void SaveSettingCurve(const QString &itemId);
+    void AddDividingLine(const QString &itemId);
+    void RemoveDividingLine(const QString &itemId);
+    void MoveUpCoordinateLine(const QString &itemId);
+    void MoveDownCoordinateLine(const QString &itemId);
+    void StretchBlockCurve(const QString &itemId);
+    void ShrinkBlockCurve(const QString &itemId);
+    void ConvertBlockCurveToLine(const QString &itemId);
+    void ResetBlockCurve(const QString &itemId);
+    void LinearFitting(const QString &itemId);
+    void CurveFitting(const QString &itemId);
+    void StartRealtimeBitTrend(const QString &itemId);
+    void StopRealtimeBitTrend(const QString &itemId);
+    void ClearRealtimeBitTrend(const QString &itemId);
+    void ShowMainGrid(const QString &itemId);
+    void HideMainGrid(const QString &itemId);
+    void ShowMinGrid(const QString &itemId);
+    void HideMinGrid(const QString &itemId);
+    void ZoomInCurve(const QString &itemId);
+    void ZoomOutCurve(const QString &itemId);
+    void SwitchToInitialPage(const QString &itemId);
+    void ShowReflowMainGrid(const QString &itemId);
+    void HideReflowMainGrid(const QString &itemId);
+    void ShowReflowMinGrid(const QString &itemId);
+    void HideReflowMinGrid(const QString &itemId);
+    void StartReflowTrendView(const QString &itemId);
+    void StopReflowTrendView(const QString &itemId);
+    void ZoomInReflowCurve(const QString &itemId);
+    void ZoomOutReflowCurve(const QString &itemId);
+    void RestoreReflowCurve(const QString &itemId);
+    void ShowFirstRuler(const QString &itemId);
+    void HideFristRuler(const QString &itemId);
+    void ShowSecondRuler(const QString &itemId);
+    void HideSecondRuler(const QString &itemId);
+    void GCodeNewFile(const QString &itemId);
+    void GCodeOpenFile(const QString &itemId);
+    void GCodeReturnBack(const QString &itemId);
+    void RecipeViewNewDataRecord(const QString &itemId);
+    void RecipeViewSaveDataRecord(const QString &itemId);
+    void RecipeViewSaveAsDataRecord(const QString &itemId);
+    void RecipeViewDeleteDataRecord(const QString &itemId);
+    void RecipeViewGetDataRecordFromPLC(const QString &itemId);
+    void RecipeViewSetDataRecordToPLC(const QString &itemId);
+    void RecipeViewSynchronizeDataRecordWithTags(const QString &itemId);
+    void RecipeViewShowOperatorNotes(const QString &itemId);
+    void PrintRecipe(const QString &itemId);
+    void StopPrintRecipeData(const QString &itemId);
+    void PrintLog(const QString &itemId);
+    void StopPrintDataLog(const QString &itemId);
+    void TrendViewBackToBeginning(const QString &itemId);
+    void TrendViewScrollBack(const QString &itemId);
+    void TrendViewScrollForward(const QString &itemId);
+    void TrendViewStartStop(const QString &itemId);
+    void TrendViewRulerBackward(const QString &itemId);
+    void TrendViewRulerForward(const QString &itemId);
+    void TrendViewSetRulerMode(const QString &itemId);
+    void LoadSettingCurve(const QString &itemId);
+    void OpenGLItemAddPoint(const QString &itemId);
+    void OpenGLItemViewAdjustment(const QString &itemId);
+    void GCodeSaveFile(const QString &itemId);
+    void GCodeDownload(const QString &itemId);
+    void GCodeOperation(const QString &itemId);
+    void GCodeSimulator(const QString &itemId);
+    void WMCopyFromTag(const QString &itemId);
+    void StartPrintRecipeData(const QString &itemId);
+    void StartPrintDataLog(const QString &itemId);
+    QScriptValue ScreenItems(int id);
+
+    // Project update, upload and download through the cloud.
+    int UpdateProject();
+    void UpdateProject(const QString &tagId);
+    int UpdateTarget();
+    void UpdateTarget(const QString &tagId);
+    void UploadUrl(const QString &tagId);
+    void UploadEnd(const QString &args);
+    void GetDownloadUrl(const QString &tagId);
+    void UpdateComplexeTableData(const QString &TableId, const QString &Line);
+    void CopyComplexeTableRow(const QString &TableId, const QString &Row);
+    void ChangeComplexeTableID(const QString &TableId);
+
+    // A picture of the screen on show.
+    void PrintScreen();
+
+signals:
+    void ScriptRunEndSignal(QString ScriptName, QScriptValue result);
+    void UpdateTableLineSignal(int Id, int Line);
+    void CopyTableRowSignal(int Id, int Line);
+    void ChangeTableIDSignal(int Id);
+
+public:
+    // The clock the script functions read; tests set their own.
+    static void setClock(std::function<QDateTime()> clock);
+    static QDateTime currentDateTime();
+    // File dialogs the reflow functions open; tests answer them.
+    struct FilePrompts
+    {
+        std::function<QString(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)>
+            openFile;
+        std::function<QString(QWidget *parent, const QString &caption, const QString &path, const QString &filter)>
+            saveFile;
+    };
+    static void setFilePrompts(const FilePrompts &prompts);
+    static void resetFilePrompts();
+    static QString filePromptsSave(QWidget *parent, const QString &caption, const QString &path,
+                                   const QString &filter);
+    // The yes/no question the reboot asks; tests answer it.
+    // The cloud service's scene requests (result byte 1 success, 255 no
+    // reply); the client installs them, until then nothing is answered.
+    struct CloudCalls
+    {
+        std::function<QPair<quint8, QStringList>(quint64 sceneId, const QString &label, const QString &folder,
+                                                 const QStringList &files)>
+            uploadRequest;
+        std::function<quint8(quint64 uploadId, bool reupload, quint8 status)> uploadEnd;
+        std::function<QPair<quint8, QStringList>(quint64 sceneId)> downloadRequest;
+    };
+    static void setCloudCalls(const CloudCalls &calls);
+    static void setQuestionPrompt(std::function<bool(QWidget *parent, const QString &title, const QString &text)> ask);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private slots:
+    void slot_printInit(QPainter *painter);
+
+private:
+    QString connectIniPath() const;
+    void runTimerExpression(const QScriptValue &expression);
+    void stepValue(int tagId, bool increase, bool amountOk, double amount);
+    void stepDateTime(const QString &args, bool increase);
+    void reportScriptException(const QString &program);
+    QString scriptOwner() const;
+    QMap<QString, QString> scriptTexts;
+    QString commonScriptText;
+    QMap<int, QScriptValue> intervalScripts;
+    QMap<int, QScriptValue> timeoutScripts;
+    QMap<int, QString> intervalOwners;
+    QMap<int, QString> timeoutOwners;
+    RunningScene *scenePage = nullptr;
+    QList<int> onTopItems;
+    quint64 uploadId = 0;
+    int printMarker = 0;
+    int savedPrintMarker = 0;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

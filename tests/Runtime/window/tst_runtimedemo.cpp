@@ -65,6 +65,11 @@ void RuntimeDemoTest::valuesBothWays()
     slave.setHolding(1, 610);
     QTRY_COMPARE_WITH_TIMEOUT(line->mapToScene(line->line().p2()).x(), 610.0, 5000);
 
+    // The screen's script counts the internal tag up on its own timer.
+    auto *counter = qobject_cast<NumberIOField *>(graphicsItemToObject(window->item(4)));
+    QVERIFY(counter);
+    QTRY_VERIFY_WITH_TIMEOUT(counter->value() >= 2, 10000);
+
     delete window;
     QResource::unregisterResource(dir.path() + QStringLiteral("/runtime.rcc"));
     RunningScene::setCurrent(nullptr);

@@ -1,0 +1,232 @@
+#include "LogCsvExport.h"
+
+#include "RecipeCsvExport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QHash>
+#include <QMessageBox>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QVector>
+
+namespace {
+
+LogCsvExport::Prompts defaultPrompts()
+{
+    LogCsvExport::Prompts p;
+    p.chooseFolder = [](QWidget *parent, const QString &title, const QString &start) {
+        return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+    };
+    p.warning = [](QWidget *parent, const QString &title, const QString &text) {
+        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    };
+    p.about = [](QWidget *parent, const QString &title, const QString &text) {
+        QMessageBox::about(parent, title, text);
+    };
+    return p;
+}
+
+LogCsvExport::Prompts &prompts()
+{
+    static LogCsvExport::Prompts p = defaultPrompts();
+    return p;
+}
+
+bool running = false;
+
+QString title()
+{
+    return QCoreApplication::translate("MainWin", "Tallyforge SCADA");
+}
+
+struct LogEntry
+{
+    qint64 number = 0;
+    QString name;
+    quint32 lineCount = 0;
+};
+
+void writeDataLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTextStream &out)
+{
+    QVector<qint64> columnIds;
+    QStringList header;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("SELECT DISTINCT ValId, TagName FROM %1 WHERE RowCount <= %2 and "
+                                  "TagName != '######' Order By ValId")
+                       .arg(table)
+                       .arg(lineCount))) {
+            while (q.next()) {
+                columnIds << q.value(0).toLongLong();
+                header << RecipeCsvExport::csvCell(q.value(1).toString());
+            }
+        }
+    }
+    out << ',';
+    for (const QString &name : qAsConst(header))
+        out << name << ',';
+    out << '\n';
+    if (columnIds.isEmpty())
+        return;
+    QHash<qint64, int> columnOf;
+    for (int i = columnIds.size() - 1; i >= 0; --i)
+        columnOf.insert(columnIds.at(i), i);
+
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT DateTime, ValId, Value FROM %1 WHERE RowCount <= %2 and "
+                               "TagName != '######' Order By DateTime")
+                    .arg(table)
+                    .arg(lineCount)))
+        return;
+    QString time;
+    QStringList cells;
+    bool open = false;
+    auto flush = [&] {
+        out << RecipeCsvExport::csvCell(time);
+        for (const QString &c : qAsConst(cells))
+            out << ',' << c;
+        out << '\n';
+    };
+    while (q.next()) {
+        const QString rowTime = q.value(0).toString();
+        if (!open || rowTime != time) {
+            if (open) {
+                flush();
+                QCoreApplication::processEvents();
+            }
+            time = rowTime;
+            cells = QStringList();
+            cells.reserve(columnIds.size());
+            for (int i = 0; i < columnIds.size(); ++i)
+                cells << QString();
+            open = true;
+        }
+        const auto column = columnOf.constFind(q.value(1).toLongLong());
+        if (column != columnOf.constEnd())
+            cells[column.value()] = RecipeCsvExport::csvCell(q.value(2).toString());
+    }
+    if (open)
+        flush();
+}
+
+void writeAlarmLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTextStream &out)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT Text,Time,Date,Status FROM %1 WHERE RowCount <= %2 and Name != '#' "
+                               "Order By Date, Time")
+                    .arg(table)
+                    .arg(lineCount)))
+        return;
+    while (q.next()) {
+        out << RecipeCsvExport::csvCell(q.value(2).toString()) << ',' << RecipeCsvExport::csvCell(q.value(1).toString())
+            << ',' << RecipeCsvExport::csvCell(q.value(0).toString()) << ','
+            << LogCsvExport::alarmStatusCode(q.value(3).toInt()) << '\n';
+        QCoreApplication::processEvents();
+    }
+}
+
+bool exportLogs(LogCsvExport::Kind kind, QSqlDatabase &db, const QString &folder, QWidget *parent)
+{
+    const bool data = kind == LogCsvExport::DataLogs;
+    QList<LogEntry> logs;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(data ? QStringLiteral("SELECT * FROM logfileinfo1;") : QStringLiteral("SELECT * FROM logfileinfo2;"))) {
+            prompts().warning(parent, title(), QStringLiteral("No historical data!"));
+            return false;
+        }
+        while (q.next())
+            logs << LogEntry{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toUInt()};
+    }
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    QSet<QString> usedNames;
+    for (const LogEntry &log : qAsConst(logs)) {
+        const QString table = (data ? QStringLiteral("datalog_") : QStringLiteral("alarmlog_")) + QString::number(log.number);
+        // Two logs of one name each keep their file.
+        QString name = RecipeCsvExport::cleanFileName(log.name);
+        if (usedNames.contains(name))
+            name += QLatin1Char('_') + QString::number(log.number);
+        usedNames.insert(name);
+        QFile file(folder + (data ? QStringLiteral("/datalog_%1.csv") : QStringLiteral("/alarmlog_%1.csv")).arg(name));
+        if (name.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            prompts().warning(parent, title(), QStringLiteral("Can not save csv file!"));
+            return false;
+        }
+        QTextStream out(&file);
+        out.setCodec(gbk);
+        if (data)
+            writeDataLog(db, table, log.lineCount, out);
+        else
+            writeAlarmLog(db, table, log.lineCount, out);
+        out.flush();
+        file.close();
+    }
+    prompts().about(parent, title(), QCoreApplication::translate("MainWin", "The history data file has be saved."));
+    return true;
+}
+
+} // namespace
+
+void LogCsvExport::setPrompts(const Prompts &p)
+{
+    prompts() = p;
+}
+
+void LogCsvExport::resetPrompts()
+{
+    prompts() = defaultPrompts();
+}
+
+bool LogCsvExport::isRunning()
+{
+    return running;
+}
+
+QString LogCsvExport::alarmStatusCode(int status)
+{
+    switch (status) {
+    case 0: return QStringLiteral("CD");
+    case 1: return QStringLiteral("C");
+    case 2: return QStringLiteral("CAD");
+    case 3: return QStringLiteral("CA");
+    case 6: return QStringLiteral("CDA");
+    default: return QString();
+    }
+}
+
+bool LogCsvExport::run(Kind kind, const QString &databasePath, const QString &startFolder, QWidget *parent)
+{
+    // The export keeps the event loop turning, so a second call can come in.
+    if (running)
+        return false;
+    running = true;
+    static int calls = 0;
+    const QString connection = QStringLiteral("logfile-db-%1").arg(++calls);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(databasePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!QFile::exists(databasePath) || !db.open()) {
+            prompts().warning(parent, title(), QStringLiteral("No historical data!"));
+        } else {
+            const QString folder =
+                prompts().chooseFolder(parent, QCoreApplication::translate("MainWin", "Select directory..."), startFolder);
+            if (!folder.isEmpty())
+                ok = exportLogs(kind, db, folder, parent);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    running = false;
+    return ok;
+}

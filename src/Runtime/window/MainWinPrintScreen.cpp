@@ -1,0 +1,54 @@
+// The window's picture of the screen on show.
+
+#include "MainWin.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsView>
+#include <QPixmap>
+
+#define RUNTIME_DIAG() \
+    qDebug().noquote() << QStringLiteral("%1\t%2 %3").arg(QStringLiteral("3.9.1"), QStringLiteral(__FILE__)).arg(__LINE__)
+
+void MainWin::PrintScreen()
+{
+    QObject *caller = sender();
+    const bool wasBlocked = caller ? caller->blockSignals(true) : false;
+    const QPixmap picture = runtimeView && runtimeView->viewport() ? runtimeView->viewport()->grab() : QPixmap();
+    if (picture.isNull()) {
+        RUNTIME_DIAG() << "QPixmap::grabWidget return NULL!";
+    } else {
+        const QString format = QStringLiteral("png");
+        const QString path = QDir::homePath() + QStringLiteral("/Documents") + tr("/untitled.") + format;
+        const QString filter = tr("%1 Files (*.%2);;All Files (*)").arg(format.toUpper(), format);
+        const QString file = filePromptsSave(this, tr("Save As"), path, filter);
+        if (!file.isEmpty())
+            picture.save(file, "PNG");
+    }
+    if (caller)
+        caller->blockSignals(wasBlocked);
+}
+
+void MainWin::slot_printInit(QPainter *painter)
+{
+    Q_UNUSED(painter);
+    if (!isMaximized())
+        showMaximized();
+    QObject *caller = sender();
+    const bool wasBlocked = caller ? caller->blockSignals(true) : false;
+    const QString file = projectDir + QStringLiteral("/printpximap.png");
+    QPixmap picture;
+    if (printMarker == savedPrintMarker) {
+        picture.load(file);
+    } else {
+        picture = runtimeView->viewport()->grab();
+        savedPrintMarker = printMarker;
+        QFile::remove(file);
+        picture.save(file, "PNG");
+    }
+    if (picture.isNull())
+        RUNTIME_DIAG() << "QPixmap::grabWidget return NULL!";
+    if (caller)
+        caller->blockSignals(wasBlocked);
+}
