@@ -147,6 +147,11 @@ void CharacterKeypad::setupUi()
         QPalette p = palette();
         p.setColor(QPalette::Window, dark);
         setPalette(p);
+        // The keys lie on the content widget, which the scene (not the
+        // view) paints: it takes the window colour too.
+        QPalette cp = content->palette();
+        cp.setColor(QPalette::Window, dark);
+        content->setPalette(cp);
         QPalette ip = m_input->palette();
         ip.setColor(QPalette::Base, dark);
         ip.setColor(QPalette::Text, QColor(255, 255, 0));

@@ -52,6 +52,11 @@ KeypadFrame::KeypadFrame(QWidget *parent, const QList<KeySpec> &keys)
         QPalette p = palette();
         p.setColor(QPalette::Window, dark);
         setPalette(p);
+        // The keys lie on the content widget, which the scene (not the
+        // view) paints: it takes the window colour too.
+        QPalette cp = content->palette();
+        cp.setColor(QPalette::Window, dark);
+        content->setPalette(cp);
         QPalette hp = m_hint->palette();
         hp.setColor(QPalette::WindowText, QColor(0, 255, 0));
         m_hint->setPalette(hp);

@@ -8,6 +8,7 @@
 #include "MainWin.h"
 #include "NumericKeypad.h"
 #include "ProjectWriter.h"
+#include "ScreenScene.h"
 #include "RunningScene.h"
 #include "TestScene.h"
 #include "RuntimeGlobals.h"
@@ -30,9 +31,11 @@ private slots:
     void cleanup();
     void madeAndPlaced();
     void newWindowNewKeypads();
+    void keypadKeepsTheScreen_data();
+    void keypadKeepsTheScreen();
 
 private:
-    MainWin *open(int deviceType);
+    MainWin *open(int deviceType, const QList<int> &screens = {1});
     void close();
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QWidget> host;
@@ -45,18 +48,20 @@ void TestRuntimeKeypads::initTestCase()
     ItemFactory::addBasicItems();
 }
 
-MainWin *TestRuntimeKeypads::open(int deviceType)
+MainWin *TestRuntimeKeypads::open(int deviceType, const QList<int> &screens)
 {
     dir.reset(new QTemporaryDir);
     ProjectWriter writer;
     writer.withProjectIndex = true;
     writer.releaseVersion = 402;
     writer.screenResolution = QSize(800, 480);
-    writer.project.screens = {1};
-    ProjectWriter::Screen s;
-    s.fileName = QStringLiteral("1.sr");
-    s.objects << ProjectWriter::ScreenObject{QStringLiteral("ScreenScene"), {}};
-    writer.screens << s;
+    writer.project.screens = screens;
+    for (int n : screens) {
+        ProjectWriter::Screen s;
+        s.fileName = QStringLiteral("%1.sr").arg(n);
+        s.objects << ProjectWriter::ScreenObject{QStringLiteral("ScreenScene"), {}};
+        writer.screens << s;
+    }
     if (!writer.write(dir->path()))
         return nullptr;
     RunningScene::setCurrent(&running);
@@ -136,6 +141,36 @@ void TestRuntimeKeypads::newWindowNewKeypads()
     QTRY_VERIFY(!top);
     QVERIFY(CharacterKeypad_2::instance());
     QCOMPARE(NumericKeypad::instance()->parentWidget(), static_cast<QWidget *>(window));
+}
+
+void TestRuntimeKeypads::keypadKeepsTheScreen_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::addColumn<int>("keypad");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("touch, numeric open") << 6 << int(KeypadSingletons::Numeric) << 1;
+    QTest::newRow("touch, date and time open") << 6 << int(KeypadSingletons::DateTime) << 1;
+    QTest::newRow("touch, G-code open") << 6 << int(KeypadSingletons::GCode) << 2;
+    QTest::newRow("touch, none open") << 6 << -1 << 2;
+    QTest::newRow("keys, numeric open") << 1 << int(KeypadSingletons::Numeric) << 2;
+}
+
+void TestRuntimeKeypads::keypadKeepsTheScreen()
+{
+    QFETCH(int, device);
+    QFETCH(int, keypad);
+    QVERIFY(open(device, {1, 2}));
+    QCOMPARE(window->view()->scene(), window->screen(1));
+    if (keypad == KeypadSingletons::Numeric)
+        NumericKeypad::instance()->showKeypad();
+    else if (keypad == KeypadSingletons::DateTime)
+        DateTimeKeypad::instance()->showKeypad();
+    else if (keypad == KeypadSingletons::GCode)
+        GCodeKeypad::instance()->showKeypad();
+    window->ActivateScreen(QStringLiteral("2"));
+    QFETCH(int, shown);
+    QCOMPARE(window->view()->scene(), window->screen(shown));
+    closeAllKeypads();
 }
 
 QTEST_MAIN(TestRuntimeKeypads)
