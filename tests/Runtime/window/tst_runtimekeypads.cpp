@@ -9,6 +9,7 @@
 #include "NumericKeypad.h"
 #include "ProjectWriter.h"
 #include "ScreenScene.h"
+#include "SoftKey.h"
 #include "RunningScene.h"
 #include "TestScene.h"
 #include "RuntimeGlobals.h"
@@ -117,10 +118,27 @@ void TestRuntimeKeypads::madeAndPlaced()
     QCOMPARE(NumericKeypad::instance()->palette().color(QPalette::Window), QColor(15, 15, 70));
     NumericKeypad *numeric = NumericKeypad::instance();
     QSignalSpy codes(numeric, &My_Dialog::sendDiaLogCodeForIos);
+    QCOMPARE(window->view()->scene(), window->screen(1));
+    auto *f5 = new SoftKey(window->screen(1));
+    f5->setObjectName(QStringLiteral("F5"));
+    auto *f6 = new SoftKey(window->screen(1));
+    f6->setObjectName(QStringLiteral("F6"));
+    QSignalSpy f5Pressed(f5, SIGNAL(pressed()));
+    QSignalSpy f6Pressed(f6, SIGNAL(pressed()));
     numeric->showKeypad();
+    QTest::keyClick(numeric, Qt::Key_F6);
+    QVERIFY(numeric->isVisible());
+    QCOMPARE(f6Pressed.count(), 0);
     QTest::keyClick(numeric, Qt::Key_F5);
     QVERIFY(!numeric->isVisible());
     QCOMPARE(codes.count(), 1);
+    // The key then acts on the screen as if no keypad had been open.
+    QCOMPARE(f5Pressed.count(), 1);
+    // The same through the character keypad.
+    CharacterKeypad::instance()->showKeypad();
+    QTest::keyClick(CharacterKeypad::instance(), Qt::Key_F5);
+    QVERIFY(!CharacterKeypad::instance()->isVisible());
+    QCOMPARE(f5Pressed.count(), 2);
     close();
     QCOMPARE(KeypadSeam::current(), nullptr);
 }
