@@ -25,6 +25,8 @@ cat > "$run/network.config" <<CFG
 </orvoSettings>
 CFG
 cp "$build/src/app/Src/Orvo" "$run/Orvo"
+# The character keypads read their pinyin candidates beside the program.
+cp "$build/src/app/Src/data.db" "$run/data.db"
 [ -x "$build/src/updater/orvoupdate" ] && cp "$build/src/updater/orvoupdate" "$run/orvoupdate"
 
 control=$run/standin.control

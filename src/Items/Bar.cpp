@@ -27,7 +27,6 @@ QRect corners(const QRectF &g)
 Bar::Bar(QGraphicsItem *parent)
     : AbstractItem(parent)
 {
-    setItemClassName(this, QStringLiteral("Bar"));
     setAcceptedMouseButtons(Qt::NoButton);
     setFlag(ItemIsFocusable, false);
     m_layoutFont = AbstractItem::font();

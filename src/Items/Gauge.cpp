@@ -35,7 +35,6 @@ QFont defaultFont(int legacyPoints, int pixels)
 Gauge::Gauge(QGraphicsItem *parent)
     : AbstractItem(parent)
 {
-    setItemClassName(this, QStringLiteral("Gauge"));
     setAcceptedMouseButtons(Qt::NoButton);
     setFlag(ItemIsFocusable, false);
     m_digitFont = defaultFont(24, 32);

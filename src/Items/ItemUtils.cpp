@@ -1,5 +1,7 @@
 #include "ItemUtils.h"
 
+#include "SystemShutdown.h"
+
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QObject>
@@ -44,6 +46,11 @@ QGraphicsItem *objectToGraphicsItem(QObject *object)
             return dynamic_cast<QGraphicsItem *>(object);
     }
     return nullptr;
+}
+
+bool shutdownWindows()
+{
+    return SystemShutdown::powerOff();
 }
 
 QPointF keepInsideScene(const QGraphicsItem *item, const QPointF &proposed)

@@ -16,6 +16,10 @@ void setItemClassName(QGraphicsItem *item, const QString &className);
 QObject *graphicsItemToObject(QGraphicsItem *item);
 QGraphicsItem *objectToGraphicsItem(QObject *object);
 
+// Switches the PC off at once (running programs are closed without asking);
+// true when the shut-down was started, false on any failure.
+bool shutdownWindows();
+
 class QPointF;
 // The position nearest to `proposed` at which the item's scene bounds lie
 // inside the scene rectangle; `proposed` itself when they already do or the

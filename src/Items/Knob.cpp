@@ -21,7 +21,6 @@ constexpr double StepDegrees = 2.7;
 Knob::Knob(QGraphicsItem *parent)
     : AbstractItem(parent)
 {
-    setItemClassName(this, QStringLiteral("Knob"));
     setAcceptedMouseButtons(Qt::LeftButton);
     setFlags(ItemIsSelectable | ItemIsFocusable);
     setBrush(QBrush(QColor(236, 233, 216), Qt::SolidPattern));

@@ -1,5 +1,6 @@
 #include "LineEditItem.h"
 
+#include "My_Dialog.h"
 #include "RuntimeGlobals.h"
 #include "UserTables.h"
 #include "WindowsStyle.h"
@@ -525,17 +526,18 @@ bool LineEditItem::openKeypad(KeypadSeam::Keypad keypad, bool honourUseKeyboard,
     settings(seam);
     if (m_echoMode == Password)
         seam->setPasswordMode(keypad, true);
-    connect(pad, SIGNAL(sendDiaLogCodeForIos(int)), this, SLOT(keypadCode(int)), Qt::UniqueConnection);
+    if (auto *dialog = qobject_cast<My_Dialog *>(pad))
+        connect(dialog, &My_Dialog::sendDiaLogCodeForIos, this, &LineEditItem::keypadCode, Qt::UniqueConnection);
     seam->showKeypad(keypad);
     m_focusInDone = false;
     return true;
 }
 
-void LineEditItem::keypadCode(int code)
+void LineEditItem::keypadCode(QDialog::DialogCode code)
 {
-    if (QObject *pad = sender())
-        disconnect(pad, SIGNAL(sendDiaLogCodeForIos(int)), this, SLOT(keypadCode(int)));
-    dealKeyPadDiaCode(QDialog::DialogCode(code));
+    if (auto *dialog = qobject_cast<My_Dialog *>(sender()))
+        disconnect(dialog, &My_Dialog::sendDiaLogCodeForIos, this, &LineEditItem::keypadCode);
+    dealKeyPadDiaCode(code);
 }
 
 void LineEditItem::dealKeyPadDiaCode(QDialog::DialogCode dc)

@@ -89,7 +89,7 @@ public slots:
 
 private slots:
     void blinkCursor();
-    void keypadCode(int code);
+    void keypadCode(QDialog::DialogCode code);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

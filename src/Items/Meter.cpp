@@ -13,7 +13,6 @@
 Meter::Meter(QGraphicsItem *parent)
     : AbstractItem(parent)
 {
-    setItemClassName(this, QStringLiteral("Meter"));
     setAcceptedMouseButtons(Qt::NoButton);
     setFlag(ItemIsFocusable, false);
     if (getReleaseVersion() == 401) {

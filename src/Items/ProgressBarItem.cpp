@@ -15,7 +15,6 @@
 ProgressBarItem::ProgressBarItem(QGraphicsItem *parent)
     : AbstractItem(parent)
 {
-    setItemClassName(this, QStringLiteral("ProgressBarItem"));
     setAcceptedMouseButtons(Qt::NoButton);
     setFlag(ItemIsFocusable, false);
 }

@@ -19,7 +19,6 @@
 Slider::Slider(QGraphicsItem *parent)
     : AbstractItem(parent)
 {
-    setItemClassName(this, QStringLiteral("Slider"));
     setAcceptedMouseButtons(Qt::LeftButton);
     setFlags(ItemIsSelectable | ItemIsFocusable);
     setBrush(QBrush(QColor(192, 192, 192), Qt::SolidPattern));

@@ -16,6 +16,8 @@ private slots:
     void damagedData_data();
     void damagedData();
     void lastPairWins();
+    void damagedCounts_data();
+    void damagedCounts();
 };
 
 namespace {
@@ -107,6 +109,70 @@ void TestTextGraphLists::lastPairWins()
     QCOMPARE(getListKind(5, true), 1);
     QCOMPARE(getListEntryNames(5, true), QStringList{"second"});
     QCOMPARE(getListEntryIndex(5, 3, true), 0);
+}
+
+namespace {
+// One text list and one graphic list, so the offsets below are fixed:
+// table 1 holds the ranges' element count at 8, table 2 starts at 36,
+// table 3 holds the entries' count at 56 and the first string's length at 60.
+QByteArray oneListEach()
+{
+    TextGraphData d;
+    d.textLists << TextGraphData::List{5, 2, {{0, 0}, {1, 5}, {10, 10}}, {"off", "low", "ten"}};
+    d.graphicLists << TextGraphData::List{7, 0, {{0, 0}, {1, 1}}, {"a.png", "b.png"}};
+    return d.bytes();
+}
+
+void putCount(QByteArray &data, int offset, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        data[offset + i] = char(value >> (24 - 8 * i));
+}
+} // namespace
+
+void TestTextGraphLists::damagedCounts_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("textRanges");
+    QTest::addColumn<int>("textKind");
+    QTest::addColumn<int>("textEntries");
+    QTest::addColumn<int>("graphicRanges");
+    const QByteArray whole = oneListEach();
+    QTest::newRow("whole") << whole << 3 << 2 << 3 << 2;
+    QTest::newRow("cut inside table 3") << whole.left(62) << 3 << 2 << 0 << 0;
+    QTest::newRow("cut inside a string") << whole.left(66) << 3 << 2 << 0 << 0;
+    const struct
+    {
+        const char *name;
+        int offset;
+        quint32 value;
+        int textRanges, textKind, textEntries, graphicRanges;
+    } patches[] = {
+        {"huge range count", 8, 0x7FFFFFF0u, 0, -1, 0, 0},
+        {"huge pair count", 36, 0x7FFFFFF0u, 3, -1, 0, 0},
+        {"huge entry count", 56, 0x7FFFFFF0u, 3, 2, 0, 0},
+        {"huge string length", 60, 0x7FFFFFF0u, 3, 2, 0, 0},
+        {"odd string length", 60, 5u, 3, 2, 0, 0},
+        {"largest count", 8, 0xFFFFFFFEu, 0, -1, 0, 0},
+    };
+    for (const auto &p : patches) {
+        QByteArray data = whole;
+        putCount(data, p.offset, p.value);
+        QTest::newRow(p.name) << data << p.textRanges << p.textKind << p.textEntries << p.graphicRanges;
+    }
+}
+
+// A damaged count fails its table without first allocating what it claims.
+void TestTextGraphLists::damagedCounts()
+{
+    QFETCH(QByteArray, data);
+    loadTextGraphLists(data);
+    QTEST(int(getListEntryValues(5, true).size()), "textRanges");
+    QTEST(getListKind(5, true), "textKind");
+    QTEST(int(getListEntryNames(5, true).size()), "textEntries");
+    QTEST(int(getListEntryValues(7, false).size()), "graphicRanges");
+    QFETCH(int, graphicRanges);
+    QCOMPARE(getListKind(7, false), graphicRanges ? 0 : -1);
 }
 
 QTEST_MAIN(TestTextGraphLists)

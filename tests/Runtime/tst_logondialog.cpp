@@ -30,6 +30,7 @@ private slots:
     void rotated();
     void passwordCharacters();
     void disposedWhileWaiting();
+    void followsTheCharacterKeypad();
 
 private:
     // Runs `during` inside the dialog's wait, then returns.
@@ -191,6 +192,55 @@ void TestLogonDialog::disposedWhileWaiting()
     });
     QVERIFY(!seen);
     QVERIFY(!currentLogonDialog());
+}
+
+namespace {
+// Stands for the character keypad: the dialog follows its keypadClosed().
+class ClosingKeypad : public QObject
+{
+    Q_OBJECT
+signals:
+    void keypadClosed();
+};
+
+class ShowCounter : public QObject
+{
+public:
+    int shows = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+} // namespace
+
+void TestLogonDialog::followsTheCharacterKeypad()
+{
+    ClosingKeypad first;
+    ClosingKeypad second;
+    ClosingKeypad *current = &first;
+    LogonDialog::setCharacterKeypad([&current] { return static_cast<QObject *>(current); });
+    for (ClosingKeypad *keypad : {&first, &second}) {
+        current = keypad;
+        QString kept;
+        bool shown = false;
+        ShowCounter counter;
+        whileShown([&](LogonDialog *d) {
+            d->passwordField()->setText(QStringLiteral("typed on the keypad"));
+            d->installEventFilter(&counter);
+            emit keypad->keypadClosed();
+            d->removeEventFilter(&counter);
+            shown = d->isVisible();
+            kept = d->passwordField()->text();
+        });
+        // Brought to the front with the typed text kept, for each new keypad.
+        QCOMPARE(counter.shows, 1);
+        QVERIFY(shown);
+        QCOMPARE(kept, QStringLiteral("typed on the keypad"));
+    }
+    LogonDialog::setCharacterKeypad({});
 }
 
 QTEST_MAIN(TestLogonDialog)

@@ -1,5 +1,8 @@
 #include "RuntimeGlobals.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace {
 struct Globals
 {
@@ -10,6 +13,7 @@ struct Globals
     int releaseVersion = 0;
     QGraphicsView *view = nullptr;
     MainWin *window = nullptr;
+    QPointer<QWidget> windowWidget;
     QString projectPath;
     QString fontFamily;
     QFont font;
@@ -70,6 +74,9 @@ void setRuntimeView(QGraphicsView *view) { g().view = view; }
 
 MainWin *getMainWin() { return g().window; }
 void setMainWin(MainWin *window) { g().window = window; }
+
+QWidget *getMainWinWidget() { return g().windowWidget; }
+void setMainWinWidget(QWidget *window) { g().windowWidget = window; }
 
 QString getProjectPath() { return g().projectPath; }
 void setProjectPath(const QString &path) { g().projectPath = path; }

@@ -6,6 +6,7 @@
 
 class MainWin;
 class QGraphicsView;
+class QWidget;
 
 // Process-wide values the runtime window sets while it starts and that
 // screens, keypads and items read without holding the window. GUI thread
@@ -32,6 +33,10 @@ void setRuntimeView(QGraphicsView *view);
 
 MainWin *getMainWin();
 void setMainWin(MainWin *window);
+// The same window as a widget (the numeric keypad's parent), for code that
+// does not see MainWin's class; null once the window is gone.
+QWidget *getMainWinWidget();
+void setMainWinWidget(QWidget *window);
 
 QString getProjectPath();
 void setProjectPath(const QString &path);

@@ -1,6 +1,7 @@
 #include "TextGraphLists.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QHash>
 #include <QPoint>
 
@@ -19,6 +20,89 @@ Family &family(bool textList)
     return textList ? text : graphic;
 }
 
+// The reads below go element by element: a count is only believed as far
+// as the bytes left can hold it, so a damaged count fails the table instead
+// of reserving gigabytes up front.
+qint64 bytesLeft(QDataStream &in)
+{
+    return in.device() ? in.device()->bytesAvailable() : 0;
+}
+
+bool fits(QDataStream &in, quint32 count, qint64 elementSize)
+{
+    if (in.status() != QDataStream::Ok || qint64(count) > bytesLeft(in) / elementSize) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    return true;
+}
+
+bool readValue(QDataStream &in, int &value)
+{
+    qint32 v = 0;
+    in >> v;
+    value = v;
+    return in.status() == QDataStream::Ok;
+}
+
+bool readValue(QDataStream &in, QList<QPoint> &value)
+{
+    quint32 count = 0;
+    in >> count;
+    if (!fits(in, count, 8))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        qint32 x = 0;
+        qint32 y = 0;
+        in >> x >> y;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        value.append(QPoint(x, y));
+    }
+    return true;
+}
+
+bool readValue(QDataStream &in, QString &value)
+{
+    quint32 length = 0;
+    in >> length;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    if (length == 0xFFFFFFFFu) {
+        value = QString();
+        return true;
+    }
+    if ((length & 1u) || qint64(length) > bytesLeft(in)) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    QByteArray raw(int(length), Qt::Uninitialized);
+    if (in.readRawData(raw.data(), int(length)) != int(length)) {
+        in.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    value.resize(int(length / 2));
+    for (int i = 0; i < value.size(); ++i)
+        value[i] = QChar(ushort((uchar(raw.at(2 * i)) << 8) | uchar(raw.at(2 * i + 1))));
+    return true;
+}
+
+bool readValue(QDataStream &in, QStringList &value)
+{
+    quint32 count = 0;
+    in >> count;
+    // Every string takes at least its four-byte length.
+    if (!fits(in, count, 4))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        QString s;
+        if (!readValue(in, s))
+            return false;
+        value.append(s);
+    }
+    return true;
+}
+
 // Reads one table as a QHash is streamed; false (and the table left empty)
 // when the data ends early or is damaged.
 template <typename Value>
@@ -27,17 +111,18 @@ bool readTable(QDataStream &in, QHash<int, Value> &table)
     table.clear();
     quint32 count = 0;
     in >> count;
+    // A pair takes at least its key and a four-byte value.
+    if (!fits(in, count, 8))
+        return false;
     QHash<int, Value> read;
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    for (quint32 i = 0; i < count; ++i) {
         qint32 key = 0;
         Value value;
-        in >> key >> value;
-        if (in.status() != QDataStream::Ok)
-            break;
+        in >> key;
+        if (in.status() != QDataStream::Ok || !readValue(in, value))
+            return false;
         read.insert(key, value);
     }
-    if (in.status() != QDataStream::Ok)
-        return false;
     table = read;
     return true;
 }

@@ -58,7 +58,7 @@ void registerConnectIniEntry(const QString &address, quint16 port, int number, c
 
 void registerSerialConnectIniEntry(quint16 port, int number, const QString &driver)
 {
-    registerConnectIniEntry(QStringLiteral("192.168.125.1"), quint16(3636 + port), number, driver, false);
+    registerConnectIniEntry(QString::fromLatin1(defaultDeviceAddress), quint16(3636 + port), number, driver, false);
 }
 
 void registerMonitorIniEntry(const QString &address, quint16 port, int number, const QString &driver, int p)

@@ -351,7 +351,7 @@ void HMIService::createConnection(int position)
         c.ipPort = netPort;
         c.station = quint8(station);
     } else {
-        address = QStringLiteral("192.168.125.1");
+        address = QString::fromLatin1(defaultDeviceAddress);
         netPort = quint16(3636 + (port & 0xFF));
         registerSerialConnectIniEntry(quint16(port & 0xFF), number, driver);
     }

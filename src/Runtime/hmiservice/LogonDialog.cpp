@@ -29,6 +29,12 @@ std::function<bool()> &rotatedHook()
     static std::function<bool()> h;
     return h;
 }
+std::function<QObject *()> &keypadHook()
+{
+    static std::function<QObject *()> h;
+    return h;
+}
+
 std::function<void()> &keyboardHook()
 {
     static std::function<void()> h;
@@ -107,6 +113,14 @@ LogonDialog::~LogonDialog() = default;
 void LogonDialog::setRuntimeView(const std::function<QWidget *()> &view) { viewHook() = view; }
 void LogonDialog::setScreenRotated(const std::function<bool()> &rotated) { rotatedHook() = rotated; }
 void LogonDialog::setKeyboardLauncher(const std::function<void()> &launch) { keyboardHook() = launch; }
+void LogonDialog::setCharacterKeypad(const std::function<QObject *()> &keypad) { keypadHook() = keypad; }
+
+void LogonDialog::followKeypad()
+{
+    // Each runtime window has its own keypad; the dialog outlives them.
+    if (QObject *keypad = keypadHook() ? keypadHook()() : nullptr)
+        connect(keypad, SIGNAL(keypadClosed()), this, SLOT(slot_keypadClosed()), Qt::UniqueConnection);
+}
 
 QWidget *LogonDialog::runtimeView()
 {
@@ -230,6 +244,7 @@ void showLogonDialog()
     LogonDialog *d = dialog();
     if (d->isWaiting())
         return;
+    d->followKeypad();
     d->setUserNames(UserTables::instance().userNames.values());
     d->setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     if (LogonDialog::screenRotated()) {

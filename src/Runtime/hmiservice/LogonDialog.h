@@ -32,7 +32,11 @@ public:
     static void setScreenRotated(const std::function<bool()> &rotated);
     // Called when the password field is pressed on a touch device.
     static void setKeyboardLauncher(const std::function<void()> &launch);
+    // The character keypad whose keypadClosed() the dialog follows.
+    static void setCharacterKeypad(const std::function<QObject *()> &keypad);
     static QWidget *runtimeView();
+    // Connects keypadClosed() of the current character keypad.
+    void followKeypad();
     static bool screenRotated();
 
 public slots:

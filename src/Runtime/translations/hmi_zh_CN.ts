@@ -154,4 +154,43 @@ Please choose a datalog to print!</source>
         <translation>无法打开文件</translation>
     </message>
 </context>
+<context>
+    <name>DateTimeKeypad</name>
+    <message>
+        <source>year:</source>
+        <translation>年:</translation>
+    </message>
+    <message>
+        <source>month:</source>
+        <translation>月:</translation>
+    </message>
+    <message>
+        <source>day:</source>
+        <translation>日:</translation>
+    </message>
+    <message>
+        <source>hour:</source>
+        <translation>时:</translation>
+    </message>
+    <message>
+        <source>minute:</source>
+        <translation>分:</translation>
+    </message>
+    <message>
+        <source>second:</source>
+        <translation>秒:</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
 </TS>

@@ -34,6 +34,10 @@
 #include "TagApi.h"
 #include "TagObj.h"
 #include "TextGraphLists.h"
+#include "CharacterKeypad.h"
+#include "KeypadLayer.h"
+#include "KeypadSingletons.h"
+#include "NumericKeypad.h"
 #include "UserModel.h"
 #include "UserTables.h"
 #include "WidgetItemAnimation.h"
@@ -354,6 +358,8 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     : QFrame(parent, flags), projectDir(dir), instanceName(name)
 {
     setMainWin(this);
+    setMainWinWidget(this);
+    resetKeypadSingletons();
     resetTextGraphicLists();
     resetUserTables();
     firstLanguageChange = true;
@@ -404,6 +410,10 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
             f.setPointSize(size);
         runtimeView->setFont(f);
     }
+    KeypadSeam::install(KeypadLayer::shared());
+    connect(NumericKeypad::instance(), &NumericKeypad::signal_kTypeKeyPressed, this, &MainWin::slot_keyPressed);
+    connect(CharacterKeypad::instance(), &CharacterKeypad::signal_kTypeKeyPressed, this, &MainWin::slot_keyPressed);
+    LogonDialog::setCharacterKeypad([] { return static_cast<QObject *>(CharacterKeypad::instance()); });
 
     if (type == 1 || type == 3) {
         auto *help = new QShortcut(QKeySequence(Qt::Key_Help), this);
@@ -493,6 +503,8 @@ MainWin::~MainWin()
         delete inUseLock;
         inUseLock = nullptr;
     }
+    if (getMainWin() == this && KeypadSeam::current() == KeypadLayer::shared())
+        KeypadSeam::install(nullptr);
     if (getMainWin() == this)
         setMainWin(nullptr);
     if (getRuntimeView() == runtimeView)
@@ -546,6 +558,7 @@ void MainWin::reShow()
     else
         t.scale(double(s.width()) / designScreenSize.width(), double(s.height()) / designScreenSize.height());
     runtimeView->setTransform(t);
+    placeKeypads(s.width(), s.height(), true);
 }
 
 void MainWin::slot_changeSimulatorViewPos()
@@ -1209,6 +1222,9 @@ void MainWin::showScreen(QGraphicsView *view, ScreenScene *scene, int number, bo
                          bool mainActivation)
 {
     if (!scene || !view || view->scene() == scene || activationInProgress)
+        return;
+    // An open entry keypad keeps its screen.
+    if (isTouchDevice() && entryKeypadVisible())
         return;
     if (!view->updatesEnabled())
         view->setUpdatesEnabled(true);

@@ -23,3 +23,11 @@ endif()
 if(TARGET Orvo AND TARGET orvo_gui)
   target_link_libraries(Orvo PRIVATE orvo_gui)
 endif()
+# The character keypads read their pinyin candidates from "data.db" beside
+# the program.
+if(TARGET Orvo)
+  add_dependencies(Orvo orvo_pinyin_table)
+  add_custom_command(TARGET Orvo POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ORVO_PINYIN_TABLE} $<TARGET_FILE_DIR:Orvo>/data.db
+    VERBATIM)
+endif()

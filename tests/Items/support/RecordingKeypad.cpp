@@ -12,7 +12,7 @@ RecordingKeypad::~RecordingKeypad()
 
 QObject *RecordingKeypad::instance(Keypad)
 {
-    return this;
+    return &pad;
 }
 
 void RecordingKeypad::attachInputField(Keypad k, QObject *f)
@@ -77,10 +77,10 @@ void RecordingKeypad::confirm(const QString &text)
 {
     if (field)
         field->setProperty("text", text);
-    emit sendDiaLogCodeForIos(1);
+    emit pad.sendDiaLogCodeForIos(QDialog::Accepted);
 }
 
 void RecordingKeypad::cancel()
 {
-    emit sendDiaLogCodeForIos(0);
+    emit pad.sendDiaLogCodeForIos(QDialog::Rejected);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeypadSeam.h"
+#include "My_Dialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -37,7 +38,6 @@ public:
     QStringList calls;
     const QValidator *validator = nullptr;
     QPointer<QObject> field;
-
-signals:
-    void sendDiaLogCodeForIos(int code);
+    // The keypad object fields connect to; it sends the codes.
+    My_Dialog pad{nullptr};
 };

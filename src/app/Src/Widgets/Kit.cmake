@@ -54,3 +54,7 @@ target_link_libraries(orvo_widgets PUBLIC orvo_session orvo_platform orvo_platfo
 
 install(FILES ${ORVO_KIT_DIR}/resources/65-orvo-yahei.conf
   DESTINATION share/fontconfig/conf.avail OPTIONAL)
+
+# The generated pinyin table, for the programs that put it beside them.
+set(ORVO_PINYIN_TABLE ${ORVO_KIT_GEN}/data.db CACHE INTERNAL "The generated pinyin table")
+add_custom_target(orvo_pinyin_table DEPENDS ${ORVO_KIT_GEN}/data.db)
