@@ -8,6 +8,7 @@
 #include "StandinSession.h"
 
 #include <QDebug>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -925,11 +926,25 @@ void GroupCommands::claimDevice(StandinRequest &r, quint64 me)
         r.reply(ClaimOffline);
         return;
     }
-    if (d.password != password) {
-        r.reply(ClaimPassword);
+    if (m_claimMode == ClaimDirect) {
+        if (d.password != password) {
+            r.reply(ClaimPassword);
+            return;
+        }
+        r.reply(m_store.setDeviceOwner(id, me) ? Ok : Failed);
         return;
     }
-    r.reply(m_store.setDeviceOwner(id, me) ? Ok : Failed);
+    // The device checks the password itself; its verdict follows as a push.
+    r.reply(Ok);
+    if (m_claimMode == ClaimWithhold)
+        return;
+    quint8 verdict = ClaimPassword;
+    if (d.password == password)
+        verdict = m_store.setDeviceOwner(id, me) ? quint8(Ok) : quint8(Failed);
+    PayloadWriter w;
+    w.u64(id).u8(verdict).text(d.name);
+    const QByteArray payload = w.data();
+    QTimer::singleShot(m_claimDelayMs, m_server, [this, me, payload] { push(me, 0x1A40, payload, 0, me); });
 }
 
 // --- control lines -----------------------------------------------------------------------
@@ -948,7 +963,8 @@ QString GroupCommands::controlSummary()
         "  authorised <group-id> <user-id>               ok <device-id> ...\n"
         "  pagesize <n>                                  ok   records per page of the paged lists\n"
         "  pagefault <cmd> none|repeat|short|lose <start> ok   misbehave on a paged list\n"
-        "  groupreset                                    ok   forget groups, devices and faults\n");
+        "  groupreset                                    ok   forget groups, devices and faults\n"
+        "  claimmode direct|push <ms>|withhold           ok   how an accepted claim (1A40) ends\n");
 }
 
 QString GroupCommands::control(CloudStandin *server, const QStringList &args)
@@ -957,7 +973,8 @@ QString GroupCommands::control(CloudStandin *server, const QStringList &args)
     static const QStringList verbs{QStringLiteral("adddevice"), QStringLiteral("adddevices"), QStringLiteral("deviceonline"),
                                    QStringLiteral("groupof"),   QStringLiteral("members"), QStringLiteral("groupinfo"), QStringLiteral("addmember"), QStringLiteral("addgroup"),
                                    QStringLiteral("authorised"), QStringLiteral("pagesize"),
-                                   QStringLiteral("pagefault"), QStringLiteral("groupreset")};
+                                   QStringLiteral("pagefault"), QStringLiteral("groupreset"),
+                                   QStringLiteral("claimmode")};
     if (args.isEmpty() || !verbs.contains(args.first()))
         return QString();
     if (!s_active)
@@ -1137,10 +1154,25 @@ QString GroupCommands::controlLine(const QStringList &a)
         m_faults.insert(cmd, rule);
         return QStringLiteral("ok");
     }
+    if (verb == QLatin1String("claimmode")) {
+        const QString mode = a.value(1);
+        bool ok = true;
+        const int ms = mode == QLatin1String("push") ? a.value(2).toInt(&ok) : 0;
+        const int wanted = mode == QLatin1String("push") ? 3 : 2;
+        if (a.size() != wanted || !ok || ms < 0
+            || (mode != QLatin1String("direct") && mode != QLatin1String("push") && mode != QLatin1String("withhold")))
+            return err(QStringLiteral("usage: claimmode direct|push <ms>|withhold"));
+        m_claimMode = mode == QLatin1String("push") ? ClaimPush
+                      : mode == QLatin1String("withhold") ? ClaimWithhold : ClaimDirect;
+        m_claimDelayMs = ms;
+        return QStringLiteral("ok");
+    }
     if (verb == QLatin1String("groupreset")) {
         m_store.clear();
         m_faults.clear();
         m_pageSize = 20;
+        m_claimMode = ClaimDirect;
+        m_claimDelayMs = 0;
         return QStringLiteral("ok");
     }
     return err(QStringLiteral("unknown command ") + verb);

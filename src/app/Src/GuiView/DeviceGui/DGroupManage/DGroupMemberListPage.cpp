@@ -4,6 +4,7 @@
 #include "ContextMenu.h"
 #include "DGroupAddManagerPage.h"
 #include "DGroupAudioSettingsPage.h"
+#include "DGroupClaimDevicePage.h"
 #include "DGroupDeleteVerifyPage.h"
 #include "DGroupDevInfo.h"
 #include "DGroupDevInfoList.h"
@@ -85,6 +86,11 @@ DGroupDeleteVerifyPage* DGroupMemberListPage::dissolvePage() const
 DGroupAudioSettingsPage* DGroupMemberListPage::audioPage() const
 {
     return m_audioPage.data();
+}
+
+DGroupClaimDevicePage* DGroupMemberListPage::claimPage() const
+{
+    return m_claimPage.data();
 }
 
 QList<int> DGroupMemberListPage::moreEntries(quint8 role)
@@ -448,10 +454,19 @@ void DGroupMemberListPage::on_deviceListBtn_clicked(DGroupDevInfo*)
     // The device detail page opens here once it exists.
 }
 
-void DGroupMemberListPage::on_deviceListCotextMenu_triggered(QAction*, quint64, quint64)
+void DGroupMemberListPage::on_deviceListCotextMenu_triggered(QAction* action, quint64 groupId, quint64 deviceId)
 {
-    // The claim, authorisation and batch removal pages open here once they
-    // exist.
+    if (!action)
+        return;
+    const QString text = action->text();
+    if (text == DGroupDeviceListWidget::tr("Claim Device")) {
+        delete m_claimPage.data();
+        m_claimPage = new DGroupClaimDevicePage(this, groupId, deviceId, nullptr);
+        connect(m_claimPage.data(), &DGroupClaimDevicePage::claimDeviceSuccess, this,
+                &DGroupMemberListPage::claimDeviceSuccess);
+        showSubPage(m_claimPage);
+    }
+    // The authorisation and batch removal pages open here once they exist.
 }
 
 void DGroupMemberListPage::on_userUpdateFromGroup(quint64 groupId, quint64 userId, quint64 kind)
@@ -559,7 +574,8 @@ void DGroupMemberListPage::updateUserDetailDevices(quint64, QList<quint64>)
     // Reaches the member detail page once it exists.
 }
 
-void DGroupMemberListPage::onDeviceClaimResult(NotifyInfoIncludeHeader&)
+void DGroupMemberListPage::onDeviceClaimResult(NotifyInfoIncludeHeader& notifyInfo)
 {
-    // Reaches the claim page once it exists.
+    if (m_claimPage)
+        m_claimPage->onDeviceClaimResult(&notifyInfo);
 }

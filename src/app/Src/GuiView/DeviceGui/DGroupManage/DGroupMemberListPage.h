@@ -10,6 +10,7 @@
 class ContextMenu;
 class DGroupAddManagerPage;
 class DGroupAudioSettingsPage;
+class DGroupClaimDevicePage;
 class DGroupDeleteVerifyPage;
 class DGroupDevInfo;
 class DGroupDeviceListWidget;
@@ -84,6 +85,7 @@ public:
     DGroupAddManagerPage* ownershipPage() const;
     DGroupDeleteVerifyPage* dissolvePage() const;
     DGroupAudioSettingsPage* audioPage() const;
+    DGroupClaimDevicePage* claimPage() const;
 
 signals:
     void claimDeviceSuccess(const quint64 deviceId, const QString& deviceName);
@@ -128,6 +130,7 @@ private:
     QPointer<DGroupManagementPage> m_informationPage;
     QPointer<DGroupAddManagerPage> m_ownershipPage;
     QPointer<DGroupDeleteVerifyPage> m_dissolvePage;
+    QPointer<DGroupClaimDevicePage> m_claimPage;
     HintMsgPage* m_hint = nullptr;
     NavigationBar* m_navigationBar = nullptr;
     GroupButton* m_header = nullptr;
