@@ -823,6 +823,9 @@ void GroupCommands::authorise(StandinRequest &r, quint64 me)
             return;
         }
     }
+    // One transaction for the whole request: a batch of 500 rows written
+    // one by one outlasts the client's wait.
+    m_store.beginBatch();
     for (const auto &e : entries) {
         const quint64 user = byMember ? subject : e.first;
         const quint64 device = byMember ? e.first : subject;
@@ -831,6 +834,7 @@ void GroupCommands::authorise(StandinRequest &r, quint64 me)
         else
             m_store.deauthorise(gid, user, device);
     }
+    m_store.endBatch();
     r.reply(Ok);
     PayloadWriter head;
     head.u64(me).text(accountName(me)).u64(gid).text(g.name);
@@ -953,12 +957,13 @@ QString GroupCommands::controlSummary()
 {
     return QStringLiteral(
         "  adddevice <account|-> <mac> <name> [online] [group-id] [password]   ok <device-id>\n"
-        "  adddevices <account> <count> <online> <name-prefix> [first-number]   ok <first-id> <last-id>\n"
+        "  adddevices <account|-> <count> <online> <name-prefix> [first-number] [group-id]   ok <first-id> <last-id>\n"
         "  deviceonline <device-id> <0|1>                ok\n"
         "  groupof <account> <name>                      ok <group-id>\n"
         "  members <group-id>                            ok <user-id>:<role> ...\n"
         "  addgroup <account> <name> [describe]          ok <group-id>   a group the account owns\n"
         "  addmember <group-id> <account> <role>         ok   put an account into a group (2 manager, 3 member)\n"
+        "  addmember <group-id> <first-id> <role> <count> ok  that many numbered members at once\n"
         "  groupinfo <group-id> [account]                ok =<name> =<describe> =<remark>  percent-encoded\n"
         "  authorised <group-id> <user-id>               ok <device-id> ...\n"
         "  pagesize <n>                                  ok   records per page of the paged lists\n"
@@ -1015,11 +1020,15 @@ QString GroupCommands::controlLine(const QStringList &a)
         bool ok = false, onOk = false;
         const int count = a.value(2).toInt(&ok);
         const int online = a.value(3).toInt(&onOk);
-        bool startOk = true;
+        bool startOk = true, groupOk = true;
         const int start = a.size() > 5 ? a.at(5).toInt(&startOk) : 0;
-        if (a.size() < 5 || a.size() > 6 || !resolveAccount(a.at(1), &d.owner) || !ok || !onOk || !startOk
-            || count <= 0 || start < 0 || count > 100000 || start > 100000)
-            return err(QStringLiteral("usage: adddevices <account> <count> <online> <name-prefix> [first-number]"));
+        d.groupId = a.size() > 6 ? a.at(6).toULongLong(&groupOk) : 0;
+        GroupStore::Group g;
+        if (a.size() < 5 || a.size() > 7 || (a.at(1) != QLatin1String("-") && !resolveAccount(a.at(1), &d.owner))
+            || !ok || !onOk || !startOk || !groupOk || (d.groupId && !m_store.group(d.groupId, &g)) || count <= 0
+            || start < 0 || count > 100000 || start > 100000)
+            return err(QStringLiteral(
+                "usage: adddevices <account|-> <count> <online> <name-prefix> [first-number] [group-id]"));
         quint64 first = 0, last = 0;
         m_store.beginBatch();
         for (int i = start; i < start + count; ++i) {
@@ -1085,8 +1094,24 @@ QString GroupCommands::controlLine(const QStringList &a)
         const quint64 gid = a.value(1).toULongLong(&ok);
         quint64 account = 0;
         const int role = a.value(3).toInt(&roleOk);
+        if (a.size() == 5) {
+            // Many members at once, numbered from the first id; they need
+            // not be accounts.
+            bool firstOk = false, countOk = false;
+            const quint64 first = a.at(2).toULongLong(&firstOk);
+            const int count = a.at(4).toInt(&countOk);
+            GroupStore::Group g;
+            if (!ok || !firstOk || !countOk || !roleOk || role < 2 || role > 3 || count <= 0 || count > 100000)
+                return err(QStringLiteral("usage: addmember <group-id> <first-id> <2|3> <count>"));
+            if (!m_store.group(gid, &g))
+                return err(QStringLiteral("no such group"));
+            m_store.beginBatch();
+            for (int i = 0; i < count; ++i)
+                m_store.addMember(gid, first + quint64(i), role);
+            return m_store.endBatch() ? QStringLiteral("ok") : err(QStringLiteral("store failed"));
+        }
         if (a.size() != 4 || !ok || !roleOk || !resolveAccount(a.at(2), &account) || role < 2 || role > 3)
-            return err(QStringLiteral("usage: addmember <group-id> <account> <2|3>"));
+            return err(QStringLiteral("usage: addmember <group-id> <account> <2|3> | <group-id> <first-id> <2|3> <count>"));
         GroupStore::Group g;
         if (!m_store.group(gid, &g))
             return err(QStringLiteral("no such group"));

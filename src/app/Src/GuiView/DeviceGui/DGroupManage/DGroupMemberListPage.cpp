@@ -5,6 +5,10 @@
 #include "DGroupAddManagerPage.h"
 #include "DGroupAudioSettingsPage.h"
 #include "DGroupClaimDevicePage.h"
+#include "DGroupDeviceAddUserPage.h"
+#include "DGroupDeviceDelUserPage.h"
+#include "DGroupUserAddDevicePage.h"
+#include "DGroupUserDelDevicePage.h"
 #include "DGroupDeleteVerifyPage.h"
 #include "DGroupDevInfo.h"
 #include "DGroupDevInfoList.h"
@@ -91,6 +95,26 @@ DGroupAudioSettingsPage* DGroupMemberListPage::audioPage() const
 DGroupClaimDevicePage* DGroupMemberListPage::claimPage() const
 {
     return m_claimPage.data();
+}
+
+DGroupAuthorizePage* DGroupMemberListPage::userAddDevicePage() const
+{
+    return m_userAddDevicePage.data();
+}
+
+DGroupAuthorizePage* DGroupMemberListPage::userDelDevicePage() const
+{
+    return m_userDelDevicePage.data();
+}
+
+DGroupAuthorizePage* DGroupMemberListPage::deviceAddUserPage() const
+{
+    return m_deviceAddUserPage.data();
+}
+
+DGroupAuthorizePage* DGroupMemberListPage::deviceDelUserPage() const
+{
+    return m_deviceDelUserPage.data();
 }
 
 QList<int> DGroupMemberListPage::moreEntries(quint8 role)
@@ -443,10 +467,20 @@ void DGroupMemberListPage::on_userListBtn_clicked(DGroupUserInfo* info)
         qDebug().noquote() << timeOfDay() << QFileInfo(QStringLiteral(__FILE__)).fileName() << info->userId;
 }
 
-void DGroupMemberListPage::on_userListCotextMenu_triggered(QAction*, quint64, quint64)
+void DGroupMemberListPage::on_userListCotextMenu_triggered(QAction* action, quint64 groupId, quint64 userId)
 {
-    // "Authorize" and "Deauthorize" of a member open their pages here once
-    // those exist.
+    if (!action)
+        return;
+    const QString text = action->text();
+    if (text == DGroupUserListWidget::tr("Authorize")) {
+        delete m_userAddDevicePage.data();
+        m_userAddDevicePage = new DGroupUserAddDevicePage(this, groupId, userId);
+        showSubPage(m_userAddDevicePage);
+    } else if (text == DGroupUserListWidget::tr("Deauthorize")) {
+        delete m_userDelDevicePage.data();
+        m_userDelDevicePage = new DGroupUserDelDevicePage(this, groupId, userId);
+        showSubPage(m_userDelDevicePage);
+    }
 }
 
 void DGroupMemberListPage::on_deviceListBtn_clicked(DGroupDevInfo*)
@@ -465,8 +499,16 @@ void DGroupMemberListPage::on_deviceListCotextMenu_triggered(QAction* action, qu
         connect(m_claimPage.data(), &DGroupClaimDevicePage::claimDeviceSuccess, this,
                 &DGroupMemberListPage::claimDeviceSuccess);
         showSubPage(m_claimPage);
+    } else if (text == DGroupDeviceListWidget::tr("Authorize")) {
+        delete m_deviceAddUserPage.data();
+        m_deviceAddUserPage = new DGroupDeviceAddUserPage(this, groupId, deviceId);
+        showSubPage(m_deviceAddUserPage);
+    } else if (text == DGroupDeviceListWidget::tr("Deauthorize")) {
+        delete m_deviceDelUserPage.data();
+        m_deviceDelUserPage = new DGroupDeviceDelUserPage(this, groupId, deviceId);
+        showSubPage(m_deviceDelUserPage);
     }
-    // The authorisation and batch removal pages open here once they exist.
+    // The batch removal page opens here once it exists.
 }
 
 void DGroupMemberListPage::on_userUpdateFromGroup(quint64 groupId, quint64 userId, quint64 kind)

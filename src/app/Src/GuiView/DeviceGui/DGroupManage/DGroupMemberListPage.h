@@ -10,6 +10,7 @@
 class ContextMenu;
 class DGroupAddManagerPage;
 class DGroupAudioSettingsPage;
+class DGroupAuthorizePage;
 class DGroupClaimDevicePage;
 class DGroupDeleteVerifyPage;
 class DGroupDevInfo;
@@ -86,6 +87,12 @@ public:
     DGroupDeleteVerifyPage* dissolvePage() const;
     DGroupAudioSettingsPage* audioPage() const;
     DGroupClaimDevicePage* claimPage() const;
+    // The authorisation page of that kind (member or device, adding or
+    // withdrawing) while it is open.
+    DGroupAuthorizePage* userAddDevicePage() const;
+    DGroupAuthorizePage* userDelDevicePage() const;
+    DGroupAuthorizePage* deviceAddUserPage() const;
+    DGroupAuthorizePage* deviceDelUserPage() const;
 
 signals:
     void claimDeviceSuccess(const quint64 deviceId, const QString& deviceName);
@@ -131,6 +138,10 @@ private:
     QPointer<DGroupAddManagerPage> m_ownershipPage;
     QPointer<DGroupDeleteVerifyPage> m_dissolvePage;
     QPointer<DGroupClaimDevicePage> m_claimPage;
+    QPointer<DGroupAuthorizePage> m_userAddDevicePage;
+    QPointer<DGroupAuthorizePage> m_userDelDevicePage;
+    QPointer<DGroupAuthorizePage> m_deviceDelUserPage;
+    QPointer<DGroupAuthorizePage> m_deviceAddUserPage;
     HintMsgPage* m_hint = nullptr;
     NavigationBar* m_navigationBar = nullptr;
     GroupButton* m_header = nullptr;

@@ -520,7 +520,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return held && held->isIdle(); }, 10000));
         RetiredListRegistry::sweep();
         QVERIFY(!held);
-        QCOMPARE(RetiredListRegistry::parkedCount(), parkedBefore);
+        // Lists parked by earlier cases may have gone with the same sweep.
+        QVERIFY(RetiredListRegistry::parkedCount() <= parkedBefore);
     }
 
     // --- the offline sound ---------------------------------------------------
