@@ -17,6 +17,7 @@
 #include "DGroupManagementPage.h"
 #include "DGroupProcessor.h"
 #include "DGroupSetManagerPage.h"
+#include "DGroupTransferSearchPage.h"
 #include "DGroupUserInfo.h"
 #include "DGroupUserListWidget.h"
 #include "GroupButton.h"
@@ -115,6 +116,11 @@ DGroupAuthorizePage* DGroupMemberListPage::deviceAddUserPage() const
 DGroupAuthorizePage* DGroupMemberListPage::deviceDelUserPage() const
 {
     return m_deviceDelUserPage.data();
+}
+
+DGroupTransferSearchPage* DGroupMemberListPage::transferPage() const
+{
+    return m_transferPage.data();
 }
 
 QList<int> DGroupMemberListPage::moreEntries(quint8 role)
@@ -341,6 +347,12 @@ void DGroupMemberListPage::on_contexMenu_clicked(int id)
     case QuitGroup:
         quitGroup();
         return;
+    case DeviceTransfer:
+        delete m_transferPage.data();
+        m_transferPage = new DGroupTransferSearchPage(this, m_groupId);
+        m_transferPage->setGroupName(m_group.groupName);
+        showSubPage(m_transferPage);
+        break;
     case AudioSettings:
         delete m_audioPage.data();
         m_audioPage = new DGroupAudioSettingsPage(m_groupId, this);

@@ -12,6 +12,7 @@ class DGroupAddManagerPage;
 class DGroupAudioSettingsPage;
 class DGroupAuthorizePage;
 class DGroupClaimDevicePage;
+class DGroupTransferSearchPage;
 class DGroupDeleteVerifyPage;
 class DGroupDevInfo;
 class DGroupDeviceListWidget;
@@ -87,6 +88,7 @@ public:
     DGroupDeleteVerifyPage* dissolvePage() const;
     DGroupAudioSettingsPage* audioPage() const;
     DGroupClaimDevicePage* claimPage() const;
+    DGroupTransferSearchPage* transferPage() const;
     // The authorisation page of that kind (member or device, adding or
     // withdrawing) while it is open.
     DGroupAuthorizePage* userAddDevicePage() const;
@@ -138,6 +140,7 @@ private:
     QPointer<DGroupAddManagerPage> m_ownershipPage;
     QPointer<DGroupDeleteVerifyPage> m_dissolvePage;
     QPointer<DGroupClaimDevicePage> m_claimPage;
+    QPointer<DGroupTransferSearchPage> m_transferPage;
     QPointer<DGroupAuthorizePage> m_userAddDevicePage;
     QPointer<DGroupAuthorizePage> m_userDelDevicePage;
     QPointer<DGroupAuthorizePage> m_deviceDelUserPage;
