@@ -5,6 +5,8 @@
 #include "DGroupAddManagerPage.h"
 #include "DGroupAudioSettingsPage.h"
 #include "DGroupClaimDevicePage.h"
+#include "DGroupDeviceDetailPage.h"
+#include "DGroupUserDetailPage.h"
 #include "DGroupDeviceAddUserPage.h"
 #include "DGroupDeviceDelUserPage.h"
 #include "DGroupUserAddDevicePage.h"
@@ -66,6 +68,8 @@ DGroupMemberListPage::DGroupMemberListPage(QWidget* parent, quint64 groupID, qui
 DGroupMemberListPage::~DGroupMemberListPage()
 {
     delete m_loading.data();
+    delete m_deviceDetailPage.data();
+    delete m_detailDevice;
 }
 
 DGroupManagementPage* DGroupMemberListPage::informationPage() const
@@ -121,6 +125,16 @@ DGroupAuthorizePage* DGroupMemberListPage::deviceDelUserPage() const
 DGroupTransferSearchPage* DGroupMemberListPage::transferPage() const
 {
     return m_transferPage.data();
+}
+
+DGroupUserDetailPage* DGroupMemberListPage::userDetailPage() const
+{
+    return m_userDetailPage.data();
+}
+
+DGroupDeviceDetailPage* DGroupMemberListPage::deviceDetailPage() const
+{
+    return m_deviceDetailPage.data();
 }
 
 QList<int> DGroupMemberListPage::moreEntries(quint8 role)
@@ -474,9 +488,12 @@ void DGroupMemberListPage::on_btnDevice_clicked()
 
 void DGroupMemberListPage::on_userListBtn_clicked(DGroupUserInfo* info)
 {
-    // The member detail page opens here once it exists.
-    if (info)
-        qDebug().noquote() << timeOfDay() << QFileInfo(QStringLiteral(__FILE__)).fileName() << info->userId;
+    delete m_userDetailPage.data();
+    if (!info)
+        return;
+    qDebug().noquote() << timeOfDay() << QFileInfo(QStringLiteral(__FILE__)).fileName() << info->userId;
+    m_userDetailPage = new DGroupUserDetailPage(this, info->groupId, info->userId, true);
+    showSubPage(m_userDetailPage);
 }
 
 void DGroupMemberListPage::on_userListCotextMenu_triggered(QAction* action, quint64 groupId, quint64 userId)
@@ -495,9 +512,17 @@ void DGroupMemberListPage::on_userListCotextMenu_triggered(QAction* action, quin
     }
 }
 
-void DGroupMemberListPage::on_deviceListBtn_clicked(DGroupDevInfo*)
+void DGroupMemberListPage::on_deviceListBtn_clicked(DGroupDevInfo* info)
 {
-    // The device detail page opens here once it exists.
+    delete m_deviceDetailPage.data();
+    delete m_detailDevice;
+    m_detailDevice = nullptr;
+    if (!info)
+        return;
+    m_detailDevice = new DGroupDevInfo(info->groupId, info->deviceId);
+    m_detailDevice->copy(info);
+    m_deviceDetailPage = new DGroupDeviceDetailPage(this, m_detailDevice, true);
+    showSubPage(m_deviceDetailPage);
 }
 
 void DGroupMemberListPage::on_deviceListCotextMenu_triggered(QAction* action, quint64 groupId, quint64 deviceId)
@@ -603,6 +628,8 @@ void DGroupMemberListPage::updateUserAuthorization(quint64 userId, quint8 role)
     }
     if (m_userList)
         m_userList->setUserRole(userId, role);
+    if (m_userDetailPage)
+        m_userDetailPage->updateUserRole(userId, role);
     buildMoreMenu();
 }
 
@@ -620,12 +647,15 @@ void DGroupMemberListPage::setCurrentUserRole(quint8 role)
 
 void DGroupMemberListPage::refreshUserDetailPage()
 {
-    // Reaches the member detail page once it exists.
+    if (m_userDetailPage)
+        m_userDetailPage->refreshDevices();
 }
 
-void DGroupMemberListPage::updateUserDetailDevices(quint64, QList<quint64>)
+void DGroupMemberListPage::updateUserDetailDevices(quint64 userId, QList<quint64> deviceIds)
 {
-    // Reaches the member detail page once it exists.
+    // 0 stands for devices leaving the group, which no member keeps.
+    if (m_userDetailPage && (userId == 0 || userId == m_userDetailPage->userId()))
+        m_userDetailPage->removeDevices(deviceIds);
 }
 
 void DGroupMemberListPage::onDeviceClaimResult(NotifyInfoIncludeHeader& notifyInfo)

@@ -12,6 +12,8 @@ class DGroupAddManagerPage;
 class DGroupAudioSettingsPage;
 class DGroupAuthorizePage;
 class DGroupClaimDevicePage;
+class DGroupDeviceDetailPage;
+class DGroupUserDetailPage;
 class DGroupTransferSearchPage;
 class DGroupDeleteVerifyPage;
 class DGroupDevInfo;
@@ -88,6 +90,8 @@ public:
     DGroupDeleteVerifyPage* dissolvePage() const;
     DGroupAudioSettingsPage* audioPage() const;
     DGroupClaimDevicePage* claimPage() const;
+    DGroupUserDetailPage* userDetailPage() const;
+    DGroupDeviceDetailPage* deviceDetailPage() const;
     DGroupTransferSearchPage* transferPage() const;
     // The authorisation page of that kind (member or device, adding or
     // withdrawing) while it is open.
@@ -140,6 +144,11 @@ private:
     QPointer<DGroupAddManagerPage> m_ownershipPage;
     QPointer<DGroupDeleteVerifyPage> m_dissolvePage;
     QPointer<DGroupClaimDevicePage> m_claimPage;
+    QPointer<DGroupUserDetailPage> m_userDetailPage;
+    QPointer<DGroupDeviceDetailPage> m_deviceDetailPage;
+    // The record the device page shows: a copy, as the list's own row may
+    // go with a push while the page is open.
+    DGroupDevInfo* m_detailDevice = nullptr;
     QPointer<DGroupTransferSearchPage> m_transferPage;
     QPointer<DGroupAuthorizePage> m_userAddDevicePage;
     QPointer<DGroupAuthorizePage> m_userDelDevicePage;
