@@ -5,6 +5,7 @@
 #include "DGroupAddManagerPage.h"
 #include "DGroupAudioSettingsPage.h"
 #include "DGroupClaimDevicePage.h"
+#include "DGroupDelDevicePage.h"
 #include "DGroupDeviceDetailPage.h"
 #include "DGroupUserDetailPage.h"
 #include "DGroupDeviceAddUserPage.h"
@@ -135,6 +136,11 @@ DGroupUserDetailPage* DGroupMemberListPage::userDetailPage() const
 DGroupDeviceDetailPage* DGroupMemberListPage::deviceDetailPage() const
 {
     return m_deviceDetailPage.data();
+}
+
+DGroupDelDevicePage* DGroupMemberListPage::removalPage() const
+{
+    return m_removalPage.data();
 }
 
 QList<int> DGroupMemberListPage::moreEntries(quint8 role)
@@ -544,8 +550,11 @@ void DGroupMemberListPage::on_deviceListCotextMenu_triggered(QAction* action, qu
         delete m_deviceDelUserPage.data();
         m_deviceDelUserPage = new DGroupDeviceDelUserPage(this, groupId, deviceId);
         showSubPage(m_deviceDelUserPage);
+    } else if (text == DGroupDeviceListWidget::tr("Batch Removal")) {
+        delete m_removalPage.data();
+        m_removalPage = new DGroupDelDevicePage(this, groupId, 0);
+        showSubPage(m_removalPage);
     }
-    // The batch removal page opens here once it exists.
 }
 
 void DGroupMemberListPage::on_userUpdateFromGroup(quint64 groupId, quint64 userId, quint64 kind)

@@ -12,6 +12,7 @@ class DGroupAddManagerPage;
 class DGroupAudioSettingsPage;
 class DGroupAuthorizePage;
 class DGroupClaimDevicePage;
+class DGroupDelDevicePage;
 class DGroupDeviceDetailPage;
 class DGroupUserDetailPage;
 class DGroupTransferSearchPage;
@@ -90,6 +91,7 @@ public:
     DGroupDeleteVerifyPage* dissolvePage() const;
     DGroupAudioSettingsPage* audioPage() const;
     DGroupClaimDevicePage* claimPage() const;
+    DGroupDelDevicePage* removalPage() const;
     DGroupUserDetailPage* userDetailPage() const;
     DGroupDeviceDetailPage* deviceDetailPage() const;
     DGroupTransferSearchPage* transferPage() const;
@@ -144,6 +146,7 @@ private:
     QPointer<DGroupAddManagerPage> m_ownershipPage;
     QPointer<DGroupDeleteVerifyPage> m_dissolvePage;
     QPointer<DGroupClaimDevicePage> m_claimPage;
+    QPointer<DGroupDelDevicePage> m_removalPage;
     QPointer<DGroupUserDetailPage> m_userDetailPage;
     QPointer<DGroupDeviceDetailPage> m_deviceDetailPage;
     // The record the device page shows: a copy, as the list's own row may

@@ -1,11 +1,15 @@
 #include "GroupStandinFixture.h"
 
 #include "DGroupAuthDevInfo.h"
+#include "DGroupDelDevicePage.h"
+#include "DGroupDeleteDeviceListWidget.h"
 #include "DGroupDevInfo.h"
 #include "DGroupDevInfoList.h"
 #include "DGroupDeviceAuthUserListWidget.h"
 #include "DGroupDeviceDetailPage.h"
+#include "DGroupDeviceListWidget.h"
 #include "DGroupMemberListPage.h"
+#include "GroupDeviceModel.h"
 #include "DGroupUserAuthDeviceListWidget.h"
 #include "DGroupUserDetailPage.h"
 #include "DGroupUserInfo.h"
@@ -16,7 +20,9 @@
 #include "RequestWait.h"
 
 #include <QFontMetrics>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -200,6 +206,51 @@ private slots:
         QCOMPARE(page->deviceList()->fullList().size(), left);
         screen.updateUserAuthorization(me, 2);
         QCOMPARE(page->permissionsRow()->rightTextLabel()->text(), QStringLiteral("Manager"));
+    }
+
+    void batchRemovalSendsEveryCheckedOfflineDevice()
+    {
+        const quint64 gid = fx.newGroup(QStringLiteral("removals"));
+        QVERIFY(fx.standin.commandOk(QStringLiteral("adddevices - 3 0 off 700 %1").arg(gid)));
+        QVERIFY(fx.standin.commandOk(QStringLiteral("adddevices - 2 1 on 710 %1").arg(gid)));
+        QWidget host;
+        host.resize(400, 640);
+        host.show();
+        DGroupMemberListPage screen(&host, gid, 1);
+        screen.show();
+        QTRY_COMPARE(screen.deviceList()->rows().size(), 5);
+        screen.deviceList()->on_listItem_showMenu(screen.deviceList()->model()->index(0));
+        QAction* batch = screen.deviceList()->contextMenu()->actions().last();
+        QCOMPARE(batch->text(), QStringLiteral("Batch Removal"));
+        emit screen.deviceList()->contextMenu()->triggered(batch);
+        QTRY_VERIFY(screen.removalPage());
+        DGroupDelDevicePage* page = screen.removalPage();
+        DGroupDeleteDeviceListWidget* list = page->listWidget();
+        QVERIFY(waitFetched(list, list->listObject()));
+        QCOMPARE(list->fullList().size(), 3);
+        QCOMPARE(list->titleLabel()->text(), QStringLiteral("Remove Devices(0/3)"));
+        const int asked = fx.count("1a38");
+        page->on_btnDelDevice_clicked();
+        QCOMPARE(page->hintPage()->messageLabel()->text(), QStringLiteral("Select devices, please."));
+        QCOMPARE(fx.count("1a38"), asked);
+        page->on_hintMsgPage(false);
+        QVERIFY(page->isVisible());
+        page->slot_selectAllBtn_clicked();
+        QCOMPARE(page->selectText(), QStringLiteral("Select None"));
+        page->on_btnDelDevice_clicked();
+        QCOMPARE(fx.count("1a38"), asked + 1);
+        QString rest;
+        QVERIFY(fx.standin.commandOk(QStringLiteral("payloads 1a38"), &rest));
+        QCOMPARE(QByteArray::fromHex(rest.split(QLatin1Char(' ')).last().toLatin1()).size(), 8 + 2 + 3 * 8);
+        QCOMPARE(page->hintPage()->messageLabel()->text(),
+                 QStringLiteral("Remove successfully.The device to be added to the system can only be "
+                                "re-registered or transferred."));
+        QPointer<DGroupDelDevicePage> guard(page);
+        page->on_hintMsgPage(true);
+        QTRY_VERIFY(!guard);
+        // The service keeps only the online devices in the group.
+        screen.reloadDeviceList();
+        QTRY_COMPARE(screen.deviceList()->rows().size(), 2);
     }
 };
 
