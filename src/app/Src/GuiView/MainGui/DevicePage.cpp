@@ -157,6 +157,7 @@ DevicePage::~DevicePage()
     delete deviceInfoPage.data();
     delete deviceRemovePage.data();
     delete localDeviceInfoPage.data();
+    delete memberListPage.data();
     deleteGroupSubPages();
     delete myDeviceListWidget;
     myDeviceListWidget = nullptr;
@@ -531,7 +532,8 @@ void DevicePage::on_groupListButton_clicked(DGroupInfo* info)
             Qt::QueuedConnection);
     connect(memberListPage.data(), &DGroupMemberListPage::signal_update, this, &DevicePage::on_updateGroupInfo);
     connect(memberListPage.data(), &DGroupMemberListPage::stopAlarmWithNoDev, this, &DevicePage::relayStopAlarm);
-    memberListPage->show();
+    connect(memberListPage.data(), &BasePage::sendLocalMsg, this, &BasePage::sendLocalMsg);
+    openSubPage(memberListPage);
     memberListPage->raise();
 }
 

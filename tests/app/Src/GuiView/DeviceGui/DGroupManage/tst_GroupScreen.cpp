@@ -5,6 +5,7 @@
 #include "DGroupAudioSettingsPage.h"
 #include "DGroupDevInfo.h"
 #include "DGroupDevInfoList.h"
+#include "DGroupDeviceDetailPage.h"
 #include "DGroupDeviceListWidget.h"
 #include "DGroupInfo.h"
 #include "DGroupMemberListPage.h"
@@ -19,6 +20,7 @@
 #include "RetiredListRegistry.h"
 
 #include <QAction>
+#include <QImage>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -628,6 +630,45 @@ private slots:
         delete page.ownershipPage();
         QVERIFY(!page.ownershipPage());
         QCOMPARE(page.audioPage(), audio.data());
+    }
+
+    void offscreenGrabs()
+    {
+        const quint64 gid = groupWithAlice(QStringLiteral("grabbed"), 1);
+        QVERIFY(addDevice(gid, QStringLiteral("Press"), 1));
+        QVERIFY(addDevice(gid, QStringLiteral("Oven"), 2));
+        QWidget host;
+        host.resize(400, 640);
+        host.show();
+        DGroupMemberListPage page(&host, gid, 1);
+        page.resize(400, 640);
+        page.show();
+        DGroupInfo info(gid);
+        info.groupName = QStringLiteral("grabbed");
+        page.on_updateGroupInfo(info);
+        QTRY_COMPARE(page.userList()->rows().size(), 1);
+        QTRY_COMPARE(page.deviceList()->rows().size(), 2);
+        // Header, tabs and the list below them, as drawn.
+        QCOMPARE(page.headerRow()->height(), int(640 * 0.099));
+        QCOMPARE(page.userTab()->height(), int(640 * 0.06));
+        QCOMPARE(page.userTab()->text(), QStringLiteral("Users"));
+        QCOMPARE(page.deviceTab()->text(), QStringLiteral("Devices"));
+        QCOMPARE(page.userList()->titleLabel()->text(), QStringLiteral("Users(1/1)"));
+        QVERIFY(page.userTab()->geometry().top() >= page.headerRow()->geometry().bottom());
+        QImage users = page.grab().toImage();
+        QCOMPARE(users.size(), QSize(400, 640));
+        page.on_btnDevice_clicked();
+        QCOMPARE(page.deviceList()->titleLabel()->text(), QStringLiteral("Devices(1/2)"));
+        QImage devices = page.grab().toImage();
+        QVERIFY(users != devices);
+
+        DGroupDevInfo* row = page.deviceList()->rows().first();
+        page.on_deviceListBtn_clicked(row);
+        DGroupDeviceDetailPage* detail = page.deviceDetailPage();
+        QVERIFY(detail && detail->isVisible());
+        QCOMPARE(detail->titleRow()->title(), QStringLiteral("Press"));
+        QVERIFY(detail->userList());
+        QCOMPARE(detail->grab().toImage().isNull(), false);
     }
 };
 
