@@ -233,9 +233,14 @@ void CloudStandin::process(StandinRequest &request)
         request.deciphered = FrameCodec::decipher(request.raw, key, &request.payload);
     }
 
+    if (request.deciphered)
+        m_recorder.notePayload(request.command, request.payload);
     CommandHandler *handler = m_dispatch.value(request.command, nullptr);
     const bool opensItself = request.command == CmdLoginSecondStep || request.command == CmdPushAck;
-    if (m_rules.hasAnswer(request.command)) {
+    quint8 refused = 0;
+    if (m_rules.takeRefusal(request.command, &refused)) {
+        request.reply(refused);
+    } else if (m_rules.hasAnswer(request.command)) {
         request.reply(m_rules.answerFor(request.command));
     } else if (!handler) {
         request.reply(ResultFailed);

@@ -156,6 +156,15 @@ QString ControlChannel::execute(const QString &line)
             out += QStringLiteral(" %1").arg(t);
         return out;
     }
+    if (verb == QLatin1String("payloads")) {
+        if (a.size() != 2 || !parseCommand(a.at(1), &command))
+            return err(QStringLiteral("usage: payloads <cmd-hex>"));
+        const QList<QByteArray> kept = m_server->recorder().payloads(command);
+        QString out = QStringLiteral("ok %1").arg(kept.size());
+        for (const QByteArray &p : kept)
+            out += QLatin1Char(' ') + QString::fromLatin1(p.isEmpty() ? QByteArray("-") : p.toHex());
+        return out;
+    }
     if (verb == QLatin1String("acks")) {
         if (a.size() != 1)
             return err(QStringLiteral("usage: acks"));
@@ -187,6 +196,15 @@ QString ControlChannel::execute(const QString &line)
             return err(QStringLiteral("unknown account"));
         if (!m_server->store().ageCodes(account, AccountCommands::CodeLifetimeSeconds + 1))
             return err(QStringLiteral("store failed"));
+        return QStringLiteral("ok");
+    }
+    if (verb == QLatin1String("refuse")) {
+        bool nOk = false, rOk = false;
+        const int nth = a.value(2).toInt(&nOk);
+        const uint result = a.value(3).toUInt(&rOk);
+        if (a.size() != 4 || !parseCommand(a.at(1), &command) || !nOk || nth < 1 || !rOk || result > 0xFF)
+            return err(QStringLiteral("usage: refuse <cmd-hex> <n> <result>"));
+        m_server->rules().setRefusal(command, nth, quint8(result));
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("answer")) {

@@ -8,6 +8,7 @@
 #include "StandinSession.h"
 
 #include <QDebug>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -822,6 +823,9 @@ void GroupCommands::authorise(StandinRequest &r, quint64 me)
             return;
         }
     }
+    // One transaction for the whole request: a batch of 500 rows written
+    // one by one outlasts the client's wait.
+    m_store.beginBatch();
     for (const auto &e : entries) {
         const quint64 user = byMember ? subject : e.first;
         const quint64 device = byMember ? e.first : subject;
@@ -830,6 +834,7 @@ void GroupCommands::authorise(StandinRequest &r, quint64 me)
         else
             m_store.deauthorise(gid, user, device);
     }
+    m_store.endBatch();
     r.reply(Ok);
     PayloadWriter head;
     head.u64(me).text(accountName(me)).u64(gid).text(g.name);
@@ -925,11 +930,25 @@ void GroupCommands::claimDevice(StandinRequest &r, quint64 me)
         r.reply(ClaimOffline);
         return;
     }
-    if (d.password != password) {
-        r.reply(ClaimPassword);
+    if (m_claimMode == ClaimDirect) {
+        if (d.password != password) {
+            r.reply(ClaimPassword);
+            return;
+        }
+        r.reply(m_store.setDeviceOwner(id, me) ? Ok : Failed);
         return;
     }
-    r.reply(m_store.setDeviceOwner(id, me) ? Ok : Failed);
+    // The device checks the password itself; its verdict follows as a push.
+    r.reply(Ok);
+    if (m_claimMode == ClaimWithhold)
+        return;
+    quint8 verdict = ClaimPassword;
+    if (d.password == password)
+        verdict = m_store.setDeviceOwner(id, me) ? quint8(Ok) : quint8(Failed);
+    PayloadWriter w;
+    w.u64(id).u8(verdict).text(d.name);
+    const QByteArray payload = w.data();
+    QTimer::singleShot(m_claimDelayMs, m_server, [this, me, payload] { push(me, 0x1A40, payload, 0, me); });
 }
 
 // --- control lines -----------------------------------------------------------------------
@@ -938,17 +957,19 @@ QString GroupCommands::controlSummary()
 {
     return QStringLiteral(
         "  adddevice <account|-> <mac> <name> [online] [group-id] [password]   ok <device-id>\n"
-        "  adddevices <account> <count> <online> <name-prefix> [first-number]   ok <first-id> <last-id>\n"
+        "  adddevices <account|-> <count> <online> <name-prefix> [first-number] [group-id]   ok <first-id> <last-id>\n"
         "  deviceonline <device-id> <0|1>                ok\n"
         "  groupof <account> <name>                      ok <group-id>\n"
         "  members <group-id>                            ok <user-id>:<role> ...\n"
         "  addgroup <account> <name> [describe]          ok <group-id>   a group the account owns\n"
         "  addmember <group-id> <account> <role>         ok   put an account into a group (2 manager, 3 member)\n"
+        "  addmember <group-id> <first-id> <role> <count> ok  that many numbered members at once\n"
         "  groupinfo <group-id> [account]                ok =<name> =<describe> =<remark>  percent-encoded\n"
         "  authorised <group-id> <user-id>               ok <device-id> ...\n"
         "  pagesize <n>                                  ok   records per page of the paged lists\n"
         "  pagefault <cmd> none|repeat|short|lose <start> ok   misbehave on a paged list\n"
-        "  groupreset                                    ok   forget groups, devices and faults\n");
+        "  groupreset                                    ok   forget groups, devices and faults\n"
+        "  claimmode direct|push <ms>|withhold           ok   how an accepted claim (1A40) ends\n");
 }
 
 QString GroupCommands::control(CloudStandin *server, const QStringList &args)
@@ -957,7 +978,8 @@ QString GroupCommands::control(CloudStandin *server, const QStringList &args)
     static const QStringList verbs{QStringLiteral("adddevice"), QStringLiteral("adddevices"), QStringLiteral("deviceonline"),
                                    QStringLiteral("groupof"),   QStringLiteral("members"), QStringLiteral("groupinfo"), QStringLiteral("addmember"), QStringLiteral("addgroup"),
                                    QStringLiteral("authorised"), QStringLiteral("pagesize"),
-                                   QStringLiteral("pagefault"), QStringLiteral("groupreset")};
+                                   QStringLiteral("pagefault"), QStringLiteral("groupreset"),
+                                   QStringLiteral("claimmode")};
     if (args.isEmpty() || !verbs.contains(args.first()))
         return QString();
     if (!s_active)
@@ -998,11 +1020,15 @@ QString GroupCommands::controlLine(const QStringList &a)
         bool ok = false, onOk = false;
         const int count = a.value(2).toInt(&ok);
         const int online = a.value(3).toInt(&onOk);
-        bool startOk = true;
+        bool startOk = true, groupOk = true;
         const int start = a.size() > 5 ? a.at(5).toInt(&startOk) : 0;
-        if (a.size() < 5 || a.size() > 6 || !resolveAccount(a.at(1), &d.owner) || !ok || !onOk || !startOk
-            || count <= 0 || start < 0 || count > 100000 || start > 100000)
-            return err(QStringLiteral("usage: adddevices <account> <count> <online> <name-prefix> [first-number]"));
+        d.groupId = a.size() > 6 ? a.at(6).toULongLong(&groupOk) : 0;
+        GroupStore::Group g;
+        if (a.size() < 5 || a.size() > 7 || (a.at(1) != QLatin1String("-") && !resolveAccount(a.at(1), &d.owner))
+            || !ok || !onOk || !startOk || !groupOk || (d.groupId && !m_store.group(d.groupId, &g)) || count <= 0
+            || start < 0 || count > 100000 || start > 100000)
+            return err(QStringLiteral(
+                "usage: adddevices <account|-> <count> <online> <name-prefix> [first-number] [group-id]"));
         quint64 first = 0, last = 0;
         m_store.beginBatch();
         for (int i = start; i < start + count; ++i) {
@@ -1068,8 +1094,24 @@ QString GroupCommands::controlLine(const QStringList &a)
         const quint64 gid = a.value(1).toULongLong(&ok);
         quint64 account = 0;
         const int role = a.value(3).toInt(&roleOk);
+        if (a.size() == 5) {
+            // Many members at once, numbered from the first id; they need
+            // not be accounts.
+            bool firstOk = false, countOk = false;
+            const quint64 first = a.at(2).toULongLong(&firstOk);
+            const int count = a.at(4).toInt(&countOk);
+            GroupStore::Group g;
+            if (!ok || !firstOk || !countOk || !roleOk || role < 2 || role > 3 || count <= 0 || count > 100000)
+                return err(QStringLiteral("usage: addmember <group-id> <first-id> <2|3> <count>"));
+            if (!m_store.group(gid, &g))
+                return err(QStringLiteral("no such group"));
+            m_store.beginBatch();
+            for (int i = 0; i < count; ++i)
+                m_store.addMember(gid, first + quint64(i), role);
+            return m_store.endBatch() ? QStringLiteral("ok") : err(QStringLiteral("store failed"));
+        }
         if (a.size() != 4 || !ok || !roleOk || !resolveAccount(a.at(2), &account) || role < 2 || role > 3)
-            return err(QStringLiteral("usage: addmember <group-id> <account> <2|3>"));
+            return err(QStringLiteral("usage: addmember <group-id> <account> <2|3> | <group-id> <first-id> <2|3> <count>"));
         GroupStore::Group g;
         if (!m_store.group(gid, &g))
             return err(QStringLiteral("no such group"));
@@ -1137,10 +1179,25 @@ QString GroupCommands::controlLine(const QStringList &a)
         m_faults.insert(cmd, rule);
         return QStringLiteral("ok");
     }
+    if (verb == QLatin1String("claimmode")) {
+        const QString mode = a.value(1);
+        bool ok = true;
+        const int ms = mode == QLatin1String("push") ? a.value(2).toInt(&ok) : 0;
+        const int wanted = mode == QLatin1String("push") ? 3 : 2;
+        if (a.size() != wanted || !ok || ms < 0
+            || (mode != QLatin1String("direct") && mode != QLatin1String("push") && mode != QLatin1String("withhold")))
+            return err(QStringLiteral("usage: claimmode direct|push <ms>|withhold"));
+        m_claimMode = mode == QLatin1String("push") ? ClaimPush
+                      : mode == QLatin1String("withhold") ? ClaimWithhold : ClaimDirect;
+        m_claimDelayMs = ms;
+        return QStringLiteral("ok");
+    }
     if (verb == QLatin1String("groupreset")) {
         m_store.clear();
         m_faults.clear();
         m_pageSize = 20;
+        m_claimMode = ClaimDirect;
+        m_claimDelayMs = 0;
         return QStringLiteral("ok");
     }
     return err(QStringLiteral("unknown command ") + verb);

@@ -79,4 +79,9 @@ private:
     bool m_open = false;
     int m_pageSize = 20;
     QHash<quint16, FaultRule> m_faults;
+    // How an accepted claim ends: at once (the reply tells), by a pushed
+    // verdict after a delay, or never.
+    enum ClaimMode { ClaimDirect, ClaimPush, ClaimWithhold };
+    ClaimMode m_claimMode = ClaimDirect;
+    int m_claimDelayMs = 0;
 };

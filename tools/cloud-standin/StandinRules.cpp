@@ -28,11 +28,24 @@ void StandinRules::clearServers()
     m_serversSet = false;
 }
 
+bool StandinRules::takeRefusal(quint16 command, quint8 *result)
+{
+    auto it = m_refusals.find(command);
+    if (it == m_refusals.end())
+        return false;
+    if (--it->first > 0)
+        return false;
+    *result = it->second;
+    m_refusals.erase(it);
+    return true;
+}
+
 void StandinRules::reset()
 {
     m_delays.clear();
     m_silent.clear();
     m_answers.clear();
+    m_refusals.clear();
     clearServers();
     m_discoveryResult = 1;
 }

@@ -31,6 +31,11 @@ public:
     bool hasAnswer(quint16 command) const { return m_answers.contains(command); }
     quint8 answerFor(quint16 command) const { return m_answers.value(command, 0); }
 
+    // The n-th request of the command from now (1 the next one) is answered
+    // with that result byte and not acted on; the others go as usual.
+    void setRefusal(quint16 command, int nth, quint8 result) { m_refusals.insert(command, {nth, result}); }
+    bool takeRefusal(quint16 command, quint8 *result);
+
     void setDiscoveryResult(quint8 result) { m_discoveryResult = result; }
     quint8 discoveryResult() const { return m_discoveryResult; }
 
@@ -40,6 +45,7 @@ private:
     QHash<quint16, int> m_delays;
     QSet<quint16> m_silent;
     QHash<quint16, quint8> m_answers;
+    QHash<quint16, QPair<int, quint8>> m_refusals;
     QList<Server> m_servers;
     bool m_serversSet = false;
     quint8 m_discoveryResult = 1;

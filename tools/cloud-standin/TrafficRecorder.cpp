@@ -13,3 +13,11 @@ void TrafficRecorder::noteFrame(quint16 command, bool udp)
         ++m_tcp[command];
     m_times[command].append(m_clock.elapsed());
 }
+
+void TrafficRecorder::notePayload(quint16 command, const QByteArray &payload)
+{
+    QList<QByteArray> &kept = m_payloads[command];
+    kept.append(payload);
+    while (kept.size() > KeptPayloads)
+        kept.removeFirst();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -25,6 +26,11 @@ public:
     int udpCount(quint16 command) const { return m_udp.value(command, 0); }
     QList<qint64> times(quint16 command) const { return m_times.value(command); }
 
+    // The deciphered payloads of the latest requests of each command.
+    static constexpr int KeptPayloads = 16;
+    void notePayload(quint16 command, const QByteArray &payload);
+    QList<QByteArray> payloads(quint16 command) const { return m_payloads.value(command); }
+
     void noteAck(const Ack &ack) { m_acks.append(ack); }
     const QList<Ack> &acks() const { return m_acks; }
 
@@ -36,4 +42,5 @@ private:
     QHash<quint16, int> m_udp;
     QHash<quint16, QList<qint64>> m_times;
     QList<Ack> m_acks;
+    QHash<quint16, QList<QByteArray>> m_payloads;
 };

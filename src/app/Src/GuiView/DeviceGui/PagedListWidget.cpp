@@ -164,6 +164,8 @@ void PagedListWidget::updateTitle()
     const int total = fullCount();
     if (total == 0) {
         m_title->setText(emptyTitle().arg(0));
+        if (reportsEmptyTitle())
+            emitTitleRefreshed();
         return;
     }
     int shown = total;
@@ -175,7 +177,7 @@ void PagedListWidget::updateTitle()
     } else {
         m_title->setText(normalTitle(onlineCount(), total));
     }
-    if (shown >= 31)
+    if (shown >= sliderRows())
         m_slider->show();
     emitTitleRefreshed();
 }

@@ -79,6 +79,10 @@ protected:
     virtual bool takeClick(const QModelIndex& index, int* delta) = 0;
     virtual void emitClicked(const QModelIndex& index) = 0;
     virtual void emitTitleRefreshed() = 0;
+    // Rows from which the side slider shows; whether an empty list still
+    // reports its title refresh.
+    virtual int sliderRows() const { return 31; }
+    virtual bool reportsEmptyTitle() const { return false; }
 
     int shownCount() const { return m_searchMode ? searchCount() : fullCount(); }
     void resetCoupling(int rows);

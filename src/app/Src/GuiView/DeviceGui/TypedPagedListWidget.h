@@ -51,6 +51,8 @@ protected:
     virtual QString nameOf(const T* record) const = 0;
     virtual bool isOnline(const T* record) const = 0;
     virtual void filter(QList<T*>&) {}
+    // The widget's own records, for members that change rows in place.
+    QList<T*>& mutableFullList() { return m_full; }
 
     bool hasListObject() const override { return m_list != nullptr; }
     void fetch() override { m_list->updateList(); }

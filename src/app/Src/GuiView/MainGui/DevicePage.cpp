@@ -7,6 +7,7 @@
 #include "DGroupInfo.h"
 #include "DGroupInfoList.h"
 #include "DGroupManagementPage.h"
+#include "DGroupMemberListPage.h"
 #include "DGroupProcessor.h"
 #include "DGroupSetManagerPage.h"
 #include "DGroupUserListWidget.h"
@@ -156,6 +157,7 @@ DevicePage::~DevicePage()
     delete deviceInfoPage.data();
     delete deviceRemovePage.data();
     delete localDeviceInfoPage.data();
+    delete memberListPage.data();
     deleteGroupSubPages();
     delete myDeviceListWidget;
     myDeviceListWidget = nullptr;
@@ -465,6 +467,7 @@ DGroupManagementPage* DevicePage::openGroupManagementPage() const { return group
 DGroupDeleteVerifyPage* DevicePage::openDeleteVerifyPage() const { return deleteVerifyPage.data(); }
 DGroupSetManagerPage* DevicePage::openSetManagerPage() const { return setManagerPage.data(); }
 DGroupAddManagerPage* DevicePage::openAddManagerPage() const { return addManagerPage.data(); }
+DGroupMemberListPage* DevicePage::openMemberListPage() const { return memberListPage.data(); }
 
 void DevicePage::openSubPage(QWidget* page)
 {
@@ -517,9 +520,27 @@ void DevicePage::on_btnAddGroupPage_clicked()
     openSubPage(addGroupPage);
 }
 
-void DevicePage::on_groupListButton_clicked(DGroupInfo*)
+void DevicePage::on_groupListButton_clicked(DGroupInfo* info)
 {
-    // The group screen opens here once it exists.
+    if (!info)
+        return;
+    delete memberListPage.data();
+    memberListPage = new DGroupMemberListPage(this, info->groupId, quint8(info->userRole));
+    connect(memberListPage.data(), &DGroupMemberListPage::claimDeviceSuccess, this,
+            &DevicePage::on_claimDeviceSuccess);
+    connect(memberListPage.data(), &DGroupMemberListPage::groupDeleted, this, &DevicePage::on_groupDeleted,
+            Qt::QueuedConnection);
+    connect(memberListPage.data(), &DGroupMemberListPage::signal_update, this, &DevicePage::on_updateGroupInfo);
+    connect(memberListPage.data(), &DGroupMemberListPage::stopAlarmWithNoDev, this, &DevicePage::relayStopAlarm);
+    connect(memberListPage.data(), &BasePage::sendLocalMsg, this, &BasePage::sendLocalMsg);
+    openSubPage(memberListPage);
+    memberListPage->raise();
+}
+
+void DevicePage::on_claimDeviceSuccess(quint64, QString)
+{
+    if (myDeviceListWidget)
+        myDeviceListWidget->fetchDeviceList();
 }
 
 void DevicePage::on_btnGroupManagementPage_clicked(quint64 clusID)
@@ -702,9 +723,20 @@ QList<MyDeviceInfo*>& DevicePage::rpDevices()
 }
 
 // --- pushed changes --------------------------------------------------------
-// The group screen these changes also reach does not exist yet.
 
-void DevicePage::on_np_getDeviceClaimRslt(NotifyInfoIncludeHeader&) {}
+namespace {
+// The open group screen when it shows that group.
+DGroupMemberListPage* screenOf(const QPointer<DGroupMemberListPage>& page, quint64 groupId)
+{
+    return page && page->groupId() == groupId ? page.data() : nullptr;
+}
+} // namespace
+
+void DevicePage::on_np_getDeviceClaimRslt(NotifyInfoIncludeHeader& notifyInfo)
+{
+    if (memberListPage)
+        memberListPage->onDeviceClaimResult(notifyInfo);
+}
 
 void DevicePage::on_np_userInOutGroup(quint64 groupId, quint64 userId, quint8 joined)
 {
@@ -715,29 +747,59 @@ void DevicePage::on_np_userInOutGroup(quint64 groupId, quint64 userId, quint8 jo
             setManagerPage->userList()->removeUser(groupId, userId);
         deleteGroupUserInfo(groupId, userId);
     }
+    if (DGroupMemberListPage* screen = screenOf(memberListPage, groupId)) {
+        if (joined != 0) {
+            screen->reloadUserList();
+        } else {
+            screen->removeUserFromList(userId);
+            if (screen->authorityPage())
+                screen->authorityPage()->userList()->removeUser(groupId, userId);
+        }
+    }
 }
 
 void DevicePage::on_np_dvcListInOutGroup(quint64 groupId, quint64, QList<quint64> deviceIds, quint8 inOut)
 {
+    if (inOut == 1) {
+        if (DGroupMemberListPage* screen = screenOf(memberListPage, groupId))
+            screen->reloadDeviceList();
+        return;
+    }
     if (inOut != 0)
         return;
     beginGroupDevInfoTransaction();
     for (quint64 id : deviceIds)
         deleteGroupDevInfoInTransaction(groupId, id);
     commitGroupDevInfoTransaction();
+    if (DGroupMemberListPage* screen = screenOf(memberListPage, groupId)) {
+        for (quint64 id : deviceIds)
+            screen->removeDeviceFromList(id);
+        screen->updateUserDetailDevices(0, deviceIds);
+    }
     if (myDeviceListWidget)
         myDeviceListWidget->removeDevices(deviceIds);
 }
 
-void DevicePage::on_np_deviceNameChanged(quint64, quint64 deviceId, const QString& newName)
+void DevicePage::on_np_deviceNameChanged(quint64 groupId, quint64 deviceId, const QString& newName)
 {
     if (myDeviceListWidget)
         myDeviceListWidget->setDeviceName(deviceId, newName);
+    if (DGroupMemberListPage* screen = screenOf(memberListPage, groupId))
+        screen->setDeviceName(deviceId, newName);
 }
-void DevicePage::on_np_userListOnlineChanged(quint64, QList<QPair<quint64, quint8>>) {}
+void DevicePage::on_np_userListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> dvcOnlineInfoList)
+{
+    if (DGroupMemberListPage* screen = screenOf(memberListPage, groupId))
+        screen->setUsersOnline(dvcOnlineInfoList);
+}
 
 void DevicePage::on_np_dvcListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> dvcOnlineInfoList)
 {
+    QPointer<DevicePage> self(this);
+    if (DGroupMemberListPage* screen = screenOf(memberListPage, groupId))
+        screen->setDevicesOnline(dvcOnlineInfoList);
+    if (!self)
+        return;
     if (myDeviceListWidget)
         myDeviceListWidget->fetchDeviceList();
     for (const auto& pair : dvcOnlineInfoList) {
@@ -752,6 +814,8 @@ void DevicePage::on_np_userAuthorizeChanged(quint64 groupId, quint64 userId, qui
 {
     if (groupListWidget && userId == currentUserId())
         groupListWidget->setGroupRole(groupId, role);
+    if (DGroupMemberListPage* screen = screenOf(memberListPage, groupId))
+        screen->updateUserAuthorization(userId, role);
     if (addManagerPage && addManagerPage->groupId() == groupId)
         addManagerPage->setUserRole(userId, role);
 }
@@ -760,12 +824,19 @@ void DevicePage::on_np_curUserRoleChanged(quint64 groupId, quint8 newRole)
 {
     if (groupListWidget)
         groupListWidget->setGroupRole(groupId, newRole);
+    if (DGroupMemberListPage* screen = screenOf(memberListPage, groupId))
+        screen->setCurrentUserRole(newRole);
 }
 
 void DevicePage::on_np_curUserRemoved(quint64 groupId)
 {
     if (myDeviceListWidget)
         myDeviceListWidget->removeDevicesOfGroup(groupId);
+    if (DGroupMemberListPage* screen = screenOf(memberListPage, groupId)) {
+        screen->hide();
+        screen->deleteLater();
+        memberListPage = nullptr;
+    }
     if (groupListWidget) {
         groupListWidget->removeGroup(groupId);
         return;
@@ -776,6 +847,12 @@ void DevicePage::on_np_curUserRemoved(quint64 groupId)
 
 void DevicePage::on_groupDeleted(quint64 groupId)
 {
+    // The screen of a group that is gone closes, as on the account's removal.
+    if (DGroupMemberListPage* screen = screenOf(memberListPage, groupId)) {
+        screen->hide();
+        screen->deleteLater();
+        memberListPage = nullptr;
+    }
     if (groupListWidget) {
         groupListWidget->removeGroup(groupId);
     } else {
@@ -786,7 +863,7 @@ void DevicePage::on_groupDeleted(quint64 groupId)
         myDeviceListWidget->fetchDeviceList();
 }
 
-void DevicePage::on_np_deviceAuthChanged(quint16 cmdCode, quint64, quint64 userId, QList<quint64> deviceIdList,
+void DevicePage::on_np_deviceAuthChanged(quint16 cmdCode, quint64 groupId, quint64 userId, QList<quint64> deviceIdList,
                                          QList<quint64> alarmSceneList)
 {
     // A form showing one of the devices in question goes.
@@ -803,9 +880,13 @@ void DevicePage::on_np_deviceAuthChanged(quint16 cmdCode, quint64, quint64 userI
                 list->stopOfflineAlarms(alarmSceneList);
             });
         }
+        if (DGroupMemberListPage* screen = screenOf(memberListPage, groupId))
+            screen->updateUserDetailDevices(userId, deviceIdList);
         return;
     }
     fetchMyDevicesWhenLoaded();
+    if (DGroupMemberListPage* screen = screenOf(memberListPage, groupId))
+        screen->refreshUserDetailPage();
 }
 
 void DevicePage::fetchMyDevicesWhenLoaded()

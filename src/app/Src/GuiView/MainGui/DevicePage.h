@@ -14,6 +14,7 @@ class DGroupAddManagerPage;
 class DGroupDeleteVerifyPage;
 class DGroupInfo;
 class DGroupManagementPage;
+class DGroupMemberListPage;
 class DGroupSetManagerPage;
 class HintMsgPage;
 class LocalDeviceInfoPage;
@@ -83,6 +84,7 @@ public:
     DGroupDeleteVerifyPage* openDeleteVerifyPage() const;
     DGroupSetManagerPage* openSetManagerPage() const;
     DGroupAddManagerPage* openAddManagerPage() const;
+    DGroupMemberListPage* openMemberListPage() const;
     bool isGroupOperationBusy() const { return groupOperationBusy; }
     MyDeviceInfoPage* openDeviceInfoPage() const;
     MyDeviceRemovePage* openDeviceRemovePage() const;
@@ -154,6 +156,7 @@ public slots:
     void on_fetchGroupInfo();
     void on_updateGroupInfo(DGroupInfo& info);
     void on_groupCreateSuccessed(quint64 groupId);
+    void on_claimDeviceSuccess(quint64 deviceId, QString deviceName);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -189,6 +192,7 @@ private:
     QPointer<DGroupDeleteVerifyPage> deleteVerifyPage;
     QPointer<DGroupSetManagerPage> setManagerPage;
     QPointer<DGroupAddManagerPage> addManagerPage;
+    QPointer<DGroupMemberListPage> memberListPage;
     QPointer<LoadingPage> loadingPage;
     bool groupOperationBusy = false;
     QPointer<MyDeviceInfoPage> deviceInfoPage;
