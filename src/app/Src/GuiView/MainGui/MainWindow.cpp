@@ -9,6 +9,7 @@
 #include "HintToolButton.h"
 #include "MorePage.h"
 #include "NetworkState.h"
+#include "ProjectPage.h"
 #include "ReconnectPage.h"
 #include "StyleConstants.h"
 #include "SystemTrayIcon.h"
@@ -345,6 +346,8 @@ void MainWindow::dispatchDeviceDatagram(QByteArray& data, QHostAddress& sender, 
 {
     if (devicePage)
         devicePage->dispatchRelayData(data, sender, port);
+    if (ProjectPage::runningPage())
+        ProjectPage::dispatchDeviceDatagram(data, sender, port);
 }
 
 void MainWindow::showReconnectPage()

@@ -1,0 +1,378 @@
+#include "ProjectManagementPage.h"
+
+#include "ClientSession.h"
+#include "ContextMenu.h"
+#include "Data/SceneInfo.h"
+#include "GroupButton.h"
+#include "HintMsgPage.h"
+#include "LoadingPage.h"
+#include "MyDeviceListWidget.h"
+#include "NavigationBar.h"
+#include "ProjectPage.h"
+#include "RequestWait.h"
+#include "SceneFolder.h"
+#include "SceneProcessor.h"
+#include "SystemMutex.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QSettings userSettings()
+{
+    return QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+}
+}
+
+ProjectManagementPage::ProjectManagementPage(ProjectPage* page, const QString& folder, SceneInfo* record)
+    : BasePage(page, 2, true), runPage(page), sceneFolder(folder), scene(record)
+{
+    buildPage();
+}
+
+ProjectManagementPage::~ProjectManagementPage()
+{
+    if (hintPage) {
+        hintPage->quitLoop();
+        hintPage->deleteLater();
+    }
+}
+
+QString ProjectManagementPage::elideFirstLine(const QString& text)
+{
+    const int feed = text.indexOf(QLatin1Char('\n'));
+    QString first = feed < 0 ? text : text.left(feed);
+    first = first.left(12);
+    if (first.size() < text.size())
+        first += QStringLiteral("...");
+    return first;
+}
+
+bool ProjectManagementPage::isOwnScene() const
+{
+    return scene && scene->kind == 1 && scene->ownerId == accountId;
+}
+
+QString ProjectManagementPage::headerTitle() const
+{
+    if (!scene)
+        return QString();
+    return scene->remark.isEmpty() ? scene->name : elideFirstLine(scene->remark);
+}
+
+void ProjectManagementPage::buildPage()
+{
+    QWidget* tab = runPage ? runPage->parentWidget() : nullptr;
+    hintPage = new HintMsgPage(tab ? tab : this, 0x10);
+    connect(hintPage, &HintMsgPage::btnCheckClicked, this, &ProjectManagementPage::on_hintMsgPage_btnCheckClicked);
+    hintPage->hide();
+    accountId = currentUserId();
+
+    navBar = new NavigationBar(this);
+    connect(navBar, &NavigationBar::leftClicked, this, &ProjectManagementPage::on_btnPrePage_clicked);
+    connect(navBar, &NavigationBar::rightClicked, this, &ProjectManagementPage::on_showContexMenu);
+    auto* titleLayout = new QHBoxLayout;
+    titleLayout->setSpacing(0);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->addWidget(navBar);
+    setTitleBarLayout(titleLayout);
+
+    const int h = pageHeight();
+    const int w = pageWidth();
+    const int margin = int(w * 0.02);
+    auto makeRow = [&](double height) {
+        auto* row = new GroupButton(this);
+        row->setFixedSize(w, int(h * height));
+        row->setContentMargins(margin, 0, margin, 0);
+        return row;
+    };
+    const bool cloud = scene && scene->kind == 1;
+    btnHeader = makeRow(0.099);
+    if (cloud)
+        btnHeader->setTitleColor(QColor(0x1E, 0x90, 0xFF));
+    btnPermissions = makeRow(0.0775);
+    btnDescription = makeRow(0.0775);
+    btnOwner = makeRow(0.0775);
+    btnStatus = makeRow(0.0775);
+    btnStatus->setVisible(cloud);
+    if (cloud)
+        btnStatus->setRightText(isOwnScene() ? tr("Unknown") : tr("Be shared"));
+    btnAutoRun = makeRow(0.0775);
+    btnAutoRun->setSwitchChecked(scene && scene->autoRun);
+    connect(btnAutoRun, &GroupButton::switchStatusChanged, this, &ProjectManagementPage::on_autoRunChanged);
+    btnAlarmMonitor = makeRow(0.0775);
+    btnAlarmMonitor->setVisible(isOwnScene());
+
+    btnRun = new QPushButton(this);
+    btnRun->setFocusPolicy(Qt::NoFocus);
+    btnRun->setFixedHeight(int(h * 0.074));
+    connectQueued(btnRun, SIGNAL(clicked()), this, SLOT(on_btnProjectStatus_clicked()));
+    btnDelete = new QPushButton(this);
+    btnDelete->setFocusPolicy(Qt::NoFocus);
+    btnDelete->setFixedHeight(int(h * 0.074));
+    btnDelete->setVisible(!cloud || isOwnScene());
+    connectQueued(btnDelete, SIGNAL(clicked()), this, SLOT(on_btnDeleteProject_clicked()));
+
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setAlignment(Qt::AlignTop);
+    for (GroupButton* row : {btnHeader, btnPermissions, btnDescription, btnOwner, btnStatus, btnAutoRun,
+                             btnAlarmMonitor})
+        layout->addWidget(row);
+    layout->addStretch();
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(int(h * 0.02));
+    buttons->setContentsMargins(margin, margin, margin, margin);
+    buttons->addWidget(btnRun);
+    buttons->addWidget(btnDelete);
+    layout->addLayout(buttons);
+    setContentLayout(layout);
+
+    menu = new ContextMenu(this);
+    connectQueued(menu, SIGNAL(btnClicked(int)), this, SLOT(on_contexMenu_clicked(int)));
+    retranslateUi();
+}
+
+void ProjectManagementPage::retranslateUi()
+{
+    navBar->setTitle(tr("Scene Management"));
+    navBar->setRightText(tr("More"));
+    btnHeader->setTitle(headerTitle());
+    btnHeader->setDescription(scene && !scene->remark.isEmpty() ? tr("File: %1").arg(scene->name) : QString());
+    btnPermissions->setTitle(tr("Permissions"));
+    btnPermissions->setRightText(scene && scene->access == 1 ? tr("ReadOnly") : tr("ReadWrite"));
+    btnDescription->setTitle(tr("Description"));
+    btnDescription->setRightText(scene ? elideFirstLine(scene->description) : QString());
+    btnOwner->setTitle(tr("Owner"));
+    if (!scene || scene->kind == 0)
+        btnOwner->setRightText(tr("Local"));
+    else
+        btnOwner->setRightText(scene->ownerName.isEmpty() ? tr("Unknown") : scene->ownerName);
+    btnStatus->setTitle(tr("Scene Status"));
+    btnAutoRun->setTitle(tr("Auto Run"));
+    btnAutoRun->setRightText(QString());
+    btnAlarmMonitor->setTitle(tr("Alarm Monitor"));
+    btnRun->setText(scene && scene->createdByRemote ? tr("Start remote programming") : tr("Run"));
+    btnDelete->setText(tr("Delete"));
+    fillContextMenu();
+    hintPage->retranslateUi();
+}
+
+void ProjectManagementPage::fillContextMenu()
+{
+    menu->clear();
+    shownMenuIds.clear();
+    const bool local = !scene || scene->kind == 0;
+    const bool own = isOwnScene();
+    const bool remote = scene && scene->createdByRemote;
+    auto add = [this](int id, const QString& text) {
+        menu->addItem(id, text);
+        shownMenuIds << id;
+    };
+    add(MenuRemark, tr("Remark"));
+    if (local || own)
+        add(MenuDescription, tr("Description"));
+    if ((local || own) && !remote)
+        add(MenuDevice, tr("Device"));
+    if (own)
+        add(MenuShare, tr("Share"));
+    if (local)
+        add(MenuUpload, tr("Upload"));
+    if (!local && !remote)
+        add(MenuSaveAs, tr("Save as ..."));
+    if (local)
+        add(MenuSendFiles, tr("Send Scene Files"));
+    menu->hide();
+}
+
+void ProjectManagementPage::showEvent(QShowEvent* event)
+{
+    BasePage::showEvent(event);
+    if (menu)
+        menu->hide();
+}
+
+void ProjectManagementPage::setRunEnabled(bool enabled)
+{
+    btnRun->setEnabled(enabled);
+}
+
+void ProjectManagementPage::clickRun()
+{
+    if (btnRun)
+        btnRun->click();
+}
+
+void ProjectManagementPage::showMessage(const QString& text)
+{
+    hintPage->showMsg(text, false, 0x10);
+}
+
+bool ProjectManagementPage::fetchSceneDevices(QHash<quint16, quint64>& devices)
+{
+    const QPair<quint8, QHash<quint16, quint64>> reply = getSceneDeviceList(scene ? scene->sceneId : 0);
+    if (reply.first != 1) {
+        showMessage(resultCodeText(reply.first));
+        return false;
+    }
+    devices = reply.second;
+    return true;
+}
+
+bool ProjectManagementPage::ensureLocalCopy()
+{
+    // A scene without a folder of its own has nothing to run.
+    if (!runPage || runPage->relativeScenePath.isEmpty())
+        return false;
+    return QFileInfo(sceneFolder).isDir();
+}
+
+void ProjectManagementPage::processLocalMsg(quint16, QByteArray) {}
+
+void ProjectManagementPage::on_btnPrePage_clicked()
+{
+    hide();
+    sendLocalMsg(27, QByteArray(1, '\x04'));
+}
+
+void ProjectManagementPage::on_showContexMenu()
+{
+    menu->raise();
+    menu->show();
+}
+
+void ProjectManagementPage::on_contexMenu_clicked(int id)
+{
+    setContentHeight(contentHeight());
+    switch (id) {
+    case MenuAutoRun:
+        on_setAutoRun();
+        break;
+    default:
+        break;
+    }
+}
+
+void ProjectManagementPage::on_hintMsgPage_btnCheckClicked()
+{
+    QPushButton* b = hintPage->extraButton();
+    if (!b)
+        return;
+    b->setText(b->text().contains(tr("Overwrite")) ? tr("Click to modify: As a new name")
+                                                   : tr("Click to modify: Overwrite"));
+}
+
+void ProjectManagementPage::on_autoRunChanged(bool on)
+{
+    if (!scene)
+        return;
+    scene->autoRun = on ? 1 : 0;
+    QSettings settings = userSettings();
+    if (scene->kind == 0)
+        settings.setValue(QStringLiteral("start up project local"), on ? scene->name : QString());
+    else
+        settings.setValue(QStringLiteral("start up project remote ") + currentUserName().toLower(),
+                          on ? scene->sceneId : quint64(0));
+    settings.sync();
+}
+
+void ProjectManagementPage::on_setAutoRun()
+{
+    if (hintPage->exec(tr("Set auto run?"), false, 0x110) != HintMsgPage::Ok)
+        return;
+    on_autoRunChanged(true);
+    btnAutoRun->setSwitchChecked(true);
+}
+
+void ProjectManagementPage::dropLoadingPageLater()
+{
+    QPointer<LoadingPage> overlay = loadingPage;
+    QTimer::singleShot(200, this, [overlay]() {
+        if (overlay)
+            delete overlay.data();
+    });
+}
+
+void ProjectManagementPage::on_btnProjectStatus_clicked()
+{
+    if (!runPage || !scene)
+        return;
+    if (!loadingPage)
+        loadingPage = new LoadingPage(this);
+    loadingPage->raise();
+    loadingPage->show();
+    QCoreApplication::processEvents();
+    btnRun->setEnabled(false);
+    if (scene->kind == 1 && remoteProgramRunning) {
+        dropLoadingPageLater();
+        showMessage(tr("Before running the scene, you must stop all the remote programming on my device page!"));
+        btnRun->setEnabled(true);
+        runPage->runState = 0;
+        return;
+    }
+    runPage->runState = 2;
+    hideMainTabBar();
+    QPointer<ProjectManagementPage> self(this);
+    const bool copied = ensureLocalCopy();
+    if (!self)
+        return;
+    if (!copied) {
+        if (scene->transferState == 2) {
+            scene->transferState = 0;
+            return;
+        }
+        runFailed();
+        return;
+    }
+    QTimer::singleShot(200, this, [this]() {
+        if (loadingPage)
+            delete loadingPage.data();
+        sendLocalMsg(27, QByteArray(1, '\x03'));
+    });
+}
+
+void ProjectManagementPage::runFailed()
+{
+    btnRun->setEnabled(true);
+    dropLoadingPageLater();
+    if (!isVisible())
+        showMainTabBar();
+    if (runPage)
+        runPage->runState = 0;
+}
+
+void ProjectManagementPage::on_btnDeleteProject_clicked()
+{
+    if (!scene || !runPage)
+        return;
+    if (scene->kind == 1) {
+        if (!isOwnScene()) {
+            hintPage->exec(tr("There is no permission to delete the scene."), false, 0x10);
+            return;
+        }
+        hintPage->presetText = tr("Also delete the scene on the server.");
+        if (hintPage->exec(tr("Delete this scene?"), false, 0x111) != HintMsgPage::Ok)
+            return;
+        sendLocalMsg(27, QByteArray(1, hintPage->checkBox()->isChecked() ? '\x02' : '\x01'));
+        return;
+    }
+    if (runPage->relativeScenePath.isEmpty())
+        return;
+    SystemMutex lock(runPage->sceneFolder() + QStringLiteral("/runtime.rcc"));
+    if (!lock.lock(0)) {
+        showMessage(tr("This scene can not be deleted, because it is opened by another application."));
+        return;
+    }
+    lock.unlock();
+    QPointer<ProjectManagementPage> self(this);
+    const int answer = hintPage->exec(tr("Delete this scene?"), false, 0x110);
+    if (!self || answer != HintMsgPage::Ok)
+        return;
+    sendLocalMsg(27, QByteArray(1, '\x01'));
+}
