@@ -2,12 +2,14 @@
 
 #include "ClientSession.h"
 #include "ContextMenu.h"
+#include "DownLoadAndUploadScenes.h"
 #include "Data/SceneInfo.h"
 #include "GroupButton.h"
 #include "HintMsgPage.h"
 #include "LoadingPage.h"
 #include "MyDeviceListWidget.h"
 #include "NavigationBar.h"
+#include "ProgressDialog.h"
 #include "ProjectPage.h"
 #include "RequestWait.h"
 #include "SceneFolder.h"
@@ -225,12 +227,139 @@ bool ProjectManagementPage::fetchSceneDevices(QHash<quint16, quint64>& devices)
     return true;
 }
 
+namespace {
+bool hasRuntimeFiles(const QString& folder)
+{
+    for (const char* name : {"runtime.rcc", "runtime.ini", "runtime.db"})
+        if (!QFileInfo(folder + QLatin1Char('/') + QLatin1String(name)).isFile())
+            return false;
+    return true;
+}
+
+quint64 versionNumber(const QString& text)
+{
+    bool ok = false;
+    const quint64 v = text.trimmed().toULongLong(&ok);
+    return ok ? v : 0;
+}
+
+QWidget* thirdAncestor(QWidget* w)
+{
+    for (int i = 0; i < 3 && w && w->parentWidget(); ++i)
+        w = w->parentWidget();
+    return w;
+}
+}
+
+bool ProjectManagementPage::rangeSet = false;
+
 bool ProjectManagementPage::ensureLocalCopy()
 {
-    // A scene without a folder of its own has nothing to run.
+    if (!scene || scene->name.isEmpty())
+        return false;
+    // A scene without a folder of its own (a name that is no folder name)
+    // has nothing to run and nothing to remove.
     if (!runPage || runPage->relativeScenePath.isEmpty())
         return false;
-    return QFileInfo(sceneFolder).isDir();
+    const bool cloud = scene->kind == 1;
+    const QFileInfo folderInfo(sceneFolder);
+    if (folderInfo.isDir()) {
+        if (hasRuntimeFiles(sceneFolder)) {
+            if (!cloud)
+                return true;
+            if (!QFileInfo(sceneFolder + QStringLiteral("/version.ini")).isFile()
+                || !QFileInfo(sceneFolder + QStringLiteral("/connect.ini")).isFile())
+                SceneFolder::remove(sceneFolder);
+        } else {
+            // An incomplete local scene is the user's: it stays as it is.
+            if (!cloud)
+                return false;
+            SceneFolder::remove(sceneFolder);
+        }
+    } else if (!cloud) {
+        return false;
+    }
+    if (isLocalMode())
+        return true;
+    const QSettings version(sceneFolder + QStringLiteral("/version.ini"), QSettings::IniFormat);
+    const quint64 local = versionNumber(version.value(QStringLiteral("Project Version"), QStringLiteral("0")).toString());
+    const quint64 remote = versionNumber(scene->version);
+    if (local < remote)
+        SceneFolder::remove(sceneFolder);
+    else if (QFileInfo(sceneFolder).isDir())
+        return true;
+
+    const bool overlayShown = loadingPage && loadingPage->isVisible();
+    if (overlayShown)
+        loadingPage->hide();
+    QPointer<ProjectManagementPage> self(this);
+    const QString result = downloadToLocal();
+    if (!self)
+        return false;
+    auto overlayBack = [this, overlayShown]() {
+        if (overlayShown && loadingPage)
+            loadingPage->show();
+    };
+    if (isLocalMode()) {
+        overlayBack();
+        return false;
+    }
+    if (result == QLatin1String("OK")) {
+        const QSettings ini(sceneFolder + QStringLiteral("/version.ini"), QSettings::IniFormat);
+        scene->createdByRemote = ini.value(QStringLiteral("Project isDevice"), false).toBool() ? 1 : 0;
+        if (!scene->createdByRemote) {
+            overlayBack();
+            return true;
+        }
+        hintPage->exec(tr("The scene created by remote programming will be deleted from the list."), false, 0x10);
+        if (!self)
+            return false;
+        deleteScene(scene->sceneId);
+        QByteArray body(1, '\x05');
+        for (int i = 0; i < 8; ++i)
+            body.append(char((scene->sceneId >> (8 * i)) & 0xFF));
+        sendLocalMsg(27, body);
+        overlayBack();
+        return false;
+    }
+    if (scene->transferState == 2) {
+        scene->transferState = 0;
+        return false;
+    }
+    showMessage(result);
+    overlayBack();
+    return false;
+}
+
+QString ProjectManagementPage::downloadToLocal()
+{
+    if (!transfer) {
+        transfer = new DownLoadAndUploadScenes(this);
+        connect(transfer, &DownLoadAndUploadScenes::progressValue, this, &ProjectManagementPage::setMaxRange);
+    }
+    rangeSet = false;
+    downloadPanel = new ProgressDialog(thirdAncestor(this), 0x1);
+    downloadPanel->setRange(0, 100);
+    downloadPanel->startWithText(tr("Downloading: %1, wait please!").arg(scene->name.section(QLatin1Char('/'), -1)));
+    QPointer<ProjectManagementPage> self(this);
+    const QString result = transfer->downloadScene(scene);
+    if (!self)
+        return result;
+    if (downloadPanel)
+        delete downloadPanel.data();
+    return result;
+}
+
+void ProjectManagementPage::setMaxRange(int value)
+{
+    if (!downloadPanel)
+        return;
+    if (!rangeSet) {
+        downloadPanel->setRange(0, value);
+        rangeSet = true;
+        return;
+    }
+    downloadPanel->setValue(value);
 }
 
 void ProjectManagementPage::processLocalMsg(quint16, QByteArray) {}

@@ -7,6 +7,8 @@
 #include <QString>
 
 class ContextMenu;
+class DownLoadAndUploadScenes;
+class ProgressDialog;
 class GroupButton;
 class HintMsgPage;
 class LoadingPage;
@@ -31,6 +33,7 @@ public:
     static QString elideFirstLine(const QString& text);
     bool fetchSceneDevices(QHash<quint16, quint64>& devices);
     bool ensureLocalCopy();
+    QString downloadToLocal();
     void setSceneTable(const QHash<quint64, QString>& table) { sceneTable = table; }
 
     // Context menu ids.
@@ -70,6 +73,7 @@ public slots:
     void on_setAutoRun();
     void on_btnProjectStatus_clicked();
     void on_btnDeleteProject_clicked();
+    void setMaxRange(int value);
 
 protected:
     void mousePressEvent(QMouseEvent*) override {}
@@ -101,4 +105,7 @@ private:
     QPushButton* btnRun = nullptr;
     QPushButton* btnDelete = nullptr;
     QList<int> shownMenuIds;
+    DownLoadAndUploadScenes* transfer = nullptr;
+    QPointer<ProgressDialog> downloadPanel;
+    static bool rangeSet;
 };

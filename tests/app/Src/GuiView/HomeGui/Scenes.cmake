@@ -6,3 +6,9 @@ if(TARGET orvo_gui)
     TIMEOUT 120)
   add_dependencies(tst_DeviceChannel orvo-cloud-standin)
 endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_ScenePages
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ScenePages.cpp
+    LIBS orvo_gui orvo_runtime_testsupport
+    TIMEOUT 120)
+endif()
