@@ -12,3 +12,10 @@ if(TARGET orvo_gui)
     LIBS orvo_gui orvo_runtime_testsupport
     TIMEOUT 120)
 endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SceneTab
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneTab.cpp
+    LIBS orvo_gui orvo_test_support orvo_runtime_testsupport Qt5::Network
+    TIMEOUT 180)
+  add_dependencies(tst_SceneTab orvo-cloud-standin)
+endif()
