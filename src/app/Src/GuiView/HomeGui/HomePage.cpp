@@ -786,6 +786,9 @@ void HomePage::endPageWaits()
         panel->hide();
         panel->quitLoop();
     }
+    // Closing the editor ends the management page's wait for it.
+    if (QWidget* editor = page->managementPage->detailsPage())
+        editor->deleteLater();
 }
 
 void HomePage::on_exitPage()

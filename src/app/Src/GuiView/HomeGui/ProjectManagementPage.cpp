@@ -6,6 +6,8 @@
 #include "Data/SceneInfo.h"
 #include "GroupButton.h"
 #include "HintMsgPage.h"
+#include "HomePage.h"
+#include "SceneDetailsPage.h"
 #include "LoadingPage.h"
 #include "MyDeviceListWidget.h"
 #include "NavigationBar.h"
@@ -21,6 +23,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
+#include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -98,7 +102,9 @@ void ProjectManagementPage::buildPage()
     if (cloud)
         btnHeader->setTitleColor(QColor(0x1E, 0x90, 0xFF));
     btnPermissions = makeRow(0.0775);
+    connectQueued(btnHeader, SIGNAL(clicked()), this, SLOT(on_btnProjectRemarks_clicked()));
     btnDescription = makeRow(0.0775);
+    connectQueued(btnDescription, SIGNAL(clicked()), this, SLOT(on_btnProjectDescribe_clicked()));
     btnOwner = makeRow(0.0775);
     btnStatus = makeRow(0.0775);
     btnStatus->setVisible(cloud);
@@ -383,6 +389,12 @@ void ProjectManagementPage::on_contexMenu_clicked(int id)
     case MenuAutoRun:
         on_setAutoRun();
         break;
+    case MenuRemark:
+        on_btnProjectRemarks_clicked();
+        break;
+    case MenuDescription:
+        on_btnProjectDescribe_clicked();
+        break;
     default:
         break;
     }
@@ -504,4 +516,129 @@ void ProjectManagementPage::on_btnDeleteProject_clicked()
     if (!self || answer != HintMsgPage::Ok)
         return;
     sendLocalMsg(27, QByteArray(1, '\x01'));
+}
+
+// --- remark and description -------------------------------------------------
+
+quint8 ProjectManagementPage::setSceneRemarks(bool cloud, quint64 sceneId, const QString& folder, const QString& remark)
+{
+    if (cloud) {
+        const quint8 result = modifySceneNoteName(sceneId, remark);
+        if (result != 1)
+            return result;
+    }
+    QSettings ini(folder + QStringLiteral("/version.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Project Remarks"), remark);
+    ini.sync();
+    return 1;
+}
+
+quint8 ProjectManagementPage::setSceneDescription(bool cloud, quint64 sceneId, const QString& folder,
+                                                  const QString& version, const QString& description)
+{
+    if (cloud) {
+        const quint8 result = modifySceneInfo(sceneId, version, description);
+        if (result != 1)
+            return result;
+    }
+    QSettings ini(folder + QStringLiteral("/version.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Project Describe"), description);
+    ini.sync();
+    return 1;
+}
+
+bool ProjectManagementPage::waitForEditor(QWidget* page)
+{
+    editorPage = page;
+    page->raise();
+    page->show();
+    hideMainTabBar();
+    QPointer<ProjectManagementPage> self(this);
+    QEventLoop loop;
+    connect(page, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(hintPage, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!self)
+        return false;
+    editorPage = nullptr;
+    return true;
+}
+
+void ProjectManagementPage::refreshHeader()
+{
+    if (!scene->remark.isEmpty()) {
+        btnHeader->setTitle(elideFirstLine(scene->remark));
+        btnHeader->setDescription(tr("File: %1").arg(scene->name));
+    } else {
+        btnHeader->setTitle(elideFirstLine(scene->name));
+        btnHeader->setDescription(QString());
+    }
+}
+
+void ProjectManagementPage::reloadTabLists(bool cloud)
+{
+    HomePage* tab = runPage ? qobject_cast<HomePage*>(runPage->parentWidget()) : nullptr;
+    if (!tab)
+        return;
+    if (cloud)
+        tab->refreshRemoteLists();
+    else
+        tab->loadLocalScenes();
+}
+
+void ProjectManagementPage::on_btnProjectRemarks_clicked()
+{
+    if (!scene || editorPage)
+        return;
+    const QString kept = scene->remark;
+    if (!waitForEditor(new SceneDetailsPage(this, tr("Remark"), &scene->remark, false)))
+        return;
+    scene->remark.remove(QLatin1Char('\n'));
+    if (scene->remark == kept)
+        return;
+    const bool cloud = scene->kind == 1;
+    if (scene->remark.trimmed().isEmpty())
+        scene->remark = cloud ? scene->name : QString();
+    if (!loadingPage)
+        loadingPage = new LoadingPage(this);
+    loadingPage->show();
+    QCoreApplication::processEvents();
+    const quint8 result = setSceneRemarks(cloud, scene->sceneId, sceneFolder, scene->remark);
+    QThread::msleep(200);
+    if (loadingPage)
+        delete loadingPage.data();
+    if (result != 1) {
+        scene->remark = kept;
+        showMessage(resultCodeText(result));
+        return;
+    }
+    refreshHeader();
+    reloadTabLists(cloud);
+}
+
+void ProjectManagementPage::on_btnProjectDescribe_clicked()
+{
+    if (!scene || editorPage)
+        return;
+    const QString kept = scene->description;
+    const bool readOnly = scene->kind == 1 && !isOwnScene();
+    if (!waitForEditor(new SceneDetailsPage(this, tr("Description"), &scene->description, readOnly)))
+        return;
+    if (scene->description == kept)
+        return;
+    if (!loadingPage)
+        loadingPage = new LoadingPage(this);
+    loadingPage->show();
+    QCoreApplication::processEvents();
+    const quint8 result =
+        setSceneDescription(scene->kind == 1, scene->sceneId, sceneFolder, scene->version, scene->description);
+    QThread::msleep(200);
+    if (loadingPage)
+        delete loadingPage.data();
+    if (result != 1) {
+        scene->description = kept;
+        showMessage(resultCodeText(result));
+        return;
+    }
+    btnDescription->setRightText(elideFirstLine(scene->description));
 }

@@ -35,6 +35,11 @@ public:
     bool ensureLocalCopy();
     QString downloadToLocal();
     void setSceneTable(const QHash<quint64, QString>& table) { sceneTable = table; }
+    static quint8 setSceneRemarks(bool cloud, quint64 sceneId, const QString& folder, const QString& remark);
+    static quint8 setSceneDescription(bool cloud, quint64 sceneId, const QString& folder, const QString& version,
+                                      const QString& description);
+    // The open remark or description editor, null when none.
+    QWidget* detailsPage() const { return editorPage; }
 
     // Context menu ids.
     enum MenuId { MenuRemark = 0, MenuDescription = 2, MenuAutoRun = 3, MenuDevice = 4, MenuShare = 5,
@@ -74,6 +79,8 @@ public slots:
     void on_btnProjectStatus_clicked();
     void on_btnDeleteProject_clicked();
     void setMaxRange(int value);
+    void on_btnProjectRemarks_clicked();
+    void on_btnProjectDescribe_clicked();
 
 protected:
     void mousePressEvent(QMouseEvent*) override {}
@@ -108,4 +115,9 @@ private:
     DownLoadAndUploadScenes* transfer = nullptr;
     QPointer<ProgressDialog> downloadPanel;
     static bool rangeSet;
+    QPointer<QWidget> editorPage;
+    bool waitForEditor(QWidget* page);
+    void refreshHeader();
+    // The scene tab's lists follow a change made here.
+    void reloadTabLists(bool cloud);
 };

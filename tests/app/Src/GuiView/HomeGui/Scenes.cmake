@@ -19,3 +19,9 @@ if(TARGET orvo_gui)
     TIMEOUT 180)
   add_dependencies(tst_SceneTab orvo-cloud-standin)
 endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SceneDetailsPage
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneDetailsPage.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+endif()
