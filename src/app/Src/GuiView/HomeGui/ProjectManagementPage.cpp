@@ -19,6 +19,10 @@
 #include "SystemMutex.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPushButton>
@@ -395,6 +399,12 @@ void ProjectManagementPage::on_contexMenu_clicked(int id)
     case MenuDescription:
         on_btnProjectDescribe_clicked();
         break;
+    case MenuUpload:
+        on_btnUploadScene_clicked();
+        break;
+    case MenuSaveAs:
+        on_saveToLocalScene();
+        break;
     default:
         break;
     }
@@ -641,4 +651,200 @@ void ProjectManagementPage::on_btnProjectDescribe_clicked()
         return;
     }
     btnDescription->setRightText(elideFirstLine(scene->description));
+}
+
+// --- upload and save as local ---------------------------------------------------
+
+QString ProjectManagementPage::uploadBaseName(const QString& remark, const QString& sceneName)
+{
+    QString name = remark.trimmed();
+    if (name.isEmpty())
+        name = sceneName.section(QLatin1Char('/'), -1).trimmed();
+    name.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return name;
+}
+
+QString ProjectManagementPage::freeUploadName(const QString& name, const QHash<quint64, QString>& cloudNames)
+{
+    const QList<QString> taken = cloudNames.values();
+    for (int n = 1;; ++n) {
+        const QString candidate = name + QStringLiteral("_%1").arg(n);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+namespace {
+QStringList filesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+}
+
+bool copyFiles(const QString& from, const QString& to, const QStringList& skip = QStringList())
+{
+    bool ok = true;
+    for (const QString& f : filesOf(from)) {
+        if (skip.contains(f))
+            continue;
+        ok = QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f) && ok;
+    }
+    return ok;
+}
+}
+
+void ProjectManagementPage::on_btnUploadScene_clicked()
+{
+    if (!scene)
+        return;
+    if (isLocalMode()) {
+        showMessage(tr("Please login first."));
+        return;
+    }
+    const QString folderName = scene->name.section(QLatin1Char('/'), -1).trimmed();
+    QString name = uploadBaseName(scene->remark, scene->name);
+    const QString source = SceneFolder::localSceneDir(folderName);
+    if (source.isEmpty() || !QFileInfo(source).isDir()) {
+        showMessage(tr("Failed to save scene."));
+        return;
+    }
+    if (!transfer) {
+        transfer = new DownLoadAndUploadScenes(this);
+        connect(transfer, &DownLoadAndUploadScenes::progressValue, this, &ProjectManagementPage::setMaxRange);
+    }
+    bool overwrite = false;
+    quint64 match = 0;
+    bool found = false;
+    for (auto it = sceneTable.constBegin(); it != sceneTable.constEnd(); ++it) {
+        if (it.value() == name) {
+            match = it.key();
+            found = true;
+            break;
+        }
+    }
+    if (found) {
+        QPushButton* toggle = hintPage->extraButton();
+        toggle->setText(tr("Click to modify: Overwrite"));
+        QPointer<ProjectManagementPage> self(this);
+        const int answer = hintPage->exec(
+            tr("A scene with the same name already exists in your list. Do you want to overwrite or upload as a new name?"),
+            false, 0x11);
+        if (!self || answer != HintMsgPage::Ok)
+            return;
+        if (toggle->text().contains(tr("Overwrite")) && !toggle->text().contains(tr("As a new name"))) {
+            scene->sceneId = match;
+            overwrite = true;
+        } else {
+            scene->sceneId = 0;
+            name = freeUploadName(name, sceneTable);
+        }
+    } else {
+        scene->sceneId = 0;
+    }
+    const int files = filesOf(source).size();
+    uploadPanel = new ProgressDialog(thirdAncestor(this), 0x1);
+    uploadPanel->setRange(0, files > 0 ? 100 * files : 100);
+    disconnect(transfer, &DownLoadAndUploadScenes::progressValue, this, &ProjectManagementPage::setMaxRange);
+    connect(transfer, &DownLoadAndUploadScenes::progressValue, uploadPanel.data(), &ProgressDialog::setValue);
+    uploadPanel->startWithText(tr("Uploading: %1, wait please!").arg(scene->name.section(QLatin1Char('/'), -1)));
+    QPointer<ProjectManagementPage> self(this);
+    const QString result = transfer->uploadScene(scene, name);
+    if (!self)
+        return;
+    connect(transfer, &DownLoadAndUploadScenes::progressValue, this, &ProjectManagementPage::setMaxRange,
+            Qt::UniqueConnection);
+    if (uploadPanel)
+        delete uploadPanel.data();
+    if (isLocalMode())
+        return;
+    if (result != QLatin1String("OK")) {
+        QCoreApplication::processEvents();
+        showMessage(result);
+        return;
+    }
+    const quint64 newId = transfer->uploadId();
+    const QString copy = SceneFolder::cloudSceneDir(currentUserName(), newId, folderName);
+    if (!copy.isEmpty()) {
+        SceneFolder::remove(copy);
+        QDir().mkpath(copy);
+        copyFiles(source, copy);
+        if (!scene->remark.isEmpty())
+            setSceneRemarks(true, newId, copy, name);
+        if (!scene->description.isEmpty())
+            setSceneDescription(true, newId, copy, QStringLiteral("0"), scene->description);
+        quint64 version = 0;
+        if (overwrite) {
+            const QPair<quint8, SceneInfo> info = getSceneInfo(newId);
+            bool ok = false;
+            version = info.first == 1 ? info.second.version.toULongLong(&ok) : 1;
+            if (info.first == 1 && !ok)
+                version = 0;
+        }
+        QSettings ini(copy + QStringLiteral("/version.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Project Version"), QString::number(version));
+        ini.sync();
+    }
+    reloadTabLists(true);
+    QCoreApplication::processEvents();
+    hintPage->exec(tr("Upload successfully."), false, 0x10);
+    if (!self)
+        return;
+    on_btnPrePage_clicked();
+}
+
+void ProjectManagementPage::on_saveToLocalScene()
+{
+    if (!scene)
+        return;
+    if (scene->kind == 0) {
+        showMessage(tr("The scene is local."));
+        return;
+    }
+    QPointer<ProjectManagementPage> self(this);
+    if (!ensureLocalCopy() || !self)
+        return;
+    const QSettings version(sceneFolder + QStringLiteral("/version.ini"), QSettings::IniFormat);
+    if (version.value(QStringLiteral("Project isDevice"), false).toBool()) {
+        showMessage(tr("The scene is remote and you can not save to local."));
+        return;
+    }
+    QString name = scene->name;
+    bool changed = false;
+    // The disk decides whether a name is taken (the tab's list may be a
+    // reload behind); a taken or unusable name is asked for again.
+    auto taken = [](const QString& n) {
+        const QString dir = SceneFolder::localSceneDir(n);
+        return dir.isEmpty() || QFileInfo::exists(dir);
+    };
+    while (taken(name)) {
+        QCoreApplication::processEvents();
+        hintPage->presetText = name;
+        hintPage->setInputValidator(QStringLiteral("[^/\\\\:*?\"<>|.]{0,32}"));
+        const int answer = hintPage->exec(tr("The scene(%1) already exists. Please modify the file name.").arg(name),
+                                          false, 0x1);
+        if (!self)
+            return;
+        const QString typed = hintPage->inputLine()->text();
+        hintPage->setInputValidator(QString());
+        if (answer != HintMsgPage::Ok)
+            return;
+        name = typed.trimmed();
+        if (name.isEmpty()) {
+            showMessage(tr("The name can not be empty."));
+            return;
+        }
+        changed = true;
+    }
+    const QString target = SceneFolder::localSceneDir(name);
+    const bool made = QDir().mkpath(target);
+    const bool copied = made && copyFiles(sceneFolder, target, changed ? QStringList{QStringLiteral("version.ini")}
+                                                                        : QStringList());
+    if (!copied) {
+        // Only the folder made here goes again.
+        if (made)
+            SceneFolder::remove(target);
+        showMessage(tr("Failed to save scene."));
+        return;
+    }
+    reloadTabLists(false);
+    showMessage(tr("Save to local scene successfully."));
 }

@@ -35,6 +35,12 @@ public:
     bool ensureLocalCopy();
     QString downloadToLocal();
     void setSceneTable(const QHash<quint64, QString>& table) { sceneTable = table; }
+    // The cloud name an upload starts from: the trimmed remark, else the
+    // folder name, with every "." as "_".
+    static QString uploadBaseName(const QString& remark, const QString& sceneName);
+    // The name followed by "_" and the first n = 1, 2, ... that no cloud
+    // scene carries.
+    static QString freeUploadName(const QString& name, const QHash<quint64, QString>& cloudNames);
     static quint8 setSceneRemarks(bool cloud, quint64 sceneId, const QString& folder, const QString& remark);
     static quint8 setSceneDescription(bool cloud, quint64 sceneId, const QString& folder, const QString& version,
                                       const QString& description);
@@ -81,6 +87,8 @@ public slots:
     void setMaxRange(int value);
     void on_btnProjectRemarks_clicked();
     void on_btnProjectDescribe_clicked();
+    void on_btnUploadScene_clicked();
+    void on_saveToLocalScene();
 
 protected:
     void mousePressEvent(QMouseEvent*) override {}
@@ -114,6 +122,7 @@ private:
     QList<int> shownMenuIds;
     DownLoadAndUploadScenes* transfer = nullptr;
     QPointer<ProgressDialog> downloadPanel;
+    QPointer<ProgressDialog> uploadPanel;
     static bool rangeSet;
     QPointer<QWidget> editorPage;
     bool waitForEditor(QWidget* page);

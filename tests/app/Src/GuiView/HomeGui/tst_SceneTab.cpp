@@ -4,6 +4,7 @@
 #include "ClientSession.h"
 #include "Data/SceneInfo.h"
 #include "HmiProjectInfo.h"
+#include "HintMsgPage.h"
 #include "HomePage.h"
 #include "InputPacket.h"
 #include "ItemFactory.h"
@@ -341,6 +342,111 @@ private slots:
         tab->currentScene()->transferState = 0;
         QVERIFY(tab->openScene(QStringLiteral("local_beta")));
         QVERIFY(HomePage::runningPage() != nullptr);
+    }
+
+    void uploadNames_data()
+    {
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("cloud");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("asNew");
+        QTest::newRow("taken twice") << QString() << QStringLiteral("Line") << QStringList{"Line", "Line_1"}
+                                     << QStringLiteral("Line") << QStringLiteral("Line_2");
+        QTest::newRow("points") << QString() << QStringLiteral("a.b") << QStringList{"a_b"} << QStringLiteral("a_b")
+                                << QStringLiteral("a_b_1");
+        QTest::newRow("remark wins") << QStringLiteral(" Press.Line ") << QStringLiteral("x") << QStringList()
+                                     << QStringLiteral("Press_Line") << QStringLiteral("Press_Line_1");
+        QTest::newRow("blank remark") << QStringLiteral("  ") << QStringLiteral("Dir/Sub") << QStringList{"Sub_2"}
+                                      << QStringLiteral("Sub") << QStringLiteral("Sub_1");
+    }
+
+    void uploadNames()
+    {
+        QFETCH(QString, remark);
+        QFETCH(QString, name);
+        QFETCH(QStringList, cloud);
+        QFETCH(QString, base);
+        QFETCH(QString, asNew);
+        QHash<quint64, QString> names;
+        for (int i = 0; i < cloud.size(); ++i)
+            names.insert(quint64(100 + i), cloud.at(i));
+        QCOMPARE(ProjectManagementPage::uploadBaseName(remark, name), base);
+        QCOMPARE(ProjectManagementPage::freeUploadName(base, names), asNew);
+    }
+
+    // Uploading a local scene: its cloud copy holds the files and version 0,
+    // and the service knows its remark.
+    void uploadLocalScene()
+    {
+        const QString dir = SceneFolder::localSceneDir(QStringLiteral("Up.Load"));
+        QVERIFY(QDir().mkpath(dir));
+        for (const QString& f : QDir(fixture.path()).entryList(QDir::Files))
+            QVERIFY(QFile::copy(fixture.path() + QLatin1Char('/') + f, dir + QLatin1Char('/') + f));
+        tab->loadLocalScenes();
+        QVERIFY(tab->openScene(QStringLiteral("local_Up.Load")));
+        ProjectManagementPage* m = HomePage::runningPage()->managementPage;
+        const QList<quint64> before = tab->remoteIds();
+        QSignalSpy msgs(m, &ProjectManagementPage::sendLocalMsg);
+        {
+            PanelAnswerer answer;
+            m->on_btnUploadScene_clicked();
+            QCOMPARE(answer.texts, QStringList{QStringLiteral("Upload successfully.")});
+        }
+        QList<quint64> added = tab->remoteIds();
+        // Line was only dropped from the list before (message 27/5).
+        for (quint64 old : before + QList<quint64>{lineId})
+            added.removeAll(old);
+        QCOMPARE(added.size(), 1);
+        const quint64 id = added.first();
+        QCOMPARE(ok(QStringLiteral("scenefiles %1").arg(id)).split(QLatin1Char(' ')).size(),
+                 QDir(dir).entryList(QDir::Files).size());
+        const QString copy = SceneFolder::cloudSceneDir(QStringLiteral("Alice"), id, QStringLiteral("Up.Load"));
+        QCOMPARE(digest(copy + QStringLiteral("/runtime.rcc")), digest(fixture.path() + QStringLiteral("/runtime.rcc")));
+        QCOMPARE(QSettings(copy + QStringLiteral("/version.ini"), QSettings::IniFormat).value(QStringLiteral("Project Version")).toString(),
+                 QStringLiteral("0"));
+        QVERIFY(!msgs.isEmpty());
+        QCOMPARE(msgs.last().at(1).toByteArray(), QByteArray(1, '\x04'));
+    }
+
+    // Save as local asks for another name when the disk has the name, even
+    // if the list does not know it yet, and removes no folder.
+    void saveAsLocalAsksForAFreeName()
+    {
+        QVERIFY(tab->openScene(QStringLiteral("remote_%1").arg(labId)));
+        ProjectManagementPage* m = HomePage::runningPage()->managementPage;
+        const QString taken = SceneFolder::localSceneDir(QStringLiteral("Lab"));
+        QVERIFY(QDir().mkpath(taken));
+        QFile mine(taken + QStringLiteral("/mine.txt"));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.write("user data");
+        mine.close();
+        QStringList prompts;
+        QTimer typist;
+        connect(&typist, &QTimer::timeout, this, [&]() {
+            HintMsgPage* panel = m->hintPanel();
+            if (!panel->isVisible())
+                return;
+            prompts << panel->messageLabel()->text();
+            if (panel->inputLine()->isVisible())
+                panel->inputLine()->setText(QStringLiteral("Lab copy"));
+            QMetaObject::invokeMethod(panel->okButton(), "click", Qt::QueuedConnection);
+            panel->hide();
+        });
+        typist.start(10);
+        m->on_saveToLocalScene();
+        typist.stop();
+        QCOMPARE(prompts.value(0), QStringLiteral("The scene(Lab) already exists. Please modify the file name."));
+        QCOMPARE(m->hintPanel()->messageLabel()->text(), QStringLiteral("Save to local scene successfully."));
+        QVERIFY(QFile::exists(taken + QStringLiteral("/mine.txt")));
+        QVERIFY(!QFile::exists(taken + QStringLiteral("/runtime.rcc")));
+        const QString made = SceneFolder::localSceneDir(QStringLiteral("Lab copy"));
+        QCOMPARE(digest(made + QStringLiteral("/runtime.rcc")), digest(fixture.path() + QStringLiteral("/runtime.rcc")));
+        QVERIFY(!QFile::exists(made + QStringLiteral("/version.ini")));
+        QVERIFY(tab->localNames().contains(QStringLiteral("Lab copy")));
+        m->hintPanel()->hide();
+        tab->on_exitPage();
+        QTRY_VERIFY(!HomePage::runningPage());
     }
 
     // 100 logouts within the window are allowed; the 101st blocks them.
