@@ -1,5 +1,6 @@
 #include "HomePage.h"
 
+#include "AddProjectPage.h"
 #include "ClientSession.h"
 #include "Data/SceneInfo.h"
 #include "FileWatcher.h"
@@ -829,6 +830,14 @@ void HomePage::on_exitProjectPage()
 void HomePage::on_btnAddProject_clicked()
 {
     sendLocalMsg(4, QByteArray());
+    if (!addPage) {
+        auto* page = new AddProjectPage(this);
+        connectQueued(page, SIGNAL(sendLocalMsg(quint16, QByteArray)), this, SLOT(processLocalMsg(quint16, QByteArray)));
+        connectQueued(page, SIGNAL(destroyed()), this, SLOT(on_exitAddPage()));
+        addPage = page;
+    }
+    addPage->raise();
+    addPage->show();
 }
 
 void HomePage::on_exitAddPage()

@@ -25,3 +25,9 @@ if(TARGET orvo_gui)
     LIBS orvo_gui
     TIMEOUT 60)
 endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_AddProjectPage
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AddProjectPage.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+endif()
