@@ -62,7 +62,15 @@ void HmiProjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QColor pen = info->kind == 2 ? QColor(Qt::red) : info->kind == 1 ? QColor(Qt::blue) : QColor(Qt::black);
     painter->setPen(pen);
     const int tw = int(w - 1.5 * h);
-    const QString text = breakName(info->displayName, painter->fontMetrics(), tw);
+    const QString cacheKey = painter->font().key() + QLatin1Char('|') + QString::number(tw) + QLatin1Char('|')
+                             + info->displayName;
+    auto cached = m_breaks.constFind(cacheKey);
+    if (cached == m_breaks.constEnd()) {
+        if (m_breaks.size() > 4096)
+            m_breaks.clear();
+        cached = m_breaks.insert(cacheKey, breakName(info->displayName, painter->fontMetrics(), tw));
+    }
+    const QString text = cached.value();
     painter->drawText(QRect(h, rect.top(), tw, h), Qt::AlignVCenter | Qt::AlignLeft, text);
     painter->drawPixmap(QRect(0, rect.top(), h, h), m_sceneIcon);
     const int k = h / 3;

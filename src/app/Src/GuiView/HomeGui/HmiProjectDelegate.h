@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QModelIndex>
 #include <QPixmap>
 #include <QPoint>
@@ -46,4 +47,7 @@ private:
     bool m_rightButton = false;
     QPixmap m_sceneIcon;
     QPixmap m_arrow;
+    // Broken names by font, width and name: a row is painted again on every
+    // scroll step, its break rarely changes.
+    mutable QHash<QString, QString> m_breaks;
 };
