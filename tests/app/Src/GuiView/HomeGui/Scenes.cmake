@@ -31,3 +31,9 @@ if(TARGET orvo_gui)
     LIBS orvo_gui
     TIMEOUT 60)
 endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SceneList
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneList.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+endif()
