@@ -13,7 +13,10 @@
 #include "ProjectManagementPage.h"
 #include "ProjectPage.h"
 #include "ProjectWriter.h"
+#include "GroupButton.h"
+#include "SceneDetailsPage.h"
 #include "SceneDistinction.h"
+#include <QTextEdit>
 #include "SceneFolder.h"
 #include "SearchBar.h"
 #include "UserLoginProcessor.h"
@@ -444,6 +447,44 @@ private slots:
         QCOMPARE(digest(made + QStringLiteral("/runtime.rcc")), digest(fixture.path() + QStringLiteral("/runtime.rcc")));
         QVERIFY(!QFile::exists(made + QStringLiteral("/version.ini")));
         QVERIFY(tab->localNames().contains(QStringLiteral("Lab copy")));
+        m->hintPanel()->hide();
+        tab->on_exitPage();
+        QTRY_VERIFY(!HomePage::runningPage());
+    }
+
+    // A remark typed over two lines goes to the service and the version file
+    // as one line; a refusal keeps the old one.
+    void remarkOfACloudScene()
+    {
+        QVERIFY(tab->openScene(QStringLiteral("remote_%1").arg(labId)));
+        ProjectPage* page = HomePage::runningPage();
+        ProjectManagementPage* m = page->managementPage;
+        QVERIFY(QDir().mkpath(m->folder()));
+        auto edit = [&](const QString& text) {
+            QTimer typist;
+            connect(&typist, &QTimer::timeout, this, [&]() {
+                auto* editor = qobject_cast<SceneDetailsPage*>(m->detailsPage());
+                if (!editor)
+                    return;
+                typist.stop();
+                editor->editor()->setPlainText(text);
+                editor->on_btnSubmit_clicked();
+            });
+            typist.start(10);
+            m->on_btnProjectRemarks_clicked();
+        };
+        edit(QStringLiteral("Night\nshift"));
+        QCOMPARE(tab->currentScene()->remark, QStringLiteral("Nightshift"));
+        QCOMPARE(QSettings(m->folder() + QStringLiteral("/version.ini"), QSettings::IniFormat)
+                     .value(QStringLiteral("Project Remarks")).toString(),
+                 QStringLiteral("Nightshift"));
+        QCOMPARE(m->headerRow()->title(), QStringLiteral("Nightshift"));
+        QVERIFY(ok(QStringLiteral("scenerequest 1c24")).contains(QString::fromLatin1(QByteArray("Nightshift").toHex())));
+
+        QVERIFY(standin.commandOk(QStringLiteral("scenereply 1c24 22 -")));
+        edit(QStringLiteral("Refused"));
+        QCOMPARE(tab->currentScene()->remark, QStringLiteral("Nightshift"));
+        QVERIFY(m->hintPanel()->isVisible());
         m->hintPanel()->hide();
         tab->on_exitPage();
         QTRY_VERIFY(!HomePage::runningPage());
