@@ -27,6 +27,7 @@ QString err(const QString &why) { return QStringLiteral("err ") + why; }
 ChannelRelay::ChannelRelay(QObject *parent) : QObject(parent)
 {
     connect(&m_socket, &QUdpSocket::readyRead, this, &ChannelRelay::onReadyRead);
+    connect(&m_other, &QUdpSocket::readyRead, this, &ChannelRelay::onOtherReadyRead);
 }
 
 bool ChannelRelay::start(const QHostAddress &address, quint16 port, const QByteArray &mask, QString *error)
@@ -34,6 +35,10 @@ bool ChannelRelay::start(const QHostAddress &address, quint16 port, const QByteA
     m_mask = mask;
     if (!m_socket.bind(address, port)) {
         *error = m_socket.errorString();
+        return false;
+    }
+    if (!m_other.bind(address, 0)) {
+        *error = m_other.errorString();
         return false;
     }
     return true;
@@ -72,7 +77,7 @@ void ChannelRelay::open(StandinRequest &r, quint64 me)
         uchar where[6];
         qToBigEndian<quint32>(address, where);
         qToBigEndian<quint16>(m_socket.localPort(), where + 4);
-        w.bytes(c.token).u64(id).u8(1).u8(0).bytes(QByteArray(reinterpret_cast<const char *>(where), 6))
+        w.bytes(c.token).u64(id).u8(1).u8(m_unusable.contains(id) ? 0 : 1).bytes(QByteArray(reinterpret_cast<const char *>(where), 6))
             .bytes(c.key).u8(0);
         m_log.append(QStringLiteral("open:%1").arg(id));
     }
@@ -179,10 +184,31 @@ bool ChannelRelay::sendFrame(const Channel &c, quint16 command, const QByteArray
     return m_socket.writeDatagram(packet.frame(), c.peer, c.peerPort) == packet.frame().size();
 }
 
+void ChannelRelay::onOtherReadyRead()
+{
+    while (m_other.hasPendingDatagrams()) {
+        const QNetworkDatagram d = m_other.receiveDatagram();
+        m_log.append(QStringLiteral("other"));
+        takeFrame(d.data(), d.senderAddress(), quint16(d.senderPort()));
+    }
+}
+
+bool ChannelRelay::sendFrameFromOther(const Channel &c, quint16 command, const QByteArray &payload)
+{
+    if (c.peer.isNull() || c.peerPort == 0)
+        return false;
+    const KeyObject key(c.key.constData());
+    OutputPacket packet(c.device, command, c.account);
+    if (packet.pack(payload.constData(), payload.size(), &key) < 0)
+        return false;
+    return m_other.writeDatagram(packet.frame(), c.peer, c.peerPort) == packet.frame().size();
+}
+
 QStringList ChannelRelay::verbs()
 {
     return {QStringLiteral("relaylog"), QStringLiteral("relaysend"), QStringLiteral("refusekey"),
-            QStringLiteral("relayecho"), QStringLiteral("relayport"), QStringLiteral("relaykey")};
+            QStringLiteral("relayecho"), QStringLiteral("relayport"), QStringLiteral("relaykey"),
+            QStringLiteral("relayannounce"), QStringLiteral("relayunusable"), QStringLiteral("relayotherport")};
 }
 
 QString ChannelRelay::controlSummary()
@@ -193,7 +219,11 @@ QString ChannelRelay::controlSummary()
         "  refusekey <device>            ok   a 0x1007 frame (key refused) to the device's client\n"
         "  relayecho on|off              ok   send data frames back as they came\n"
         "  relayport                     ok <port>\n"
-        "  relaykey <device>             ok <hex>   the channel's current key\n");
+        "  relaykey <device>             ok <hex>   the channel's current key\n"
+        "  refusekey <device> other      ok   the refusal from the device's other port\n"
+        "  relayannounce <device> <hex>  ok   a 0x1000 frame with that payload from the other port\n"
+        "  relayunusable <device> on|off ok   later opens mark the device unusable (or usable)\n"
+        "  relayotherport                ok <port>\n");
 }
 
 QString ChannelRelay::controlLine(const QStringList &a)
@@ -203,6 +233,19 @@ QString ChannelRelay::controlLine(const QStringList &a)
         return m_log.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + m_log.join(QLatin1Char(' '));
     if (verb == QLatin1String("relayport"))
         return QStringLiteral("ok %1").arg(port());
+    if (verb == QLatin1String("relayotherport"))
+        return QStringLiteral("ok %1").arg(m_other.localPort());
+    if (verb == QLatin1String("relayunusable")) {
+        bool idOk = false;
+        const quint64 id = a.value(1).toULongLong(&idOk);
+        if (a.size() != 3 || !idOk || (a.at(2) != QLatin1String("on") && a.at(2) != QLatin1String("off")))
+            return err(QStringLiteral("usage: relayunusable <device> on|off"));
+        if (a.at(2) == QLatin1String("on"))
+            m_unusable.insert(id);
+        else
+            m_unusable.remove(id);
+        return QStringLiteral("ok");
+    }
     if (verb == QLatin1String("relayecho")) {
         if (a.size() != 2 || (a.at(1) != QLatin1String("on") && a.at(1) != QLatin1String("off")))
             return err(QStringLiteral("usage: relayecho on|off"));
@@ -216,8 +259,18 @@ QString ChannelRelay::controlLine(const QStringList &a)
         return err(QStringLiteral("no channel of that device"));
     if (verb == QLatin1String("relaykey"))
         return QStringLiteral("ok ") + QString::fromLatin1(it->key.toHex());
-    if (verb == QLatin1String("refusekey"))
-        return sendFrame(*it, CmdKeyRefused, QByteArray(1, '\1')) ? QStringLiteral("ok") : err(QStringLiteral("no client"));
+    if (verb == QLatin1String("refusekey")) {
+        const bool other = a.value(2) == QLatin1String("other");
+        const bool sent = other ? sendFrameFromOther(*it, CmdKeyRefused, QByteArray(1, '\1'))
+                                : sendFrame(*it, CmdKeyRefused, QByteArray(1, '\1'));
+        return sent ? QStringLiteral("ok") : err(QStringLiteral("no client"));
+    }
+    if (verb == QLatin1String("relayannounce")) {
+        const QByteArray payload = QByteArray::fromHex(a.value(2).toLatin1());
+        if (a.size() != 3 || payload.isEmpty())
+            return err(QStringLiteral("usage: relayannounce <device> <hex>"));
+        return sendFrameFromOther(*it, CmdData, payload) ? QStringLiteral("ok") : err(QStringLiteral("no client"));
+    }
     if (verb == QLatin1String("relaysend")) {
         if (a.size() != 3)
             return err(QStringLiteral("usage: relaysend <device> <hex>"));

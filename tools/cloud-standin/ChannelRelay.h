@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 #include <QUdpSocket>
@@ -43,9 +44,15 @@ private:
     void onReadyRead();
     void takeFrame(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort);
     bool sendFrame(const Channel &c, quint16 command, const QByteArray &payload);
+    // The device's own endpoint beside the relay: announcements and refusals
+    // from a port the client has not opened a channel to.
+    void onOtherReadyRead();
+    bool sendFrameFromOther(const Channel &c, quint16 command, const QByteArray &payload);
     static QByteArray randomBytes(int n);
 
     QUdpSocket m_socket;
+    QUdpSocket m_other;
+    QSet<quint64> m_unusable;
     QByteArray m_mask;
     QHash<quint64, Channel> m_channels;
     QStringList m_log;

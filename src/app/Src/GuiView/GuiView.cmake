@@ -56,3 +56,6 @@ endif()
 # Remote programming's serial bridge.
 find_package(Qt5 REQUIRED COMPONENTS SerialPort)
 target_link_libraries(orvo_gui PUBLIC Qt5::SerialPort)
+# The scene pages run scenes in the runtime window and fill the PLC links'
+# view of the running scene.
+target_link_libraries(orvo_gui PUBLIC orvo_runtimewindow orvo_comm)

@@ -7,8 +7,11 @@
 #include "GroupButton.h"
 #include "HintMsgPage.h"
 #include "HintToolButton.h"
+#include "HmiProjectInfo.h"
+#include "HomePage.h"
 #include "MorePage.h"
 #include "NetworkState.h"
+#include "ProjectPage.h"
 #include "ReconnectPage.h"
 #include "StyleConstants.h"
 #include "SystemTrayIcon.h"
@@ -138,7 +141,7 @@ void createAccountTables(quint64 id)
 
 void MainWindow::setupUi()
 {
-    homePage = new EmptyTabPage(this, kSceneTitle, kSceneEmpty);
+    homePage = new HomePage(this);
     devicePage = new DevicePage(this, 1);
 #ifdef ORVO_HAVE_NOTIFY_PAGE
     notifyPage = new NotifyPage(this, 1);
@@ -233,8 +236,38 @@ void MainWindow::setupUi()
             SIGNAL(stopAlarmWithNoDev(QList<quint64>)));
 #endif
     connect(morePage, &MorePage::languageChanged, this, &MainWindow::on_languageChanged);
+    connectSceneTab();
 
     retranslateUi();
+}
+
+void MainWindow::connectSceneTab()
+{
+    // Logouts of every tab count against the scene tab's limit, which then
+    // refuses them on every tab.
+    connect(devicePage, &DevicePage::deviceLogout, homePage, &HomePage::countLogout);
+    connect(morePage, &MorePage::moreLogout, homePage, &HomePage::countLogout);
+    connect(homePage, &HomePage::logoutStatusChange, devicePage, &DevicePage::setLogoutLimited);
+    connect(homePage, &HomePage::logoutStatusChange, morePage, &MorePage::setLogoutLimited);
+    connect(devicePage, &DevicePage::playGroupAudio, homePage, &HomePage::showStopSoundButton);
+    connect(homePage, &HomePage::stopDevOfflineAudio, devicePage, &DevicePage::stopAlarmSound);
+    connect(devicePage, &DevicePage::stopAlarmWithNoDev, homePage, &HomePage::stopSceneOfDeviceshaveRemoved);
+    connect(homePage, &HomePage::stopAlarmSuc, devicePage, &DevicePage::on_setAlarmDevDone);
+    connect(homePage, &HomePage::initLoginHomePage, this, &MainWindow::initHomePage);
+#ifdef ORVO_HAVE_NOTIFY_PAGE
+    connect(notifyPage, &NotifyPage::notifyLogout, homePage, &HomePage::countLogout);
+    connect(homePage, &HomePage::logoutStatusChange, notifyPage, &NotifyPage::setLogoutLimited);
+    connect(notifyPage, &NotifyPage::sceneAccessInfoChanged, homePage, &HomePage::on_np_sceneAccessInfoChanged);
+    connect(notifyPage, &NotifyPage::updateSceneListByTransfer, homePage, &HomePage::removeSharedScene);
+#endif
+}
+
+QList<MainWindow::SceneListEntry> MainWindow::sceneList() const
+{
+    QList<SceneListEntry> out;
+    for (HmiProjectInfo* info : homePage->sceneList())
+        out.append({info->key, info->displayName, quint32(info->kind)});
+    return out;
 }
 
 QList<QToolButton*> MainWindow::tabButtons() const
@@ -345,6 +378,8 @@ void MainWindow::dispatchDeviceDatagram(QByteArray& data, QHostAddress& sender, 
 {
     if (devicePage)
         devicePage->dispatchRelayData(data, sender, port);
+    if (ProjectPage::runningPage())
+        ProjectPage::dispatchDeviceDatagram(data, sender, port);
 }
 
 void MainWindow::showReconnectPage()
@@ -352,6 +387,7 @@ void MainWindow::showReconnectPage()
     // One overlay per loss: a second report replaces a still visible one.
     if (reconnectPage)
         reconnectPage->deleteLater();
+    homePage->prepareReconnect();
     reconnectPage = new ReconnectPage(this, true);
     connect(reconnectPage, &ReconnectPage::reconnectCancel, this, &MainWindow::exitReconnectServer);
     reconnectPage->raise();
@@ -363,11 +399,13 @@ void MainWindow::hideReconnectPage()
     if (reconnectPage) {
         delete reconnectPage.data();
         reconnectPage = nullptr;
+        QTimer::singleShot(200, homePage, &HomePage::rerunProject);
     }
 }
 
-void MainWindow::openScene(const QString&)
+void MainWindow::openScene(const QString& name)
 {
+    homePage->startProject(name);
 }
 
 bool MainWindow::isMyDeviceListLoaded() const

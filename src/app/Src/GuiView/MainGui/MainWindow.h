@@ -14,6 +14,7 @@ class DevicePage;
 class EmptyTabPage;
 class HintMsgPage;
 class HintToolButton;
+class HomePage;
 class MorePage;
 class MyDeviceInfo;
 class NotifyInfoIncludeHeader;
@@ -62,8 +63,7 @@ public:
         QString name;
         quint32 kind = 0;
     };
-    // Empty while the client has no scene tab.
-    QList<SceneListEntry> sceneList() const { return {}; }
+    QList<SceneListEntry> sceneList() const;
     bool isMyDeviceListLoaded() const;
     bool isDeviceListLoaded() const { return isMyDeviceListLoaded(); }
     const QList<MyDeviceInfo*>& myDevices() const;
@@ -118,6 +118,7 @@ private slots:
 
 private:
     void setupUi();
+    void connectSceneTab();
     void retranslateUi();
     void setTabButton(QToolButton* button, const QString& iconPath);
     void switchPage(QWidget* page);
@@ -127,7 +128,7 @@ private:
     void releaseTray();
 
     quint64 accountId = 0;
-    EmptyTabPage* homePage = nullptr;
+    HomePage* homePage = nullptr;
     DevicePage* devicePage = nullptr;
     NotifyTab* notifyPage = nullptr;
     MorePage* morePage = nullptr;

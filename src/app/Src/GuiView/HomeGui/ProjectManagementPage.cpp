@@ -1,0 +1,850 @@
+#include "ProjectManagementPage.h"
+
+#include "ClientSession.h"
+#include "ContextMenu.h"
+#include "DownLoadAndUploadScenes.h"
+#include "Data/SceneInfo.h"
+#include "GroupButton.h"
+#include "HintMsgPage.h"
+#include "HomePage.h"
+#include "SceneDetailsPage.h"
+#include "LoadingPage.h"
+#include "MyDeviceListWidget.h"
+#include "NavigationBar.h"
+#include "ProgressDialog.h"
+#include "ProjectPage.h"
+#include "RequestWait.h"
+#include "SceneFolder.h"
+#include "SceneProcessor.h"
+#include "SystemMutex.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSettings>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QSettings userSettings()
+{
+    return QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+}
+}
+
+ProjectManagementPage::ProjectManagementPage(ProjectPage* page, const QString& folder, SceneInfo* record)
+    : BasePage(page, 2, true), runPage(page), sceneFolder(folder), scene(record)
+{
+    buildPage();
+}
+
+ProjectManagementPage::~ProjectManagementPage()
+{
+    if (hintPage) {
+        hintPage->quitLoop();
+        hintPage->deleteLater();
+    }
+}
+
+QString ProjectManagementPage::elideFirstLine(const QString& text)
+{
+    const int feed = text.indexOf(QLatin1Char('\n'));
+    QString first = feed < 0 ? text : text.left(feed);
+    first = first.left(12);
+    if (first.size() < text.size())
+        first += QStringLiteral("...");
+    return first;
+}
+
+bool ProjectManagementPage::isOwnScene() const
+{
+    return scene && scene->kind == 1 && scene->ownerId == accountId;
+}
+
+QString ProjectManagementPage::headerTitle() const
+{
+    if (!scene)
+        return QString();
+    return scene->remark.isEmpty() ? scene->name : elideFirstLine(scene->remark);
+}
+
+void ProjectManagementPage::buildPage()
+{
+    QWidget* tab = runPage ? runPage->parentWidget() : nullptr;
+    hintPage = new HintMsgPage(tab ? tab : this, 0x10);
+    connect(hintPage, &HintMsgPage::btnCheckClicked, this, &ProjectManagementPage::on_hintMsgPage_btnCheckClicked);
+    hintPage->hide();
+    accountId = currentUserId();
+
+    navBar = new NavigationBar(this);
+    connect(navBar, &NavigationBar::leftClicked, this, &ProjectManagementPage::on_btnPrePage_clicked);
+    connect(navBar, &NavigationBar::rightClicked, this, &ProjectManagementPage::on_showContexMenu);
+    auto* titleLayout = new QHBoxLayout;
+    titleLayout->setSpacing(0);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->addWidget(navBar);
+    setTitleBarLayout(titleLayout);
+
+    const int h = pageHeight();
+    const int w = pageWidth();
+    const int margin = int(w * 0.02);
+    auto makeRow = [&](double height) {
+        auto* row = new GroupButton(this);
+        row->setFixedSize(w, int(h * height));
+        row->setContentMargins(margin, 0, margin, 0);
+        return row;
+    };
+    const bool cloud = scene && scene->kind == 1;
+    btnHeader = makeRow(0.099);
+    if (cloud)
+        btnHeader->setTitleColor(QColor(0x1E, 0x90, 0xFF));
+    btnPermissions = makeRow(0.0775);
+    connectQueued(btnHeader, SIGNAL(clicked()), this, SLOT(on_btnProjectRemarks_clicked()));
+    btnDescription = makeRow(0.0775);
+    connectQueued(btnDescription, SIGNAL(clicked()), this, SLOT(on_btnProjectDescribe_clicked()));
+    btnOwner = makeRow(0.0775);
+    btnStatus = makeRow(0.0775);
+    btnStatus->setVisible(cloud);
+    if (cloud)
+        btnStatus->setRightText(isOwnScene() ? tr("Unknown") : tr("Be shared"));
+    btnAutoRun = makeRow(0.0775);
+    btnAutoRun->setSwitchChecked(scene && scene->autoRun);
+    connect(btnAutoRun, &GroupButton::switchStatusChanged, this, &ProjectManagementPage::on_autoRunChanged);
+    btnAlarmMonitor = makeRow(0.0775);
+    btnAlarmMonitor->setVisible(isOwnScene());
+
+    btnRun = new QPushButton(this);
+    btnRun->setFocusPolicy(Qt::NoFocus);
+    btnRun->setFixedHeight(int(h * 0.074));
+    connectQueued(btnRun, SIGNAL(clicked()), this, SLOT(on_btnProjectStatus_clicked()));
+    btnDelete = new QPushButton(this);
+    btnDelete->setFocusPolicy(Qt::NoFocus);
+    btnDelete->setFixedHeight(int(h * 0.074));
+    btnDelete->setVisible(!cloud || isOwnScene());
+    connectQueued(btnDelete, SIGNAL(clicked()), this, SLOT(on_btnDeleteProject_clicked()));
+
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setAlignment(Qt::AlignTop);
+    for (GroupButton* row : {btnHeader, btnPermissions, btnDescription, btnOwner, btnStatus, btnAutoRun,
+                             btnAlarmMonitor})
+        layout->addWidget(row);
+    layout->addStretch();
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(int(h * 0.02));
+    buttons->setContentsMargins(margin, margin, margin, margin);
+    buttons->addWidget(btnRun);
+    buttons->addWidget(btnDelete);
+    layout->addLayout(buttons);
+    setContentLayout(layout);
+
+    menu = new ContextMenu(this);
+    connectQueued(menu, SIGNAL(btnClicked(int)), this, SLOT(on_contexMenu_clicked(int)));
+    retranslateUi();
+}
+
+void ProjectManagementPage::retranslateUi()
+{
+    navBar->setTitle(tr("Scene Management"));
+    navBar->setRightText(tr("More"));
+    btnHeader->setTitle(headerTitle());
+    btnHeader->setDescription(scene && !scene->remark.isEmpty() ? tr("File: %1").arg(scene->name) : QString());
+    btnPermissions->setTitle(tr("Permissions"));
+    btnPermissions->setRightText(scene && scene->access == 1 ? tr("ReadOnly") : tr("ReadWrite"));
+    btnDescription->setTitle(tr("Description"));
+    btnDescription->setRightText(scene ? elideFirstLine(scene->description) : QString());
+    btnOwner->setTitle(tr("Owner"));
+    if (!scene || scene->kind == 0)
+        btnOwner->setRightText(tr("Local"));
+    else
+        btnOwner->setRightText(scene->ownerName.isEmpty() ? tr("Unknown") : scene->ownerName);
+    btnStatus->setTitle(tr("Scene Status"));
+    btnAutoRun->setTitle(tr("Auto Run"));
+    btnAutoRun->setRightText(QString());
+    btnAlarmMonitor->setTitle(tr("Alarm Monitor"));
+    btnRun->setText(scene && scene->createdByRemote ? tr("Start remote programming") : tr("Run"));
+    btnDelete->setText(tr("Delete"));
+    fillContextMenu();
+    hintPage->retranslateUi();
+}
+
+void ProjectManagementPage::fillContextMenu()
+{
+    menu->clear();
+    shownMenuIds.clear();
+    const bool local = !scene || scene->kind == 0;
+    const bool own = isOwnScene();
+    const bool remote = scene && scene->createdByRemote;
+    auto add = [this](int id, const QString& text) {
+        menu->addItem(id, text);
+        shownMenuIds << id;
+    };
+    add(MenuRemark, tr("Remark"));
+    if (local || own)
+        add(MenuDescription, tr("Description"));
+    if ((local || own) && !remote)
+        add(MenuDevice, tr("Device"));
+    if (own)
+        add(MenuShare, tr("Share"));
+    if (local)
+        add(MenuUpload, tr("Upload"));
+    if (!local && !remote)
+        add(MenuSaveAs, tr("Save as ..."));
+    if (local)
+        add(MenuSendFiles, tr("Send Scene Files"));
+    menu->hide();
+}
+
+void ProjectManagementPage::showEvent(QShowEvent* event)
+{
+    BasePage::showEvent(event);
+    if (menu)
+        menu->hide();
+}
+
+void ProjectManagementPage::setRunEnabled(bool enabled)
+{
+    btnRun->setEnabled(enabled);
+}
+
+void ProjectManagementPage::clickRun()
+{
+    if (btnRun)
+        btnRun->click();
+}
+
+void ProjectManagementPage::showMessage(const QString& text)
+{
+    hintPage->showMsg(text, false, 0x10);
+}
+
+bool ProjectManagementPage::fetchSceneDevices(QHash<quint16, quint64>& devices)
+{
+    const QPair<quint8, QHash<quint16, quint64>> reply = getSceneDeviceList(scene ? scene->sceneId : 0);
+    if (reply.first != 1) {
+        showMessage(resultCodeText(reply.first));
+        return false;
+    }
+    devices = reply.second;
+    return true;
+}
+
+namespace {
+bool hasRuntimeFiles(const QString& folder)
+{
+    for (const char* name : {"runtime.rcc", "runtime.ini", "runtime.db"})
+        if (!QFileInfo(folder + QLatin1Char('/') + QLatin1String(name)).isFile())
+            return false;
+    return true;
+}
+
+quint64 versionNumber(const QString& text)
+{
+    bool ok = false;
+    const quint64 v = text.trimmed().toULongLong(&ok);
+    return ok ? v : 0;
+}
+
+QWidget* thirdAncestor(QWidget* w)
+{
+    for (int i = 0; i < 3 && w && w->parentWidget(); ++i)
+        w = w->parentWidget();
+    return w;
+}
+}
+
+bool ProjectManagementPage::rangeSet = false;
+
+bool ProjectManagementPage::ensureLocalCopy()
+{
+    if (!scene || scene->name.isEmpty())
+        return false;
+    // A scene without a folder of its own (a name that is no folder name)
+    // has nothing to run and nothing to remove.
+    if (!runPage || runPage->relativeScenePath.isEmpty())
+        return false;
+    const bool cloud = scene->kind == 1;
+    const QFileInfo folderInfo(sceneFolder);
+    if (folderInfo.isDir()) {
+        if (hasRuntimeFiles(sceneFolder)) {
+            if (!cloud)
+                return true;
+            if (!QFileInfo(sceneFolder + QStringLiteral("/version.ini")).isFile()
+                || !QFileInfo(sceneFolder + QStringLiteral("/connect.ini")).isFile())
+                SceneFolder::remove(sceneFolder);
+        } else {
+            // An incomplete local scene is the user's: it stays as it is.
+            if (!cloud)
+                return false;
+            SceneFolder::remove(sceneFolder);
+        }
+    } else if (!cloud) {
+        return false;
+    }
+    if (isLocalMode())
+        return true;
+    const QSettings version(sceneFolder + QStringLiteral("/version.ini"), QSettings::IniFormat);
+    const quint64 local = versionNumber(version.value(QStringLiteral("Project Version"), QStringLiteral("0")).toString());
+    const quint64 remote = versionNumber(scene->version);
+    if (local < remote)
+        SceneFolder::remove(sceneFolder);
+    else if (QFileInfo(sceneFolder).isDir())
+        return true;
+
+    const bool overlayShown = loadingPage && loadingPage->isVisible();
+    if (overlayShown)
+        loadingPage->hide();
+    QPointer<ProjectManagementPage> self(this);
+    const QString result = downloadToLocal();
+    if (!self)
+        return false;
+    auto overlayBack = [this, overlayShown]() {
+        if (overlayShown && loadingPage)
+            loadingPage->show();
+    };
+    if (isLocalMode()) {
+        overlayBack();
+        return false;
+    }
+    if (result == QLatin1String("OK")) {
+        const QSettings ini(sceneFolder + QStringLiteral("/version.ini"), QSettings::IniFormat);
+        scene->createdByRemote = ini.value(QStringLiteral("Project isDevice"), false).toBool() ? 1 : 0;
+        if (!scene->createdByRemote) {
+            overlayBack();
+            return true;
+        }
+        hintPage->exec(tr("The scene created by remote programming will be deleted from the list."), false, 0x10);
+        if (!self)
+            return false;
+        deleteScene(scene->sceneId);
+        QByteArray body(1, '\x05');
+        for (int i = 0; i < 8; ++i)
+            body.append(char((scene->sceneId >> (8 * i)) & 0xFF));
+        sendLocalMsg(27, body);
+        overlayBack();
+        return false;
+    }
+    if (scene->transferState == 2) {
+        scene->transferState = 0;
+        return false;
+    }
+    showMessage(result);
+    overlayBack();
+    return false;
+}
+
+QString ProjectManagementPage::downloadToLocal()
+{
+    if (!transfer) {
+        transfer = new DownLoadAndUploadScenes(this);
+        connect(transfer, &DownLoadAndUploadScenes::progressValue, this, &ProjectManagementPage::setMaxRange);
+    }
+    rangeSet = false;
+    downloadPanel = new ProgressDialog(thirdAncestor(this), 0x1);
+    downloadPanel->setRange(0, 100);
+    downloadPanel->startWithText(tr("Downloading: %1, wait please!").arg(scene->name.section(QLatin1Char('/'), -1)));
+    QPointer<ProjectManagementPage> self(this);
+    const QString result = transfer->downloadScene(scene);
+    if (!self)
+        return result;
+    if (downloadPanel)
+        delete downloadPanel.data();
+    return result;
+}
+
+void ProjectManagementPage::setMaxRange(int value)
+{
+    if (!downloadPanel)
+        return;
+    if (!rangeSet) {
+        downloadPanel->setRange(0, value);
+        rangeSet = true;
+        return;
+    }
+    downloadPanel->setValue(value);
+}
+
+void ProjectManagementPage::processLocalMsg(quint16, QByteArray) {}
+
+void ProjectManagementPage::on_btnPrePage_clicked()
+{
+    hide();
+    sendLocalMsg(27, QByteArray(1, '\x04'));
+}
+
+void ProjectManagementPage::on_showContexMenu()
+{
+    menu->raise();
+    menu->show();
+}
+
+void ProjectManagementPage::on_contexMenu_clicked(int id)
+{
+    setContentHeight(contentHeight());
+    switch (id) {
+    case MenuAutoRun:
+        on_setAutoRun();
+        break;
+    case MenuRemark:
+        on_btnProjectRemarks_clicked();
+        break;
+    case MenuDescription:
+        on_btnProjectDescribe_clicked();
+        break;
+    case MenuUpload:
+        on_btnUploadScene_clicked();
+        break;
+    case MenuSaveAs:
+        on_saveToLocalScene();
+        break;
+    default:
+        break;
+    }
+}
+
+void ProjectManagementPage::on_hintMsgPage_btnCheckClicked()
+{
+    QPushButton* b = hintPage->extraButton();
+    if (!b)
+        return;
+    b->setText(b->text().contains(tr("Overwrite")) ? tr("Click to modify: As a new name")
+                                                   : tr("Click to modify: Overwrite"));
+}
+
+void ProjectManagementPage::on_autoRunChanged(bool on)
+{
+    if (!scene)
+        return;
+    scene->autoRun = on ? 1 : 0;
+    QSettings settings = userSettings();
+    if (scene->kind == 0)
+        settings.setValue(QStringLiteral("start up project local"), on ? scene->name : QString());
+    else
+        settings.setValue(QStringLiteral("start up project remote ") + currentUserName().toLower(),
+                          on ? scene->sceneId : quint64(0));
+    settings.sync();
+}
+
+void ProjectManagementPage::on_setAutoRun()
+{
+    if (hintPage->exec(tr("Set auto run?"), false, 0x110) != HintMsgPage::Ok)
+        return;
+    on_autoRunChanged(true);
+    btnAutoRun->setSwitchChecked(true);
+}
+
+void ProjectManagementPage::dropLoadingPageLater()
+{
+    QPointer<LoadingPage> overlay = loadingPage;
+    QTimer::singleShot(200, this, [overlay]() {
+        if (overlay)
+            delete overlay.data();
+    });
+}
+
+void ProjectManagementPage::on_btnProjectStatus_clicked()
+{
+    if (!runPage || !scene)
+        return;
+    if (!loadingPage)
+        loadingPage = new LoadingPage(this);
+    loadingPage->raise();
+    loadingPage->show();
+    QCoreApplication::processEvents();
+    btnRun->setEnabled(false);
+    if (scene->kind == 1 && remoteProgramRunning) {
+        dropLoadingPageLater();
+        showMessage(tr("Before running the scene, you must stop all the remote programming on my device page!"));
+        btnRun->setEnabled(true);
+        runPage->runState = 0;
+        return;
+    }
+    runPage->runState = 2;
+    hideMainTabBar();
+    QPointer<ProjectManagementPage> self(this);
+    const bool copied = ensureLocalCopy();
+    if (!self)
+        return;
+    if (!copied) {
+        if (scene->transferState == 2) {
+            scene->transferState = 0;
+            return;
+        }
+        runFailed();
+        return;
+    }
+    QTimer::singleShot(200, this, [this]() {
+        if (loadingPage)
+            delete loadingPage.data();
+        sendLocalMsg(27, QByteArray(1, '\x03'));
+    });
+}
+
+void ProjectManagementPage::runFailed()
+{
+    btnRun->setEnabled(true);
+    dropLoadingPageLater();
+    if (!isVisible())
+        showMainTabBar();
+    if (runPage)
+        runPage->runState = 0;
+}
+
+void ProjectManagementPage::on_btnDeleteProject_clicked()
+{
+    if (!scene || !runPage)
+        return;
+    if (scene->kind == 1) {
+        if (!isOwnScene()) {
+            hintPage->exec(tr("There is no permission to delete the scene."), false, 0x10);
+            return;
+        }
+        hintPage->presetText = tr("Also delete the scene on the server.");
+        if (hintPage->exec(tr("Delete this scene?"), false, 0x111) != HintMsgPage::Ok)
+            return;
+        sendLocalMsg(27, QByteArray(1, hintPage->checkBox()->isChecked() ? '\x02' : '\x01'));
+        return;
+    }
+    if (runPage->relativeScenePath.isEmpty())
+        return;
+    SystemMutex lock(runPage->sceneFolder() + QStringLiteral("/runtime.rcc"));
+    if (!lock.lock(0)) {
+        showMessage(tr("This scene can not be deleted, because it is opened by another application."));
+        return;
+    }
+    lock.unlock();
+    QPointer<ProjectManagementPage> self(this);
+    const int answer = hintPage->exec(tr("Delete this scene?"), false, 0x110);
+    if (!self || answer != HintMsgPage::Ok)
+        return;
+    sendLocalMsg(27, QByteArray(1, '\x01'));
+}
+
+// --- remark and description -------------------------------------------------
+
+quint8 ProjectManagementPage::setSceneRemarks(bool cloud, quint64 sceneId, const QString& folder, const QString& remark)
+{
+    if (cloud) {
+        const quint8 result = modifySceneNoteName(sceneId, remark);
+        if (result != 1)
+            return result;
+    }
+    QSettings ini(folder + QStringLiteral("/version.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Project Remarks"), remark);
+    ini.sync();
+    return 1;
+}
+
+quint8 ProjectManagementPage::setSceneDescription(bool cloud, quint64 sceneId, const QString& folder,
+                                                  const QString& version, const QString& description)
+{
+    if (cloud) {
+        const quint8 result = modifySceneInfo(sceneId, version, description);
+        if (result != 1)
+            return result;
+    }
+    QSettings ini(folder + QStringLiteral("/version.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Project Describe"), description);
+    ini.sync();
+    return 1;
+}
+
+bool ProjectManagementPage::waitForEditor(QWidget* page)
+{
+    editorPage = page;
+    page->raise();
+    page->show();
+    hideMainTabBar();
+    QPointer<ProjectManagementPage> self(this);
+    QEventLoop loop;
+    connect(page, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(hintPage, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!self)
+        return false;
+    editorPage = nullptr;
+    return true;
+}
+
+void ProjectManagementPage::refreshHeader()
+{
+    if (!scene->remark.isEmpty()) {
+        btnHeader->setTitle(elideFirstLine(scene->remark));
+        btnHeader->setDescription(tr("File: %1").arg(scene->name));
+    } else {
+        btnHeader->setTitle(elideFirstLine(scene->name));
+        btnHeader->setDescription(QString());
+    }
+}
+
+void ProjectManagementPage::reloadTabLists(bool cloud)
+{
+    HomePage* tab = runPage ? qobject_cast<HomePage*>(runPage->parentWidget()) : nullptr;
+    if (!tab)
+        return;
+    if (cloud)
+        tab->refreshRemoteLists();
+    else
+        tab->loadLocalScenes();
+}
+
+void ProjectManagementPage::on_btnProjectRemarks_clicked()
+{
+    if (!scene || editorPage)
+        return;
+    const QString kept = scene->remark;
+    if (!waitForEditor(new SceneDetailsPage(this, tr("Remark"), &scene->remark, false)))
+        return;
+    scene->remark.remove(QLatin1Char('\n'));
+    if (scene->remark == kept)
+        return;
+    const bool cloud = scene->kind == 1;
+    if (scene->remark.trimmed().isEmpty())
+        scene->remark = cloud ? scene->name : QString();
+    if (!loadingPage)
+        loadingPage = new LoadingPage(this);
+    loadingPage->show();
+    QCoreApplication::processEvents();
+    const quint8 result = setSceneRemarks(cloud, scene->sceneId, sceneFolder, scene->remark);
+    QThread::msleep(200);
+    if (loadingPage)
+        delete loadingPage.data();
+    if (result != 1) {
+        scene->remark = kept;
+        showMessage(resultCodeText(result));
+        return;
+    }
+    refreshHeader();
+    reloadTabLists(cloud);
+}
+
+void ProjectManagementPage::on_btnProjectDescribe_clicked()
+{
+    if (!scene || editorPage)
+        return;
+    const QString kept = scene->description;
+    const bool readOnly = scene->kind == 1 && !isOwnScene();
+    if (!waitForEditor(new SceneDetailsPage(this, tr("Description"), &scene->description, readOnly)))
+        return;
+    if (scene->description == kept)
+        return;
+    if (!loadingPage)
+        loadingPage = new LoadingPage(this);
+    loadingPage->show();
+    QCoreApplication::processEvents();
+    const quint8 result =
+        setSceneDescription(scene->kind == 1, scene->sceneId, sceneFolder, scene->version, scene->description);
+    QThread::msleep(200);
+    if (loadingPage)
+        delete loadingPage.data();
+    if (result != 1) {
+        scene->description = kept;
+        showMessage(resultCodeText(result));
+        return;
+    }
+    btnDescription->setRightText(elideFirstLine(scene->description));
+}
+
+// --- upload and save as local ---------------------------------------------------
+
+QString ProjectManagementPage::uploadBaseName(const QString& remark, const QString& sceneName)
+{
+    QString name = remark.trimmed();
+    if (name.isEmpty())
+        name = sceneName.section(QLatin1Char('/'), -1).trimmed();
+    name.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return name;
+}
+
+QString ProjectManagementPage::freeUploadName(const QString& name, const QHash<quint64, QString>& cloudNames)
+{
+    const QList<QString> taken = cloudNames.values();
+    for (int n = 1;; ++n) {
+        const QString candidate = name + QStringLiteral("_%1").arg(n);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+namespace {
+QStringList filesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+}
+
+bool copyFiles(const QString& from, const QString& to, const QStringList& skip = QStringList())
+{
+    bool ok = true;
+    for (const QString& f : filesOf(from)) {
+        if (skip.contains(f))
+            continue;
+        ok = QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f) && ok;
+    }
+    return ok;
+}
+}
+
+void ProjectManagementPage::on_btnUploadScene_clicked()
+{
+    if (!scene)
+        return;
+    if (isLocalMode()) {
+        showMessage(tr("Please login first."));
+        return;
+    }
+    const QString folderName = scene->name.section(QLatin1Char('/'), -1).trimmed();
+    QString name = uploadBaseName(scene->remark, scene->name);
+    const QString source = SceneFolder::localSceneDir(folderName);
+    if (source.isEmpty() || !QFileInfo(source).isDir()) {
+        showMessage(tr("Failed to save scene."));
+        return;
+    }
+    if (!transfer) {
+        transfer = new DownLoadAndUploadScenes(this);
+        connect(transfer, &DownLoadAndUploadScenes::progressValue, this, &ProjectManagementPage::setMaxRange);
+    }
+    bool overwrite = false;
+    quint64 match = 0;
+    bool found = false;
+    for (auto it = sceneTable.constBegin(); it != sceneTable.constEnd(); ++it) {
+        if (it.value() == name) {
+            match = it.key();
+            found = true;
+            break;
+        }
+    }
+    if (found) {
+        QPushButton* toggle = hintPage->extraButton();
+        toggle->setText(tr("Click to modify: Overwrite"));
+        QPointer<ProjectManagementPage> self(this);
+        const int answer = hintPage->exec(
+            tr("A scene with the same name already exists in your list. Do you want to overwrite or upload as a new name?"),
+            false, 0x11);
+        if (!self || answer != HintMsgPage::Ok)
+            return;
+        if (toggle->text().contains(tr("Overwrite")) && !toggle->text().contains(tr("As a new name"))) {
+            scene->sceneId = match;
+            overwrite = true;
+        } else {
+            scene->sceneId = 0;
+            name = freeUploadName(name, sceneTable);
+        }
+    } else {
+        scene->sceneId = 0;
+    }
+    const int files = filesOf(source).size();
+    uploadPanel = new ProgressDialog(thirdAncestor(this), 0x1);
+    uploadPanel->setRange(0, files > 0 ? 100 * files : 100);
+    disconnect(transfer, &DownLoadAndUploadScenes::progressValue, this, &ProjectManagementPage::setMaxRange);
+    connect(transfer, &DownLoadAndUploadScenes::progressValue, uploadPanel.data(), &ProgressDialog::setValue);
+    uploadPanel->startWithText(tr("Uploading: %1, wait please!").arg(scene->name.section(QLatin1Char('/'), -1)));
+    QPointer<ProjectManagementPage> self(this);
+    const QString result = transfer->uploadScene(scene, name);
+    if (!self)
+        return;
+    connect(transfer, &DownLoadAndUploadScenes::progressValue, this, &ProjectManagementPage::setMaxRange,
+            Qt::UniqueConnection);
+    if (uploadPanel)
+        delete uploadPanel.data();
+    if (isLocalMode())
+        return;
+    if (result != QLatin1String("OK")) {
+        QCoreApplication::processEvents();
+        showMessage(result);
+        return;
+    }
+    const quint64 newId = transfer->uploadId();
+    const QString copy = SceneFolder::cloudSceneDir(currentUserName(), newId, folderName);
+    if (!copy.isEmpty()) {
+        SceneFolder::remove(copy);
+        QDir().mkpath(copy);
+        copyFiles(source, copy);
+        if (!scene->remark.isEmpty())
+            setSceneRemarks(true, newId, copy, name);
+        if (!scene->description.isEmpty())
+            setSceneDescription(true, newId, copy, QStringLiteral("0"), scene->description);
+        quint64 version = 0;
+        if (overwrite) {
+            const QPair<quint8, SceneInfo> info = getSceneInfo(newId);
+            bool ok = false;
+            version = info.first == 1 ? info.second.version.toULongLong(&ok) : 1;
+            if (info.first == 1 && !ok)
+                version = 0;
+        }
+        QSettings ini(copy + QStringLiteral("/version.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Project Version"), QString::number(version));
+        ini.sync();
+    }
+    reloadTabLists(true);
+    QCoreApplication::processEvents();
+    hintPage->exec(tr("Upload successfully."), false, 0x10);
+    if (!self)
+        return;
+    on_btnPrePage_clicked();
+}
+
+void ProjectManagementPage::on_saveToLocalScene()
+{
+    if (!scene)
+        return;
+    if (scene->kind == 0) {
+        showMessage(tr("The scene is local."));
+        return;
+    }
+    QPointer<ProjectManagementPage> self(this);
+    if (!ensureLocalCopy() || !self)
+        return;
+    const QSettings version(sceneFolder + QStringLiteral("/version.ini"), QSettings::IniFormat);
+    if (version.value(QStringLiteral("Project isDevice"), false).toBool()) {
+        showMessage(tr("The scene is remote and you can not save to local."));
+        return;
+    }
+    QString name = scene->name;
+    bool changed = false;
+    // The disk decides whether a name is taken (the tab's list may be a
+    // reload behind); a taken or unusable name is asked for again.
+    auto taken = [](const QString& n) {
+        const QString dir = SceneFolder::localSceneDir(n);
+        return dir.isEmpty() || QFileInfo::exists(dir);
+    };
+    while (taken(name)) {
+        QCoreApplication::processEvents();
+        hintPage->presetText = name;
+        hintPage->setInputValidator(QStringLiteral("[^/\\\\:*?\"<>|.]{0,32}"));
+        const int answer = hintPage->exec(tr("The scene(%1) already exists. Please modify the file name.").arg(name),
+                                          false, 0x1);
+        if (!self)
+            return;
+        const QString typed = hintPage->inputLine()->text();
+        hintPage->setInputValidator(QString());
+        if (answer != HintMsgPage::Ok)
+            return;
+        name = typed.trimmed();
+        if (name.isEmpty()) {
+            showMessage(tr("The name can not be empty."));
+            return;
+        }
+        changed = true;
+    }
+    const QString target = SceneFolder::localSceneDir(name);
+    const bool made = QDir().mkpath(target);
+    const bool copied = made && copyFiles(sceneFolder, target, changed ? QStringList{QStringLiteral("version.ini")}
+                                                                        : QStringList());
+    if (!copied) {
+        // Only the folder made here goes again.
+        if (made)
+            SceneFolder::remove(target);
+        showMessage(tr("Failed to save scene."));
+        return;
+    }
+    reloadTabLists(false);
+    showMessage(tr("Save to local scene successfully."));
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "BasePage.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+class ContextMenu;
+class DownLoadAndUploadScenes;
+class ProgressDialog;
+class GroupButton;
+class HintMsgPage;
+class LoadingPage;
+class NavigationBar;
+class ProjectPage;
+class QPushButton;
+struct SceneInfo;
+
+// The per-scene page "Scene Management": the scene's rows, Run and Delete,
+// and the "More" menu.
+class ProjectManagementPage : public BasePage
+{
+    Q_OBJECT
+public:
+    ProjectManagementPage(ProjectPage* runPage, const QString& sceneFolder, SceneInfo* scene);
+    ~ProjectManagementPage() override;
+
+    void retranslateUi();
+    void setRunEnabled(bool enabled);
+    void clickRun();
+    void showMessage(const QString& text);
+    static QString elideFirstLine(const QString& text);
+    bool fetchSceneDevices(QHash<quint16, quint64>& devices);
+    bool ensureLocalCopy();
+    QString downloadToLocal();
+    void setSceneTable(const QHash<quint64, QString>& table) { sceneTable = table; }
+    // The cloud name an upload starts from: the trimmed remark, else the
+    // folder name, with every "." as "_".
+    static QString uploadBaseName(const QString& remark, const QString& sceneName);
+    // The name followed by "_" and the first n = 1, 2, ... that no cloud
+    // scene carries.
+    static QString freeUploadName(const QString& name, const QHash<quint64, QString>& cloudNames);
+    static quint8 setSceneRemarks(bool cloud, quint64 sceneId, const QString& folder, const QString& remark);
+    static quint8 setSceneDescription(bool cloud, quint64 sceneId, const QString& folder, const QString& version,
+                                      const QString& description);
+    // The open remark or description editor, null when none.
+    QWidget* detailsPage() const { return editorPage; }
+
+    // Context menu ids.
+    enum MenuId { MenuRemark = 0, MenuDescription = 2, MenuAutoRun = 3, MenuDevice = 4, MenuShare = 5,
+                  MenuUpload = 6, MenuSaveAs = 9, MenuSendFiles = 10 };
+
+    bool isOwnScene() const;
+    QString folder() const { return sceneFolder; }
+    NavigationBar* titleBar() const { return navBar; }
+    GroupButton* headerRow() const { return btnHeader; }
+    GroupButton* permissionsRow() const { return btnPermissions; }
+    GroupButton* descriptionRow() const { return btnDescription; }
+    GroupButton* ownerRow() const { return btnOwner; }
+    GroupButton* statusRow() const { return btnStatus; }
+    GroupButton* autoRunRow() const { return btnAutoRun; }
+    GroupButton* alarmMonitorRow() const { return btnAlarmMonitor; }
+    QPushButton* runButton() const { return btnRun; }
+    QPushButton* deleteButton() const { return btnDelete; }
+    ContextMenu* contextMenu() const { return menu; }
+    QList<int> menuIds() const { return shownMenuIds; }
+    HintMsgPage* hintPanel() const { return hintPage; }
+
+signals:
+    void signalAlarmStatus(quint64 sceneId, int status);
+    void stopRunningScene();
+    void noSharedUser(quint64 sceneId);
+    void sceneShare(quint64 sceneId);
+    void updateSceneListByTransfer(quint64 sceneId);
+
+public slots:
+    void processLocalMsg(quint16 cmdCode, QByteArray ba);
+    void on_btnPrePage_clicked();
+    void on_showContexMenu();
+    void on_contexMenu_clicked(int id);
+    void on_hintMsgPage_btnCheckClicked();
+    void on_autoRunChanged(bool on);
+    void on_setAutoRun();
+    void on_btnProjectStatus_clicked();
+    void on_btnDeleteProject_clicked();
+    void setMaxRange(int value);
+    void on_btnProjectRemarks_clicked();
+    void on_btnProjectDescribe_clicked();
+    void on_btnUploadScene_clicked();
+    void on_saveToLocalScene();
+
+protected:
+    void mousePressEvent(QMouseEvent*) override {}
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildPage();
+    void fillContextMenu();
+    void runFailed();
+    void dropLoadingPageLater();
+    QString headerTitle() const;
+
+    ProjectPage* runPage = nullptr;
+    QString sceneFolder;
+    SceneInfo* scene = nullptr;
+    quint64 accountId = 0;
+    QHash<quint64, QString> sceneTable;
+    HintMsgPage* hintPage = nullptr;
+    QPointer<LoadingPage> loadingPage;
+    ContextMenu* menu = nullptr;
+    NavigationBar* navBar = nullptr;
+    GroupButton* btnHeader = nullptr;
+    GroupButton* btnPermissions = nullptr;
+    GroupButton* btnDescription = nullptr;
+    GroupButton* btnOwner = nullptr;
+    GroupButton* btnStatus = nullptr;
+    GroupButton* btnAutoRun = nullptr;
+    GroupButton* btnAlarmMonitor = nullptr;
+    QPushButton* btnRun = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QList<int> shownMenuIds;
+    DownLoadAndUploadScenes* transfer = nullptr;
+    QPointer<ProgressDialog> downloadPanel;
+    QPointer<ProgressDialog> uploadPanel;
+    static bool rangeSet;
+    QPointer<QWidget> editorPage;
+    bool waitForEditor(QWidget* page);
+    void refreshHeader();
+    // The scene tab's lists follow a change made here.
+    void reloadTabLists(bool cloud);
+};

@@ -1,0 +1,39 @@
+# The scene pages: the run page with its device channels, the management page.
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_DeviceChannel
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceChannel.cpp
+    LIBS orvo_gui orvo_test_support Qt5::Network
+    TIMEOUT 120)
+  add_dependencies(tst_DeviceChannel orvo-cloud-standin)
+endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_ScenePages
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ScenePages.cpp
+    LIBS orvo_gui orvo_runtime_testsupport
+    TIMEOUT 120)
+endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SceneTab
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneTab.cpp
+    LIBS orvo_gui orvo_test_support orvo_runtime_testsupport Qt5::Network
+    TIMEOUT 180)
+  add_dependencies(tst_SceneTab orvo-cloud-standin)
+endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SceneDetailsPage
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneDetailsPage.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_AddProjectPage
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AddProjectPage.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SceneList
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneList.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+endif()

@@ -1,0 +1,187 @@
+#include "../PanelAnswerer.h"
+
+#include "AddProjectPage.h"
+#include "GroupButton.h"
+#include "HintMsgPage.h"
+#include "NavigationBar.h"
+#include "SceneFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Adding a compiled scene from disk, through a chooser the test answers.
+class TstAddProjectPage : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+    QTemporaryDir disk;
+    QByteArray oldHome;
+    QString chosen;
+    QString askedDir;
+
+    // A compiled scene's folder on disk with some of its files.
+    QString sourceFolder(const QString& name, const QStringList& files = {"runtime.ini", "runtime.rcc", "runtime.db"})
+    {
+        const QString dir = disk.path() + QLatin1Char('/') + name;
+        QDir().mkpath(dir);
+        for (const QString& f : files) {
+            QFile file(dir + QLatin1Char('/') + f);
+            file.open(QIODevice::WriteOnly);
+            file.write(f.toUtf8() + " of " + name.toUtf8());
+        }
+        QFile project(dir + QStringLiteral("/x.hmidb"));
+        project.open(QIODevice::WriteOnly);
+        return dir;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid() && disk.isValid());
+        oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        AddProjectPage::setChooser([this](QWidget*, const QString&, const QString& dir, const QString& filter) {
+            askedDir = dir;
+            return filter == QLatin1String("scene file(*.hmidb)") ? chosen : QString();
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        AddProjectPage::resetChooser();
+        qputenv("HOME", oldHome);
+    }
+
+    void init() { QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).remove(QStringLiteral("adding path")); }
+
+    void addsFromDisk_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("scene");  // empty: nothing added
+        QTest::newRow("points become underscores") << QStringLiteral("Press.Line.B") << QStringList{"runtime.ini", "runtime.rcc", "runtime.db"}
+                                                   << QStringLiteral("Add scene successfully.") << QStringLiteral("Press_Line_B");
+        QTest::newRow("32 characters") << QString(32, QLatin1Char('n')) << QStringList{"runtime.ini", "runtime.rcc", "runtime.db"}
+                                       << QStringLiteral("Add scene successfully.") << QString(32, QLatin1Char('n'));
+        QTest::newRow("33 characters") << QString(33, QLatin1Char('m')) << QStringList{"runtime.ini", "runtime.rcc", "runtime.db"}
+                                       << QStringLiteral("The project folder name is too long. Please make sure it is within 32 characters.")
+                                       << QString();
+        QTest::newRow("no runtime.db") << QStringLiteral("Half") << QStringList{"runtime.ini", "runtime.rcc"}
+                                       << QStringLiteral("The project file is incomplete. Please recompile it and try it again.")
+                                       << QString();
+    }
+
+    void addsFromDisk()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, files);
+        QFETCH(QString, message);
+        QFETCH(QString, scene);
+        const QString source = sourceFolder(folder, files);
+        chosen = source + QStringLiteral("/x.hmidb");
+        AddProjectPage page(nullptr);
+        page.show();
+        QCOMPARE(page.titleBar()->title(), QStringLiteral("Add Scene"));
+        QSignalSpy msgs(&page, &AddProjectPage::sendLocalMsg);
+        const QStringList before = QDir(SceneFolder::projectsDir() + QStringLiteral("Local")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        {
+            PanelAnswerer answer;
+            page.on_btnAddLocal_clicked();
+            QCOMPARE(answer.texts, QStringList{message});
+        }
+        QStringList after = QDir(SceneFolder::projectsDir() + QStringLiteral("Local")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (scene.isEmpty()) {
+            QCOMPARE(after, before);
+            QCOMPARE(msgs.size(), 0);
+            return;
+        }
+        QCOMPARE(after.size(), before.size() + 1);
+        const QString dir = SceneFolder::localSceneDir(scene);
+        QCOMPARE(QDir(dir).entryList(QDir::Files, QDir::Name), (QStringList{"runtime.db", "runtime.ini", "runtime.rcc"}));
+        QFile db(dir + QStringLiteral("/runtime.db"));
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        QCOMPARE(db.readAll(), QByteArray("runtime.db of ") + folder.toUtf8());
+        QCOMPARE(msgs.size(), 1);
+        QCOMPARE(msgs.first().at(1).toByteArray(), QByteArray(1, '\0'));
+        QCOMPARE(QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).value(QStringLiteral("adding path")).toString(),
+                 disk.path());
+    }
+
+    // A taken name asks for another; Cancel leaves both folders alone.
+    void takenNameAsksAgain()
+    {
+        const QString source = sourceFolder(QStringLiteral("Line1"));
+        chosen = source + QStringLiteral("/x.hmidb");
+        const QString existing = SceneFolder::localSceneDir(QStringLiteral("Line1"));
+        QVERIFY(QDir().mkpath(existing));
+        AddProjectPage page(nullptr);
+        page.show();
+        {
+            PanelAnswerer cancel(false);
+            page.on_btnAddLocal_clicked();
+            QCOMPARE(cancel.texts, QStringList{QStringLiteral("The scene(Line1) already exists. Please modify the file name.")});
+        }
+        QVERIFY(QDir(existing).entryList(QDir::Files).isEmpty());
+        QCOMPARE(page.hintPanel()->inputLine()->text(), QStringLiteral("Line1"));
+
+        // A name typed with a dot at its end is asked for again; then a free one.
+        QStringList prompts;
+        QStringList answers{QStringLiteral("Line2."), QStringLiteral("Line2")};
+        QTimer typist;
+        connect(&typist, &QTimer::timeout, this, [&]() {
+            HintMsgPage* panel = page.hintPanel();
+            if (!panel->isVisible())
+                return;
+            prompts << panel->messageLabel()->text();
+            if (panel->inputLine()->isVisible() && !answers.isEmpty())
+                panel->inputLine()->setText(answers.takeFirst());
+            QMetaObject::invokeMethod(panel->okButton(), "click", Qt::QueuedConnection);
+            panel->hide();
+        });
+        typist.start(10);
+        page.on_btnAddLocal_clicked();
+        typist.stop();
+        QCOMPARE(prompts, (QStringList{QStringLiteral("The scene(Line1) already exists. Please modify the file name."),
+                                       QStringLiteral("The scene name cannot begin with or end with \".\" . Please modify the file name."),
+                                       QStringLiteral("Add scene successfully.")}));
+        QVERIFY(QFile::exists(SceneFolder::localSceneDir(QStringLiteral("Line2")) + QStringLiteral("/runtime.rcc")));
+    }
+
+    // A folder that cannot be made (its name is taken by a dangling link):
+    // no success, and what was there stays as it was.
+    void failedFolderIsReported()
+    {
+        const QString source = sourceFolder(QStringLiteral("Broken"));
+        chosen = source + QStringLiteral("/x.hmidb");
+        const QString target = SceneFolder::localSceneDir(QStringLiteral("Broken"));
+        QVERIFY(QFile::link(disk.path() + QStringLiteral("/nowhere"), target));
+        AddProjectPage page(nullptr);
+        page.show();
+        {
+            PanelAnswerer answer;
+            page.on_btnAddLocal_clicked();
+            QCOMPARE(answer.texts, QStringList{QStringLiteral("Failed to save scene.")});
+        }
+        QVERIFY(QFileInfo(target).isSymLink());
+        QVERIFY(!QFileInfo::exists(disk.path() + QStringLiteral("/nowhere")));
+    }
+
+    void cancelledChooserDoesNothing()
+    {
+        chosen.clear();
+        AddProjectPage page(nullptr);
+        page.show();
+        PanelAnswerer answer;
+        page.on_btnAddLocal_clicked();
+        QVERIFY(answer.texts.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstAddProjectPage)
+#include "tst_AddProjectPage.moc"
