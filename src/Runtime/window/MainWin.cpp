@@ -271,7 +271,7 @@ bool MainWin::isSystemFunction(const QString &name)
         QStringLiteral("ImportDataRecords"), QStringLiteral("Logon"), QStringLiteral("Logoff"),
         QStringLiteral("ShowLogonDialog"), QStringLiteral("GetUserNameww"), QStringLiteral("GetPassword"),
         QStringLiteral("GetGroupNumber"), QStringLiteral("RemoveUser"), QStringLiteral("SetPassword"),
-        QStringLiteral("slot_reboot"), QStringLiteral("Reboot"), QStringLiteral("StayOnTop"),
+        QStringLiteral("slot_reboot"), QStringLiteral("Reboot"), QStringLiteral("ShutdownPC"), QStringLiteral("StayOnTop"),
         QStringLiteral("ShowAlarmWindow"), QStringLiteral("SymbolicIOFieldCurrentText"),
         QStringLiteral("RemoveScreenshots"), QStringLiteral("ExportScreenshots"),
         QStringLiteral("PrintPreviewRuntimeScreen"), QStringLiteral("PrintRuntimeScreen"),

@@ -261,6 +261,7 @@ public slots:
     void SetPassword(const QString &args);
     void slot_reboot();
     void Reboot();
+    void ShutdownPC();
     void StayOnTop(const QString &itemId);
     void ShowAlarmWindow(const QString &args);
     void SymbolicIOFieldCurrentText(const QString &args);

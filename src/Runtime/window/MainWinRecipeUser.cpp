@@ -6,6 +6,7 @@
 
 #include "AbstractIOField.h"
 #include "Group.h"
+#include "ItemUtils.h"
 #include "ItemTargets.h"
 #include "LogonDialog.h"
 #include "RecipeAdmin.h"
@@ -153,6 +154,13 @@ void MainWin::slot_reboot()
 void MainWin::Reboot()
 {
     slot_reboot();
+}
+
+void MainWin::ShutdownPC()
+{
+    // The answer is not used: the box only tells the operator to do it by hand.
+    if (!shutdownWindows())
+        question()(this, tr("HMI runtime"), tr("Failed to shutdown PC! Please shutdown PC manually!"));
 }
 
 void MainWin::StayOnTop(const QString &itemId)

@@ -1,3 +1,4 @@
+#include "DataView.h"
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
@@ -35,12 +36,13 @@ ProjectWriter::Tag internalTag(int id, int type, int length)
 } // namespace
 
 // Small items named as the real ones, with the operations the window calls.
-class DataView : public QWidget
+// The real view, with the operations the commands reach by name recorded.
+class DataViewProbe : public DataView
 {
     Q_OBJECT
 public slots:
     void printLog() { calls() << QStringLiteral("printLog"); }
-    void startPrintDataLog(const QStringList &list) { calls() << QStringLiteral("print ") + list.join(QLatin1Char('|')); }
+    void startPrintDataLog(QStringList list) { calls() << QStringLiteral("print ") + list.join(QLatin1Char('|')); }
 };
 
 class RecipeView : public QWidget
@@ -92,7 +94,7 @@ private:
 void ItemCommandsTest::initTestCase()
 {
     ItemFactory::addBasicItems();
-    ItemFactory::add<DataView>(QStringLiteral("DataView"));
+    ItemFactory::add<DataViewProbe>(QStringLiteral("DataView"));
     ItemFactory::add<RecipeView>(QStringLiteral("RecipeView"));
     ItemFactory::add<GCode>(QStringLiteral("GCode"));
     MainWin::Prompts p;

@@ -10,6 +10,7 @@
 #include <QGraphicsItem>
 #include <QResource>
 #include <QScriptEngine>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +45,7 @@ private slots:
     void recipeStatusOnlyWithItsPart();
     void nobodyLoggedOn();
     void rebootDeclined();
+    void shutdownFailureWarns();
     void updatePlaceholders_data();
     void updatePlaceholders();
     void uploadAndDownload();
@@ -222,6 +224,25 @@ void WindowFunctionsTest::rebootDeclined()
     window->engine()->evaluate(QStringLiteral("HmiRuntime.slot_reboot()"));
     QCOMPARE(asked, QStringList({QStringLiteral("HMI runtime|Do you want to reboot the system?"),
                                   QStringLiteral("HMI runtime|Do you want to reboot the system?")}));
+}
+
+void WindowFunctionsTest::shutdownFailureWarns()
+{
+    QVERIFY(open());
+    // A bus nobody listens on: the shut-down request fails.
+    QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+    settings.setValue(QStringLiteral("shutdown bus"), QStringLiteral("unix:path=") + dir->path() + QStringLiteral("/no-bus"));
+    settings.sync();
+    QStringList asked;
+    MainWin::setQuestionPrompt([&asked](QWidget *, const QString &title, const QString &text) {
+        asked << title + QLatin1Char('|') + text;
+        return true;
+    });
+    QVERIFY(MainWin::isSystemFunction(QStringLiteral("ShutdownPC")));
+    window->engine()->evaluate(QStringLiteral("HmiRuntime.ShutdownPC()"));
+    QCOMPARE(asked, QStringList(QStringLiteral("HMI runtime|Failed to shutdown PC! Please shutdown PC manually!")));
+    settings.remove(QStringLiteral("shutdown bus"));
+    MainWin::setQuestionPrompt(nullptr);
 }
 
 void WindowFunctionsTest::updatePlaceholders_data()
