@@ -33,6 +33,7 @@
 #include "myPolygon.h"
 #include "myPolyline.h"
 #include "myRectangle.h"
+#include "RecipeView.h"
 
 #include <QObject>
 
@@ -104,4 +105,6 @@ void ItemFactory::addBasicItems()
     add<WaterFlow>(QStringLiteral("WaterFlow"));
     add<SimpleForm>(QStringLiteral("SimpleForm"));
     add<QRCode>(QStringLiteral("QRCode"), QStringLiteral(""));
+    // The recipe and user views.
+    add<RecipeView>(QStringLiteral("RecipeView"));
 }
