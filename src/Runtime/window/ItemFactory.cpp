@@ -34,6 +34,8 @@
 #include "myPolyline.h"
 #include "myRectangle.h"
 #include "RecipeView.h"
+#include "RecipeViewer.h"
+#include "UserView.h"
 
 #include <QObject>
 
@@ -107,4 +109,6 @@ void ItemFactory::addBasicItems()
     add<QRCode>(QStringLiteral("QRCode"), QStringLiteral(""));
     // The recipe and user views.
     add<RecipeView>(QStringLiteral("RecipeView"));
+    add<RecipeViewer>(QStringLiteral("RecipeViewer"));
+    add<UserView>(QStringLiteral("UserView"));
 }
