@@ -15,7 +15,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -189,16 +191,42 @@ void RecipeViewer::slot_recipeChanged(int index)
             }
         }
     }
-    for (int r = 0; r < model->rowCount(); ++r) {
-        if (r >= columns.size())
-            return;
-        QSqlQuery values;
-        if (!values.exec(QStringLiteral("select ") + columns.at(r) + QStringLiteral(", id") + QStringLiteral(" from ")
-                         + table + QStringLiteral(" where id > 0 order by Id")))
-            continue;
-        for (int k = 1; values.next(); ++k)
-            model->setData(model->index(r, k), values.value(0), Qt::EditRole);
+    const int rows = model->rowCount();
+    const int filled = qMin(rows, columns.size());
+    // SQLite reads a quoted name that is no column as a text literal, so
+    // an entry whose column the table lacks would show its own name: such
+    // rows stay empty. The others come in one pass.
+    const QSqlRecord present = QSqlDatabase::database().record(table);
+    QList<int> readRows;
+    QStringList readColumns;
+    for (int r = 0; r < filled; ++r) {
+        QString name = columns.at(r);
+        name = name.mid(1, name.size() - 2);
+        if (present.indexOf(name) >= 0) {
+            readRows << r;
+            readColumns << columns.at(r);
+        }
     }
+    QSqlQuery all;
+    all.setForwardOnly(true);
+    if (!readRows.isEmpty()
+        && all.exec(QStringLiteral("select ") + readColumns.join(QStringLiteral(", ")) + QStringLiteral(", id from ")
+                    + table + QStringLiteral(" where id > 0 order by Id"))) {
+        // The grid's shape is set already: one change notice for all cells
+        // instead of one per cell.
+        const bool blocked = model->blockSignals(true);
+        int last = 0;
+        for (int k = 1; all.next() && k < model->columnCount(); ++k) {
+            for (int i = 0; i < readRows.size(); ++i)
+                model->setData(model->index(readRows.at(i), k), all.value(i), Qt::EditRole);
+            last = k;
+        }
+        model->blockSignals(blocked);
+        if (last > 0)
+            emit model->dataChanged(model->index(0, 1), model->index(filled - 1, last));
+    }
+    if (rows > columns.size())
+        return;
     recordHeaders.clear();
     rowLabels.clear();
     QCoreApplication::postEvent(this, new QEvent(QEvent::LanguageChange));

@@ -22,6 +22,7 @@ private slots:
     void cleanup();
     void grid_data();
     void grid();
+    void missingColumnSkipsItsRow();
     void fixedRecipeWritesTag();
     void rightsAndRefresh();
     void translatedLabelsKeepIndex();
@@ -169,6 +170,21 @@ void TestRecipeViewer::grid()
     QCoreApplication::processEvents();
     if (recipe == 1)
         QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("new"));
+}
+
+void TestRecipeViewer::missingColumnSkipsItsRow()
+{
+    QSqlQuery q;
+    for (const char *sql : {"insert into RecipeList (Id, DisplayName) values (4, 'Gap')",
+                            "insert into Elements (RecipeId, Id, DisplayName, ArrayCount) values (4, 1, 'A', 1), "
+                            "(4, 2, 'B', 1), (4, 3, 'C', 1)",
+                            "create table DataRecords4 (Name text, DisplayName text, Id integer, Comment text, "
+                            "\"1a0\" text, \"3a0\" text)",
+                            "insert into DataRecords4 values ('x', 'One', 1, '', 'a', 'c')"})
+        QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+    RecipeViewer *v = show(4);
+    QCOMPARE(column(v->gridModel(), 0), (QStringList{"A", "B", "C"}));
+    QCOMPARE(column(v->gridModel(), 1), (QStringList{"a", "", "c"}));
 }
 
 void TestRecipeViewer::fixedRecipeWritesTag()
