@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -300,6 +302,20 @@ void TestRecipeView::recordOperations()
     }
     QCOMPARE(answerer.texts, asked);
     QCOMPARE(recordRows(recipe), rows);
+    // The file itself, read by the sqlite3 program.
+    const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (!cli.isEmpty()) {
+        QProcess p;
+        p.start(cli, {f->dir() + QStringLiteral("/runtime.db"),
+                      QStringLiteral("select Id, DisplayName, \"1a0\", \"2a0\" from DataRecords%1 order by rowid").arg(recipe)});
+        QVERIFY(p.waitForFinished(30000));
+        QStringList cliRows;
+        for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList c = line.split(QLatin1Char('|'));
+            cliRows << c.value(0) + QLatin1Char(':') + c.value(1) + QLatin1Char(':') + c.value(2) + QLatin1Char(',') + c.value(3);
+        }
+        QCOMPARE(cliRows, rows);
+    }
     QCOMPARE(selectorItems(v->dataRecordNameComboBox), selector);
     QCOMPARE(getTagValue(202).toInt(), recordTag);
     QVERIFY(!v->inputDialog->isVisible());
@@ -609,6 +625,15 @@ void TestRecipeView::pagePrint()
     QImage page(file);
     QCOMPARE(page.size(), QSize(1168, 1702));
     QCOMPARE(page.depth(), 1);
+    const QString checker = QStandardPaths::findExecutable(QStringLiteral("pngcheck"));
+    if (!checker.isEmpty()) {
+        QProcess p;
+        p.start(checker, {QStringLiteral("-v"), file});
+        QVERIFY(p.waitForFinished(30000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("1168 x 1702 image, 1-bit grayscale")), qPrintable(out));
+        QCOMPARE(p.exitCode(), 0);
+    }
     QCOMPARE(QDir(projectDirectory()).entryList({QStringLiteral("recipe_*.png")}).size(), 1);
     // m comes from the image's resolution: at 100 dpi the rule under the
     // footer runs from x = 78.
