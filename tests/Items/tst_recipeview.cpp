@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 // The recipe editor item on a written "runtime.db" and the real tag service.
@@ -49,6 +50,7 @@ private slots:
     void textPrint();
     void pagePrint();
     void grab();
+    void translatedNamesKeepIndex();
 
 private:
     RecipeView *makeView();
@@ -662,6 +664,38 @@ void TestRecipeView::grab()
     const QImage shot = v->grab().toImage();
     QCOMPARE(shot.size(), QSize(640, 400));
     QVERIFY(shot.save(QDir::homePath() + QStringLiteral("/recipeview.png")));
+}
+
+namespace {
+// Answers two names in the view's context, as a translation file would.
+class RecipeTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (QByteArray(context) != "RecipeView")
+            return QString();
+        if (QByteArray(source) == "Sugar")
+            return QStringLiteral("Zucker");
+        if (QByteArray(source) == "Bread")
+            return QStringLiteral("Brot");
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
+void TestRecipeView::translatedNamesKeepIndex()
+{
+    RecipeTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    RecipeView *v = makeView();
+    selectRecipe(v, 8);
+    QCOMPARE(v->entryModel->index(2, 0).data().toString(), QStringLiteral("Zucker[0]"));
+    QCOMPARE(v->entryModel->index(3, 0).data().toString(), QStringLiteral("Zucker[1]"));
+    QCOMPARE(v->recipeNameComboBox->itemText(v->recipeNameComboBox->findData(8)), QStringLiteral("Brot"));
+    QCOMPARE(v->entryModel->index(0, 0).data().toString(), QStringLiteral("Salt"));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_MAIN(TestRecipeView)
