@@ -34,6 +34,9 @@
 #include "myPolygon.h"
 #include "myPolyline.h"
 #include "myRectangle.h"
+#include "RecipeView.h"
+#include "RecipeViewer.h"
+#include "UserView.h"
 
 #include <QObject>
 
@@ -107,4 +110,8 @@ void ItemFactory::addBasicItems()
     add<QRCode>(QStringLiteral("QRCode"), QStringLiteral(""));
     // A widget item: the screen's GraphicsProxyWidget carries it.
     add<DataView>(QStringLiteral("DataView"));
+    // The recipe and user views.
+    add<RecipeView>(QStringLiteral("RecipeView"));
+    add<RecipeViewer>(QStringLiteral("RecipeViewer"));
+    add<UserView>(QStringLiteral("UserView"));
 }

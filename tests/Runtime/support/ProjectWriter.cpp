@@ -365,7 +365,83 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
         }
         QSqlDatabase::removeDatabase(name);
     }
-    return true;
+    return writeRecipeTables(dir + QStringLiteral("/runtime.db"), error);
+}
+
+bool ProjectWriter::writeRecipeTables(const QString &dbFile, QString *error) const
+{
+    if (recipes.isEmpty() && groups.isEmpty() && users.isEmpty())
+        return true;
+    const QString name = QStringLiteral("projectwriter-recipes");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dbFile);
+        if (!db.open())
+            ok = false;
+        QSqlQuery q(db);
+        auto run = [&](const QString &sql, const QVariantList &values = {}) {
+            if (!ok)
+                return;
+            q.prepare(sql);
+            for (const QVariant &v : values)
+                q.addBindValue(v);
+            if (!q.exec()) {
+                ok = false;
+                if (error)
+                    *error = sql;
+            }
+        };
+        if (!recipes.isEmpty()) {
+            run(QStringLiteral("create table RecipeList (Id integer, DisplayName text, StorageLocation text, Path text, "
+                               "SynchronizeOffline integer, Version text, SynchronizeConnection integer, "
+                               "InfomationText text)"));
+            run(QStringLiteral("create table Elements (RecipeId integer, Id integer, DisplayName text, "
+                               "DefaultValue text, Decimal integer, Tag integer, TagType integer, ArrayCount integer, "
+                               "InformationText text)"));
+            for (const Recipe &r : recipes) {
+                run(QStringLiteral("insert into RecipeList values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {r.id, r.name, r.storage, r.path, r.syncFlags, r.version, r.syncConnection, r.info});
+            }
+            QMap<qint32, QStringList> columns;
+            for (const RecipeElement &e : recipeElements) {
+                run(QStringLiteral("insert into Elements values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {e.recipe, e.id, e.name, e.defaultValue, e.decimals, e.tag, e.tagType, e.arrayCount, e.info});
+                for (int k = 0; k < qMax(1, e.arrayCount); ++k)
+                    columns[e.recipe] << QStringLiteral("\"%1a%2\" text").arg(e.id).arg(k);
+            }
+            QList<qint32> tables = emptyRecordTables;
+            for (const DataRecord &d : dataRecords)
+                if (!tables.contains(d.recipe))
+                    tables << d.recipe;
+            for (qint32 recipe : qAsConst(tables)) {
+                QStringList cols = {QStringLiteral("Name text"), QStringLiteral("DisplayName text"),
+                                    QStringLiteral("Id integer"), QStringLiteral("Comment text")};
+                cols << columns.value(recipe);
+                run(QStringLiteral("create table DataRecords%1 (%2)").arg(recipe).arg(cols.join(QStringLiteral(", "))));
+            }
+            for (const DataRecord &d : dataRecords) {
+                QVariantList values = {QStringLiteral("DATA_%1").arg(d.id), d.name, d.id, QString()};
+                QStringList marks = {QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
+                for (const QString &v : d.values) {
+                    values << v;
+                    marks << QStringLiteral("?");
+                }
+                run(QStringLiteral("insert into DataRecords%1 values (%2)").arg(d.recipe).arg(marks.join(QLatin1Char(','))),
+                    values);
+            }
+        }
+        for (const auto &a : authorizations)
+            run(QStringLiteral("insert into authorizations values (?, ?)"), {a.first, a.second});
+        for (const Group &g : groups)
+            run(QStringLiteral("insert into groups values (?, ?, ?)"), {g.id, g.rights, g.name});
+        for (const User &u : users)
+            run(QStringLiteral("insert into users values (?, ?, ?, ?, ?)"),
+                {u.id, u.name, u.password, u.group, u.logoffTime});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 bool ProjectWriter::mount(const QString &dir)

@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Writes the project data files an outside editor would compile into
@@ -181,6 +182,61 @@ public:
     // ":/trends.dat" is written when `trends` is not empty.
     QList<TrendRecord> trends;
     static QByteArray trendsDat(const QList<TrendRecord> &records);
+
+    // Recipe and operator tables of "runtime.db", written when not empty.
+    struct Recipe
+    {
+        qint32 id = 1;
+        QString name;
+        qint32 syncFlags = 0; // SynchronizeOffline
+        qint32 syncConnection = 0;
+        QString info;
+        QString storage;
+        QString path;
+        QString version;
+    };
+    struct RecipeElement
+    {
+        qint32 recipe = 1;
+        qint32 id = 1;
+        QString name;
+        QString defaultValue = QStringLiteral("0");
+        qint32 decimals = 0;
+        qint32 tag = 0;
+        qint32 tagType = 4;
+        qint32 arrayCount = 1;
+        QString info;
+    };
+    struct DataRecord
+    {
+        qint32 recipe = 1;
+        qint32 id = 1;
+        QString name;
+        QStringList values; // one per value column, in element order
+    };
+    struct Group
+    {
+        qint32 id = 1;
+        quint32 rights = 0;
+        QString name;
+    };
+    struct User
+    {
+        qint32 id = 1;
+        QString name;
+        QString password;
+        qint32 group = 1;
+        qint32 logoffTime = 0;
+    };
+    QList<Recipe> recipes;
+    QList<RecipeElement> recipeElements;
+    QList<DataRecord> dataRecords;
+    // Recipes that get a data-record table although they have no records.
+    QList<qint32> emptyRecordTables;
+    QList<QPair<qint32, qint32>> authorizations; // id -> bit number
+    QList<Group> groups;
+    QList<User> users;
+    bool writeRecipeTables(const QString &dbFile, QString *error = nullptr) const;
 
     // Writes the files into `dir` and packs "runtime.rcc" there.
     bool write(const QString &dir, QString *error = nullptr) const;

@@ -1,8 +1,15 @@
 #pragma once
 
+#if __has_include("HintMsgPage.h")
 #include "HintMsgPage.h"
+#define PANEL_ANSWERER_HINT_PAGES 1
+#endif
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPointer>
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +17,9 @@
 #include <QTimer>
 
 // Answers every message panel that shows up and records its text, so the
-// pages' blocking questions and notices can run in tests.
+// pages' blocking questions and notices can run in tests. Message boxes and
+// the runtime's question dialogs (class ConfirmDialog: a label and an
+// OK/Cancel box) are answered the same way.
 class PanelAnswerer : public QObject
 {
 public:
@@ -19,6 +28,32 @@ public:
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
             for (QWidget* w : QApplication::allWidgets()) {
+                if (!w->isVisible() || m_seen.contains(w))
+                    continue;
+                if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                    m_seen << box;
+                    texts << box->text();
+                    QAbstractButton* b = box->button(m_ok ? QMessageBox::Ok : QMessageBox::Cancel);
+                    if (!b)
+                        b = box->button(m_ok ? QMessageBox::Yes : QMessageBox::No);
+                    if (!b)
+                        b = box->buttons().value(0);
+                    if (b)
+                        QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+                    continue;
+                }
+                if (w->inherits("ConfirmDialog")) {
+                    auto* buttons = w->findChild<QDialogButtonBox*>();
+                    auto* label = w->findChild<QLabel*>();
+                    if (!buttons)
+                        continue;
+                    m_seen << w;
+                    texts << (label ? label->text() : QString());
+                    QAbstractButton* b = buttons->button(m_ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+                    QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+                    continue;
+                }
+#ifdef PANEL_ANSWERER_HINT_PAGES
                 auto* panel = qobject_cast<HintMsgPage*>(w);
                 if (!panel || !panel->isVisible() || m_seen.contains(panel))
                     continue;
@@ -27,6 +62,7 @@ public:
                 QPushButton* b = (m_ok || !panel->cancelButton()->isVisible()) ? panel->okButton()
                                                                                 : panel->cancelButton();
                 QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+#endif
             }
             // Panels are reused; forget the ones that have closed.
             for (int i = m_seen.size() - 1; i >= 0; --i)
@@ -41,5 +77,5 @@ public:
 private:
     QTimer m_timer;
     bool m_ok;
-    QList<QPointer<HintMsgPage>> m_seen;
+    QList<QPointer<QWidget>> m_seen;
 };
