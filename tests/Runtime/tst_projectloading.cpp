@@ -22,6 +22,7 @@ private slots:
     void damagedConnectionCount();
     void closingFreesRecords();
     void damagedArrayCount();
+    void damagedAlarmBlock();
 
 private:
     static void fillProject(ProjectFixture &f);
@@ -420,6 +421,26 @@ void TestProjectLoading::damagedArrayCount()
     QCOMPARE(getTagArrayCount(1), 65535);
     QCOMPARE(tagState().arrayElementList.size(), 65534);
     QVERIFY(tagState().tagTable.contains(2));
+    f.stop();
+}
+
+void TestProjectLoading::damagedAlarmBlock()
+{
+    // The first block claims to be a polygon of 2^32 - 1 points: reading it
+    // as a variant made Qt ask for all of them at once.
+    QByteArray damaged;
+    {
+        QDataStream s(&damaged, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_5_12);
+        s << quint32(QMetaType::QPolygonF) << qint8(0) << quint32(0xFFFFFFFF);
+    }
+    ProjectFixture f;
+    fillProject(f);
+    f.writer.resources.insert(QStringLiteral("alarm.dat"), damaged);
+    QVERIFY(f.start());
+    QVERIFY(tagState().analogAlarms.isEmpty());
+    QVERIFY(tagState().discreteAlarms.isEmpty());
+    QVERIFY(tagState().tagTable.contains(40));
     f.stop();
 }
 

@@ -140,6 +140,27 @@ void evaluateLimitDependents(TagRecord *tag, const QVariant &old)
 
 } // namespace
 
+namespace {
+
+// Each block is a byte array inside a variant. The type is checked before
+// Qt reads the value: for some other types a damaged count makes Qt
+// allocate whatever the file claims.
+QByteArray readByteArrayBlock(QDataStream &in)
+{
+    quint32 type = 0;
+    qint8 isNull = 0;
+    in >> type >> isNull;
+    if (in.status() != QDataStream::Ok || type != QMetaType::QByteArray) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return QByteArray();
+    }
+    QByteArray block;
+    in >> block;
+    return block;
+}
+
+} // namespace
+
 void loadAlarms()
 {
     QFile f(QStringLiteral(":/alarm.dat"));
@@ -147,11 +168,10 @@ void loadAlarms()
         return;
     QDataStream in(&f);
     in.setVersion(QDataStream::Qt_5_12);
-    QVariant analogBlock, discreteBlock;
-    in >> analogBlock >> discreteBlock;
+    const QByteArray analog = readByteArrayBlock(in);
+    const QByteArray discrete = readByteArrayBlock(in);
     TagServiceState &s = tagState();
 
-    const QByteArray analog = analogBlock.toByteArray();
     QDataStream a(analog);
     a.setVersion(QDataStream::Qt_5_12);
     while (!a.atEnd() && a.status() == QDataStream::Ok) {
@@ -169,7 +189,6 @@ void loadAlarms()
         s.analogAlarms.insert(r->id, r);
     }
 
-    const QByteArray discrete = discreteBlock.toByteArray();
     QDataStream d(discrete);
     d.setVersion(QDataStream::Qt_5_12);
     while (!d.atEnd() && d.status() == QDataStream::Ok) {

@@ -253,9 +253,12 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
             return fail(QStringLiteral("connect.dat"));
         files << QStringLiteral("connect.dat");
     }
-    if (!writeFile(data + QStringLiteral("/alarm.dat"), alarmDat()))
-        return fail(QStringLiteral("alarm.dat"));
-    files << QStringLiteral("alarm.dat");
+    // A test may bring its own (damaged) alarm file as a resource.
+    if (!resources.contains(QStringLiteral("alarm.dat"))) {
+        if (!writeFile(data + QStringLiteral("/alarm.dat"), alarmDat()))
+            return fail(QStringLiteral("alarm.dat"));
+        files << QStringLiteral("alarm.dat");
+    }
     if (withLog) {
         QByteArray log;
         QDataStream s(&log, QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "RecipeView.h"
 #include "RunningScene.h"
 #include "TagApi.h"
 #include "TestScene.h"
@@ -45,7 +46,7 @@ public slots:
     void startPrintDataLog(QStringList list) { calls() << QStringLiteral("print ") + list.join(QLatin1Char('|')); }
 };
 
-class RecipeView : public QWidget
+class RecipeViewProbe : public RecipeView
 {
     Q_OBJECT
 public slots:
@@ -95,7 +96,7 @@ void ItemCommandsTest::initTestCase()
 {
     ItemFactory::addBasicItems();
     ItemFactory::add<DataViewProbe>(QStringLiteral("DataView"));
-    ItemFactory::add<RecipeView>(QStringLiteral("RecipeView"));
+    ItemFactory::add<RecipeViewProbe>(QStringLiteral("RecipeView"));
     ItemFactory::add<GCode>(QStringLiteral("GCode"));
     MainWin::Prompts p;
     p.warning = [](QWidget *, const QString &, const QString &text) { QFAIL(qPrintable(text)); };
