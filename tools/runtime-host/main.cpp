@@ -2,7 +2,6 @@
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "RunningScene.h"
-#include "TrendManager.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -66,10 +65,7 @@ int main(int argc, char **argv)
     QWidget host;
     host.setWindowTitle(QStringLiteral("Runtime"));
     host.resize(design + QSize(1, 1));
-    // Trend views find their curves in the trend manager while the screens
-    // load; the window does not make one yet.
     QResource::registerResource(folder + QStringLiteral("/runtime.rcc"));
-    TrendManager::createInstance(&app);
     auto *window = new MainWin(type, folder, QStringLiteral("runtime"), &host);
     auto *layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -101,7 +97,6 @@ int main(int argc, char **argv)
     }
     const int rc = app.exec();
     delete window;
-    TrendManager::destroyInstance();
     QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
     QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
     RunningScene::setCurrent(nullptr);

@@ -34,6 +34,7 @@
 #include "TagApi.h"
 #include "TagObj.h"
 #include "TextGraphLists.h"
+#include "TrendManager.h"
 #include "CharacterKeypad.h"
 #include "KeypadLayer.h"
 #include "KeypadSingletons.h"
@@ -496,6 +497,7 @@ MainWin::~MainWin()
     disconnect();
     firstLanguageChange = true;
     ScreenScene::clearTextCaches();
+    TrendManager::destroyInstance();
     if (translator)
         QCoreApplication::removeTranslator(translator);
     if (inUseLock) {
@@ -746,6 +748,7 @@ void MainWin::loadProject()
                   SIGNAL(signal_showConnectStatus(QString, QString, int)));
 
     RecipeAdmin::create(this);
+    TrendManager::createInstance(this);
     Scheduler::create(this);
     if (Scheduler *scheduler = getScheduler()) {
         connect(scheduler, SIGNAL(jobScheduledEvent(int)), this, SLOT(slot_jobScheduledEvent(int)));
