@@ -158,6 +158,9 @@ void MainWin::Reboot()
 
 void MainWin::ShutdownPC()
 {
+    // A script or a button never switches the PC off unasked.
+    if (!question()(this, tr("HMI runtime"), tr("Do you want to shut down the PC?")))
+        return;
     // The answer is not used: the box only tells the operator to do it by hand.
     if (!shutdownWindows())
         question()(this, tr("HMI runtime"), tr("Failed to shutdown PC! Please shutdown PC manually!"));

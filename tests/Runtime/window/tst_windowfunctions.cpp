@@ -234,13 +234,20 @@ void WindowFunctionsTest::shutdownFailureWarns()
     settings.setValue(QStringLiteral("shutdown bus"), QStringLiteral("unix:path=") + dir->path() + QStringLiteral("/no-bus"));
     settings.sync();
     QStringList asked;
-    MainWin::setQuestionPrompt([&asked](QWidget *, const QString &title, const QString &text) {
+    bool agree = false;
+    MainWin::setQuestionPrompt([&asked, &agree](QWidget *, const QString &title, const QString &text) {
         asked << title + QLatin1Char('|') + text;
-        return true;
+        return agree;
     });
     QVERIFY(MainWin::isSystemFunction(QStringLiteral("ShutdownPC")));
+    // Declined: nothing is asked of the system.
     window->engine()->evaluate(QStringLiteral("HmiRuntime.ShutdownPC()"));
-    QCOMPARE(asked, QStringList(QStringLiteral("HMI runtime|Failed to shutdown PC! Please shutdown PC manually!")));
+    QCOMPARE(asked, QStringList(QStringLiteral("HMI runtime|Do you want to shut down the PC?")));
+    asked.clear();
+    agree = true;
+    window->engine()->evaluate(QStringLiteral("HmiRuntime.ShutdownPC()"));
+    QCOMPARE(asked, QStringList({QStringLiteral("HMI runtime|Do you want to shut down the PC?"),
+                                 QStringLiteral("HMI runtime|Failed to shutdown PC! Please shutdown PC manually!")}));
     settings.remove(QStringLiteral("shutdown bus"));
     MainWin::setQuestionPrompt(nullptr);
 }
