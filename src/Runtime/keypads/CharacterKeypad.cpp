@@ -175,43 +175,36 @@ QToolButton *CharacterKeypad::letterKey(int index) const
     return index >= 0 && index < 26 ? m_letters[index] : nullptr;
 }
 
-void CharacterKeypad::showLowerCasePage()
+void CharacterKeypad::showLetterPage(const char *letters, const QString &shift, bool chinese)
 {
     for (int i = 0; i < 26; ++i)
-        m_letters[i]->setText(QString(QLatin1Char(lowerLetters[i])));
-    m_shift->setText(QStringLiteral("caps"));
-    m_shift->setEnabled(true);
-    m_language->setText(QStringLiteral("CN"));
+        m_letters[i]->setText(QString(QLatin1Char(letters[i])));
+    m_shift->setText(shift);
+    // Chinese has no capitals: the shift key rests there.
+    m_shift->setEnabled(!chinese);
+    m_language->setText(chinese ? QStringLiteral("EN") : QStringLiteral("CN"));
     m_symbol->setText(QStringLiteral("*#"));
     m_symbol->setEnabled(true);
-    m_chnPanel->hide();
-    m_numPanel->show();
+    // The panel leaving goes first, so the two never show together.
+    QWidget *leaving = chinese ? static_cast<QWidget *>(m_numPanel) : static_cast<QWidget *>(m_chnPanel);
+    QWidget *coming = chinese ? static_cast<QWidget *>(m_chnPanel) : static_cast<QWidget *>(m_numPanel);
+    leaving->hide();
+    coming->show();
+}
+
+void CharacterKeypad::showLowerCasePage()
+{
+    showLetterPage(lowerLetters, QStringLiteral("caps"), false);
 }
 
 void CharacterKeypad::showUpperCasePage()
 {
-    for (int i = 0; i < 26; ++i)
-        m_letters[i]->setText(QString(QLatin1Char(upperLetters[i])));
-    m_shift->setText(QStringLiteral("CAPS"));
-    m_shift->setEnabled(true);
-    m_language->setText(QStringLiteral("CN"));
-    m_symbol->setText(QStringLiteral("*#"));
-    m_symbol->setEnabled(true);
-    m_chnPanel->hide();
-    m_numPanel->show();
+    showLetterPage(upperLetters, QStringLiteral("CAPS"), false);
 }
 
 void CharacterKeypad::showChinesePage()
 {
-    for (int i = 0; i < 26; ++i)
-        m_letters[i]->setText(QString(QLatin1Char(lowerLetters[i])));
-    m_shift->setText(QString());
-    m_shift->setEnabled(false);
-    m_language->setText(QStringLiteral("EN"));
-    m_symbol->setText(QStringLiteral("*#"));
-    m_symbol->setEnabled(true);
-    m_numPanel->hide();
-    m_chnPanel->show();
+    showLetterPage(lowerLetters, QString(), true);
 }
 
 void CharacterKeypad::showSymbolPage()

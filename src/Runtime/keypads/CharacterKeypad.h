@@ -65,6 +65,7 @@ protected:
 
 private:
     void setupUi();
+    void showLetterPage(const char *letters, const QString &shift, bool chinese);
     void showLowerCasePage();
     void showUpperCasePage();
     void showChinesePage();
