@@ -79,7 +79,7 @@ int runChild(const QString &folder, int run)
     });
     report.start(10);
     // Ends by itself should the parent be gone.
-    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(60000, QCoreApplication::instance(), &QCoreApplication::quit);
     return QCoreApplication::exec();
 }
 } // namespace
