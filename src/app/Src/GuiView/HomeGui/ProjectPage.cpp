@@ -99,6 +99,10 @@ ProjectPage::ProjectPage(QWidget* parent, SceneInfo* record)
 
 ProjectPage::~ProjectPage()
 {
+    // The management page dies with the base class: its destroyed() must
+    // not reach this page's slots once this part of it is gone.
+    for (QObject *child : children())
+        disconnect(child, &QObject::destroyed, this, nullptr);
     if (g_runningPage == this)
         setRunningPage(nullptr);
     for (auto it = pageByDevice.begin(); it != pageByDevice.end();) {

@@ -68,6 +68,10 @@ DGroupMemberListPage::DGroupMemberListPage(QWidget* parent, quint64 groupID, qui
 
 DGroupMemberListPage::~DGroupMemberListPage()
 {
+    // Sub-pages die with the base class: their destroyed() must not reach
+    // this page's slots once this part of it is gone.
+    for (QObject* child : children())
+        disconnect(child, &QObject::destroyed, this, nullptr);
     delete m_loading.data();
     delete m_deviceDetailPage.data();
     delete m_detailDevice;

@@ -133,7 +133,8 @@ void DGroupUserDetailPage::on_deviceListBtn_clicked(DGroupAuthDevInfo* record)
 void DGroupUserDetailPage::on_deleteSubPages()
 {
     // The destroyed page took no copy; the record made for it goes now.
-    if (m_detailPage)
+    // isNull(): the page is mid-destruction, so no cast to its class.
+    if (!m_detailPage.isNull())
         return;
     delete m_detailDevice;
     m_detailDevice = nullptr;
