@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QHostAddress>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -54,11 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QHash<int, QString> addresses;
     QHash<int, int> ports;
     readReplacementAddresses(addresses, ports);
-    // Only dotted IPv4 addresses are taken as replacements.
+    // Only dotted IPv4 texts (four decimal parts up to 255) are taken.
     for (const QString& a : addresses) {
-        QHostAddress parsed;
-        if (!parsed.setAddress(a) || parsed.protocol() != QAbstractSocket::IPv4Protocol)
+        const QStringList parts = a.split(QLatin1Char('.'));
+        if (parts.size() != 4)
             __builtin_trap();
+        for (const QString& p : parts) {
+            bool ok = false;
+            if (p.isEmpty() || p.toUInt(&ok) > 255 || !ok)
+                __builtin_trap();
+        }
     }
     return 0;
 }
