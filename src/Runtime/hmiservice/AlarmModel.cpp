@@ -86,6 +86,24 @@ QString translated(const QString &text)
 {
     return QCoreApplication::translate(textContext(), text.toUtf8().constData());
 }
+
+// A new alarm row's cells, in the column order of the header.
+QStringList rowCells(const QString &text, const BufferedAlarm *entry, const Record &rec, const AlarmClass *c,
+                     Status s, int state, const QString &time, const QString &date)
+{
+    return {text, QString::number(entry->classNumber), QString::number(rec.number), time, date, statusText(c, s),
+            QString::number(rec.group), rec.connectionName, QString::number(entry->key), QString::number(state)};
+}
+
+// The cells a state change rewrites in an existing row.
+template <typename SetCell>
+void refreshCells(SetCell set, const AlarmClass *c, Status s, int state, const QString &time, const QString &date)
+{
+    set(5, statusText(c, s));
+    set(9, QString::number(state));
+    set(3, time);
+    set(4, date);
+}
 } // namespace
 
 AlarmModel::AlarmModel(int rows, int columns, QObject *parent) : QStandardItemModel(rows, columns, parent)
@@ -303,15 +321,10 @@ void AlarmModel::updateAnalog(const BufferedAlarm *entry, const QString &time, c
         return;
     const int code = entry->state;
     auto newRow = [&](Status s, int state) {
-        insertRowCells({alarmText(0, rec.text), QString::number(entry->classNumber), QString::number(rec.number), time,
-                        date, statusText(c, s), QString::number(rec.group), rec.connectionName,
-                        QString::number(entry->key), QString::number(state)});
+        insertRowCells(rowCells(alarmText(0, rec.text), entry, rec, c, s, state, time, date));
     };
     auto refresh = [&](Status s, int state) {
-        setCellText(row, 5, statusText(c, s));
-        setCellText(row, 9, QString::number(state));
-        setCellText(row, 3, time);
-        setCellText(row, 4, date);
+        refreshCells([&](int column, const QString &text) { setCellText(row, column, text); }, c, s, state, time, date);
     };
 
     if (row == -1) {
@@ -382,15 +395,10 @@ void AlarmModel::updateDiscrete(const BufferedAlarm *entry, const QString &time,
     const int code = entry->state;
     const bool ack = c->ackRequired;
     auto newRow = [&](Status s, int state) {
-        insertRowCells({alarmText(1, rec.text), QString::number(entry->classNumber), QString::number(rec.number), time,
-                        date, statusText(c, s), QString::number(rec.group), rec.connectionName,
-                        QString::number(entry->key), QString::number(state)});
+        insertRowCells(rowCells(alarmText(1, rec.text), entry, rec, c, s, state, time, date));
     };
     auto refresh = [&](Status s, int state) {
-        setCellText(row, 5, statusText(c, s));
-        setCellText(row, 9, QString::number(state));
-        setCellText(row, 3, time);
-        setCellText(row, 4, date);
+        refreshCells([&](int column, const QString &text) { setCellText(row, column, text); }, c, s, state, time, date);
     };
 
     if (row == -1) {
