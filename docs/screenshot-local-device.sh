@@ -14,40 +14,14 @@ if [ "$ORVO_SHOT_INNER" != 1 ]; then
     export ORVO_SHOT_INNER=1 ORVO_SHOT_BUILD="$build" PATH="$PATH:/usr/sbin:/sbin"
     exec unshare --user --map-root-user --net sh "$0"
 fi
-build=$ORVO_SHOT_BUILD
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-orvo= module= xvfb=
-cleanup() {
-    exec 3>&- 2>/dev/null || true
-    kill $orvo $module $xvfb 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-await() {
-    i=0
-    until grep -q "$1" "$3" 2>/dev/null; do
-        i=$((i + 1))
-        [ $i -le "$2" ] || { echo "screenshot: no '$1' in $3" >&2; exit 1; }
-        sleep 0.1
-    done
-}
-shot() {
-    DISPLAY=$display xwd -root -silent > "$work/shot.xwd"
-    python3 "$here/xwd2png.py" "$work/shot.xwd" "$1" 0 0 400 640 >/dev/null
-}
-click() {
-    DISPLAY=$display xdotool mousemove "$1" "$2" click 1
-    sleep "${3:-1}"
-}
+set -- "$ORVO_SHOT_BUILD"
+name=screenshot
+. "$(dirname "$0")/shot-lib.sh"
 
 ip link set lo up
 mkfifo "$work/control"
 unshare --net "$build/tools/gateway-module-standin/orvo-gateway-module-standin" --host 0.0.0.0 \
-    --allow-remote --plc-port 0 --name GX7105-lab < "$work/control" > "$work/module.out" & module=$!
+    --allow-remote --plc-port 0 --name GX7105-lab < "$work/control" > "$work/module.out" & module=$!; pids="$pids $module"
 exec 3> "$work/control"
 await 'listening on' 50 "$work/module.out"
 echo "set deviceName GX7105-lab" >&3
@@ -60,25 +34,9 @@ nsenter "$peer" ip link set lo up
 nsenter "$peer" ip addr add 10.99.0.2/24 dev veth25b
 nsenter "$peer" ip link set veth25b up
 
-Xvfb -displayfd 4 -screen 0 800x700x24 4> "$work/display" 2>/dev/null & xvfb=$!
-await '[0-9]' 50 "$work/display"
-display=:$(cat "$work/display")
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/xdg
-mkdir -p "$XDG_CONFIG_HOME/dunmarsh" "$XDG_RUNTIME_DIR" "$work/run" && chmod 700 "$XDG_RUNTIME_DIR"
-printf '[General]\nlanguage=0\nUpdateOnline=0\n' > "$XDG_CONFIG_HOME/dunmarsh/Orvo.conf"
+start_xvfb 800x700x24
 # No cloud service in here: the client stays in local mode.
-cat > "$work/run/network.config" <<CFG
-<?xml version="1.0" encoding="UTF-8"?>
-<orvoSettings>
-  <setting key="ServerName" value="127.0.0.1"/>
-  <setting key="ServerPort" value="9"/>
-  <setting key="ServerNameTest" value="127.0.0.1"/>
-  <setting key="ServerPortTest" value="9"/>
-</orvoSettings>
-CFG
-cp "$build/src/app/Src/Orvo" "$work/run/Orvo"
-(cd "$work/run" && DISPLAY=$display exec ./Orvo > "$work/orvo.log" 2>&1) & orvo=$!
+start_client 9
 sleep 4
 click 20 24 2
 shot "$work/1.png"

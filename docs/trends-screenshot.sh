@@ -8,42 +8,19 @@
 # Usage: sh docs/trends-screenshot.sh BUILD_DIR [SECONDS]
 # Environment: ORVO_DEMO_HOST (127.0.0.1), ORVO_DEMO_PORT (1502).
 set -e
-build=$(cd "${1:-build}" && pwd)
 seconds=${2:-60}
-here=$(cd "$(dirname "$0")" && pwd)
 host=${ORVO_DEMO_HOST:-127.0.0.1}
 port=${ORVO_DEMO_PORT:-1502}
-work=$(mktemp -d)
-standin= xvfb= feeder=
-cleanup() {
-    kill $feeder 2>/dev/null || true
-    exec 3>&- 2>/dev/null || true
-    kill $standin $xvfb 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-# Waits up to $2 tenths of a second for a line matching $1 in file $3.
-await() {
-    i=0
-    until grep -q "$1" "$3" 2>/dev/null; do
-        i=$((i + 1))
-        [ $i -le "$2" ] || { echo "trends-screenshot: no '$1' in $3" >&2; exit 1; }
-        sleep 0.1
-    done
-}
-
-Xvfb -displayfd 4 -screen 0 801x481x24 4> "$work/display" 2>/dev/null & xvfb=$!
-await '[0-9]' 50 "$work/display"
-export DISPLAY=:$(cat "$work/display") HOME=$work/home XDG_RUNTIME_DIR=$work/xdg
+name=trends-screenshot
+. "$(dirname "$0")/shot-lib.sh"
+start_xvfb 801x481x24
+export DISPLAY=$display HOME=$work/home XDG_RUNTIME_DIR=$work/xdg
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 "$build/tools/scene-writer/orvo-scene-writer" --trends --out "$work/scene" --host "$host" --port "$port"
 mkfifo "$work/control"
 "$build/tools/modbus-standin/orvo-modbus-standin" --host "$host" --port "$port" \
-    < "$work/control" > "$work/standin.out" & standin=$!
+    < "$work/control" > "$work/standin.out" & pids="$pids $!"
 exec 3> "$work/control"
 await '^listening' 50 "$work/standin.out"
 # A level that swings and a flow that steps, one new value a second.
@@ -57,6 +34,6 @@ while True:
     print("holding 1 %d" % flow)
     t += 1
     time.sleep(1)
-' >&3 & feeder=$!
+' >&3 & pids="$pids $!"
 "$build/tools/runtime-host/orvo-runtime-host" --grab "$here/trend-view.png" --after $((seconds * 1000)) "$work/scene"
 echo "wrote $here/trend-view.png"
