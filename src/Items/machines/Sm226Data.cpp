@@ -147,16 +147,17 @@ bool Sm226Data::isValueAllowed(const QString &name, qint32 v) const
     // -1 is the empty mark: storing it would erase the cell.
     if (v == -1)
         return false;
-    const float f = float(v) / 100.0f;
+    // Single precision against the exact bounds: 999.90 lies just above 999.9.
+    const double f = double(float(double(v) / 100.0));
     const qint32 w = v / 100;
     switch (col) {
     case X1:
     case X2:
-        return -360.0f <= f && f <= 360.0f;
+        return -360.0 <= f && f <= 360.0;
     case Y:
-        return -1000000.0f <= f && f <= 1000000.0f;
+        return -1000000.0 <= f && f <= 1000000.0;
     case Yf:
-        return -999.9f <= f && f <= 999.9f;
+        return -999.9 <= f && f <= 999.9;
     case D:
         return -5 <= w && w <= 5;
     case W:
