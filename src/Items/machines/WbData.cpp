@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -416,6 +417,53 @@ QList<WbRow> WbData::compileProgram(bool *completed) const
     QList<WbRow> copy = m_rows;
     Table::run(m_script, &copy, &m_columns, scriptTimeLimit(), completed);
     return copy;
+}
+
+QByteArray WbData::downloadStream(const QList<WbRow> &rows) const
+{
+    const QList<WbColumn> &columns = m_columns;
+    // Stored texts such as "13." are numbers too.
+    const auto integer = [](const QVariant &v) {
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        return ok ? n : qint64(std::llround(v.toDouble()));
+    };
+    QByteArray stream;
+    for (const WbRow &row : rows) {
+        for (int c = 0; c < columns.size(); ++c) {
+            QVariant v = c < row.size() ? row.at(c) : QVariant();
+            if (!v.isValid())
+                v = 0.0;
+            switch (columns.at(c).type) {
+            case WbColumn::Char:
+                stream.append(char(integer(v)));
+                break;
+            case WbColumn::Int: {
+                const quint16 n = quint16(integer(v));
+                stream.append(char(n >> 8)).append(char(n));
+                break;
+            }
+            case WbColumn::DInt: {
+                const quint32 n = quint32(integer(v));
+                stream.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+                break;
+            }
+            case WbColumn::Float: {
+                const float f = float(v.toDouble());
+                quint32 n;
+                std::memcpy(&n, &f, 4);
+                stream.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+                break;
+            }
+            case WbColumn::String:
+                stream.append(v.type() == QVariant::String ? v.toString().toUtf8() : valueText(v).toUtf8());
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return stream;
 }
 
 QString WbData::defaultScript()

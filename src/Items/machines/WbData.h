@@ -74,6 +74,9 @@ public:
     // The rows after the compile script has worked on a copy; false when
     // the script ran over its time limit.
     QList<WbRow> compileProgram(bool *completed = nullptr) const;
+    // The rows as the machine takes them: every cell by its column's type,
+    // empty cells as 0, cells beyond the columns left out.
+    QByteArray downloadStream(const QList<WbRow> &rows) const;
     static QString defaultScript();
     // Longest time a compile script may run.
     static void setScriptTimeLimit(int ms);

@@ -1042,42 +1042,7 @@ bool WireBend::download()
     const QList<WbRow> rows = m_data->compileProgram(&completed);
     if (!completed)
         return false;
-    const QList<WbColumn> &columns = m_data->columns();
-    QByteArray stream;
-    for (const WbRow &row : rows) {
-        for (int c = 0; c < columns.size(); ++c) {
-            QVariant v = c < row.size() ? row.at(c) : QVariant();
-            if (!v.isValid())
-                v = 0.0;
-            switch (columns.at(c).type) {
-            case WbColumn::Char:
-                stream.append(char(v.toLongLong()));
-                break;
-            case WbColumn::Int: {
-                const quint16 n = quint16(v.toLongLong());
-                stream.append(char(n >> 8)).append(char(n));
-                break;
-            }
-            case WbColumn::DInt: {
-                const quint32 n = quint32(v.toLongLong());
-                stream.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
-                break;
-            }
-            case WbColumn::Float: {
-                const float f = float(v.toDouble());
-                quint32 n;
-                memcpy(&n, &f, 4);
-                stream.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
-                break;
-            }
-            case WbColumn::String:
-                stream.append(v.type() == QVariant::String ? v.toString().toUtf8() : WbData::valueText(v).toUtf8());
-                break;
-            default:
-                break;
-            }
-        }
-    }
+    const QByteArray stream = m_data->downloadStream(rows);
     if (m_lineCountTagId != -1)
         setTagValue(m_lineCountTagId, rows.size(), false);
     bool result = false;
