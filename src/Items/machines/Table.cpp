@@ -162,7 +162,8 @@ void Table::setValue(int row, int col, const QVariant &v)
     while (r.size() <= col)
         r << QVariant();
     const int decimals = col < m_columns->size() ? m_columns->at(col).decimals : 0;
-    r[col] = isNothing(v) ? QVariant() : WbData::rounded(v, decimals);
+    const bool text = col < m_columns->size() && m_columns->at(col).type == WbColumn::String;
+    r[col] = isNothing(v) ? QVariant() : text ? v : WbData::rounded(v, decimals);
 }
 
 void Table::setValue(int row, const QString &colname, const QVariant &v)

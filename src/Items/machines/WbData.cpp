@@ -175,7 +175,8 @@ void WbData::setCellRounded(int row, int col, const QVariant &value)
     while (r.size() <= col)
         r << QVariant();
     const WbColumn *c = column(col);
-    r[col] = rounded(value, c ? c->decimals : 0);
+    // A text column keeps its text: rounding would turn "a.b" into "0.".
+    r[col] = c && c->type == WbColumn::String ? value : rounded(value, c ? c->decimals : 0);
 }
 
 void WbData::clearCell(int row, int col)
