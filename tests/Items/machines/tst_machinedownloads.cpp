@@ -25,6 +25,7 @@ private slots:
     void wireBendScriptRemovesEveryRow();
     void wireBendEndlessScriptSendsNothing();
     void wireBendTagList();
+    void wireBendTagsSetBeforeTheService();
     void springChunks_data();
     void springChunks();
 
@@ -34,6 +35,7 @@ private:
     QList<QPair<int, QByteArray>> writesTo(int tagId) const;
 
     ItemRig *rig = nullptr;
+    WireBend *early = nullptr;
 };
 
 void TestMachineDownloads::addArrayTag(int id, int dataType, int count, const QString &address)
@@ -60,6 +62,9 @@ void TestMachineDownloads::initTestCase()
     addArrayTag(211, 4, 250, QStringLiteral("VW 1600"));
     addArrayTag(212, 4, 250, QStringLiteral("VW 2200"));
     rig->addTag(220, 4, 1, QStringLiteral("VW 50"), 2);
+    // Its tags are set while the tag service knows none of them.
+    early = new WireBend;
+    early->setDataTransferTag({200});
     QVERIFY(rig->start());
 }
 
@@ -197,6 +202,18 @@ void TestMachineDownloads::wireBendTagList()
     // Unknown tags take one 4-byte element each and their writes fail.
     QVERIFY(!item.download());
     QVERIFY(rig->plc()->writes().isEmpty());
+}
+
+void TestMachineDownloads::wireBendTagsSetBeforeTheService()
+{
+    QVERIFY(early->data()->setValue(0, 2, 1.0));
+    QVERIFY(early->download());
+    // 16-bit elements, 31 of them, as the tag is now known.
+    const QList<int> written = elementsWritten(200, 2);
+    QCOMPARE(written.size(), 31);
+    QCOMPARE(written.mid(0, 3), (QList<int>{1, 0, 0x3f80}));
+    delete early;
+    early = nullptr;
 }
 
 void TestMachineDownloads::springChunks_data()

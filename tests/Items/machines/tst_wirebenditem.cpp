@@ -1,4 +1,5 @@
 #include "RecordingKeypad.h"
+#include "UserTables.h"
 #include "WireBend.h"
 
 #include <QGraphicsScene>
@@ -30,6 +31,7 @@ private slots:
     void notEditable();
     void keypads();
     void textEntryByType();
+    void pressNeedsTheRight();
     void drawing_data();
     void drawing();
 
@@ -421,6 +423,32 @@ void TestWireBendItem::textEntryByType()
     QCOMPARE(item->getCursorColumn(), 2);
     item->data()->setCurrentIndex(-1, 0, false);
     QVERIFY(!item->setValue(QStringLiteral("1")));
+}
+
+void TestWireBendItem::pressNeedsTheRight()
+{
+    UserTables &u = UserTables::instance();
+    u.authorizationNumbers[3] = 4;
+    u.currentGroup = 7;
+    u.groupRights[7] = 0;
+    int prompts = 0;
+    UserTables::setLogonPrompt([&prompts] { ++prompts; });
+    make();
+    item->setAuthorizationId(3);
+    item->setFocus();
+    press(cellCentre(1, 0));
+    QVERIFY(keypad->shown.isEmpty());
+    QCOMPARE(prompts, 1);
+    press(cellCentre(4, 0));
+    QCOMPARE(item->getCursorColumn(), 1);
+    u.groupRights[7] = quint32(1) << 3;
+    press(cellCentre(1, 0));
+    QCOMPARE(keypad->shown, (QList<int>{KeypadSeam::Numeric}));
+    keypad->cancel();
+    UserTables::setLogonPrompt({});
+    u.authorizationNumbers.clear();
+    u.groupRights.clear();
+    u.currentGroup = 0;
 }
 
 void TestWireBendItem::drawing_data()
