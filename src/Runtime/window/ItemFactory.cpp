@@ -37,6 +37,8 @@
 #include "RecipeView.h"
 #include "RecipeViewer.h"
 #include "UserView.h"
+#include "SpringMachine226.h"
+#include "WireBend.h"
 
 #include <QObject>
 
@@ -114,4 +116,7 @@ void ItemFactory::addBasicItems()
     add<RecipeView>(QStringLiteral("RecipeView"));
     add<RecipeViewer>(QStringLiteral("RecipeViewer"));
     add<UserView>(QStringLiteral("UserView"));
+    // The wire-bending and spring-machine items.
+    add<WireBend>(QStringLiteral("WireBend"));
+    add(QStringLiteral("SpringMachine226"), [] { return static_cast<QObject *>(new SpringMachine226(nullptr, true)); });
 }

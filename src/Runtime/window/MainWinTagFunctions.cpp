@@ -5,6 +5,9 @@
 
 #include "InputField.h"
 #include "ScreenScene.h"
+#include "ItemUtils.h"
+#include "SpringMachine226.h"
+#include "WireBend.h"
 #include "TagApi.h"
 
 #include <QGraphicsView>
@@ -408,9 +411,24 @@ void MainWin::FinishInput(const QString &tagId)
     ScreenScene *scene = shownScreen(runtimeView);
     if (!inputField || !scene)
         return;
-    const bool accepted = scene->enterFocusText(inputField->text());
-    if (accepted)
+    QGraphicsItem *focus = scene->focusItem();
+    QObject *object = focus ? graphicsItemToObject(focus) : nullptr;
+    bool accepted = false;
+    if (auto *wireBend = qobject_cast<WireBend *>(object)) {
+        accepted = wireBend->setValue(inputField->text());
+        if (accepted)
+            wireBend->moveIndexRight(true);
         inputField->setText(QString(), false);
+    } else if (auto *spring = qobject_cast<SpringMachine226 *>(object)) {
+        accepted = spring->setValue(inputField->text());
+        if (accepted)
+            spring->moveIndexRight();
+        inputField->setText(QString(), false);
+    } else {
+        accepted = scene->enterFocusText(inputField->text());
+        if (accepted)
+            inputField->setText(QString(), false);
+    }
     bool ok = false;
     const int id = tagId.toInt(&ok);
     if (ok)

@@ -10,6 +10,8 @@
 #include "SoftKey.h"
 #include "TitleBar.h"
 #include "UserTables.h"
+#include "SpringMachine226.h"
+#include "WireBend.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -300,6 +302,10 @@ void ScreenScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     if (item != focusItem() && m_inputField)
         m_inputField->setText(QString(), false);
+    // The press that focuses a wire-bend item only focuses it.
+    if (item != focusItem())
+        if (auto *wireBend = qobject_cast<WireBend *>(graphicsItemToObject(item)))
+            wireBend->setFirstPressAfterFocusIn(true);
     releaseGrabber();
     QGraphicsScene::mousePressEvent(event);
 }
@@ -484,16 +490,29 @@ bool ScreenScene::directEntry(QKeyEvent *event)
     QGraphicsItem *focus = focusItem();
     QObject *object = focus ? graphicsItemToObject(focus) : nullptr;
     auto *field = qobject_cast<NumberIOField *>(object);
-    if (!field || views().isEmpty() || !m_inputField)
+    auto *wireBend = qobject_cast<WireBend *>(object);
+    if ((!field && !wireBend && !qobject_cast<SpringMachine226 *>(object)) || views().isEmpty() || !m_inputField)
         return false;
+    // The machine items take the line through FinishInput: their cursor
+    // column gives the limits, a spring cell takes ten places.
+    int maxLength = 10;
+    int decimals = 3;
+    double min = 0, max = 0;
+    const bool ranged = wireBend && wireBend->currentColumnRange(&min, &max);
+    if (wireBend) {
+        maxLength = wireBend->currentColumnMaxLength();
+        decimals = wireBend->currentColumnDecimals();
+    }
     // Typed numbers end up in the field: the field's right decides.
-    if (field->authorizationId() != -1 && !hasAuthorization(field->authorizationId())) {
+    if (field && field->authorizationId() != -1 && !hasAuthorization(field->authorizationId())) {
         event->accept();
         return true;
     }
-    field->slot_textEdited();
-    const int maxLength = field->maxLength();
-    const int decimals = field->decimals();
+    if (field) {
+        field->slot_textEdited();
+        maxLength = field->maxLength();
+        decimals = field->decimals();
+    }
     if (!m_inputField) {
         QGraphicsScene::keyPressEvent(event);
         event->accept();
@@ -522,6 +541,11 @@ bool ScreenScene::directEntry(QKeyEvent *event)
         }
     } else if (t.size() < maxLength && c != QLatin1String(".")) {
         t += c;
+    }
+    if (ranged && t != m_inputField->text()) {
+        const double v = t.toDouble();
+        if ((!t.contains(QLatin1Char('-')) && v > max) || (t.contains(QLatin1Char('-')) && v < min))
+            return true;
     }
     if (t != m_inputField->text())
         m_inputField->setText(t, true);
