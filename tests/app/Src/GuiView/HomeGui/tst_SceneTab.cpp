@@ -21,12 +21,14 @@
 #include "SceneProcessor.h"
 #include "SearchBar.h"
 #include "TagApi.h"
+#include "UdpTransferClientDlg.h"
 #include "UserLoginProcessor.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
@@ -403,6 +405,61 @@ private slots:
     }
 
     // No way of opening replaces a page that runs or downloads.
+    // Leaving the scene ends whatever the management page waits for, and
+    // the page goes although its wait is still on the stack.
+    void leavingEndsThePageWaits_data()
+    {
+        QTest::addColumn<int>("wait");
+        QTest::newRow("remark editor") << 0;
+        QTest::newRow("description editor") << 1;
+        QTest::newRow("auto run question") << 2;
+        QTest::newRow("LAN send dialog") << 3;
+    }
+
+    void leavingEndsThePageWaits()
+    {
+        QFETCH(int, wait);
+        ProjectManagementPage::setLanSender([](const QString& folder, QWidget* parent) {
+            return new UdpTransferClientDlg(folder, parent, QHostAddress(QStringLiteral("127.0.0.155")),
+                                            QHostAddress(QStringLiteral("127.0.0.156")), 0);
+        });
+        QVERIFY(tab->openScene(QStringLiteral("local_Zeta")));
+        QPointer<ProjectPage> page = HomePage::runningPage();
+        QVERIFY(page && page->managementPage);
+        QPointer<ProjectManagementPage> m = page->managementPage;
+        QPointer<QWidget> waitedOn;
+        bool waiting = false;
+        bool left = false;
+        QTimer::singleShot(0, this, [&] {
+            if (wait == 3)
+                waitedOn = m->lanSendDialog();
+            else if (wait == 2)
+                waitedOn = m->hintPanel();
+            else
+                waitedOn = m->detailsPage();
+            waiting = waitedOn != nullptr;
+            tab->on_exitPage();
+            left = true;
+        });
+        switch (wait) {
+        case 0: m->on_btnProjectRemarks_clicked(); break;
+        case 1: m->on_btnProjectDescribe_clicked(); break;
+        case 2: m->on_setAutoRun(); break;
+        default: m->on_btnTransferScene_clicked(); break;
+        }
+        ProjectManagementPage::resetLanSender();
+        QVERIFY(left);
+        QVERIFY(waiting);
+        QCOMPARE(HomePage::runningPage(), nullptr);
+        QTRY_VERIFY(!page);
+        if (wait != 2)
+            QTRY_VERIFY(!waitedOn);
+        else
+            QVERIFY(!waitedOn || !waitedOn->isVisible());
+        QCOMPARE(QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).value(QStringLiteral("start up project local")).toString(),
+                 QString());
+    }
+
     void openingRefusedWhileBusy()
     {
         QVERIFY(tab->openScene(QStringLiteral("local_Zeta")));
