@@ -9,6 +9,8 @@
 #include "ProjectFixture.h"
 #include "PushButton.h"
 #include "RecipeAdmin.h"
+#include "RecipeHeaderView.h"
+#include "RecipeList.h"
 #include "RecipeTable.h"
 #include "RecipeView.h"
 #include "RecordingKeypad.h"
@@ -18,6 +20,8 @@
 #include "CommUpdate.h"
 #include "UserTables.h"
 
+#include <QBitArray>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +55,14 @@ private slots:
     void pagePrint();
     void grab();
     void translatedNamesKeepIndex();
+    void returnHomeEnd();
+    void help_data();
+    void help();
+    void synchronise_data();
+    void synchronise();
+    void headerSplit_data();
+    void headerSplit();
+    void listNeedsDoubleTap();
 
 private:
     RecipeView *makeView();
@@ -115,7 +127,11 @@ void TestRecipeView::init()
                                                QStringLiteral("Flash"), QStringLiteral("/r"), QStringLiteral("1.0")}
                       << ProjectWriter::Recipe{8, QStringLiteral("Bread"), 0, 0, QString(), {}, {}, {}};
     f->writer.recipeElements << element(7, 1, "Flour", "5", 301) << element(7, 2, "Water", "3", 302)
-                             << element(8, 1, "Salt", "1", 303) << element(8, 2, "Yeast", "2", 304)
+                             << element(8, 1, "Salt", "1", 303) << [] {
+                                    ProjectWriter::RecipeElement e = element(8, 2, "Yeast", "2", 304);
+                                    e.info = QStringLiteral("Add slowly");
+                                    return e;
+                                }()
                              << element(8, 3, "Sugar", "4", 305, 2);
     f->writer.emptyRecordTables << 7;
     // Listed out of number order: the largest number is not the last row's.
@@ -696,6 +712,162 @@ void TestRecipeView::translatedNamesKeepIndex()
     QCOMPARE(v->recipeNameComboBox->itemText(v->recipeNameComboBox->findData(8)), QStringLiteral("Brot"));
     QCOMPARE(v->entryModel->index(0, 0).data().toString(), QStringLiteral("Salt"));
     QCoreApplication::removeTranslator(&translator);
+}
+
+// Return opens an editor and closes it again; Home and End jump to the
+// first and last value.
+void TestRecipeView::returnHomeEnd()
+{
+    RecipeView *v = makeView();
+    selectRecipe(v, 8);
+    pickRecord(v, 1);
+    QAbstractItemView *entries = v->entryView;
+    QCOMPARE(entries, static_cast<QAbstractItemView *>(v->recipeTable));
+    auto editing = [entries] { return entries->indexWidget(entries->currentIndex()) != nullptr; };
+    entries->setCurrentIndex(v->entryModel->index(1, 1));
+    QTest::keyClick(entries, Qt::Key_Return);
+    QVERIFY(editing());
+    QTest::keyClick(entries, Qt::Key_Return);
+    QTRY_VERIFY(!editing());
+    QCOMPARE(entries->currentIndex(), v->entryModel->index(1, 1));
+
+    QTest::keyClick(entries, Qt::Key_End);
+    QCOMPARE(entries->currentIndex(), v->entryModel->index(3, 1));
+    QTest::keyClick(entries, Qt::Key_Home);
+    QCOMPARE(entries->currentIndex(), v->entryModel->index(0, 1));
+    // Home on row 0 moves nothing, so the keys' mark of an open editor
+    // stays and Return closes rather than opens.
+    QTest::keyClick(entries, Qt::Key_Home);
+    QTest::keyClick(entries, Qt::Key_Return);
+    QVERIFY(!editing());
+    QCOMPARE(entries->currentIndex(), v->entryModel->index(0, 1));
+    QTest::keyClick(entries, Qt::Key_Return);
+    QVERIFY(editing());
+}
+
+void TestRecipeView::help_data()
+{
+    QTest::addColumn<int>("recipe");
+    QTest::addColumn<int>("row"); // current value row; -1 none
+    QTest::addColumn<bool>("entryLostFocus");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("recipe notes") << 7 << -1 << false << "Knead well";
+    QTest::newRow("element notes") << 8 << 1 << true << "Add slowly";
+    QTest::newRow("element without notes") << 8 << 0 << true << "";
+    QTest::newRow("no current row") << 8 << -1 << true << "";
+    QTest::newRow("no recipe") << 0 << -1 << false << "Command now not possible!";
+}
+
+void TestRecipeView::help()
+{
+    QFETCH(int, recipe);
+    QFETCH(int, row);
+    QFETCH(bool, entryLostFocus);
+    QFETCH(QString, shown);
+    RecipeView *v = makeView();
+    QBitArray buttons(9);
+    buttons.setBit(0);
+    v->setButtonStatus(buttons);
+    QVERIFY(v->helpButton->isVisible());
+    if (recipe) {
+        selectRecipe(v, recipe);
+        if (recipe == 8)
+            pickRecord(v, 1);
+    }
+    v->entryView->setCurrentIndex(row >= 0 ? v->entryModel->index(row, 1) : QModelIndex());
+    // Losing the focus from the entries, or from anything else, decides.
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(entryLostFocus ? static_cast<QObject *>(v->entryView) : v->newButton, &out);
+    v->helpButton->click();
+    QCOMPARE(status(v), shown);
+}
+
+void TestRecipeView::synchronise_data()
+{
+    QTest::addColumn<int>("recipe");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("recipe synchronised with its tags") << 7 << "Comparison completed" << true;
+    QTest::newRow("recipe kept apart from its tags") << 8 << "Error, action aborted!" << false;
+    QTest::newRow("no recipe") << 0 << "Command now not possible!" << false;
+}
+
+void TestRecipeView::synchronise()
+{
+    QFETCH(int, recipe);
+    QFETCH(QString, shown);
+    QFETCH(bool, changed);
+    RecipeView *v = makeView();
+    QBitArray buttons(9);
+    buttons.setBit(5);
+    v->setButtonStatus(buttons);
+    QVERIFY(v->synchronizeButton->isVisible());
+    if (recipe)
+        selectRecipe(v, recipe);
+    const QStringList before = recordRows(7) + recordRows(8);
+    v->synchronizeButton->click();
+    QCOMPARE(status(v), shown);
+    QCOMPARE(v->entryModel->editState(), changed);
+    // Nothing is stored.
+    QCOMPARE(recordRows(7) + recordRows(8), before);
+}
+
+void TestRecipeView::headerSplit_data()
+{
+    QTest::addColumn<int>("offset"); // from the boundary of the first two columns
+    QTest::addColumn<bool>("fromLeadingEdge"); // the offset counts from x = 0
+    QTest::addColumn<bool>("split");
+    QTest::newRow("end of the first column") << -1 << false << true;
+    QTest::newRow("start of the second column") << 1 << false << true;
+    QTest::newRow("middle of the first column") << -100 << false << false;
+    QTest::newRow("leading edge of the first column") << 1 << true << false;
+}
+
+void TestRecipeView::headerSplit()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, fromLeadingEdge);
+    QFETCH(bool, split);
+    RecipeView *v = makeView();
+    selectRecipe(v, 8);
+    auto *header = qobject_cast<RecipeHeaderView *>(v->recipeTable->horizontalHeader());
+    QVERIFY(header);
+    const int boundary = header->sectionViewportPosition(0) + header->sectionSize(0);
+    QVERIFY(boundary > 150);
+    const int x = fromLeadingEdge ? offset : boundary + offset;
+    QCOMPARE(header->sectionHandleAt(x) != -1, split);
+    const QPoint at(x, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(v->recipeTable->testAttribute(Qt::WA_SetCursor), split);
+    if (split)
+        QCOMPARE(v->recipeTable->cursor().shape(), Qt::SplitHCursor);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(!v->recipeTable->testAttribute(Qt::WA_SetCursor));
+}
+
+// On a touch panel the value list opens the keypad on a double tap only.
+void TestRecipeView::listNeedsDoubleTap()
+{
+    setHMIDeviceType(10);
+    QVERIFY(isTouchDevice());
+    RecordingKeypad keypad;
+    RecipeView *v = makeView();
+    v->setUseTable(false);
+    QCOMPARE(v->entryView, static_cast<QAbstractItemView *>(v->recipeList));
+    selectRecipe(v, 8);
+    pickRecord(v, 1);
+    const QModelIndex value = v->recipeList->model()->index(1, v->recipeList->modelColumn());
+    const QRect cell = v->recipeList->visualRect(value);
+    QVERIFY(cell.isValid());
+    QTest::mouseClick(v->recipeList->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+    QCOMPARE(keypad.shown.size(), 0);
+    QTest::mouseDClick(v->recipeList->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_COMPARE(keypad.shown.size(), 1);
+    QCOMPARE(keypad.shown.first(), int(KeypadSeam::Numeric));
+    QVERIFY(keypad.calls.contains(QStringLiteral("text 11")));
+    keypad.confirm(QStringLiteral("14"));
+    QCOMPARE(v->entryModel->index(1, 1).data().toString(), QStringLiteral("14"));
 }
 
 QTEST_MAIN(TestRecipeView)

@@ -638,7 +638,10 @@ QString SceneCommands::controlSummary()
         "  http-log                                      ok <method>:<path>:<status> ...\n"
         "  httpport                                      ok <port>\n"
         "  scenerequest <cmd>                            ok <hex>   last payload of that command\n"
-        "  scenereply <cmd> <result> <hex|->             ok   next reply to that command\n")
+        "  scenereply <cmd> <result> <hex|->             ok   next reply to that command\n"
+        "  upload-urls <id> <url> ...|-                  ok   next 0x1C10 gives this id and these URLs\n"
+        "  download-urls <scene-id> <url>=<name> ...|-   ok   0x1C11 lists these pairs\n"
+        "  scenegot 1c10|1c11|1c19                       ok <fields>   last request of that command, read\n")
         + ChannelRelay::controlSummary();
 }
 
@@ -648,7 +651,8 @@ QString SceneCommands::control(const QStringList &args)
         QStringLiteral("addscene"),     QStringLiteral("share"),        QStringLiteral("scenefiles"),
         QStringLiteral("sceneurls"),    QStringLiteral("downloadpairs"), QStringLiteral("scenemonitor"),
         QStringLiteral("scenespace"),   QStringLiteral("http-fault"),   QStringLiteral("http-log"),
-        QStringLiteral("httpport"),     QStringLiteral("scenerequest"), QStringLiteral("scenereply")};
+        QStringLiteral("httpport"),     QStringLiteral("scenerequest"), QStringLiteral("scenereply"),
+        QStringLiteral("upload-urls"),  QStringLiteral("download-urls"), QStringLiteral("scenegot")};
     if (args.isEmpty() || (!verbs.contains(args.first()) && !ChannelRelay::verbs().contains(args.first())))
         return QString();
     if (!s_active)
@@ -787,5 +791,73 @@ QString SceneCommands::controlLine(const QStringList &a)
         m_scripted.insert(cmd, reply);
         return QStringLiteral("ok");
     }
+    if (verb == QLatin1String("upload-urls")) {
+        if (a.size() == 2 && a.at(1) == QLatin1String("-")) {
+            m_scripted.remove(0x1C10);
+            return QStringLiteral("ok");
+        }
+        if (a.size() < 2 || !ok)
+            return err(QStringLiteral("usage: upload-urls <id> <url> ...|-"));
+        PayloadWriter w;
+        w.u64(sceneId).u16(quint16(a.size() - 2));
+        for (int i = 2; i < a.size(); ++i)
+            w.text(a.at(i));
+        ScriptedReply reply;
+        reply.body = w.data();
+        m_scripted.insert(0x1C10, reply);
+        return QStringLiteral("ok");
+    }
+    if (verb == QLatin1String("download-urls")) {
+        if (!known)
+            return err(QStringLiteral("unknown scene"));
+        if (a.size() == 3 && a.at(2) == QLatin1String("-")) {
+            m_downloadPairs.remove(sceneId);
+            return QStringLiteral("ok");
+        }
+        QList<QPair<QString, QString>> pairs;
+        for (int i = 2; i < a.size(); ++i) {
+            // URLs may carry a query; the name follows the last "=".
+            const int eq = a.at(i).lastIndexOf(QLatin1Char('='));
+            if (eq < 0)
+                return err(QStringLiteral("usage: download-urls <scene-id> <url>=<name> ...|-"));
+            pairs.append(qMakePair(a.at(i).left(eq), a.at(i).mid(eq + 1)));
+        }
+        m_downloadPairs.insert(sceneId, pairs);
+        return QStringLiteral("ok");
+    }
+    if (verb == QLatin1String("scenegot")) {
+        quint16 cmd = 0;
+        if (a.size() != 2 || !parseHex16(a.at(1), &cmd) || (cmd != 0x1C10 && cmd != 0x1C11 && cmd != 0x1C19))
+            return err(QStringLiteral("usage: scenegot 1c10|1c11|1c19"));
+        if (!m_lastPayload.contains(cmd))
+            return err(QStringLiteral("nothing received"));
+        return QStringLiteral("ok ") + readRequest(cmd, m_lastPayload.value(cmd));
+    }
     return err(QStringLiteral("unknown command ") + verb);
+}
+
+// Texts are percent-encoded so that a field never holds a space.
+QString SceneCommands::readRequest(quint16 cmd, const QByteArray &payload)
+{
+    auto text = [](const QString &t) { return QString::fromLatin1(QUrl::toPercentEncoding(t)); };
+    PayloadReader in(payload);
+    QStringList out;
+    if (cmd == 0x1C10) {
+        const QString label = in.text();
+        out << QString::number(in.u64()) << text(label);
+        const quint16 n = in.u16();
+        for (int i = 0; i < n && in.ok(); ++i) {
+            const quint32 size = in.u32();
+            out << text(in.text()) + QLatin1Char(':') + QString::number(size);
+        }
+    } else if (cmd == 0x1C11) {
+        out << QString::number(in.u64());
+    } else {
+        out << QString::number(in.u64());
+        out << QString::number(in.u8());
+        out << QString::number(in.u8());
+    }
+    if (!in.ok() || !in.atEnd())
+        out << QStringLiteral("malformed");
+    return out.join(QLatin1Char(' '));
 }

@@ -62,6 +62,7 @@ private:
     void sceneInfo(StandinRequest &r, quint64 me);
     void modifyDevices(StandinRequest &r, quint64 me);
     void devices(StandinRequest &r, quint64 me);
+    static QString readRequest(quint16 cmd, const QByteArray &payload);
 
     struct ScriptedReply {
         quint8 result = 1;

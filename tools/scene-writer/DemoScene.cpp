@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QLineF>
 #include <QPoint>
+#include <QRect>
 #include <QPen>
 #include <QRectF>
 
@@ -115,6 +116,57 @@ ProjectWriter trendScene(const QString &host, int port)
          {QStringLiteral("leftYMax"), 1000.0},
          {QStringLiteral("trendInfomation"), QStringLiteral("Level,register0;Flow,register1")},
          {QStringLiteral("trendId"), QPoint(1, 0)}}};
+    return w;
+}
+
+ProjectWriter recipeScene()
+{
+    ProjectWriter w;
+    w.releaseVersion = 402;
+    w.screenResolution = QSize(800, 480);
+    w.deviceType = 1;
+    w.withProjectIndex = true;
+    const char *const names[] = {"Flour", "Water", "Salt", "Yeast"};
+    const char *const defaults[] = {"500", "320", "10", "7"};
+    for (int i = 0; i < 4; ++i) {
+        ProjectWriter::Tag t;
+        t.id = i + 1;
+        t.name = QString::fromLatin1(names[i]).toLower();
+        t.dataType = 4; // unsigned 16 bit
+        t.length = 2;
+        w.tags << t;
+        ProjectWriter::RecipeElement e;
+        e.recipe = 1;
+        e.id = i + 1;
+        e.name = QString::fromLatin1(names[i]);
+        e.defaultValue = QString::fromLatin1(defaults[i]);
+        e.tag = t.id;
+        w.recipeElements << e;
+    }
+    w.recipes << ProjectWriter::Recipe{1, QStringLiteral("Bread dough"), 0, 0, QStringLiteral("Knead for ten minutes"),
+                                       QStringLiteral("Flash"), QStringLiteral("/r"), QStringLiteral("1.0")};
+    w.dataRecords << ProjectWriter::DataRecord{1, 1, QStringLiteral("White loaf"), {"500", "320", "10", "7"}}
+                  << ProjectWriter::DataRecord{1, 2, QStringLiteral("Wholemeal"), {"450", "350", "9", "8"}}
+                  << ProjectWriter::DataRecord{1, 3, QStringLiteral("Rolls"), {"250", "150", "5", "4"}};
+    w.groups << ProjectWriter::Group{1, 0xFFFFFFFFu, QStringLiteral("Administrators")}
+             << ProjectWriter::Group{2, 0x1u, QStringLiteral("Operators")};
+    w.users << ProjectWriter::User{1, QStringLiteral("Admin"), QStringLiteral("admin-pass"), 1, 0}
+            << ProjectWriter::User{2, QStringLiteral("Baker"), QStringLiteral("baker-pass"), 2, 5};
+    w.project.screens = {1};
+    ProjectWriter::Screen screen;
+    screen.fileName = QStringLiteral("1.sr");
+    screen.objects << ProjectWriter::ScreenObject{QStringLiteral("ScreenScene"), {}};
+    // Widget items sit in a proxy; the widget's geometry places both.
+    screen.objects << ProjectWriter::ScreenObject{QStringLiteral("GraphicsProxyWidget"),
+                                                  {{QStringLiteral("id"), 1}}};
+    screen.objects << ProjectWriter::ScreenObject{
+        QStringLiteral("RecipeView"),
+        {{QStringLiteral("recipeId"), 1}, {QStringLiteral("geometry"), QRect(10, 10, 470, 460)}}};
+    screen.objects << ProjectWriter::ScreenObject{QStringLiteral("GraphicsProxyWidget"),
+                                                  {{QStringLiteral("id"), 2}}};
+    screen.objects << ProjectWriter::ScreenObject{QStringLiteral("UserView"),
+                                                  {{QStringLiteral("geometry"), QRect(490, 10, 300, 460)}}};
+    w.screens << screen;
     return w;
 }
 

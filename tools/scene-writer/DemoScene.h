@@ -10,5 +10,8 @@ ProjectWriter demoScene(const QString &host, int port);
 // The same connection and tags on a screen with a trend view of both
 // registers, sampled once a second.
 ProjectWriter trendScene(const QString &host, int port);
+// A screen with a recipe view on a recipe of four elements and three data
+// records, and a user view of the project's users.
+ProjectWriter recipeScene();
 // Writes the scene folder (runtime.rcc, runtime.ini, runtime.db) into `dir`.
 bool writeDemoScene(const QString &dir, const QString &host, int port, QString *error = nullptr);

@@ -19,6 +19,7 @@ int main(int argc, char **argv)
     cli.addOption({QStringLiteral("port"), QStringLiteral("Modbus TCP slave port."), QStringLiteral("port"),
                    QStringLiteral("1502")});
     cli.addOption({QStringLiteral("trends"), QStringLiteral("Write the trend view scene instead.")});
+    cli.addOption({QStringLiteral("recipes"), QStringLiteral("Write the recipe and user view scene instead.")});
     cli.process(app);
     QTextStream err(stderr);
     if (!cli.isSet(QStringLiteral("out"))) {
@@ -35,7 +36,9 @@ int main(int argc, char **argv)
     QDir().mkpath(out);
     QString error;
     const QString host = cli.value(QStringLiteral("host"));
-    const bool written = cli.isSet(QStringLiteral("trends"))
+    const bool written = cli.isSet(QStringLiteral("recipes"))
+        ? recipeScene().write(QDir(out).absolutePath(), &error)
+        : cli.isSet(QStringLiteral("trends"))
         ? trendScene(host, port).write(QDir(out).absolutePath(), &error)
         : writeDemoScene(QDir(out).absolutePath(), host, port, &error);
     if (!written) {

@@ -43,6 +43,8 @@ QByteArray sceneAndUser(quint64 sceneId, quint64 userId)
 
 } // namespace
 
+int SceneProcessor::replySteps = kSteps;
+
 SceneProcessor::SceneProcessor(QObject* parent)
     : QObject(parent), m_operator(new TcpOperator), m_paging(m_operator, this, &m_done)
 {
@@ -63,7 +65,7 @@ void SceneProcessor::request(quint16 command, const char* slot, const QByteArray
     m_result = 255;
     connect(m_operator, SIGNAL(readyRead(InputPacket&)), this, slot);
     m_operator->send(command, payload.constData(), static_cast<quint16>(payload.size()));
-    waitForReply(kSteps, &m_done, kLoggedIn);
+    waitForReply(replySteps, &m_done, kLoggedIn);
     disconnect(m_operator, SIGNAL(readyRead(InputPacket&)), this, slot);
 }
 

@@ -68,6 +68,9 @@ public:
     // (16 hex digits) with the relay's usual value as default.
     static QByteArray punchMask();
 
+    // Steps of 10 ms a request waits for its reply (tests shorten it).
+    static int replySteps;
+
 signals:
     void readyRsltOpenChannel(quint8 status, QList<DeviceChannelInfo>& channels);
     void readyRsltCloseChannel(quint8 result);

@@ -1,11 +1,16 @@
 #include "InputField.h"
 #include "ItemFactory.h"
+#include "ItemUtils.h"
 #include "MainWin.h"
+#include "NumberIOField.h"
 #include "ProjectWriter.h"
 #include "RunningScene.h"
 #include "TagApi.h"
+#include "ScreenScene.h"
 #include "TestScene.h"
+#include "UserTables.h"
 
+#include <QApplication>
 #include <QResource>
 #include <QScriptEngine>
 #include <QTemporaryDir>
@@ -44,6 +49,8 @@ private slots:
     void scriptForms_data();
     void scriptForms();
     void inputFieldHandOver();
+    void finishInputNeedsTheFieldsRight_data();
+    void finishInputNeedsTheFieldsRight();
 
 private:
     bool open();
@@ -95,6 +102,11 @@ void TagFunctionsTest::cleanup()
     dir.reset();
     RunningScene::setCurrent(nullptr);
     MainWin::setClock(nullptr);
+    UserTables::setLogonPrompt({});
+    UserTables &u = UserTables::instance();
+    u.authorizationNumbers.clear();
+    u.groupRights.clear();
+    u.currentGroup = 0;
 }
 
 bool TagFunctionsTest::open()
@@ -258,6 +270,58 @@ void TagFunctionsTest::inputFieldHandOver()
     QCOMPARE(::getTagValue(9).toBool(), true);
     window->ClearInput(QStringLiteral("9"));
     QCOMPARE(field->text(), QString());
+}
+
+void TagFunctionsTest::finishInputNeedsTheFieldsRight_data()
+{
+    QTest::addColumn<quint32>("rights");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("outcome");
+    QTest::addColumn<QString>("textAfter");
+    QTest::addColumn<bool>("prompted");
+    QTest::newRow("right held") << (quint32(1) << 3) << 42.0 << true << QString() << false;
+    QTest::newRow("right missing") << quint32(1) << 7.0 << false << QStringLiteral("42") << true;
+}
+
+void TagFunctionsTest::finishInputNeedsTheFieldsRight()
+{
+    QFETCH(quint32, rights);
+    QFETCH(double, value);
+    QFETCH(bool, outcome);
+    QFETCH(QString, textAfter);
+    QFETCH(bool, prompted);
+    writer.screens[0].objects << ProjectWriter::ScreenObject{
+        QStringLiteral("NumberIOField"),
+        {{QStringLiteral("id"), 41},
+         {QStringLiteral("geometry"), QRectF(60, 60, 200, 48)},
+         {QStringLiteral("editMode"), 1},
+         {QStringLiteral("maxLength"), 6},
+         {QStringLiteral("authorizationId"), 3},
+         {QStringLiteral("tagId"), 6}}};
+    QVERIFY(open());
+    // The project is loaded: right 3 is bit 4 of the group's rights.
+    UserTables &u = UserTables::instance();
+    u.authorizationNumbers[3] = 4;
+    u.currentGroup = 7;
+    u.groupRights[7] = rights;
+    int prompts = 0;
+    UserTables::setLogonPrompt([&prompts] { ++prompts; });
+    preset({{6, 7}, {9, !outcome}});
+    auto *field = qobject_cast<NumberIOField *>(graphicsItemToObject(window->item(41)));
+    QVERIFY(field);
+    ScreenScene *scene = window->screen(1);
+    QVERIFY(scene);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(scene, &activate);
+    scene->setFocusItem(window->item(41));
+    QCOMPARE(scene->focusItem(), window->item(41));
+    field->slot_textEdited(); // editing takes the tag's limits first
+    window->lastInputField()->setText(QStringLiteral("42"), true);
+    window->FinishInput(QStringLiteral("9"));
+    QCOMPARE(::getTagValue(6).toDouble(), value);
+    QCOMPARE(::getTagValue(9).toBool(), outcome);
+    QCOMPARE(window->lastInputField()->text(), textAfter);
+    QCOMPARE(prompts > 0, prompted);
 }
 
 QTEST_MAIN(TagFunctionsTest)

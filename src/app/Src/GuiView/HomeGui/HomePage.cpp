@@ -790,6 +790,7 @@ void HomePage::endPageWaits()
     // Closing the editor ends the management page's wait for it.
     if (QWidget* editor = page->managementPage->detailsPage())
         editor->deleteLater();
+    page->managementPage->closeLanSendDialog();
 }
 
 void HomePage::on_exitPage()

@@ -17,6 +17,7 @@
 #include "SceneFolder.h"
 #include "SceneProcessor.h"
 #include "SystemMutex.h"
+#include "UdpTransferClientDlg.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -404,6 +405,9 @@ void ProjectManagementPage::on_contexMenu_clicked(int id)
         break;
     case MenuSaveAs:
         on_saveToLocalScene();
+        break;
+    case MenuSendFiles:
+        on_btnTransferScene_clicked();
         break;
     default:
         break;
@@ -847,4 +851,64 @@ void ProjectManagementPage::on_saveToLocalScene()
     }
     reloadTabLists(false);
     showMessage(tr("Save to local scene successfully."));
+}
+
+// --- LAN send ------------------------------------------------------------------
+
+namespace {
+
+ProjectManagementPage::LanSender defaultLanSender()
+{
+    return [](const QString& folder, QWidget* parent) { return new UdpTransferClientDlg(folder, parent); };
+}
+
+ProjectManagementPage::LanSender& lanSender()
+{
+    static ProjectManagementPage::LanSender sender = defaultLanSender();
+    return sender;
+}
+
+} // namespace
+
+void ProjectManagementPage::setLanSender(const LanSender& sender)
+{
+    lanSender() = sender ? sender : defaultLanSender();
+}
+
+void ProjectManagementPage::resetLanSender()
+{
+    lanSender() = defaultLanSender();
+}
+
+UdpTransferClientDlg* ProjectManagementPage::lanSendDialog() const
+{
+    return lanDialog.data();
+}
+
+void ProjectManagementPage::closeLanSendDialog()
+{
+    if (!lanDialog)
+        return;
+    lanDialog->close();
+    lanDialog->deleteLater();
+    lanDialog = nullptr;
+}
+
+void ProjectManagementPage::on_btnTransferScene_clicked()
+{
+    if (lanDialog)
+        delete lanDialog.data();
+    lanDialog = lanSender()(sceneFolder, this);
+    if (!lanDialog)
+        return;
+    if (lanDialog->boundPort() == 0) {
+        // It stays until the next use or the page's end.
+        showMessage(tr("The port is in use. Please do not start multiple local transfer at the same time."));
+        return;
+    }
+    QPointer<ProjectManagementPage> self(this);
+    lanDialog->exec();
+    // Leaving the scene closes the dialog and may take the page with it.
+    if (self && lanDialog)
+        delete lanDialog.data();
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class ContextMenu;
 class DownLoadAndUploadScenes;
 class ProgressDialog;
@@ -15,6 +17,7 @@ class LoadingPage;
 class NavigationBar;
 class ProjectPage;
 class QPushButton;
+class UdpTransferClientDlg;
 struct SceneInfo;
 
 // The per-scene page "Scene Management": the scene's rows, Run and Delete,
@@ -66,6 +69,15 @@ public:
     ContextMenu* contextMenu() const { return menu; }
     QList<int> menuIds() const { return shownMenuIds; }
     HintMsgPage* hintPanel() const { return hintPage; }
+    // The LAN send dialog while it exists.
+    UdpTransferClientDlg* lanSendDialog() const;
+    // Makes the LAN send dialog for a scene folder; replaceable (tests send
+    // over loopback).
+    using LanSender = std::function<UdpTransferClientDlg*(const QString& folder, QWidget* parent)>;
+    static void setLanSender(const LanSender& sender);
+    static void resetLanSender();
+    // Closes the LAN send dialog, which ends its modal run.
+    void closeLanSendDialog();
 
 signals:
     void signalAlarmStatus(quint64 sceneId, int status);
@@ -89,6 +101,7 @@ public slots:
     void on_btnProjectDescribe_clicked();
     void on_btnUploadScene_clicked();
     void on_saveToLocalScene();
+    void on_btnTransferScene_clicked();
 
 protected:
     void mousePressEvent(QMouseEvent*) override {}
@@ -125,6 +138,7 @@ private:
     QPointer<ProgressDialog> uploadPanel;
     static bool rangeSet;
     QPointer<QWidget> editorPage;
+    QPointer<UdpTransferClientDlg> lanDialog;
     bool waitForEditor(QWidget* page);
     void refreshHeader();
     // The scene tab's lists follow a change made here.

@@ -56,6 +56,19 @@ QList<quint64> ProjectPage::blockedDevices;
 PenetrateMethod* ProjectPage::channelKeeper = nullptr;
 QSet<quint64> ProjectPage::keyRequests;
 
+void ProjectPage::installCloudCalls()
+{
+    MainWin::CloudCalls calls;
+    calls.uploadRequest = [](quint64 id, const QString& label, const QString& folder, const QStringList& files) {
+        return uploadRequest(id, label, QDir(folder), files);
+    };
+    calls.uploadEnd = [](quint64 uploadId, bool reupload, quint8 status) {
+        return uploadEnd(uploadId, reupload ? 1 : 0, status);
+    };
+    calls.downloadRequest = [](quint64 id) { return downloadRequest(id); };
+    MainWin::setCloudCalls(calls);
+}
+
 ProjectPage* ProjectPage::runningPage()
 {
     return g_runningPage;
@@ -309,6 +322,7 @@ void ProjectPage::on_startRunProject()
         publishToRelayDirectory();
     qDebug() << "run scene:" << folder;
 
+    installCloudCalls();
     hostWidget = new MainWidget;
     hostWidget->setWindowTitle(QStringLiteral("Runtime"));
     mainWin = new MainWin(deviceType, folder, QStringLiteral("runtime"), hostWidget);

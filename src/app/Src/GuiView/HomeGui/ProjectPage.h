@@ -50,6 +50,9 @@ public:
     static void dispatchDeviceDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort);
     static bool isDeviceUnblocked(const QString& deviceName);
     static void deliverDeviceData(const QByteArray& data, quint64 deviceId);
+    // Points the runtime window's upload and download functions at the
+    // cloud service.
+    static void installCloudCalls();
 
     // RunningScene
     QString sceneName() const override { return relativeScenePath; }

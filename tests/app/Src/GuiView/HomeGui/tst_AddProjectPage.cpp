@@ -2,6 +2,9 @@
 
 #include "AddProjectPage.h"
 #include "GroupButton.h"
+#include "LanTransferProtocol.h"
+#include "UdpTransferClientDlg.h"
+#include "UdpTransferManager.h"
 #include "HintMsgPage.h"
 #include "NavigationBar.h"
 #include "SceneFolder.h"
@@ -9,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -170,6 +176,63 @@ private slots:
         }
         QVERIFY(QFileInfo(target).isSymLink());
         QVERIFY(!QFileInfo::exists(disk.path() + QStringLiteral("/nowhere")));
+    }
+
+    // While the switch is on the page receives scenes into the local scenes
+    // folder; a second receiver finds the port taken and turns back off.
+    void receivesOverTheLan()
+    {
+        const QHostAddress receiver(QStringLiteral("127.0.0.153"));
+        const QHostAddress sender(QStringLiteral("127.0.0.154"));
+        AddProjectPage::receiveAddress = receiver;
+        AddProjectPage::receivePort = LanTransfer::ReceiverPort;
+        const QString source = sourceFolder(QStringLiteral("Sent"));
+        AddProjectPage page(nullptr);
+        page.show();
+        QVERIFY(!page.receiver());
+        page.receiveRow()->switchButton->click();
+        QVERIFY(page.receiveRow()->switchButton->isChecked());
+        QVERIFY(page.receiver());
+        QCOMPARE(page.receiver()->serverPort(), LanTransfer::ReceiverPort);
+        {
+            AddProjectPage other(nullptr);
+            other.show();
+            PanelAnswerer answer;
+            other.receiveRow()->switchButton->click();
+            QCOMPARE(answer.texts,
+                     QStringList{"The port is in use. Please do not start multiple local transfer at the same time."});
+            QVERIFY(!other.receiver());
+            QVERIFY(!other.receiveRow()->switchButton->isChecked());
+        }
+
+        QSignalSpy finished(page.receiver(), &UdpTransferManager::signal_downloadFinish);
+        UdpTransferClientDlg dlg(source, nullptr, sender, receiver, 0);
+        QNetworkAddressEntry e;
+        e.setIp(sender);
+        e.setPrefixLength(8);
+        dlg.setLocalAddressEntries({e});
+        dlg.setPacing(0);
+        dlg.searchButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.deviceTable()->rowCount(), 1, 10000);
+        dlg.deviceTable()->selectRow(0);
+        dlg.sendButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        const QString arrived = SceneFolder::localSceneDir(QStringLiteral("Sent"));
+        for (const QString& f : {QStringLiteral("runtime.ini"), QStringLiteral("runtime.rcc"), QStringLiteral("runtime.db")}) {
+            QFile a(source + QLatin1Char('/') + f), b(arrived + QLatin1Char('/') + f);
+            QVERIFY2(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly), qPrintable(f));
+            QCOMPARE(b.readAll(), a.readAll());
+        }
+
+        // Off ends the receiver; on again makes a new one on the freed port.
+        QPointer<UdpTransferManager> first = page.receiver();
+        page.receiveRow()->switchButton->click();
+        QVERIFY(!page.receiver());
+        QTRY_VERIFY(!first);
+        page.receiveRow()->switchButton->click();
+        QVERIFY(page.receiver());
+        QCOMPARE(page.receiver()->serverPort(), LanTransfer::ReceiverPort);
+        AddProjectPage::receiveAddress = QHostAddress(QHostAddress::AnyIPv4);
     }
 
     void cancelledChooserDoesNothing()

@@ -14,12 +14,17 @@
 #include "ProjectWriter.h"
 #include "SceneFolder.h"
 #include "SystemMutex.h"
+#include "UdpTransferClientDlg.h"
+#include "UdpTransferManager.h"
+#include "LanPeer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QResource>
+#include <QTableWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -124,6 +129,79 @@ private slots:
     }
 
     // The five kinds of scene: rows, texts, Delete and the menu.
+    // "Send Scene Files" sends the local scene to a LAN receiver from a
+    // modal dialog, and says so when the sending port is taken.
+    void sendSceneFiles()
+    {
+        const QHostAddress sender(QStringLiteral("127.0.0.151"));
+        const QHostAddress receiver(QStringLiteral("127.0.0.152"));
+        const QString folder = SceneFolder::localSceneDir(QStringLiteral("Sender"));
+        QVERIFY(writeScene(folder));
+        quint16 bindPort = 0;
+        ProjectManagementPage::setLanSender([&](const QString& dir, QWidget* parent) {
+            auto* dlg = new UdpTransferClientDlg(dir, parent, sender, receiver, bindPort);
+            QNetworkAddressEntry e;
+            e.setIp(sender);
+            e.setPrefixLength(8);
+            dlg->setLocalAddressEntries({e});
+            dlg->setPacing(0);
+            return dlg;
+        });
+        SceneInfo scene = localScene(QStringLiteral("Sender"));
+        ProjectPage page(tab.get(), &scene);
+        ProjectManagementPage* m = page.managementPage;
+        QVERIFY(m);
+        tab->show();
+        UdpTransferManager manager(nullptr, receiver);
+        QCOMPARE(manager.serverPort(), LanTransfer::ReceiverPort);
+        QSignalSpy finished(&manager, &UdpTransferManager::signal_downloadFinish);
+        bool sent = false;
+        QTimer::singleShot(0, this, [&] {
+            QPointer<UdpTransferClientDlg> dlg = m->lanSendDialog();
+            // A failed step still ends the modal run.
+            struct Closer {
+                QPointer<UdpTransferClientDlg>& d;
+                ~Closer() { if (d) d->reject(); }
+            } closer{dlg};
+            QVERIFY(dlg && dlg->isModal() && dlg->isVisible());
+            QCOMPARE(dlg->parent(), m);
+            dlg->searchButton()->click();
+            QTRY_COMPARE_WITH_TIMEOUT(dlg->deviceTable()->rowCount(), 1, 10000);
+            dlg->deviceTable()->selectRow(0);
+            QSignalSpy idle(dlg.data(), &UdpTransferClientDlg::transferIdle);
+            dlg->sendButton()->click();
+            QTRY_COMPARE_WITH_TIMEOUT(idle.count(), 1, 20000);
+            sent = true;
+        });
+        m->on_contexMenu_clicked(ProjectManagementPage::MenuSendFiles);
+        QVERIFY(sent);
+        QVERIFY(!m->lanSendDialog());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        const QString arrived = SceneFolder::localSceneDir(QStringLiteral("Sender(1)"));
+        for (const QString& f : {QStringLiteral("runtime.ini"), QStringLiteral("runtime.rcc"), QStringLiteral("runtime.db")}) {
+            QFile a(folder + QLatin1Char('/') + f), b(arrived + QLatin1Char('/') + f);
+            QVERIFY2(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly), qPrintable(f));
+            QCOMPARE(b.readAll(), a.readAll());
+        }
+
+        // The sending port taken: the message, and the dialog waits for
+        // the next use.
+        LanPeer holder(sender, 0);
+        QVERIFY(holder.bound);
+        bindPort = holder.socket.localPort();
+        {
+            PanelAnswerer answer;
+            m->on_btnTransferScene_clicked();
+            QTRY_COMPARE(answer.texts,
+                         QStringList{"The port is in use. Please do not start multiple local transfer at the same time."});
+        }
+        QPointer<UdpTransferClientDlg> kept = m->lanSendDialog();
+        QVERIFY(kept && !kept->isVisible());
+        m->on_btnTransferScene_clicked();
+        QVERIFY(!kept);
+        ProjectManagementPage::resetLanSender();
+    }
+
     void managementPageKinds_data()
     {
         QTest::addColumn<quint8>("kind");

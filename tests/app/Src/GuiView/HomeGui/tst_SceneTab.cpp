@@ -18,13 +18,17 @@
 #include "SceneDistinction.h"
 #include <QTextEdit>
 #include "SceneFolder.h"
+#include "SceneProcessor.h"
 #include "SearchBar.h"
+#include "TagApi.h"
+#include "UdpTransferClientDlg.h"
 #include "UserLoginProcessor.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
@@ -105,6 +109,12 @@ private slots:
         writer.withProjectIndex = true;
         writer.releaseVersion = 402;
         writer.screenResolution = QSize(800, 480);
+        ProjectWriter::Tag text;
+        text.id = 24;
+        text.name = QStringLiteral("addresses");
+        text.dataType = 43;
+        text.length = 20;
+        writer.tags << text;
         QString error;
         QVERIFY2(writer.write(fixture.path(), &error), qPrintable(error));
         QFile::remove(fixture.path() + QStringLiteral("/version.ini"));
@@ -273,6 +283,72 @@ private slots:
         QVERIFY(QFile::exists(page->sceneFolder() + QStringLiteral("/stale")));
     }
 
+    // The running scene's upload and download functions ask the service and
+    // hand its addresses to a tag; unanswered requests leave the tag alone.
+    void runtimeUploadAndDownload()
+    {
+        ProjectPage* page = HomePage::runningPage();
+        QVERIFY(page && page->managementPage);
+        page->managementPage->runButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page->runtimeWindow(), 30000);
+        MainWin* w = page->runtimeWindow();
+        QVERIFY(w->cloudScene);
+        QCOMPARE(w->sceneId, lineId);
+        auto got = [this](const char* cmd) { return ok(QStringLiteral("scenegot ") + QLatin1String(cmd)).split(QLatin1Char(' ')); };
+
+        const QStringList files = QDir(page->sceneFolder()).entryList(QDir::Files);
+        QVERIFY(!files.isEmpty());
+        QStringList urls;
+        for (int i = 0; i < files.size(); ++i)
+            urls << QStringLiteral("http://127.0.0.1/up/%1?t=a=b").arg(i);
+        QVERIFY(standin.commandOk(QStringLiteral("upload-urls 9100 ") + urls.join(QLatin1Char(' '))));
+        w->UploadUrl(QStringLiteral("24"));
+        QStringList asked = got("1c10");
+        QCOMPARE(asked.takeFirst(), QString::number(lineId));
+        QCOMPARE(QUrl::fromPercentEncoding(asked.takeFirst().toLatin1()), w->sceneLabel);
+        QStringList expected, sent;
+        for (int i = 0; i < asked.size(); ++i) {
+            const QString name = QUrl::fromPercentEncoding(asked.at(i).section(QLatin1Char(':'), 0, 0).toLatin1());
+            QCOMPARE(asked.at(i).section(QLatin1Char(':'), 1).toLongLong(),
+                     QFileInfo(page->sceneFolder() + QLatin1Char('/') + name).size());
+            sent << name;
+            expected << urls.at(i) + QLatin1Char('=') + name;
+        }
+        QStringList sorted = sent;
+        sorted.sort();
+        QCOMPARE(sorted, files);
+        QCOMPARE(::getTagValue(24).toStringList(), expected);
+        w->UploadEnd(QStringLiteral("3"));
+        QCOMPARE(got("1c19"), (QStringList{"9100", "1", "22"}));
+
+        QVERIFY(standin.commandOk(QStringLiteral("download-urls %1 http://127.0.0.1/d?x=1=runtime.rcc http://127.0.0.1/e=b.db")
+                                      .arg(lineId)));
+        w->GetDownloadUrl(QStringLiteral("24"));
+        QCOMPARE(got("1c11"), QStringList{QString::number(lineId)});
+        QCOMPARE(::getTagValue(24).toStringList(),
+                 (QStringList{"http://127.0.0.1/d?x=1=runtime.rcc", "http://127.0.0.1/e=b.db"}));
+        QVERIFY(standin.commandOk(QStringLiteral("download-urls %1 -").arg(lineId)));
+
+        // Unanswered: the service takes the request and stays silent.
+        QVERIFY(setTagValue(24, QStringLiteral("kept")));
+        SceneProcessor::replySteps = 300;
+        QVERIFY(standin.commandOk(QStringLiteral("silent 1c10 on")));
+        QVERIFY(standin.commandOk(QStringLiteral("upload-urls 9200 http://127.0.0.1/other")));
+        w->UploadUrl(QStringLiteral("24"));
+        QVERIFY(standin.commandOk(QStringLiteral("silent 1c10 off")));
+        QCOMPARE(::getTagValue(24).toString(), QStringLiteral("kept"));
+        w->UploadEnd(QStringLiteral("0"));
+        QCOMPARE(got("1c19"), (QStringList{"9100", "1", "1"}));
+        QVERIFY(standin.commandOk(QStringLiteral("silent 1c11 on")));
+        w->GetDownloadUrl(QStringLiteral("24"));
+        QVERIFY(standin.commandOk(QStringLiteral("silent 1c11 off")));
+        SceneProcessor::replySteps = 4800;
+        QCOMPARE(::getTagValue(24).toString(), QStringLiteral("kept"));
+
+        page->on_slotManagePage();
+        QTRY_VERIFY(!page->runtimeWindow());
+    }
+
     // Deleting a cloud copy without the cloud option removes the whole id
     // folder and keeps the scene listed; a push that deletes the open scene
     // closes its page and removes it and its copy.
@@ -329,6 +405,61 @@ private slots:
     }
 
     // No way of opening replaces a page that runs or downloads.
+    // Leaving the scene ends whatever the management page waits for, and
+    // the page goes although its wait is still on the stack.
+    void leavingEndsThePageWaits_data()
+    {
+        QTest::addColumn<int>("wait");
+        QTest::newRow("remark editor") << 0;
+        QTest::newRow("description editor") << 1;
+        QTest::newRow("auto run question") << 2;
+        QTest::newRow("LAN send dialog") << 3;
+    }
+
+    void leavingEndsThePageWaits()
+    {
+        QFETCH(int, wait);
+        ProjectManagementPage::setLanSender([](const QString& folder, QWidget* parent) {
+            return new UdpTransferClientDlg(folder, parent, QHostAddress(QStringLiteral("127.0.0.155")),
+                                            QHostAddress(QStringLiteral("127.0.0.156")), 0);
+        });
+        QVERIFY(tab->openScene(QStringLiteral("local_Zeta")));
+        QPointer<ProjectPage> page = HomePage::runningPage();
+        QVERIFY(page && page->managementPage);
+        QPointer<ProjectManagementPage> m = page->managementPage;
+        QPointer<QWidget> waitedOn;
+        bool waiting = false;
+        bool left = false;
+        QTimer::singleShot(0, this, [&] {
+            if (wait == 3)
+                waitedOn = m->lanSendDialog();
+            else if (wait == 2)
+                waitedOn = m->hintPanel();
+            else
+                waitedOn = m->detailsPage();
+            waiting = waitedOn != nullptr;
+            tab->on_exitPage();
+            left = true;
+        });
+        switch (wait) {
+        case 0: m->on_btnProjectRemarks_clicked(); break;
+        case 1: m->on_btnProjectDescribe_clicked(); break;
+        case 2: m->on_setAutoRun(); break;
+        default: m->on_btnTransferScene_clicked(); break;
+        }
+        ProjectManagementPage::resetLanSender();
+        QVERIFY(left);
+        QVERIFY(waiting);
+        QCOMPARE(HomePage::runningPage(), nullptr);
+        QTRY_VERIFY(!page);
+        if (wait != 2)
+            QTRY_VERIFY(!waitedOn);
+        else
+            QVERIFY(!waitedOn || !waitedOn->isVisible());
+        QCOMPARE(QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).value(QStringLiteral("start up project local")).toString(),
+                 QString());
+    }
+
     void openingRefusedWhileBusy()
     {
         QVERIFY(tab->openScene(QStringLiteral("local_Zeta")));

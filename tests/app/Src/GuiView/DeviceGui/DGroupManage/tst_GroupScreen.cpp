@@ -5,10 +5,19 @@
 #include "DGroupAudioSettingsPage.h"
 #include "DGroupDevInfo.h"
 #include "DGroupDevInfoList.h"
+#include "DGroupAuthDevInfoList.h"
+#include "DGroupAuthUserInfoList.h"
+#include "DGroupDeleteVerifyPage.h"
+#include "DGroupDeviceAuthUserListWidget.h"
 #include "DGroupDeviceDetailPage.h"
+#include "DGroupDeviceUnAuthUserListWidget.h"
+#include "DGroupTransferDeviceListWidget.h"
+#include "DGroupUserAuthDeviceListWidget.h"
+#include "DGroupUserUnAuthDeviceListWidget.h"
 #include "DGroupDeviceListWidget.h"
 #include "DGroupInfo.h"
 #include "DGroupMemberListPage.h"
+#include "DGroupProcessor.h"
 #include "DGroupUserInfo.h"
 #include "DGroupUserListWidget.h"
 #include "DevicePage.h"
@@ -33,6 +42,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -144,7 +154,7 @@ private slots:
     {
         QVERIFY(fx.standin.commandOk(QStringLiteral("groupreset")));
         QVERIFY(fx.standin.commandOk(QStringLiteral("reset")));
-        for (const char* cmd : {"1a06", "1a12", "1a38"}) {
+        for (const char* cmd : {"1a06", "1a12", "1a14", "1a16", "1a38"}) {
             QVERIFY(fx.standin.commandOk(QStringLiteral("answer %1 off").arg(cmd)));
             QVERIFY(fx.standin.commandOk(QStringLiteral("delay %1 0").arg(cmd)));
         }
@@ -244,27 +254,45 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("cancel sends nothing") << false << -1 << false;
-        QTest::newRow("quit") << true << -1 << true;
-        QTest::newRow("refused") << true << 24 << false;
+        QTest::addColumn<int>("role");
+        QTest::addColumn<int>("authorised"); // devices of the group alice may use
+        QTest::newRow("cancel sends nothing") << false << -1 << false << 3 << 0;
+        QTest::newRow("quit") << true << -1 << true << 3 << 0;
+        QTest::newRow("refused") << true << 24 << false << 3 << 0;
+        QTest::newRow("quit with authorised devices") << true << -1 << true << 2 << 2;
     }
     void quitGroup()
     {
         QFETCH(bool, ok);
         QFETCH(int, answer);
         QFETCH(bool, closes);
-        const quint64 gid = groupWithAlice(QStringLiteral("quitter"), 3);
+        QFETCH(int, role);
+        QFETCH(int, authorised);
+        const quint64 gid = groupWithAlice(QStringLiteral("quitter"), role);
         QVERIFY(gid);
+        // Three devices in the group; a manager authorises herself on some.
+        QList<quint64> devices;
+        for (int i = 0; i < 3; ++i) {
+            devices << addDevice(gid, QStringLiteral("unit-%1").arg(i), 1);
+            QVERIFY(devices.last());
+        }
+        const QList<quint64> expectedIds = devices.mid(1, authorised);
+        if (authorised > 0)
+            QCOMPARE(authorizeDevice(0x1A33, gid, currentUserId(), expectedIds, QList<quint8>()), quint8(1));
         if (answer >= 0)
             QVERIFY(fx.standin.commandOk(QStringLiteral("answer 1a06 %1").arg(answer)));
         const int asked = fx.count("1a06");
         QWidget host;
         host.resize(400, 640);
         host.show();
-        QPointer<DGroupMemberListPage> page = new DGroupMemberListPage(&host, gid, 3);
+        QPointer<DGroupMemberListPage> page = new DGroupMemberListPage(&host, gid, role);
         page->show();
         QStringList order;
-        connect(page.data(), &DGroupMemberListPage::stopAlarmWithNoDev, this, [&order] { order << "stop"; });
+        QList<quint64> stoppedIds;
+        connect(page.data(), &DGroupMemberListPage::stopAlarmWithNoDev, this, [&order, &stoppedIds](QList<quint64> ids) {
+            order << "stop";
+            stoppedIds = ids;
+        });
         connect(page.data(), &DGroupMemberListPage::groupDeleted, this, [&order, gid](quint64 id) {
             order << (id == gid ? "deleted" : "other");
         });
@@ -279,6 +307,7 @@ private slots:
         QCOMPARE(fx.count("1a06"), asked + 1);
         if (closes) {
             QCOMPARE(order, (QStringList{"stop", "deleted"}));
+            QCOMPARE(stoppedIds, expectedIds);
             QTRY_VERIFY(!page);
             QVERIFY(!fx.members(gid).contains(currentUserId()));
         } else {
@@ -524,6 +553,132 @@ private slots:
         QVERIFY(!held);
         // Lists parked by earlier cases may have gone with the same sweep.
         QVERIFY(RetiredListRegistry::parkedCount() <= parkedBefore);
+    }
+
+    // The authorisation and transfer lists park their list object the same
+    // way when they close while its fetch waits.
+    void closedDuringFetchParksTheOtherLists_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("users of a device") << 0 << "1a14";
+        QTest::newRow("members to authorise for a device") << 1 << "1a14";
+        QTest::newRow("devices of a member") << 2 << "1a16";
+        QTest::newRow("devices to authorise for a member") << 3 << "1a16";
+        QTest::newRow("devices to transfer") << 4 << "1a12";
+    }
+    void closedDuringFetchParksTheOtherLists()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, command);
+        const quint64 gid = groupWithAlice(QStringLiteral("parked%1").arg(kind), 1);
+        const quint64 device = addDevice(gid, QStringLiteral("slow"), 1);
+        QVERIFY(gid && device);
+        const quint64 me = currentUserId();
+        QVERIFY(fx.standin.commandOk(QStringLiteral("delay %1 1500").arg(command)));
+        const int parkedBefore = RetiredListRegistry::parkedCount();
+        const int asked = fx.count(command);
+        QWidget host;
+        QPointer<QWidget> list;
+        QPointer<QObject> held;
+        std::function<bool()> idle;
+        switch (kind) {
+        case 0: {
+            auto* w = new DGroupDeviceAuthUserListWidget(&host, gid, device);
+            held = w->listObject();
+            idle = [w = QPointer<DGroupAuthUserInfoList>(w->listObject())] { return w && w->isIdle(); };
+            list = w;
+            break;
+        }
+        case 1: {
+            auto* w = new DGroupDeviceUnAuthUserListWidget(&host, gid, device);
+            held = w->listObject();
+            idle = [w = QPointer<DGroupAuthUserInfoList>(w->listObject())] { return w && w->isIdle(); };
+            list = w;
+            break;
+        }
+        case 2: {
+            auto* w = new DGroupUserAuthDeviceListWidget(&host, gid, me);
+            held = w->listObject();
+            idle = [w = QPointer<DGroupAuthDevInfoList>(w->listObject())] { return w && w->isIdle(); };
+            list = w;
+            break;
+        }
+        case 3: {
+            auto* w = new DGroupUserUnAuthDeviceListWidget(&host, gid, me);
+            held = w->listObject();
+            idle = [w = QPointer<DGroupAuthDevInfoList>(w->listObject())] { return w && w->isIdle(); };
+            list = w;
+            break;
+        }
+        default: {
+            auto* w = new DGroupTransferDeviceListWidget(&host, gid, 0);
+            held = w->deviceList();
+            idle = [w = QPointer<DGroupDevInfoList>(w->deviceList())] { return w && w->isIdle(); };
+            list = w;
+            QTimer::singleShot(0, w, [w] { w->fetchDevices(); });
+            break;
+        }
+        }
+        QVERIFY(held);
+        bool waitedWhenClosed = false;
+        int parkedWhenClosed = -1;
+        bool keptBySweep = false;
+        auto closeWhenAsked = std::make_shared<QTimer>();
+        closeWhenAsked->setInterval(20);
+        QObject::connect(closeWhenAsked.get(), &QTimer::timeout, &host, [&, closeWhenAsked] {
+            if (!list || fx.count(command) <= asked)
+                return;
+            closeWhenAsked->stop();
+            waitedWhenClosed = !idle();
+            delete list.data();
+            parkedWhenClosed = RetiredListRegistry::parkedCount();
+            RetiredListRegistry::sweep();
+            keptBySweep = !held.isNull();
+        });
+        closeWhenAsked->start();
+        QTRY_VERIFY_WITH_TIMEOUT(parkedWhenClosed >= 0, 10000);
+        QVERIFY(waitedWhenClosed);
+        QVERIFY(keptBySweep);
+        QCOMPARE(parkedWhenClosed, parkedBefore + 1);
+        QVERIFY(QTest::qWaitFor([&] { return held && idle(); }, 10000));
+        RetiredListRegistry::sweep();
+        QVERIFY(!held);
+        QVERIFY(RetiredListRegistry::parkedCount() <= parkedBefore);
+        QVERIFY(fx.standin.commandOk(QStringLiteral("delay %1 0").arg(command)));
+    }
+
+    // Dissolving an empty group goes through the verification page; the
+    // screen stays busy meanwhile and closes when the page reports.
+    void dissolveThroughTheVerificationPage()
+    {
+        const quint64 gid = groupWithAlice(QStringLiteral("dissolved"), 1);
+        QVERIFY(gid);
+        QWidget host;
+        host.resize(400, 640);
+        host.show();
+        QPointer<DGroupMemberListPage> page = new DGroupMemberListPage(&host, gid, 1);
+        page->show();
+        QSignalSpy deleted(page.data(), &DGroupMemberListPage::groupDeleted);
+        page->on_contexMenu_clicked(DGroupMemberListPage::DissolveGroup);
+        QPointer<DGroupDeleteVerifyPage> verify = page->dissolvePage();
+        QVERIFY(verify);
+        QVERIFY(page->isBusy());
+        // Quitting meanwhile asks but sends nothing.
+        const int quits = fx.count("1a06");
+        answerSoon(&host, true);
+        page->on_contexMenu_clicked(DGroupMemberListPage::QuitGroup);
+        QCOMPARE(fx.count("1a06"), quits);
+        QVERIFY(page);
+        verify->codeEdit()->setText(verify->verifyCode());
+        verify->on_btnSubmit_clicked();
+        QCOMPARE(verify->hintPage()->messageLabel()->text(), QStringLiteral("Delete the group successfully."));
+        verify->hintPage()->okButton()->click();
+        QTRY_COMPARE(deleted.count(), 1);
+        QCOMPARE(deleted.first().first().toULongLong(), gid);
+        QTRY_VERIFY(!page);
+        QString rest;
+        QVERIFY(!fx.standin.commandOk(QStringLiteral("groupof alice dissolved"), &rest));
     }
 
     // --- the offline sound ---------------------------------------------------
