@@ -37,6 +37,7 @@
 #include "RecipeView.h"
 #include "RecipeViewer.h"
 #include "UserView.h"
+#include "KnittingMachine.h"
 
 #include <QObject>
 
@@ -114,4 +115,6 @@ void ItemFactory::addBasicItems()
     add<RecipeView>(QStringLiteral("RecipeView"));
     add<RecipeViewer>(QStringLiteral("RecipeViewer"));
     add<UserView>(QStringLiteral("UserView"));
+    // The knitting machine's file widgets.
+    add<KnittingMachine>(QStringLiteral("KnittingMachine"));
 }
