@@ -38,6 +38,7 @@
 #include "RecipeViewer.h"
 #include "UserView.h"
 #include "KnittingMachine.h"
+#include "KMForm.h"
 
 #include <QObject>
 
@@ -117,4 +118,5 @@ void ItemFactory::addBasicItems()
     add<UserView>(QStringLiteral("UserView"));
     // The knitting machine's file widgets.
     add<KnittingMachine>(QStringLiteral("KnittingMachine"));
+    add<KMForm>(QStringLiteral("KMForm"), QStringLiteral("KMForm"));
 }

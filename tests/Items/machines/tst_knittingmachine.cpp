@@ -1,5 +1,6 @@
 #include "FileTableWidget.h"
 #include "ItemFactory.h"
+#include "KMForm.h"
 #include "KmFiles.h"
 #include "KmLines.h"
 #include "KnittingMachine.h"
@@ -89,6 +90,7 @@ private slots:
     void fileFunctions_data();
     void fileFunctions();
     void parameterFunctions();
+    void patternGridInScripts();
 
 private:
     bool open();
@@ -137,6 +139,11 @@ void KnittingMachineTest::init()
                                              {{QStringLiteral("KMWidgetSelection"), 1},
                                               {QStringLiteral("tagId"), 0},
                                               {QStringLiteral("fileNameTagId"), 7}}};
+    s.objects << ProjectWriter::ScreenObject{QStringLiteral("KMForm"),
+                                             {{QStringLiteral("id"), 8},
+                                              {QStringLiteral("geometry"), QRectF(0, 0, 160, 40)},
+                                              {QStringLiteral("cellSize"), QSize(20, 20)},
+                                              {QStringLiteral("nameAtScript"), QStringLiteral("pattern")}}};
     writer.screens << s;
     writer.tags << internalTag(1, 5, 4) << internalTag(2, 5, 4) << internalTag(3, 5, 4) << internalTag(7, 10, 40);
     writeCurWorkFlower(QStringLiteral("ROSE"));
@@ -501,6 +508,20 @@ void KnittingMachineTest::parameterFunctions()
     QCOMPARE(run(QStringLiteral("KnittingMachineCopyFileName(60, 7)")).toString(), QString());
     QCOMPARE(run(QStringLiteral("KnittingMachineSelectedFile(6, 1)")).toString(), QString());
     run(QStringLiteral("KnittingMachineOpenFile(6, 4)"));
+}
+
+void KnittingMachineTest::patternGridInScripts()
+{
+    writeFile(kmRootPath() + QStringLiteral("ROSE.pat"), QByteArray::fromHex("0800020012345678abcdef01"));
+    QVERIFY(open());
+    QScriptEngine *engine = window->engine();
+    QCOMPARE(engine->evaluate(QStringLiteral("pattern.openPat('%1')").arg(kmRootPath() + "ROSE.pat")).toInt32(), 0);
+    QCOMPARE(engine->evaluate(QStringLiteral("pattern.rowCount() * 100 + pattern.colCount()")).toInt32(), 208);
+    QCOMPARE(engine->evaluate(QStringLiteral("pattern.openPat('/etc/passwd')")).toInt32(), -1);
+    auto *form = dynamic_cast<KMForm *>(window->item(8));
+    QVERIFY(form);
+    QCOMPARE(form->objectName(), QStringLiteral("KMForm"));
+    QCOMPARE(form->nameAtScript(), QStringLiteral("pattern"));
 }
 
 QTEST_MAIN(KnittingMachineTest)
