@@ -1,6 +1,7 @@
 #include "KnittingMachine.h"
 
 #include "B_KMWidget.h"
+#include "FlowerFileWidget.h"
 #include "KmFiles.h"
 #include "WorkFileSelectWdgt.h"
 
@@ -38,6 +39,11 @@ void KnittingMachine::buildChild()
     }
     case 1:
         made = new WorkFileSelectWdgt(this);
+        break;
+    case 2:
+    case 3:
+    case 4:
+        made = new FlowerFileWidget(selection - 2, this);
         break;
     default:
         break;
