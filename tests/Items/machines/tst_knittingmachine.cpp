@@ -329,6 +329,15 @@ void KnittingMachineTest::selectionRebuildsChild()
     QWidget *child = item.fileWidget();
     item.setWidgetSelection(1);
     QCOMPARE(item.fileWidget(), child);
+    // The pattern file manager and its blob give way to the selection.
+    item.setWidgetSelection(3);
+    QPointer<QWidget> manager = item.fileWidget();
+    QVERIFY(manager && manager->inherits("FlowerFileWidget"));
+    QVERIFY(!item.widgetData().isEmpty());
+    item.setWidgetSelection(1);
+    QVERIFY(manager.isNull());
+    QVERIFY(qobject_cast<WorkFileSelectWdgt *>(item.fileWidget()));
+    QCOMPARE(item.widgetData(), QByteArray());
     item.setWidgetSelection(7);
     QVERIFY(!item.fileWidget());
     QVERIFY(item.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
