@@ -8,6 +8,7 @@
 #include "ProjectWriter.h"
 #include "RunningScene.h"
 #include "TagApi.h"
+#include "TagObj.h"
 #include "TestScene.h"
 #include "WorkFileSelectWdgt.h"
 
@@ -229,8 +230,16 @@ void KnittingMachineTest::statusProtocol()
     QFETCH(int, status);
     QVERIFY(open());
     QVERIFY(MainWin::isSystemFunction(script.left(script.indexOf(QLatin1Char('(')))));
+    QVERIFY(window->tagObject(statusTag));
+    QSignalSpy updates(window->tagObject(statusTag), SIGNAL(update(QVariant, int)));
     run(script);
     QCOMPARE(getTagValue(statusTag).toInt(), status);
+    // The start is announced before the end.
+    if (status != -9) {
+        // (The preset may still be announced first.)
+        QTRY_VERIFY(updates.size() >= 2 && updates.last().at(0).toInt() == status);
+        QCOMPARE(updates.at(updates.size() - 2).at(0).toInt(), 2);
+    }
     for (int other : {1, 2, 3}) {
         if (other != statusTag)
             QCOMPARE(getTagValue(other).toInt(), -9);
