@@ -1,4 +1,5 @@
 #include "FMCProgressDlg.h"
+#include "FileRWThread.h"
 #include "FileTableWidget.h"
 #include "FlowerFileWidget.h"
 #include "KmFileCopier.h"
@@ -210,16 +211,22 @@ void FlowerFileTest::cancelBetweenFiles()
     QVERIFY(selectRow(w->fileTable(), "ROSE"));
     QVERIFY(w->doubleClick());
     w->setStatusTagId(2);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(card("ROSE.cnt")), 20000);
+    auto *thread = w->findChild<FileRWThread *>();
+    QVERIFY(thread);
+    // The first file done; its report starts the pause before the next.
+    QVERIFY(thread->wait(20000));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(w->isCopying());
+    QCOMPARE(readFile(card("ROSE.cnt")).size(), 4096 * 4);
     auto *cancel = w->progressWindow()->findChild<QToolButton *>();
     QVERIFY(cancel);
     cancel->click();
     QVERIFY(!w->isCopying());
     QCOMPARE(getTagValue(2).toInt(), 12);
+    QVERIFY(!w->progressWindow()->isVisible());
     // The next file's call after the pause finds the copy ended.
-    QTest::qWait(0);
-    QTRY_VERIFY(!w->isCopying());
-    QCOMPARE(readFile(card("ROSE.cnt")).size(), 4096 * 4);
+    w->p_copyNextFile();
+    QVERIFY(!thread->isRunning());
     QVERIFY(!QFile::exists(card("ROSE.pat")));
     // A stop while nothing runs still reports the failure.
     setTagValue(2, 0);
