@@ -116,7 +116,7 @@ void ItemFactory::addBasicItems()
     add<RecipeView>(QStringLiteral("RecipeView"));
     add<RecipeViewer>(QStringLiteral("RecipeViewer"));
     add<UserView>(QStringLiteral("UserView"));
-    // The knitting machine's file widgets.
+    // The knitting tools: the file widgets' host item and the pattern grid.
     add<KnittingMachine>(QStringLiteral("KnittingMachine"));
     add<KMForm>(QStringLiteral("KMForm"), QStringLiteral("KMForm"));
 }
