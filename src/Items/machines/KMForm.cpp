@@ -346,8 +346,8 @@ int KMForm::openPat(const QString &fileName)
         readerThread = new KMReadFileThread(this);
     const QRectF g = geometry();
     pixelSize = QSize(qRound(g.x() + g.width()) - qRound(g.x()), qRound(g.y() + g.height()) - qRound(g.y()));
-    patFile = QFileInfo(fileName).canonicalFilePath();
-    readerThread->startReading(patFile, pageRows);
+    patFile = fileName;
+    readerThread->startReading(QFileInfo(fileName).canonicalFilePath(), pageRows);
     calcStartViewIdx(EFIndex{0, 0});
     viewStart = EFIndex{0, 0};
     placeCursor(0, 0, true);
@@ -357,11 +357,14 @@ int KMForm::openPat(const QString &fileName)
 
 int KMForm::writePat(const EFIndex &idx, const QString &txt)
 {
-    if (!kmIsKnittingPath(patFile) || !valid(idx.row, idx.column))
+    if (!kmIsKnittingPath(patFile))
         return -1;
     QFile file(patFile);
     if (!file.open(QIODevice::ReadWrite))
         return -1;
+    // A cell outside the pattern would land in another row or the header.
+    if (!valid(idx.row, idx.column))
+        return -2;
     const qint64 position = qint64(idx.row + 1) * bytesPerRow + idx.column / 2;
     char byte = 0;
     if (!file.seek(position) || !file.getChar(&byte))

@@ -260,7 +260,10 @@ void KMFormTest::writePat()
     QCOMPARE(readFile(patPath()), file);
     // A name outside the folders is refused and the open file kept.
     QCOMPARE(form->setFileName(home->filePath(QStringLiteral("x.pat"))), -1);
-    QCOMPARE(form->getFileName(), QFileInfo(patPath()).canonicalFilePath());
+    QCOMPARE(form->getFileName(), patPath());
+    QCOMPARE(form->writePat(EFIndex{2, 0}, QStringLiteral("1")), -2);
+    QCOMPARE(form->writePat(EFIndex{0, 8}, QStringLiteral("1")), -2);
+    QCOMPARE(readFile(patPath()), file);
     // A file gone since it was opened cannot be written.
     QVERIFY(QFile::remove(patPath()));
     QCOMPARE(form->writePat(EFIndex{row, column}, text), -1);
