@@ -46,6 +46,8 @@ qint64 FileRWThread::copiedBytes() const
 
 void FileRWThread::reset()
 {
+    // A stopped copy ends after its chunk; its paths are in use until then.
+    wait();
     pending = false;
     srcPath.clear();
     dstPath.clear();
