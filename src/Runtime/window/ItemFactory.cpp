@@ -39,6 +39,8 @@
 #include "UserView.h"
 #include "SpringMachine226.h"
 #include "WireBend.h"
+#include "KnittingMachine.h"
+#include "KMForm.h"
 
 #include <QObject>
 
@@ -119,4 +121,7 @@ void ItemFactory::addBasicItems()
     // The wire-bending and spring-machine items.
     add<WireBend>(QStringLiteral("WireBend"));
     add(QStringLiteral("SpringMachine226"), [] { return static_cast<QObject *>(new SpringMachine226(nullptr, true)); });
+    // The knitting tools: the file widgets' host item and the pattern grid.
+    add<KnittingMachine>(QStringLiteral("KnittingMachine"));
+    add<KMForm>(QStringLiteral("KMForm"), QStringLiteral("KMForm"));
 }

@@ -350,6 +350,19 @@ bool MainWin::isSystemFunction(const QString &name)
         QStringLiteral("UploadEnd"), QStringLiteral("GetDownloadUrl"), QStringLiteral("UpdateComplexeTableData"),
         QStringLiteral("CopyComplexeTableRow"), QStringLiteral("ChangeComplexeTableID"),
         QStringLiteral("PrintScreen"),
+        QStringLiteral("KMToConfigTag"), QStringLiteral("KMFinishConfig"), QStringLiteral("KMFileLineCount"),
+        QStringLiteral("KMReadFile"), QStringLiteral("KMWriteLine"), QStringLiteral("KMSaveFile"),
+        QStringLiteral("KMCancelModifyFile"), QStringLiteral("KMSpitCount"), QStringLiteral("KMReplaceSpit"),
+        QStringLiteral("KMCheckCurrentWorkFile"), QStringLiteral("KMCurrentWorkFile"),
+        QStringLiteral("KMSendCurrentWorkFile"), QStringLiteral("KnittingMachineDoubleClick"),
+        QStringLiteral("KnittingMachineRefresh"), QStringLiteral("KnittingMachineDeleteFile"),
+        QStringLiteral("KnittingMachineEmptyFile"), QStringLiteral("KnittingMachineCopyFile"),
+        QStringLiteral("KnittingMachineCopyFileName"), QStringLiteral("KnittingMachinePasteFile"),
+        QStringLiteral("KnittingMachineExportFile"), QStringLiteral("KnittingMachineImportFile"),
+        QStringLiteral("KnittingMachineChangeWorkspace"), QStringLiteral("KnittingMachineSetPrmPara"),
+        QStringLiteral("KnittingMachineSetSystemPara"), QStringLiteral("KnittingMachineSetWorkPara"),
+        QStringLiteral("KnittingMachineSendFile"), QStringLiteral("KnittingMachineAddToActFile"),
+        QStringLiteral("KnittingMachineOpenFile"), QStringLiteral("KnittingMachineSelectedFile"),
     };
     return functions.contains(name);
 }

@@ -357,6 +357,41 @@ public slots:
     // A picture of the screen on show.
     void PrintScreen();
 
+    // The knitting tools: file lines and tag maps, spits, the work file and
+    // the knitting machine items.
+    void KMToConfigTag(const QString &key_name, int tag_id, const QString &args = QString());
+    void KMFinishConfig(const QString &key_name, const QString &args = QString());
+    int KMFileLineCount(const QString &key_name, uchar line_bytes);
+    int KMReadFile(const QString &key_name, ushort line = 0, uchar read_bytes = 0);
+    int KMWriteLine(const QString &key_name, ushort line);
+    int KMSaveFile(const QString &key_name);
+    int KMCancelModifyFile(const QString &key_name);
+    int KMSpitCount();
+    int KMReplaceSpit(uint beforeBit, uint afterBit);
+    int KMCheckCurrentWorkFile(const QString &name, int value);
+    QString KMCurrentWorkFile();
+    int KMSendCurrentWorkFile(int objId);
+    int KMSendCurrentWorkFile(const QString &args);
+    void KnittingMachineDoubleClick(int objId, int tagId = -1);
+    void KnittingMachineDoubleClick(const QString &args);
+    void KnittingMachineRefresh(int objId);
+    void KnittingMachineRefresh(const QString &args);
+    void KnittingMachineDeleteFile(int objId, int tagId = -1);
+    void KnittingMachineEmptyFile(int objId, int tagId = -1);
+    void KnittingMachineCopyFile(int objId, int tagId = -1);
+    QString KnittingMachineCopyFileName(int objId, int tagId = -1);
+    void KnittingMachinePasteFile(int objId, int tagId = -1);
+    void KnittingMachineExportFile(int objId, int tagId = -1);
+    void KnittingMachineImportFile(int objId, int tagId = -1);
+    void KnittingMachineChangeWorkspace(int objId, int workspace, int tagId = -1);
+    void KnittingMachineSetPrmPara(int group, int slot, int tagId);
+    void KnittingMachineSetSystemPara(int tagId);
+    void KnittingMachineSetWorkPara(int tagId);
+    void KnittingMachineSendFile(int objId, int tagId = -1);
+    void KnittingMachineAddToActFile(int objId, int tagId = -1, int rstId = -1);
+    void KnittingMachineOpenFile(int objId, int objId_2, int rstId = -1);
+    QString KnittingMachineSelectedFile(int objId, int mode = 0, int rstId = -1);
+
 signals:
     void ScriptRunEndSignal(QString ScriptName, QScriptValue result);
     void UpdateTableLineSignal(int Id, int Line);

@@ -1,0 +1,148 @@
+// A 4096 x 32768 pattern (64 MiB): time until the grid's reader has the
+// first page and the whole table, beside reading the same bytes in the same
+// blocks and hex-encoding them; and repaints of one page, which reuse the
+// page image.
+#include "KMForm.h"
+#include "KMReadFileThread.h"
+#include "KmFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int patternWidth = 4096;
+constexpr int patternHeight = 32768;
+
+QString &patternPath()
+{
+    static QString path;
+    return path;
+}
+
+void writePattern(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray row(patternWidth / 2, '\0');
+    row[0] = char(patternWidth & 0xff);
+    row[1] = char(patternWidth >> 8);
+    row[2] = char(patternHeight & 0xff);
+    row[3] = char(patternHeight >> 8);
+    f.write(row);
+    for (int r = 0; r < patternHeight; ++r) {
+        for (int i = 0; i < row.size(); ++i)
+            row[i] = char((r + i) * 37);
+        f.write(row);
+    }
+}
+
+std::unique_ptr<KMForm> makeGrid()
+{
+    std::unique_ptr<KMForm> grid(new KMForm);
+    grid->setCellSize(QSize(20, 20));
+    grid->setGeometry(QRectF(0, 0, 800, 400));
+    return grid;
+}
+
+void BM_GridFirstPage(benchmark::State &state)
+{
+    auto grid = makeGrid();
+    // The first open also makes the shared keypad.
+    grid->openPat(patternPath());
+    grid->reader()->stopReading();
+    for (auto _ : state) {
+        grid->openPat(patternPath());
+        while (grid->reader()->block(0).isEmpty())
+            QThread::usleep(20);
+        state.PauseTiming();
+        grid->reader()->stopReading();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GridFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReaderFirstPage(benchmark::State &state)
+{
+    KMReadFileThread reader;
+    for (auto _ : state) {
+        reader.startReading(patternPath(), 20);
+        while (reader.block(0).isEmpty())
+            QThread::usleep(20);
+        state.PauseTiming();
+        reader.stopReading();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReaderFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GridWholeTable(benchmark::State &state)
+{
+    auto grid = makeGrid();
+    for (auto _ : state) {
+        grid->openPat(patternPath());
+        grid->reader()->wait();
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(patternWidth / 2) * patternHeight);
+}
+BENCHMARK(BM_GridWholeTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the same blocks read and hex-encoded in this thread.
+void BM_PlainReadHex(benchmark::State &state)
+{
+    const int pageRows = makeGrid()->pageRowCount();
+    for (auto _ : state) {
+        QFile f(patternPath());
+        f.open(QIODevice::ReadOnly);
+        f.seek(patternWidth / 2);
+        // The blocks are kept, as the grid keeps them.
+        QList<QByteArray> blocks;
+        for (int row = 0; row < patternHeight; row += pageRows)
+            blocks << f.read(qint64(qMin(pageRows, patternHeight - row)) * patternWidth / 2).toHex();
+        benchmark::DoNotOptimize(blocks);
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(patternWidth / 2) * patternHeight);
+}
+BENCHMARK(BM_PlainReadHex)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PageRepaint(benchmark::State &state)
+{
+    auto grid = makeGrid();
+    grid->openPat(patternPath());
+    grid->reader()->wait();
+    QImage target(800, 400, QImage::Format_ARGB32_Premultiplied);
+    QStyleOptionGraphicsItem option;
+    for (auto _ : state) {
+        QPainter p(&target);
+        grid->paint(&p, &option, nullptr);
+    }
+    state.counters["page renders"] = grid->pageRenderCount();
+}
+BENCHMARK(BM_PageRepaint);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    patternPath() = kmRootPath() + QStringLiteral("bench/BIG.pat");
+    writePattern(patternPath());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

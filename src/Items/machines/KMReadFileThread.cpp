@@ -1,0 +1,108 @@
+#include "KMReadFileThread.h"
+
+#include <QFile>
+#include <QMutexLocker>
+
+KMReadFileThread::KMReadFileThread(QObject *parent) : QThread(parent) {}
+
+KMReadFileThread::~KMReadFileThread()
+{
+    stopReading();
+}
+
+void KMReadFileThread::stopReading()
+{
+    running = false;
+    wait();
+}
+
+void KMReadFileThread::startReading(const QString &path, int rows)
+{
+    stopReading();
+    fileName = path;
+    pageRows = qMax(1, rows);
+    clearBlocks();
+    running = true;
+    start(QThread::InheritPriority);
+}
+
+void KMReadFileThread::run()
+{
+    if (!running)
+        return;
+    QFile file(fileName);
+    const auto finish = [this] { running = false; };
+    if (!file.open(QIODevice::ReadOnly))
+        return finish();
+    const QByteArray head = file.read(4);
+    if (head.size() < 4)
+        return finish();
+    const auto *b = reinterpret_cast<const uchar *>(head.constData());
+    const int w = b[0] | b[1] << 8;
+    const int h = b[2] | b[3] << 8;
+    const int perRow = w / 2;
+    if (w <= 0 || w % 2 != 0 || h <= 0 || file.size() < qint64(h + 1) * perRow || !file.seek(perRow))
+        return finish();
+    {
+        QMutexLocker lock(&mutex);
+        blocks.clear();
+        width = w;
+        height = h;
+        bytesPerRow = perRow;
+    }
+    for (int k = 0; running; ++k) {
+        const bool last = qint64(k + 1) * pageRows >= height;
+        const qint64 rows = last ? height - qint64(k) * pageRows : pageRows;
+        const qint64 wanted = rows * bytesPerRow;
+        const QByteArray bytes = file.read(wanted);
+        {
+            QMutexLocker lock(&mutex);
+            blocks.insert(k, bytes.toHex());
+        }
+        if (last || bytes.size() != wanted)
+            break;
+    }
+    finish();
+}
+
+QByteArray KMReadFileThread::block(int row) const
+{
+    if (row < 0)
+        return QByteArray();
+    QMutexLocker lock(&mutex);
+    return blocks.value(row / pageRows);
+}
+
+QString KMReadFileThread::cellText(int row, int column) const
+{
+    if (row < 0 || column < 0)
+        return QString();
+    QMutexLocker lock(&mutex);
+    const auto it = blocks.constFind(row / pageRows);
+    if (it == blocks.constEnd())
+        return QString();
+    const qint64 index = qint64(row % pageRows) * width + column;
+    if (column >= width || index >= it->size())
+        return QString();
+    return QString(QLatin1Char(it->at(int(index))));
+}
+
+void KMReadFileThread::setCell(int row, int column, const QString &text)
+{
+    if (row < 0 || column < 0 || text.isEmpty())
+        return;
+    QMutexLocker lock(&mutex);
+    auto it = blocks.find(row / pageRows);
+    if (it == blocks.end())
+        return;
+    const qint64 index = qint64(row % pageRows) * width + column;
+    if (column >= width || index >= it->size())
+        return;
+    (*it)[int(index)] = text.toLatin1().at(0);
+}
+
+void KMReadFileThread::clearBlocks()
+{
+    QMutexLocker lock(&mutex);
+    blocks.clear();
+}
