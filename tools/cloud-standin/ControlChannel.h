@@ -39,7 +39,8 @@ class QSocketNotifier;
 //   pagefault <cmd> none|repeat|short|lose <start>, groupreset
 // Cloud scenes and their HTTP file server (SceneCommands::controlSummary):
 //   addscene, share, scenefiles, sceneurls, downloadpairs, scenemonitor,
-//   scenespace, http-fault, http-log, httpport, scenerequest, scenereply
+//   scenespace, http-fault, http-log, httpport, scenerequest, scenereply,
+//   scene, monitor, monitor-result, monitor-alarm (alarm monitoring jobs)
 // Device channels and their relay (ChannelRelay::controlSummary):
 //   relaylog, relaysend, refusekey, relayecho, relayport, relaykey
 // End of stdin stops the server.
