@@ -334,13 +334,13 @@ void CAlarmMonitorSetting::on_btnSelectAlarmVar()
     m_selectPage->show();
 }
 
-void CAlarmMonitorSetting::comboboxAlarm(int index)
+void CAlarmMonitorSetting::comboboxAlarm(int)
 {
     focusSelectLabel();
     const int current = m_selectedBox->currentIndex();
     if (current < 0 || current >= m_selectedAlarms.size())
         return;
-    const CAlarmInfo* info = m_selectedAlarms.at(index >= 0 && index < m_selectedAlarms.size() ? index : current);
+    const CAlarmInfo* info = m_selectedAlarms.at(current);
     m_modeBox->setCurrentIndex(info->sendingMode);
     const QSignalBlocker block(m_cycleEdit);
     m_cycleEdit->setText(QString::number(info->sendingCycle));

@@ -469,9 +469,20 @@ private slots:
         QCOMPARE(page.selectionPage()->alarmList()->selectedCount(), quint16(0));
         // Sending settings stay per entry.
         tickAndConfirm(page, 2);
+        page.selectedAlarmBox()->setCurrentIndex(1);
+        page.editCycleTextChanged(QStringLiteral("30"));
         page.comboboxAlarmMode(0);
-        page.editCycleTextChanged(QStringLiteral("x"));
+        QCOMPARE(page.selectedAlarms().at(1)->sendingCycle, 30);
         QCOMPARE(page.selectedAlarms().at(0)->sendingCycle, 0);
+        page.selectedAlarmBox()->setCurrentIndex(0);
+        page.comboboxAlarm(0);
+        QCOMPARE(page.cycleField()->text(), QStringLiteral("0"));
+        page.selectedAlarmBox()->setCurrentIndex(1);
+        page.comboboxAlarm(1);
+        QCOMPARE(page.cycleField()->text(), QStringLiteral("30"));
+        QCOMPARE(page.selectedAlarms().at(1)->sendingCycle, 30); // shown with the field's signals blocked
+        page.editCycleTextChanged(QStringLiteral("x"));
+        QCOMPARE(page.selectedAlarms().at(1)->sendingCycle, 0);
     }
 
     void pageAt400x640()
