@@ -18,6 +18,9 @@
 #include "NotifySummary.h"
 #include "NotifySummaryList.h"
 #include "RequestWait.h"
+#include "GroupNotifyRow.h"
+#include "SummaryNotifyRow.h"
+#include "TransferDevNotifyRow.h"
 #include "SceneProcessor.h"
 #include "TcpToServer.h"
 #include "UserLoginProcessor.h"
@@ -291,6 +294,9 @@ private slots:
         const quint64 id = newScene(QStringLiteral("Line-2"));
         QVERIFY(id);
         Project p;
+        createSummaryNotifyTable(alice);
+        createGroupNotifyTable(alice);
+        createTransferDevNotifyTable(alice);
         NotifyPage tab(nullptr, 1);
         tab.on_loginModeChange();
         connect(TcpToServer::getInstance(), &TcpToServer::readyRcvNotify, &tab,
@@ -435,6 +441,24 @@ private slots:
         QCOMPARE(starts(), before + (sent ? 1 : 0));
         if (sent)
             QVERIFY(ok(QStringLiteral("monitor %1").arg(id)).startsWith(QStringLiteral("1 13800000001 1 ")));
+    }
+
+    void startStateSurvivesAFailedQuery()
+    {
+        const quint64 id = newScene(QStringLiteral("Line-7"));
+        Project p;
+        CAlarmMonitorSetting page(id, nullptr);
+        p.handTo(page);
+        tickAndConfirm(page, 1);
+        page.setPhoneNumbers(QStringLiteral("13800000001"));
+        QVERIFY(standin.commandOk(QStringLiteral("monitor-result 1c07 21")));
+        page.on_bttnAlarmMonitor();
+        QVERIFY(standin.commandOk(QStringLiteral("monitor-result 1c07 off")));
+        QCOMPARE(shownMessage(page), QStringLiteral("Start alarm monitoring success."));
+        QCOMPARE(page.monitorInfo().running, quint8(1));
+        QCOMPARE(page.monitorInfo().sceneId, id);
+        QCOMPARE(page.startStopButton()->text(), QStringLiteral("Stop Alarm Monitor"));
+        QVERIFY(!page.phoneButton()->isEnabled());
     }
 
     void stopNamesTheSceneAfterAFailedQuery()
