@@ -41,6 +41,7 @@ class QSocketNotifier;
 //   addscene, share, scenefiles, sceneurls, downloadpairs, scenemonitor,
 //   scenespace, http-fault, http-log, httpport, scenerequest, scenereply,
 //   upload-urls, download-urls, scenegot
+//   scene, monitor, monitor-result, monitor-alarm (alarm monitoring jobs)
 // Device channels and their relay (ChannelRelay::controlSummary):
 //   relaylog, relaysend, refusekey, relayecho, relayport, relaykey
 // End of stdin stops the server.

@@ -103,6 +103,10 @@ void SceneCommands::handle(StandinRequest &r)
         r.reply(s.result, s.body);
         return;
     }
+    if (m_monitorResults.contains(r.command)) {
+        r.reply(m_monitorResults.value(r.command));
+        return;
+    }
     const quint64 me = r.session->accountId();
     switch (r.command) {
     case 0x1C01:
@@ -156,14 +160,16 @@ QString SceneCommands::accountName(quint64 id) const
     return m_server->store().findById(id, &account) ? account.name : QString();
 }
 
+// Scenes made by the "scene" line without an account (owner 0) are open to
+// every signed-in account.
 bool SceneCommands::canRead(const SceneStore::Scene &s, quint64 me) const
 {
-    return s.owner == me || s.shares.contains(me);
+    return s.owner == me || s.owner == 0 || s.shares.contains(me);
 }
 
 bool SceneCommands::canWrite(const SceneStore::Scene &s, quint64 me) const
 {
-    return s.owner == me || s.shares.value(me) == 2;
+    return s.owner == me || s.owner == 0 || s.shares.value(me) == 2;
 }
 
 // Share, unshare and access pushes carry the access byte; delete and
@@ -241,15 +247,35 @@ void SceneCommands::alarmInfo(StandinRequest &r, quint64 me)
         r.reply(NoScene);
         return;
     }
+    const MonitorJob job = m_jobs.value(id);
     PayloadWriter w;
-    w.u64(s.id).u8(s.monitored ? 1 : 0).text(s.phones).u16(0);
+    w.u64(s.id).u8(s.monitored ? 1 : 0).text(s.phones).u16(quint16(job.alarms.size()));
+    for (const MonitorAlarm &a : job.alarms)
+        w.bytes(a.raw);
     r.reply(Ok, w.data());
 }
 
+// Start: scene id, phone text, alarm count and entries, then connections and
+// variables (kept only as part of the payload). Stop: the scene id.
 void SceneCommands::alarmSwitch(StandinRequest &r, quint64 me, bool on)
 {
     PayloadReader in(r.payload);
     const quint64 id = in.u64();
+    QString phones;
+    QList<MonitorAlarm> alarms;
+    if (on) {
+        phones = in.text();
+        const quint16 n = in.u16();
+        for (int i = 0; i < n && in.ok(); ++i) {
+            const int start = r.payload.size() - in.remaining();
+            MonitorAlarm a;
+            a.number = in.u16();
+            a.text = in.text();
+            in.bytes(21); // kind to limit value
+            a.raw = r.payload.mid(start, r.payload.size() - in.remaining() - start);
+            alarms.append(a);
+        }
+    }
     SceneStore::Scene s;
     if (!in.ok()) {
         r.reply(FormatError);
@@ -260,7 +286,24 @@ void SceneCommands::alarmSwitch(StandinRequest &r, quint64 me, bool on)
         return;
     }
     s.monitored = on;
-    r.reply(m_store.save(s) ? Ok : Failed);
+    if (on)
+        s.phones = phones;
+    if (!m_store.save(s)) {
+        r.reply(Failed);
+        return;
+    }
+    MonitorJob &job = m_jobs[id];
+    job.account = me;
+    if (on) {
+        job.alarms = alarms;
+        job.lastStart = r.payload;
+    } else {
+        job.alarms.clear();
+    }
+    r.reply(Ok);
+    PayloadWriter w;
+    w.u64(s.id).text(s.name);
+    m_server->pushFrame(me, r.command, w.data(), m_server->nextNotifyId(), 1, 0, me);
 }
 
 // --- upload and download -------------------------------------------------------
@@ -633,6 +676,10 @@ QString SceneCommands::controlSummary()
         "  sceneurls <scene-id>                          ok <url> ...     download URLs\n"
         "  downloadpairs <scene-id> <url> <name> ...|-   ok   0x1C11 lists these (\"\" an empty text; - undo)\n"
         "  scenemonitor <scene-id> on|off                ok\n"
+        "  scene <id> <name> [<account>]                 ok   that scene (no account: open to all)\n"
+        "  monitor <scene-id>                            ok <running> <phones|-> <alarm-count> <last-start-hex|->\n"
+        "  monitor-result <cmd> <n|off>                  ok   answer 1C07-1C09 with result n only\n"
+        "  monitor-alarm <scene-id> <number> <0|1> <time>   ok <n>   push 1C0A for that started alarm\n"
         "  scenespace <account> full|ok                  ok   0x1C15 to the account gives 13\n"
         "  http-fault <path|name> 404|500|302|stall|chunked|clear   ok\n"
         "  http-log                                      ok <method>:<path>:<status> ...\n"
@@ -652,7 +699,9 @@ QString SceneCommands::control(const QStringList &args)
         QStringLiteral("sceneurls"),    QStringLiteral("downloadpairs"), QStringLiteral("scenemonitor"),
         QStringLiteral("scenespace"),   QStringLiteral("http-fault"),   QStringLiteral("http-log"),
         QStringLiteral("httpport"),     QStringLiteral("scenerequest"), QStringLiteral("scenereply"),
-        QStringLiteral("upload-urls"),  QStringLiteral("download-urls"), QStringLiteral("scenegot")};
+        QStringLiteral("upload-urls"),  QStringLiteral("download-urls"), QStringLiteral("scenegot"),
+        QStringLiteral("scene"),        QStringLiteral("monitor"),      QStringLiteral("monitor-result"),
+        QStringLiteral("monitor-alarm")};
     if (args.isEmpty() || (!verbs.contains(args.first()) && !ChannelRelay::verbs().contains(args.first())))
         return QString();
     if (!s_active)
@@ -670,6 +719,8 @@ QString SceneCommands::controlLine(const QStringList &a)
     SceneStore::Scene s;
     const bool known = ok && m_store.scene(sceneId, &s);
 
+    if (verb == QLatin1String("scene") || verb.startsWith(QLatin1String("monitor")))
+        return monitorLine(a);
     if (verb == QLatin1String("addscene")) {
         quint64 owner = 0;
         if (a.size() != 4)
@@ -860,4 +911,75 @@ QString SceneCommands::readRequest(quint16 cmd, const QByteArray &payload)
     if (!in.ok() || !in.atEnd())
         out << QStringLiteral("malformed");
     return out.join(QLatin1Char(' '));
+}
+
+QString SceneCommands::monitorLine(const QStringList &a)
+{
+    const QString &verb = a.first();
+    bool ok = false;
+    if (verb == QLatin1String("monitor-result")) {
+        quint16 cmd = 0;
+        if (a.size() != 3 || !parseHex16(a.at(1), &cmd) || cmd < 0x1C07 || cmd > 0x1C09)
+            return err(QStringLiteral("usage: monitor-result <cmd> <n|off>"));
+        if (a.at(2) == QLatin1String("off")) {
+            m_monitorResults.remove(cmd);
+            return QStringLiteral("ok");
+        }
+        const uint n = a.at(2).toUInt(&ok);
+        if (!ok || n > 255)
+            return err(QStringLiteral("usage: monitor-result <cmd> <n|off>"));
+        m_monitorResults.insert(cmd, quint8(n));
+        return QStringLiteral("ok");
+    }
+    const quint64 sceneId = a.value(1).toULongLong(&ok);
+    if (!ok || sceneId == 0)
+        return err(QStringLiteral("usage: %1 <scene-id> ...").arg(verb));
+    SceneStore::Scene s;
+    const bool known = m_store.scene(sceneId, &s);
+    if (verb == QLatin1String("scene")) {
+        quint64 owner = 0;
+        if (a.size() != 3 && a.size() != 4)
+            return err(QStringLiteral("usage: scene <id> <name> [<account>]"));
+        if (a.size() == 4 && !resolveAccount(a.at(3), &owner))
+            return err(QStringLiteral("unknown account"));
+        if (!known) {
+            s = SceneStore::Scene();
+            s.id = sceneId;
+            s.version = QStringLiteral("1");
+        }
+        s.name = a.at(2);
+        s.owner = owner;
+        return m_store.save(s) ? QStringLiteral("ok") : err(QStringLiteral("store failed"));
+    }
+    if (!known)
+        return err(QStringLiteral("unknown scene"));
+    const MonitorJob job = m_jobs.value(sceneId);
+    if (verb == QLatin1String("monitor")) {
+        if (a.size() != 2)
+            return err(QStringLiteral("usage: monitor <scene-id>"));
+        return QStringLiteral("ok %1 %2 %3 %4")
+            .arg(s.monitored ? 1 : 0)
+            .arg(s.phones.isEmpty() ? QStringLiteral("-") : s.phones)
+            .arg(job.alarms.size())
+            .arg(job.lastStart.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(job.lastStart.toHex()));
+    }
+    if (verb == QLatin1String("monitor-alarm")) {
+        const uint number = a.value(2).toUInt(&ok);
+        bool stateOk = false, timeOk = false;
+        const uint state = a.value(3).toUInt(&stateOk);
+        const quint64 time = a.value(4).toULongLong(&timeOk);
+        if (a.size() != 5 || !ok || !stateOk || !timeOk || state > 1 || number > 0xFFFF)
+            return err(QStringLiteral("usage: monitor-alarm <scene-id> <alarm-number> <0|1> <time>"));
+        for (const MonitorAlarm &m : job.alarms) {
+            if (m.number != number)
+                continue;
+            PayloadWriter w;
+            w.u64(sceneId).u16(m.number).text(m.text).u64(time).u8(quint8(state)).text(s.name);
+            const quint64 notifyId = m_server->nextNotifyId();
+            const int n = m_server->pushFrame(job.account, 0x1C0A, w.data(), notifyId, 1, 0, job.account);
+            return QStringLiteral("ok %1").arg(n);
+        }
+        return err(QStringLiteral("no such started alarm"));
+    }
+    return err(QStringLiteral("unknown"));
 }

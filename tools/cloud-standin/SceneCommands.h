@@ -81,4 +81,21 @@ private:
     QSet<quint64> m_spaceFull;
     QHash<quint16, QByteArray> m_lastPayload;
     QHash<quint16, ScriptedReply> m_scripted;
+
+    // A scene's monitoring job as last started: who asked, the alarm
+    // entries as sent (number, text, raw bytes) and the whole payload.
+    struct MonitorAlarm {
+        quint16 number = 0;
+        QString text;
+        QByteArray raw;
+    };
+    struct MonitorJob {
+        quint64 account = 0;
+        QList<MonitorAlarm> alarms;
+        QByteArray lastStart;
+    };
+    QString monitorLine(const QStringList &args);
+    QHash<quint64, MonitorJob> m_jobs;
+    // Commands answered with a fixed result ("monitor-result").
+    QHash<quint16, quint8> m_monitorResults;
 };

@@ -503,28 +503,9 @@ void SceneProcessor::recvSceneAlarmMonitorInfo(InputPacket& p)
     if (m_alarmMonitorResult == 1 && body.isEmpty()) {
         m_alarmMonitorResult = kFailed;
     } else if (m_alarmMonitorResult == 1) {
-        NotifyPayloadReader in(body.constData(), body.size());
-        quint16 n = 0;
-        in.u64(m_alarmMonitor.sceneId);
-        in.u8(m_alarmMonitor.running);
-        in.text(m_alarmMonitor.phoneNumbers);
-        in.u16(n);
-        for (int i = 0; i < n; ++i) {
-            SceneAlarmEntry e;
-            in.u16(e.number);
-            in.text(e.text);
-            in.u8(e.byte1);
-            in.u8(e.byte2);
-            in.u32(e.value1);
-            in.u32(e.value2);
-            in.u8(e.byte3);
-            in.u8(e.byte4);
-            in.u8(e.byte5);
-            in.u64(e.value3);
-            if (!in.ok())
-                break;
-            m_alarmMonitor.alarms.append(e);
-        }
+        // A body cut short anywhere counts as a failed reply, not a partial state.
+        if (!SceneAlarmMonitorInfo::parse(body.constData(), body.size(), &m_alarmMonitor))
+            m_alarmMonitorResult = kFailed;
     }
     m_done = 1;
 }

@@ -135,7 +135,15 @@ private slots:
         QTest::newRow("alarm monitor, truncated entry") << quint16(0x1C07)
             << QStringLiteral("1 0500000000000000" "01" "00" "0200" "0700" "4100" "0102" "03000000" "04000000"
                               "050607" "0800000000000000" "0800")
+            << quint8(22);
+        QTest::newRow("alarm monitor, one whole entry") << quint16(0x1C07)
+            << QStringLiteral("1 0500000000000000" "01" "00" "0100" "0700" "4100" "0002" "03000000" "04000000"
+                              "000201" "0000000000000440")
             << quint8(1);
+        QTest::newRow("alarm monitor, count beyond the body") << quint16(0x1C07)
+            << QStringLiteral("1 0500000000000000" "01" "00" "0100") << quint8(22);
+        QTest::newRow("alarm monitor, unterminated phone text") << quint16(0x1C07)
+            << QStringLiteral("1 0500000000000000" "01" "3132") << quint8(22);
         QTest::newRow("refused") << quint16(0x1C25) << QStringLiteral("11 -") << quint8(11);
     }
 
@@ -181,15 +189,20 @@ private slots:
             if (result == 1) {
                 QCOMPARE(r.second.sceneId, quint64(5));
                 QCOMPARE(r.second.running, quint8(1));
-                QCOMPARE(r.second.sendingMode, quint8(1));
-                // The second entry does not fit: only the first is kept.
                 QCOMPARE(r.second.alarms.size(), 1);
-                const SceneAlarmEntry &e = r.second.alarms.first();
+                const MonitoredAlarm &e = r.second.alarms.first();
                 QCOMPARE(e.number, quint16(7));
                 QCOMPARE(e.text, QStringLiteral("A"));
-                QCOMPARE(e.value2, quint32(4));
-                QCOMPARE(e.byte5, quint8(7));
-                QCOMPARE(e.value3, quint64(8));
+                QCOMPARE(e.kind, quint8(0));
+                QCOMPARE(e.sendingMode, quint8(2));
+                QCOMPARE(e.sendingCycle, quint32(3));
+                QCOMPARE(e.triggerTag, quint32(4));
+                QCOMPARE(e.limitSource, quint8(2));
+                QCOMPARE(e.highLimit, quint8(1));
+                QCOMPARE(e.limitValue, 2.5);
+            } else {
+                QCOMPARE(r.second.sceneId, quint64(0));
+                QVERIFY(r.second.alarms.isEmpty());
             }
             break;
         }
@@ -265,11 +278,14 @@ private slots:
         QCOMPARE(bound.second, devices);
 
         QCOMPARE(sceneAlarmMonitorInfo(id).second.running, quint8(0));
-        QByteArray start(8, '\0');
-        qToLittleEndian<quint64>(id, reinterpret_cast<uchar *>(start.data()));
+        QByteArray stop(8, '\0');
+        qToLittleEndian<quint64>(id, reinterpret_cast<uchar *>(stop.data()));
+        // A start with no phone text and no alarms, connections or variables.
+        const QByteArray start = stop + QByteArray::fromHex("00" "0000" "0000" "0000");
         QCOMPARE(sceneAlarmMonitor(start.constData(), quint16(start.size()), 1), quint8(1));
         QCOMPARE(sceneAlarmMonitorInfo(id).second.running, quint8(1));
-        QCOMPARE(sceneAlarmMonitor(start.constData(), quint16(start.size()), 0), quint8(1));
+        QCOMPARE(sceneAlarmMonitor(stop.constData(), quint16(stop.size()), 1), quint8(127));
+        QCOMPARE(sceneAlarmMonitor(stop.constData(), quint16(stop.size()), 0), quint8(1));
         QCOMPARE(sceneAlarmMonitorInfo(id).second.running, quint8(0));
         QCOMPARE(getSceneInfo(id + 1000).first, quint8(11));
 

@@ -736,11 +736,11 @@ private slots:
                                          << "Stop alarm monitor" << "The scene: Line 2 has been stoped alarm monitor."
                                          << "" << QVariantList{};
         QTest::newRow("alarm raised")
-            << quint16(0x1C0A) << QByteArray(B().u64(78).text("Line 2").text("Overheat").u8(1).u64(1700000000))
+            << quint16(0x1C0A) << QByteArray(B().u64(78).u16(12).text("Overheat").u64(1700000000).u8(0).text("Line 2"))
             << "Alarm generation" << QString("The alarm: Overheat of scene: Line 2 has been generated at %1.").arg(when)
             << "" << QVariantList{};
         QTest::newRow("alarm released")
-            << quint16(0x1C0A) << QByteArray(B().u64(78).text("Line 2").text("Overheat").u8(0).u64(1700000000))
+            << quint16(0x1C0A) << QByteArray(B().u64(78).u16(12).text("Overheat").u64(1700000000).u8(1).text("Line 2"))
             << "Alarm release" << QString("The alarm: Overheat of scene: Line 2 has been released at %1.").arg(when)
             << "" << QVariantList{};
         QTest::newRow("one device authorised")

@@ -620,7 +620,7 @@ void NotifyPage::dispatch(const NotifyInfoIncludeHeader& notify)
         AlarmMonitorNotify record;
         if (!record.parseNotify(data, type, length))
             return;
-        addEntry(notify, record.title, record.content);
+        addEntry(notify, record.title, record.text);
         return;
     }
     if (type == 0x1C12 || type == 0x1C13 || type == 0x1C16) {

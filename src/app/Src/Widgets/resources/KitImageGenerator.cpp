@@ -99,6 +99,7 @@ const Picture kPictures[] = {
     {"Img_LoginRegPage/Images/LoginRegPage/startBackground.png", 640, 1136, Banner, 0xff0090ff, false},
     {"Img_Common/Images/General/additionBlue.png", 48, 48, Plus, 0xff0090ff, false},
     {"Img_DevicePage/Images/DevicePage/stopOfflineAd.png", 64, 64, Speaker, 0xffff3b30, false},
+    {"Img_HomePage/Images/HomePage/alarmwechart.png", 260, 260, Square, 0xff303030, true},
 };
 
 void drawShape(QPainter& p, const Picture& pic)
