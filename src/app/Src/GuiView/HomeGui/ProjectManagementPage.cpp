@@ -3,6 +3,10 @@
 #include "ClientSession.h"
 #include "ContextMenu.h"
 #include "DownLoadAndUploadScenes.h"
+#include "DispersalData.h"
+#include "FindUserPage.h"
+#include "ListPage.h"
+#include "UserInfoPage.h"
 #include "Data/SceneInfo.h"
 #include "GroupButton.h"
 #include "HintMsgPage.h"
@@ -18,7 +22,10 @@
 #include "SceneProcessor.h"
 #include "SystemMutex.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QtEndian>
 #include <QDir>
 #include <QDirIterator>
 #include <QLineEdit>
@@ -33,6 +40,8 @@
 #include <QVBoxLayout>
 
 namespace {
+bool ownEntryMissing = true;
+
 QSettings userSettings()
 {
     return QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
@@ -47,6 +56,10 @@ ProjectManagementPage::ProjectManagementPage(ProjectPage* page, const QString& f
 
 ProjectManagementPage::~ProjectManagementPage()
 {
+    for (QObject* sub : {static_cast<QObject*>(userInfoPage.data()), static_cast<QObject*>(userListPage.data()),
+                         static_cast<QObject*>(findUserPage.data())})
+        if (sub)
+            disconnect(sub, &QObject::destroyed, this, nullptr);
     if (hintPage) {
         hintPage->quitLoop();
         hintPage->deleteLater();
@@ -82,6 +95,8 @@ void ProjectManagementPage::buildPage()
     connect(hintPage, &HintMsgPage::btnCheckClicked, this, &ProjectManagementPage::on_hintMsgPage_btnCheckClicked);
     hintPage->hide();
     accountId = currentUserId();
+    ownUserEntry() = SceneUserInfo();
+    ownEntryMissing = true;
 
     navBar = new NavigationBar(this);
     connect(navBar, &NavigationBar::leftClicked, this, &ProjectManagementPage::on_btnPrePage_clicked);
@@ -372,7 +387,13 @@ void ProjectManagementPage::setMaxRange(int value)
     downloadPanel->setValue(value);
 }
 
-void ProjectManagementPage::processLocalMsg(quint16, QByteArray) {}
+void ProjectManagementPage::processLocalMsg(quint16 cmdCode, QByteArray ba)
+{
+    if (cmdCode == 27)
+        sharedUserMessage(ba, userListPage && sender() == userListPage.data());
+    else if (cmdCode == 28)
+        ownershipTransferred(ba);
+}
 
 void ProjectManagementPage::on_btnPrePage_clicked()
 {
@@ -404,6 +425,9 @@ void ProjectManagementPage::on_contexMenu_clicked(int id)
         break;
     case MenuSaveAs:
         on_saveToLocalScene();
+        break;
+    case MenuShare:
+        on_btnUsersList_clicked();
         break;
     default:
         break;
@@ -847,4 +871,279 @@ void ProjectManagementPage::on_saveToLocalScene()
     }
     reloadTabLists(false);
     showMessage(tr("Save to local scene successfully."));
+}
+
+// --- sharing ----------------------------------------------------------------
+
+SceneUserInfo& ProjectManagementPage::ownUserEntry()
+{
+    static SceneUserInfo entry;
+    return entry;
+}
+
+ListPage* ProjectManagementPage::usersListPage() const
+{
+    return userListPage.data();
+}
+
+FindUserPage* ProjectManagementPage::shareUserPage() const
+{
+    return findUserPage.data();
+}
+
+UserInfoPage* ProjectManagementPage::userPage() const
+{
+    return userInfoPage.data();
+}
+
+bool ProjectManagementPage::usersFetchNeeded()
+{
+    return ownEntryMissing;
+}
+
+void ProjectManagementPage::showSharingOverlay()
+{
+    if (!loadingPage)
+        loadingPage = new LoadingPage(this);
+    loadingPage->raise();
+    loadingPage->show();
+    QCoreApplication::processEvents();
+}
+
+void ProjectManagementPage::on_btnUsersList_clicked()
+{
+    if (!scene || scene->kind == 0) {
+        showMessage(tr("The scene can only be shared after uploading!"));
+        return;
+    }
+    if (scene->ownerId != accountId) {
+        showMessage(tr("No permissions."));
+        return;
+    }
+    QPointer<ProjectManagementPage> self(this);
+    showSharingOverlay();
+    const QPair<quint8, SceneAlarmMonitorInfo> monitor = sceneAlarmMonitorInfo(scene->sceneId);
+    if (!self)
+        return;
+    if (monitor.first != 1 || monitor.second.running == 1) {
+        if (loadingPage)
+            delete loadingPage.data();
+        showMessage(monitor.first != 1 ? tr("Operation failed. ")
+                                       : tr("Operation failed. You should turn off the scene alarm first."));
+        return;
+    }
+    if (ownEntryMissing) {
+        const QPair<quint8, QMap<quint64, SceneUserInfo>> reply = getSceneUserList(scene->sceneId);
+        if (!self)
+            return;
+        if (reply.first != 1) {
+            showMessage(resultCodeText(reply.first));
+            if (loadingPage)
+                delete loadingPage.data();
+            return;
+        }
+        users = reply.second;
+        if (users.contains(accountId)) {
+            ownUserEntry() = users.take(accountId);
+            ownEntryMissing = false;
+        }
+        if (ownEntryMissing) {
+            showMessage(tr("Failed to get users."));
+            if (loadingPage)
+                delete loadingPage.data();
+            return;
+        }
+        if (userListPage && userListPage->isVisible())
+            userListPage->rebuildItems();
+    }
+    if (loadingPage)
+        delete loadingPage.data();
+    if (userListPage || scene->sceneId == 0)
+        return;
+    if (!findUserPage) {
+        findUserPage = new FindUserPage(this, scene, &users);
+        connect(findUserPage, &QObject::destroyed, this, &ProjectManagementPage::on_exitFindUserPage);
+        const quint64 id = scene->sceneId;
+        connect(findUserPage, &FindUserPage::sceneShared, this, [this, id] { emit sceneShare(id); });
+    }
+    const QStringList texts = tr("Shared List//Search/Add").split(QLatin1Char('/'));
+    userListPage = new ListPage(texts, this, scene->sceneId, findUserPage, &users,
+                                QStringList{tr("Unshare"), tr("Transfer Scene Ownership")});
+    connect(userListPage, &BasePage::sendLocalMsg, this, &ProjectManagementPage::processLocalMsg);
+    connect(userListPage, &ListPage::userButtonClicked, this, &ProjectManagementPage::on_cancelShare_confirm);
+    connect(userListPage, &QObject::destroyed, this, &ProjectManagementPage::on_exitUserListPage);
+    // Queued: the row's menu is still on the stack, and the operation may
+    // rebuild the rows.
+    connect(userListPage, &ListPage::contextMenuTriggered, this,
+            &ProjectManagementPage::on_userListPageContextMenuTriggered, Qt::QueuedConnection);
+    userListPage->setGeometry(rect());
+    userListPage->show();
+    userListPage->raise();
+}
+
+UserInfoPage* ProjectManagementPage::makeUserPage(quint64 userId, const SceneUserInfo& entry)
+{
+    auto* page = new UserInfoPage(this, &entry, userId, scene->sceneId, scene->createdByRemote != 0);
+    connect(page, &BasePage::sendLocalMsg, this, &ProjectManagementPage::processLocalMsg);
+    connect(page, &QObject::destroyed, this, &ProjectManagementPage::on_exiUserInfoPage);
+    page->setGeometry(rect());
+    return page;
+}
+
+void ProjectManagementPage::on_cancelShare_confirm(int index)
+{
+    if (index < 0 || index >= users.size())
+        return;
+    lastUserIndex = index;
+    const auto at = users.cbegin() + index;
+    const quint64 userId = at.key();
+    const SceneUserInfo entry = at.value();
+    if (!scene || !scene->sceneId || !accountId || !userListPage) {
+        showMessage(tr("Unshared!"));
+        return;
+    }
+    if (userInfoPage)
+        delete userInfoPage.data();
+    userInfoPage = makeUserPage(userId, entry);
+    userListPage->hide();
+    userInfoPage->show();
+    userInfoPage->raise();
+}
+
+void ProjectManagementPage::on_userListPageContextMenuTriggered(QAction* action)
+{
+    if (!action || !scene)
+        return;
+    const QString name = userListPage ? userListPage->titleOf(action->parent()) : QString();
+    auto it = users.cbegin();
+    for (; it != users.cend(); ++it)
+        if (it.value().accountName == name)
+            break;
+    // The list is built from the map; a row without an entry is stale.
+    if (it == users.cend())
+        return;
+    if (userInfoPage)
+        delete userInfoPage.data();
+    userInfoPage = makeUserPage(it.key(), it.value());
+    const QString text = action->text();
+    if (text != tr("Unshare") && text != tr("Transfer Scene Ownership"))
+        return;
+    QPointer<ProjectManagementPage> self(this);
+    showSharingOverlay();
+    QPointer<UserInfoPage> page = userInfoPage;
+    if (text == tr("Unshare"))
+        page->on_btnCancelShare_clicked();
+    else
+        page->on_changeOwner_clicked();
+    if (self && loadingPage)
+        delete loadingPage.data();
+}
+
+namespace {
+// The sub-pages send the messages that close them from their own slots: they
+// go once those slots have returned.
+template <class T> void dropLater(QPointer<T>& page, QObject* receiver)
+{
+    if (!page)
+        return;
+    QObject::disconnect(page.data(), &QObject::destroyed, receiver, nullptr);
+    page->hide();
+    page->deleteLater();
+    page = nullptr;
+}
+}
+
+void ProjectManagementPage::closeUsersList()
+{
+    dropLater(userInfoPage, this);
+    dropLater(userListPage, this);
+    dropLater(findUserPage, this);
+}
+
+void ProjectManagementPage::sharedUserMessage(const QByteArray& ba, bool fromListPage)
+{
+    if (!userListPage)
+        return;
+    // The list's own back button closes it even while a row action's page
+    // is still waiting for its confirmation.
+    if (fromListPage || !userInfoPage || (ba.size() != 0 && ba.size() != 8)) {
+        closeUsersList();
+        btnStatus->setRightText(users.isEmpty() ? tr("Unshared") : tr("Shared"));
+        return;
+    }
+    if (ba.size() == 0) {
+        QPointer<ProjectManagementPage> self(this);
+        showSharingOverlay();
+        const QPair<quint8, QMap<quint64, SceneUserInfo>> reply = getSceneUserList(scene->sceneId);
+        if (!self)
+            return;
+        if (loadingPage)
+            delete loadingPage.data();
+        if (reply.first != 1) {
+            showMessage(resultCodeText(reply.first));
+        } else {
+            users = reply.second;
+            if (users.size() == 1)
+                emit noSharedUser(scene->sceneId);
+            users.remove(accountId);
+        }
+        dropLater(userInfoPage, this);
+        if (userListPage) {
+            userListPage->show();
+            userListPage->raise();
+            if (userListPage->isVisible())
+                userListPage->rebuildItems();
+        }
+        return;
+    }
+    quint64 owner = 0;
+    memcpy(&owner, ba.constData(), 8);
+    owner = qFromLittleEndian(owner);
+    scene->ownerId = owner;
+    scene->ownerName = users.value(owner).accountName;
+    btnOwner->setRightText(scene->ownerName);
+    closeUsersList();
+    btnStatus->setRightText(tr("Shared"));
+    fillContextMenu();
+    if (scene->kind == 1 && owner != accountId)
+        btnDelete->hide();
+}
+
+void ProjectManagementPage::ownershipTransferred(const QByteArray& ba)
+{
+    if (!scene || ba.size() < 8)
+        return;
+    if (userListPage)
+        closeUsersList();
+    btnDelete->hide();
+    quint64 owner = 0;
+    memcpy(&owner, ba.constData(), 8);
+    scene->ownerId = qFromLittleEndian(owner);
+    QString name;
+    DispersalData::readString(name, ba.constData() + 8, ba.size() - 8);
+    scene->ownerName = name;
+    btnOwner->setRightText(name);
+    if (scene->ownerId != accountId || !users.isEmpty()) {
+        btnStatus->setRightText(tr("Be shared"));
+        btnAlarmMonitor->hide();
+        emit updateSceneListByTransfer(scene->sceneId);
+    } else {
+        btnStatus->setRightText(tr("Unknown"));
+    }
+    fillContextMenu();
+}
+
+void ProjectManagementPage::on_exitFindUserPage()
+{
+    findUserPage = nullptr;
+}
+
+void ProjectManagementPage::on_exitUserListPage()
+{
+    userListPage = nullptr;
+}
+
+void ProjectManagementPage::on_exiUserInfoPage()
+{
+    userInfoPage = nullptr;
 }

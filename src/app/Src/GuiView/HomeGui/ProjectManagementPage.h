@@ -1,12 +1,18 @@
 #pragma once
 
 #include "BasePage.h"
+#include "Data/SceneUserInfo.h"
 
 #include <QHash>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 
 class ContextMenu;
+class FindUserPage;
+class ListPage;
+class QAction;
+class UserInfoPage;
 class DownLoadAndUploadScenes;
 class ProgressDialog;
 class GroupButton;
@@ -67,6 +73,15 @@ public:
     QList<int> menuIds() const { return shownMenuIds; }
     HintMsgPage* hintPanel() const { return hintPage; }
 
+    // The signed-in account's own entry of the last users fetch, kept for
+    // the whole program; a new management page clears it.
+    static SceneUserInfo& ownUserEntry();
+    static bool usersFetchNeeded();
+    const QMap<quint64, SceneUserInfo>& sceneUsers() const { return users; }
+    ListPage* usersListPage() const;
+    FindUserPage* shareUserPage() const;
+    UserInfoPage* userPage() const;
+
 signals:
     void signalAlarmStatus(quint64 sceneId, int status);
     void stopRunningScene();
@@ -89,6 +104,12 @@ public slots:
     void on_btnProjectDescribe_clicked();
     void on_btnUploadScene_clicked();
     void on_saveToLocalScene();
+    void on_btnUsersList_clicked();
+    void on_cancelShare_confirm(int index);
+    void on_userListPageContextMenuTriggered(QAction* action);
+    void on_exitFindUserPage();
+    void on_exitUserListPage();
+    void on_exiUserInfoPage();
 
 protected:
     void mousePressEvent(QMouseEvent*) override {}
@@ -129,4 +150,16 @@ private:
     void refreshHeader();
     // The scene tab's lists follow a change made here.
     void reloadTabLists(bool cloud);
+
+    // Sharing.
+    void showSharingOverlay();
+    UserInfoPage* makeUserPage(quint64 userId, const SceneUserInfo& entry);
+    void closeUsersList();
+    void sharedUserMessage(const QByteArray& ba, bool fromListPage);
+    void ownershipTransferred(const QByteArray& ba);
+    QMap<quint64, SceneUserInfo> users;
+    int lastUserIndex = -1;
+    QPointer<ListPage> userListPage;
+    QPointer<FindUserPage> findUserPage;
+    QPointer<UserInfoPage> userInfoPage;
 };

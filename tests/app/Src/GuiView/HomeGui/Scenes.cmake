@@ -37,3 +37,16 @@ if(TARGET orvo_gui)
     LIBS orvo_gui
     TIMEOUT 60)
 endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_ListPage
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ListPage.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SceneSharing
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneSharing.cpp
+    LIBS orvo_gui orvo_test_support Qt5::Network
+    TIMEOUT 180)
+  add_dependencies(tst_SceneSharing orvo-cloud-standin)
+endif()
