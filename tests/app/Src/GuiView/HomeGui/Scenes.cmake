@@ -50,3 +50,9 @@ if(TARGET orvo_gui)
     TIMEOUT 180)
   add_dependencies(tst_SceneSharing orvo-cloud-standin)
 endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_PlcIdentification
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_PlcIdentification.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+endif()
