@@ -56,3 +56,9 @@ if(TARGET orvo_gui)
     LIBS orvo_gui
     TIMEOUT 60)
 endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SelectRemoteDevicePage
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SelectRemoteDevicePage.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+endif()
