@@ -5,7 +5,15 @@
 #include "DownLoadAndUploadScenes.h"
 #include "DispersalData.h"
 #include "FindUserPage.h"
+#include "DGroupProcessor.h"
+#include "DevicePage.h"
+#include "HMIService.h"
 #include "ListPage.h"
+#include "MyDeviceInfo.h"
+#include "MyDeviceInfoList.h"
+#include "PinyinSort.h"
+#include "SceneConnectFile.h"
+#include "SelectRemoteDevicePage.h"
 #include "UserInfoPage.h"
 #include "Data/SceneInfo.h"
 #include "GroupButton.h"
@@ -30,6 +38,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QResource>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPushButton>
@@ -57,7 +66,8 @@ ProjectManagementPage::ProjectManagementPage(ProjectPage* page, const QString& f
 ProjectManagementPage::~ProjectManagementPage()
 {
     for (QObject* sub : {static_cast<QObject*>(userInfoPage.data()), static_cast<QObject*>(userListPage.data()),
-                         static_cast<QObject*>(findUserPage.data())})
+                         static_cast<QObject*>(findUserPage.data()), static_cast<QObject*>(deviceListPage.data()),
+                         static_cast<QObject*>(remoteDevicePage.data())})
         if (sub)
             disconnect(sub, &QObject::destroyed, this, nullptr);
     if (hintPage) {
@@ -389,6 +399,13 @@ void ProjectManagementPage::setMaxRange(int value)
 
 void ProjectManagementPage::processLocalMsg(quint16 cmdCode, QByteArray ba)
 {
+    if (cmdCode == 27 && !userListPage && deviceListPage) {
+        QObject::disconnect(deviceListPage.data(), &QObject::destroyed, this, nullptr);
+        deviceListPage->hide();
+        deviceListPage->deleteLater();
+        deviceListPage = nullptr;
+        return;
+    }
     if (cmdCode == 27)
         sharedUserMessage(ba, userListPage && sender() == userListPage.data());
     else if (cmdCode == 28)
@@ -428,6 +445,9 @@ void ProjectManagementPage::on_contexMenu_clicked(int id)
         break;
     case MenuShare:
         on_btnUsersList_clicked();
+        break;
+    case MenuDevice:
+        on_btnDevicesList_clicked();
         break;
     default:
         break;
@@ -503,6 +523,11 @@ void ProjectManagementPage::on_btnProjectStatus_clicked()
             return;
         }
         runFailed();
+        return;
+    }
+    if (!syncConnectDevices()) {
+        if (self)
+            runFailed();
         return;
     }
     QTimer::singleShot(200, this, [this]() {
@@ -1146,4 +1171,309 @@ void ProjectManagementPage::on_exitUserListPage()
 void ProjectManagementPage::on_exiUserInfoPage()
 {
     userInfoPage = nullptr;
+}
+
+// --- connection devices ------------------------------------------------------
+
+ListPage* ProjectManagementPage::devicesListPage() const
+{
+    return deviceListPage.data();
+}
+
+SelectRemoteDevicePage* ProjectManagementPage::remoteChooser() const
+{
+    return remoteDevicePage.data();
+}
+
+QString ProjectManagementPage::connectionTitle(int number, const QString& driverType) const
+{
+    return tr("Connection%1   %2").arg(number).arg(driverType);
+}
+
+void ProjectManagementPage::ensureConnectFile()
+{
+    if (QFileInfo::exists(sceneFolder + QStringLiteral("/connect.ini")))
+        return;
+    // The project is loaded only far enough to register its connections:
+    // no communication, scripts or screens start for a device list.
+    const QString rcc = sceneFolder + QStringLiteral("/runtime.rcc");
+    if (QResource::registerResource(rcc)) {
+        HMIService::registerProject(sceneFolder, false);
+        QResource::unregisterResource(rcc);
+    }
+    SceneConnectFile(sceneFolder).ensureCount();
+}
+
+bool ProjectManagementPage::syncConnectDevices()
+{
+    if (!scene || scene->kind == 0 || scene->createdByRemote)
+        return true;
+    if (synchronising)
+        return false;
+    synchronising = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{synchronising};
+    QPointer<ProjectManagementPage> self(this);
+    QHash<quint16, quint64> cloud;
+    if (!fetchSceneDevices(cloud))
+        return false;
+    if (!self)
+        return false;
+    const QString path = sceneFolder + QStringLiteral("/connect.ini");
+    for (int pass = 0; pass < 5; ++pass) {
+        ensureConnectFile();
+        bool rebuild = false;
+        {
+            QSettings ini(path, QSettings::IniFormat);
+            const int n = ini.value(QStringLiteral("connect count"), 0).toInt();
+            if (n < cloud.size()) {
+                rebuild = true;
+            } else if (n <= 0) {
+                ini.sync();
+                return true;
+            } else {
+                QHash<QString, QVariant> writes;
+                QStringList removes;
+                for (int i = 0; i < n && !rebuild; ++i) {
+                    const QString key = ini.value(QStringLiteral("Connect %1").arg(i)).toString();
+                    if (key.isEmpty())
+                        rebuild = true;
+                    else if (cloud.contains(quint16(i)))
+                        writes.insert(key, QVariant::fromValue<quint64>(cloud.value(quint16(i))));
+                    else
+                        removes << key;
+                }
+                if (!rebuild) {
+                    for (auto it = writes.cbegin(); it != writes.cend(); ++it)
+                        ini.setValue(it.key(), it.value());
+                    for (const QString& key : removes)
+                        ini.remove(key);
+                    ini.sync();
+                    return true;
+                }
+            }
+        }
+        QFile::remove(path);
+    }
+    return false;
+}
+
+bool ProjectManagementPage::uploadConnectDevices()
+{
+    if (!scene || scene->kind == 0)
+        return true;
+    QHash<quint16, quint64> devices;
+    {
+        const QSettings ini(sceneFolder + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+        const uint n = ini.value(QStringLiteral("connect count"), 0).toUInt();
+        for (uint i = 0; i < n && i <= 0xFFFF; ++i) {
+            const QString key = ini.value(QStringLiteral("Connect %1").arg(i)).toString();
+            const quint64 id = key.isEmpty() ? 0 : ini.value(key, 0).toULongLong();
+            if (id)
+                devices.insert(quint16(i), id);
+            else
+                devices.remove(quint16(i));
+        }
+    }
+    const quint8 result = modifySceneDeviceList(scene->sceneId, devices);
+    if (result == 1)
+        return true;
+    showMessage(resultCodeText(result) + tr("modify the connection device failed."));
+    return false;
+}
+
+QHash<quint64, ProjectManagementPage::AccountDevice> ProjectManagementPage::accountDevices() const
+{
+    QHash<quint64, AccountDevice> out;
+    auto take = [&out](MyDeviceInfo* d, bool refreshGroup) {
+        if (!d)
+            return;
+        if (refreshGroup)
+            d->updateGroupName(d->groupId);
+        AccountDevice a;
+        a.id = d->deviceId;
+        a.name = d->deviceName;
+        a.online = d->online;
+        a.mac = d->macAddr;
+        a.type = d->deviceType;
+        a.group = d->groupName;
+        out.insert(d->deviceId, a);
+    };
+    if (MyDeviceInfoList* list = DevicePage::myDeviceInfoList()) {
+        for (MyDeviceInfo* d : list->getDeviceHash())
+            take(d, true);
+        return out;
+    }
+    QPair<quint8, QHash<quint64, MyDeviceInfo*>> reply = getMyDeviceList();
+    for (MyDeviceInfo* d : reply.second) {
+        if (reply.first == 1)
+            take(d, false);
+        delete d;
+    }
+    return out;
+}
+
+void ProjectManagementPage::on_btnDevicesList_clicked()
+{
+    if (!scene)
+        return;
+    const bool cloud = scene->kind == 1;
+    if (cloud && scene->ownerId != currentUserId()) {
+        showMessage(tr("No permission"));
+        return;
+    }
+    if (deviceListPage)
+        return;
+    QPointer<ProjectManagementPage> self(this);
+    showSharingOverlay();
+    auto dropOverlay = [this] {
+        if (loadingPage)
+            delete loadingPage.data();
+    };
+    if (!ensureLocalCopy()) {
+        if (self)
+            dropOverlay();
+        return;
+    }
+    ensureConnectFile();
+    if (!syncConnectDevices()) {
+        if (self)
+            dropOverlay();
+        return;
+    }
+    const QHash<quint64, AccountDevice> mine = cloud ? accountDevices() : QHash<quint64, AccountDevice>();
+    if (!self)
+        return;
+    deviceRows.clear();
+    for (const SceneConnectFile::Entry& e : SceneConnectFile(sceneFolder).entries()) {
+        SceneUserInfo row;
+        row.valid = 0;
+        row.accountName = connectionTitle(e.number + 1, e.driverType);
+        if (!cloud)
+            row.text1 = e.lanDevice.isEmpty() ? tr("No devices") : e.lanDevice;
+        else if (e.cloudDevice == 0)
+            row.text1 = tr("No devices");
+        else if (mine.contains(e.cloudDevice))
+            row.text1 = QString::number(SceneConnectFile::deviceNumberOf(e.cloudDevice));
+        else
+            row.text1 = tr("Unauthorized devices");
+        deviceRows.insert(quint64(e.number + 1), row);
+    }
+    const QStringList texts = tr("Connection List/  /Search/Reconnection").split(QLatin1Char('/'));
+    deviceListPage = new ListPage(texts, this, scene->sceneId, nullptr, &deviceRows, QStringList());
+    connect(deviceListPage, &BasePage::sendLocalMsg, this, &ProjectManagementPage::processLocalMsg,
+            Qt::QueuedConnection);
+    connect(deviceListPage, &ListPage::dvcButtonClicked, this, &ProjectManagementPage::on_btnDevice_clicked,
+            Qt::QueuedConnection);
+    connect(deviceListPage, &QObject::destroyed, this, &ProjectManagementPage::on_exitDeviceListPage);
+    dropOverlay();
+    deviceListPage->setGeometry(rect());
+    deviceListPage->show();
+    deviceListPage->raise();
+}
+
+void ProjectManagementPage::on_btnDevice_clicked(int index, const QStringList& listed)
+{
+    if (!scene)
+        return;
+    const QList<SceneConnectFile::Entry> entries = SceneConnectFile(sceneFolder).entries();
+    if (index < 0 || index >= entries.size())
+        return;
+    const SceneConnectFile::Entry& edited = entries.at(index);
+    editedConnection = index + 1;
+    const QString modbusTcp = QStringLiteral("Modicon MODBUS TCP/IP");
+    const bool shares = edited.driverType.contains(modbusTcp);
+    if (scene->kind != 1 || isLocalMode())
+        return;
+    const QHash<quint64, AccountDevice> mine = accountDevices();
+    QHash<quint64, QString> names;
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+        names.insert(it.key(), it.value().name);
+    QList<SelectRemoteDevicePage::Device> devices;
+    for (quint64 id : sortNamesByPinyin(names)) {
+        const AccountDevice& a = mine[id];
+        SelectRemoteDevicePage::Device d;
+        d.name = a.name;
+        d.number = SceneConnectFile::deviceNumberOf(a.id);
+        d.online = a.online;
+        d.mac = a.mac;
+        d.type = a.type;
+        d.group = a.group;
+        devices << d;
+    }
+    const QString current =
+        mine.contains(edited.cloudDevice) ? QString::number(SceneConnectFile::deviceNumberOf(edited.cloudDevice))
+                                          : QString();
+    QHash<int, quint64> others;
+    for (const SceneConnectFile::Entry& e : entries)
+        if (e.number != index && e.cloudDevice != 0 && !e.driverType.contains(modbusTcp))
+            others.insert(e.number + 1, SceneConnectFile::deviceNumberOf(e.cloudDevice));
+    if (remoteDevicePage)
+        return;
+    remoteDevicePage = new SelectRemoteDevicePage(this, tr("Remote Devices"), QString(), current, devices, others,
+                                                  listed);
+    remoteDevicePage->sharedDeviceAllowed = shares;
+    connect(remoteDevicePage, &SelectRemoteDevicePage::selRemDvcFinished, this,
+            &ProjectManagementPage::on_selRemDvcFinished);
+    connect(remoteDevicePage, &QObject::destroyed, this, &ProjectManagementPage::on_exitDeviceFindPage);
+    remoteDevicePage->setGeometry(rect());
+    remoteDevicePage->show();
+    remoteDevicePage->raise();
+}
+
+void ProjectManagementPage::on_selRemDvcFinished()
+{
+    if (editedConnection == 0 || !remoteDevicePage || !scene)
+        return;
+    const QList<SceneConnectFile::Entry> entries = SceneConnectFile(sceneFolder).entries();
+    if (editedConnection - 1 >= entries.size())
+        return;
+    const SceneConnectFile::Entry edited = entries.at(editedConnection - 1);
+    const QString text = remoteDevicePage->selectedText();
+    if (text.isEmpty())
+        return;
+    bool ok = false;
+    const quint64 number = text.toULongLong(&ok);
+    if (!ok)
+        return;
+    const quint64 newId = SceneConnectFile::cloudIdOf(number) | SceneConnectFile::kCloudDeviceBit;
+    if (newId == edited.cloudDevice)
+        return;
+    SceneConnectFile file(sceneFolder);
+    file.setCloudDevice(edited.key, SceneConnectFile::deviceNumberOf(number));
+    QPointer<ProjectManagementPage> self(this);
+    showSharingOverlay();
+    if (!uploadConnectDevices()) {
+        if (!self)
+            return;
+        // The service refused: the file keeps the old binding.
+        QSettings ini(sceneFolder + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+        ini.setValue(edited.key, QVariant::fromValue<quint64>(edited.cloudDevice));
+        ini.sync();
+    } else {
+        if (!self)
+            return;
+        SceneUserInfo row;
+        row.valid = 0;
+        row.accountName = connectionTitle(editedConnection, edited.driverType);
+        row.text1 = number == 0 ? tr("No Devices") : tr("%1").arg(number);
+        deviceRows.insert(quint64(editedConnection), row);
+        if (deviceListPage)
+            deviceListPage->refreshItems();
+    }
+    QThread::msleep(200);
+    if (loadingPage)
+        delete loadingPage.data();
+}
+
+void ProjectManagementPage::on_exitDeviceListPage()
+{
+    deviceListPage = nullptr;
+}
+
+void ProjectManagementPage::on_exitDeviceFindPage()
+{
+    remoteDevicePage = nullptr;
 }

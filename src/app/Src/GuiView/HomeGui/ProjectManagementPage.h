@@ -11,6 +11,7 @@
 class ContextMenu;
 class FindUserPage;
 class ListPage;
+class SelectRemoteDevicePage;
 class QAction;
 class UserInfoPage;
 class DownLoadAndUploadScenes;
@@ -82,6 +83,14 @@ public:
     FindUserPage* shareUserPage() const;
     UserInfoPage* userPage() const;
 
+    // Connection devices.
+    void ensureConnectFile();
+    bool syncConnectDevices();
+    bool uploadConnectDevices();
+    ListPage* devicesListPage() const;
+    SelectRemoteDevicePage* remoteChooser() const;
+    const QMap<quint64, SceneUserInfo>& connectionRows() const { return deviceRows; }
+
 signals:
     void signalAlarmStatus(quint64 sceneId, int status);
     void stopRunningScene();
@@ -110,6 +119,11 @@ public slots:
     void on_exitFindUserPage();
     void on_exitUserListPage();
     void on_exiUserInfoPage();
+    void on_btnDevicesList_clicked();
+    void on_btnDevice_clicked(int index, const QStringList& listed);
+    void on_selRemDvcFinished();
+    void on_exitDeviceListPage();
+    void on_exitDeviceFindPage();
 
 protected:
     void mousePressEvent(QMouseEvent*) override {}
@@ -162,4 +176,20 @@ private:
     QPointer<ListPage> userListPage;
     QPointer<FindUserPage> findUserPage;
     QPointer<UserInfoPage> userInfoPage;
+
+    struct AccountDevice {
+        quint64 id = 0;
+        QString name;
+        quint8 online = 0;
+        QString mac;
+        quint8 type = 0;
+        QString group;
+    };
+    QHash<quint64, AccountDevice> accountDevices() const;
+    QString connectionTitle(int number, const QString& driverType) const;
+    QMap<quint64, SceneUserInfo> deviceRows;
+    int editedConnection = 0;
+    QPointer<ListPage> deviceListPage;
+    QPointer<SelectRemoteDevicePage> remoteDevicePage;
+    bool synchronising = false;
 };

@@ -62,3 +62,10 @@ if(TARGET orvo_gui)
     LIBS orvo_gui
     TIMEOUT 60)
 endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SceneConnections
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneConnections.cpp
+    LIBS orvo_gui orvo_test_support orvo_runtime_testsupport Qt5::Network
+    TIMEOUT 180)
+  add_dependencies(tst_SceneConnections orvo-cloud-standin)
+endif()
