@@ -7,7 +7,9 @@
 #include "FindUserPage.h"
 #include "DGroupProcessor.h"
 #include "DevicePage.h"
+#include "CommRegistry.h"
 #include "HMIService.h"
+#include "TagServiceState.h"
 #include "ListPage.h"
 #include "MyDeviceInfo.h"
 #include "MyDeviceInfoList.h"
@@ -65,6 +67,7 @@ ProjectManagementPage::ProjectManagementPage(ProjectPage* page, const QString& f
 
 ProjectManagementPage::~ProjectManagementPage()
 {
+    releaseMonitorCopies();
     for (QObject* sub : {static_cast<QObject*>(userInfoPage.data()), static_cast<QObject*>(userListPage.data()),
                          static_cast<QObject*>(findUserPage.data()), static_cast<QObject*>(deviceListPage.data()),
                          static_cast<QObject*>(remoteDevicePage.data())})
@@ -144,6 +147,7 @@ void ProjectManagementPage::buildPage()
     connect(btnAutoRun, &GroupButton::switchStatusChanged, this, &ProjectManagementPage::on_autoRunChanged);
     btnAlarmMonitor = makeRow(0.0775);
     btnAlarmMonitor->setVisible(isOwnScene());
+    connectQueued(btnAlarmMonitor, SIGNAL(clicked()), this, SLOT(on_showAlarmMonitor()));
 
     btnRun = new QPushButton(this);
     btnRun->setFocusPolicy(Qt::NoFocus);
@@ -1476,4 +1480,211 @@ void ProjectManagementPage::on_exitDeviceListPage()
 void ProjectManagementPage::on_exitDeviceFindPage()
 {
     remoteDevicePage = nullptr;
+}
+
+// --- alarm monitoring entry --------------------------------------------------
+
+void ProjectManagementPage::releaseMonitorCopies()
+{
+    monitoredDevices.clear();
+    monitoredPositions.clear();
+    qDeleteAll(monitoredConnections);
+    monitoredConnections.clear();
+    registeredVariables.clear();
+    analogAlarms.clear();
+    discreteAlarms.clear();
+    tagTableCopy.clear();
+    connectionIds.clear();
+    tagConnections.clear();
+}
+
+int ProjectManagementPage::collectMonitoredDevices()
+{
+    if (!scene || scene->kind == 0)
+        return 0;
+    const QList<SceneConnectFile::Entry> bound = SceneConnectFile(sceneFolder).entries();
+    const QList<SceneConnectFile::Entry> monitor = SceneConnectFile(sceneFolder, true).entries();
+    boundDevices.clear();
+    for (const SceneConnectFile::Entry& e : bound) {
+        const qint64 id = qint64(e.cloudDevice);
+        if (id == 0)
+            continue;
+        if (!boundDevices.contains(id))
+            boundDevices << id;
+        for (const SceneConnectFile::Entry& m : monitor) {
+            if (m.driverType != e.driverType || m.key != e.key)
+                continue;
+            QHash<int, QString>& inner = monitoredDevices[id];
+            if (!inner.contains(m.number))
+                inner.insert(m.number, m.driverType);
+            if (!monitoredPositions.contains(m.number))
+                monitoredPositions << m.number;
+        }
+    }
+    return monitoredDevices.size();
+}
+
+void ProjectManagementPage::stopAlarmMonitor()
+{
+    if (alarmSink)
+        alarmSink->stopAlarmMonitor();
+}
+
+void ProjectManagementPage::monitoredDeviceRemoved()
+{
+    if (alarmSink)
+        alarmSink->closeAndStopAlarmMonitor();
+    showMessage(tr("The monitoring device has been removed,please reselect the device."));
+    emit stopRunningScene();
+}
+
+void ProjectManagementPage::stopRunningMonitoring()
+{
+    const QPair<quint8, SceneAlarmMonitorInfo> info = sceneAlarmMonitorInfo(scene->sceneId);
+    if (info.first == 1 && info.second.running == 1)
+        stopAlarmMonitor();
+}
+
+void ProjectManagementPage::on_showAlarmMonitor()
+{
+    if (!scene)
+        return;
+    releaseMonitorCopies();
+    qDeleteAll(connectionInfos);
+    connectionInfos.clear();
+
+    QPointer<ProjectManagementPage> self(this);
+    showSharingOverlay();
+    auto dropOverlay = [this] {
+        if (loadingPage)
+            delete loadingPage.data();
+    };
+    if (!ensureLocalCopy()) {
+        if (self)
+            dropOverlay();
+        return;
+    }
+
+    // The project is loaded in the tag service's registration mode: its
+    // connections go into both files and its tables are copied, without a
+    // runtime window, communication, scripts or screens.
+    QHash<int, TagRecord> tags;
+    QList<int> ids;
+    QHash<int, int> tagConn;
+    QHash<qint32, CommVariable> variables;
+    QList<AnalogAlarm> allAnalog;
+    QList<DiscreteAlarm> allDiscrete;
+    const QString rcc = sceneFolder + QStringLiteral("/runtime.rcc");
+    QResource::unregisterResource(rcc);
+    collectConnectionInfos = true;
+    bool loaded = false;
+    if (QResource::registerResource(rcc)) {
+        loaded = HMIService::registerProject(sceneFolder, true, [&] {
+            const TagServiceState& st = tagState();
+            for (auto it = st.tagTable.cbegin(); it != st.tagTable.cend(); ++it)
+                if (it.value())
+                    tags.insert(it.key(), *it.value());
+            ids = st.connectionNumbers;
+            tagConn = st.tagConnection;
+            const QHash<qint32, CommVariable*>& reg = commVariableTable();
+            for (auto it = reg.cbegin(); it != reg.cend(); ++it)
+                if (it.value())
+                    variables.insert(it.key(), *it.value());
+            for (const QList<AnalogAlarm*>& list : st.analogAlarmsByTag)
+                for (const AnalogAlarm* a : list)
+                    if (a)
+                        allAnalog << *a;
+            for (const QList<DiscreteAlarm*>& list : st.discreteAlarmsByTag)
+                for (const DiscreteAlarm* d : list)
+                    if (d)
+                        allDiscrete << *d;
+        });
+        QResource::unregisterResource(rcc);
+    }
+    collectConnectionInfos = false;
+    if (!self)
+        return;
+    if (!loaded) {
+        dropOverlay();
+        return;
+    }
+    if (!syncConnectDevices()) {
+        if (self)
+            dropOverlay();
+        return;
+    }
+    if (collectMonitoredDevices() == 0) {
+        dropOverlay();
+        stopRunningMonitoring();
+        if (self)
+            showMessage(tr("Select devices before monitoring!"));
+        return;
+    }
+    tagTableCopy = tags;
+    connectionIds = ids;
+    std::sort(connectionIds.begin(), connectionIds.end());
+    tagConnections = tagConn;
+    registeredVariables = variables;
+    auto monitored = [this](int tagId) {
+        const int position = connectionIds.indexOf(tagConnections.value(tagId));
+        return monitoredPositions.contains(position);
+    };
+    for (const AnalogAlarm& a : allAnalog) {
+        if (!tagConnections.contains(a.tagId))
+            continue;
+        if (a.limitKind == 2 && !tagConnections.contains(qRound(a.limit)))
+            continue;
+        if (monitored(a.tagId))
+            analogAlarms << a;
+    }
+    for (const DiscreteAlarm& d : allDiscrete)
+        if (tagConnections.contains(d.tagId) && monitored(d.tagId))
+            discreteAlarms << d;
+    dropOverlay();
+
+    for (auto dev = monitoredDevices.cbegin(); dev != monitoredDevices.cend(); ++dev) {
+        for (auto pos = dev.value().cbegin(); pos != dev.value().cend(); ++pos) {
+            const int id = connectionIds.value(pos.key(), -1);
+            for (CConnectionInfo* info : qAsConst(connectionInfos))
+                if (info && info->connectionNumber == id && info->driverName == pos.value())
+                    info->deviceId = dev.key();
+        }
+    }
+    for (CConnectionInfo* info : qAsConst(connectionInfos)) {
+        if (!info || info->deviceId == 0)
+            continue;
+        auto* copy = new CConnectionInfo;
+        copy->copyFrom(*info);
+        monitoredConnections << copy;
+    }
+
+    if (analogAlarms.isEmpty() && discreteAlarms.isEmpty()) {
+        stopRunningMonitoring();
+        if (self)
+            showMessage(tr("There are no alarms including extern tags in the scene."));
+        return;
+    }
+    if (registeredVariables.isEmpty()) {
+        showMessage(tr("There are no variables in the scene."));
+        return;
+    }
+    if (monitoredConnections.isEmpty()) {
+        showMessage(tr("There are no connections in the scene."));
+        return;
+    }
+    if (!alarmSink)
+        return;
+    alarmSink->queryMonitorStatus();
+    alarmSink->setSceneAlarms(analogAlarms, discreteAlarms);
+    alarmSink->setTagConnectionTable(registeredVariables);
+    QList<CConnectionInfo*> handed;
+    for (const CConnectionInfo* info : qAsConst(monitoredConnections)) {
+        auto* copy = new CConnectionInfo;
+        copy->copyFrom(*info);
+        handed << copy;
+    }
+    alarmSink->setConnectionInfoList(handed);
+    alarmSink->setTagTable(tagTableCopy);
+    alarmSink->setConnectionNameList(connectionIds);
+    alarmSink->showPage();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlarmMonitorSink.h"
 #include "BasePage.h"
 #include "Data/SceneUserInfo.h"
 
@@ -91,6 +92,16 @@ public:
     SelectRemoteDevicePage* remoteChooser() const;
     const QMap<quint64, SceneUserInfo>& connectionRows() const { return deviceRows; }
 
+    // Alarm monitoring entry. The sink is the scene's alarm monitoring page.
+    void setAlarmMonitorSink(AlarmMonitorSink* sink) { alarmSink = sink; }
+    int collectMonitoredDevices();
+    void stopAlarmMonitor();
+    void monitoredDeviceRemoved();
+    const QHash<qint64, QHash<int, QString>>& monitoredDeviceTable() const { return monitoredDevices; }
+    const QList<AnalogAlarm>& monitoredAnalogAlarms() const { return analogAlarms; }
+    const QList<DiscreteAlarm>& monitoredDiscreteAlarms() const { return discreteAlarms; }
+    const QList<CConnectionInfo*>& monitoredConnectionList() const { return monitoredConnections; }
+
 signals:
     void signalAlarmStatus(quint64 sceneId, int status);
     void stopRunningScene();
@@ -124,6 +135,7 @@ public slots:
     void on_selRemDvcFinished();
     void on_exitDeviceListPage();
     void on_exitDeviceFindPage();
+    void on_showAlarmMonitor();
 
 protected:
     void mousePressEvent(QMouseEvent*) override {}
@@ -192,4 +204,18 @@ private:
     QPointer<ListPage> deviceListPage;
     QPointer<SelectRemoteDevicePage> remoteDevicePage;
     bool synchronising = false;
+
+    void releaseMonitorCopies();
+    void stopRunningMonitoring();
+    AlarmMonitorSink* alarmSink = nullptr;
+    QHash<qint64, QHash<int, QString>> monitoredDevices;
+    QList<int> monitoredPositions;
+    QList<qint64> boundDevices;
+    QHash<int, TagRecord> tagTableCopy;
+    QList<int> connectionIds;
+    QHash<int, int> tagConnections;
+    QHash<qint32, CommVariable> registeredVariables;
+    QList<AnalogAlarm> analogAlarms;
+    QList<DiscreteAlarm> discreteAlarms;
+    QList<CConnectionInfo*> monitoredConnections;
 };

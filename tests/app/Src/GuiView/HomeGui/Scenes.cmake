@@ -69,3 +69,10 @@ if(TARGET orvo_gui)
     TIMEOUT 180)
   add_dependencies(tst_SceneConnections orvo-cloud-standin)
 endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SceneAlarmEntry
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneAlarmEntry.cpp
+    LIBS orvo_gui orvo_test_support orvo_runtime_testsupport Qt5::Network
+    TIMEOUT 180)
+  add_dependencies(tst_SceneAlarmEntry orvo-cloud-standin)
+endif()
