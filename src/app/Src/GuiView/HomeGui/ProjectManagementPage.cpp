@@ -15,6 +15,7 @@
 #include "MyDeviceInfoList.h"
 #include "PinyinSort.h"
 #include "SceneConnectFile.h"
+#include "SelectLocalDevicePage.h"
 #include "SelectRemoteDevicePage.h"
 #include "UserInfoPage.h"
 #include "Data/SceneInfo.h"
@@ -70,7 +71,8 @@ ProjectManagementPage::~ProjectManagementPage()
     releaseMonitorCopies();
     for (QObject* sub : {static_cast<QObject*>(userInfoPage.data()), static_cast<QObject*>(userListPage.data()),
                          static_cast<QObject*>(findUserPage.data()), static_cast<QObject*>(deviceListPage.data()),
-                         static_cast<QObject*>(remoteDevicePage.data())})
+                         static_cast<QObject*>(remoteDevicePage.data()),
+                         static_cast<QObject*>(localDevicePage.data())})
         if (sub)
             disconnect(sub, &QObject::destroyed, this, nullptr);
     if (hintPage) {
@@ -1389,6 +1391,24 @@ void ProjectManagementPage::on_btnDevice_clicked(int index, const QStringList& l
     editedConnection = index + 1;
     const QString modbusTcp = QStringLiteral("Modicon MODBUS TCP/IP");
     const bool shares = edited.driverType.contains(modbusTcp);
+    if (scene->kind == 0) {
+        QHash<int, QString> assigned;
+        for (const SceneConnectFile::Entry& e : entries)
+            if (e.number != index && !e.lanDevice.section(QLatin1Char(':'), 0, 0).isEmpty()
+                && !e.driverType.contains(modbusTcp))
+                assigned.insert(e.number + 1, e.lanDevice);
+        if (localDevicePage)
+            return;
+        localDevicePage = new SelectLocalDevicePage(index, assigned, this);
+        localDevicePage->sharedDeviceAllowed = shares;
+        connect(localDevicePage, &QObject::destroyed, this, &ProjectManagementPage::on_selLocDvcFinished);
+        connect(localDevicePage, &SelectLocalDevicePage::signal_removeLinkItem, this,
+                &ProjectManagementPage::on_removeLinkItem);
+        localDevicePage->setGeometry(rect());
+        localDevicePage->show();
+        localDevicePage->raise();
+        return;
+    }
     if (scene->kind != 1 || isLocalMode())
         return;
     const QHash<quint64, AccountDevice> mine = accountDevices();
@@ -1687,4 +1707,37 @@ void ProjectManagementPage::on_showAlarmMonitor()
     alarmSink->setTagTable(tagTableCopy);
     alarmSink->setConnectionNameList(connectionIds);
     alarmSink->showPage();
+}
+
+SelectLocalDevicePage* ProjectManagementPage::localChooser() const
+{
+    return localDevicePage.data();
+}
+
+void ProjectManagementPage::on_selLocDvcFinished()
+{
+    localDevicePage = nullptr;
+    if (editedConnection == 0)
+        return;
+    const QList<SceneConnectFile::Entry> entries = SceneConnectFile(sceneFolder).entries();
+    if (editedConnection - 1 >= entries.size())
+        return;
+    const SceneConnectFile::Entry& e = entries.at(editedConnection - 1);
+    SceneUserInfo row;
+    row.valid = 0;
+    row.accountName = connectionTitle(editedConnection, e.driverType);
+    row.text1 = e.lanDevice.isEmpty() ? tr("No Devices") : e.lanDevice;
+    deviceRows.insert(quint64(editedConnection), row);
+    if (deviceListPage) {
+        deviceListPage->refreshItems();
+        deviceListPage->show();
+    }
+}
+
+void ProjectManagementPage::on_removeLinkItem(QString address)
+{
+    const QString prefix = address.section(QLatin1Char(':'), 0, 0);
+    for (SceneUserInfo& row : deviceRows)
+        if (row.text1 == address || row.text1.section(QLatin1Char(':'), 0, 0) == prefix)
+            row.text1 = tr("No Devices");
 }

@@ -12,6 +12,7 @@
 class ContextMenu;
 class FindUserPage;
 class ListPage;
+class SelectLocalDevicePage;
 class SelectRemoteDevicePage;
 class QAction;
 class UserInfoPage;
@@ -90,6 +91,7 @@ public:
     bool uploadConnectDevices();
     ListPage* devicesListPage() const;
     SelectRemoteDevicePage* remoteChooser() const;
+    SelectLocalDevicePage* localChooser() const;
     const QMap<quint64, SceneUserInfo>& connectionRows() const { return deviceRows; }
 
     // Alarm monitoring entry. The sink is the scene's alarm monitoring page.
@@ -133,6 +135,8 @@ public slots:
     void on_btnDevicesList_clicked();
     void on_btnDevice_clicked(int index, const QStringList& listed);
     void on_selRemDvcFinished();
+    void on_selLocDvcFinished();
+    void on_removeLinkItem(QString address);
     void on_exitDeviceListPage();
     void on_exitDeviceFindPage();
     void on_showAlarmMonitor();
@@ -203,6 +207,7 @@ private:
     int editedConnection = 0;
     QPointer<ListPage> deviceListPage;
     QPointer<SelectRemoteDevicePage> remoteDevicePage;
+    QPointer<SelectLocalDevicePage> localDevicePage;
     bool synchronising = false;
 
     void releaseMonitorCopies();

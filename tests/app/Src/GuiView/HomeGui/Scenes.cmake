@@ -76,3 +76,9 @@ if(TARGET orvo_gui)
     TIMEOUT 180)
   add_dependencies(tst_SceneAlarmEntry orvo-cloud-standin)
 endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SelectLocalDevicePage
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SelectLocalDevicePage.cpp
+    LIBS orvo_gui Qt5::Network
+    TIMEOUT 120)
+endif()
