@@ -18,6 +18,8 @@
 #include "SceneConnectFile.h"
 #include "SceneFolder.h"
 #include "SceneProcessor.h"
+#include "LocalAddresses.h"
+#include "SelectLocalDevicePage.h"
 #include "SelectRemoteDevicePage.h"
 #include "UserLoginProcessor.h"
 
@@ -272,6 +274,46 @@ private slots:
         QVERIFY(!chooser->hintPanel()->isVisible());
         QCOMPARE(chooser->selectedText(),
                  QString::number(SceneConnectFile::deviceNumberOf(devices.value(QStringLiteral("Welder")))));
+    }
+
+    // A local scene's connection takes a LAN device from the search page;
+    // the row shows its key once the page has gone.
+    void localSceneTakesLanDevice()
+    {
+        LocalAddresses::setEntries({LocalAddresses::entry(QStringLiteral("127.0.41.21"), QStringLiteral("255.255.255.0"))});
+        SelectLocalDevicePage::setPlcInfoTarget(QStringLiteral("127.0.41.22"), 9, 0);
+        SelectLocalDevicePage::setGatewaySearchTargets({qMakePair(QHostAddress(QStringLiteral("127.0.41.22")), quint16(9))});
+        Opened o;
+        o.scene.kind = 0;
+        o.scene.access = 2;
+        o.scene.name = QStringLiteral("Rig");
+        const QString dir = SceneFolder::localSceneDir(o.scene.name);
+        QVERIFY(QDir().mkpath(dir));
+        for (const QString& f : QDir(fixture.path()).entryList(QDir::Files))
+            QVERIFY(QFile::copy(fixture.path() + QLatin1Char('/') + f, dir + QLatin1Char('/') + f));
+        o.page.reset(new ProjectPage(nullptr, &o.scene));
+        ProjectPage::setRunningPage(o.page.get());
+        o.page->show();
+        o.manage = o.page->managementPage;
+        o.manage->on_btnDevicesList_clicked();
+        ListPage* list = o.manage->devicesListPage();
+        QVERIFY(list);
+        QCOMPARE(rowText(list, 0), QStringLiteral("No devices"));
+        o.manage->on_btnDevice_clicked(0, list->deviceTexts());
+        SelectLocalDevicePage* chooser = o.manage->localChooser();
+        QVERIFY(chooser);
+        QVERIFY(!chooser->sharedDeviceAllowed);
+        chooser->slot_rcvSearchRsltGX7105({"GW", "10.0.0.7", "AA-BB-CC-DD-EE-07"}, QStringLiteral("10.0.0.7"), 4998);
+        qobject_cast<HandleButton*>(chooser->deviceList()->widgetAt(0))->click();
+        chooser->on_btnPrePage_clicked();
+        QTRY_VERIFY(!o.manage->localChooser());
+        QCOMPARE(rowText(list, 0), QStringLiteral("AA-BB-CC-DD-EE-07:10.0.0.7:4998"));
+        QCOMPARE(SceneConnectFile(dir).entries().at(0).lanDevice, QStringLiteral("AA-BB-CC-DD-EE-07:10.0.0.7:4998"));
+        // A row holding the same module (same MAC) loses it.
+        o.manage->on_removeLinkItem(QStringLiteral("AA-BB-CC-DD-EE-07:10.0.0.8:1"));
+        QCOMPARE(o.manage->connectionRows().value(1).text1, QStringLiteral("No Devices"));
+        SelectLocalDevicePage::resetSearchTargets();
+        LocalAddresses::clearEntries();
     }
 
     // The service's list rewrites the file before a run; one with more
