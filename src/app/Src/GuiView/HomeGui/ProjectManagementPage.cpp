@@ -9,6 +9,7 @@
 #include "DevicePage.h"
 #include "CommRegistry.h"
 #include "HMIService.h"
+#include "RunningScene.h"
 #include "TagServiceState.h"
 #include "ListPage.h"
 #include "MyDeviceInfo.h"
@@ -1196,6 +1197,14 @@ QString ProjectManagementPage::connectionTitle(int number, const QString& driver
     return tr("Connection%1   %2").arg(number).arg(driverType);
 }
 
+// The tag service records connections in the running scene page's folder;
+// a load for another scene would write into the wrong files.
+bool ProjectManagementPage::writesIntoThisScene() const
+{
+    const QString running = RunningScene::folder();
+    return !running.isEmpty() && QDir::cleanPath(running) == QDir::cleanPath(sceneFolder);
+}
+
 void ProjectManagementPage::ensureConnectFile()
 {
     if (QFileInfo::exists(sceneFolder + QStringLiteral("/connect.ini")))
@@ -1203,7 +1212,7 @@ void ProjectManagementPage::ensureConnectFile()
     // The project is loaded only far enough to register its connections:
     // no communication, scripts or screens start for a device list.
     const QString rcc = sceneFolder + QStringLiteral("/runtime.rcc");
-    if (QResource::registerResource(rcc)) {
+    if (writesIntoThisScene() && QResource::registerResource(rcc)) {
         HMIService::registerProject(sceneFolder, false);
         QResource::unregisterResource(rcc);
     }
@@ -1598,7 +1607,7 @@ void ProjectManagementPage::on_showAlarmMonitor()
     QResource::unregisterResource(rcc);
     collectConnectionInfos = true;
     bool loaded = false;
-    if (QResource::registerResource(rcc)) {
+    if (writesIntoThisScene() && QResource::registerResource(rcc)) {
         loaded = HMIService::registerProject(sceneFolder, true, [&] {
             const TagServiceState& st = tagState();
             for (auto it = st.tagTable.cbegin(); it != st.tagTable.cend(); ++it)

@@ -203,6 +203,7 @@ private:
     };
     QHash<quint64, AccountDevice> accountDevices() const;
     QString connectionTitle(int number, const QString& driverType) const;
+    bool writesIntoThisScene() const;
     QMap<quint64, SceneUserInfo> deviceRows;
     int editedConnection = 0;
     QPointer<ListPage> deviceListPage;
