@@ -255,3 +255,8 @@ int openCommConnection(const QString &driverName, const CommConnection &conn)
         return 0;
     return openConnection(p, conn);
 }
+
+const QHash<qint32, CommVariable *> &commVariableTable()
+{
+    return commVariables;
+}

@@ -5,6 +5,7 @@
 #include "CommUpdate.h"
 #include "CommVariable.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -68,3 +69,5 @@ bool hasCommDriver(int protocolId);
 // Read-only views of the tables.
 const QList<CommService *> &commServiceList();
 const QList<QThread *> &commThreadList();
+// The registered variables, by variable id.
+const QHash<qint32, CommVariable *> &commVariableTable();

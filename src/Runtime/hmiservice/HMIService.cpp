@@ -143,6 +143,41 @@ HMIService::HMIService(const QString &projectDir, QObject *runtimeWindow, QObjec
         holdTagReading(cyclicHolder(), id, false);
 }
 
+namespace {
+bool registering = false;
+}
+
+HMIService::HMIService(const QString &projectDir, RegistrationOnly, bool withTables)
+    : QObject(nullptr)
+{
+    tagState().projectDir = projectDir;
+    loadConnections();
+    if (withTables) {
+        loadTags();
+        loadAlarms();
+    }
+}
+
+bool HMIService::isRegistering()
+{
+    return registering;
+}
+
+bool HMIService::registerProject(const QString &projectDir, bool withTables, const std::function<void()> &whileLoaded)
+{
+    TagServiceState &s = tagState();
+    if (registering || s.runtimeWindow || s.serviceReady)
+        return false;
+    registering = true;
+    {
+        HMIService loaded(projectDir, RegistrationOnly(), withTables);
+        if (whileLoaded)
+            whileLoaded();
+    }
+    registering = false;
+    return true;
+}
+
 HMIService::~HMIService()
 {
     TagServiceState &s = tagState();
@@ -356,7 +391,8 @@ void HMIService::createConnection(int position)
         registerSerialConnectIniEntry(quint16(port & 0xFF), number, driver);
     }
 
-    const int taken = openCommConnection(driver, c);
+    // Registration opens no link: the connection only goes into the files.
+    const int taken = registering ? 1 : openCommConnection(driver, c);
     if (form == Gateway)
         registerConnectIniEntry(address, netPort, number, driver, replaced);
     else if (form == ModbusTcp)

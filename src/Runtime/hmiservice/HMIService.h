@@ -26,6 +26,15 @@ public:
     using Clock = std::function<QDateTime()>;
     static void setLogClock(const Clock &clock);
 
+    // Registration mode: loads the mounted project's connections (with
+    // withTables also its tags and alarms) so that they are recorded in the
+    // scene's connection files, without starting communication, logging,
+    // scripts or screens. whileLoaded runs before the tables are released.
+    // False while a project runs.
+    static bool registerProject(const QString &projectDir, bool withTables,
+                                const std::function<void()> &whileLoaded = std::function<void()>());
+    static bool isRegistering();
+
 signals:
     void screenChanged(int screen);
     void logOn(int group);
@@ -47,6 +56,8 @@ public slots:
     void slot_setOffLine();
 
 private:
+    struct RegistrationOnly {};
+    HMIService(const QString &projectDir, RegistrationOnly, bool withTables);
     void loadConnections();
     void createConnection(int position);
     void registerAreaRecords(const QByteArray &list, bool optional);

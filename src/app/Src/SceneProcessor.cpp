@@ -175,6 +175,7 @@ void SceneProcessor::recvGetSceneUserList(InputPacket& p)
             break;
         }
         user.valid = 1;
+        user.userId = userId;
         m_sceneUsers.insert(userId, user);
         ++taken;
     }

@@ -3,6 +3,22 @@
 #include "ClientSession.h"
 #include "ContextMenu.h"
 #include "DownLoadAndUploadScenes.h"
+#include "DispersalData.h"
+#include "FindUserPage.h"
+#include "DGroupProcessor.h"
+#include "DevicePage.h"
+#include "CommRegistry.h"
+#include "HMIService.h"
+#include "RunningScene.h"
+#include "TagServiceState.h"
+#include "ListPage.h"
+#include "MyDeviceInfo.h"
+#include "MyDeviceInfoList.h"
+#include "PinyinSort.h"
+#include "SceneConnectFile.h"
+#include "SelectLocalDevicePage.h"
+#include "SelectRemoteDevicePage.h"
+#include "UserInfoPage.h"
 #include "Data/SceneInfo.h"
 #include "GroupButton.h"
 #include "HintMsgPage.h"
@@ -19,11 +35,15 @@
 #include "SystemMutex.h"
 #include "UdpTransferClientDlg.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QtEndian>
 #include <QDir>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QResource>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPushButton>
@@ -34,6 +54,8 @@
 #include <QVBoxLayout>
 
 namespace {
+bool ownEntryMissing = true;
+
 QSettings userSettings()
 {
     return QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
@@ -48,6 +70,13 @@ ProjectManagementPage::ProjectManagementPage(ProjectPage* page, const QString& f
 
 ProjectManagementPage::~ProjectManagementPage()
 {
+    releaseMonitorCopies();
+    for (QObject* sub : {static_cast<QObject*>(userInfoPage.data()), static_cast<QObject*>(userListPage.data()),
+                         static_cast<QObject*>(findUserPage.data()), static_cast<QObject*>(deviceListPage.data()),
+                         static_cast<QObject*>(remoteDevicePage.data()),
+                         static_cast<QObject*>(localDevicePage.data())})
+        if (sub)
+            disconnect(sub, &QObject::destroyed, this, nullptr);
     if (hintPage) {
         hintPage->quitLoop();
         hintPage->deleteLater();
@@ -83,6 +112,8 @@ void ProjectManagementPage::buildPage()
     connect(hintPage, &HintMsgPage::btnCheckClicked, this, &ProjectManagementPage::on_hintMsgPage_btnCheckClicked);
     hintPage->hide();
     accountId = currentUserId();
+    ownUserEntry() = SceneUserInfo();
+    ownEntryMissing = true;
 
     navBar = new NavigationBar(this);
     connect(navBar, &NavigationBar::leftClicked, this, &ProjectManagementPage::on_btnPrePage_clicked);
@@ -120,6 +151,7 @@ void ProjectManagementPage::buildPage()
     connect(btnAutoRun, &GroupButton::switchStatusChanged, this, &ProjectManagementPage::on_autoRunChanged);
     btnAlarmMonitor = makeRow(0.0775);
     btnAlarmMonitor->setVisible(isOwnScene());
+    connectQueued(btnAlarmMonitor, SIGNAL(clicked()), this, SLOT(on_showAlarmMonitor()));
 
     btnRun = new QPushButton(this);
     btnRun->setFocusPolicy(Qt::NoFocus);
@@ -373,7 +405,20 @@ void ProjectManagementPage::setMaxRange(int value)
     downloadPanel->setValue(value);
 }
 
-void ProjectManagementPage::processLocalMsg(quint16, QByteArray) {}
+void ProjectManagementPage::processLocalMsg(quint16 cmdCode, QByteArray ba)
+{
+    if (cmdCode == 27 && !userListPage && deviceListPage) {
+        QObject::disconnect(deviceListPage.data(), &QObject::destroyed, this, nullptr);
+        deviceListPage->hide();
+        deviceListPage->deleteLater();
+        deviceListPage = nullptr;
+        return;
+    }
+    if (cmdCode == 27)
+        sharedUserMessage(ba, userListPage && sender() == userListPage.data());
+    else if (cmdCode == 28)
+        ownershipTransferred(ba);
+}
 
 void ProjectManagementPage::on_btnPrePage_clicked()
 {
@@ -408,6 +453,12 @@ void ProjectManagementPage::on_contexMenu_clicked(int id)
         break;
     case MenuSendFiles:
         on_btnTransferScene_clicked();
+        break;
+    case MenuShare:
+        on_btnUsersList_clicked();
+        break;
+    case MenuDevice:
+        on_btnDevicesList_clicked();
         break;
     default:
         break;
@@ -483,6 +534,11 @@ void ProjectManagementPage::on_btnProjectStatus_clicked()
             return;
         }
         runFailed();
+        return;
+    }
+    if (!syncConnectDevices()) {
+        if (self)
+            runFailed();
         return;
     }
     QTimer::singleShot(200, this, [this]() {
@@ -911,4 +967,850 @@ void ProjectManagementPage::on_btnTransferScene_clicked()
     // Leaving the scene closes the dialog and may take the page with it.
     if (self && lanDialog)
         delete lanDialog.data();
+}
+
+// --- sharing ----------------------------------------------------------------
+
+SceneUserInfo& ProjectManagementPage::ownUserEntry()
+{
+    static SceneUserInfo entry;
+    return entry;
+}
+
+ListPage* ProjectManagementPage::usersListPage() const
+{
+    return userListPage.data();
+}
+
+FindUserPage* ProjectManagementPage::shareUserPage() const
+{
+    return findUserPage.data();
+}
+
+UserInfoPage* ProjectManagementPage::userPage() const
+{
+    return userInfoPage.data();
+}
+
+bool ProjectManagementPage::usersFetchNeeded()
+{
+    return ownEntryMissing;
+}
+
+void ProjectManagementPage::showSharingOverlay()
+{
+    if (!loadingPage)
+        loadingPage = new LoadingPage(this);
+    loadingPage->raise();
+    loadingPage->show();
+    QCoreApplication::processEvents();
+}
+
+void ProjectManagementPage::on_btnUsersList_clicked()
+{
+    if (!scene || scene->kind == 0) {
+        showMessage(tr("The scene can only be shared after uploading!"));
+        return;
+    }
+    if (scene->ownerId != accountId) {
+        showMessage(tr("No permissions."));
+        return;
+    }
+    QPointer<ProjectManagementPage> self(this);
+    showSharingOverlay();
+    const QPair<quint8, SceneAlarmMonitorInfo> monitor = sceneAlarmMonitorInfo(scene->sceneId);
+    if (!self)
+        return;
+    if (monitor.first != 1 || monitor.second.running == 1) {
+        if (loadingPage)
+            delete loadingPage.data();
+        showMessage(monitor.first != 1 ? tr("Operation failed. ")
+                                       : tr("Operation failed. You should turn off the scene alarm first."));
+        return;
+    }
+    if (ownEntryMissing) {
+        const QPair<quint8, QMap<quint64, SceneUserInfo>> reply = getSceneUserList(scene->sceneId);
+        if (!self)
+            return;
+        if (reply.first != 1) {
+            showMessage(resultCodeText(reply.first));
+            if (loadingPage)
+                delete loadingPage.data();
+            return;
+        }
+        users = reply.second;
+        if (users.contains(accountId)) {
+            ownUserEntry() = users.take(accountId);
+            ownEntryMissing = false;
+        }
+        if (ownEntryMissing) {
+            showMessage(tr("Failed to get users."));
+            if (loadingPage)
+                delete loadingPage.data();
+            return;
+        }
+        if (userListPage && userListPage->isVisible())
+            userListPage->rebuildItems();
+    }
+    if (loadingPage)
+        delete loadingPage.data();
+    if (userListPage || scene->sceneId == 0)
+        return;
+    if (!findUserPage) {
+        findUserPage = new FindUserPage(this, scene, &users);
+        connect(findUserPage, &QObject::destroyed, this, &ProjectManagementPage::on_exitFindUserPage);
+        const quint64 id = scene->sceneId;
+        connect(findUserPage, &FindUserPage::sceneShared, this, [this, id] { emit sceneShare(id); });
+    }
+    const QStringList texts = tr("Shared List//Search/Add").split(QLatin1Char('/'));
+    userListPage = new ListPage(texts, this, scene->sceneId, findUserPage, &users,
+                                QStringList{tr("Unshare"), tr("Transfer Scene Ownership")});
+    connect(userListPage, &BasePage::sendLocalMsg, this, &ProjectManagementPage::processLocalMsg);
+    connect(userListPage, &ListPage::userButtonClicked, this, &ProjectManagementPage::on_cancelShare_confirm);
+    connect(userListPage, &QObject::destroyed, this, &ProjectManagementPage::on_exitUserListPage);
+    // Queued: the row's menu is still on the stack, and the operation may
+    // rebuild the rows.
+    connect(userListPage, &ListPage::contextMenuTriggered, this,
+            &ProjectManagementPage::on_userListPageContextMenuTriggered, Qt::QueuedConnection);
+    userListPage->setGeometry(rect());
+    userListPage->show();
+    userListPage->raise();
+}
+
+UserInfoPage* ProjectManagementPage::makeUserPage(quint64 userId, const SceneUserInfo& entry)
+{
+    auto* page = new UserInfoPage(this, &entry, userId, scene->sceneId, scene->createdByRemote != 0);
+    connect(page, &BasePage::sendLocalMsg, this, &ProjectManagementPage::processLocalMsg);
+    connect(page, &QObject::destroyed, this, &ProjectManagementPage::on_exiUserInfoPage);
+    page->setGeometry(rect());
+    return page;
+}
+
+void ProjectManagementPage::on_cancelShare_confirm(int index)
+{
+    if (index < 0 || index >= users.size())
+        return;
+    lastUserIndex = index;
+    const auto at = users.cbegin() + index;
+    const quint64 userId = at.key();
+    const SceneUserInfo entry = at.value();
+    if (!scene || !scene->sceneId || !accountId || !userListPage) {
+        showMessage(tr("Unshared!"));
+        return;
+    }
+    if (userInfoPage)
+        delete userInfoPage.data();
+    userInfoPage = makeUserPage(userId, entry);
+    userListPage->hide();
+    userInfoPage->show();
+    userInfoPage->raise();
+}
+
+void ProjectManagementPage::on_userListPageContextMenuTriggered(QAction* action)
+{
+    if (!action || !scene)
+        return;
+    const QString name = userListPage ? userListPage->titleOf(action->parent()) : QString();
+    auto it = users.cbegin();
+    for (; it != users.cend(); ++it)
+        if (it.value().accountName == name)
+            break;
+    // The list is built from the map; a row without an entry is stale.
+    if (it == users.cend())
+        return;
+    if (userInfoPage)
+        delete userInfoPage.data();
+    userInfoPage = makeUserPage(it.key(), it.value());
+    const QString text = action->text();
+    if (text != tr("Unshare") && text != tr("Transfer Scene Ownership"))
+        return;
+    QPointer<ProjectManagementPage> self(this);
+    showSharingOverlay();
+    QPointer<UserInfoPage> page = userInfoPage;
+    if (text == tr("Unshare"))
+        page->on_btnCancelShare_clicked();
+    else
+        page->on_changeOwner_clicked();
+    if (self && loadingPage)
+        delete loadingPage.data();
+}
+
+namespace {
+// The sub-pages send the messages that close them from their own slots: they
+// go once those slots have returned.
+template <class T> void dropLater(QPointer<T>& page, QObject* receiver)
+{
+    if (!page)
+        return;
+    QObject::disconnect(page.data(), &QObject::destroyed, receiver, nullptr);
+    page->hide();
+    page->deleteLater();
+    page = nullptr;
+}
+}
+
+void ProjectManagementPage::closeUsersList()
+{
+    dropLater(userInfoPage, this);
+    dropLater(userListPage, this);
+    dropLater(findUserPage, this);
+}
+
+void ProjectManagementPage::sharedUserMessage(const QByteArray& ba, bool fromListPage)
+{
+    if (!userListPage)
+        return;
+    // The list's own back button closes it even while a row action's page
+    // is still waiting for its confirmation.
+    if (fromListPage || !userInfoPage || (ba.size() != 0 && ba.size() != 8)) {
+        closeUsersList();
+        btnStatus->setRightText(users.isEmpty() ? tr("Unshared") : tr("Shared"));
+        return;
+    }
+    if (ba.size() == 0) {
+        QPointer<ProjectManagementPage> self(this);
+        showSharingOverlay();
+        const QPair<quint8, QMap<quint64, SceneUserInfo>> reply = getSceneUserList(scene->sceneId);
+        if (!self)
+            return;
+        if (loadingPage)
+            delete loadingPage.data();
+        if (reply.first != 1) {
+            showMessage(resultCodeText(reply.first));
+        } else {
+            users = reply.second;
+            if (users.size() == 1)
+                emit noSharedUser(scene->sceneId);
+            users.remove(accountId);
+        }
+        dropLater(userInfoPage, this);
+        if (userListPage) {
+            userListPage->show();
+            userListPage->raise();
+            if (userListPage->isVisible())
+                userListPage->rebuildItems();
+        }
+        return;
+    }
+    quint64 owner = 0;
+    memcpy(&owner, ba.constData(), 8);
+    owner = qFromLittleEndian(owner);
+    scene->ownerId = owner;
+    scene->ownerName = users.value(owner).accountName;
+    btnOwner->setRightText(scene->ownerName);
+    closeUsersList();
+    btnStatus->setRightText(tr("Shared"));
+    fillContextMenu();
+    if (scene->kind == 1 && owner != accountId)
+        btnDelete->hide();
+}
+
+void ProjectManagementPage::ownershipTransferred(const QByteArray& ba)
+{
+    if (!scene || ba.size() < 8)
+        return;
+    if (userListPage)
+        closeUsersList();
+    btnDelete->hide();
+    quint64 owner = 0;
+    memcpy(&owner, ba.constData(), 8);
+    scene->ownerId = qFromLittleEndian(owner);
+    QString name;
+    DispersalData::readString(name, ba.constData() + 8, ba.size() - 8);
+    scene->ownerName = name;
+    btnOwner->setRightText(name);
+    if (scene->ownerId != accountId || !users.isEmpty()) {
+        btnStatus->setRightText(tr("Be shared"));
+        btnAlarmMonitor->hide();
+        emit updateSceneListByTransfer(scene->sceneId);
+    } else {
+        btnStatus->setRightText(tr("Unknown"));
+    }
+    fillContextMenu();
+}
+
+void ProjectManagementPage::on_exitFindUserPage()
+{
+    findUserPage = nullptr;
+}
+
+void ProjectManagementPage::on_exitUserListPage()
+{
+    userListPage = nullptr;
+}
+
+void ProjectManagementPage::on_exiUserInfoPage()
+{
+    userInfoPage = nullptr;
+}
+
+// --- connection devices ------------------------------------------------------
+
+ListPage* ProjectManagementPage::devicesListPage() const
+{
+    return deviceListPage.data();
+}
+
+SelectRemoteDevicePage* ProjectManagementPage::remoteChooser() const
+{
+    return remoteDevicePage.data();
+}
+
+QString ProjectManagementPage::connectionTitle(int number, const QString& driverType) const
+{
+    return tr("Connection%1   %2").arg(number).arg(driverType);
+}
+
+// The tag service records connections in the running scene page's folder;
+// a load for another scene would write into the wrong files.
+bool ProjectManagementPage::writesIntoThisScene() const
+{
+    const QString running = RunningScene::folder();
+    return !running.isEmpty() && QDir::cleanPath(running) == QDir::cleanPath(sceneFolder);
+}
+
+void ProjectManagementPage::ensureConnectFile()
+{
+    if (QFileInfo::exists(sceneFolder + QStringLiteral("/connect.ini")))
+        return;
+    // The project is loaded only far enough to register its connections:
+    // no communication, scripts or screens start for a device list.
+    const QString rcc = sceneFolder + QStringLiteral("/runtime.rcc");
+    if (writesIntoThisScene() && QResource::registerResource(rcc)) {
+        HMIService::registerProject(sceneFolder, false);
+        QResource::unregisterResource(rcc);
+    }
+    SceneConnectFile(sceneFolder).ensureCount();
+}
+
+bool ProjectManagementPage::syncConnectDevices()
+{
+    if (!scene || scene->kind == 0 || scene->createdByRemote)
+        return true;
+    if (synchronising)
+        return false;
+    synchronising = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{synchronising};
+    QPointer<ProjectManagementPage> self(this);
+    QHash<quint16, quint64> cloud;
+    if (!fetchSceneDevices(cloud))
+        return false;
+    if (!self)
+        return false;
+    const QString path = sceneFolder + QStringLiteral("/connect.ini");
+    for (int pass = 0; pass < 5; ++pass) {
+        ensureConnectFile();
+        bool rebuild = false;
+        {
+            QSettings ini(path, QSettings::IniFormat);
+            const int n = ini.value(QStringLiteral("connect count"), 0).toInt();
+            if (n < cloud.size()) {
+                rebuild = true;
+            } else if (n <= 0) {
+                ini.sync();
+                return true;
+            } else {
+                QHash<QString, QVariant> writes;
+                QStringList removes;
+                for (int i = 0; i < n && !rebuild; ++i) {
+                    const QString key = ini.value(QStringLiteral("Connect %1").arg(i)).toString();
+                    if (key.isEmpty())
+                        rebuild = true;
+                    else if (cloud.contains(quint16(i)))
+                        writes.insert(key, QVariant::fromValue<quint64>(cloud.value(quint16(i))));
+                    else
+                        removes << key;
+                }
+                if (!rebuild) {
+                    for (auto it = writes.cbegin(); it != writes.cend(); ++it)
+                        ini.setValue(it.key(), it.value());
+                    for (const QString& key : removes)
+                        ini.remove(key);
+                    ini.sync();
+                    return true;
+                }
+            }
+        }
+        QFile::remove(path);
+    }
+    return false;
+}
+
+bool ProjectManagementPage::uploadConnectDevices()
+{
+    if (!scene || scene->kind == 0)
+        return true;
+    QHash<quint16, quint64> devices;
+    {
+        const QSettings ini(sceneFolder + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+        const uint n = ini.value(QStringLiteral("connect count"), 0).toUInt();
+        for (uint i = 0; i < n && i <= 0xFFFF; ++i) {
+            const QString key = ini.value(QStringLiteral("Connect %1").arg(i)).toString();
+            const quint64 id = key.isEmpty() ? 0 : ini.value(key, 0).toULongLong();
+            if (id)
+                devices.insert(quint16(i), id);
+            else
+                devices.remove(quint16(i));
+        }
+    }
+    const quint8 result = modifySceneDeviceList(scene->sceneId, devices);
+    if (result == 1)
+        return true;
+    showMessage(resultCodeText(result) + tr("modify the connection device failed."));
+    return false;
+}
+
+QHash<quint64, ProjectManagementPage::AccountDevice> ProjectManagementPage::accountDevices() const
+{
+    QHash<quint64, AccountDevice> out;
+    auto take = [&out](MyDeviceInfo* d, bool refreshGroup) {
+        if (!d)
+            return;
+        if (refreshGroup)
+            d->updateGroupName(d->groupId);
+        AccountDevice a;
+        a.id = d->deviceId;
+        a.name = d->deviceName;
+        a.online = d->online;
+        a.mac = d->macAddr;
+        a.type = d->deviceType;
+        a.group = d->groupName;
+        out.insert(d->deviceId, a);
+    };
+    if (MyDeviceInfoList* list = DevicePage::myDeviceInfoList()) {
+        for (MyDeviceInfo* d : list->getDeviceHash())
+            take(d, true);
+        return out;
+    }
+    QPair<quint8, QHash<quint64, MyDeviceInfo*>> reply = getMyDeviceList();
+    for (MyDeviceInfo* d : reply.second) {
+        if (reply.first == 1)
+            take(d, false);
+        delete d;
+    }
+    return out;
+}
+
+void ProjectManagementPage::on_btnDevicesList_clicked()
+{
+    if (!scene)
+        return;
+    const bool cloud = scene->kind == 1;
+    if (cloud && scene->ownerId != currentUserId()) {
+        showMessage(tr("No permission"));
+        return;
+    }
+    if (deviceListPage)
+        return;
+    QPointer<ProjectManagementPage> self(this);
+    showSharingOverlay();
+    auto dropOverlay = [this] {
+        if (loadingPage)
+            delete loadingPage.data();
+    };
+    if (!ensureLocalCopy()) {
+        if (self)
+            dropOverlay();
+        return;
+    }
+    ensureConnectFile();
+    if (!syncConnectDevices()) {
+        if (self)
+            dropOverlay();
+        return;
+    }
+    const QHash<quint64, AccountDevice> mine = cloud ? accountDevices() : QHash<quint64, AccountDevice>();
+    if (!self)
+        return;
+    deviceRows.clear();
+    for (const SceneConnectFile::Entry& e : SceneConnectFile(sceneFolder).entries()) {
+        SceneUserInfo row;
+        row.valid = 0;
+        row.accountName = connectionTitle(e.number + 1, e.driverType);
+        if (!cloud)
+            row.text1 = e.lanDevice.isEmpty() ? tr("No devices") : e.lanDevice;
+        else if (e.cloudDevice == 0)
+            row.text1 = tr("No devices");
+        else if (mine.contains(e.cloudDevice))
+            row.text1 = QString::number(SceneConnectFile::deviceNumberOf(e.cloudDevice));
+        else
+            row.text1 = tr("Unauthorized devices");
+        deviceRows.insert(quint64(e.number + 1), row);
+    }
+    const QStringList texts = tr("Connection List/  /Search/Reconnection").split(QLatin1Char('/'));
+    deviceListPage = new ListPage(texts, this, scene->sceneId, nullptr, &deviceRows, QStringList());
+    connect(deviceListPage, &BasePage::sendLocalMsg, this, &ProjectManagementPage::processLocalMsg,
+            Qt::QueuedConnection);
+    connect(deviceListPage, &ListPage::dvcButtonClicked, this, &ProjectManagementPage::on_btnDevice_clicked,
+            Qt::QueuedConnection);
+    connect(deviceListPage, &QObject::destroyed, this, &ProjectManagementPage::on_exitDeviceListPage);
+    dropOverlay();
+    deviceListPage->setGeometry(rect());
+    deviceListPage->show();
+    deviceListPage->raise();
+}
+
+void ProjectManagementPage::on_btnDevice_clicked(int index, const QStringList& listed)
+{
+    if (!scene)
+        return;
+    const QList<SceneConnectFile::Entry> entries = SceneConnectFile(sceneFolder).entries();
+    if (index < 0 || index >= entries.size())
+        return;
+    const SceneConnectFile::Entry& edited = entries.at(index);
+    editedConnection = index + 1;
+    const QString modbusTcp = QStringLiteral("Modicon MODBUS TCP/IP");
+    const bool shares = edited.driverType.contains(modbusTcp);
+    if (scene->kind == 0) {
+        QHash<int, QString> assigned;
+        for (const SceneConnectFile::Entry& e : entries)
+            if (e.number != index && !e.lanDevice.section(QLatin1Char(':'), 0, 0).isEmpty()
+                && !e.driverType.contains(modbusTcp))
+                assigned.insert(e.number + 1, e.lanDevice);
+        if (localDevicePage)
+            return;
+        localDevicePage = new SelectLocalDevicePage(index, assigned, this);
+        localDevicePage->sharedDeviceAllowed = shares;
+        connect(localDevicePage, &QObject::destroyed, this, &ProjectManagementPage::on_selLocDvcFinished);
+        connect(localDevicePage, &SelectLocalDevicePage::signal_removeLinkItem, this,
+                &ProjectManagementPage::on_removeLinkItem);
+        localDevicePage->setGeometry(rect());
+        localDevicePage->show();
+        localDevicePage->raise();
+        return;
+    }
+    if (scene->kind != 1 || isLocalMode())
+        return;
+    const QHash<quint64, AccountDevice> mine = accountDevices();
+    QHash<quint64, QString> names;
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+        names.insert(it.key(), it.value().name);
+    QList<SelectRemoteDevicePage::Device> devices;
+    for (quint64 id : sortNamesByPinyin(names)) {
+        const AccountDevice& a = mine[id];
+        SelectRemoteDevicePage::Device d;
+        d.name = a.name;
+        d.number = SceneConnectFile::deviceNumberOf(a.id);
+        d.online = a.online;
+        d.mac = a.mac;
+        d.type = a.type;
+        d.group = a.group;
+        devices << d;
+    }
+    const QString current =
+        mine.contains(edited.cloudDevice) ? QString::number(SceneConnectFile::deviceNumberOf(edited.cloudDevice))
+                                          : QString();
+    QHash<int, quint64> others;
+    for (const SceneConnectFile::Entry& e : entries)
+        if (e.number != index && e.cloudDevice != 0 && !e.driverType.contains(modbusTcp))
+            others.insert(e.number + 1, SceneConnectFile::deviceNumberOf(e.cloudDevice));
+    if (remoteDevicePage)
+        return;
+    remoteDevicePage = new SelectRemoteDevicePage(this, tr("Remote Devices"), QString(), current, devices, others,
+                                                  listed);
+    remoteDevicePage->sharedDeviceAllowed = shares;
+    connect(remoteDevicePage, &SelectRemoteDevicePage::selRemDvcFinished, this,
+            &ProjectManagementPage::on_selRemDvcFinished);
+    connect(remoteDevicePage, &QObject::destroyed, this, &ProjectManagementPage::on_exitDeviceFindPage);
+    remoteDevicePage->setGeometry(rect());
+    remoteDevicePage->show();
+    remoteDevicePage->raise();
+}
+
+void ProjectManagementPage::on_selRemDvcFinished()
+{
+    if (editedConnection == 0 || !remoteDevicePage || !scene)
+        return;
+    const QList<SceneConnectFile::Entry> entries = SceneConnectFile(sceneFolder).entries();
+    if (editedConnection - 1 >= entries.size())
+        return;
+    const SceneConnectFile::Entry edited = entries.at(editedConnection - 1);
+    const QString text = remoteDevicePage->selectedText();
+    if (text.isEmpty())
+        return;
+    bool ok = false;
+    const quint64 number = text.toULongLong(&ok);
+    if (!ok)
+        return;
+    const quint64 newId = SceneConnectFile::cloudIdOf(number) | SceneConnectFile::kCloudDeviceBit;
+    if (newId == edited.cloudDevice)
+        return;
+    SceneConnectFile file(sceneFolder);
+    file.setCloudDevice(edited.key, SceneConnectFile::deviceNumberOf(number));
+    QPointer<ProjectManagementPage> self(this);
+    showSharingOverlay();
+    if (!uploadConnectDevices()) {
+        if (!self)
+            return;
+        // The service refused: the file keeps the old binding.
+        QSettings ini(sceneFolder + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+        ini.setValue(edited.key, QVariant::fromValue<quint64>(edited.cloudDevice));
+        ini.sync();
+    } else {
+        if (!self)
+            return;
+        SceneUserInfo row;
+        row.valid = 0;
+        row.accountName = connectionTitle(editedConnection, edited.driverType);
+        row.text1 = number == 0 ? tr("No Devices") : tr("%1").arg(number);
+        deviceRows.insert(quint64(editedConnection), row);
+        if (deviceListPage)
+            deviceListPage->refreshItems();
+    }
+    QThread::msleep(200);
+    if (loadingPage)
+        delete loadingPage.data();
+}
+
+void ProjectManagementPage::on_exitDeviceListPage()
+{
+    deviceListPage = nullptr;
+}
+
+void ProjectManagementPage::on_exitDeviceFindPage()
+{
+    remoteDevicePage = nullptr;
+}
+
+// --- alarm monitoring entry --------------------------------------------------
+
+void ProjectManagementPage::releaseMonitorCopies()
+{
+    monitoredDevices.clear();
+    monitoredPositions.clear();
+    qDeleteAll(monitoredConnections);
+    monitoredConnections.clear();
+    registeredVariables.clear();
+    analogAlarms.clear();
+    discreteAlarms.clear();
+    tagTableCopy.clear();
+    connectionIds.clear();
+    tagConnections.clear();
+}
+
+int ProjectManagementPage::collectMonitoredDevices()
+{
+    if (!scene || scene->kind == 0)
+        return 0;
+    const QList<SceneConnectFile::Entry> bound = SceneConnectFile(sceneFolder).entries();
+    const QList<SceneConnectFile::Entry> monitor = SceneConnectFile(sceneFolder, true).entries();
+    boundDevices.clear();
+    for (const SceneConnectFile::Entry& e : bound) {
+        const qint64 id = qint64(e.cloudDevice);
+        if (id == 0)
+            continue;
+        if (!boundDevices.contains(id))
+            boundDevices << id;
+        for (const SceneConnectFile::Entry& m : monitor) {
+            if (m.driverType != e.driverType || m.key != e.key)
+                continue;
+            QHash<int, QString>& inner = monitoredDevices[id];
+            if (!inner.contains(m.number))
+                inner.insert(m.number, m.driverType);
+            if (!monitoredPositions.contains(m.number))
+                monitoredPositions << m.number;
+        }
+    }
+    return monitoredDevices.size();
+}
+
+void ProjectManagementPage::stopAlarmMonitor()
+{
+    if (alarmSink)
+        alarmSink->stopAlarmMonitor();
+}
+
+void ProjectManagementPage::monitoredDeviceRemoved()
+{
+    if (alarmSink)
+        alarmSink->closeAndStopAlarmMonitor();
+    showMessage(tr("The monitoring device has been removed,please reselect the device."));
+    emit stopRunningScene();
+}
+
+void ProjectManagementPage::stopRunningMonitoring()
+{
+    const QPair<quint8, SceneAlarmMonitorInfo> info = sceneAlarmMonitorInfo(scene->sceneId);
+    if (info.first == 1 && info.second.running == 1)
+        stopAlarmMonitor();
+}
+
+void ProjectManagementPage::on_showAlarmMonitor()
+{
+    if (!scene)
+        return;
+    releaseMonitorCopies();
+    qDeleteAll(connectionInfos);
+    connectionInfos.clear();
+
+    QPointer<ProjectManagementPage> self(this);
+    showSharingOverlay();
+    auto dropOverlay = [this] {
+        if (loadingPage)
+            delete loadingPage.data();
+    };
+    if (!ensureLocalCopy()) {
+        if (self)
+            dropOverlay();
+        return;
+    }
+
+    // The project is loaded in the tag service's registration mode: its
+    // connections go into both files and its tables are copied, without a
+    // runtime window, communication, scripts or screens.
+    QHash<int, TagRecord> tags;
+    QList<int> ids;
+    QHash<int, int> tagConn;
+    QHash<qint32, CommVariable> variables;
+    QList<AnalogAlarm> allAnalog;
+    QList<DiscreteAlarm> allDiscrete;
+    const QString rcc = sceneFolder + QStringLiteral("/runtime.rcc");
+    QResource::unregisterResource(rcc);
+    collectConnectionInfos = true;
+    bool loaded = false;
+    if (writesIntoThisScene() && QResource::registerResource(rcc)) {
+        loaded = HMIService::registerProject(sceneFolder, true, [&] {
+            const TagServiceState& st = tagState();
+            for (auto it = st.tagTable.cbegin(); it != st.tagTable.cend(); ++it)
+                if (it.value())
+                    tags.insert(it.key(), *it.value());
+            ids = st.connectionNumbers;
+            tagConn = st.tagConnection;
+            const QHash<qint32, CommVariable*>& reg = commVariableTable();
+            for (auto it = reg.cbegin(); it != reg.cend(); ++it)
+                if (it.value())
+                    variables.insert(it.key(), *it.value());
+            for (const QList<AnalogAlarm*>& list : st.analogAlarmsByTag)
+                for (const AnalogAlarm* a : list)
+                    if (a)
+                        allAnalog << *a;
+            for (const QList<DiscreteAlarm*>& list : st.discreteAlarmsByTag)
+                for (const DiscreteAlarm* d : list)
+                    if (d)
+                        allDiscrete << *d;
+        });
+        QResource::unregisterResource(rcc);
+    }
+    collectConnectionInfos = false;
+    if (!self)
+        return;
+    if (!loaded) {
+        dropOverlay();
+        return;
+    }
+    if (!syncConnectDevices()) {
+        if (self)
+            dropOverlay();
+        return;
+    }
+    if (collectMonitoredDevices() == 0) {
+        dropOverlay();
+        stopRunningMonitoring();
+        if (self)
+            showMessage(tr("Select devices before monitoring!"));
+        return;
+    }
+    tagTableCopy = tags;
+    connectionIds = ids;
+    std::sort(connectionIds.begin(), connectionIds.end());
+    tagConnections = tagConn;
+    registeredVariables = variables;
+    auto monitored = [this](int tagId) {
+        const int position = connectionIds.indexOf(tagConnections.value(tagId));
+        return monitoredPositions.contains(position);
+    };
+    for (const AnalogAlarm& a : allAnalog) {
+        if (!tagConnections.contains(a.tagId))
+            continue;
+        if (a.limitKind == 2 && !tagConnections.contains(qRound(a.limit)))
+            continue;
+        if (monitored(a.tagId))
+            analogAlarms << a;
+    }
+    for (const DiscreteAlarm& d : allDiscrete)
+        if (tagConnections.contains(d.tagId) && monitored(d.tagId))
+            discreteAlarms << d;
+    dropOverlay();
+
+    for (auto dev = monitoredDevices.cbegin(); dev != monitoredDevices.cend(); ++dev) {
+        for (auto pos = dev.value().cbegin(); pos != dev.value().cend(); ++pos) {
+            const int id = connectionIds.value(pos.key(), -1);
+            for (CConnectionInfo* info : qAsConst(connectionInfos))
+                if (info && info->connectionNumber == id && info->driverName == pos.value())
+                    info->deviceId = dev.key();
+        }
+    }
+    for (CConnectionInfo* info : qAsConst(connectionInfos)) {
+        if (!info || info->deviceId == 0)
+            continue;
+        auto* copy = new CConnectionInfo;
+        copy->copyFrom(*info);
+        monitoredConnections << copy;
+    }
+
+    if (analogAlarms.isEmpty() && discreteAlarms.isEmpty()) {
+        stopRunningMonitoring();
+        if (self)
+            showMessage(tr("There are no alarms including extern tags in the scene."));
+        return;
+    }
+    if (registeredVariables.isEmpty()) {
+        showMessage(tr("There are no variables in the scene."));
+        return;
+    }
+    if (monitoredConnections.isEmpty()) {
+        showMessage(tr("There are no connections in the scene."));
+        return;
+    }
+    if (!alarmSink)
+        return;
+    alarmSink->queryMonitorStatus();
+    alarmSink->setSceneAlarms(analogAlarms, discreteAlarms);
+    alarmSink->setTagConnectionTable(registeredVariables);
+    QList<CConnectionInfo*> handed;
+    for (const CConnectionInfo* info : qAsConst(monitoredConnections)) {
+        auto* copy = new CConnectionInfo;
+        copy->copyFrom(*info);
+        handed << copy;
+    }
+    alarmSink->setConnectionInfoList(handed);
+    alarmSink->setTagTable(tagTableCopy);
+    alarmSink->setConnectionNameList(connectionIds);
+    alarmSink->showPage();
+}
+
+SelectLocalDevicePage* ProjectManagementPage::localChooser() const
+{
+    return localDevicePage.data();
+}
+
+void ProjectManagementPage::on_selLocDvcFinished()
+{
+    localDevicePage = nullptr;
+    if (editedConnection == 0)
+        return;
+    const QList<SceneConnectFile::Entry> entries = SceneConnectFile(sceneFolder).entries();
+    if (editedConnection - 1 >= entries.size())
+        return;
+    const SceneConnectFile::Entry& e = entries.at(editedConnection - 1);
+    SceneUserInfo row;
+    row.valid = 0;
+    row.accountName = connectionTitle(editedConnection, e.driverType);
+    row.text1 = e.lanDevice.isEmpty() ? tr("No Devices") : e.lanDevice;
+    deviceRows.insert(quint64(editedConnection), row);
+    if (deviceListPage) {
+        deviceListPage->refreshItems();
+        deviceListPage->show();
+    }
+}
+
+void ProjectManagementPage::on_removeLinkItem(QString address)
+{
+    const QString prefix = address.section(QLatin1Char(':'), 0, 0);
+    for (SceneUserInfo& row : deviceRows)
+        if (row.text1 == address || row.text1.section(QLatin1Char(':'), 0, 0) == prefix)
+            row.text1 = tr("No Devices");
 }

@@ -1,14 +1,23 @@
 #pragma once
 
+#include "AlarmMonitorSink.h"
 #include "BasePage.h"
+#include "Data/SceneUserInfo.h"
 
 #include <QHash>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class ContextMenu;
+class FindUserPage;
+class ListPage;
+class SelectLocalDevicePage;
+class SelectRemoteDevicePage;
+class QAction;
+class UserInfoPage;
 class DownLoadAndUploadScenes;
 class ProgressDialog;
 class GroupButton;
@@ -79,6 +88,34 @@ public:
     // Closes the LAN send dialog, which ends its modal run.
     void closeLanSendDialog();
 
+    // The signed-in account's own entry of the last users fetch, kept for
+    // the whole program; a new management page clears it.
+    static SceneUserInfo& ownUserEntry();
+    static bool usersFetchNeeded();
+    const QMap<quint64, SceneUserInfo>& sceneUsers() const { return users; }
+    ListPage* usersListPage() const;
+    FindUserPage* shareUserPage() const;
+    UserInfoPage* userPage() const;
+
+    // Connection devices.
+    void ensureConnectFile();
+    bool syncConnectDevices();
+    bool uploadConnectDevices();
+    ListPage* devicesListPage() const;
+    SelectRemoteDevicePage* remoteChooser() const;
+    SelectLocalDevicePage* localChooser() const;
+    const QMap<quint64, SceneUserInfo>& connectionRows() const { return deviceRows; }
+
+    // Alarm monitoring entry. The sink is the scene's alarm monitoring page.
+    void setAlarmMonitorSink(AlarmMonitorSink* sink) { alarmSink = sink; }
+    int collectMonitoredDevices();
+    void stopAlarmMonitor();
+    void monitoredDeviceRemoved();
+    const QHash<qint64, QHash<int, QString>>& monitoredDeviceTable() const { return monitoredDevices; }
+    const QList<AnalogAlarm>& monitoredAnalogAlarms() const { return analogAlarms; }
+    const QList<DiscreteAlarm>& monitoredDiscreteAlarms() const { return discreteAlarms; }
+    const QList<CConnectionInfo*>& monitoredConnectionList() const { return monitoredConnections; }
+
 signals:
     void signalAlarmStatus(quint64 sceneId, int status);
     void stopRunningScene();
@@ -102,6 +139,20 @@ public slots:
     void on_btnUploadScene_clicked();
     void on_saveToLocalScene();
     void on_btnTransferScene_clicked();
+    void on_btnUsersList_clicked();
+    void on_cancelShare_confirm(int index);
+    void on_userListPageContextMenuTriggered(QAction* action);
+    void on_exitFindUserPage();
+    void on_exitUserListPage();
+    void on_exiUserInfoPage();
+    void on_btnDevicesList_clicked();
+    void on_btnDevice_clicked(int index, const QStringList& listed);
+    void on_selRemDvcFinished();
+    void on_selLocDvcFinished();
+    void on_removeLinkItem(QString address);
+    void on_exitDeviceListPage();
+    void on_exitDeviceFindPage();
+    void on_showAlarmMonitor();
 
 protected:
     void mousePressEvent(QMouseEvent*) override {}
@@ -143,4 +194,48 @@ private:
     void refreshHeader();
     // The scene tab's lists follow a change made here.
     void reloadTabLists(bool cloud);
+
+    // Sharing.
+    void showSharingOverlay();
+    UserInfoPage* makeUserPage(quint64 userId, const SceneUserInfo& entry);
+    void closeUsersList();
+    void sharedUserMessage(const QByteArray& ba, bool fromListPage);
+    void ownershipTransferred(const QByteArray& ba);
+    QMap<quint64, SceneUserInfo> users;
+    int lastUserIndex = -1;
+    QPointer<ListPage> userListPage;
+    QPointer<FindUserPage> findUserPage;
+    QPointer<UserInfoPage> userInfoPage;
+
+    struct AccountDevice {
+        quint64 id = 0;
+        QString name;
+        quint8 online = 0;
+        QString mac;
+        quint8 type = 0;
+        QString group;
+    };
+    QHash<quint64, AccountDevice> accountDevices() const;
+    QString connectionTitle(int number, const QString& driverType) const;
+    bool writesIntoThisScene() const;
+    QMap<quint64, SceneUserInfo> deviceRows;
+    int editedConnection = 0;
+    QPointer<ListPage> deviceListPage;
+    QPointer<SelectRemoteDevicePage> remoteDevicePage;
+    QPointer<SelectLocalDevicePage> localDevicePage;
+    bool synchronising = false;
+
+    void releaseMonitorCopies();
+    void stopRunningMonitoring();
+    AlarmMonitorSink* alarmSink = nullptr;
+    QHash<qint64, QHash<int, QString>> monitoredDevices;
+    QList<int> monitoredPositions;
+    QList<qint64> boundDevices;
+    QHash<int, TagRecord> tagTableCopy;
+    QList<int> connectionIds;
+    QHash<int, int> tagConnections;
+    QHash<qint32, CommVariable> registeredVariables;
+    QList<AnalogAlarm> analogAlarms;
+    QList<DiscreteAlarm> discreteAlarms;
+    QList<CConnectionInfo*> monitoredConnections;
 };

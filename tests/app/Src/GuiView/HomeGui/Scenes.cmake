@@ -37,3 +37,48 @@ if(TARGET orvo_gui)
     LIBS orvo_gui
     TIMEOUT 60)
 endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_ListPage
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ListPage.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SceneSharing
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneSharing.cpp
+    LIBS orvo_gui orvo_test_support Qt5::Network
+    TIMEOUT 180)
+  add_dependencies(tst_SceneSharing orvo-cloud-standin)
+endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_PlcIdentification
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_PlcIdentification.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SelectRemoteDevicePage
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SelectRemoteDevicePage.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SceneConnections
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneConnections.cpp
+    LIBS orvo_gui orvo_test_support orvo_runtime_testsupport Qt5::Network
+    TIMEOUT 180)
+  add_dependencies(tst_SceneConnections orvo-cloud-standin)
+endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SceneAlarmEntry
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneAlarmEntry.cpp
+    LIBS orvo_gui orvo_test_support orvo_runtime_testsupport Qt5::Network
+    TIMEOUT 180)
+  add_dependencies(tst_SceneAlarmEntry orvo-cloud-standin)
+endif()
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_SelectLocalDevicePage
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SelectLocalDevicePage.cpp
+    LIBS orvo_gui Qt5::Network
+    TIMEOUT 120)
+endif()
