@@ -17,6 +17,7 @@
 #include "Slider.h"
 #include "TextSwitch.h"
 #include "TrendView.h"
+#include "LogTrendView.h"
 #include "WaterFlow.h"
 #include "DataView.h"
 #include "DateTimeField.h"
@@ -102,6 +103,7 @@ void ItemFactory::addBasicItems()
     add<Meter>(QStringLiteral("Meter"));
     add<Knob>(QStringLiteral("Knob"));
     add<TrendView>(QStringLiteral("TrendView"));
+    add<LogTrendView>(QStringLiteral("LogTrendView"));
     add<AlarmView>(QStringLiteral("AlarmView"));
     add<AlarmIndicator>(QStringLiteral("AlarmIndicator"));
     add<AlarmWindow>(QStringLiteral("AlarmWindow"));
