@@ -1,6 +1,5 @@
 #include "ScrollbarItem.h"
 
-#include "ItemUtils.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -15,7 +14,6 @@
 
 ScrollbarItem::ScrollbarItem(QGraphicsItem *parent) : AbstractItem(parent)
 {
-    setItemClassName(this, QStringLiteral("ScrollbarItem"));
     setFlags(ItemIsSelectable);
     setCursor(Qt::PointingHandCursor);
 }

@@ -18,6 +18,7 @@
 #include "TextSwitch.h"
 #include "TrendView.h"
 #include "LogTrendView.h"
+#include "BufferTrendView.h"
 #include "WaterFlow.h"
 #include "DataView.h"
 #include "DateTimeField.h"
@@ -104,6 +105,7 @@ void ItemFactory::addBasicItems()
     add<Knob>(QStringLiteral("Knob"));
     add<TrendView>(QStringLiteral("TrendView"));
     add<LogTrendView>(QStringLiteral("LogTrendView"));
+    add<BufferTrendView>(QStringLiteral("BufferTrendView"));
     add<AlarmView>(QStringLiteral("AlarmView"));
     add<AlarmIndicator>(QStringLiteral("AlarmIndicator"));
     add<AlarmWindow>(QStringLiteral("AlarmWindow"));
