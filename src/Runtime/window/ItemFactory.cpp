@@ -19,6 +19,7 @@
 #include "TrendView.h"
 #include "LogTrendView.h"
 #include "BufferTrendView.h"
+#include "ReflowRealtimeTrendView.h"
 #include "WaterFlow.h"
 #include "DataView.h"
 #include "DateTimeField.h"
@@ -106,6 +107,7 @@ void ItemFactory::addBasicItems()
     add<TrendView>(QStringLiteral("TrendView"));
     add<LogTrendView>(QStringLiteral("LogTrendView"));
     add<BufferTrendView>(QStringLiteral("BufferTrendView"));
+    add<ReflowRealtimeTrendView>(QStringLiteral("ReflowRealtimeTrendView"));
     add<AlarmView>(QStringLiteral("AlarmView"));
     add<AlarmIndicator>(QStringLiteral("AlarmIndicator"));
     add<AlarmWindow>(QStringLiteral("AlarmWindow"));
