@@ -20,6 +20,7 @@
 #include "LogTrendView.h"
 #include "BufferTrendView.h"
 #include "ReflowRealtimeTrendView.h"
+#include "RealtimeBitTrendView.h"
 #include "WaterFlow.h"
 #include "DataView.h"
 #include "DateTimeField.h"
@@ -108,6 +109,7 @@ void ItemFactory::addBasicItems()
     add<LogTrendView>(QStringLiteral("LogTrendView"));
     add<BufferTrendView>(QStringLiteral("BufferTrendView"));
     add<ReflowRealtimeTrendView>(QStringLiteral("ReflowRealtimeTrendView"));
+    add<RealtimeBitTrendView>(QStringLiteral("RealtimeBitTrendView"));
     add<AlarmView>(QStringLiteral("AlarmView"));
     add<AlarmIndicator>(QStringLiteral("AlarmIndicator"));
     add<AlarmWindow>(QStringLiteral("AlarmWindow"));
