@@ -342,9 +342,14 @@ void LogChart::resizeEvent(QGraphicsSceneResizeEvent *event)
 void LogChart::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     painter->setFont(viewFont());
-    painter->fillRect(widgetRect, Qt::white);
     painter->setClipRect(widgetRect, Qt::ReplaceClip);
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (cacheDirty)
+        renderCache();
+    cacheDirty = false;
+    // An opaque picture covers every pixel the white fill would.
+    if (cache.isNull() || cache.hasAlphaChannel())
+        painter->fillRect(widgetRect, Qt::white);
     drawCache(painter);
     drawFrame(painter);
     drawTrends(painter);

@@ -325,14 +325,18 @@ void ReflowChart::resizeEvent(QGraphicsSceneResizeEvent *event)
 void ReflowChart::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     painter->setFont(viewFont());
-    painter->fillRect(frameRect, Qt::white);
     painter->setClipRect(frameRect, Qt::ReplaceClip);
-    if (cache.isNull())
+    if (cache.isNull()) {
+        painter->fillRect(frameRect, Qt::white);
         return;
+    }
     if (stale) {
         renderCache();
         stale = false;
     }
+    // An opaque picture covers every pixel the white fill would.
+    if (cache.hasAlphaChannel())
+        painter->fillRect(frameRect, Qt::white);
     painter->drawPixmap(frameRect.topLeft(), cache);
     background(painter);
     drawTrendsAndTable(painter);
@@ -342,8 +346,8 @@ void ReflowChart::renderCache()
 {
     if (cache.isNull())
         return;
-    if (QGraphicsWidget *view = parentWidget())
-        cache.fill(view->palette().color(QPalette::Window));
+    QGraphicsWidget *view = parentWidget();
+    cache.fill(view ? view->palette().color(QPalette::Window) : QColor(Qt::white));
     QPainter p(&cache);
     if (hasFocus()) {
         p.setPen(QPen(QBrush(Qt::black), 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
