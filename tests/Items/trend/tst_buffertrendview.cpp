@@ -444,6 +444,14 @@ void BufferTrendViewTest::shortCurveIsLeftAlone()
     QCOMPARE(getTagValue(XTag).toInt(), 7);
     // The ruler itself may move on the longer axis.
     QCOMPARE(v->rulerIndex(), 111);
+    // No points at all count as one: drawing and editing stay bounded.
+    v->setPointAmount(0);
+    paint(v);
+    v->smoothWholeCurve(1);
+    v->setCoordinatePos(5);
+    QCOMPARE(v->rulerIndex(), 0);
+    QCOMPARE(v->dividingLines(), (QList<int>{0, 0}));
+    QCOMPARE(v->curve(), before);
 }
 
 void BufferTrendViewTest::keysNeedTheRight()

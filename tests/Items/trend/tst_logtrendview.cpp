@@ -294,6 +294,8 @@ void LogTrendViewTest::pagingShiftsAndReloads()
     auto *trend = static_cast<LogTrend *>(chart->trendList().value(0));
     QVERIFY(trend);
     QVERIFY(trend->valueList().isEmpty());
+    view->setProperty("leftYMin", double(Samples - 100));
+    view->setProperty("leftYMax", double(Samples));
     chart->scrollBar()->setValue(3);
     QCOMPARE(chart->pageOffset(), 3);
     QVERIFY(chart->historyMode());
@@ -303,8 +305,14 @@ void LogTrendViewTest::pagingShiftsAndReloads()
     paint();
     QCOMPARE(chart->endTime(), g_logEnd.addSecs(-151).toString(TimeFormat));
     QCOMPARE(chart->timeLabels().first().text, g_logEnd.addSecs(-151).toString(QStringLiteral("hh:mm:ss")));
-    // The window of 101 seconds ending 151 s back holds 20 samples.
+    // The window of 101 seconds ending 151 s back holds 20 samples, drawn
+    // in the trend's colour.
     QCOMPARE(trend->valueList().size(), 20);
+    int red = 0;
+    for (int y = 0; y < last.height(); ++y)
+        for (int x = 0; x < last.width(); ++x)
+            red += qRed(last.pixel(x, y)) > 200 && qGreen(last.pixel(x, y)) < 80 ? 1 : 0;
+    QVERIFY2(red > 100, qPrintable(QString::number(red)));
     QCOMPARE(trend->valueList().last(), double(Samples - 1 - 31));
     // One page toward the present, then back to the live clock.
     chart->scrollBar()->setValue(2);

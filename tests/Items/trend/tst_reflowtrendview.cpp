@@ -71,6 +71,7 @@ private:
     QTemporaryDir dir;
     ReflowRealtimeTrendView *view = nullptr;
     ReflowChart *chart = nullptr;
+    QImage last;
 };
 
 void ReflowTrendViewTest::init()
@@ -132,9 +133,9 @@ void ReflowTrendViewTest::paint()
 {
     if (view->layout())
         view->layout()->activate();
-    QImage img(view->size().toSize(), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
+    last = QImage(view->size().toSize(), QImage::Format_RGB32);
+    last.fill(Qt::white);
+    QPainter p(&last);
     scene->render(&p, QRectF(QPointF(0, 0), view->size()), view->sceneBoundingRect());
 }
 
@@ -246,6 +247,11 @@ void ReflowTrendViewTest::rulersAndTable()
         QCOMPARE(table->cellText(0, 6), QString::asprintf("%.2f", t->peakValue(x1 - chart->plotLeft(), x2 - chart->plotLeft())));
     }
     QCOMPARE(table->cellText(0, 8), QStringLiteral("1000"));
+    int red = 0;
+    for (int y = 0; y < last.height(); ++y)
+        for (int x = 0; x < last.width(); ++x)
+            red += last.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+    QVERIFY2(red > 100, qPrintable(QString::number(red)));
     chart->setBorderValue(955);
     paint();
     QCOMPARE(table->cellText(0, 7), QString::number(t->crossBorderTime(955)));
