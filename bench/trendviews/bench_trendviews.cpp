@@ -34,6 +34,9 @@ ProjectWriter::TrendRecord pen(int kind, int key, int tag)
     r.keyLow = key;
     r.pointCount = Points;
     r.color = QStringLiteral("blue");
+    // Solid 1-pixel lines, as the floor draws them.
+    r.lineType = 1;
+    r.lineWidth = 1;
     for (int &s : r.sources)
         s = -1;
     r.sources[0] = tag;
@@ -121,8 +124,12 @@ void repaint(benchmark::State &state, Chart *chart, bool rebuild, bool sampled)
     chart->paint(&painter, nullptr, nullptr);
     int tick = Points;
     for (auto _ : state) {
-        if (sampled)
+        // The new sample is not part of the repaint.
+        if (sampled) {
+            state.PauseTiming();
             charts().sample(++tick);
+            state.ResumeTiming();
+        }
         if (rebuild) {
             if constexpr (std::is_same<Chart, LogChart>::value)
                 chart->invalidate();

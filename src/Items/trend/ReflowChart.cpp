@@ -101,11 +101,26 @@ QFont ReflowChart::viewFont() const
     return font();
 }
 
-QDateTime ReflowChart::timeAt(int x) const
+qint64 ReflowChart::secondsAt(int x) const
 {
     const double perSecond = std::fabs((m_plotRight - m_plotLeft) / spanUsed());
-    const qint64 seconds = perSecond > 0 ? qint64((x - m_plotLeft) / perSecond) : 0;
-    return QDateTime::fromString(m_startTime, TimeFormat).addSecs(seconds);
+    const double seconds = perSecond > 0 ? (x - m_plotLeft) / perSecond : 0;
+    return std::isfinite(seconds) && std::fabs(seconds) < 9e15 ? qint64(seconds) : 0;
+}
+
+QDateTime ReflowChart::timeAt(int x) const
+{
+    return QDateTime::fromString(m_startTime, TimeFormat).addSecs(secondsAt(x));
+}
+
+bool ReflowChart::startTimeValid()
+{
+    // Parsing a local time reads the zone data; do it once per start text.
+    if (m_parsedStart != m_startTime) {
+        m_parsedStart = m_startTime;
+        m_startValid = QDateTime::fromString(m_startTime, TimeFormat).isValid();
+    }
+    return m_startValid;
 }
 
 // --- zoom and recording --------------------------------------------------
@@ -553,19 +568,21 @@ void ReflowChart::layoutTrends()
     relayout = false;
 }
 
-QDateTime ReflowChart::drawRuler(QPainter *painter, int ruler)
+qint64 ReflowChart::drawRuler(QPainter *painter, int ruler)
 {
     const int x = ruler == 1 ? m_ruler1X : m_ruler2X;
     painter->setPen(ruler == 1 ? ruler1Color : ruler2Color);
     painter->drawLine(QPointF(x, m_plotBottom), QPointF(x, 2));
-    return timeAt(x);
+    return secondsAt(x);
 }
 
 void ReflowChart::drawTrendsAndTable(QPainter *painter)
 {
     if (relayout)
         layoutTrends();
-    QDateTime t1, t2;
+    // Seconds after the start under each ruler; both times are valid when
+    // both rulers are shown and the start time parses.
+    qint64 t1 = 0, t2 = 0;
     double d1 = -1, d2 = -1;
     if (ruler1Visible) {
         t1 = drawRuler(painter, 1);
@@ -588,8 +605,8 @@ void ReflowChart::drawTrendsAndTable(QPainter *painter)
     QString gradient = QStringLiteral("0.00"), yDiff = QStringLiteral("0.00"), xDiff = QStringLiteral("0"),
             peak = QStringLiteral("0.00"), crossed = QStringLiteral("0");
     qint64 dt = 0;
-    if (t1.isValid() && t2.isValid()) {
-        dt = qint64(t1.toTime_t()) - qint64(t2.toTime_t());
+    if (ruler1Visible && ruler2Visible && startTimeValid()) {
+        dt = t1 - t2;
         xDiff = QString::number(qAbs(dt));
     }
     const QList<int> hidden = table->hiddenRows();

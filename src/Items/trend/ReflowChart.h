@@ -88,7 +88,10 @@ private:
     void drawTimeAxis(QPainter *painter);
     void drawTimeLabels(QPainter *painter);
     void layoutTrends();
-    QDateTime drawRuler(QPainter *painter, int ruler);
+    // Draws a ruler; the whole seconds after the start under it.
+    qint64 drawRuler(QPainter *painter, int ruler);
+    qint64 secondsAt(int x) const;
+    bool startTimeValid();
     void drawTrendsAndTable(QPainter *painter);
     void drawLabel(QPainter *painter, double v, int edge, int baseline);
     QFont viewFont() const;
@@ -146,4 +149,6 @@ private:
     bool dragging2 = false;
     QList<Label> m_valueLabels;
     QList<Label> m_timeLabels;
+    QString m_parsedStart;
+    bool m_startValid = false;
 };
