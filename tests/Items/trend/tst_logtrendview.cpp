@@ -17,6 +17,7 @@
 #include <QGraphicsLayout>
 #include <QStandardPaths>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -85,6 +86,7 @@ private slots:
     void pagingShiftsAndReloads();
     void queryShowsItsWindow();
     void rulerFillsTable();
+    void scrollBarAndMouse();
     void tableWithoutRuler();
     void hiddenTableWritesNothing();
     void tableRowsFromInformation();
@@ -388,6 +390,36 @@ void LogTrendViewTest::rulerFillsTable()
     paint();
     const int zoomedBack = int(std::trunc(50 * (x - 1 - chart->plotLeft()) / width));
     QCOMPARE(table->cellText(0, 3), end.addSecs(-zoomedBack).toString(TimeFormat));
+}
+
+void LogTrendViewTest::scrollBarAndMouse()
+{
+    makeView();
+    LogChart *chart = view->chart();
+    ScrollbarItem *bar = chart->scrollBar();
+    // The bar lies under the plot, as wide as it.
+    QCOMPARE(bar->pos(), QPointF(chart->plotLeft(), chart->plotBottom() + 1));
+    QCOMPARE(bar->geometry().width(), double(int(chart->plotRight() - chart->plotLeft() + 1)));
+    auto mouse = [&](QGraphicsItem *target, QEvent::Type type, const QPointF &at) {
+        QGraphicsSceneMouseEvent e(type);
+        e.setPos(at);
+        e.setScenePos(target->mapToScene(at));
+        e.setButton(Qt::LeftButton);
+        e.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+        scene->sendEvent(target, &e);
+    };
+    // A click on the bar's right arrow pages half a page back.
+    const QPointF arrow(bar->geometry().width() - 5, 16);
+    mouse(bar, QEvent::GraphicsSceneMousePress, arrow);
+    mouse(bar, QEvent::GraphicsSceneMouseRelease, arrow);
+    QCOMPARE(chart->pageOffset(), 1);
+    QCOMPARE(chart->endTime(), g_now.addSecs(-50).toString(TimeFormat));
+    // A press in the plot moves the ruler; one in the time labels does not.
+    const QPointF inPlot(chart->plotLeft() + 30.4, 40);
+    mouse(chart, QEvent::GraphicsSceneMousePress, inPlot);
+    QCOMPARE(chart->rulerX(), qRound(inPlot.x()));
+    mouse(chart, QEvent::GraphicsSceneMousePress, QPointF(chart->plotLeft() + 90, chart->size().height() - 4));
+    QCOMPARE(chart->rulerX(), qRound(inPlot.x()));
 }
 
 void LogTrendViewTest::tableWithoutRuler()
