@@ -159,7 +159,7 @@ void BufferTrendView::loadSettingCurve(int arrayTagId, int)
 
 void BufferTrendView::saveSettingCurve()
 {
-    if (m_arrayTagId == -1 || m_curve.isEmpty())
+    if (m_arrayTagId == -1 || !curveComplete())
         return;
     QList<QVariant> values;
     values.reserve(m_curve.size());

@@ -274,10 +274,11 @@ void ReflowChart::mousePressEvent(QGraphicsSceneMouseEvent *event)
         return;
     const int bottom = int(m_plotBottom);
     const int x = int(event->pos().x());
+    // A ruler's place keeps the other from jumping there, shown or not.
     if (ruler2Visible) {
         if (inGrab(m_ruler2X, p, bottom)) {
             dragging2 = true;
-        } else if (event->button() == Qt::RightButton && !(ruler1Visible && inGrab(m_ruler1X, p, bottom))) {
+        } else if (event->button() == Qt::RightButton && !inGrab(m_ruler1X, p, bottom)) {
             m_ruler2X = x;
             update();
             dragging2 = true;
@@ -287,7 +288,7 @@ void ReflowChart::mousePressEvent(QGraphicsSceneMouseEvent *event)
         if (inGrab(m_ruler1X, p, bottom)) {
             dragging1 = true;
             dragging2 = false;
-        } else if (event->button() == Qt::LeftButton && !(ruler2Visible && inGrab(m_ruler2X, p, bottom))) {
+        } else if (event->button() == Qt::LeftButton && !inGrab(m_ruler2X, p, bottom)) {
             m_ruler1X = x;
             update();
             dragging1 = true;

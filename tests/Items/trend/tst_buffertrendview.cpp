@@ -426,6 +426,9 @@ void BufferTrendViewTest::shortCurveIsLeftAlone()
     QVERIFY(setTagValue(XTag, 7));
     // The array holds 100 values; the view now expects 120.
     v->setPointAmount(120);
+    rig->plc()->clearWrites();
+    v->saveSettingCurve();
+    QVERIFY(rig->plc()->writes().isEmpty());
     const QList<QVariant> before = v->curve();
     const std::function<void()> operations[] = {
         [v] { v->stretchBlockCurve(); },           [v] { v->shrinkBlockCurve(); },

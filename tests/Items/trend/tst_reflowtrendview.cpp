@@ -286,14 +286,21 @@ void ReflowTrendViewTest::rulersByMouse()
     QCOMPARE(chart->ruler2X(), 260);
     QCOMPARE(chart->ruler1X(), 170);
     press(QEvent::GraphicsSceneMouseRelease, QPointF(260, y), Qt::RightButton);
-    // A left press on ruler 2's place does not move ruler 1, while ruler 2
-    // is shown; hidden, it is no obstacle.
-    press(QEvent::GraphicsSceneMousePress, QPointF(260, y), Qt::LeftButton);
-    press(QEvent::GraphicsSceneMouseRelease, QPointF(260, y), Qt::LeftButton);
-    QCOMPARE(chart->ruler1X(), 170);
+    // A left press on ruler 2's place does not move ruler 1, shown or
+    // hidden.
+    for (bool shown : {true, false}) {
+        chart->setSecondRulerVisible(shown);
+        press(QEvent::GraphicsSceneMousePress, QPointF(260, y), Qt::LeftButton);
+        press(QEvent::GraphicsSceneMouseRelease, QPointF(260, y), Qt::LeftButton);
+        QCOMPARE(chart->ruler1X(), 170);
+    }
+    press(QEvent::GraphicsSceneMousePress, QPointF(240, y), Qt::LeftButton);
+    press(QEvent::GraphicsSceneMouseRelease, QPointF(240, y), Qt::LeftButton);
+    QCOMPARE(chart->ruler1X(), 240);
+    QCOMPARE(chart->ruler2X(), 260);
     // Below the plot nothing moves.
     press(QEvent::GraphicsSceneMousePress, QPointF(300, chart->plotBottom() + 10), Qt::LeftButton);
-    QCOMPARE(chart->ruler1X(), 170);
+    QCOMPARE(chart->ruler1X(), 240);
 }
 
 void ReflowTrendViewTest::hiddenRowAndRowLimit()
