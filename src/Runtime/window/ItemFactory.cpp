@@ -17,6 +17,10 @@
 #include "Slider.h"
 #include "TextSwitch.h"
 #include "TrendView.h"
+#include "LogTrendView.h"
+#include "BufferTrendView.h"
+#include "ReflowRealtimeTrendView.h"
+#include "RealtimeBitTrendView.h"
 #include "WaterFlow.h"
 #include "DataView.h"
 #include "DateTimeField.h"
@@ -106,6 +110,10 @@ void ItemFactory::addBasicItems()
     add<Meter>(QStringLiteral("Meter"));
     add<Knob>(QStringLiteral("Knob"));
     add<TrendView>(QStringLiteral("TrendView"));
+    add<LogTrendView>(QStringLiteral("LogTrendView"));
+    add<BufferTrendView>(QStringLiteral("BufferTrendView"));
+    add<ReflowRealtimeTrendView>(QStringLiteral("ReflowRealtimeTrendView"));
+    add<RealtimeBitTrendView>(QStringLiteral("RealtimeBitTrendView"));
     add<AlarmView>(QStringLiteral("AlarmView"));
     add<AlarmIndicator>(QStringLiteral("AlarmIndicator"));
     add<AlarmWindow>(QStringLiteral("AlarmWindow"));

@@ -39,7 +39,9 @@ ProjectWriter::Tag internalTag(int id, int type, int length)
 } // namespace
 
 // Small items named as the trend views are, offering the operations the
-// window drives by name.
+// window drives by name. Unnamed namespace: the real views of these names are in the
+// item library too.
+namespace {
 class ReflowChart : public QObject
 {
     Q_OBJECT
@@ -94,6 +96,7 @@ class LogTrendView : public GraphicsWidget
 public:
     LogTrendView() { new LogChart(this); }
 };
+} // namespace
 
 // The curve value functions, the bending calculations and the functions
 // that reach trend views by class and operation name.

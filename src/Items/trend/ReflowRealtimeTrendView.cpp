@@ -1,0 +1,261 @@
+#include "ReflowRealtimeTrendView.h"
+
+#include "ItemUtils.h"
+#include "ReflowChart.h"
+#include "TableItem.h"
+#include "TrendManager.h"
+
+#include <QGraphicsLinearLayout>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace {
+QStyle *sharedStyle()
+{
+    static QStyle *style = QStyleFactory::create(QStringLiteral("windows"));
+    return style;
+}
+
+void styleChildren(QGraphicsItem *item, QStyle *style)
+{
+    for (QGraphicsItem *child : item->childItems()) {
+        if (child->isWidget())
+            static_cast<QGraphicsWidget *>(child)->setStyle(style);
+        styleChildren(child, style);
+    }
+}
+
+unsigned truncatedUnsigned(double v)
+{
+    return v > 0 && v < 4294967296.0 ? unsigned(v) : 0u;
+}
+} // namespace
+
+ReflowRealtimeTrendView::ReflowRealtimeTrendView(QGraphicsItem *parent) : GraphicsWidget(parent)
+{
+    setItemClassName(this, QStringLiteral("GraphicsWidget"));
+    m_layout = new QGraphicsLinearLayout(Qt::Vertical);
+    setLayout(m_layout);
+    m_chart = new ReflowChart(this);
+    m_table = new TableItem(this);
+    m_chart->setTable(m_table);
+    m_layout->addItem(m_chart);
+    m_layout->addItem(m_table);
+    m_layout->setContentsMargins(1, 1, 1, 1);
+    m_layout->setSpacing(0);
+    QPalette pal = palette();
+    pal.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
+    setPalette(pal);
+    setHeaderLabels();
+    if (QStyle *style = sharedStyle())
+        styleChildren(this, style);
+}
+
+void ReflowRealtimeTrendView::setHeaderLabels()
+{
+    m_table->setHeaderLabels({tr("Trend"), tr("Value1"), tr("Value2"), tr("Gradient"), tr("Y-axis Difference"),
+                              tr("X-axis Difference"), tr("Peak"), tr("Cross-border Time"), tr("Current Value")});
+}
+
+void ReflowRealtimeTrendView::setTableRowCount(int count)
+{
+    m_tableRowCount = count;
+    m_table->setVisibleRowCount(count);
+}
+
+bool ReflowRealtimeTrendView::showTable() const { return m_chart->showTable; }
+void ReflowRealtimeTrendView::setShowTable(bool on)
+{
+    if (on) {
+        m_table->show();
+        if (m_layout->count() < 2)
+            m_layout->addItem(m_table);
+    } else {
+        m_table->hide();
+        m_layout->removeItem(m_table);
+    }
+    m_chart->showTable = on;
+    m_chart->refresh();
+}
+
+bool ReflowRealtimeTrendView::showTableGrid() const { return m_table->showGrid(); }
+void ReflowRealtimeTrendView::setShowTableGrid(bool on) { m_table->setShowGrid(on); }
+
+bool ReflowRealtimeTrendView::showMarkLabels() const { return m_chart->showMarkLabels; }
+void ReflowRealtimeTrendView::setShowMarkLabels(bool on)
+{
+    m_chart->showMarkLabels = on;
+    m_chart->refresh();
+}
+
+QColor ReflowRealtimeTrendView::ruler1Color() const { return m_chart->ruler1Color; }
+void ReflowRealtimeTrendView::setRuler1Color(const QColor &c)
+{
+    m_chart->ruler1Color = c;
+    m_chart->refresh();
+}
+
+QColor ReflowRealtimeTrendView::ruler2Color() const { return m_chart->ruler2Color; }
+void ReflowRealtimeTrendView::setRuler2Color(const QColor &c)
+{
+    m_chart->ruler2Color = c;
+    m_chart->refresh();
+}
+
+QColor ReflowRealtimeTrendView::scaleColor() const { return m_chart->scaleColor; }
+void ReflowRealtimeTrendView::setScaleColor(const QColor &c)
+{
+    m_chart->scaleColor = c;
+    m_chart->refresh();
+}
+
+int ReflowRealtimeTrendView::timeInterval() const { return m_chart->m_span; }
+void ReflowRealtimeTrendView::setTimeInterval(int seconds)
+{
+    if (seconds % 5)
+        seconds = seconds / 5 * 5 + 5;
+    m_chart->m_span = m_chart->m_restoreSpan = m_chart->configuredSpan = seconds;
+    m_chart->relayout = true;
+    m_chart->refresh();
+}
+
+QString ReflowRealtimeTrendView::displayFormat() const { return m_chart->displayFormat; }
+void ReflowRealtimeTrendView::setDisplayFormat(const QString &format)
+{
+    m_chart->displayFormat = format;
+    m_chart->refresh();
+}
+
+double ReflowRealtimeTrendView::leftYMin() const { return m_chart->m_valueMin; }
+void ReflowRealtimeTrendView::setLeftYMin(double v)
+{
+    if (v != m_chart->m_valueMin) {
+        m_chart->m_valueMin = m_chart->configuredMin = v;
+        m_chart->refresh();
+    }
+}
+
+double ReflowRealtimeTrendView::leftYMax() const { return m_chart->m_valueMax; }
+void ReflowRealtimeTrendView::setLeftYMax(double v)
+{
+    if (v != m_chart->m_valueMax) {
+        m_chart->m_valueMax = m_chart->configuredMax = v;
+        m_chart->refresh();
+    }
+}
+
+int ReflowRealtimeTrendView::leftYMinTagId() const { return m_chart->minTagId; }
+void ReflowRealtimeTrendView::setLeftYMinTagId(int id) { m_chart->minTagId = id; }
+int ReflowRealtimeTrendView::leftYMaxTagId() const { return m_chart->maxTagId; }
+void ReflowRealtimeTrendView::setLeftYMaxTagId(int id) { m_chart->maxTagId = id; }
+
+bool ReflowRealtimeTrendView::showXAxis() const { return m_chart->showXAxis; }
+void ReflowRealtimeTrendView::setShowXAxis(bool on)
+{
+    m_chart->showXAxis = on;
+    m_chart->refresh();
+}
+
+double ReflowRealtimeTrendView::xScale() const { return m_chart->xScale; }
+void ReflowRealtimeTrendView::setXScale(double v) { m_chart->xScale = truncatedUnsigned(v); }
+double ReflowRealtimeTrendView::xFlag() const { return m_chart->xFlag; }
+void ReflowRealtimeTrendView::setXFlag(double v) { m_chart->xFlag = truncatedUnsigned(v); }
+
+bool ReflowRealtimeTrendView::showLeftYAxis() const { return m_chart->showLeftYAxis; }
+void ReflowRealtimeTrendView::setShowLeftYAxis(bool on)
+{
+    m_chart->showLeftYAxis = on;
+    m_chart->refresh();
+}
+
+double ReflowRealtimeTrendView::leftYScale() const { return m_chart->valueScale; }
+void ReflowRealtimeTrendView::setLeftYScale(double v)
+{
+    m_chart->valueScale = truncatedUnsigned(v);
+    m_chart->refresh();
+}
+
+double ReflowRealtimeTrendView::leftYFlag() const { return m_chart->valueFlag; }
+void ReflowRealtimeTrendView::setLeftYFlag(double v)
+{
+    m_chart->valueFlag = truncatedUnsigned(v);
+    m_chart->refresh();
+}
+
+QFont ReflowRealtimeTrendView::tableFont() const { return m_table->font(); }
+void ReflowRealtimeTrendView::setTableFont(const QFont &f)
+{
+    m_table->setTableFont(f);
+    m_tablePointSize = f.pointSize();
+}
+
+QByteArray ReflowRealtimeTrendView::tableI8nFonts() const { return m_table->i18nFonts(); }
+void ReflowRealtimeTrendView::setTableI8nFonts(const QByteArray &data)
+{
+    m_table->setI18nFonts(data);
+    m_table->refreshFont();
+}
+
+QPalette ReflowRealtimeTrendView::tablePalette() const { return m_table->palette(); }
+void ReflowRealtimeTrendView::setTablePalette(const QPalette &p)
+{
+    m_table->setPalette(p);
+    m_table->refreshBody();
+}
+
+void ReflowRealtimeTrendView::setTrendId(const QPoint &id)
+{
+    m_trendId = id;
+    if (TrendManager *m = TrendManager::instance())
+        m->registerView(m_chart, id);
+}
+
+void ReflowRealtimeTrendView::setTrendInfomation(const QString &text)
+{
+    m_trendInfomation = text;
+    const QStringList parts = text.split(QLatin1Char(';'));
+    m_table->setRowCount(parts.size());
+    if (parts.first().isEmpty())
+        return;
+    for (int i = 0; i < parts.size(); ++i) {
+        m_table->setCellText(i, 0, parts[i].split(QLatin1Char(',')).value(0));
+        for (int c : {1, 2, 8})
+            m_table->setCellText(i, c, QStringLiteral("#####"));
+        for (int c = 3; c <= 7; ++c)
+            m_table->setCellText(i, c, QStringLiteral("0"));
+    }
+}
+
+void ReflowRealtimeTrendView::setI18nFonts(const QByteArray &data)
+{
+    GraphicsWidget::setI18nFonts(data);
+    m_chart->setI18nFonts(data);
+    m_chart->refresh();
+}
+
+void ReflowRealtimeTrendView::slot_leftMinTagValueChanged(const QVariant &v, int)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!isVisible() || !ok)
+        return;
+    m_chart->m_valueMin = d;
+    m_chart->refresh();
+}
+
+void ReflowRealtimeTrendView::slot_leftMaxTagValueChanged(const QVariant &v, int)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!isVisible() || !ok)
+        return;
+    m_chart->m_valueMax = d;
+    m_chart->refresh();
+}
+
+bool ReflowRealtimeTrendView::event(QEvent *e)
+{
+    if (e->type() == QEvent::LanguageChange && m_chart->showTable)
+        setHeaderLabels();
+    return QGraphicsWidget::event(e);
+}

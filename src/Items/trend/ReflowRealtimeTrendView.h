@@ -1,0 +1,119 @@
+#pragma once
+
+#include "GraphicsWidget.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QPoint>
+#include <QString>
+
+class ReflowChart;
+class QGraphicsLinearLayout;
+class TableItem;
+
+// The reflow profile screen item: the reflow chart above its measurement
+// table.
+class ReflowRealtimeTrendView : public GraphicsWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int tableRowCount READ tableRowCount WRITE setTableRowCount)
+    Q_PROPERTY(bool showTable READ showTable WRITE setShowTable)
+    Q_PROPERTY(bool showTableGrid READ showTableGrid WRITE setShowTableGrid)
+    Q_PROPERTY(bool showMarkLabels READ showMarkLabels WRITE setShowMarkLabels)
+    Q_PROPERTY(QColor ruler1Color READ ruler1Color WRITE setRuler1Color)
+    Q_PROPERTY(QColor ruler2Color READ ruler2Color WRITE setRuler2Color)
+    Q_PROPERTY(QColor scaleColor READ scaleColor WRITE setScaleColor)
+    Q_PROPERTY(int timeInterval READ timeInterval WRITE setTimeInterval)
+    Q_PROPERTY(QString displayFormat READ displayFormat WRITE setDisplayFormat)
+    Q_PROPERTY(double leftYMin READ leftYMin WRITE setLeftYMin)
+    Q_PROPERTY(double leftYMax READ leftYMax WRITE setLeftYMax)
+    Q_PROPERTY(int leftYMinTagId READ leftYMinTagId WRITE setLeftYMinTagId)
+    Q_PROPERTY(int leftYMaxTagId READ leftYMaxTagId WRITE setLeftYMaxTagId)
+    Q_PROPERTY(bool showXAxis READ showXAxis WRITE setShowXAxis)
+    Q_PROPERTY(double xScale READ xScale WRITE setXScale)
+    Q_PROPERTY(double xFlag READ xFlag WRITE setXFlag)
+    Q_PROPERTY(bool showLeftYAxis READ showLeftYAxis WRITE setShowLeftYAxis)
+    Q_PROPERTY(double leftYScale READ leftYScale WRITE setLeftYScale)
+    Q_PROPERTY(double leftYFlag READ leftYFlag WRITE setLeftYFlag)
+    Q_PROPERTY(QFont tableFont READ tableFont WRITE setTableFont)
+    Q_PROPERTY(QByteArray tableI8nFonts READ tableI8nFonts WRITE setTableI8nFonts)
+    Q_PROPERTY(QPalette tablePalette READ tablePalette WRITE setTablePalette)
+    Q_PROPERTY(QPoint trendId READ trendId WRITE setTrendId)
+    Q_PROPERTY(QString trendInfomation READ trendInfomation WRITE setTrendInfomation)
+
+public:
+    explicit ReflowRealtimeTrendView(QGraphicsItem *parent = nullptr);
+
+    Q_INVOKABLE ReflowChart *chart() const { return m_chart; }
+    TableItem *table() const { return m_table; }
+
+    int tableRowCount() const { return m_tableRowCount; }
+    void setTableRowCount(int count);
+    bool showTable() const;
+    void setShowTable(bool on);
+    bool showTableGrid() const;
+    void setShowTableGrid(bool on);
+    bool showMarkLabels() const;
+    void setShowMarkLabels(bool on);
+    QColor ruler1Color() const;
+    void setRuler1Color(const QColor &c);
+    QColor ruler2Color() const;
+    void setRuler2Color(const QColor &c);
+    QColor scaleColor() const;
+    void setScaleColor(const QColor &c);
+    int timeInterval() const;
+    void setTimeInterval(int seconds);
+    QString displayFormat() const;
+    void setDisplayFormat(const QString &format);
+    double leftYMin() const;
+    void setLeftYMin(double v);
+    double leftYMax() const;
+    void setLeftYMax(double v);
+    int leftYMinTagId() const;
+    void setLeftYMinTagId(int id);
+    int leftYMaxTagId() const;
+    void setLeftYMaxTagId(int id);
+    bool showXAxis() const;
+    void setShowXAxis(bool on);
+    double xScale() const;
+    void setXScale(double v);
+    double xFlag() const;
+    void setXFlag(double v);
+    bool showLeftYAxis() const;
+    void setShowLeftYAxis(bool on);
+    double leftYScale() const;
+    void setLeftYScale(double v);
+    double leftYFlag() const;
+    void setLeftYFlag(double v);
+    QFont tableFont() const;
+    void setTableFont(const QFont &f);
+    QByteArray tableI8nFonts() const;
+    void setTableI8nFonts(const QByteArray &data);
+    QPalette tablePalette() const;
+    void setTablePalette(const QPalette &p);
+    QPoint trendId() const { return m_trendId; }
+    void setTrendId(const QPoint &id);
+    QString trendInfomation() const { return m_trendInfomation; }
+    void setTrendInfomation(const QString &text);
+
+    void setI18nFonts(const QByteArray &data) override;
+
+public slots:
+    void slot_leftMinTagValueChanged(const QVariant &v, int state);
+    void slot_leftMaxTagValueChanged(const QVariant &v, int state);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void setHeaderLabels();
+
+    QGraphicsLinearLayout *m_layout = nullptr;
+    ReflowChart *m_chart = nullptr;
+    TableItem *m_table = nullptr;
+    QPoint m_trendId;
+    QString m_trendInfomation;
+    int m_tableRowCount = 1;
+    int m_tablePointSize = 10;
+};

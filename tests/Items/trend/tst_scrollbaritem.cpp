@@ -1,0 +1,224 @@
+// The item-drawn scroll bar beside Qt's own QScrollBar of the same
+// geometry, range and style: the same values for held arrows and page
+// clicks; a thumb drag that commits once, on release.
+#include "ScrollbarItem.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleOptionSlider>
+#include <QtTest>
+
+namespace {
+constexpr int BarWidth = 300;
+constexpr int BarHeight = 32;
+
+void send(QWidget *target, QEvent::Type type, const QPoint &at, Qt::MouseButtons held)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// Values a spy has seen, in order.
+QList<int> values(const QSignalSpy &spy)
+{
+    QList<int> out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toInt();
+    return out;
+}
+} // namespace
+
+class ScrollbarItemTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A QScrollBar and an item bar side by side, both 0 to 50 under "windows".
+    struct Pair
+    {
+        QScrollBar widget{Qt::Horizontal};
+        QGraphicsScene scene;
+        QGraphicsView view;
+        ScrollbarItem *item = nullptr;
+
+        Pair()
+        {
+            widget.setStyle(ScrollbarItem::windowsStyle());
+            widget.setRange(0, 50);
+            widget.setGeometry(0, 0, BarWidth, BarHeight);
+            widget.show();
+            item = new ScrollbarItem;
+            item->setGeometry(QRectF(0, 0, BarWidth, BarHeight));
+            item->setRange(0, 50);
+            scene.addItem(item);
+            scene.setSceneRect(0, 0, BarWidth + 20, BarHeight + 20);
+            view.setScene(&scene);
+            view.setFrameShape(QFrame::NoFrame);
+            view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            view.resize(BarWidth + 20, BarHeight + 20);
+            view.show();
+        }
+        void setPageStep(int s)
+        {
+            widget.setPageStep(s);
+            item->setPageStep(s);
+        }
+        QRect control(QStyle::SubControl sc) const
+        {
+            QStyleOptionSlider opt;
+            item->initStyleOption(&opt);
+            return ScrollbarItem::windowsStyle()->subControlRect(QStyle::CC_ScrollBar, &opt, sc);
+        }
+        QPoint viewPoint(const QPoint &p) const { return view.mapFromScene(item->mapToScene(p)); }
+    };
+
+    // Holds the left button on `at` of one bar until it reaches `last`;
+    // the values it emitted and the ms until the second one.
+    static QList<int> holdUntil(QWidget *target, const QPoint &at, QObject *sender, const char *signal, int last,
+                                qint64 *secondAfter)
+    {
+        QSignalSpy spy(sender, signal);
+        QElapsedTimer clock;
+        clock.start();
+        send(target, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        *secondAfter = -1;
+        while (spy.isEmpty() || spy.last().at(0).toInt() != last) {
+            const int before = spy.count();
+            if (!spy.wait(5000))
+                break;
+            if (before < 2 && spy.count() >= 2 && *secondAfter < 0)
+                *secondAfter = clock.elapsed();
+        }
+        send(target, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        return values(spy);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(ScrollbarItem::windowsStyle());
+    }
+
+    void heldArrowRepeatsAsQScrollBar()
+    {
+        Pair pair;
+        const QPoint arrow = pair.control(QStyle::SC_ScrollBarAddLine).center();
+        qint64 widgetSecond = 0, itemSecond = 0;
+        const QList<int> fromWidget =
+            holdUntil(&pair.widget, arrow, &pair.widget, SIGNAL(valueChanged(int)), 50, &widgetSecond);
+        const QList<int> fromItem = holdUntil(pair.view.viewport(), pair.viewPoint(arrow), pair.item,
+                                              SIGNAL(valueChanged(int)), 50, &itemSecond);
+        QList<int> expected;
+        for (int v = 1; v <= 50; ++v)
+            expected << v;
+        QCOMPARE(fromWidget, expected);
+        QCOMPARE(fromItem, expected);
+        // The repeat waits its initial delay first; timers never fire more
+        // than a twentieth early.
+        QVERIFY2(itemSecond >= 450, qPrintable(QString::number(itemSecond)));
+        QVERIFY2(widgetSecond >= 450, qPrintable(QString::number(widgetSecond)));
+    }
+
+    void pageClicks_data()
+    {
+        QTest::addColumn<int>("pageStep");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("forward by 10") << 10 << 0 << true << 6;
+        QTest::newRow("back by 10 from 50") << 10 << 50 << false << 6;
+        QTest::newRow("forward by 7 from 20") << 7 << 20 << true << 5;
+        QTest::newRow("step larger than range") << 80 << 25 << true << 2;
+    }
+
+    void pageClicks()
+    {
+        QFETCH(int, pageStep);
+        QFETCH(int, start);
+        QFETCH(bool, forward);
+        QFETCH(int, clicks);
+        Pair pair;
+        pair.setPageStep(pageStep);
+        pair.widget.setValue(start);
+        pair.item->setValue(start);
+        for (int i = 0; i < clicks; ++i) {
+            // Just inside the page area next to the arrow, wherever the thumb is.
+            const QRect arrow = pair.control(forward ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine);
+            const QPoint at(forward ? arrow.left() - 2 : arrow.right() + 2, BarHeight / 2);
+            if (pair.control(forward ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage).contains(at)) {
+                send(&pair.widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
+                send(&pair.widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
+                send(pair.view.viewport(), QEvent::MouseButtonPress, pair.viewPoint(at), Qt::LeftButton);
+                send(pair.view.viewport(), QEvent::MouseButtonRelease, pair.viewPoint(at), Qt::NoButton);
+            }
+            QCOMPARE(pair.item->value(), pair.widget.value());
+        }
+        QCOMPARE(pair.item->value(), forward ? 50 : 0);
+    }
+
+    void thumbDragCommitsOnRelease()
+    {
+        Pair pair;
+        pair.setPageStep(5);
+        QSignalSpy itemSpy(pair.item, &ScrollbarItem::valueChanged);
+        QSignalSpy widgetSpy(&pair.widget, &QScrollBar::valueChanged);
+        const QPoint thumb = pair.control(QStyle::SC_ScrollBarSlider).center();
+        const QPoint to = thumb + QPoint(120, 0);
+        send(&pair.widget, QEvent::MouseButtonPress, thumb, Qt::LeftButton);
+        send(pair.view.viewport(), QEvent::MouseButtonPress, pair.viewPoint(thumb), Qt::LeftButton);
+        for (int dx = 10; dx <= 120; dx += 10) {
+            send(&pair.widget, QEvent::MouseMove, thumb + QPoint(dx, 0), Qt::LeftButton);
+            send(pair.view.viewport(), QEvent::MouseMove, pair.viewPoint(thumb + QPoint(dx, 0)), Qt::LeftButton);
+        }
+        QVERIFY(widgetSpy.count() > 1);
+        QCOMPARE(itemSpy.count(), 0);
+        QCOMPARE(pair.item->value(), 0);
+        QCOMPARE(pair.item->sliderPosition(), pair.widget.value());
+        send(&pair.widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+        send(pair.view.viewport(), QEvent::MouseButtonRelease, pair.viewPoint(to), Qt::NoButton);
+        QCOMPARE(itemSpy.count(), 1);
+        QCOMPARE(pair.item->value(), pair.widget.value());
+        QVERIFY(pair.item->value() > 0);
+    }
+
+    void setValueAndRange()
+    {
+        ScrollbarItem bar;
+        bar.setGeometry(QRectF(0, 0, BarWidth, BarHeight));
+        bar.setRange(0, 50);
+        QSignalSpy spy(&bar, &ScrollbarItem::valueChanged);
+        bar.setValue(0);
+        QCOMPARE(spy.count(), 0);
+        // Not limited to the range.
+        bar.setValue(60);
+        QCOMPARE(values(spy), QList<int>{60});
+        QCOMPARE(bar.value(), 60);
+        bar.setRange(10, 5);
+        QCOMPARE(bar.minimum(), 10);
+        QCOMPARE(bar.maximum(), 10);
+        QCOMPARE(bar.value(), 60);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void pressOnEmptyRangeDoesNothing()
+    {
+        Pair pair;
+        pair.item->setRange(5, 5);
+        QSignalSpy spy(pair.item, &ScrollbarItem::valueChanged);
+        const QPoint arrow = pair.control(QStyle::SC_ScrollBarAddLine).center();
+        send(pair.view.viewport(), QEvent::MouseButtonPress, pair.viewPoint(arrow), Qt::LeftButton);
+        send(pair.view.viewport(), QEvent::MouseButtonRelease, pair.viewPoint(arrow), Qt::NoButton);
+        QCOMPARE(spy.count(), 0);
+    }
+};
+
+QTEST_MAIN(ScrollbarItemTest)
+#include "tst_scrollbaritem.moc"
