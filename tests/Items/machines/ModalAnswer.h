@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "RunningScene.h"
 
@@ -40,6 +41,34 @@ inline void answerNextBox(QMessageBox::StandardButton button, QString *text = nu
         else
             box->done(button);
     });
+}
+
+// Answers the next message boxes in turn, one button each, and keeps
+// their texts.
+inline void answerBoxes(const QList<QMessageBox::StandardButton> &buttons, QStringList *texts = nullptr)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(1);
+    auto left = std::make_shared<QList<QMessageBox::StandardButton>>(buttons);
+    auto last = std::make_shared<QPointer<QMessageBox>>();
+    QObject::connect(timer, &QTimer::timeout, [timer, left, last, texts] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == last->data())
+            return;
+        *last = box;
+        if (texts)
+            *texts << box->text();
+        const QMessageBox::StandardButton button = left->takeFirst();
+        if (left->isEmpty()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+        else
+            box->done(button);
+    });
+    timer->start();
 }
 
 // A scene page that runs the scene "machines" in the test's HOME.
