@@ -50,6 +50,16 @@ bool GCode::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void GCode::setPathView(OpenGLItem *view)
+{
+    m_pathView = view;
+}
+
+OpenGLItem *GCode::pathView() const
+{
+    return m_pathView;
+}
+
 QVariantList GCode::gCodeDataTag() const
 {
     QVariantList list;

@@ -31,8 +31,8 @@ public:
 
     GMainWindow *editorWindow() const { return m_editorWindow; }
     // The view the path is drawn into; none draws nothing.
-    void setPathView(OpenGLItem *view) { m_pathView = view; }
-    OpenGLItem *pathView() const { return m_pathView; }
+    void setPathView(OpenGLItem *view);
+    OpenGLItem *pathView() const;
 
     int segmentCount() const { return m_segmentCount; }
     int blockRecordCount() const { return m_blockRecordCount; }

@@ -37,6 +37,8 @@
 #include "RecipeView.h"
 #include "RecipeViewer.h"
 #include "UserView.h"
+#include "GCode.h"
+#include "WindingMachine.h"
 
 #include <QObject>
 
@@ -114,4 +116,7 @@ void ItemFactory::addBasicItems()
     add<RecipeView>(QStringLiteral("RecipeView"));
     add<RecipeViewer>(QStringLiteral("RecipeViewer"));
     add<UserView>(QStringLiteral("UserView"));
+    // The G-code and winding machine items.
+    add<GCode>(QStringLiteral("GCode"));
+    add<WindingMachine>(QStringLiteral("WindingMachine"));
 }
