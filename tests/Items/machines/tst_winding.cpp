@@ -1,5 +1,6 @@
 #include "Dialog.h"
 #include "GCodeUtils.h"
+#include "GCodeFileDialog.h"
 #include "ImportManage.h"
 #include "ItemRig.h"
 #include "KeypadSeam.h"
@@ -17,6 +18,7 @@
 #include "WindingMachine.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +90,9 @@ private slots:
     void downloadNumbersACopy_data();
     void downloadNumbersACopy();
     void copyFromTag();
+    void importAsksUntilAFolderIsChosen();
+    void copyToARemovedUsbFolder();
+    void fileChooserKeypad();
 
 private:
     QTemporaryDir home;
@@ -648,6 +653,85 @@ void TestWinding::copyFromTag()
     item.setCopyTagId(9999);
     item.slot_copyFromTag();
     QCOMPARE(editor->blockCount(), 3);
+}
+
+void TestWinding::importAsksUntilAFolderIsChosen()
+{
+    QTemporaryDir usb;
+    WMMainWindow window;
+    QStringList starts;
+    QStringList notices;
+    // Cancel the chooser once, then choose the folder; the manager then
+    // opens on it and is quit.
+    onNextModal<QFileDialog>([&](QFileDialog *first) {
+        starts << first->directory().absolutePath();
+        answerBoxes({QMessageBox::Ok}, &notices);
+        first->reject();
+        onNextModal<QFileDialog>([&](QFileDialog *second) {
+            starts << second->directory().absolutePath();
+            onNextModal<ImportManage>([&](ImportManage *m) {
+                QCOMPARE(m->usbDir(), usb.path());
+                m->slot_quit();
+            });
+            second->setDirectory(usb.path());
+            second->selectFile(usb.path());
+            QMetaObject::invokeMethod(second, "accept");
+        });
+    });
+    QVERIFY(!window.importExport());
+    QCOMPARE(notices, QStringList{QStringLiteral("You must select a valid directory")});
+    QCOMPARE(starts, (QStringList{QDir::homePath(), QDir::homePath()}));
+}
+
+void TestWinding::copyToARemovedUsbFolder()
+{
+    const QString cnc = cncFolderPath();
+    QVERIFY(writeFile(cnc + QStringLiteral("/send.cnc"), "G0"));
+    auto usb = std::make_unique<QTemporaryDir>();
+    ImportManage dialog(usb->path());
+    dialog.refresh();
+    QVERIFY(dialog.selectFile(true, QStringLiteral("send.cnc")));
+    usb.reset();
+    QStringList boxes;
+    answerBoxes({QMessageBox::Ok}, &boxes);
+    dialog.slot_copyFromHmiToUsb();
+    QCOMPARE(boxes, QStringList{QStringLiteral("Usb not found!")});
+    // Nothing chosen on a side: said so, nothing touched.
+    answerBoxes({QMessageBox::Ok}, &boxes);
+    dialog.slot_deleteFromUsb();
+    QCOMPARE(boxes.last(), QStringLiteral("No file Selected."));
+    QVERIFY(QFile::exists(cnc + QStringLiteral("/send.cnc")));
+    QVERIFY(dialog.selectFile(true, QStringLiteral("send.cnc")));
+    answerBoxes({QMessageBox::Yes}, &boxes);
+    dialog.slot_deleteFromHmi();
+    QCOMPARE(boxes.last(), QStringLiteral("Are you sure to delete send.cnc?"));
+    QVERIFY(!QFile::exists(cnc + QStringLiteral("/send.cnc")));
+}
+
+void TestWinding::fileChooserKeypad()
+{
+    RecordingKeypad keypad;
+    KeypadSeam::install(&keypad);
+    GCodeFileDialog d;
+    d.nameEdit()->setText(QStringLiteral("start"));
+    QTest::mouseClick(d.nameEdit(), Qt::RightButton);
+    QVERIFY(keypad.shown.isEmpty());
+    QTest::mouseClick(d.nameEdit(), Qt::LeftButton);
+    QCOMPARE(keypad.shown.size(), 1);
+    keypad.cancel();
+    QCOMPARE(d.nameEdit()->text(), QStringLiteral("start"));
+    QTest::mouseClick(d.nameEdit(), Qt::LeftButton);
+    keypad.confirm(QString());
+    QCOMPARE(d.nameEdit()->text(), QString());
+    QTest::mouseClick(d.nameEdit(), Qt::LeftButton);
+    keypad.confirm(QStringLiteral("typed.nc"));
+    QCOMPARE(d.nameEdit()->text(), QStringLiteral("typed.nc"));
+    // Off a touch panel the winding chooser leaves the keypad shut.
+    WFileDialog w;
+    w.init();
+    QTest::mouseClick(w.nameEdit(), Qt::LeftButton);
+    QCOMPARE(keypad.shown.size(), 3);
+    KeypadSeam::install(nullptr);
 }
 
 QTEST_MAIN(TestWinding)
