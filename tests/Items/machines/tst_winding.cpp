@@ -1,6 +1,7 @@
 #include "Dialog.h"
 #include "GCodeUtils.h"
 #include "GCodeFileDialog.h"
+#include "GCodeKeypad.h"
 #include "ImportManage.h"
 #include "ItemRig.h"
 #include "KeypadSeam.h"
@@ -93,6 +94,7 @@ private slots:
     void importAsksUntilAFolderIsChosen();
     void copyToARemovedUsbFolder();
     void fileChooserKeypad();
+    void keypadEditsTheCurrentLine();
 
 private:
     QTemporaryDir home;
@@ -732,6 +734,31 @@ void TestWinding::fileChooserKeypad()
     QTest::mouseClick(w.nameEdit(), Qt::LeftButton);
     QCOMPARE(keypad.shown.size(), 3);
     KeypadSeam::install(nullptr);
+}
+
+void TestWinding::keypadEditsTheCurrentLine()
+{
+    WMMainWindow window;
+    window.editor()->setPlainText(QStringLiteral("G0 X1\nG1 X2\nM3"));
+    placeCursor(window.editor(), 1);
+    // Off a touch panel the button opens no keypad.
+    window.softEditGcode();
+    GCodeKeypad *pad = GCodeKeypad::instance();
+    pad->setText(QStringLiteral("never"));
+    QTest::keyClick(pad, Qt::Key_Return);
+    QCOMPARE(window.editor()->toPlainText(), QStringLiteral("G0 X1\nG1 X2\nM3"));
+    setHMIDeviceType(4); // a touch panel
+    window.softEditGcode();
+    pad->setText(QStringLiteral("G1 X5 Y5"));
+    QTest::keyClick(pad, Qt::Key_Return);
+    QCOMPARE(window.editor()->toPlainText(), QStringLiteral("G0 X1\nG1 X5 Y5\nM3"));
+    // Answered once, the keypad no longer edits this window.
+    window.editor()->setPlainText(QStringLiteral("A"));
+    pad->showKeypad();
+    pad->setText(QStringLiteral("B"));
+    QTest::keyClick(pad, Qt::Key_Return);
+    QCOMPARE(window.editor()->toPlainText(), QStringLiteral("A"));
+    setHMIDeviceType(0);
 }
 
 QTEST_MAIN(TestWinding)
