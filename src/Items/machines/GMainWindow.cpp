@@ -83,7 +83,6 @@ GMainWindow::GMainWindow(QWidget *parent) : QSplitter(Qt::Vertical, parent)
     m_compiler->setProgress(m_progress.get());
     connect(m_messagePane, &MessageOut::lineNumIsDoubleClicked, m_editor, &GCodeEditer::gotoLine);
     connect(m_editor->document(), &QTextDocument::contentsChanged, this, [this] { m_linesValid = false; });
-    connect(m_editor->document(), &QTextDocument::contentsChanged, this, &GMainWindow::documentWasModified);
     m_playing = true;
     readSettings();
 }

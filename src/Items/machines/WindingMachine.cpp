@@ -22,6 +22,16 @@ WindingMachine::WindingMachine(QWidget *parent) : QWidget(parent)
     connect(m_editorWindow, SIGNAL(signal_copyFromTag()), this, SLOT(slot_copyFromTag()));
 }
 
+// A screen closed during a download waits for its step to end: a thread
+// object must not die while it runs.
+WindingMachine::~WindingMachine()
+{
+    if (m_prependThread)
+        m_prependThread->wait();
+    if (m_sendThread)
+        m_sendThread->wait();
+}
+
 bool WindingMachine::eventFilter(QObject *watched, QEvent *event)
 {
     return QWidget::eventFilter(watched, event);

@@ -19,6 +19,7 @@ class WindingMachine : public QWidget
 
 public:
     explicit WindingMachine(QWidget *parent = nullptr);
+    ~WindingMachine() override;
 
     QString text() const { return m_text; }
     void setText(const QString &text) { m_text = text; }

@@ -631,6 +631,15 @@ void TestWinding::downloadNumbersACopy()
     item.slot_download(cncFolderPath() + QStringLiteral("/missing.cnc"));
     QVERIFY(!item.editorWindow()->isDownloading());
     QVERIFY(QFile::remove(path));
+
+    // An item that goes while its download runs waits for the step.
+    QVERIFY(writeFile(path, "G0"));
+    auto *leaving = new WindingMachine;
+    leaving->setTagId(TransferTag);
+    leaving->slot_download(path);
+    delete leaving;
+    QVERIFY(QFile::remove(path));
+    QFile::remove(path + QStringLiteral(".tmp"));
 }
 
 void TestWinding::copyFromTag()
