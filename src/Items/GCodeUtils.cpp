@@ -1,6 +1,9 @@
 #include "GCodeUtils.h"
 
 #include "RunningScene.h"
+#include "RuntimeGlobals.h"
+
+#include <QDir>
 
 QString currentSceneLocalDir()
 {
@@ -55,4 +58,17 @@ QVector<int> splitEvenly(int total, int parts)
     for (int i = 0; i < rest; ++i)
         ++out[i];
     return out;
+}
+
+QString cncFolderPath()
+{
+    const QString path = getProjectPath() + QStringLiteral("/cnc");
+    QDir().mkpath(path);
+    return path;
+}
+
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }

@@ -16,3 +16,8 @@ int bitsToInt(const QBitArray &bits);
 QBitArray intToBits(unsigned int value);
 // `parts` near-equal shares of `total`, the remainder to the first ones.
 QVector<int> splitEvenly(int total, int parts);
+// The running project's folder "cnc" of winding programs, made when missing.
+QString cncFolderPath();
+// A name that stays inside its folder: not empty, not "." or "..", and
+// without "/" or "\".
+bool isPlainFileName(const QString &name);

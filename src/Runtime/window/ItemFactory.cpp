@@ -45,6 +45,8 @@
 #include "WireBend.h"
 #include "KnittingMachine.h"
 #include "KMForm.h"
+#include "GCode.h"
+#include "WindingMachine.h"
 
 #include <QObject>
 
@@ -132,4 +134,7 @@ void ItemFactory::addBasicItems()
     // The knitting tools: the file widgets' host item and the pattern grid.
     add<KnittingMachine>(QStringLiteral("KnittingMachine"));
     add<KMForm>(QStringLiteral("KMForm"), QStringLiteral("KMForm"));
+    // The G-code and winding machine items.
+    add<GCode>(QStringLiteral("GCode"));
+    add<WindingMachine>(QStringLiteral("WindingMachine"));
 }

@@ -1152,9 +1152,11 @@ void MainWin::applyProperty(FileState &state, const QString &name, const QVarian
             TagObj *t = ok && tag != -1 ? tagObject(tag) : nullptr;
             if (!t)
                 continue;
-            const char *slot = i == 0   ? SLOT(slot_tagValueChanged(QVariant, int))
-                               : i == 1 ? SLOT(slot_flagValueChanged(QVariant, int))
-                                        : SLOT(slot_XYZValueChanged(QVariant, int));
+            // The data tag is only written; the item follows the others.
+            if (i == 0)
+                continue;
+            const char *slot = i == 1 ? SLOT(slot_flagValueChanged(QVariant, int))
+                                      : SLOT(slot_XYZValueChanged(QVariant, int));
             connect(t, SIGNAL(update(QVariant, int)), state.object, slot);
         }
     } else if (name == QLatin1String("defaultFocusObjectId")) {

@@ -1,4 +1,5 @@
 #include "DataView.h"
+#include "GCode.h"
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
@@ -36,7 +37,7 @@ ProjectWriter::Tag internalTag(int id, int type, int length)
 
 } // namespace
 
-// Small items named as the real ones, with the operations the window calls.
+// The real items, with the operations the window calls recorded.
 // The real view, with the operations the commands reach by name recorded.
 class DataViewProbe : public DataView
 {
@@ -53,7 +54,7 @@ public slots:
     void slot_synthronizeButtonClicked() { calls() << QStringLiteral("sync"); }
 };
 
-class GCode : public QWidget
+class GCodeProbe : public GCode
 {
     Q_OBJECT
 public:
@@ -97,7 +98,7 @@ void ItemCommandsTest::initTestCase()
     ItemFactory::addBasicItems();
     ItemFactory::add<DataViewProbe>(QStringLiteral("DataView"));
     ItemFactory::add<RecipeViewProbe>(QStringLiteral("RecipeView"));
-    ItemFactory::add<GCode>(QStringLiteral("GCode"));
+    ItemFactory::add<GCodeProbe>(QStringLiteral("GCode"));
     MainWin::Prompts p;
     p.warning = [](QWidget *, const QString &, const QString &text) { QFAIL(qPrintable(text)); };
     p.critical = [](const QString &, const QString &text) { QFAIL(qPrintable(text)); };
@@ -207,7 +208,7 @@ void ItemCommandsTest::gcodeResultTag()
     QVERIFY(setTagValue(17, true));
     auto *proxy = dynamic_cast<QGraphicsProxyWidget *>(window->item(4));
     QVERIFY(proxy);
-    qobject_cast<GCode *>(proxy->widget())->downloadResult = result;
+    qobject_cast<GCodeProbe *>(proxy->widget())->downloadResult = result;
     window->GCodeDownload(args);
     QCOMPARE(calls(), QStringList(QStringLiteral("download 0")));
     QCOMPARE(::getTagValue(17).toBool(), tag);

@@ -1,0 +1,3 @@
+#include "WHighlighter.h"
+
+WHighlighter::WHighlighter(QTextDocument *parent) : Highlighter(parent, QColor(0, 0, 255)) {}
