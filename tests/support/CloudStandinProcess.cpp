@@ -67,6 +67,15 @@ void CloudStandinProcess::stop()
     m_process.waitForFinished(3000);
 }
 
+void CloudStandinProcess::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_stoppedCleanly = false;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
 bool CloudStandinProcess::closeControl(int timeoutMs)
 {
     if (!isRunning())
