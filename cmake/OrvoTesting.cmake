@@ -6,6 +6,10 @@ function(orvo_add_qtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # Sanitizer trees run several times slower; their script scales the limits.
+  if(ORVO_TEST_TIMEOUT_FACTOR GREATER 1)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${ORVO_TEST_TIMEOUT_FACTOR}")
+  endif()
   # Work trees shared by several people may hold a test whose sources are
   # not written yet; a developer build can skip it, CI never does.
   if(ORVO_SKIP_INCOMPLETE_TESTS)
