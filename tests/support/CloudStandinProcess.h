@@ -48,6 +48,9 @@ public:
     bool commandOk(const QString &line, QString *rest = nullptr, int timeoutMs = 5000);
 
     static QString executablePath();
+    // A wait for the stand-in's doing, scaled by ORVO_TEST_TIMEOUT_FACTOR
+    // (set by the sanitizer trees, whose stand-ins run slower).
+    static int scaledTimeout(int ms);
 
 private:
     QString readLine(int timeoutMs);
