@@ -6,6 +6,13 @@ function(orvo_add_qtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # Sanitizer trees run several times slower; their script scales the limits.
+  set(factor_env)
+  if(ORVO_TEST_TIMEOUT_FACTOR GREATER 1)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${ORVO_TEST_TIMEOUT_FACTOR}")
+    # Test helpers that wait for a stand-in scale their waits too.
+    set(factor_env ";ORVO_TEST_TIMEOUT_FACTOR=${ORVO_TEST_TIMEOUT_FACTOR}")
+  endif()
   # Work trees shared by several people may hold a test whose sources are
   # not written yet; a developer build can skip it, CI never does.
   if(ORVO_SKIP_INCOMPLETE_TESTS)
@@ -25,7 +32,7 @@ function(orvo_add_qtest name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/.run;ORVO_BUILD_DIR=${CMAKE_BINARY_DIR};ORVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/.run;ORVO_BUILD_DIR=${CMAKE_BINARY_DIR};ORVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}${factor_env}")
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

@@ -31,14 +31,17 @@ configure() {
     -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
     -DCMAKE_C_FLAGS="$flags -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-    -DORVO_BUILD_BENCH=OFF -DORVO_BUILD_FUZZ=OFF $launcher
+    -DORVO_BUILD_BENCH=OFF -DORVO_BUILD_FUZZ=OFF -DORVO_TEST_TIMEOUT_FACTOR=${3:-1} $launcher
 }
 
 status=0
 export QT_QPA_PLATFORM=offscreen
 if [ "$which" = all ] || [ "$which" = asan ]; then
   # float-cast-overflow is not part of GCC's "undefined" set.
-  configure "$asan" "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow"
+  # The suites' time limits (and the stand-ins' answer waits), eight times
+  # over: on a busy machine the GUI suites with their one- and two-second
+  # timers and the stand-ins built with the sanitizers run that much slower.
+  configure "$asan" "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow" 8
   # The build runs its own generators (pictures, tables): leaks there are
   # not the suite's.
   ASAN_OPTIONS=detect_leaks=0 cmake --build "$asan" --parallel "$jobs"
@@ -52,7 +55,7 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
   fi
 fi
 if [ "$which" = all ] || [ "$which" = tsan ]; then
-  configure "$tsan" "-fsanitize=thread"
+  configure "$tsan" "-fsanitize=thread" 8
   cmake --build "$tsan" --parallel "$jobs"
   # Accesses made inside Qt itself (built without the sanitizer) are left
   # out; Qt's locks, waits, joins and deferred deletes are made visible by

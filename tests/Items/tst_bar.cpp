@@ -95,7 +95,7 @@ void TestBar::ticks()
                 return false;
         return true;
     };
-    QVERIFY2(near(bar.majorTicks(), major), qPrintable(QTest::toString(bar.majorTicks().size())));
+    QVERIFY2(near(bar.majorTicks(), major), QByteArray::number(bar.majorTicks().size()).constData());
     QVERIFY(near(bar.mediumTicks(), medium));
     QVERIFY(bar.minorTicks().isEmpty());
     const auto inside = [&](const List &l) {

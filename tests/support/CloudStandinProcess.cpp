@@ -22,6 +22,12 @@ QString CloudStandinProcess::executablePath()
     return QStringLiteral(ORVO_CLOUD_STANDIN_EXE);
 }
 
+int CloudStandinProcess::scaledTimeout(int ms)
+{
+    const int factor = qEnvironmentVariableIntValue("ORVO_TEST_TIMEOUT_FACTOR");
+    return factor > 1 ? ms * factor : ms;
+}
+
 bool CloudStandinProcess::start(const QString &dataDir, const QStringList &extraArgs, int timeoutMs)
 {
     stop();
@@ -67,6 +73,15 @@ void CloudStandinProcess::stop()
     m_process.waitForFinished(3000);
 }
 
+void CloudStandinProcess::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_stoppedCleanly = false;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
 bool CloudStandinProcess::closeControl(int timeoutMs)
 {
     if (!isRunning())
@@ -85,7 +100,7 @@ bool CloudStandinProcess::isRunning() const
 
 QString CloudStandinProcess::readLine(int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledTimeout(timeoutMs));
     while (!m_process.canReadLine()) {
         if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
             return QString();

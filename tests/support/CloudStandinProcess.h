@@ -27,6 +27,9 @@ public:
                int timeoutMs = 10000);
     // Stops the server (SIGTERM, then kill after a grace period).
     void stop();
+    // Ends the server at once (SIGKILL), as a crash would; start() with the
+    // same data folder and "--port", port() brings it back.
+    void kill();
     bool isRunning() const;
     // After stop(): true when the server ended by itself with exit code 0.
     bool stoppedCleanly() const { return m_stoppedCleanly; }
@@ -45,6 +48,9 @@ public:
     bool commandOk(const QString &line, QString *rest = nullptr, int timeoutMs = 5000);
 
     static QString executablePath();
+    // A wait for the stand-in's doing, scaled by ORVO_TEST_TIMEOUT_FACTOR
+    // (set by the sanitizer trees, whose stand-ins run slower).
+    static int scaledTimeout(int ms);
 
 private:
     QString readLine(int timeoutMs);

@@ -60,6 +60,7 @@ bool AccountStore::open(const QString &dir, QString *error)
         " created INTEGER NOT NULL, verified INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (account_id, purpose))",
         "CREATE TABLE IF NOT EXISTS feedback (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id INTEGER NOT NULL,"
         " text TEXT NOT NULL, created INTEGER NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS sessions (id BLOB PRIMARY KEY, account_id INTEGER NOT NULL, key BLOB NOT NULL)",
     };
     for (const char *sql : schema) {
         if (!exec(QString::fromLatin1(sql))) {
@@ -240,4 +241,26 @@ QList<quint64> AccountStore::deviceIds(quint64 id) const
             ids.append(q.value(0).toULongLong());
     }
     return ids;
+}
+
+bool AccountStore::saveSession(const Session &session)
+{
+    return exec(QStringLiteral("INSERT OR REPLACE INTO sessions (id, account_id, key) VALUES (?, ?, ?)"),
+                {session.id, QVariant::fromValue<qint64>(qint64(session.accountId)), session.key});
+}
+
+QList<AccountStore::Session> AccountStore::sessions() const
+{
+    QList<Session> out;
+    QSqlQuery q(QSqlDatabase::database(m_connectionName));
+    if (!q.exec(QStringLiteral("SELECT id, account_id, key FROM sessions")))
+        return out;
+    while (q.next()) {
+        Session s;
+        s.id = q.value(0).toByteArray();
+        s.accountId = q.value(1).toULongLong();
+        s.key = q.value(2).toByteArray();
+        out.append(s);
+    }
+    return out;
 }

@@ -31,6 +31,13 @@ public:
 
     enum CreateResult { Created, NameTaken, EmailTaken, Failed };
 
+    // A client session as it stood after its last sign-in or sign-out.
+    struct Session {
+        QByteArray id;
+        quint64 accountId = 0;
+        QByteArray key;
+    };
+
     AccountStore();
     ~AccountStore();
 
@@ -59,6 +66,10 @@ public:
 
     bool addFeedback(quint64 id, const QString &text);
     QList<quint64> deviceIds(quint64 id) const;
+
+    // Sessions outlive a restart of the service, as the real one's do.
+    bool saveSession(const Session &session);
+    QList<Session> sessions() const;
 
 private:
     bool exec(const QString &sql, const QVariantList &args = QVariantList()) const;

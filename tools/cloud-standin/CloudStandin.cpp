@@ -16,6 +16,7 @@
 namespace {
 const quint16 CmdSessionId = 0x1208;
 const quint16 CmdLoginSecondStep = 0x1204;
+const quint16 CmdLogout = 0x1205;
 const quint16 CmdPushAck = 0xFFFD;
 const quint16 CmdPush = 0xFFFE;
 const quint8 ResultFailed = 22;
@@ -40,6 +41,13 @@ bool CloudStandin::start(QString *error)
 {
     if (!m_store.open(m_options.dataDir, error))
         return false;
+    for (const AccountStore::Session &saved : m_store.sessions()) {
+        auto session = std::make_unique<StandinSession>(saved.id);
+        session->signIn(saved.accountId, saved.key);
+        m_sessions.emplace(saved.id, std::move(session));
+    }
+    if (!m_sessions.empty())
+        qInfo() << "sessions kept from the last run:" << m_sessions.size();
     // TCP and UDP share one port number; with port 0 try until both bind.
     const int attempts = m_options.port == 0 ? PortAttempts : 1;
     for (int i = 0; i < attempts; ++i) {
@@ -192,7 +200,7 @@ void CloudStandin::offerSession(StandinConnection *connection, StandinRequest &r
         if (it != m_sessions.end())
             session = it->second.get();
     }
-    // An unknown id (say, from before a restart) gets a fresh session, so the
+    // An unknown id (say, from another data folder) gets a fresh session, so the
     // client's queued frames are not held back for ever.
     if (!session)
         session = createSession();
@@ -248,6 +256,13 @@ void CloudStandin::process(StandinRequest &request)
         request.reply(ResultFailed);
     } else {
         handler->handle(request);
+    }
+    if (request.session && (request.command == CmdLoginSecondStep || request.command == CmdLogout)) {
+        AccountStore::Session saved;
+        saved.id = request.session->id();
+        saved.accountId = request.session->accountId();
+        saved.key = request.session->sessionKey();
+        m_store.saveSession(saved);
     }
     finish(request);
 }

@@ -230,18 +230,24 @@ void UserLoginProcessor::recvGetValidServer(InputPacket& p)
     m_done = 1;
     if (p.getCmd() != 0x1206)
         return;
-    const int rawSize = p.getRawDataSize();
-    const char* raw = reinterpret_cast<const char*>(p.getRawData());
-    if (!raw || rawSize <= 0 || rawSize > kMaxDiscoveryReply)
-        return;
-    const KeyObject key = keyFrom(m_discoveryKey);
+    const char* raw = p.getRawData();
+    m_discoveryResult = readDiscoveryReply(QByteArray(raw, p.getRawDataSize()), m_discoveryKey,
+                                           &m_discoveryList);
+}
+
+quint8 UserLoginProcessor::readDiscoveryReply(const QByteArray& raw, const QByteArray& key16,
+                                              QStringList* servers)
+{
+    if (raw.isEmpty() || raw.size() > kMaxDiscoveryReply || key16.size() != KeyObject::Size)
+        return 1;
+    const KeyObject key = keyFrom(key16);
     QByteArray plain(kMaxDiscoveryReply, 0);
-    const int n = decryptPayload(raw, rawSize, &key, plain.data());
+    const int n = decryptPayload(raw.constData(), raw.size(), &key, plain.data());
     if (n <= 0)
-        return;
-    m_discoveryResult = static_cast<quint8>(plain.at(0));
-    if (m_discoveryResult != 1 || n < 3)
-        return;
+        return 1;
+    const quint8 result = static_cast<quint8>(plain.at(0));
+    if (result != 1 || n < 3)
+        return result;
     const char* base = plain.constData();
     const int count = qFromLittleEndian<quint16>(base + 1);
     int pos = 3;
@@ -253,8 +259,9 @@ void UserLoginProcessor::recvGetValidServer(InputPacket& p)
         pos += used;
         const quint16 port = qFromLittleEndian<quint16>(base + pos);
         pos += 2;
-        m_discoveryList.append(QStringLiteral("%1:%2").arg(host).arg(port));
+        servers->append(QStringLiteral("%1:%2").arg(host).arg(port));
     }
+    return result;
 }
 
 // --- password recovery --------------------------------------------------

@@ -54,6 +54,11 @@ public:
     static const int kMaxInnerBlock = 238;
     // Largest deciphered discovery reply.
     static const int kMaxDiscoveryReply = 4096;
+    // A discovery reply (result byte and payload, enciphered under the
+    // request's 16-byte key): its result, 1 when it does not decipher; for
+    // result 1 the listed servers ("host:port") are appended to servers.
+    static quint8 readDiscoveryReply(const QByteArray& raw, const QByteArray& key16,
+                                     QStringList* servers);
 
 public slots:
     void recvGetValidServer(InputPacket& packet);

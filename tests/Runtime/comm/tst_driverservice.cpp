@@ -151,6 +151,11 @@ private slots:
         TestDriver s(TestDriver::s7Traits(), conn(0), 4);
         s.setLinkState(0, 2);
         auto v = var(3, 0, 10);
+        // The registry owns the chunks in the runtime; here the test does.
+        struct ChunkOwner {
+            CommVariable *v;
+            ~ChunkOwner() { qDeleteAll(v->chunks); }
+        } owner{v.get()};
         QCOMPARE(s.addVariable(v.get()), 0);
         QCOMPARE(v->chunks.size(), 3);
         QCOMPARE(v->chunks.at(1)->id, CommVariable::chunkId(3, 2));

@@ -1,9 +1,11 @@
 #include "CloudStandinProcess.h"
 
 #include "ClientSession.h"
+#include "AssemblyData.h"
 #include "InputPacket.h"
 #include "NetworkConfig.h"
 #include "NetworkState.h"
+#include "PayloadCipher.h"
 #include "RequestWait.h"
 #include "TcpToServer.h"
 #include "UserLoginProcessor.h"
@@ -241,6 +243,61 @@ private slots:
         QVERIFY(!connectValidServer(QStringLiteral("alice")));
         QVERIFY(standin.commandOk(QStringLiteral("reset")));
         QVERIFY(standin.commandOk(QStringLiteral("servers self")));
+    }
+
+    void discoveryReplies_data()
+    {
+        const QByteArray key("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\xfe", 16);
+        const auto plain = [](quint8 result, int count, const QList<QPair<QByteArray, quint16>>& servers,
+                              int cut = 0) {
+            AssemblyData a;
+            a.appendUInt8(result);
+            if (count >= 0)
+                a.appendUInt16(quint16(count));
+            for (const auto& s : servers) {
+                a.appendBytes(s.first + QByteArray(1, '\0'));
+                a.appendUInt16(s.second);
+            }
+            return QByteArray(a.data(), a.length() - cut);
+        };
+        const auto seal = [key](const QByteArray& p) {
+            const KeyObject k(key.constData());
+            QByteArray out(p.size() + 17, 0);
+            out.resize(encryptPayload(p.constData(), p.size(), &k, out.data()));
+            return out;
+        };
+        const QList<QPair<QByteArray, quint16>> two{{"127.0.0.1", 3636}, {"cloud.example", 65535}};
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("servers");
+        QTest::newRow("two servers") << seal(plain(1, 2, two)) << key << 1
+                                     << QStringList{"127.0.0.1:3636", "cloud.example:65535"};
+        QTest::newRow("count beyond the entries") << seal(plain(1, 9, two)) << key << 1
+                                                  << QStringList{"127.0.0.1:3636", "cloud.example:65535"};
+        QTest::newRow("count below the entries") << seal(plain(1, 1, two)) << key << 1
+                                                 << QStringList{"127.0.0.1:3636"};
+        QTest::newRow("last port cut") << seal(plain(1, 2, two, 1)) << key << 1 << QStringList{"127.0.0.1:3636"};
+        QTest::newRow("last host without its end") << seal(plain(1, 2, two, 3)) << key << 1
+                                                   << QStringList{"127.0.0.1:3636"};
+        QTest::newRow("no count") << seal(plain(1, -1, {})) << key << 1 << QStringList();
+        QTest::newRow("client too old") << seal(plain(26, 2, two)) << key << 26 << QStringList();
+        QTest::newRow("another key") << seal(plain(26, 0, {})) << QByteArray(16, 'x') << 1 << QStringList();
+        QTest::newRow("time-out reply") << QByteArray(1, char(255)) << key << 1 << QStringList();
+        QTest::newRow("not cipher text") << QByteArray(40, 'A') << key << 1 << QStringList();
+        QTest::newRow("short key") << seal(plain(1, 2, two)) << key.left(8) << 1 << QStringList();
+        QTest::newRow("over the reply area") << QByteArray(UserLoginProcessor::kMaxDiscoveryReply + 8, 'A') << key
+                                             << 1 << QStringList();
+    }
+    void discoveryReplies()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QByteArray, key);
+        QFETCH(int, result);
+        QFETCH(QStringList, servers);
+        QStringList got;
+        QCOMPARE(int(UserLoginProcessor::readDiscoveryReply(raw, key, &got)), result);
+        QCOMPARE(got, servers);
     }
 
     void secretsNeverReachTheLog()

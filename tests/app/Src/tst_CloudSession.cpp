@@ -1,5 +1,6 @@
 #include "CloudStandinProcess.h"
 
+#include "AssemblyData.h"
 #include "ClientSession.h"
 #include "InputPacket.h"
 #include "NetworkConfig.h"
@@ -11,6 +12,7 @@
 #include "UserLoginProcessor.h"
 
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QtTest>
 
 // The cloud session against the stand-in: heartbeat, lost service,
@@ -119,6 +121,31 @@ private slots:
         QCOMPARE(modifyNickName(QStringLiteral("Bobby")), quint8(1));
         QCOMPARE(TcpToServer::getInstance()->l2()->l1()->sessionId(), id);
         QCOMPARE(searchUserByName(QStringLiteral("bob")).second.nickName, QStringLiteral("Bobby"));
+    }
+
+    void survivesAStandinRestart()
+    {
+        TcpL1Processor* l1 = TcpToServer::getInstance()->l2()->l1();
+        const QByteArray id = l1->sessionId();
+        QVERIFY(!id.isEmpty());
+        const quint16 port = standin.port();
+        standin.kill();
+        QTRY_VERIFY(!l1->socket() || l1->socket()->state() != QAbstractSocket::ConnectedState);
+        // Written while nobody listens: the frame waits in the link's queue.
+        AssemblyData nick;
+        nick.appendString(QStringLiteral("Queued"));
+        TcpToServer::getInstance()->sendData(0x1216, nick.data(), nick.length());
+        QTRY_VERIFY(l1->queuedFrames() >= 1);
+        QVERIFY2(standin.start(standin.dataDir(), {QStringLiteral("--port"), QString::number(port)}),
+                 qPrintable(standin.errorString()));
+        QCOMPARE(standin.port(), port);
+        // The next request reconnects and resumes the session; the queued
+        // frame goes out before it, once.
+        QCOMPARE(searchUserByName(QStringLiteral("bob")).second.nickName, QStringLiteral("Queued"));
+        QCOMPARE(l1->sessionId(), id);
+        QCOMPARE(l1->queuedFrames(), 0);
+        QCOMPARE(modifySignature(QStringLiteral("after the restart")), quint8(1));
+        QCOMPARE(count(QStringLiteral("1216")), 1);
     }
 
     void signedOutCommandsAreNotSent()

@@ -69,6 +69,10 @@ BasePage::BasePage(QWidget* parent, int pageKind, bool scrollable)
 
 BasePage::~BasePage()
 {
+    // Sub-pages die with QWidget, after the page's own classes are gone:
+    // their destroyed() must not reach this page's slots then.
+    for (QObject* child : children())
+        disconnect(child, &QObject::destroyed, this, nullptr);
     // The validator may already be gone with its line edit.
     delete m_validator.data();
     m_validator = nullptr;

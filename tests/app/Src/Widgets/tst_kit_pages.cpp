@@ -49,6 +49,19 @@ public:
     }
 };
 
+// Counts the deaths of the sub-pages it watches (a counter outside the
+// page, so a call on a dying page is seen without touching it).
+int g_subPageDeaths = 0;
+class WatchingPage : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit WatchingPage(QWidget* parent = nullptr) : BasePage(parent, 1, true) {}
+    void watch(QObject* subPage) { connect(subPage, &QObject::destroyed, this, &WatchingPage::subPageGone); }
+public slots:
+    void subPageGone() { ++g_subPageDeaths; }
+};
+
 class PressCounter : public QWidget
 {
 public:
@@ -73,6 +86,7 @@ private slots:
     void inputValidator();
     void idTexts();
     void queuedRouteDeliversAfterSender();
+    void subPagesDyingWithThePageReachNoSlot();
     void forwardingReceiverPassesOn();
     void accountReady_data();
     void accountReady();
@@ -621,6 +635,21 @@ void TestKitPages::loadingCatchesClicks()
     // The page stays visible around the box.
     const QImage img = host.grab().toImage();
     QCOMPARE(QColor(img.pixel(5, 5)), host.palette().color(QPalette::Window));
+}
+
+void TestKitPages::subPagesDyingWithThePageReachNoSlot()
+{
+    g_subPageDeaths = 0;
+    auto* page = new WatchingPage;
+    auto* closed = new SubPage(page);
+    page->watch(closed);
+    page->watch(new SubPage(page));
+    // A sub-page closed on its own still reaches the page.
+    delete closed;
+    QCOMPARE(g_subPageDeaths, 1);
+    // One dying with the page does not: the page's own part is gone by then.
+    delete page;
+    QCOMPARE(g_subPageDeaths, 1);
 }
 
 QTEST_MAIN(TestKitPages)

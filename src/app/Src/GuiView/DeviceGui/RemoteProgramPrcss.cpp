@@ -9,6 +9,7 @@
 #include "SceneProcessor.h"
 #include "UdpL1Processor.h"
 
+#include <QCoreApplication>
 #include <QNetworkDatagram>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -236,8 +237,14 @@ void RemoteProgramPrcss::runQueue()
 void RemoteProgramPrcss::deleteWhenStopped()
 {
     m_deleteWhenStopped = true;
-    if (!isStopping())
+    if (!isStopping()) {
         deleteLater();
+        return;
+    }
+    // A session still pausing between its stop notices when the program
+    // ends goes with the application object; its destructor sends the rest.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QObject::destroyed, this, [this]() { delete this; });
 }
 
 // --- channel ----------------------------------------------------------------

@@ -58,6 +58,9 @@ DGroupUserListWidget::DGroupUserListWidget(QWidget* parent, quint64 groupId)
 
 DGroupUserListWidget::~DGroupUserListWidget()
 {
+    // An invite page made as this widget's child dies after it.
+    for (QObject* child : children())
+        disconnect(child, &QObject::destroyed, this, nullptr);
     // A list whose fetch still waits is parked for the Device tab's sweep.
     RetiredListRegistry::retire(m_list);
     m_list = nullptr;

@@ -48,7 +48,8 @@ class TestGroupDetails : public QObject
     static bool waitFetched(PagedListWidget* list, QObject* listObject)
     {
         QSignalSpy done(listObject, SIGNAL(signal_updateList_finished()));
-        return done.wait(10000) && QTest::qWaitFor([list] { return !list->loadingPage(); }, 5000);
+        return done.wait(CloudStandinProcess::scaledTimeout(10000))
+            && QTest::qWaitFor([list] { return !list->loadingPage(); }, CloudStandinProcess::scaledTimeout(5000));
     }
 
 private slots:

@@ -81,12 +81,13 @@ class TestMyGroupLists : public QObject
     {
         QSignalSpy spy(MyDGroupListWidget::groupList(), &DGroupInfoList::signal_updateList_finished);
         list.fetchGroupList();
-        return spy.count() > 0 || spy.wait(10000);
+        return spy.count() > 0 || spy.wait(CloudStandinProcess::scaledTimeout(10000));
     }
     // A member list widget once its first fetch has been shown.
     static bool loaded(DGroupUserListWidget& list, int rows)
     {
-        return QTest::qWaitFor([&] { return list.rows().size() == rows && list.memberList()->isIdle(); }, 15000);
+        return QTest::qWaitFor([&] { return list.rows().size() == rows && list.memberList()->isIdle(); },
+                               CloudStandinProcess::scaledTimeout(15000));
     }
     void search(MyDGroupListWidget& list, const QString& text)
     {
