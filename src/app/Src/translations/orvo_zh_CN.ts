@@ -397,6 +397,14 @@ Device count: %3, Device ID: %4.</source>
         <source>Logout?</source>
         <translation>确定注销？</translation>
     </message>
+    <message>
+        <source>The group which owns devices can not be dissolved.</source>
+        <translation>拥有设备的群组不能解散。</translation>
+    </message>
+    <message>
+        <source>Be sure to quit the group?</source>
+        <translation>确定退出该群组？</translation>
+    </message>
 </context>
 <context>
     <name>DeviceTransApprovNotify</name>
@@ -2371,6 +2379,1821 @@ Please wait</source>
     <message>
         <source>The port for HMI firmware upgrade has been opened!</source>
         <translation>HMI固件升级端口已打开！</translation>
+    </message>
+</context>
+<context>
+    <name>AddDGroupPage</name>
+    <message>
+        <source>Add Group</source>
+        <translation>添加群组</translation>
+    </message>
+    <message>
+        <source>Search Group</source>
+        <translation>搜索群组</translation>
+    </message>
+    <message>
+        <source>Create Group</source>
+        <translation>创建群组</translation>
+    </message>
+</context>
+<context>
+    <name>AddProjectPage</name>
+    <message>
+        <source>Add Scene</source>
+        <translation>添加场景</translation>
+    </message>
+    <message>
+        <source>Select scene file(the compiled file)</source>
+        <translation>选择场景文件(编译后的文件)</translation>
+    </message>
+    <message>
+        <source>Allow to receive files</source>
+        <translation>允许接收文件</translation>
+    </message>
+    <message>
+        <source>Add Local Scene</source>
+        <translation>添加本地场景</translation>
+    </message>
+    <message>
+        <source>scene file(*.hmidb)</source>
+        <translation>场景文件(*.hmidb)</translation>
+    </message>
+    <message>
+        <source>The project file is incomplete. Please recompile it and try it again.</source>
+        <translation>工程文件不完整，请重新编译后再试。</translation>
+    </message>
+    <message>
+        <source>The project folder name is too long. Please make sure it is within 32 characters.</source>
+        <translation>工程文件夹名称过长，请确保在32个字符以内。</translation>
+    </message>
+    <message>
+        <source>The scene name cannot begin with or end with &quot;.&quot; . Please modify the file name.</source>
+        <translation>场景名称不能以&quot;.&quot;开头或结尾，请修改文件名。</translation>
+    </message>
+    <message>
+        <source>The scene(%1) already exists. Please modify the file name.</source>
+        <translation>场景(%1)已存在，请修改文件名。</translation>
+    </message>
+    <message>
+        <source>Failed to save scene.</source>
+        <translation>保存场景失败。</translation>
+    </message>
+    <message>
+        <source>Add scene successfully.</source>
+        <translation>添加场景成功。</translation>
+    </message>
+    <message>
+        <source>The port is in use. Please do not start multiple local transfer at the same time.</source>
+        <translation>端口已被占用，请不要同时启动多个本地传输。</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmMonitorSetting</name>
+    <message>
+        <source>Alarm Monitor Setting</source>
+        <translation>报警监控设置</translation>
+    </message>
+    <message>
+        <source>Select Alarm</source>
+        <translation>选择报警</translation>
+    </message>
+    <message>
+        <source>Alarm Sending Mode Setting</source>
+        <translation>报警发送方式设置</translation>
+    </message>
+    <message>
+        <source>Select Alarm: </source>
+        <translation>选择报警：</translation>
+    </message>
+    <message>
+        <source>Sending Mode: </source>
+        <translation>发送方式：</translation>
+    </message>
+    <message>
+        <source>Alarms generated and released</source>
+        <translation>报警产生和解除</translation>
+    </message>
+    <message>
+        <source>Sending Cycle Time: </source>
+        <translation>发送周期：</translation>
+    </message>
+    <message>
+        <source>Cycle Time For Sending</source>
+        <translation>发送周期</translation>
+    </message>
+    <message>
+        <source>Receive alarm by Wechat </source>
+        <translation>通过微信接收报警 </translation>
+    </message>
+    <message>
+        <source>Please click to set the WeChat phone number</source>
+        <translation>请点击设置微信手机号</translation>
+    </message>
+    <message>
+        <source>No WeChat phone number is currently being added</source>
+        <translation>当前未添加微信手机号</translation>
+    </message>
+    <message>
+        <source>Receive alarm by short messages</source>
+        <translation>通过短信接收报警</translation>
+    </message>
+    <message>
+        <source>Phone number %1</source>
+        <translation>手机号%1</translation>
+    </message>
+    <message>
+        <source>Please scan the QR code to use Wechat alarm. The phone number bound by Wechat must be consistent with the one in the above text field. If the phone number has been bound before, this step can be omitted. </source>
+        <translation>请扫描二维码使用微信报警。微信绑定的手机号必须与上面文本框中的一致。如果之前已绑定该手机号，可省略此步骤。</translation>
+    </message>
+    <message>
+        <source>The alarm that has been monitored</source>
+        <translation>已监控的报警</translation>
+    </message>
+    <message>
+        <source>Start Alarm Monitor</source>
+        <translation>启动报警监控</translation>
+    </message>
+    <message>
+        <source>Stop Alarm Monitor</source>
+        <translation>停止报警监控</translation>
+    </message>
+    <message>
+        <source>%1: ID=%2,%3</source>
+        <translation>%1：ID=%2，%3</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>No alarms selected or not confirm the alarms, please check.</source>
+        <translation>未选择报警或未确认报警，请检查。</translation>
+    </message>
+    <message>
+        <source>The phone number for wechart is invalid.</source>
+        <translation>微信手机号无效。</translation>
+    </message>
+    <message>
+        <source>Get driver type err.</source>
+        <translation>获取驱动类型出错。</translation>
+    </message>
+    <message>
+        <source>Start alarm monitoring success.</source>
+        <translation>启动报警监控成功。</translation>
+    </message>
+    <message>
+        <source>Stop alarm monitoring success.</source>
+        <translation>停止报警监控成功。</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmMonitorVarListPage</name>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Alarms(%1)</source>
+        <translation>报警(%1)</translation>
+    </message>
+    <message>
+        <source>Alarms(%1/%2)</source>
+        <translation>报警(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Input device&apos;s name</source>
+        <translation>请输入设备名称</translation>
+    </message>
+</context>
+<context>
+    <name>CSelectAlarmVarPage</name>
+    <message>
+        <source>Select Alarm</source>
+        <translation>选择报警</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>You can only choose 16 alarms at most.</source>
+        <translation>最多只能选择16个报警。</translation>
+    </message>
+    <message>
+        <source>Choose a alarm, please.</source>
+        <translation>请选择报警。</translation>
+    </message>
+    <message>
+        <source>Select None</source>
+        <translation>全不选</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupAddManagerPage</name>
+    <message>
+        <source>Transfer Group Ownership</source>
+        <translation>转让群组</translation>
+    </message>
+    <message>
+        <source>Confirm to transfer ownership of the group to the manager: %1?</source>
+        <translation>确认将群组所有权转让给管理员：%1？</translation>
+    </message>
+    <message>
+        <source>The group ownership transfer request is sent successfully, please waiting for approval.</source>
+        <translation>群组所有权转让请求已发送，请等待审批。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupAlterDescribePage</name>
+    <message>
+        <source>Group Description</source>
+        <translation>群组描述</translation>
+    </message>
+    <message>
+        <source>Group description(0~%1 characters)</source>
+        <translation>群组描述(0~%1个字符)</translation>
+    </message>
+    <message>
+        <source>Group description length must less than %1.</source>
+        <translation>群组描述长度必须小于%1。</translation>
+    </message>
+    <message>
+        <source>Group description length must be between %1 and %2.</source>
+        <translation>群组描述长度必须在%1到%2之间。</translation>
+    </message>
+    <message>
+        <source>Modify the group description successfully.</source>
+        <translation>修改群组描述成功。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupAlterRemarksPage</name>
+    <message>
+        <source>Group Remark</source>
+        <translation>群组备注</translation>
+    </message>
+    <message>
+        <source>Group remark(0~%1 characters)</source>
+        <translation>群组备注(0~%1个字符)</translation>
+    </message>
+    <message>
+        <source>Exceed the limit length: %1.</source>
+        <translation>超出长度限制：%1。</translation>
+    </message>
+    <message>
+        <source>Group remark length must less than %1.</source>
+        <translation>群组备注长度必须小于%1。</translation>
+    </message>
+    <message>
+        <source>Modify group remark successfully</source>
+        <translation>修改群组备注成功</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupAlterTextPage</name>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupAudioSettingsPage</name>
+    <message>
+        <source>Device Offline Audio Function Settings</source>
+        <translation>设备离线音频功能设置</translation>
+    </message>
+    <message>
+        <source>Turn on audio function</source>
+        <translation>开启音频功能</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Select Audio File</source>
+        <translation>选择音频文件</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupAuthorizePage</name>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Select None</source>
+        <translation>全不选</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupClaimDevicePage</name>
+    <message>
+        <source>Device Information</source>
+        <translation>设备信息</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>The device has been claimed, click to return.</source>
+        <translation>设备已被认领，点击返回。</translation>
+    </message>
+    <message>
+        <source>Device Claim</source>
+        <translation>设备认领</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupClaimDevicePwdPage</name>
+    <message>
+        <source>Device Claim</source>
+        <translation>设备认领</translation>
+    </message>
+    <message>
+        <source>Input the device password</source>
+        <translation>输入设备密码</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Waiting...</source>
+        <translation>请稍候...</translation>
+    </message>
+    <message>
+        <source>Verifying...</source>
+        <translation>正在验证...</translation>
+    </message>
+    <message>
+        <source>Claiming device successfully.</source>
+        <translation>认领设备成功。</translation>
+    </message>
+    <message>
+        <source>Verifying the device password is timeout.</source>
+        <translation>验证设备密码超时。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupCreatePage</name>
+    <message>
+        <source>Create Group</source>
+        <translation>创建群组</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Group name(%1~%2 characters)</source>
+        <translation>群组名称(%1~%2个字符)</translation>
+    </message>
+    <message>
+        <source>Group description(0~%1 characters)</source>
+        <translation>群组描述(0~%1个字符)</translation>
+    </message>
+    <message>
+        <source>Exceed the limit length: %1.</source>
+        <translation>超出长度限制：%1。</translation>
+    </message>
+    <message>
+        <source>Group name length must be between %1 and %2.</source>
+        <translation>群组名称长度必须在%1到%2之间。</translation>
+    </message>
+    <message>
+        <source>Group description length must be between %1 and %2.</source>
+        <translation>群组描述长度必须在%1到%2之间。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupCreateSuccessedPage</name>
+    <message>
+        <source>Group Information</source>
+        <translation>群组信息</translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID：</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupDelDevicePage</name>
+    <message>
+        <source>Remove Device</source>
+        <translation>移除设备</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Select None</source>
+        <translation>全不选</translation>
+    </message>
+    <message>
+        <source>Select devices, please.</source>
+        <translation>请选择设备。</translation>
+    </message>
+    <message>
+        <source>Remove successfully.The device to be added to the system can only be re-registered or transferred.</source>
+        <translation>移除成功。该设备只能通过重新注册或转移再加入系统。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupDeleteDeviceListWidget</name>
+    <message>
+        <source>Group Devices(%1/%2)</source>
+        <translation>群组设备(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Remove Devices(%1/%2)</source>
+        <translation>移除设备(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Group Devices(%1)</source>
+        <translation>群组设备(%1)</translation>
+    </message>
+    <message>
+        <source>Input device&apos;s name</source>
+        <translation>请输入设备名称</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupDeleteVerifyPage</name>
+    <message>
+        <source>Verification</source>
+        <translation>验证</translation>
+    </message>
+    <message>
+        <source>Input the verify code. Click right to refresh.</source>
+        <translation>输入验证码，点击右侧刷新。</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Verify code error.</source>
+        <translation>验证码错误。</translation>
+    </message>
+    <message>
+        <source>Delete the group successfully.</source>
+        <translation>删除群组成功。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupDeviceAddUserPage</name>
+    <message>
+        <source>Add Users</source>
+        <translation>添加用户</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Please select users to add!</source>
+        <translation>请选择要添加的用户！</translation>
+    </message>
+    <message>
+        <source>Add users successfully!</source>
+        <translation>添加用户成功！</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupDeviceAuthUserListWidget</name>
+    <message>
+        <source>Belongs to the user(%1/%2)</source>
+        <translation>所属用户(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Belongs to the users(%1/%2)</source>
+        <translation>所属用户(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Input the user&apos;s name</source>
+        <translation>输入用户名</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupDeviceDelUserPage</name>
+    <message>
+        <source>Delete Users</source>
+        <translation>删除用户</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Please select the users to delete!</source>
+        <translation>请选择要删除的用户！</translation>
+    </message>
+    <message>
+        <source>Delete users successfully!</source>
+        <translation>删除用户成功！</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupDeviceDetailPage</name>
+    <message>
+        <source>Device Information</source>
+        <translation>设备信息</translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID：</translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation>设备名称</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupDeviceListWidget</name>
+    <message>
+        <source>Devices(%1/%2)</source>
+        <translation>设备(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Search: %1</source>
+        <translation>搜索：%1</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Input device&apos;s name</source>
+        <translation>请输入设备名称</translation>
+    </message>
+    <message>
+        <source>Claim Device</source>
+        <translation>认领设备</translation>
+    </message>
+    <message>
+        <source>Authorize</source>
+        <translation>授权</translation>
+    </message>
+    <message>
+        <source>Deauthorize</source>
+        <translation>取消授权</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Batch Removal</source>
+        <translation>批量移除</translation>
+    </message>
+    <message>
+        <source>Remove successfully.The device to be added to the system can only be re-registered or transferred.</source>
+        <translation>移除成功。该设备只能通过重新注册或转移再加入系统。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupDeviceUnAuthUserListWidget</name>
+    <message>
+        <source>Add users(%1/%2)</source>
+        <translation>添加用户(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Input user&apos;s name</source>
+        <translation>输入用户名</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupInviteUserPage</name>
+    <message>
+        <source>User Information</source>
+        <translation>用户信息</translation>
+    </message>
+    <message>
+        <source>Signature</source>
+        <translation>个性签名</translation>
+    </message>
+    <message>
+        <source>Invite</source>
+        <translation>邀请</translation>
+    </message>
+    <message>
+        <source>Account: </source>
+        <translation>账号：</translation>
+    </message>
+    <message>
+        <source>The invitation was sent successfully.</source>
+        <translation>邀请已发送。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupJoinPage</name>
+    <message>
+        <source>Group Information</source>
+        <translation>群组信息</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>加入</translation>
+    </message>
+    <message>
+        <source>Send the request failed, please retry.</source>
+        <translation>发送请求失败，请重试。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupManagementPage</name>
+    <message>
+        <source>Group Information</source>
+        <translation>群组信息</translation>
+    </message>
+    <message>
+        <source>Remark</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>Group:</source>
+        <translation>群组：</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupMemberListPage</name>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Authority</source>
+        <translation>权限</translation>
+    </message>
+    <message>
+        <source>Transfer Group Ownership</source>
+        <translation>转让群组</translation>
+    </message>
+    <message>
+        <source>Dissolve Group</source>
+        <translation>解散群组</translation>
+    </message>
+    <message>
+        <source>Quit Group</source>
+        <translation>退出群组</translation>
+    </message>
+    <message>
+        <source>Device Transfer</source>
+        <translation>设备转移</translation>
+    </message>
+    <message>
+        <source>Audio Settings</source>
+        <translation>音频设置</translation>
+    </message>
+    <message>
+        <source>Group Member List</source>
+        <translation>群组成员列表</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation>用户</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Group:</source>
+        <translation>群组：</translation>
+    </message>
+    <message>
+        <source>Quit the group?</source>
+        <translation>退出该群组？</translation>
+    </message>
+    <message>
+        <source>The group which owns devices can not be dissolved.</source>
+        <translation>拥有设备的群组不能解散。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupSearchPage</name>
+    <message>
+        <source>Search Group</source>
+        <translation>搜索群组</translation>
+    </message>
+    <message>
+        <source>Group(Exact search)</source>
+        <translation>群组(精确搜索)</translation>
+    </message>
+    <message>
+        <source>No groups were searched.</source>
+        <translation>未搜索到群组。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupSearchResultPage</name>
+    <message>
+        <source>Search Result</source>
+        <translation>搜索结果</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupSearchUserPage</name>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Please input user account</source>
+        <translation>请输入用户账号</translation>
+    </message>
+    <message>
+        <source>Please input user account.</source>
+        <translation>请输入用户账号。</translation>
+    </message>
+    <message>
+        <source>No users were searched.</source>
+        <translation>未搜索到用户。</translation>
+    </message>
+    <message>
+        <source>The user has been a member of this group.</source>
+        <translation>该用户已是本群组成员。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupSetManagerPage</name>
+    <message>
+        <source> Authority Management</source>
+        <translation> 权限管理</translation>
+    </message>
+    <message>
+        <source>Set manager successfully.</source>
+        <translation>设置管理员成功。</translation>
+    </message>
+    <message>
+        <source>Revoke manager successfully.</source>
+        <translation>撤销管理员成功。</translation>
+    </message>
+    <message>
+        <source>Are you sure to remove the users from the group?</source>
+        <translation>确定要将这些用户移出群组吗？</translation>
+    </message>
+    <message>
+        <source>Remove the users successfully</source>
+        <translation>移除用户成功</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupTransferDeviceListWidget</name>
+    <message>
+        <source>Transferable Devices(%1/%2)</source>
+        <translation>可转移设备(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Search: %1</source>
+        <translation>搜索：%1</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Input device&apos;s name</source>
+        <translation>请输入设备名称</translation>
+    </message>
+    <message>
+        <source>Transfer device sent successfully.</source>
+        <translation>设备转移请求已发送。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupTransferDevicePage</name>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Transfer Devices</source>
+        <translation>转移设备</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Select None</source>
+        <translation>全不选</translation>
+    </message>
+    <message>
+        <source>Select devices, please.</source>
+        <translation>请选择设备。</translation>
+    </message>
+    <message>
+        <source>You can not transfer more than 50 devices at one time.</source>
+        <translation>一次最多只能转移50台设备。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupTransferSearchPage</name>
+    <message>
+        <source>Transfer to Group</source>
+        <translation>转移到群组</translation>
+    </message>
+    <message>
+        <source>Group&apos;s name(Only accurate search is supported)</source>
+        <translation>群组名称(仅支持精确搜索)</translation>
+    </message>
+    <message>
+        <source>Input group&apos;s name</source>
+        <translation>输入群组名称</translation>
+    </message>
+    <message>
+        <source>Can not be transferred to the group which they belong to.</source>
+        <translation>不能转移到设备所属的群组。</translation>
+    </message>
+    <message>
+        <source>No groups were searched.</source>
+        <translation>未搜索到群组。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupTransferSearchResultPage</name>
+    <message>
+        <source>Group Information</source>
+        <translation>群组信息</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>Devices Transfer</source>
+        <translation>设备转移</translation>
+    </message>
+    <message>
+        <source>ID: </source>
+        <translation>ID：</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupUserAddDevicePage</name>
+    <message>
+        <source>Add Device</source>
+        <translation>添加设备</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Select devices, please.</source>
+        <translation>请选择设备。</translation>
+    </message>
+    <message>
+        <source>Add devices successfully.</source>
+        <translation>添加设备成功。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupUserAuthDeviceListWidget</name>
+    <message>
+        <source>Owned Devices(%1/%2)</source>
+        <translation>拥有的设备(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Delete Devices(%1/%2)</source>
+        <translation>删除设备(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Owned Devices(%1)</source>
+        <translation>拥有的设备(%1)</translation>
+    </message>
+    <message>
+        <source>Input device&apos;s name</source>
+        <translation>请输入设备名称</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupUserDelDevicePage</name>
+    <message>
+        <source>Delete Device</source>
+        <translation>删除设备</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Select devices, please.</source>
+        <translation>请选择设备。</translation>
+    </message>
+    <message>
+        <source>Delete devices successfully.</source>
+        <translation>删除设备成功。</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupUserDetailPage</name>
+    <message>
+        <source>User Information</source>
+        <translation>用户信息</translation>
+    </message>
+    <message>
+        <source>Signature</source>
+        <translation>个性签名</translation>
+    </message>
+    <message>
+        <source>Permissions</source>
+        <translation>权限</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupUserListWidget</name>
+    <message>
+        <source>Authorize</source>
+        <translation>授权</translation>
+    </message>
+    <message>
+        <source>Deauthorize</source>
+        <translation>取消授权</translation>
+    </message>
+    <message>
+        <source>Revoke Manager</source>
+        <translation>撤销管理员</translation>
+    </message>
+    <message>
+        <source>Remove From Group</source>
+        <translation>移出群组</translation>
+    </message>
+    <message>
+        <source>Set Manager</source>
+        <translation>设为管理员</translation>
+    </message>
+    <message>
+        <source>Managers(%1/%2)</source>
+        <translation>管理员(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Users(%1/%2)</source>
+        <translation>用户(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Search: %1</source>
+        <translation>搜索：%1</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Input user&apos;s name</source>
+        <translation>输入用户名</translation>
+    </message>
+</context>
+<context>
+    <name>DGroupUserUnAuthDeviceListWidget</name>
+    <message>
+        <source>Add Devices(%1/%2)</source>
+        <translation>添加设备(%1/%2)</translation>
+    </message>
+    <message>
+        <source>Add Devices(%2) for User %1</source>
+        <translation>为用户%1添加设备(%2)</translation>
+    </message>
+    <message>
+        <source>Input device&apos;s name</source>
+        <translation>请输入设备名称</translation>
+    </message>
+</context>
+<context>
+    <name>DownLoadAndUploadScenes</name>
+    <message>
+        <source>The folder is empty.</source>
+        <translation>文件夹为空。</translation>
+    </message>
+    <message>
+        <source>The url list is empty.</source>
+        <translation>地址列表为空。</translation>
+    </message>
+    <message>
+        <source>Failed to upload scene. Please try again later.</source>
+        <translation>上传场景失败，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Upload file error. Network error.</source>
+        <translation>上传文件出错，网络错误。</translation>
+    </message>
+    <message>
+        <source>Offline! Failed to download secne. </source>
+        <translation>离线！下载场景失败。</translation>
+    </message>
+    <message>
+        <source>This scene does not exist or you have no permissions.</source>
+        <translation>该场景不存在或您没有权限。</translation>
+    </message>
+    <message>
+        <source>Download file error. Network error.</source>
+        <translation>下载文件出错，网络错误。</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadManager</name>
+    <message>
+        <source>Download file %1 error.</source>
+        <translation>下载文件%1出错。</translation>
+    </message>
+    <message>
+        <source>Download file error. Network error.</source>
+        <translation>下载文件出错，网络错误。</translation>
+    </message>
+    <message>
+        <source>Download file error. Network timeout.</source>
+        <translation>下载文件出错，网络超时。</translation>
+    </message>
+</context>
+<context>
+    <name>FindUserPage</name>
+    <message>
+        <source>Add shared users</source>
+        <translation>添加共享用户</translation>
+    </message>
+    <message>
+        <source>Input user&apos;s account</source>
+        <translation>输入用户账号</translation>
+    </message>
+    <message>
+        <source>Permission(click to modify):
+ReadOnly</source>
+        <translation>权限(点击修改)：
+只读</translation>
+    </message>
+    <message>
+        <source>Permission(click to modify):
+ReadWrite</source>
+        <translation>权限(点击修改)：
+读写</translation>
+    </message>
+    <message>
+        <source>Input user&apos;s account!</source>
+        <translation>请输入用户账号！</translation>
+    </message>
+    <message>
+        <source>Can not share to yourself.</source>
+        <translation>不能共享给自己。</translation>
+    </message>
+    <message>
+        <source>Already shared to the user.</source>
+        <translation>已共享给该用户。</translation>
+    </message>
+    <message>
+        <source>Share the scene to him/her?</source>
+        <translation>将场景共享给该用户？</translation>
+    </message>
+    <message>
+        <source>ReadOnly</source>
+        <translation>只读</translation>
+    </message>
+    <message>
+        <source>The scene hasn&apos;t been uploaded yet!</source>
+        <translation>场景尚未上传！</translation>
+    </message>
+    <message>
+        <source>ReadWrite</source>
+        <translation>读写</translation>
+    </message>
+</context>
+<context>
+    <name>HomePage</name>
+    <message>
+        <source>All Scenes: %1</source>
+        <translation>全部场景：%1</translation>
+    </message>
+    <message>
+        <source>Remote Scenes: %1</source>
+        <translation>远程场景：%1</translation>
+    </message>
+    <message>
+        <source>Shared Scenes: %1</source>
+        <translation>共享场景：%1</translation>
+    </message>
+    <message>
+        <source>Alarm Scenes: %1</source>
+        <translation>报警场景：%1</translation>
+    </message>
+    <message>
+        <source>All Scenes</source>
+        <translation>全部场景</translation>
+    </message>
+    <message>
+        <source>The scene name can not be empty.</source>
+        <translation>场景名称不能为空。</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Scene</source>
+        <translation>场景</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>注销</translation>
+    </message>
+    <message>
+        <source>Hello～</source>
+        <translation>您好～</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Input Scene Name</source>
+        <translation>输入场景名称</translation>
+    </message>
+    <message>
+        <source>The scene is corrupted and it will be deleted from the list.</source>
+        <translation>该场景已损坏，将从列表中删除。</translation>
+    </message>
+    <message>
+        <source>Get scene information failed,please check whether the network connection is normal.</source>
+        <translation>获取场景信息失败，请检查网络连接是否正常。</translation>
+    </message>
+    <message>
+        <source>The scene created by remote programming will be deleted from the list.</source>
+        <translation>远程编程创建的场景将从列表中删除。</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Logout?</source>
+        <translation>确定注销？</translation>
+    </message>
+</context>
+<context>
+    <name>ListPage</name>
+    <message>
+        <source>No Connection</source>
+        <translation>无连接</translation>
+    </message>
+    <message>
+        <source>Shared List</source>
+        <translation>共享列表</translation>
+    </message>
+    <message>
+        <source>No Shared Members</source>
+        <translation>无共享成员</translation>
+    </message>
+    <message>
+        <source>Add Shared Users</source>
+        <translation>添加共享用户</translation>
+    </message>
+    <message>
+        <source>ReadOnly</source>
+        <translation>只读</translation>
+    </message>
+    <message>
+        <source>ReadWrite</source>
+        <translation>读写</translation>
+    </message>
+    <message>
+        <source>Permissions: </source>
+        <translation>权限：</translation>
+    </message>
+    <message>
+        <source> MAC&amp;IP:</source>
+        <translation> MAC和IP：</translation>
+    </message>
+    <message>
+        <source> Device ID:</source>
+        <translation> 设备ID：</translation>
+    </message>
+</context>
+<context>
+    <name>MyDGroupListWidget</name>
+    <message>
+        <source>No Groups</source>
+        <translation>无群组</translation>
+    </message>
+    <message>
+        <source>Search: %1</source>
+        <translation>搜索：%1</translation>
+    </message>
+    <message>
+        <source>My Groups</source>
+        <translation>我的群组</translation>
+    </message>
+    <message>
+        <source>My Groups(%1)</source>
+        <translation>我的群组(%1)</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Input group&apos;s name</source>
+        <translation>输入群组名称</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Authority</source>
+        <translation>权限</translation>
+    </message>
+    <message>
+        <source>Transfer Group Ownership</source>
+        <translation>转让群组</translation>
+    </message>
+    <message>
+        <source>Dissolve Group</source>
+        <translation>解散群组</translation>
+    </message>
+    <message>
+        <source>Quit Group</source>
+        <translation>退出群组</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectManagementPage</name>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Be shared</source>
+        <translation>被共享</translation>
+    </message>
+    <message>
+        <source>Scene Management</source>
+        <translation>场景管理</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
+    </message>
+    <message>
+        <source>Permissions</source>
+        <translation>权限</translation>
+    </message>
+    <message>
+        <source>ReadOnly</source>
+        <translation>只读</translation>
+    </message>
+    <message>
+        <source>ReadWrite</source>
+        <translation>读写</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>所有者</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation>本地</translation>
+    </message>
+    <message>
+        <source>Scene Status</source>
+        <translation>场景状态</translation>
+    </message>
+    <message>
+        <source>Auto Run</source>
+        <translation>自动运行</translation>
+    </message>
+    <message>
+        <source>Alarm Monitor</source>
+        <translation>报警监控</translation>
+    </message>
+    <message>
+        <source>Start remote programming</source>
+        <translation>启动远程编程</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Remark</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>共享</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>上传</translation>
+    </message>
+    <message>
+        <source>Save as ...</source>
+        <translation>另存为...</translation>
+    </message>
+    <message>
+        <source>Send Scene Files</source>
+        <translation>发送场景文件</translation>
+    </message>
+    <message>
+        <source>The scene created by remote programming will be deleted from the list.</source>
+        <translation>远程编程创建的场景将从列表中删除。</translation>
+    </message>
+    <message>
+        <source>Downloading: %1, wait please!</source>
+        <translation>正在下载：%1，请稍候！</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>覆盖</translation>
+    </message>
+    <message>
+        <source>Click to modify: As a new name</source>
+        <translation>点击修改：作为新名称</translation>
+    </message>
+    <message>
+        <source>Click to modify: Overwrite</source>
+        <translation>点击修改：覆盖</translation>
+    </message>
+    <message>
+        <source>Set auto run?</source>
+        <translation>设置为自动运行？</translation>
+    </message>
+    <message>
+        <source>Before running the scene, you must stop all the remote programming on my device page!</source>
+        <translation>运行场景前，必须先在我的设备页面停止所有远程编程！</translation>
+    </message>
+    <message>
+        <source>There is no permission to delete the scene.</source>
+        <translation>没有删除该场景的权限。</translation>
+    </message>
+    <message>
+        <source>Also delete the scene on the server.</source>
+        <translation>同时删除服务器上的场景。</translation>
+    </message>
+    <message>
+        <source>Delete this scene?</source>
+        <translation>删除该场景？</translation>
+    </message>
+    <message>
+        <source>This scene can not be deleted, because it is opened by another application.</source>
+        <translation>该场景正被其他程序打开，无法删除。</translation>
+    </message>
+    <message>
+        <source>Please login first.</source>
+        <translation>请先登录。</translation>
+    </message>
+    <message>
+        <source>Failed to save scene.</source>
+        <translation>保存场景失败。</translation>
+    </message>
+    <message>
+        <source>A scene with the same name already exists in your list. Do you want to overwrite or upload as a new name?</source>
+        <translation>您的列表中已有同名场景。要覆盖还是以新名称上传？</translation>
+    </message>
+    <message>
+        <source>As a new name</source>
+        <translation>作为新名称</translation>
+    </message>
+    <message>
+        <source>Uploading: %1, wait please!</source>
+        <translation>正在上传：%1，请稍候！</translation>
+    </message>
+    <message>
+        <source>Upload successfully.</source>
+        <translation>上传成功。</translation>
+    </message>
+    <message>
+        <source>The scene is local.</source>
+        <translation>该场景是本地场景。</translation>
+    </message>
+    <message>
+        <source>The scene is remote and you can not save to local.</source>
+        <translation>该场景是远程场景，不能保存到本地。</translation>
+    </message>
+    <message>
+        <source>The scene(%1) already exists. Please modify the file name.</source>
+        <translation>场景(%1)已存在，请修改文件名。</translation>
+    </message>
+    <message>
+        <source>The name can not be empty.</source>
+        <translation>名称不能为空。</translation>
+    </message>
+    <message>
+        <source>Save to local scene successfully.</source>
+        <translation>保存为本地场景成功。</translation>
+    </message>
+    <message>
+        <source>The port is in use. Please do not start multiple local transfer at the same time.</source>
+        <translation>端口已被占用，请不要同时启动多个本地传输。</translation>
+    </message>
+    <message>
+        <source>The scene can only be shared after uploading!</source>
+        <translation>场景上传后才能共享！</translation>
+    </message>
+    <message>
+        <source>No permissions.</source>
+        <translation>没有权限。</translation>
+    </message>
+    <message>
+        <source>Operation failed. </source>
+        <translation>操作失败。</translation>
+    </message>
+    <message>
+        <source>Operation failed. You should turn off the scene alarm first.</source>
+        <translation>操作失败，请先关闭场景报警。</translation>
+    </message>
+    <message>
+        <source>Failed to get users.</source>
+        <translation>获取用户失败。</translation>
+    </message>
+    <message>
+        <source>Shared List//Search/Add</source>
+        <translation>共享列表//搜索/添加</translation>
+    </message>
+    <message>
+        <source>Unshare</source>
+        <translation>取消共享</translation>
+    </message>
+    <message>
+        <source>Transfer Scene Ownership</source>
+        <translation>转让场景</translation>
+    </message>
+    <message>
+        <source>Unshared!</source>
+        <translation>已取消共享！</translation>
+    </message>
+    <message>
+        <source>Unshared</source>
+        <translation>已取消共享</translation>
+    </message>
+    <message>
+        <source>Shared</source>
+        <translation>已共享</translation>
+    </message>
+    <message>
+        <source>Connection%1   %2</source>
+        <translation>连接%1   %2</translation>
+    </message>
+    <message>
+        <source>modify the connection device failed.</source>
+        <translation>修改连接设备失败。</translation>
+    </message>
+    <message>
+        <source>No permission</source>
+        <translation>没有权限</translation>
+    </message>
+    <message>
+        <source>No devices</source>
+        <translation>无设备</translation>
+    </message>
+    <message>
+        <source>Unauthorized devices</source>
+        <translation>未授权设备</translation>
+    </message>
+    <message>
+        <source>Connection List/  /Search/Reconnection</source>
+        <translation>连接列表/  /搜索/重新连接</translation>
+    </message>
+    <message>
+        <source>Remote Devices</source>
+        <translation>远程设备</translation>
+    </message>
+    <message>
+        <source>No Devices</source>
+        <translation>暂无设备</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>The monitoring device has been removed,please reselect the device.</source>
+        <translation>监控设备已被移除，请重新选择设备。</translation>
+    </message>
+    <message>
+        <source>Select devices before monitoring!</source>
+        <translation>监控前请先选择设备！</translation>
+    </message>
+    <message>
+        <source>There are no alarms including extern tags in the scene.</source>
+        <translation>场景中没有包含外部变量的报警。</translation>
+    </message>
+    <message>
+        <source>There are no variables in the scene.</source>
+        <translation>场景中没有变量。</translation>
+    </message>
+    <message>
+        <source>There are no connections in the scene.</source>
+        <translation>场景中没有连接。</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectPage</name>
+    <message>
+        <source>This scene file has been destroyed. Please try again</source>
+        <translation>该场景文件已损坏，请重试</translation>
+    </message>
+    <message>
+        <source>Scene is running, 
+wait...</source>
+        <translation>场景正在运行，
+请稍候...</translation>
+    </message>
+    <message>
+        <source>The device that connects the scene has changed and the scene will stop.</source>
+        <translation>场景所连接的设备已变更，场景将停止。</translation>
+    </message>
+</context>
+<context>
+    <name>SceneDetailsPage</name>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>(0~%1 characters)</source>
+        <translation>(0~%1个字符)</translation>
+    </message>
+    <message>
+        <source>Exceed the limit length: %1.</source>
+        <translation>超出长度限制：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>SelectLocalDevicePage</name>
+    <message>
+        <source>Local Devices</source>
+        <translation>本地设备</translation>
+    </message>
+    <message>
+        <source>Searching...</source>
+        <translation>正在搜索...</translation>
+    </message>
+    <message>
+        <source>Searching is finished.</source>
+        <translation>搜索完成。</translation>
+    </message>
+    <message>
+        <source>The port is occupied. Don&apos;t start two processes to connect local devices at the same time.</source>
+        <translation>端口被占用，请不要同时启动两个进程连接本地设备。</translation>
+    </message>
+    <message>
+        <source>No resources available.</source>
+        <translation>没有可用的资源。</translation>
+    </message>
+    <message>
+        <source>The device has been assigned to connection %1. Please select another device.</source>
+        <translation>该设备已分配给连接%1，请选择其他设备。</translation>
+    </message>
+</context>
+<context>
+    <name>SelectRemoteDevicePage</name>
+    <message>
+        <source>No Device</source>
+        <translation>无设备</translation>
+    </message>
+    <message>
+        <source>The device has been assigned to connection %1. Please select another device.</source>
+        <translation>该设备已分配给连接%1，请选择其他设备。</translation>
+    </message>
+</context>
+<context>
+    <name>UdpTransferClientDlg</name>
+    <message>
+        <source>Send Files</source>
+        <translation>发送文件</translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Local ip: %1</source>
+        <translation>本机IP：%1</translation>
+    </message>
+    <message>
+        <source>The receiver is busy, please retry searching after a minitue.</source>
+        <translation>接收方忙，请一分钟后重新搜索。</translation>
+    </message>
+    <message>
+        <source>Sending finished!</source>
+        <translation>发送完成！</translation>
+    </message>
+    <message>
+        <source>%1 does not exist!</source>
+        <translation>%1不存在！</translation>
+    </message>
+    <message>
+        <source>Sending %1...</source>
+        <translation>正在发送%1...</translation>
+    </message>
+    <message>
+        <source>Sending %1 failed!</source>
+        <translation>发送%1失败！</translation>
+    </message>
+    <message>
+        <source>Sending %1:%2Kbytes</source>
+        <translation>正在发送%1：%2KB</translation>
+    </message>
+    <message>
+        <source>Time out!Maybe the device&apos;s app does not start.</source>
+        <translation>超时！设备上的应用可能未启动。</translation>
+    </message>
+    <message>
+        <source>Time out!</source>
+        <translation>超时！</translation>
+    </message>
+</context>
+<context>
+    <name>UdpTransferManager</name>
+    <message>
+        <source>Receiving file %1</source>
+        <translation>正在接收文件%1</translation>
+    </message>
+    <message>
+        <source>Receiving file finished!</source>
+        <translation>接收文件完成！</translation>
+    </message>
+    <message>
+        <source>Receiving file timeout!</source>
+        <translation>接收文件超时！</translation>
+    </message>
+    <message>
+        <source>Receiving file failed!</source>
+        <translation>接收文件失败！</translation>
+    </message>
+</context>
+<context>
+    <name>UdpTransferProcessDlg</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>UploadManager</name>
+    <message>
+        <source>Failed to upload scene. Can not open file:  </source>
+        <translation>上传场景失败，无法打开文件：</translation>
+    </message>
+    <message>
+        <source>, please check it. </source>
+        <translation>，请检查。</translation>
+    </message>
+    <message>
+        <source>Upload file error. Network error.</source>
+        <translation>上传文件出错，网络错误。</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoPage</name>
+    <message>
+        <source>User Information</source>
+        <translation>用户信息</translation>
+    </message>
+    <message>
+        <source>RW permission(click to modify): </source>
+        <translation>读写权限(点击修改)：</translation>
+    </message>
+    <message>
+        <source>Unshare</source>
+        <translation>取消共享</translation>
+    </message>
+    <message>
+        <source>Transfer Scene Ownership</source>
+        <translation>转让场景</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>所有者</translation>
+    </message>
+    <message>
+        <source>ReadOnly</source>
+        <translation>只读</translation>
+    </message>
+    <message>
+        <source>ReadWrite</source>
+        <translation>读写</translation>
+    </message>
+    <message>
+        <source>The operation is running. Please wait.</source>
+        <translation>操作正在进行，请稍候。</translation>
+    </message>
+    <message>
+        <source>Transfer the management authority?</source>
+        <translation>转让管理权限？</translation>
+    </message>
+    <message>
+        <source>Failed to transfer the scene ownership. There is not enough cloud space for the user &apos;%1&apos;.</source>
+        <translation>转让场景所有权失败，用户&apos;%1&apos;的云空间不足。</translation>
+    </message>
+</context>
+<context>
+    <name>WchrtPhnNmbrPage</name>
+    <message>
+        <source>WeChat Phone Number</source>
+        <translation>微信手机号</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Phone number of Wechat</source>
+        <translation>微信手机号</translation>
+    </message>
+    <message>
+        <source>There is an invalid phone number, please check the phone number information.</source>
+        <translation>存在无效的手机号，请检查手机号信息。</translation>
+    </message>
+    <message>
+        <source>There is the same phone number, please modify the phone number information.</source>
+        <translation>存在相同的手机号，请修改手机号信息。</translation>
     </message>
 </context>
 </TS>
