@@ -238,7 +238,8 @@ private slots:
         SceneInfo scene;
         std::unique_ptr<ProjectPage> page = openScene(scene);
         ProjectManagementPage* manage = page->managementPage;
-        QCOMPARE(modifySceneDeviceList(scene.sceneId, {{quint16(0), device}}), quint8(1));
+        // Bound on the service's side: the entry follows its device list.
+        QVERIFY(standin.commandOk(QStringLiteral("scenedevice %1 0 %2").arg(scene.sceneId).arg(device)));
         QSignalSpy status(manage, &ProjectManagementPage::signalAlarmStatus);
 
         emit manage->alarmMonitorRow()->clicked();
