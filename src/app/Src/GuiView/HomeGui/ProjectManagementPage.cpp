@@ -67,6 +67,7 @@ ProjectManagementPage::ProjectManagementPage(ProjectPage* page, const QString& f
     : BasePage(page, 2, true), runPage(page), sceneFolder(folder), scene(record)
 {
     buildPage();
+    alarmMonitorPage();
 }
 
 ProjectManagementPage::~ProjectManagementPage()

@@ -110,8 +110,8 @@ public:
     SelectLocalDevicePage* localChooser() const;
     const QMap<quint64, SceneUserInfo>& connectionRows() const { return deviceRows; }
 
-    // Alarm monitoring entry. The scene's alarm monitoring page is made on
-    // first use; null for a local scene.
+    // Alarm monitoring entry. The scene's alarm monitoring page, made hidden
+    // with this page; null for a local scene.
     CAlarmMonitorSetting* alarmMonitorPage();
     int collectMonitoredDevices();
     void stopAlarmMonitor();
