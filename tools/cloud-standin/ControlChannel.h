@@ -39,6 +39,7 @@ class QSocketNotifier;
 //   pagefault <cmd> none|repeat|short|lose <start>, groupreset
 // Cloud scenes and their HTTP file server (SceneCommands::controlSummary):
 //   addscene, share, scenefiles, sceneurls, downloadpairs, scenemonitor,
+//   scenedevice,
 //   scenespace, http-fault, http-log, httpport, scenerequest, scenereply,
 //   upload-urls, download-urls, scenegot
 //   scene, monitor, monitor-result, monitor-alarm (alarm monitoring jobs)

@@ -676,6 +676,7 @@ QString SceneCommands::controlSummary()
         "  sceneurls <scene-id>                          ok <url> ...     download URLs\n"
         "  downloadpairs <scene-id> <url> <name> ...|-   ok   0x1C11 lists these (\"\" an empty text; - undo)\n"
         "  scenemonitor <scene-id> on|off                ok\n"
+        "  scenedevice <scene-id> <connection> <device-id>   ok   bind (device 0: unbind) as 0x1C27 does\n"
         "  scene <id> <name> [<account>]                 ok   that scene (no account: open to all)\n"
         "  monitor <scene-id>                            ok <running> <phones|-> <alarm-count> <last-start-hex|->\n"
         "  monitor-result <cmd> <n|off>                  ok   answer 1C07-1C09 with result n only\n"
@@ -697,6 +698,7 @@ QString SceneCommands::control(const QStringList &args)
     static const QStringList verbs{
         QStringLiteral("addscene"),     QStringLiteral("share"),        QStringLiteral("scenefiles"),
         QStringLiteral("sceneurls"),    QStringLiteral("downloadpairs"), QStringLiteral("scenemonitor"),
+        QStringLiteral("scenedevice"),
         QStringLiteral("scenespace"),   QStringLiteral("http-fault"),   QStringLiteral("http-log"),
         QStringLiteral("httpport"),     QStringLiteral("scenerequest"), QStringLiteral("scenereply"),
         QStringLiteral("upload-urls"),  QStringLiteral("download-urls"), QStringLiteral("scenegot"),
@@ -788,6 +790,19 @@ QString SceneCommands::controlLine(const QStringList &a)
         if (a.size() != 3 || !known || (a.at(2) != QLatin1String("on") && a.at(2) != QLatin1String("off")))
             return err(QStringLiteral("usage: scenemonitor <scene-id> on|off"));
         s.monitored = a.at(2) == QLatin1String("on");
+        return m_store.save(s) ? QStringLiteral("ok") : err(QStringLiteral("store failed"));
+    }
+    if (verb == QLatin1String("scenedevice")) {
+        bool okConnection = false;
+        bool okDevice = false;
+        const uint connection = a.value(2).toUInt(&okConnection);
+        const quint64 device = a.value(3).toULongLong(&okDevice);
+        if (a.size() != 4 || !known || !okConnection || connection > 0xFFFF || !okDevice)
+            return err(QStringLiteral("usage: scenedevice <scene-id> <connection> <device-id>"));
+        if (device == 0)
+            s.devices.remove(quint16(connection));
+        else
+            s.devices.insert(quint16(connection), device);
         return m_store.save(s) ? QStringLiteral("ok") : err(QStringLiteral("store failed"));
     }
     if (verb == QLatin1String("scenespace")) {

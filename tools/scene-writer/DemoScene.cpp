@@ -170,6 +170,44 @@ ProjectWriter recipeScene()
     return w;
 }
 
+ProjectWriter alarmScene(const QString &host, int port)
+{
+    ProjectWriter w;
+    w.releaseVersion = 402;
+    w.screenResolution = QSize(800, 480);
+    w.withProjectIndex = true;
+    w.connections << ProjectWriter::Connection{1, QStringLiteral("press"), 1, QStringLiteral("Modicon MODBUS TCP/IP"),
+                                               0, host, port};
+    const auto tag = [](int id, const char *name, const char *address) {
+        ProjectWriter::Tag t;
+        t.id = id;
+        t.name = QString::fromLatin1(name);
+        t.connection = 1;
+        t.dataType = 4;
+        t.length = 2;
+        t.address = QString::fromLatin1(address);
+        return t;
+    };
+    w.tags << tag(1, "temperature", "4x40001") << tag(2, "pressure", "4x40002") << tag(3, "doors", "4x40003");
+    const auto analog = [](int id, int tagId, double limit, const char *text) {
+        AnalogAlarm a;
+        a.id = id;
+        a.tagId = tagId;
+        a.limitKind = 0;
+        a.limit = limit;
+        a.text = QString::fromLatin1(text);
+        return a;
+    };
+    w.analogAlarms << analog(1, 1, 80, "Oven overheated") << analog(2, 2, 6, "Pressure high");
+    DiscreteAlarm d;
+    d.id = 3;
+    d.tagId = 3;
+    d.bit = 0;
+    d.text = QStringLiteral("Door open");
+    w.discreteAlarms << d;
+    return w;
+}
+
 bool writeDemoScene(const QString &dir, const QString &host, int port, QString *error)
 {
     return demoScene(host, port).write(dir, error);

@@ -13,5 +13,8 @@ ProjectWriter trendScene(const QString &host, int port);
 // A screen with a recipe view on a recipe of four elements and three data
 // records, and a user view of the project's users.
 ProjectWriter recipeScene();
+// A Modbus TCP connection with analog and discrete alarms on its tags, for
+// the cloud alarm monitoring pages.
+ProjectWriter alarmScene(const QString &host, int port);
 // Writes the scene folder (runtime.rcc, runtime.ini, runtime.db) into `dir`.
 bool writeDemoScene(const QString &dir, const QString &host, int port, QString *error = nullptr);

@@ -20,6 +20,7 @@ int main(int argc, char **argv)
                    QStringLiteral("1502")});
     cli.addOption({QStringLiteral("trends"), QStringLiteral("Write the trend view scene instead.")});
     cli.addOption({QStringLiteral("recipes"), QStringLiteral("Write the recipe and user view scene instead.")});
+    cli.addOption({QStringLiteral("alarms"), QStringLiteral("Write the alarm monitoring scene instead.")});
     cli.process(app);
     QTextStream err(stderr);
     if (!cli.isSet(QStringLiteral("out"))) {
@@ -38,6 +39,8 @@ int main(int argc, char **argv)
     const QString host = cli.value(QStringLiteral("host"));
     const bool written = cli.isSet(QStringLiteral("recipes"))
         ? recipeScene().write(QDir(out).absolutePath(), &error)
+        : cli.isSet(QStringLiteral("alarms"))
+        ? alarmScene(host, port).write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("trends"))
         ? trendScene(host, port).write(QDir(out).absolutePath(), &error)
         : writeDemoScene(QDir(out).absolutePath(), host, port, &error);

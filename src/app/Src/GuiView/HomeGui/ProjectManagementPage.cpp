@@ -1,5 +1,6 @@
 #include "ProjectManagementPage.h"
 
+#include "CAlarmMonitorSetting.h"
 #include "ClientSession.h"
 #include "ContextMenu.h"
 #include "DownLoadAndUploadScenes.h"
@@ -66,10 +67,13 @@ ProjectManagementPage::ProjectManagementPage(ProjectPage* page, const QString& f
     : BasePage(page, 2, true), runPage(page), sceneFolder(folder), scene(record)
 {
     buildPage();
+    alarmMonitorPage();
 }
 
 ProjectManagementPage::~ProjectManagementPage()
 {
+    // The alarm monitoring page reads the copies; it goes first.
+    delete alarmSetting.data();
     releaseMonitorCopies();
     for (QObject* sub : {static_cast<QObject*>(userInfoPage.data()), static_cast<QObject*>(userListPage.data()),
                          static_cast<QObject*>(findUserPage.data()), static_cast<QObject*>(deviceListPage.data()),
@@ -1579,10 +1583,16 @@ void ProjectManagementPage::on_exitDeviceFindPage()
 
 void ProjectManagementPage::releaseMonitorCopies()
 {
+    // The alarm monitoring page keeps pointers into the copies.
+    if (alarmSetting) {
+        alarmSetting->setConnectionInfoList({});
+        alarmSetting->setTagConnectionTable({});
+    }
     monitoredDevices.clear();
     monitoredPositions.clear();
     qDeleteAll(monitoredConnections);
     monitoredConnections.clear();
+    qDeleteAll(registeredVariables);
     registeredVariables.clear();
     analogAlarms.clear();
     discreteAlarms.clear();
@@ -1617,16 +1627,27 @@ int ProjectManagementPage::collectMonitoredDevices()
     return monitoredDevices.size();
 }
 
+CAlarmMonitorSetting* ProjectManagementPage::alarmMonitorPage()
+{
+    if (!alarmSetting && scene && scene->kind == 1) {
+        alarmSetting = new CAlarmMonitorSetting(scene->sceneId, this);
+        alarmSetting->hide();
+        connect(alarmSetting.data(), &CAlarmMonitorSetting::signalAlarmStatus, this,
+                &ProjectManagementPage::signalAlarmStatus);
+    }
+    return alarmSetting.data();
+}
+
 void ProjectManagementPage::stopAlarmMonitor()
 {
-    if (alarmSink)
-        alarmSink->stopAlarmMonitor();
+    if (CAlarmMonitorSetting* p = alarmMonitorPage())
+        p->stopAlarmMonitor();
 }
 
 void ProjectManagementPage::monitoredDeviceRemoved()
 {
-    if (alarmSink)
-        alarmSink->closeAndStopAlarmMonitor();
+    if (CAlarmMonitorSetting* p = alarmMonitorPage())
+        p->closeAndStopAlarmMonitor();
     showMessage(tr("The monitoring device has been removed,please reselect the device."));
     emit stopRunningScene();
 }
@@ -1661,7 +1682,7 @@ void ProjectManagementPage::on_showAlarmMonitor()
     // The project is loaded in the tag service's registration mode: its
     // connections go into both files and its tables are copied, without a
     // runtime window, communication, scripts or screens.
-    QHash<int, TagRecord> tags;
+    QHash<int, int> tags;
     QList<int> ids;
     QHash<int, int> tagConn;
     QHash<qint32, CommVariable> variables;
@@ -1674,9 +1695,7 @@ void ProjectManagementPage::on_showAlarmMonitor()
     if (writesIntoThisScene() && QResource::registerResource(rcc)) {
         loaded = HMIService::registerProject(sceneFolder, true, [&] {
             const TagServiceState& st = tagState();
-            for (auto it = st.tagTable.cbegin(); it != st.tagTable.cend(); ++it)
-                if (it.value())
-                    tags.insert(it.key(), *it.value());
+            tags = st.tagVariable;
             ids = st.connectionNumbers;
             tagConn = st.tagConnection;
             const QHash<qint32, CommVariable*>& reg = commVariableTable();
@@ -1717,7 +1736,8 @@ void ProjectManagementPage::on_showAlarmMonitor()
     connectionIds = ids;
     std::sort(connectionIds.begin(), connectionIds.end());
     tagConnections = tagConn;
-    registeredVariables = variables;
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        registeredVariables.insert(it.key(), new CommVariable(it.value()));
     auto monitored = [this](int tagId) {
         const int position = connectionIds.indexOf(tagConnections.value(tagId));
         return monitoredPositions.contains(position);
@@ -1765,21 +1785,19 @@ void ProjectManagementPage::on_showAlarmMonitor()
         showMessage(tr("There are no connections in the scene."));
         return;
     }
-    if (!alarmSink)
+    CAlarmMonitorSetting* page = alarmMonitorPage();
+    if (!page)
         return;
-    alarmSink->queryMonitorStatus();
-    alarmSink->setSceneAlarms(analogAlarms, discreteAlarms);
-    alarmSink->setTagConnectionTable(registeredVariables);
-    QList<CConnectionInfo*> handed;
-    for (const CConnectionInfo* info : qAsConst(monitoredConnections)) {
-        auto* copy = new CConnectionInfo;
-        copy->copyFrom(*info);
-        handed << copy;
-    }
-    alarmSink->setConnectionInfoList(handed);
-    alarmSink->setTagTable(tagTableCopy);
-    alarmSink->setConnectionNameList(connectionIds);
-    alarmSink->showPage();
+    page->queryMonitorStatus();
+    if (!self || !alarmSetting)
+        return;
+    page->setSceneAlarms(analogAlarms, discreteAlarms);
+    page->setTagConnectionTable(registeredVariables);
+    page->setConnectionInfoList(monitoredConnections);
+    page->setTagTable(tagTableCopy);
+    page->setConnectionNameList(connectionIds);
+    page->raise();
+    page->show();
 }
 
 SelectLocalDevicePage* ProjectManagementPage::localChooser() const

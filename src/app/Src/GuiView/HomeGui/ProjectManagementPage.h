@@ -1,8 +1,11 @@
 #pragma once
 
-#include "AlarmMonitorSink.h"
+#include "AnalogAlarm.h"
 #include "BasePage.h"
+#include "CConnectionInfo.h"
+#include "CommVariable.h"
 #include "Data/SceneUserInfo.h"
+#include "DiscreteAlarm.h"
 
 #include <QHash>
 #include <QMap>
@@ -11,6 +14,7 @@
 
 #include <functional>
 
+class CAlarmMonitorSetting;
 class ContextMenu;
 class FindUserPage;
 class ListPage;
@@ -106,8 +110,9 @@ public:
     SelectLocalDevicePage* localChooser() const;
     const QMap<quint64, SceneUserInfo>& connectionRows() const { return deviceRows; }
 
-    // Alarm monitoring entry. The sink is the scene's alarm monitoring page.
-    void setAlarmMonitorSink(AlarmMonitorSink* sink) { alarmSink = sink; }
+    // Alarm monitoring entry. The scene's alarm monitoring page, made hidden
+    // with this page; null for a local scene.
+    CAlarmMonitorSetting* alarmMonitorPage();
     int collectMonitoredDevices();
     void stopAlarmMonitor();
     void monitoredDeviceRemoved();
@@ -227,14 +232,15 @@ private:
 
     void releaseMonitorCopies();
     void stopRunningMonitoring();
-    AlarmMonitorSink* alarmSink = nullptr;
+    QPointer<CAlarmMonitorSetting> alarmSetting;
     QHash<qint64, QHash<int, QString>> monitoredDevices;
     QList<int> monitoredPositions;
     QList<qint64> boundDevices;
-    QHash<int, TagRecord> tagTableCopy;
+    // Tag id to the id of the variable behind it.
+    QHash<int, int> tagTableCopy;
     QList<int> connectionIds;
     QHash<int, int> tagConnections;
-    QHash<qint32, CommVariable> registeredVariables;
+    QHash<int, CommVariable*> registeredVariables;
     QList<AnalogAlarm> analogAlarms;
     QList<DiscreteAlarm> discreteAlarms;
     QList<CConnectionInfo*> monitoredConnections;

@@ -1,9 +1,13 @@
 #include "CloudStandinProcess.h"
 
-#include "AlarmMonitorSink.h"
+#include "CAlarmMonitorSetting.h"
+#include "CAlarmMonitorVarListPage.h"
+#include "CAlarmMonitorVarModel.h"
+#include "CSelectAlarmVarPage.h"
 #include "ClientSession.h"
 #include "CommRegistry.h"
 #include "Data/SceneInfo.h"
+#include "GroupButton.h"
 #include "HintMsgPage.h"
 #include "InputPacket.h"
 #include "NetworkConfig.h"
@@ -14,44 +18,14 @@
 #include "SceneProcessor.h"
 #include "UserLoginProcessor.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
-
-// Records what the alarm monitoring page is handed.
-class RecordingSink : public AlarmMonitorSink
-{
-public:
-    ~RecordingSink() override { qDeleteAll(connections); }
-    void queryMonitorStatus() override { calls << QStringLiteral("query"); }
-    void setSceneAlarms(const QList<AnalogAlarm>& a, const QList<DiscreteAlarm>& d) override
-    {
-        analog = a;
-        discrete = d;
-    }
-    void setTagConnectionTable(const QHash<qint32, CommVariable>& v) override { variables = v.size(); }
-    void setConnectionInfoList(const QList<CConnectionInfo*>& c) override
-    {
-        qDeleteAll(connections);
-        connections = c;
-    }
-    void setTagTable(const QHash<int, TagRecord>& t) override { tags = t.keys(); }
-    void setConnectionNameList(const QList<int>& ids) override { connectionIds = ids; }
-    void stopAlarmMonitor() override { calls << QStringLiteral("stop"); }
-    void closeAndStopAlarmMonitor() override { calls << QStringLiteral("close"); }
-    void showPage() override { calls << QStringLiteral("show"); }
-
-    QStringList calls;
-    QList<AnalogAlarm> analog;
-    QList<DiscreteAlarm> discrete;
-    int variables = 0;
-    QList<CConnectionInfo*> connections;
-    QList<int> tags;
-    QList<int> connectionIds;
-};
 
 // The alarm monitoring entry of a cloud scene's management page.
 class TstSceneAlarmEntry : public QObject
@@ -149,33 +123,9 @@ private slots:
         qputenv("HOME", oldHome);
     }
 
-    void entry_data()
+    // A new own cloud scene from the fixture, its page running.
+    std::unique_ptr<ProjectPage> openScene(SceneInfo& scene)
     {
-        QTest::addColumn<int>("boundEntry");      // -1 none
-        QTest::addColumn<QString>("monitorDriver"); // pre-set driver text of connectForMonitor.ini entry 0
-        QTest::addColumn<bool>("running");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QStringList>("calls");
-        QTest::newRow("nothing bound")
-            << -1 << QString() << true << "Select devices before monitoring!" << QStringList{"stop"};
-        QTest::newRow("driver text differs")
-            << 0 << "Other driver" << false << "Select devices before monitoring!" << QStringList{};
-        QTest::newRow("bound without alarms")
-            << 1 << QString() << true << "There are no alarms including extern tags in the scene."
-            << QStringList{"stop"};
-        QTest::newRow("not running, no alarms")
-            << 1 << QString() << false << "There are no alarms including extern tags in the scene." << QStringList{};
-        QTest::newRow("monitored") << 0 << QString() << false << "" << QStringList{"query", "show"};
-    }
-
-    void entry()
-    {
-        QFETCH(int, boundEntry);
-        QFETCH(QString, monitorDriver);
-        QFETCH(bool, running);
-        QFETCH(QString, message);
-        QFETCH(QStringList, calls);
-        SceneInfo scene;
         scene.kind = 1;
         scene.access = 2;
         scene.name = QStringLiteral("Alarm%1").arg(++sceneCount);
@@ -186,9 +136,46 @@ private slots:
         std::unique_ptr<ProjectPage> page(new ProjectPage(nullptr, &scene));
         ProjectPage::setRunningPage(page.get());
         page->show();
+        return page;
+    }
+
+    bool serviceRunning(quint64 sceneId) { return ok(QStringLiteral("monitor %1").arg(sceneId)).startsWith('1'); }
+
+    void entry_data()
+    {
+        QTest::addColumn<int>("boundEntry");        // -1 none
+        QTest::addColumn<QString>("monitorDriver"); // pre-set driver text of connectForMonitor.ini entry 0
+        QTest::addColumn<bool>("inBothFiles");      // the same driver text in connect.ini entry 0
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("nothing bound") << -1 << QString() << false << true << "Select devices before monitoring!"
+                                       << true;
+        QTest::newRow("driver text differs")
+            << 0 << "Other driver" << false << false << "Select devices before monitoring!" << false;
+        QTest::newRow("bound without alarms")
+            << 1 << QString() << false << true << "There are no alarms including extern tags in the scene." << true;
+        QTest::newRow("not running, no alarms")
+            << 1 << QString() << false << false << "There are no alarms including extern tags in the scene."
+            << false;
+        // The files pair the device with the connection, but no connection
+        // record of the project carries that driver.
+        QTest::newRow("no connection reaches the device")
+            << 0 << "Other driver" << true << true << "There are no connections in the scene." << false;
+        QTest::newRow("monitored") << 0 << QString() << false << false << "" << false;
+    }
+
+    void entry()
+    {
+        QFETCH(int, boundEntry);
+        QFETCH(QString, monitorDriver);
+        QFETCH(bool, inBothFiles);
+        QFETCH(bool, running);
+        QFETCH(QString, message);
+        QFETCH(bool, stops);
+        SceneInfo scene;
+        std::unique_ptr<ProjectPage> page = openScene(scene);
         ProjectManagementPage* manage = page->managementPage;
-        RecordingSink sink;
-        manage->setAlarmMonitorSink(&sink);
         if (boundEntry >= 0)
             QCOMPARE(modifySceneDeviceList(scene.sceneId, {{quint16(boundEntry), device}}), quint8(1));
         QVERIFY(standin.commandOk(QStringLiteral("scenemonitor %1 %2").arg(scene.sceneId).arg(running ? "on" : "off")));
@@ -201,39 +188,90 @@ private slots:
             ini.setValue(QStringLiteral("Connect 0 cid"), 1);
             ini.setValue(QStringLiteral("Connect 0 driverType"), monitorDriver);
             ini.setValue(QStringLiteral("connect count"), 1);
+            if (inBothFiles) {
+                QSettings bound(page->sceneFolder() + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+                bound.setValue(QStringLiteral("Connect 0"), QStringLiteral("192.168.125.1:3636"));
+                bound.setValue(QStringLiteral("Connect 0 driverType"), monitorDriver);
+            }
         }
 
         manage->on_showAlarmMonitor();
         const QString shown =
             manage->hintPanel()->isVisible() ? manage->hintPanel()->messageLabel()->text() : QString();
         QCOMPARE(shown, message);
-        QCOMPARE(sink.calls, calls);
+        QCOMPARE(serviceRunning(scene.sceneId), running && !stops);
         QVERIFY(commServiceList().isEmpty());
         QVERIFY(QFile::exists(page->sceneFolder() + QStringLiteral("/connectForMonitor.ini")));
+        CAlarmMonitorSetting* setting = manage->findChild<CAlarmMonitorSetting*>();
+        QCOMPARE(setting && setting->isVisible(), message.isEmpty());
         if (!message.isEmpty())
             return;
 
         // Alarms of the monitored connection, without the one whose limit
         // tag has no connection.
         QList<int> analogIds;
-        for (const AnalogAlarm& a : sink.analog)
+        for (const AnalogAlarm& a : manage->monitoredAnalogAlarms())
             analogIds << a.id;
         std::sort(analogIds.begin(), analogIds.end());
         QCOMPARE(analogIds, (QList<int>{1, 3}));
-        QCOMPARE(sink.discrete.size(), 1);
-        QCOMPARE(sink.discrete.first().id, 4);
-        QVERIFY(sink.variables > 0);
-        QCOMPARE(sink.connectionIds, (QList<int>{1, 2}));
-        QCOMPARE(sink.connections.size(), 1);
-        QCOMPARE(quint64(sink.connections.first()->deviceId), device);
-        QCOMPARE(sink.connections.first()->connectionNumber, 1);
-        QVERIFY(sink.tags.contains(10));
+        QCOMPARE(manage->monitoredDiscreteAlarms().size(), 1);
+        QCOMPARE(manage->monitoredDiscreteAlarms().first().id, 4);
+        QCOMPARE(manage->monitoredConnectionList().size(), 1);
+        QCOMPARE(quint64(manage->monitoredConnectionList().first()->deviceId), device);
+        QCOMPARE(manage->monitoredConnectionList().first()->connectionNumber, 1);
+        QCOMPARE(setting->selectionPage()->alarmList()->model()->rowCount(), 3);
 
-        // A second entry releases the first one's copies.
+        // A second entry releases the first one's copies and fills the same page.
         manage->on_showAlarmMonitor();
+        QCOMPARE(manage->findChildren<CAlarmMonitorSetting*>().size(), 1);
         QCOMPARE(manage->monitoredConnectionList().size(), 1);
         QCOMPARE(manage->monitoredAnalogAlarms().size(), 2);
         QCOMPARE(manage->monitoredDeviceTable().size(), 1);
+        QCOMPARE(setting->selectionPage()->alarmList()->model()->rowCount(), 3);
+    }
+
+    // The Alarm Monitor row of a cloud scene opens the setting page with
+    // the scene's alarms; a start reaches the service and the status the
+    // management page.
+    void startFromTheManagementPage()
+    {
+        SceneInfo scene;
+        std::unique_ptr<ProjectPage> page = openScene(scene);
+        ProjectManagementPage* manage = page->managementPage;
+        // Bound on the service's side: the entry follows its device list.
+        QVERIFY(standin.commandOk(QStringLiteral("scenedevice %1 0 %2").arg(scene.sceneId).arg(device)));
+        QSignalSpy status(manage, &ProjectManagementPage::signalAlarmStatus);
+
+        emit manage->alarmMonitorRow()->clicked();
+        CAlarmMonitorSetting* setting = nullptr;
+        QTRY_VERIFY((setting = manage->findChild<CAlarmMonitorSetting*>()) && setting->isVisible());
+        QCOMPARE(setting->sceneId(), scene.sceneId);
+        CAlarmMonitorVarListPage* list = setting->selectionPage()->alarmList();
+        QStringList texts;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            texts << list->model()->index(i).data().toString();
+        for (const char* text : {"a1", "a3", "d4"})
+            QVERIFY2(texts.filter(QLatin1String(text)).size() == 1, qPrintable(texts.join('|')));
+        QVERIFY2(texts.filter(QLatin1String("a2")).isEmpty(), qPrintable(texts.join('|')));
+
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            list->on_listItem_clicked(list->model()->index(i));
+        setting->selectionPage()->on_btnConfirm_clicked();
+        setting->setPhoneNumbers(QStringLiteral("13800000002"));
+        setting->on_bttnAlarmMonitor();
+        QCOMPARE(setting->hintPage()->messageLabel()->text(), QStringLiteral("Start alarm monitoring success."));
+        QCOMPARE(setting->startStopButton()->text(), QStringLiteral("Stop Alarm Monitor"));
+        QVERIFY2(ok(QStringLiteral("monitor %1").arg(scene.sceneId)).startsWith(QStringLiteral("1 13800000002 3 ")),
+                 qPrintable(ok(QStringLiteral("monitor %1").arg(scene.sceneId))));
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(status.at(0).at(0).toULongLong(), scene.sceneId);
+        QCOMPARE(status.at(0).at(1).toInt(), 1);
+
+        // The scene tab stops it through the management page.
+        manage->stopAlarmMonitor();
+        QVERIFY(!serviceRunning(scene.sceneId));
+        QCOMPARE(status.count(), 2);
+        QCOMPARE(status.at(1).at(1).toInt(), 0);
     }
 };
 

@@ -165,8 +165,6 @@ private slots:
             scene.kind = 0;
         if (kind == QLatin1String("other"))
             scene.ownerId = ids.value(QStringLiteral("bob"));
-        if (kind == QLatin1String("monitorfail"))
-            QVERIFY(standin.commandOk(QStringLiteral("scenereply 1C07 2 -")));
         if (kind == QLatin1String("monitoring"))
             QVERIFY(standin.commandOk(QStringLiteral("scenemonitor %1 on").arg(scene.sceneId)));
         if (kind == QLatin1String("listfail")) {
@@ -189,6 +187,9 @@ private slots:
         }
         const int before = requests("1C21");
         auto page = pageFor(&scene);
+        // The page's own monitoring query has gone; this fails Share's.
+        if (kind == QLatin1String("monitorfail"))
+            QVERIFY(standin.commandOk(QStringLiteral("scenereply 1C07 2 -")));
         page->on_contexMenu_clicked(ProjectManagementPage::MenuShare);
         QCOMPARE(shownText(page->hintPanel()), message);
         QVERIFY(!page->usersListPage());

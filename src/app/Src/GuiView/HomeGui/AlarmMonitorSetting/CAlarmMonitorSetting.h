@@ -4,6 +4,7 @@
 #include "BasePage.h"
 #include "Data/SceneAlarmMonitorInfo.h"
 #include "DiscreteAlarm.h"
+#include "WchrtPhnNmbrPage.h"
 
 #include <QHash>
 #include <QList>
@@ -22,7 +23,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
-class WchrtPhnNmbrPage;
 struct CommVariable;
 
 // Sets up the cloud alarm monitoring of one cloud scene: the alarms the
