@@ -76,7 +76,9 @@ CacheCheck readCache(const QString &path, quint64 account)
 {
     CacheCheck out;
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Read-write, as the client opens it at its next start: a kill inside a
+    // transaction leaves a hot journal that only a writer may roll back.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return out;
     }
