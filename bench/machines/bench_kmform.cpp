@@ -88,6 +88,20 @@ void BM_ReaderFirstPage(benchmark::State &state)
 }
 BENCHMARK(BM_ReaderFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The first page's floor: its block read and hex-encoded in this thread.
+void BM_PlainReadHexFirstPage(benchmark::State &state)
+{
+    const int pageRows = makeGrid()->pageRowCount();
+    for (auto _ : state) {
+        QFile f(patternPath());
+        f.open(QIODevice::ReadOnly);
+        f.seek(patternWidth / 2);
+        QByteArray block = f.read(qint64(qMin(pageRows, patternHeight)) * patternWidth / 2).toHex();
+        benchmark::DoNotOptimize(block);
+    }
+}
+BENCHMARK(BM_PlainReadHexFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_GridWholeTable(benchmark::State &state)
 {
     auto grid = makeGrid();
