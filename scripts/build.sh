@@ -12,5 +12,17 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1
   launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
-cmake -S "$src" -B "$build" $gen -DCMAKE_BUILD_TYPE=RelWithDebInfo $launcher "$@"
+# No debug info by default: the tests make some three hundred programs, and
+# linking each with debug info takes about ten times as long (and as much
+# disk). ORVO_BUILD_TYPE=RelWithDebInfo gives a tree to debug in.
+type=${ORVO_BUILD_TYPE:-Release}
+# gold links these programs several times faster than the default linker.
+linker=
+if command -v ld.gold >/dev/null 2>&1; then
+  linker="-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=gold -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=gold"
+fi
+# shellcheck disable=SC2086
+cmake -S "$src" -B "$build" $gen -DCMAKE_BUILD_TYPE="$type" \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  $linker $launcher "$@"
 cmake --build "$build" --parallel "$(nproc)"
