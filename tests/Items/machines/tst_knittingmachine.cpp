@@ -6,6 +6,7 @@
 #include "KnittingMachine.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "RunningScene.h"
 #include "TagApi.h"
 #include "TagObj.h"
@@ -99,10 +100,9 @@ private:
     KnittingMachine *machine(int id) const;
 
     std::unique_ptr<QTemporaryDir> home;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> host;
     ProjectWriter writer;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     TestScene running{QStringLiteral("Local/knitting"), 1};
 };
 
@@ -152,30 +152,14 @@ void KnittingMachineTest::init()
 
 void KnittingMachineTest::cleanup()
 {
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    dir.reset();
-    RunningScene::setCurrent(nullptr);
+    runtime.close();
     kmResetLineState();
 }
 
 bool KnittingMachineTest::open()
 {
-    dir.reset(new QTemporaryDir);
-    QString error;
-    if (!writer.write(dir->path(), &error)) {
-        qWarning() << error;
+    if (!runtime.open(writer, running))
         return false;
-    }
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(801, 481);
-    window = new MainWin(1, dir->path(), QStringLiteral("runtime"), host.get());
     for (int id : {1, 2, 3, 7})
         setTagValue(id, id == 7 ? QVariant(QStringLiteral("none")) : QVariant(-9));
     return machine(4) && machine(6) && window->item(5);

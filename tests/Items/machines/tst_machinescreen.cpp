@@ -2,6 +2,7 @@
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "RecordingKeypad.h"
 #include "RunningScene.h"
 #include "ScreenScene.h"
@@ -41,9 +42,8 @@ private:
     void press(const QPointF &scenePos);
     ScreenScene *scene() const;
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> host;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     TestScene running{QStringLiteral("Local/machines"), 1};
 };
 
@@ -59,14 +59,7 @@ void TestMachineScreen::initTestCase()
 
 void TestMachineScreen::cleanup()
 {
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    RunningScene::setCurrent(nullptr);
+    runtime.close();
 }
 
 bool TestMachineScreen::open()
@@ -100,17 +93,9 @@ bool TestMachineScreen::open()
     t.dataType = 9;
     t.length = 1;
     writer.tags << t;
-    dir.reset(new QTemporaryDir);
-    QString error;
-    if (!writer.write(dir->path(), &error)) {
-        qWarning() << error;
+    if (!runtime.open(writer, running))
         return false;
-    }
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(801, 481);
-    window = new MainWin(1, dir->path(), QStringLiteral("runtime"), host.get());
-    host->show();
+    runtime.host->show();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "RunningScene.h"
 #include "TagApi.h"
 #include "TestScene.h"
@@ -120,10 +121,9 @@ private slots:
 private:
     bool open();
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> host;
     ProjectWriter writer;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     TestScene running{QStringLiteral("Local/curves"), 1};
     QStringList prompts;
     QString fileAnswer;
@@ -176,30 +176,14 @@ void CurveFunctionsTest::init()
 
 void CurveFunctionsTest::cleanup()
 {
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    dir.reset();
-    RunningScene::setCurrent(nullptr);
+    runtime.close();
     MainWin::setClock(nullptr);
 }
 
 bool CurveFunctionsTest::open()
 {
-    dir.reset(new QTemporaryDir);
-    QString error;
-    if (!writer.write(dir->path(), &error)) {
-        qWarning() << error;
+    if (!runtime.open(writer, running))
         return false;
-    }
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(801, 481);
-    window = new MainWin(1, dir->path(), QStringLiteral("runtime"), host.get());
     return window->item(7) && window->item(8) && window->item(9);
 }
 

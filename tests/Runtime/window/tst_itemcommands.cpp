@@ -3,6 +3,7 @@
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "RecipeView.h"
 #include "RunningScene.h"
 #include "TagApi.h"
@@ -86,10 +87,9 @@ private slots:
 private:
     bool open();
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> host;
     ProjectWriter writer;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     TestScene running{QStringLiteral("Local/items"), 1};
 };
 
@@ -131,29 +131,13 @@ void ItemCommandsTest::init()
 
 void ItemCommandsTest::cleanup()
 {
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    dir.reset();
-    RunningScene::setCurrent(nullptr);
+    runtime.close();
 }
 
 bool ItemCommandsTest::open()
 {
-    dir.reset(new QTemporaryDir);
-    QString error;
-    if (!writer.write(dir->path(), &error)) {
-        qWarning() << error;
+    if (!runtime.open(writer, running))
         return false;
-    }
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(801, 481);
-    window = new MainWin(1, dir->path(), QStringLiteral("runtime"), host.get());
     for (int id : {4, 5, 6, 7, 8}) {
         if (!window->item(id))
             return false;

@@ -6,6 +6,7 @@
 #include "KeyScreenScene.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "RuntimeGlobals.h"
 #include "ScreenScene.h"
 #include "SoftKey.h"
@@ -78,10 +79,9 @@ private:
     void click(QGraphicsScene *scene, const QPointF &at, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton);
     MainWin *open(const QList<ProjectWriter::ScreenObject> &objects, bool withScreens = true);
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> host;
     ProjectWriter writer;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     TestScene running{QStringLiteral("frame"), 1};
 };
 
@@ -93,21 +93,12 @@ void KeyFrameTest::initTestCase()
 
 void KeyFrameTest::cleanup()
 {
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    dir.reset();
+    runtime.close();
     writer = ProjectWriter();
-    RunningScene::setCurrent(nullptr);
 }
 
 MainWin *KeyFrameTest::open(const QList<ProjectWriter::ScreenObject> &objects, bool withScreens)
 {
-    dir.reset(new QTemporaryDir);
     writer.withProjectIndex = true;
     writer.releaseVersion = 402;
     writer.screenResolution = QSize(800, 480);
@@ -117,13 +108,7 @@ MainWin *KeyFrameTest::open(const QList<ProjectWriter::ScreenObject> &objects, b
     s.fileName = QStringLiteral("1.sr");
     s.objects << ProjectWriter::ScreenObject{QStringLiteral("ScreenScene"), {}} << objects;
     writer.screens << s;
-    if (!writer.write(dir->path()))
-        return nullptr;
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(801, 481);
-    window = new MainWin(1, dir->path(), QStringLiteral("runtime"), host.get());
-    return window;
+    return runtime.open(writer, running);
 }
 
 void KeyFrameTest::click(QGraphicsScene *scene, const QPointF &at, QEvent::Type type, Qt::MouseButton button)

@@ -2,6 +2,7 @@
 #include "LogCsvExport.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "RecordingLogBackend.h"
 #include "RunningScene.h"
 #include "TagApi.h"
@@ -80,18 +81,17 @@ private slots:
 
 private:
     bool open();
-    QString database() const { return dir->path() + QStringLiteral("/Logs/historicaldata.db"); }
+    QString database() const { return runtime.dir->path() + QStringLiteral("/Logs/historicaldata.db"); }
     QByteArray readFile(const QString &path) const
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QTemporaryDir> out;
-    std::unique_ptr<QWidget> host;
     ProjectWriter writer;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     TestScene running{QStringLiteral("Local/logs"), 1};
     QStringList boxes;
     int folderAsks = 0;
@@ -142,30 +142,12 @@ void LogFunctionsTest::init()
 
 void LogFunctionsTest::cleanup()
 {
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    dir.reset();
-    RunningScene::setCurrent(nullptr);
+    runtime.close();
 }
 
 bool LogFunctionsTest::open()
 {
-    dir.reset(new QTemporaryDir);
-    QString error;
-    if (!writer.write(dir->path(), &error)) {
-        qWarning() << error;
-        return false;
-    }
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(801, 481);
-    window = new MainWin(1, dir->path(), QStringLiteral("runtime"), host.get());
-    return true;
+    return runtime.open(writer, running) != nullptr;
 }
 
 void LogFunctionsTest::forwardersPickTheLogKind_data()
@@ -226,7 +208,7 @@ void LogFunctionsTest::averageOverAPeriod()
     QFETCH(QString, range);
     QFETCH(double, result);
     QVERIFY(open());
-    QVERIFY(QDir().mkpath(dir->path() + QStringLiteral("/Logs")));
+    QVERIFY(QDir().mkpath(runtime.dir->path() + QStringLiteral("/Logs")));
     QVERIFY(sqlite(database(),
                     QString::fromLatin1(schema)
                         + QStringLiteral(
@@ -250,7 +232,7 @@ void LogFunctionsTest::averageOverAPeriod()
 void LogFunctionsTest::dataLogExport()
 {
     QVERIFY(open());
-    QVERIFY(QDir().mkpath(dir->path() + QStringLiteral("/Logs")));
+    QVERIFY(QDir().mkpath(runtime.dir->path() + QStringLiteral("/Logs")));
     QVERIFY(sqlite(database(),
                     QString::fromLatin1(schema)
                         + QString::fromUtf8(
@@ -265,7 +247,7 @@ void LogFunctionsTest::dataLogExport()
     window->ExportDataLogFile();
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes.at(0),
-             QStringLiteral("folder Select directory... %1").arg(QDir(dir->path() + QStringLiteral("/Logs")).absolutePath()));
+             QStringLiteral("folder Select directory... %1").arg(QDir(runtime.dir->path() + QStringLiteral("/Logs")).absolutePath()));
     QCOMPARE(boxes.at(1), QStringLiteral("Tallyforge SCADA The history data file has be saved."));
 
     QCOMPARE(readFile(out->path() + QStringLiteral("/datalog_Line.csv")),
@@ -297,7 +279,7 @@ void LogFunctionsTest::dataLogExport()
 void LogFunctionsTest::alarmLogExport()
 {
     QVERIFY(open());
-    QVERIFY(QDir().mkpath(dir->path() + QStringLiteral("/Logs")));
+    QVERIFY(QDir().mkpath(runtime.dir->path() + QStringLiteral("/Logs")));
     QVERIFY(sqlite(database(),
                     QString::fromLatin1(schema)
                         + QStringLiteral(
@@ -315,7 +297,7 @@ void LogFunctionsTest::alarmLogExport()
 void LogFunctionsTest::exportAsksAndTellsOnce()
 {
     QVERIFY(open());
-    QVERIFY(QDir().mkpath(dir->path() + QStringLiteral("/Logs")));
+    QVERIFY(QDir().mkpath(runtime.dir->path() + QStringLiteral("/Logs")));
     QVERIFY(sqlite(database(), QString::fromLatin1(schema)));
     // A second call while the first one asks is ignored.
     whileAsking = [this] { window->ExportDataLogFile(); };
@@ -342,7 +324,7 @@ void LogFunctionsTest::noDatabaseNoExport()
     QCOMPARE(boxes, QStringList(QStringLiteral("Tallyforge SCADA No historical data!")));
     QVERIFY(!QFile::exists(database()));
     // No log list in the file either.
-    QVERIFY(QDir().mkpath(dir->path() + QStringLiteral("/Logs")));
+    QVERIFY(QDir().mkpath(runtime.dir->path() + QStringLiteral("/Logs")));
     QVERIFY(sqlite(database(), QStringLiteral("CREATE TABLE x (a);")));
     boxes.clear();
     window->ExportDataLogFile();

@@ -4,6 +4,7 @@
 #include "ItemUtils.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "RuntimeGlobals.h"
 #include "ScreenDialog.h"
 #include "ScreenScene.h"
@@ -58,13 +59,12 @@ private:
     }
     QString ini(const QString &key) const
     {
-        return QSettings(dir->path() + QStringLiteral("/runtime.ini"), QSettings::IniFormat).value(key).toString();
+        return QSettings(runtime.dir->path() + QStringLiteral("/runtime.ini"), QSettings::IniFormat).value(key).toString();
     }
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> host;
     ProjectWriter writer;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     TestScene running{QStringLiteral("popups"), 1};
 };
 
@@ -79,35 +79,17 @@ void PopupsAndLanguageTest::initTestCase()
 
 void PopupsAndLanguageTest::cleanup()
 {
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    dir.reset();
+    runtime.close();
     writer = ProjectWriter();
-    RunningScene::setCurrent(nullptr);
 }
 
 MainWin *PopupsAndLanguageTest::open(const QSize &hostSize)
 {
-    dir.reset(new QTemporaryDir);
     writer.withProjectIndex = true;
     if (!writer.releaseVersion)
         writer.releaseVersion = 402;
     writer.screenResolution = QSize(800, 480);
-    QString error;
-    if (!writer.write(dir->path(), &error)) {
-        qWarning() << error;
-        return nullptr;
-    }
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(hostSize);
-    window = new MainWin(1, dir->path(), QStringLiteral("runtime"), host.get());
-    return window;
+    return runtime.open(writer, running, hostSize);
 }
 
 void PopupsAndLanguageTest::popupIsScaledToTheDisplay()
@@ -328,7 +310,7 @@ void PopupsAndLanguageTest::closingHidesOnlyTheRuntime()
     writer.project.screens = {1};
     writer.screens << screenFile(QStringLiteral("1.sr"), {});
     QVERIFY(open());
-    host->show();
+    runtime.host->show();
     QWidget other;
     other.show();
     window->modalPopupWindow()->show();
@@ -339,7 +321,7 @@ void PopupsAndLanguageTest::closingHidesOnlyTheRuntime()
     QCOMPARE(closed.count(), 1);
     QVERIFY(!window->isVisible());
     QVERIFY(other.isVisible());
-    QVERIFY(host->isVisible());
+    QVERIFY(runtime.host->isVisible());
 }
 
 QTEST_MAIN(PopupsAndLanguageTest)

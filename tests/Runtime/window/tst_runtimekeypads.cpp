@@ -8,6 +8,7 @@
 #include "MainWin.h"
 #include "NumericKeypad.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "ScreenScene.h"
 #include "SoftKey.h"
 #include "RunningScene.h"
@@ -38,9 +39,8 @@ private slots:
 private:
     MainWin *open(int deviceType, const QList<int> &screens = {1});
     void close();
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> host;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     TestScene running{QStringLiteral("keypads"), 1};
 };
 
@@ -51,7 +51,6 @@ void TestRuntimeKeypads::initTestCase()
 
 MainWin *TestRuntimeKeypads::open(int deviceType, const QList<int> &screens)
 {
-    dir.reset(new QTemporaryDir);
     ProjectWriter writer;
     writer.withProjectIndex = true;
     writer.releaseVersion = 402;
@@ -63,25 +62,12 @@ MainWin *TestRuntimeKeypads::open(int deviceType, const QList<int> &screens)
         s.objects << ProjectWriter::ScreenObject{QStringLiteral("ScreenScene"), {}};
         writer.screens << s;
     }
-    if (!writer.write(dir->path()))
-        return nullptr;
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(1025, 601);
-    window = new MainWin(deviceType, dir->path(), QStringLiteral("runtime"), host.get());
-    return window;
+    return runtime.open(writer, running, QSize(1025, 601), deviceType);
 }
 
 void TestRuntimeKeypads::close()
 {
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    dir.reset();
+    runtime.close();
 }
 
 void TestRuntimeKeypads::cleanup()
@@ -100,7 +86,7 @@ void TestRuntimeKeypads::madeAndPlaced()
     QCOMPARE(CharacterKeypad::instance()->parentWidget(), static_cast<QWidget *>(getRuntimeView()));
     QVERIFY(KeypadSeam::current());
     QCOMPARE(KeypadSeam::current()->instance(KeypadSeam::Numeric), static_cast<QObject *>(NumericKeypad::instance()));
-    host->show();
+    runtime.host->show();
     QTRY_COMPARE(NumericKeypad::instance()->size(), QSize(819, 480));
     for (My_Dialog *pad : QList<My_Dialog *>{NumericKeypad::instance(), CharacterKeypad::instance(),
                                              tikaKeypad::instance(), GCodeKeypad::instance(),

@@ -5,6 +5,7 @@
 #include "MainWin.h"
 #include "NumberIOField.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "RuntimeGlobals.h"
 #include "ScreenScene.h"
 #include "TagObj.h"
@@ -83,10 +84,9 @@ private:
         return s;
     }
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> host;
     ProjectWriter writer;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     TestScene running{QStringLiteral("loader"), 1};
     QStringList warnings;
 };
@@ -102,37 +102,19 @@ void ScreenLoaderTest::initTestCase()
 
 void ScreenLoaderTest::cleanup()
 {
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    dir.reset();
+    runtime.close();
     writer = ProjectWriter();
     warnings.clear();
-    RunningScene::setCurrent(nullptr);
 }
 
 MainWin *ScreenLoaderTest::open(const QSize &hostSize, int deviceType)
 {
-    dir.reset(new QTemporaryDir);
     writer.withProjectIndex = true;
     if (!writer.releaseVersion)
         writer.releaseVersion = 402;
     if (!writer.screenResolution.isValid())
         writer.screenResolution = QSize(800, 480);
-    QString error;
-    if (!writer.write(dir->path(), &error)) {
-        qWarning() << error;
-        return nullptr;
-    }
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(hostSize);
-    window = new MainWin(deviceType, dir->path(), QStringLiteral("runtime"), host.get());
-    return window;
+    return runtime.open(writer, running, hostSize, deviceType);
 }
 
 void ScreenLoaderTest::screenFileBytes_data()
@@ -273,14 +255,14 @@ void ScreenLoaderTest::startupSignal()
 
 void ScreenLoaderTest::missingProject()
 {
-    dir.reset(new QTemporaryDir);
-    host.reset(new QWidget);
-    host->resize(801, 481);
-    window = new MainWin(1, dir->path() + QStringLiteral("/none"), QStringLiteral("runtime"), host.get());
+    runtime.dir.reset(new QTemporaryDir);
+    runtime.host.reset(new QWidget);
+    runtime.host->resize(801, 481);
+    window = new MainWin(1, runtime.dir->path() + QStringLiteral("/none"), QStringLiteral("runtime"), runtime.host.get());
     QSignalSpy error(window, SIGNAL(signal_getErrInfo(QString)));
     QVERIFY(error.wait(5000));
     QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("The project under '%1/none' does not exist or there is an error!")
-                                               .arg(dir->path()));
+                                               .arg(runtime.dir->path()));
     QVERIFY(!window->service());
     QVERIFY(!window->isResourceMounted());
 }
@@ -318,7 +300,7 @@ void ScreenLoaderTest::refusedBindings()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(alive);
     QVERIFY(picture);
-    QVERIFY(alive->isVisible() == host->isVisible());
+    QVERIFY(alive->isVisible() == runtime.host->isVisible());
     QCOMPARE(window->view()->scene() == window->screen(2), connected);
 }
 

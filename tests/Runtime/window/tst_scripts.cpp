@@ -1,6 +1,7 @@
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "RunningScene.h"
 #include "RuntimeGlobals.h"
 #include "ScreenScene.h"
@@ -93,11 +94,10 @@ private:
     QVariant lastResult;
     QString lastText;
 
-    std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QTemporaryDir> work;
-    std::unique_ptr<QWidget> host;
     ProjectWriter writer;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     ReportingScene running{QStringLiteral("Local/scripts"), 1};
     QString oldCurrent;
 };
@@ -153,14 +153,7 @@ void ScriptsTest::init()
 void ScriptsTest::cleanup()
 {
     qInstallMessageHandler(nullptr);
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    dir.reset();
+    runtime.close();
     QDir::setCurrent(oldCurrent);
     work.reset();
     running.states.clear();
@@ -171,16 +164,8 @@ void ScriptsTest::cleanup()
 
 MainWin *ScriptsTest::open()
 {
-    dir.reset(new QTemporaryDir);
-    QString error;
-    if (!writer.write(dir->path(), &error)) {
-        qWarning() << error;
+    if (!runtime.open(writer, running))
         return nullptr;
-    }
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(801, 481);
-    window = new MainWin(1, dir->path(), QStringLiteral("runtime"), host.get());
     connect(window, &MainWin::ScriptRunEndSignal, this,
             [this](const QString &, const QScriptValue &result) {
                 lastResult = result.toVariant();

@@ -4,6 +4,7 @@
 #include "MainWin.h"
 #include "NumberIOField.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "RunningScene.h"
 #include "TagApi.h"
 #include "ScreenScene.h"
@@ -56,10 +57,9 @@ private:
     bool open();
     void preset(const Presets &values);
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> host;
     ProjectWriter writer;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     TestScene running{QStringLiteral("Local/tagfunctions"), 1};
 };
 
@@ -92,15 +92,7 @@ void TagFunctionsTest::init()
 
 void TagFunctionsTest::cleanup()
 {
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    dir.reset();
-    RunningScene::setCurrent(nullptr);
+    runtime.close();
     MainWin::setClock(nullptr);
     UserTables::setLogonPrompt({});
     UserTables &u = UserTables::instance();
@@ -111,17 +103,7 @@ void TagFunctionsTest::cleanup()
 
 bool TagFunctionsTest::open()
 {
-    dir.reset(new QTemporaryDir);
-    QString error;
-    if (!writer.write(dir->path(), &error)) {
-        qWarning() << error;
-        return false;
-    }
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(801, 481);
-    window = new MainWin(1, dir->path(), QStringLiteral("runtime"), host.get());
-    return true;
+    return runtime.open(writer, running) != nullptr;
 }
 
 void TagFunctionsTest::preset(const Presets &values)

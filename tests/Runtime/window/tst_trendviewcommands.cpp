@@ -6,6 +6,7 @@
 #include "LogTrendView.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "RealtimeBitTrendView.h"
 #include "ReflowChart.h"
 #include "ReflowRealtimeTrendView.h"
@@ -68,10 +69,9 @@ private:
         return item ? dynamic_cast<T *>(item) : nullptr;
     }
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> host;
     ProjectWriter writer;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     TestScene running{QStringLiteral("Local/trendviews"), 1};
     QStringList prompts;
     QString fileAnswer;
@@ -117,29 +117,13 @@ void TrendViewCommandsTest::init()
 
 void TrendViewCommandsTest::cleanup()
 {
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    dir.reset();
-    RunningScene::setCurrent(nullptr);
+    runtime.close();
 }
 
 bool TrendViewCommandsTest::open()
 {
-    dir.reset(new QTemporaryDir);
-    QString error;
-    if (!writer.write(dir->path(), &error)) {
-        qWarning() << error;
+    if (!runtime.open(writer, running))
         return false;
-    }
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(801, 481);
-    window = new MainWin(1, dir->path(), QStringLiteral("runtime"), host.get());
     return view<RealtimeBitTrendView>(6) && view<BufferTrendView>(7) && view<ReflowRealtimeTrendView>(8)
         && view<LogTrendView>(9);
 }

@@ -2,6 +2,7 @@
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "RuntimeWindowFixture.h"
 #include "RunningScene.h"
 #include "TagApi.h"
 #include "TestScene.h"
@@ -54,10 +55,9 @@ private slots:
 private:
     bool open();
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QWidget> host;
     ProjectWriter writer;
-    MainWin *window = nullptr;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
     TestScene running{QStringLiteral("Local/window"), 1};
 };
 
@@ -93,31 +93,13 @@ void WindowFunctionsTest::init()
 
 void WindowFunctionsTest::cleanup()
 {
-    if (window) {
-        const QString folder = dir->path();
-        delete window;
-        window = nullptr;
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    }
-    host.reset();
-    dir.reset();
-    RunningScene::setCurrent(nullptr);
+    runtime.close();
     MainWin::setQuestionPrompt(nullptr);
 }
 
 bool WindowFunctionsTest::open()
 {
-    dir.reset(new QTemporaryDir);
-    QString error;
-    if (!writer.write(dir->path(), &error)) {
-        qWarning() << error;
-        return false;
-    }
-    RunningScene::setCurrent(&running);
-    host.reset(new QWidget);
-    host->resize(801, 481);
-    window = new MainWin(1, dir->path(), QStringLiteral("runtime"), host.get());
-    return true;
+    return runtime.open(writer, running) != nullptr;
 }
 
 void WindowFunctionsTest::stayOnTopRaisesOnce()
@@ -231,7 +213,7 @@ void WindowFunctionsTest::shutdownFailureWarns()
     QVERIFY(open());
     // A bus nobody listens on: the shut-down request fails.
     QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
-    settings.setValue(QStringLiteral("shutdown bus"), QStringLiteral("unix:path=") + dir->path() + QStringLiteral("/no-bus"));
+    settings.setValue(QStringLiteral("shutdown bus"), QStringLiteral("unix:path=") + runtime.dir->path() + QStringLiteral("/no-bus"));
     settings.sync();
     QStringList asked;
     bool agree = false;
