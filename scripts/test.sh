@@ -16,4 +16,6 @@ if [ ! -d "$build/node-snap7/node_modules/node-snap7" ]; then
 fi
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
+# Twice as many suites as cores: most of them spend their time waiting on
+# sockets and timers.
+ctest --output-on-failure --parallel "$(( 2 * $(nproc) ))" --timeout 300 "$@"
