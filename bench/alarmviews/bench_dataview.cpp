@@ -1,7 +1,8 @@
 // The data-log view's once-a-second newest-first refresh against the same
 // statements through the sqlite3 C API, on data logs of 10,000 and 100,000
-// rows (a frame is 16 ms). The file carries the index on DateTime that the
-// logging thread lays beside each data-log table.
+// rows (a frame is 16 ms), on an unchanged log and on one just written. The
+// file carries the index on DateTime that the logging thread lays beside
+// each data-log table.
 #include "DataView.h"
 #include "ReadLogConnection.h"
 #include "TagServiceState.h"
@@ -100,6 +101,43 @@ void BM_DataViewNewestFirstRefresh(benchmark::State &state)
     tagState().projectDir.clear();
 }
 
+// The same refresh when the log was written since the last one: another
+// connection rewrites the newest row in place before each refresh, so the
+// page count is taken again.
+void BM_DataViewRefreshAfterWrite(benchmark::State &state)
+{
+    LogFile &file = logFile(int(state.range(0)));
+    tagState().projectDir = file.dir.path();
+    std::unique_ptr<DataView> view(new DataView);
+    view->resize(640, 400);
+    view->setDatalogId(1);
+    view->setDisplay(true);
+    QMetaObject::invokeMethod(view.get(), "updateLogsInfo");
+    if (!view->findChild<QAbstractItemView *>()->model()) {
+        state.SkipWithError("no page loaded");
+        return;
+    }
+    sqlite3 *writer = nullptr;
+    sqlite3_open(file.path.toUtf8().constData(), &writer);
+    sqlite3_stmt *rewrite = nullptr;
+    sqlite3_prepare_v2(writer, "update datalog_1 set Value = ? where RowCount = ?", -1, &rewrite, nullptr);
+    int value = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_bind_int(rewrite, 1, ++value);
+        sqlite3_bind_int(rewrite, 2, file.rows);
+        sqlite3_step(rewrite);
+        sqlite3_reset(rewrite);
+        state.ResumeTiming();
+        QMetaObject::invokeMethod(view.get(), "slot_timer_refreshData");
+    }
+    sqlite3_finalize(rewrite);
+    sqlite3_close(writer);
+    state.counters["frame_ms"] = 16;
+    view.reset();
+    tagState().projectDir.clear();
+}
+
 void BM_SqliteRefreshFloor(benchmark::State &state)
 {
     LogFile &file = logFile(int(state.range(0)));
@@ -139,6 +177,7 @@ void BM_SqliteRefreshFloor(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_DataViewNewestFirstRefresh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataViewRefreshAfterWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // The page statement alone, and with the page count the view also reads.
 BENCHMARK(BM_SqliteRefreshFloor)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -305,6 +306,7 @@ bool DataView::probeDatabase()
         probeError = q.lastError().text();
         q.finish();
         db.close();
+        countKey.clear();
         return false;
     }
     probeError.clear();
@@ -319,6 +321,21 @@ bool DataView::ensureDatabase()
     else if (!probeError.isEmpty())
         probeDatabase();
     return held && probeError.isEmpty();
+}
+
+QString DataView::logVersion() const
+{
+    // Another connection's commit moves data_version, this connection's own
+    // writes move total_changes(); a reopened connection is another handle.
+    const QSqlDatabase db = database();
+    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || !handle.constData())
+        return QString();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select data_version, total_changes() from pragma_data_version")) || !q.next())
+        return QString();
+    const auto connection = quintptr(*static_cast<void *const *>(handle.constData()));
+    return QStringLiteral("%1 %2 %3").arg(connection).arg(q.value(0).toLongLong()).arg(q.value(1).toLongLong());
 }
 
 void DataView::showInfo(const QString &text)
@@ -471,12 +488,25 @@ bool DataView::loadPage(const QString &start, const QString &end, int comboIndex
         }
         q.finish();
         if (model->rowCount() > 0) {
-            // The page count follows the rows the filter lets through.
-            QSqlQuery count(database());
-            count.prepare(QStringLiteral("select count(*) from ") + tableOf(id) + where);
-            bindConditions(count);
-            if (count.exec() && count.next())
-                matching = count.value(0).toInt();
+            // The page count follows the rows the filter lets through. A
+            // count walks the whole log, so it is taken again only when the
+            // filter or the file changed since the last one.
+            const QString sql = QStringLiteral("select count(*) from ") + tableOf(id) + where;
+            QStringList key{sql, QString::number(rec.LineCount + 1), start, end};
+            const QString version = logVersion();
+            if (!version.isEmpty() && key == countKey && version == countVersion) {
+                matching = countRows;
+            } else {
+                QSqlQuery count(database());
+                count.prepare(sql);
+                bindConditions(count);
+                if (count.exec() && count.next()) {
+                    matching = count.value(0).toInt();
+                    countKey = key;
+                    countVersion = version;
+                    countRows = matching;
+                }
+            }
         }
     }
     model->setHeaderData(1, Qt::Horizontal, tr("TagName"), Qt::EditRole);

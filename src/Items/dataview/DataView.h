@@ -96,6 +96,8 @@ private:
     void showInfo(const QString &text);
     void dropTableModel();
     void notice(const QString &text);
+    // What the reader connection last saw of the file; empty when unknown.
+    QString logVersion() const;
     bool recordOfName(const QString &name, int *id, int *lineCount, int *maxCount);
 
     int datalogId = -1;
@@ -137,6 +139,11 @@ private:
     bool held = false;
     // The reason the last probe of the file failed; empty when it worked.
     QString probeError;
+    // The last page count: its statement and bound values, the file's
+    // version it was taken at, and the rows it found.
+    QStringList countKey;
+    QString countVersion;
+    int countRows = 0;
     // A load lets events run; a load asked for meanwhile is not nested.
     bool loading = false;
 };

@@ -1,5 +1,6 @@
 #include "RecordTableView.h"
 
+#include "RecordItemDelegate.h"
 #include "ScrollBar.h"
 
 #include <QHeaderView>
@@ -15,6 +16,7 @@ RecordTableView::RecordTableView(QWidget *parent) : QTableView(parent)
     vertical->setTracking(false);
     vertical->setSliderDown(false);
     setVerticalScrollBar(vertical);
+    setItemDelegate(new RecordItemDelegate(this));
     setCurrentIndex(rootIndex());
 }
 

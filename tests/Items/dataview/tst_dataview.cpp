@@ -48,6 +48,8 @@ private slots:
     void invalidEndTimeKeepsTheOldOne();
     void nextWithoutStartTimeMovesOn();
     void wrappedRingPages();
+    void pageCountFollowsRowsRewrittenInPlace_data();
+    void pageCountFollowsRowsRewrittenInPlace();
     void newestFirstFollowsTheLog();
     void languageAndFontChangeReload();
     void failedProbeIsRetried();
@@ -319,6 +321,56 @@ void TestDataView::wrappedRingPages()
     QCOMPARE(shown, matching);
     QCOMPARE(seen.size(), matching);
     QVERIFY(seen.contains(stamp(100)) && seen.contains(stamp(399)) && !seen.contains(stamp(99)));
+}
+
+void TestDataView::pageCountFollowsRowsRewrittenInPlace_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    // The ring is full: new rows overwrite the oldest, the row numbers and
+    // the log's line count stay, only the rows the filter lets through change.
+    QTest::newRow("more match") << 100 << -1 << QStringLiteral("1 / 2") << QStringLiteral("1 / 3");
+    QTest::newRow("fewer match") << 0 << 299 << QStringLiteral("1 / 3") << QStringLiteral("1 / 2");
+}
+
+void TestDataView::pageCountFollowsRowsRewrittenInPlace()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    logs.reset();
+    logs.reset(new DataLogFixture);
+    tagState().projectDir = logs->dir();
+    QVERIFY(logs->start({{QStringLiteral("Ring"), 1, 300}}));
+    QVERIFY(logs->fill(1, 300, Base));
+    QVERIFY(logs->waitWritten());
+    makeView();
+    QTRY_COMPARE(pageText(), QStringLiteral("1 / 3"));
+    child<RecordDateTimeEdit>("startTimeEdit")->setText(stamp(from));
+    if (to >= 0) {
+        click("endTimeButton");
+        child<RecordDateTimeEdit>("endTimeEdit")->setText(stamp(to));
+    }
+    const QString where = to >= 0 ? QStringLiteral("where DateTime >= '%1' and DateTime <= '%2'").arg(stamp(from), stamp(to))
+                                  : QStringLiteral("where DateTime >= '%1'").arg(stamp(from));
+    click("goButton");
+    QCOMPARE(pageText(), before);
+    // The same filter on the same file again.
+    click("goButton");
+    QCOMPARE(pageText(), before);
+    const int matching = sqliteCount(where);
+
+    QVERIFY(logs->fill(1, 100, Base.addSecs(300)));
+    QVERIFY(logs->waitWritten());
+    QCOMPARE(sqliteCount(QStringLiteral("where RowCount > 300")), 0);
+    QVERIFY(sqliteCount(where) != matching);
+    click("goButton");
+    QCOMPARE(pageText(), after);
+    QCOMPARE(pageText(), QStringLiteral("1 / %1").arg((sqliteCount(where) + 99) / 100));
+    QVERIFY(logs->finish());
 }
 
 void TestDataView::newestFirstFollowsTheLog()
