@@ -36,6 +36,9 @@ public:
     // Closes the control channel; the server then ends by itself.
     bool closeControl(int timeoutMs = 5000);
 
+    // The loopback address to listen on from the next start() (127.0.0.1
+    // unless set), for tests that keep their peers apart by address.
+    void setHost(const QString &host) { m_host = host; }
     QString host() const { return m_host; }
     QHostAddress address() const { return QHostAddress(m_host); }
     quint16 port() const { return m_port; }

@@ -82,3 +82,15 @@ if(TARGET orvo_gui)
     LIBS orvo_gui Qt5::Network
     TIMEOUT 120)
 endif()
+# A second signed-in client in a process of its own: the sharing test checks
+# through it what the other account's client shows.
+if(TARGET orvo_gui AND TARGET orvo_app)
+  add_executable(orvo-scene-peer
+    ${CMAKE_CURRENT_LIST_DIR}/ScenePeerMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScenePeer.cpp)
+  target_link_libraries(orvo-scene-peer PRIVATE orvo_app orvo_gui)
+  if(TARGET tst_SceneSharing)
+    add_dependencies(tst_SceneSharing orvo-scene-peer)
+    target_compile_definitions(tst_SceneSharing PRIVATE ORVO_SCENE_PEER_EXE="$<TARGET_FILE:orvo-scene-peer>")
+  endif()
+endif()

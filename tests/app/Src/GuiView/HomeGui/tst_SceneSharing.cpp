@@ -1,5 +1,6 @@
 #include "../PanelAnswerer.h"
 #include "CloudStandinProcess.h"
+#include "ScenePeerProcess.h"
 
 #include "AssemblyData.h"
 #include "ClientSession.h"
@@ -118,6 +119,8 @@ private slots:
         f.write("[General]\n");
         f.close();
 
+        // An address of its own: the other account's client connects to it too.
+        standin.setHost(QStringLiteral("127.0.40.1"));
         QVERIFY2(standin.start(), qPrintable(standin.errorString()));
         NetworkConfig* cfg = NetworkConfig::getInstance();
         cfg->ServerName = cfg->ServerNameTest = standin.host();
@@ -396,6 +399,103 @@ private slots:
         // Only the owner shares.
         page->on_contexMenu_clicked(ProjectManagementPage::MenuShare);
         QCOMPARE(shownText(page->hintPanel()), QStringLiteral("No permissions."));
+    }
+
+    // The other account's client, signed in from a process of its own,
+    // follows each step: the shared scene appears in its Shared list, a
+    // permission change reaches it, an unshare closes its open page and
+    // removes its copy, a transfer moves the scene into its Remote list.
+    // A refused transfer reaches it not at all.
+    void otherClientFollows()
+    {
+        const QString peerName = QStringLiteral("grace");
+        QVERIFY(ok(QStringLiteral("adduser grace pw-grace grace@example.test")).toULongLong());
+        QVERIFY(ok(QStringLiteral("addscene grace Press %1").arg(files.path())).toULongLong());
+        SceneInfo scene = cloudScene(QStringLiteral("Kiln"));
+        const QString id = QString::number(scene.sceneId);
+        const int wait = CloudStandinProcess::scaledTimeout(20000);
+
+        ScenePeerProcess peer;
+        QVERIFY(peer.start(standin.host(), standin.port(), peerName, QStringLiteral("pw-grace")));
+        auto seen = [&peer] {
+            return peer.lines().join(QLatin1Char('\n')) + QStringLiteral("\n-- its log --\n") + peer.log();
+        };
+        auto shows = [&](const QString& line) { return peer.waitForLast(line, wait); };
+        // Its own scene listed: the signed-in lists have loaded.
+        QVERIFY2(shows(QStringLiteral("lists remote=Press shared=")), qPrintable(seen()));
+        QCOMPARE(peer.all(QStringLiteral("signed-in")), QStringList{"signed-in grace"});
+
+        // Shared read only.
+        auto page = pageFor(&scene);
+        page->on_contexMenu_clicked(ProjectManagementPage::MenuShare);
+        ListPage* list = page->usersListPage();
+        QVERIFY(list);
+        list->actionButton()->click();
+        FindUserPage* find = page->shareUserPage();
+        QVERIFY(find);
+        QCOMPARE(search(find, peerName), QStringList{"Share the scene to him/her?"});
+        QVERIFY2(shows(QStringLiteral("lists remote=Press shared=Kiln")), qPrintable(seen()));
+        QVERIFY2(shows(QStringLiteral("access 1c12 %1 1").arg(id)), qPrintable(seen()));
+
+        // Read and write: the push arrives, the lists stay.
+        QTRY_VERIFY(!find->isVisible());
+        qobject_cast<HandleButton*>(list->rows()->widgetAt(0))->click();
+        QPointer<UserInfoPage> user(page->userPage());
+        QVERIFY(user);
+        user->on_btnTransferAuthority_clicked();
+        QCOMPARE(user->user().permission, quint8(2));
+        QVERIFY2(shows(QStringLiteral("access 1c16 %1 2").arg(id)), qPrintable(seen()));
+        QCOMPARE(peer.last(QStringLiteral("lists ")), QStringLiteral("lists remote=Press shared=Kiln"));
+
+        // The other client holds a copy, as an earlier download left it, and
+        // opens the scene; the unshare closes its page and removes the copy.
+        const QString copy = peer.home() + QStringLiteral("/Documents/Projects/grace/") + id;
+        QVERIFY(QDir().mkpath(copy + QStringLiteral("/Kiln")));
+        QVERIFY(QFile::copy(files.path() + QStringLiteral("/runtime.ini"), copy + QStringLiteral("/Kiln/runtime.ini")));
+        peer.send(QStringLiteral("open ") + id);
+        QVERIFY2(shows(QStringLiteral("page ") + id), qPrintable(seen()));
+        user->on_btnCancelShare_clicked();
+        QTRY_VERIFY(!user);
+        QCOMPARE(list->rows()->count(), 0);
+        QVERIFY2(shows(QStringLiteral("page none")), qPrintable(seen()));
+        QVERIFY2(shows(QStringLiteral("lists remote=Press shared=")), qPrintable(seen()));
+        QVERIFY2(shows(QStringLiteral("access 1c13 %1 0").arg(id)), qPrintable(seen()));
+        QVERIFY(!QDir(copy).exists());
+
+        // Shared again, then handed over: refused while the other account
+        // has no cloud space, then done.
+        list->actionButton()->click();
+        QCOMPARE(search(find, peerName), QStringList{"Share the scene to him/her?"});
+        QVERIFY2(shows(QStringLiteral("lists remote=Press shared=Kiln")), qPrintable(seen()));
+        QTRY_VERIFY(!find->isVisible());
+        qobject_cast<HandleButton*>(list->rows()->widgetAt(0))->click();
+        user = page->userPage();
+        QVERIFY(user);
+        QVERIFY(standin.commandOk(QStringLiteral("scenespace grace full")));
+        user->on_changeOwner_clicked();
+        user->confirmPanel()->okButton()->click();
+        QTRY_COMPARE(shownText(user->resultPanel()),
+                     QStringLiteral("Failed to transfer the scene ownership. There is not enough cloud space for "
+                                    "the user 'grace'."));
+        user->resultPanel()->hide();
+        QVERIFY(standin.commandOk(QStringLiteral("scenespace grace ok")));
+        user->on_changeOwner_clicked();
+        user->confirmPanel()->okButton()->click();
+        QTRY_VERIFY(!page->usersListPage());
+        QCOMPARE(page->ownerRow()->rightTextLabel()->text(), peerName);
+        QCOMPARE(page->statusRow()->rightTextLabel()->text(), QStringLiteral("Be shared"));
+        QVERIFY2(shows(QStringLiteral("lists remote=Kiln,Press shared=")), qPrintable(seen()));
+        QVERIFY2(shows(QStringLiteral("access 1c15 %1 0").arg(id)), qPrintable(seen()));
+
+        // Every push once, in order: the refused transfer sent none.
+        const QStringList pushes{QStringLiteral("access 1c12 %1 1").arg(id), QStringLiteral("access 1c16 %1 2").arg(id),
+                                 QStringLiteral("access 1c13 %1 0").arg(id), QStringLiteral("access 1c12 %1 1").arg(id),
+                                 QStringLiteral("access 1c15 %1 0").arg(id)};
+        QCOMPARE(peer.all(QStringLiteral("access ")), pushes);
+        QCOMPARE(peer.all(QStringLiteral("transferred ")), QStringList{QStringLiteral("transferred ") + id});
+        QVERIFY(peer.all(QStringLiteral("error ")).isEmpty());
+        peer.stop();
+        QVERIFY(!peer.isRunning());
     }
 };
 
