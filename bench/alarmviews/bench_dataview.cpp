@@ -80,20 +80,29 @@ LogFile &logFile(int rows)
     return *f;
 }
 
-void BM_DataViewNewestFirstRefresh(benchmark::State &state)
+// A view over the file with the record list, the first page and the start
+// time of row 1 loaded; null (the run skipped) when no page loads.
+std::unique_ptr<DataView> openView(benchmark::State &state, LogFile &file)
 {
-    LogFile &file = logFile(int(state.range(0)));
     tagState().projectDir = file.dir.path();
     std::unique_ptr<DataView> view(new DataView);
     view->resize(640, 400);
     view->setDatalogId(1);
     view->setDisplay(true);
-    // The record list, the first page and the start time of row 1.
     QMetaObject::invokeMethod(view.get(), "updateLogsInfo");
     if (!view->findChild<QAbstractItemView *>()->model()) {
         state.SkipWithError("no page loaded");
-        return;
+        return nullptr;
     }
+    return view;
+}
+
+void BM_DataViewNewestFirstRefresh(benchmark::State &state)
+{
+    LogFile &file = logFile(int(state.range(0)));
+    std::unique_ptr<DataView> view = openView(state, file);
+    if (!view)
+        return;
     for (auto _ : state)
         QMetaObject::invokeMethod(view.get(), "slot_timer_refreshData");
     state.counters["frame_ms"] = 16;
@@ -107,16 +116,9 @@ void BM_DataViewNewestFirstRefresh(benchmark::State &state)
 void BM_DataViewRefreshAfterWrite(benchmark::State &state)
 {
     LogFile &file = logFile(int(state.range(0)));
-    tagState().projectDir = file.dir.path();
-    std::unique_ptr<DataView> view(new DataView);
-    view->resize(640, 400);
-    view->setDatalogId(1);
-    view->setDisplay(true);
-    QMetaObject::invokeMethod(view.get(), "updateLogsInfo");
-    if (!view->findChild<QAbstractItemView *>()->model()) {
-        state.SkipWithError("no page loaded");
+    std::unique_ptr<DataView> view = openView(state, file);
+    if (!view)
         return;
-    }
     sqlite3 *writer = nullptr;
     sqlite3_open(file.path.toUtf8().constData(), &writer);
     sqlite3_stmt *rewrite = nullptr;
