@@ -19,6 +19,7 @@ class QLabel;
 class QListView;
 class QModelIndex;
 class QPushButton;
+class ListSideSlider;
 class QScrollBar;
 class QSlider;
 
@@ -76,8 +77,6 @@ public slots:
     void on_listItem_clicked(const QModelIndex& index);
     void on_listItem_showMenu(const QModelIndex& index);
     void on_contextMenuTriggered(QAction* action);
-    void setListViewValue(int value);
-    void setScrollValue(int value);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -107,6 +106,7 @@ private:
     QListView* m_view = nullptr;
     QSlider* m_slider = nullptr;
     QScrollBar* m_scrollBar = nullptr;
+    ListSideSlider* m_side = nullptr;
     int m_rowHeight = 60;
     QList<DGroupDevInfo*> m_rows;
     QList<DGroupDevInfo*> m_searchRows;

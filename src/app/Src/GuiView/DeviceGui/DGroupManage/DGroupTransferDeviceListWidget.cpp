@@ -1,4 +1,5 @@
 #include "DGroupTransferDeviceListWidget.h"
+#include "ListSideSlider.h"
 
 #include "ClientSession.h"
 #include "DGroupDevInfo.h"
@@ -76,26 +77,14 @@ DGroupTransferDeviceListWidget::DGroupTransferDeviceListWidget(QWidget* ownerPag
     m_view->setItemDelegate(m_delegate);
     connectQueued(m_delegate, SIGNAL(signal_listItemClick(const QModelIndex&)), this,
                   SLOT(on_listItem_clicked(const QModelIndex&)));
-    m_slider = new QSlider(Qt::Vertical, this);
-    m_slider->setRange(0, 200);
-    m_slider->setValue(200);
-    m_slider->setSingleStep(6);
-    m_slider->hide();
-    connect(m_slider, &QSlider::valueChanged, this, &DGroupTransferDeviceListWidget::setScrollValue);
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar->setRange(0, 200);
-    m_view->setVerticalScrollBar(m_scrollBar);
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, &DGroupTransferDeviceListWidget::setListViewValue);
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    body->addWidget(m_view);
-    body->addWidget(m_slider);
+    m_side = new ListSideSlider(m_view, this);
+    m_slider = m_side->slider();
+    m_scrollBar = m_side->scrollBar();
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     box->addLayout(top);
-    box->addLayout(body);
+    box->addLayout(m_side->row());
 
     connectPrompt();
     m_tickEnabled = true;
@@ -224,24 +213,6 @@ void DGroupTransferDeviceListWidget::updateTitle()
     if (shownRows().size() > 30)
         m_slider->show();
     emit signal_listButton_clicked(nullptr);
-}
-
-void DGroupTransferDeviceListWidget::setScrollValue(int value)
-{
-    m_slider->blockSignals(true);
-    const double sliderMax = m_slider->maximum();
-    const double max = m_scrollBar->maximum();
-    m_scrollBar->setValue(sliderMax <= 0 ? 0 : int(max - value / sliderMax * max));
-    m_slider->blockSignals(false);
-}
-
-void DGroupTransferDeviceListWidget::setListViewValue(int value)
-{
-    m_slider->blockSignals(true);
-    const double sliderMax = m_slider->maximum();
-    const double max = m_scrollBar->maximum();
-    m_slider->setValue(max <= 0 ? m_slider->maximum() : int(sliderMax - sliderMax * (value / max)));
-    m_slider->blockSignals(false);
 }
 
 void DGroupTransferDeviceListWidget::on_listItem_clicked(const QModelIndex& index)

@@ -14,6 +14,7 @@ class QLabel;
 class QListView;
 class QModelIndex;
 class QPushButton;
+class ListSideSlider;
 class QScrollBar;
 class QSlider;
 
@@ -62,8 +63,6 @@ public slots:
     void on_listItem_clicked(const QModelIndex& index);
     void slot_updateWidget();
     void slot_loadMoreWidget();
-    void setScrollValue(int value);
-    void setListViewValue(int value);
     void on_listButton_clicked() {}
 
 protected:
@@ -96,6 +95,7 @@ private:
     DGroupDeviceDelegate* m_delegate = nullptr;
     QSlider* m_slider = nullptr;
     QScrollBar* m_scrollBar = nullptr;
+    ListSideSlider* m_side = nullptr;
     int m_rowHeight = 60;
     double m_iconRatio = 1.0;
 };

@@ -1,4 +1,5 @@
 #include "DGroupUserListWidget.h"
+#include "ListSideSlider.h"
 
 #include "ClientSession.h"
 #include "DGroupSearchUserPage.h"
@@ -131,28 +132,15 @@ void DGroupUserListWidget::initUi()
     connect(m_delegate, SIGNAL(longPressEventTriggered(const QModelIndex&)), this,
             SLOT(on_listItem_showMenu(const QModelIndex&)));
 
-    m_slider = new QSlider(Qt::Vertical, this);
-    m_slider->setRange(0, 200);
-    m_slider->setValue(200);
-    m_slider->setSingleStep(6);
-    m_slider->hide();
-    connect(m_slider, &QSlider::valueChanged, this, &DGroupUserListWidget::setScrollValue);
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar->setRange(0, 200);
-    m_view->setVerticalScrollBar(m_scrollBar);
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, &DGroupUserListWidget::setListViewValue);
-
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    body->addWidget(m_view);
-    body->addWidget(m_slider);
+    m_side = new ListSideSlider(m_view, this);
+    m_slider = m_side->slider();
+    m_scrollBar = m_side->scrollBar();
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     box->addLayout(top);
-    box->addLayout(body);
+    box->addLayout(m_side->row());
 }
 
 void DGroupUserListWidget::timerEvent(QTimerEvent* event)
@@ -238,34 +226,7 @@ void DGroupUserListWidget::updateTitle()
             online += u->online == 1 ? 1 : 0;
         m_title->setText(pattern.arg(online).arg(m_rows.size()));
     }
-    const int m = follows->size();
-    if (m <= 7)
-        return;
-    m_slider->blockSignals(true);
-    m_slider->setRange(0, m);
-    m_slider->setValue(m);
-    m_slider->setSingleStep(6);
-    m_slider->blockSignals(false);
-    m_scrollBar->setRange(0, qMax(0, m * m_rowHeight - m_view->height()));
-    m_slider->show();
-}
-
-void DGroupUserListWidget::setScrollValue(int value)
-{
-    m_slider->blockSignals(true);
-    const double sliderMax = m_slider->maximum();
-    const double max = m_scrollBar->maximum();
-    m_scrollBar->setValue(sliderMax <= 0 ? 0 : int(max - value / sliderMax * max));
-    m_slider->blockSignals(false);
-}
-
-void DGroupUserListWidget::setListViewValue(int value)
-{
-    m_slider->blockSignals(true);
-    const double sliderMax = m_slider->maximum();
-    const double max = m_scrollBar->maximum();
-    m_slider->setValue(max <= 0 ? m_slider->maximum() : int(sliderMax - sliderMax * (value / max)));
-    m_slider->blockSignals(false);
+    m_side->fit(follows->size(), m_rowHeight);
 }
 
 // --- search -----------------------------------------------------------------

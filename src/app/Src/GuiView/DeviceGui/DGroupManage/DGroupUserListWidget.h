@@ -19,6 +19,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QPushButton;
+class ListSideSlider;
 class QScrollBar;
 class QSlider;
 
@@ -87,8 +88,6 @@ public slots:
     void on_listItem_clicked(const QModelIndex& index);
     void on_listItem_showMenu(const QModelIndex& index);
     void on_contextMenuTriggered(QAction* action);
-    void setListViewValue(int value);
-    void setScrollValue(int value);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -122,6 +121,7 @@ private:
     int m_rowHeight = 60;
     QSlider* m_slider = nullptr;
     QScrollBar* m_scrollBar = nullptr;
+    ListSideSlider* m_side = nullptr;
     QList<DGroupUserInfo*> m_rows;
     QList<DGroupUserInfo*> m_searchRows;
     quint8 m_viewerRole = 0;

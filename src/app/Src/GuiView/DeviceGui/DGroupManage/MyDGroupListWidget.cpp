@@ -1,4 +1,5 @@
 #include "MyDGroupListWidget.h"
+#include "ListSideSlider.h"
 
 #include "ClientSession.h"
 #include "DGroupDevInfoList.h"
@@ -135,28 +136,15 @@ void MyDGroupListWidget::initUi()
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     QScroller::grabGesture(m_view, QScroller::LeftMouseButtonGesture);
 
-    m_slider = new QSlider(Qt::Vertical, this);
-    m_slider->setRange(0, 200);
-    m_slider->setValue(200);
-    m_slider->setSingleStep(6);
-    m_slider->hide();
-    connect(m_slider, &QSlider::valueChanged, this, &MyDGroupListWidget::setScrollValue);
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar->setRange(0, 200);
-    m_view->setVerticalScrollBar(m_scrollBar);
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, &MyDGroupListWidget::setListViewValue);
-
-    auto* listRow = new QHBoxLayout;
-    listRow->setContentsMargins(0, 0, 0, 0);
-    listRow->setSpacing(0);
-    listRow->addWidget(m_view);
-    listRow->addWidget(m_slider);
+    m_side = new ListSideSlider(m_view, this);
+    m_slider = m_side->slider();
+    m_scrollBar = m_side->scrollBar();
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     box->addLayout(top);
-    box->addLayout(listRow);
+    box->addLayout(m_side->row());
     setSearchMode(false);
 }
 
@@ -250,16 +238,7 @@ void MyDGroupListWidget::updateTitle()
         m_title->setText(tr("My Groups(%1)").arg(m_groups.size()));
         counted = &m_groups;
     }
-    const int n = counted->size();
-    if (n <= 7)
-        return;
-    m_slider->blockSignals(true);
-    m_slider->setRange(0, n);
-    m_slider->setValue(n);
-    m_slider->setSingleStep(6);
-    m_slider->blockSignals(false);
-    m_scrollBar->setRange(0, qMax(0, n * m_rowHeight - m_view->height()));
-    m_slider->show();
+    m_side->fit(counted->size(), m_rowHeight);
 }
 
 void MyDGroupListWidget::retranslateUi()
@@ -283,24 +262,6 @@ void MyDGroupListWidget::scrollToTop()
 void MyDGroupListWidget::setStopAudioButtonVisible(bool visible)
 {
     m_stopButton->setVisible(visible);
-}
-
-void MyDGroupListWidget::setScrollValue(int value)
-{
-    m_slider->blockSignals(true);
-    const double sliderMax = m_slider->maximum();
-    const double barMax = m_scrollBar->maximum();
-    m_scrollBar->setValue(sliderMax <= 0 ? 0 : int(barMax - value / sliderMax * barMax));
-    m_slider->blockSignals(false);
-}
-
-void MyDGroupListWidget::setListViewValue(int value)
-{
-    m_slider->blockSignals(true);
-    const double sliderMax = m_slider->maximum();
-    const double barMax = m_scrollBar->maximum();
-    m_slider->setValue(barMax <= 0 ? m_slider->maximum() : int(sliderMax - value / barMax * sliderMax));
-    m_slider->blockSignals(false);
 }
 
 // --- search -----------------------------------------------------------------

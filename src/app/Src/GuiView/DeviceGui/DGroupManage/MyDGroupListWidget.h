@@ -16,6 +16,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QPushButton;
+class ListSideSlider;
 class QScrollBar;
 class QSlider;
 
@@ -78,8 +79,6 @@ public slots:
     void on_listItem_clicked(const QModelIndex& index);
     void on_listItem_showMenu(const QModelIndex& index);
     void on_contextMenuTriggered(QAction* action);
-    void setScrollValue(int value);
-    void setListViewValue(int value);
 
 private:
     void initUi();
@@ -109,6 +108,7 @@ private:
     int m_rowHeight = 60;
     QSlider* m_slider = nullptr;
     QScrollBar* m_scrollBar = nullptr;
+    ListSideSlider* m_side = nullptr;
     QList<DGroupInfo*> m_groups;
     QList<DGroupInfo*> m_hits;
     QPointer<QMenu> m_menu;
