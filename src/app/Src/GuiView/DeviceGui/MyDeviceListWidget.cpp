@@ -8,6 +8,7 @@
 #include "ClientSession.h"
 #include "DGroupProcessor.h"
 #include "HintMsgPage.h"
+#include "InputPacket.h"
 #include "ImageConstants.h"
 #include "LoadingPage.h"
 #include "MyDeviceDelegate.h"
@@ -789,8 +790,13 @@ void MyDeviceListWidget::clearRemoteProgramMarks()
 
 void MyDeviceListWidget::dispatchRelayData(const QByteArray& data, const QHostAddress& sender, quint16 port)
 {
-    // Each session keeps only its own relay's frames of its device.
-    for (RemoteProgramPrcss* session : qAsConst(m_sessions))
+    // Only the session of the frame's source device can keep it (it checks
+    // the relay, account and key itself); one lookup rather than asking
+    // every session.
+    InputPacket header;
+    if (!header.parseFrame(data.constData(), data.size()))
+        return;
+    if (RemoteProgramPrcss* session = m_sessions.value(header.getSrcID()))
         session->processRelayDatagram(data, sender, port);
 }
 

@@ -4,17 +4,17 @@
 #include "Data/MyDeviceInfo.h"
 #include "InputPacket.h"
 #include "LocalAddresses.h"
+#include "NativeUdpSocket.h"
 #include "OutputPacket.h"
 #include "PayloadCipher.h"
 #include "SceneProcessor.h"
+#include "SocketReadyWatch.h"
 #include "UdpL1Processor.h"
 
 #include <QCoreApplication>
-#include <QNetworkDatagram>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTime>
-#include <QUdpSocket>
 #include <QtDebug>
 #include <QtEndian>
 
@@ -103,21 +103,27 @@ RemoteProgramPrcss::~RemoteProgramPrcss()
     while (!m_queue.isEmpty())
         m_queue.takeFirst().first();
     m_serialPort->close();
-    if (m_socket)
-        m_socket->close();
+    closeLocalSocket();
     delete m_socket;
     delete m_processor;
 }
 
 bool RemoteProgramPrcss::isListening() const
 {
-    return m_socket && m_socket->state() == QAbstractSocket::BoundState;
+    return m_socket && m_socket->isBound();
 }
 
 void RemoteProgramPrcss::createLocalSocket()
 {
-    m_socket = new QUdpSocket;
-    connect(m_socket, &QUdpSocket::readyRead, this, &RemoteProgramPrcss::rcvDataFromPrg);
+    m_socket = new NativeUdpSocket;
+}
+
+void RemoteProgramPrcss::closeLocalSocket()
+{
+    if (!m_socket || !m_socket->isBound())
+        return;
+    SocketReadyWatch::instance()->remove(m_socket->descriptor());
+    m_socket->close();
 }
 
 void RemoteProgramPrcss::logAt(int line, const QString& text) const
@@ -132,11 +138,14 @@ quint16 RemoteProgramPrcss::startOnPort(quint16 port)
 {
     if (!m_socket)
         createLocalSocket();
-    if (port == 0 || !m_socket->bind(g_bindAddress, port, QAbstractSocket::DontShareAddress)) {
+    closeLocalSocket();
+    if (port == 0 || !m_socket->bind(g_bindAddress, port)) {
         m_localPort = 0;
-        m_socket->close();
         return 0;
     }
+    // Every session's socket is read through one shared wait, so the event
+    // loop's pass does not grow with the number of sessions.
+    SocketReadyWatch::instance()->add(m_socket->descriptor(), [this]() { rcvDataFromPrg(); });
     m_localPort = port;
     m_openAttempts = 0;
     // After a stop the close-channel request goes first.
@@ -180,15 +189,13 @@ void RemoteProgramPrcss::stopRemoteProgram()
     }
     sendStopNotice();
     enqueue([this]() { closeChannel(); }, 0);
-    if (m_socket) {
-        m_socket->abort();
-        m_socket->close();
-    }
+    closeLocalSocket();
 }
 
 quint16 RemoteProgramPrcss::restart()
 {
     stopRemoteProgram();
+    closeLocalSocket();
     delete m_socket;
     m_socket = nullptr;
     createLocalSocket();
@@ -332,14 +339,15 @@ void RemoteProgramPrcss::writeToSoftware(const QByteArray& data)
 
 void RemoteProgramPrcss::rcvDataFromPrg()
 {
-    while (m_socket && m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram d = m_socket->receiveDatagram();
+    QByteArray data;
+    QHostAddress sender;
+    quint16 senderPort = 0;
+    while (m_socket && m_socket->readDatagram(&data, &sender, &senderPort)) {
         // Only programs on this PC may use the session.
-        if (!LocalAddresses::contains(d.senderAddress()))
+        if (!LocalAddresses::contains(sender))
             continue;
-        const QByteArray data = d.data();
-        m_softwareAddress = d.senderAddress();
-        m_softwarePort = quint16(d.senderPort());
+        m_softwareAddress = sender;
+        m_softwarePort = senderPort;
         if (m_openAttempts > kMaxOpenAttempts - 1) {
             reopenSeries("retry open channel");
             continue;

@@ -12,7 +12,7 @@
 #include <functional>
 
 class MyDeviceInfo;
-class QUdpSocket;
+class NativeUdpSocket;
 class SceneProcessor;
 
 // One remote programming session of one device: joins a local UDP port (or
@@ -103,6 +103,7 @@ public slots:
 
 private:
     void createLocalSocket();
+    void closeLocalSocket();
     void reopenSeries(const char* why);
     void toSerial(const QByteArray& message);
     void writeToSoftware(const QByteArray& data);
@@ -121,7 +122,7 @@ private:
     QTimer* m_refusedTimer;
     QTimer* m_queueTimer;
     quint64 m_deviceId;
-    QUdpSocket* m_socket = nullptr;
+    NativeUdpSocket* m_socket = nullptr;
     int m_openAttempts = 0;
     QHostAddress m_softwareAddress;
     quint16 m_softwarePort = 0;
