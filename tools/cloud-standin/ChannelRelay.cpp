@@ -163,11 +163,7 @@ void ChannelRelay::takeFrame(const QByteArray &data, const QHostAddress &sender,
         return;
     }
     const QByteArray payload(packet.getRawData(), packet.getRawDataSize());
-    m_log.append(QStringLiteral("%1:%2:%3:%4")
-                     .arg(it->device)
-                     .arg(packet.getCmd(), 4, 16, QLatin1Char('0'))
-                     .arg(packet.getSeq())
-                     .arg(QString::fromLatin1(payload.toHex())));
+    m_log.append(LogEntry(it->device, packet.getCmd(), packet.getSeq(), payload));
     const bool control = payload.size() == 2 && quint8(payload.at(0)) == 0xFF;
     if (m_echo && packet.getCmd() == CmdData && !control)
         sendFrame(*it, CmdData, payload);
@@ -204,6 +200,17 @@ bool ChannelRelay::sendFrameFromOther(const Channel &c, quint16 command, const Q
     return m_other.writeDatagram(packet.frame(), c.peer, c.peerPort) == packet.frame().size();
 }
 
+QString ChannelRelay::LogEntry::toString() const
+{
+    if (!isFrame)
+        return text;
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(device)
+        .arg(command, 4, 16, QLatin1Char('0'))
+        .arg(seq)
+        .arg(QString::fromLatin1(payload.toHex()));
+}
+
 QStringList ChannelRelay::verbs()
 {
     return {QStringLiteral("relaylog"), QStringLiteral("relaysend"), QStringLiteral("refusekey"),
@@ -230,7 +237,13 @@ QString ChannelRelay::controlLine(const QStringList &a)
 {
     const QString &verb = a.first();
     if (verb == QLatin1String("relaylog"))
-        return m_log.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + m_log.join(QLatin1Char(' '));
+    {
+        QStringList words;
+        words.reserve(m_log.size());
+        for (const LogEntry &e : qAsConst(m_log))
+            words << e.toString();
+        return words.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + words.join(QLatin1Char(' '));
+    }
     if (verb == QLatin1String("relayport"))
         return QStringLiteral("ok %1").arg(port());
     if (verb == QLatin1String("relayotherport"))
