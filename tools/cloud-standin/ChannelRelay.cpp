@@ -20,6 +20,7 @@ const quint16 CmdData = 0x1000;
 const quint16 CmdKeyRefused = 0x1007;
 const int TokenSize = 8;
 const int KeySize = 16;
+const int MaxLogEntries = 10000;
 
 QString err(const QString &why) { return QStringLiteral("err ") + why; }
 }
@@ -163,6 +164,10 @@ void ChannelRelay::takeFrame(const QByteArray &data, const QHostAddress &sender,
         return;
     }
     const QByteArray payload(packet.getRawData(), packet.getRawDataSize());
+    // A long echo run keeps the latest entries only, so its memory is used
+    // again rather than grown without end.
+    if (m_log.size() >= MaxLogEntries)
+        m_log.removeFirst();
     m_log.append(LogEntry(it->device, packet.getCmd(), packet.getSeq(), payload));
     const bool control = payload.size() == 2 && quint8(payload.at(0)) == 0xFF;
     if (m_echo && packet.getCmd() == CmdData && !control)
@@ -222,6 +227,7 @@ QString ChannelRelay::controlSummary()
 {
     return QStringLiteral(
         "  relaylog                      ok <entry> ...   open:<dev> punch:<dev> <dev>:<cmd>:<seq>:<hex> ...\n"
+        "                                (the latest 10000 once data frames pass that)\n"
         "  relaysend <device> <hex>      ok   a 0x1000 frame with that payload to the device's client\n"
         "  refusekey <device>            ok   a 0x1007 frame (key refused) to the device's client\n"
         "  relayecho on|off              ok   send data frames back as they came\n"
