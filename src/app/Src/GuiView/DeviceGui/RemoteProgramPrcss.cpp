@@ -287,6 +287,7 @@ void RemoteProgramPrcss::prcssRsltOpenChannel(quint8 result, QList<DeviceChannel
     m_relayAddress = c.relayAddress;
     m_relayPort = c.relayPort;
     m_sessionKey = c.sessionKey;
+    m_key.setBytes(m_sessionKey.constData());
     log(QStringLiteral("open channel ok"));
     m_openTimer->stop();
     m_openAttempts = 0;
@@ -319,9 +320,8 @@ qint64 RemoteProgramPrcss::sendToRelay(const QByteArray& payload)
     UdpL1Processor* link = UdpL1Processor::instance();
     if (!link || m_relayAddress.isNull() || m_relayPort == 0 || m_sessionKey.size() != KeyObject::Size)
         return 0;
-    const KeyObject key(m_sessionKey.constData());
     OutputPacket packet(currentUserId(), kCmdData, m_deviceId);
-    if (packet.pack(payload.constData(), payload.size(), &key) < 0)
+    if (packet.pack(payload.constData(), payload.size(), &m_key) < 0)
         return 0;
     ++g_frameCounter;
     packet.renumber(quint16(g_frameCounter & 0xFFFF));
@@ -390,8 +390,7 @@ void RemoteProgramPrcss::processRelayDatagram(const QByteArray& data, const QHos
         return;
     if (packet.getSrcID() != m_deviceId || packet.getDestID() != currentUserId())
         return;
-    const KeyObject key(m_sessionKey.constData());
-    if (packet.parse(data.constData(), data.size(), &key) < 0) {
+    if (packet.parse(data.constData(), data.size(), &m_key) < 0) {
         if (!m_refusedTimer->isActive())
             m_refusedTimer->start(0);
         return;
@@ -461,8 +460,10 @@ void RemoteProgramPrcss::on_delayFetchNewKey()
         return;
     // No key, or a short one, keeps the key in use.
     const bool taken = key.size() == KeyObject::Size;
-    if (taken)
+    if (taken) {
         m_sessionKey = key;
+        m_key.setBytes(m_sessionKey.constData());
+    }
     m_keyDelayTimer->stop();
     m_keyFetchIdle = true;
     emit keyRenewed(taken);

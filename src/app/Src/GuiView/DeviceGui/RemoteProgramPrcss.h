@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/DeviceChannelInfo.h"
+#include "PayloadCipher.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -130,6 +131,9 @@ private:
     QHostAddress m_relayAddress;
     quint16 m_relayPort = 0;
     QByteArray m_sessionKey;
+    // The cipher key derived from m_sessionKey, once per key rather than
+    // once per frame.
+    KeyObject m_key;
     int m_heartbeatMisses = 0;
     bool m_keyFetchIdle = true;
     QSerialPort* m_serialPort;
