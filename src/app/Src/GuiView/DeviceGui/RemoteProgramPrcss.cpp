@@ -138,8 +138,10 @@ quint16 RemoteProgramPrcss::startOnPort(quint16 port)
 {
     if (!m_socket)
         createLocalSocket();
-    closeLocalSocket();
-    if (port == 0 || !m_socket->bind(g_bindAddress, port)) {
+    // A socket still bound is not bound again: the start fails, as it does
+    // for a port in use.
+    if (port == 0 || m_socket->isBound() || !m_socket->bind(g_bindAddress, port)) {
+        closeLocalSocket();
         m_localPort = 0;
         return 0;
     }
