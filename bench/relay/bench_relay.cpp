@@ -6,6 +6,10 @@
 // the same run: the same two hops through a plain C forwarder and a plain
 // C echo on loopback, each in its own thread.
 //
+// BM_Ciphers: only the four cipher passes of one round trip (the client
+// and the relay each encipher once and decipher once), which no forwarder
+// pays for; the serial chained mode leaves them nothing to overlap.
+//
 // Counters: p50_us (median round trip), rate (round trips per second).
 #include "ClientSession.h"
 #include "CloudStandinProcess.h"
@@ -14,6 +18,8 @@
 #include "MyDeviceInfo.h"
 #include "MyDeviceListWidget.h"
 #include "NetworkConfig.h"
+#include "OutputPacket.h"
+#include "PayloadCipher.h"
 #include "RemoteProgramPrcss.h"
 #include "UdpToServer.h"
 #include "UserLoginProcessor.h"
@@ -156,6 +162,32 @@ void BM_Floor(benchmark::State& state)
     report(state, us);
 }
 
+void BM_Ciphers(benchmark::State& state)
+{
+    const QByteArray payload(int(state.range(0)), 'p');
+    const quint8 bytes[KeyObject::Size] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99};
+    const KeyObject key(bytes);
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QByteArray p = payload;
+        for (int hop = 0; hop < 2; ++hop) {
+            OutputPacket out(1, 0x1000, 2);
+            out.pack(p.constData(), p.size(), &key);
+            InputPacket in;
+            if (in.parse(out.frame().constData(), out.frame().size(), &key) < 0) {
+                state.SkipWithError("ciphers: undecipherable");
+                return;
+            }
+            p = QByteArray(in.getRawData(), in.getRawDataSize());
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(p.data());
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    report(state, us);
+}
+
 // --- the session path -------------------------------------------------------------
 
 struct Client {
@@ -289,6 +321,7 @@ void BM_Session(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Floor)->Arg(64)->Arg(512)->Arg(1400)->UseRealTime();
+BENCHMARK(BM_Ciphers)->Arg(64)->Arg(512)->Arg(1400)->UseRealTime();
 // Sessions 1 before 500: the set-up only adds sessions.
 BENCHMARK(BM_Session)
     ->ArgNames({"bytes", "sessions", "burst"})

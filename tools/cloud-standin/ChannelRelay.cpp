@@ -20,6 +20,7 @@ const quint16 CmdData = 0x1000;
 const quint16 CmdKeyRefused = 0x1007;
 const int TokenSize = 8;
 const int KeySize = 16;
+const int MaxLogEntries = 10000;
 
 QString err(const QString &why) { return QStringLiteral("err ") + why; }
 }
@@ -163,11 +164,11 @@ void ChannelRelay::takeFrame(const QByteArray &data, const QHostAddress &sender,
         return;
     }
     const QByteArray payload(packet.getRawData(), packet.getRawDataSize());
-    m_log.append(QStringLiteral("%1:%2:%3:%4")
-                     .arg(it->device)
-                     .arg(packet.getCmd(), 4, 16, QLatin1Char('0'))
-                     .arg(packet.getSeq())
-                     .arg(QString::fromLatin1(payload.toHex())));
+    // A long echo run keeps the latest entries only, so its memory is used
+    // again rather than grown without end.
+    if (m_log.size() >= MaxLogEntries)
+        m_log.removeFirst();
+    m_log.append(LogEntry(it->device, packet.getCmd(), packet.getSeq(), payload));
     const bool control = payload.size() == 2 && quint8(payload.at(0)) == 0xFF;
     if (m_echo && packet.getCmd() == CmdData && !control)
         sendFrame(*it, CmdData, payload);
@@ -204,6 +205,17 @@ bool ChannelRelay::sendFrameFromOther(const Channel &c, quint16 command, const Q
     return m_other.writeDatagram(packet.frame(), c.peer, c.peerPort) == packet.frame().size();
 }
 
+QString ChannelRelay::LogEntry::toString() const
+{
+    if (!isFrame)
+        return text;
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(device)
+        .arg(command, 4, 16, QLatin1Char('0'))
+        .arg(seq)
+        .arg(QString::fromLatin1(payload.toHex()));
+}
+
 QStringList ChannelRelay::verbs()
 {
     return {QStringLiteral("relaylog"), QStringLiteral("relaysend"), QStringLiteral("refusekey"),
@@ -215,6 +227,7 @@ QString ChannelRelay::controlSummary()
 {
     return QStringLiteral(
         "  relaylog                      ok <entry> ...   open:<dev> punch:<dev> <dev>:<cmd>:<seq>:<hex> ...\n"
+        "                                (the latest 10000 once data frames pass that)\n"
         "  relaysend <device> <hex>      ok   a 0x1000 frame with that payload to the device's client\n"
         "  refusekey <device>            ok   a 0x1007 frame (key refused) to the device's client\n"
         "  relayecho on|off              ok   send data frames back as they came\n"
@@ -230,7 +243,13 @@ QString ChannelRelay::controlLine(const QStringList &a)
 {
     const QString &verb = a.first();
     if (verb == QLatin1String("relaylog"))
-        return m_log.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + m_log.join(QLatin1Char(' '));
+    {
+        QStringList words;
+        words.reserve(m_log.size());
+        for (const LogEntry &e : qAsConst(m_log))
+            words << e.toString();
+        return words.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + words.join(QLatin1Char(' '));
+    }
     if (verb == QLatin1String("relayport"))
         return QStringLiteral("ok %1").arg(port());
     if (verb == QLatin1String("relayotherport"))

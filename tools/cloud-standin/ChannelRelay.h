@@ -50,11 +50,30 @@ private:
     bool sendFrameFromOther(const Channel &c, quint16 command, const QByteArray &payload);
     static QByteArray randomBytes(int n);
 
+    // A relaylog entry. A data frame's entry keeps its payload and is put
+    // into words only when the log is asked for: formatting (and keeping)
+    // hex text for every frame slowed the relay down with the frame's size.
+    struct LogEntry {
+        LogEntry(const QString &text) : text(text) {}
+        LogEntry(quint64 device, quint16 command, quint16 seq, const QByteArray &payload)
+            : device(device), command(command), seq(seq), payload(payload), isFrame(true)
+        {
+        }
+        QString toString() const;
+
+        QString text;
+        quint64 device = 0;
+        quint16 command = 0;
+        quint16 seq = 0;
+        QByteArray payload;
+        bool isFrame = false;
+    };
+
     QUdpSocket m_socket;
     QUdpSocket m_other;
     QSet<quint64> m_unusable;
     QByteArray m_mask;
     QHash<quint64, Channel> m_channels;
-    QStringList m_log;
+    QList<LogEntry> m_log;
     bool m_echo = false;
 };

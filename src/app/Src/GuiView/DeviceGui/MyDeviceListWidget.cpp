@@ -8,6 +8,7 @@
 #include "ClientSession.h"
 #include "DGroupProcessor.h"
 #include "HintMsgPage.h"
+#include "InputPacket.h"
 #include "ImageConstants.h"
 #include "LoadingPage.h"
 #include "MyDeviceDelegate.h"
@@ -789,8 +790,13 @@ void MyDeviceListWidget::clearRemoteProgramMarks()
 
 void MyDeviceListWidget::dispatchRelayData(const QByteArray& data, const QHostAddress& sender, quint16 port)
 {
-    // Each session keeps only its own relay's frames of its device.
-    for (RemoteProgramPrcss* session : qAsConst(m_sessions))
+    // Only the session of the frame's source device can keep it (it checks
+    // the relay, account and key itself); one lookup rather than asking
+    // every session.
+    InputPacket header;
+    if (!header.parseFrame(data.constData(), data.size()))
+        return;
+    if (RemoteProgramPrcss* session = m_sessions.value(header.getSrcID()))
         session->processRelayDatagram(data, sender, port);
 }
 
@@ -1478,20 +1484,25 @@ void MyDeviceListWidget::rcvRpSearchMsg()
         const QHostAddress to = d.senderAddress();
         const quint16 port = quint16(d.senderPort());
         // Full packets are 25 ms apart; the pauses run on timers.
-        for (int i = 0; i < packets.size(); ++i) {
-            const QByteArray packet = packets.at(i);
-            auto send = [this, packet, to, port]() {
-                if (!m_searchSocket)
-                    return;
-                m_searchSocket->writeDatagram(packet, to, port);
-                qDebug() << "search rslt:" << packet.left(8).toHex() << packet.size();
-            };
-            if (i == 0)
-                send();
-            else
-                QTimer::singleShot(kPacketPauseMs * i, this, send);
-        }
+        sendSearchPacket(QSharedPointer<const QList<QByteArray>>::create(packets), 0, to, port);
     }
+}
+
+void MyDeviceListWidget::sendSearchPacket(const QSharedPointer<const QList<QByteArray>>& packets, int index,
+                                          const QHostAddress& to, quint16 port)
+{
+    if (index >= packets->size())
+        return;
+    if (m_searchSocket) {
+        const QByteArray& packet = packets->at(index);
+        m_searchSocket->writeDatagram(packet, to, port);
+        qDebug() << "search rslt:" << packet.left(8).toHex() << packet.size();
+    }
+    // One timer per answer in flight, not one per packet: a programming
+    // software that searches often must not pile up timers.
+    if (index + 1 < packets->size())
+        QTimer::singleShot(kPacketPauseMs, this,
+                           [this, packets, index, to, port]() { sendSearchPacket(packets, index + 1, to, port); });
 }
 
 void MyDeviceListWidget::on_checkSearchSocketTimeOut()

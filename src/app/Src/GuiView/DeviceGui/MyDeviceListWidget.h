@@ -5,6 +5,7 @@
 #include <QList>
 #include <QModelIndex>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QWidget>
 
 class ClickedLabel;
@@ -160,6 +161,9 @@ private:
     void setSearchMode(bool on);
     void cancelSearch();
     void openSearchInput();
+    // Sends packet index of a search answer, and the next one a pause later.
+    void sendSearchPacket(const QSharedPointer<const QList<QByteArray>>& packets, int index, const QHostAddress& to,
+                          quint16 port);
     void removeDevice(quint64 deviceId);
     void requestRemoveDevice(MyDeviceInfo* record);
     void deleteShown();

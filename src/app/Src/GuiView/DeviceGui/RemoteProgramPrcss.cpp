@@ -4,17 +4,17 @@
 #include "Data/MyDeviceInfo.h"
 #include "InputPacket.h"
 #include "LocalAddresses.h"
+#include "NativeUdpSocket.h"
 #include "OutputPacket.h"
 #include "PayloadCipher.h"
 #include "SceneProcessor.h"
+#include "SocketReadyWatch.h"
 #include "UdpL1Processor.h"
 
 #include <QCoreApplication>
-#include <QNetworkDatagram>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTime>
-#include <QUdpSocket>
 #include <QtDebug>
 #include <QtEndian>
 
@@ -103,21 +103,27 @@ RemoteProgramPrcss::~RemoteProgramPrcss()
     while (!m_queue.isEmpty())
         m_queue.takeFirst().first();
     m_serialPort->close();
-    if (m_socket)
-        m_socket->close();
+    closeLocalSocket();
     delete m_socket;
     delete m_processor;
 }
 
 bool RemoteProgramPrcss::isListening() const
 {
-    return m_socket && m_socket->state() == QAbstractSocket::BoundState;
+    return m_socket && m_socket->isBound();
 }
 
 void RemoteProgramPrcss::createLocalSocket()
 {
-    m_socket = new QUdpSocket;
-    connect(m_socket, &QUdpSocket::readyRead, this, &RemoteProgramPrcss::rcvDataFromPrg);
+    m_socket = new NativeUdpSocket;
+}
+
+void RemoteProgramPrcss::closeLocalSocket()
+{
+    if (!m_socket || !m_socket->isBound())
+        return;
+    SocketReadyWatch::instance()->remove(m_socket->descriptor());
+    m_socket->close();
 }
 
 void RemoteProgramPrcss::logAt(int line, const QString& text) const
@@ -132,11 +138,16 @@ quint16 RemoteProgramPrcss::startOnPort(quint16 port)
 {
     if (!m_socket)
         createLocalSocket();
-    if (port == 0 || !m_socket->bind(g_bindAddress, port, QAbstractSocket::DontShareAddress)) {
+    // A socket still bound is not bound again: the start fails, as it does
+    // for a port in use.
+    if (port == 0 || m_socket->isBound() || !m_socket->bind(g_bindAddress, port)) {
+        closeLocalSocket();
         m_localPort = 0;
-        m_socket->close();
         return 0;
     }
+    // Every session's socket is read through one shared wait, so the event
+    // loop's pass does not grow with the number of sessions.
+    SocketReadyWatch::instance()->add(m_socket->descriptor(), [this]() { rcvDataFromPrg(); });
     m_localPort = port;
     m_openAttempts = 0;
     // After a stop the close-channel request goes first.
@@ -180,15 +191,13 @@ void RemoteProgramPrcss::stopRemoteProgram()
     }
     sendStopNotice();
     enqueue([this]() { closeChannel(); }, 0);
-    if (m_socket) {
-        m_socket->abort();
-        m_socket->close();
-    }
+    closeLocalSocket();
 }
 
 quint16 RemoteProgramPrcss::restart()
 {
     stopRemoteProgram();
+    closeLocalSocket();
     delete m_socket;
     m_socket = nullptr;
     createLocalSocket();
@@ -280,6 +289,7 @@ void RemoteProgramPrcss::prcssRsltOpenChannel(quint8 result, QList<DeviceChannel
     m_relayAddress = c.relayAddress;
     m_relayPort = c.relayPort;
     m_sessionKey = c.sessionKey;
+    m_key.setBytes(m_sessionKey.constData());
     log(QStringLiteral("open channel ok"));
     m_openTimer->stop();
     m_openAttempts = 0;
@@ -312,9 +322,8 @@ qint64 RemoteProgramPrcss::sendToRelay(const QByteArray& payload)
     UdpL1Processor* link = UdpL1Processor::instance();
     if (!link || m_relayAddress.isNull() || m_relayPort == 0 || m_sessionKey.size() != KeyObject::Size)
         return 0;
-    const KeyObject key(m_sessionKey.constData());
     OutputPacket packet(currentUserId(), kCmdData, m_deviceId);
-    if (packet.pack(payload.constData(), payload.size(), &key) < 0)
+    if (packet.pack(payload.constData(), payload.size(), &m_key) < 0)
         return 0;
     ++g_frameCounter;
     packet.renumber(quint16(g_frameCounter & 0xFFFF));
@@ -332,14 +341,15 @@ void RemoteProgramPrcss::writeToSoftware(const QByteArray& data)
 
 void RemoteProgramPrcss::rcvDataFromPrg()
 {
-    while (m_socket && m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram d = m_socket->receiveDatagram();
+    QByteArray data;
+    QHostAddress sender;
+    quint16 senderPort = 0;
+    while (m_socket && m_socket->readDatagram(&data, &sender, &senderPort)) {
         // Only programs on this PC may use the session.
-        if (!LocalAddresses::contains(d.senderAddress()))
+        if (!LocalAddresses::contains(sender))
             continue;
-        const QByteArray data = d.data();
-        m_softwareAddress = d.senderAddress();
-        m_softwarePort = quint16(d.senderPort());
+        m_softwareAddress = sender;
+        m_softwarePort = senderPort;
         if (m_openAttempts > kMaxOpenAttempts - 1) {
             reopenSeries("retry open channel");
             continue;
@@ -382,8 +392,7 @@ void RemoteProgramPrcss::processRelayDatagram(const QByteArray& data, const QHos
         return;
     if (packet.getSrcID() != m_deviceId || packet.getDestID() != currentUserId())
         return;
-    const KeyObject key(m_sessionKey.constData());
-    if (packet.parse(data.constData(), data.size(), &key) < 0) {
+    if (packet.parse(data.constData(), data.size(), &m_key) < 0) {
         if (!m_refusedTimer->isActive())
             m_refusedTimer->start(0);
         return;
@@ -453,8 +462,10 @@ void RemoteProgramPrcss::on_delayFetchNewKey()
         return;
     // No key, or a short one, keeps the key in use.
     const bool taken = key.size() == KeyObject::Size;
-    if (taken)
+    if (taken) {
         m_sessionKey = key;
+        m_key.setBytes(m_sessionKey.constData());
+    }
     m_keyDelayTimer->stop();
     m_keyFetchIdle = true;
     emit keyRenewed(taken);

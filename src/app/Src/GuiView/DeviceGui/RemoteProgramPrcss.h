@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/DeviceChannelInfo.h"
+#include "PayloadCipher.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -12,7 +13,7 @@
 #include <functional>
 
 class MyDeviceInfo;
-class QUdpSocket;
+class NativeUdpSocket;
 class SceneProcessor;
 
 // One remote programming session of one device: joins a local UDP port (or
@@ -103,6 +104,7 @@ public slots:
 
 private:
     void createLocalSocket();
+    void closeLocalSocket();
     void reopenSeries(const char* why);
     void toSerial(const QByteArray& message);
     void writeToSoftware(const QByteArray& data);
@@ -121,7 +123,7 @@ private:
     QTimer* m_refusedTimer;
     QTimer* m_queueTimer;
     quint64 m_deviceId;
-    QUdpSocket* m_socket = nullptr;
+    NativeUdpSocket* m_socket = nullptr;
     int m_openAttempts = 0;
     QHostAddress m_softwareAddress;
     quint16 m_softwarePort = 0;
@@ -129,6 +131,9 @@ private:
     QHostAddress m_relayAddress;
     quint16 m_relayPort = 0;
     QByteArray m_sessionKey;
+    // The cipher key derived from m_sessionKey, once per key rather than
+    // once per frame.
+    KeyObject m_key;
     int m_heartbeatMisses = 0;
     bool m_keyFetchIdle = true;
     QSerialPort* m_serialPort;
