@@ -1,6 +1,5 @@
 #include "KMReadFileThread.h"
 
-#include <QFile>
 #include <QMutexLocker>
 
 KMReadFileThread::KMReadFileThread(QObject *parent) : QThread(parent) {}
@@ -23,6 +22,11 @@ void KMReadFileThread::startReading(const QString &path, int rows)
     pageRows = qMax(1, rows);
     clearBlocks();
     running = true;
+    // The first page is read here rather than in the thread: a thread that
+    // just started may wait long for a core on a busy machine, and the grid
+    // should show its first page as soon as the file is open.
+    if (!openPattern() || !readNextBlock())
+        return finishReading();
     start(QThread::InheritPriority);
 }
 
@@ -30,39 +34,54 @@ void KMReadFileThread::run()
 {
     if (!running)
         return;
-    QFile file(fileName);
-    const auto finish = [this] { running = false; };
+    while (running && readNextBlock()) {
+    }
+    finishReading();
+}
+
+bool KMReadFileThread::openPattern()
+{
+    file.close();
+    file.setFileName(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return finish();
+        return false;
     const QByteArray head = file.read(4);
     if (head.size() < 4)
-        return finish();
+        return false;
     const auto *b = reinterpret_cast<const uchar *>(head.constData());
     const int w = b[0] | b[1] << 8;
     const int h = b[2] | b[3] << 8;
     const int perRow = w / 2;
     if (w <= 0 || w % 2 != 0 || h <= 0 || file.size() < qint64(h + 1) * perRow || !file.seek(perRow))
-        return finish();
+        return false;
+    QMutexLocker lock(&mutex);
+    blocks.clear();
+    width = w;
+    height = h;
+    bytesPerRow = perRow;
+    nextBlock = 0;
+    return true;
+}
+
+// Reads and stores the next block; true while more blocks follow.
+bool KMReadFileThread::readNextBlock()
+{
+    const int k = nextBlock++;
+    const bool last = qint64(k + 1) * pageRows >= height;
+    const qint64 rows = last ? height - qint64(k) * pageRows : pageRows;
+    const qint64 wanted = rows * bytesPerRow;
+    const QByteArray bytes = file.read(wanted);
     {
         QMutexLocker lock(&mutex);
-        blocks.clear();
-        width = w;
-        height = h;
-        bytesPerRow = perRow;
+        blocks.insert(k, bytes.toHex());
     }
-    for (int k = 0; running; ++k) {
-        const bool last = qint64(k + 1) * pageRows >= height;
-        const qint64 rows = last ? height - qint64(k) * pageRows : pageRows;
-        const qint64 wanted = rows * bytesPerRow;
-        const QByteArray bytes = file.read(wanted);
-        {
-            QMutexLocker lock(&mutex);
-            blocks.insert(k, bytes.toHex());
-        }
-        if (last || bytes.size() != wanted)
-            break;
-    }
-    finish();
+    return !last && bytes.size() == wanted;
+}
+
+void KMReadFileThread::finishReading()
+{
+    file.close();
+    running = false;
 }
 
 QByteArray KMReadFileThread::block(int row) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -11,7 +12,8 @@
 // Reads a pattern file in blocks of one page of rows and keeps each block
 // as lower-case hexadecimal text (one character per cell, high half-byte
 // first), so the first page shows before a large file is read through.
-// Every access to the block table holds the reader's mutex.
+// The first block is read by the caller of startReading, the rest by the
+// thread. Every access to the block table holds the reader's mutex.
 class KMReadFileThread : public QThread
 {
     Q_OBJECT
@@ -33,7 +35,14 @@ protected:
     void run() override;
 
 private:
+    bool openPattern();
+    bool readNextBlock();
+    void finishReading();
+
     std::atomic<bool> running{false};
+    // Used by startReading until the thread starts, then by the thread.
+    QFile file;
+    int nextBlock = 0;
     QString fileName;
     int pageRows = 1;
     int width = 0;

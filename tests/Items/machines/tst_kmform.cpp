@@ -66,6 +66,8 @@ private slots:
     void pageSizes_data();
     void pageSizes();
     void gridShowsPattern();
+    void firstPageOnOpen_data();
+    void firstPageOnOpen();
     void openResults_data();
     void openResults();
     void writePat_data();
@@ -188,6 +190,43 @@ void KMFormTest::gridShowsPattern()
     grab();
     grab();
     QCOMPARE(form->pageRenderCount(), renders);
+}
+
+void KMFormTest::firstPageOnOpen_data()
+{
+    QTest::addColumn<QByteArray>("rowBytes");
+    QTest::addColumn<QList<QByteArray>>("blocks");
+
+    // Pages of two rows of 8 cells.
+    QTest::newRow("one page") << QByteArray::fromHex("0123456789abcdef")
+                              << QList<QByteArray>{"0123456789abcdef"};
+    QTest::newRow("one row") << QByteArray::fromHex("fedcba98") << QList<QByteArray>{"fedcba98"};
+    QTest::newRow("three pages, short last")
+        << QByteArray::fromHex("0123456789abcdef76543210fedcba9813579bdf")
+        << QList<QByteArray>{"0123456789abcdef", "76543210fedcba98", "13579bdf"};
+}
+
+void KMFormTest::firstPageOnOpen()
+{
+    // The first page is there when openPat returns, before the reader thread
+    // has had a chance to run; the thread brings the rest.
+    QFETCH(QByteArray, rowBytes);
+    QFETCH(QList<QByteArray>, blocks);
+    const int height = rowBytes.size() / 4;
+    writeFile(patPath(), QByteArray::fromHex("0800") + char(height) + '\0' + rowBytes);
+    KMForm *form = grid(QSizeF(160, 40), QSize(20, 20));
+    form->setPos(100, 100);
+    QCOMPARE(form->openPat(patPath()), 0);
+    QCOMPARE(form->reader()->block(0), blocks.first());
+    const QImage image = grab();
+    QCOMPARE(form->pageRenderCount(), 1);
+    for (int c = 0; c < 8; ++c)
+        QCOMPARE(valueAt(image, QPoint(100 + c * 20 + 2, 100 + 20 + 2)),
+                 QByteArray(1, blocks.first().at(c)).toInt(nullptr, 16));
+    QTRY_VERIFY(!form->reader()->isReading());
+    for (int k = 0; k < blocks.size(); ++k)
+        QCOMPARE(form->reader()->block(2 * k + 1), blocks.at(k));
+    QCOMPARE(form->reader()->block(2 * blocks.size()), QByteArray());
 }
 
 void KMFormTest::openResults_data()
