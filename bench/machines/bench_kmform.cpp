@@ -107,7 +107,7 @@ void BM_GridWholeTable(benchmark::State &state)
     auto grid = makeGrid();
     for (auto _ : state) {
         grid->openPat(patternPath());
-        grid->reader()->wait();
+        grid->reader()->waitForRead();
     }
     state.SetBytesProcessed(state.iterations() * qint64(patternWidth / 2) * patternHeight);
 }
@@ -135,7 +135,7 @@ void BM_PageRepaint(benchmark::State &state)
 {
     auto grid = makeGrid();
     grid->openPat(patternPath());
-    grid->reader()->wait();
+    grid->reader()->waitForRead();
     QImage target(800, 400, QImage::Format_ARGB32_Premultiplied);
     QStyleOptionGraphicsItem option;
     for (auto _ : state) {

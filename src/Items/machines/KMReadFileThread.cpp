@@ -7,12 +7,25 @@ KMReadFileThread::KMReadFileThread(QObject *parent) : QThread(parent) {}
 KMReadFileThread::~KMReadFileThread()
 {
     stopReading();
+    {
+        QMutexLocker lock(&control);
+        quitting = true;
+        handedOver.wakeAll();
+    }
+    wait();
 }
 
 void KMReadFileThread::stopReading()
 {
     running = false;
-    wait();
+    waitForRead();
+}
+
+void KMReadFileThread::waitForRead()
+{
+    QMutexLocker lock(&control);
+    while (busy)
+        idle.wait(&control);
 }
 
 void KMReadFileThread::startReading(const QString &path, int rows)
@@ -20,23 +33,51 @@ void KMReadFileThread::startReading(const QString &path, int rows)
     stopReading();
     fileName = path;
     pageRows = qMax(1, rows);
-    clearBlocks();
+    {
+        QMutexLocker lock(&mutex);
+        discarded.swap(blocks);
+        blocks.clear();
+    }
     running = true;
-    // The first page is read here rather than in the thread: a thread that
-    // just started may wait long for a core on a busy machine, and the grid
-    // should show its first page as soon as the file is open.
-    if (!openPattern() || !readNextBlock())
-        return finishReading();
-    start(QThread::InheritPriority);
+    // The first page is read here rather than in the thread: the thread may
+    // wait long for a core on a busy machine, and the grid should show its
+    // first page as soon as the file is open.
+    if (!openPattern() || !readNextBlock()) {
+        file.close();
+        running = false;
+    }
+    // The thread also releases the previous blocks when nothing is left to read.
+    QMutexLocker lock(&control);
+    pending = busy = true;
+    handedOver.wakeOne();
+    if (!isRunning())
+        start(QThread::InheritPriority);
 }
 
 void KMReadFileThread::run()
 {
-    if (!running)
-        return;
-    while (running && readNextBlock()) {
+    QMutexLocker lock(&control);
+    for (;;) {
+        while (!pending && !quitting)
+            handedOver.wait(&control);
+        if (!pending)
+            return;
+        pending = false;
+        lock.unlock();
+        {
+            QHash<int, QByteArray> old;
+            QMutexLocker tableLock(&mutex);
+            old.swap(discarded);
+            tableLock.unlock();
+        }
+        while (running && readNextBlock()) {
+        }
+        file.close();
+        running = false;
+        lock.relock();
+        busy = false;
+        idle.wakeAll();
     }
-    finishReading();
 }
 
 bool KMReadFileThread::openPattern()
@@ -71,17 +112,12 @@ bool KMReadFileThread::readNextBlock()
     const qint64 rows = last ? height - qint64(k) * pageRows : pageRows;
     const qint64 wanted = rows * bytesPerRow;
     const QByteArray bytes = file.read(wanted);
+    const QByteArray text = bytes.toHex();
     {
         QMutexLocker lock(&mutex);
-        blocks.insert(k, bytes.toHex());
+        blocks.insert(k, text);
     }
     return !last && bytes.size() == wanted;
-}
-
-void KMReadFileThread::finishReading()
-{
-    file.close();
-    running = false;
 }
 
 QByteArray KMReadFileThread::block(int row) const

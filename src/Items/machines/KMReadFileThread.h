@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -14,6 +15,11 @@
 // first), so the first page shows before a large file is read through.
 // The first block is read by the caller of startReading, the rest by the
 // thread. Every access to the block table holds the reader's mutex.
+//
+// The thread is started by the first read and then waits for the next one
+// until the reader is destroyed: starting a thread for every file costs
+// the opening thread more than reading the first page. Use waitForRead(),
+// not wait(), to wait for the end of a read.
 class KMReadFileThread : public QThread
 {
     Q_OBJECT
@@ -24,6 +30,8 @@ public:
     // Stops a read in progress and waits for it, then reads `path`.
     void startReading(const QString &path, int pageRows);
     void stopReading();
+    // Waits until the thread has read the rest of the file (or was stopped).
+    void waitForRead();
 
     QByteArray block(int row) const;
     QString cellText(int row, int column) const;
@@ -37,10 +45,9 @@ protected:
 private:
     bool openPattern();
     bool readNextBlock();
-    void finishReading();
 
     std::atomic<bool> running{false};
-    // Used by startReading until the thread starts, then by the thread.
+    // Used by startReading until it hands the read over, then by the thread.
     QFile file;
     int nextBlock = 0;
     QString fileName;
@@ -50,4 +57,15 @@ private:
     int bytesPerRow = 0;
     mutable QMutex mutex;
     QHash<int, QByteArray> blocks;
+
+    // Hand-over between startReading and the thread.
+    QMutex control;
+    QWaitCondition handedOver;
+    QWaitCondition idle;
+    bool pending = false;
+    bool busy = false;
+    bool quitting = false;
+    // The previous file's blocks, released by the thread rather than by the
+    // opening thread.
+    QHash<int, QByteArray> discarded;
 };

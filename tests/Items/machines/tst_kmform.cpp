@@ -76,6 +76,7 @@ private slots:
     void keysAndPresses();
     void keypadEdits();
     void secondOpenWaitsForRead();
+    void laterOpensAndDestruction();
 
 private:
     KMForm *grid(const QSizeF &size, const QSize &cell);
@@ -470,6 +471,35 @@ void KMFormTest::secondOpenWaitsForRead()
     QCOMPARE(form->closePat(), 0);
     QCOMPARE(form->reader()->block(0), QByteArray());
     QCOMPARE(form->rowCount(), 0);
+}
+
+void KMFormTest::laterOpensAndDestruction()
+{
+    // One reader serves every open of the grid, whether the previous read
+    // ended on its own or was stopped, and the grid can go mid-read.
+    const int width = 4096;
+    const int height = 2049;
+    QByteArray big(qint64(height + 1) * width / 2, '\x22');
+    big[0] = char(width & 0xff);
+    big[1] = char(width >> 8);
+    big[2] = char(height & 0xff);
+    big[3] = char(height >> 8);
+    big[big.size() - 1] = '\x9f';
+    const QString bigPath = kmRootPath() + QStringLiteral("pat/BIG.pat");
+    writeFile(bigPath, big);
+    writeFile(patPath(), smallPattern);
+    KMForm *form = grid(QSizeF(160, 40), QSize(20, 20));
+    const QByteArray lastBlock = QByteArray(width - 2, '2') + "9f";
+    for (const QString &path : {patPath(), bigPath, bigPath, patPath(), bigPath}) {
+        QCOMPARE(form->openPat(path), 0);
+        const bool isBig = path == bigPath;
+        QCOMPARE(form->reader()->block(0), isBig ? QByteArray(2 * width, '2') : QByteArray("12345678abcdef01"));
+        form->reader()->waitForRead();
+        QVERIFY(!form->reader()->isReading());
+        QCOMPARE(form->reader()->block(height - 1), isBig ? lastBlock : QByteArray());
+    }
+    QCOMPARE(form->openPat(bigPath), 0);
+    delete form;
 }
 
 QTEST_MAIN(KMFormTest)
