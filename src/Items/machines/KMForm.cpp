@@ -324,9 +324,11 @@ int KMForm::closePat()
 int KMForm::openPat(const QString &fileName)
 {
     ensurePageSize();
-    if (!kmIsKnittingPath(fileName))
+    // Opened by the resolved name that was checked.
+    const QString path = kmKnittingFilePath(fileName);
+    if (path.isEmpty())
         return -1;
-    QFile file(fileName);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray head = file.read(4);
@@ -347,7 +349,7 @@ int KMForm::openPat(const QString &fileName)
     const QRectF g = geometry();
     pixelSize = QSize(qRound(g.x() + g.width()) - qRound(g.x()), qRound(g.y() + g.height()) - qRound(g.y()));
     patFile = fileName;
-    readerThread->startReading(QFileInfo(fileName).canonicalFilePath(), pageRows);
+    readerThread->startReading(path, pageRows);
     calcStartViewIdx(EFIndex{0, 0});
     viewStart = EFIndex{0, 0};
     placeCursor(0, 0, true);

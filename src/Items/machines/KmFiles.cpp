@@ -269,17 +269,22 @@ bool kmIsPlainKey(const QString &key)
 
 bool kmIsKnittingPath(const QString &path)
 {
+    return !kmKnittingFilePath(path).isEmpty();
+}
+
+QString kmKnittingFilePath(const QString &path)
+{
     if (path.isEmpty())
-        return false;
+        return QString();
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
-        return false;
+        return QString();
     for (const QString &folder : {kmRootPath(), kmStorageCardPath()}) {
         const QString base = QFileInfo(folder).canonicalFilePath();
         if (!base.isEmpty() && canonical.startsWith(base + QLatin1Char('/')))
-            return true;
+            return canonical;
     }
-    return false;
+    return QString();
 }
 
 void kmResetFileState()
