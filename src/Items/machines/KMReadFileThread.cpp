@@ -30,8 +30,16 @@ void KMReadFileThread::waitForRead()
 
 void KMReadFileThread::startReading(const QString &path, int rows)
 {
+    std::unique_ptr<QFile> opened(new QFile(path));
+    // A file that cannot be opened gives no blocks.
+    opened->open(QIODevice::ReadOnly);
+    startReading(std::move(opened), rows);
+}
+
+void KMReadFileThread::startReading(std::unique_ptr<QFile> opened, int rows)
+{
     stopReading();
-    fileName = path;
+    file = std::move(opened);
     pageRows = qMax(1, rows);
     {
         QMutexLocker lock(&mutex);
@@ -43,7 +51,8 @@ void KMReadFileThread::startReading(const QString &path, int rows)
     // wait long for a core on a busy machine, and the grid should show its
     // first page as soon as the file is open.
     if (!openPattern() || !readNextBlock()) {
-        file.close();
+        if (file)
+            file->close();
         running = false;
     }
     // The thread also releases the previous blocks when nothing is left to read.
@@ -72,7 +81,9 @@ void KMReadFileThread::run()
         }
         while (running && readNextBlock()) {
         }
-        file.close();
+        // Closed here, deleted by the next startReading or with the reader.
+        if (file)
+            file->close();
         running = false;
         lock.relock();
         busy = false;
@@ -82,18 +93,16 @@ void KMReadFileThread::run()
 
 bool KMReadFileThread::openPattern()
 {
-    file.close();
-    file.setFileName(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file || !file->isReadable() || !file->seek(0))
         return false;
-    const QByteArray head = file.read(4);
+    const QByteArray head = file->read(4);
     if (head.size() < 4)
         return false;
     const auto *b = reinterpret_cast<const uchar *>(head.constData());
     const int w = b[0] | b[1] << 8;
     const int h = b[2] | b[3] << 8;
     const int perRow = w / 2;
-    if (w <= 0 || w % 2 != 0 || h <= 0 || file.size() < qint64(h + 1) * perRow || !file.seek(perRow))
+    if (w <= 0 || w % 2 != 0 || h <= 0 || file->size() < qint64(h + 1) * perRow || !file->seek(perRow))
         return false;
     QMutexLocker lock(&mutex);
     blocks.clear();
@@ -111,7 +120,7 @@ bool KMReadFileThread::readNextBlock()
     const bool last = qint64(k + 1) * pageRows >= height;
     const qint64 rows = last ? height - qint64(k) * pageRows : pageRows;
     const qint64 wanted = rows * bytesPerRow;
-    const QByteArray bytes = file.read(wanted);
+    const QByteArray bytes = file->read(wanted);
     const QByteArray text = bytes.toHex();
     {
         QMutexLocker lock(&mutex);

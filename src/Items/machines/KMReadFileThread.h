@@ -9,6 +9,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <memory>
 
 // Reads a pattern file in blocks of one page of rows and keeps each block
 // as lower-case hexadecimal text (one character per cell, high half-byte
@@ -29,6 +30,8 @@ public:
 
     // Stops a read in progress and waits for it, then reads `path`.
     void startReading(const QString &path, int pageRows);
+    // The same for a file the caller has opened for reading already.
+    void startReading(std::unique_ptr<QFile> opened, int pageRows);
     void stopReading();
     // Waits until the thread has read the rest of the file (or was stopped).
     void waitForRead();
@@ -48,9 +51,8 @@ private:
 
     std::atomic<bool> running{false};
     // Used by startReading until it hands the read over, then by the thread.
-    QFile file;
+    std::unique_ptr<QFile> file;
     int nextBlock = 0;
-    QString fileName;
     int pageRows = 1;
     int width = 0;
     int height = 0;
