@@ -1,5 +1,7 @@
 #include "KMReadFileThread.h"
 
+#include "BackgroundThread.h"
+
 #include <QMutexLocker>
 
 KMReadFileThread::KMReadFileThread(QObject *parent) : QThread(parent) {}
@@ -65,6 +67,8 @@ void KMReadFileThread::startReading(std::unique_ptr<QFile> opened, int rows)
 
 void KMReadFileThread::run()
 {
+    // Handing a read over must not cost the GUI thread its processor.
+    Platform::markCurrentThreadAsBackground();
     QMutexLocker lock(&control);
     for (;;) {
         while (!pending && !quitting)
