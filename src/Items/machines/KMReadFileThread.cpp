@@ -63,6 +63,17 @@ void KMReadFileThread::startReading(std::unique_ptr<QFile> opened, int rows)
     handedOver.wakeOne();
     if (!isRunning())
         start(QThread::InheritPriority);
+    if (!isRunning()) {
+        // No thread to be had: the first page is all that is read, and no
+        // read is left to wait for.
+        pending = busy = false;
+        running = false;
+        if (file)
+            file->close();
+        lock.unlock();
+        QMutexLocker tableLock(&mutex);
+        discarded.clear();
+    }
 }
 
 void KMReadFileThread::run()
