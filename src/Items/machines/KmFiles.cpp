@@ -279,7 +279,16 @@ QString kmKnittingFilePath(const QString &path)
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
         return QString();
-    for (const QString &folder : {kmRootPath(), kmStorageCardPath()}) {
+    const QStringList folders{kmRootPath(), kmStorageCardPath()};
+    // A resolved path holds no links, so a folder that begins it as written
+    // (with no ".", ".." or doubled slash) is that folder itself and needs
+    // no resolving of its own.
+    for (const QString &folder : folders) {
+        const QString plain = QDir::cleanPath(folder);
+        if ((folder == plain || folder == plain + QLatin1Char('/')) && canonical.startsWith(plain + QLatin1Char('/')))
+            return canonical;
+    }
+    for (const QString &folder : folders) {
         const QString base = QFileInfo(folder).canonicalFilePath();
         if (!base.isEmpty() && canonical.startsWith(base + QLatin1Char('/')))
             return canonical;
