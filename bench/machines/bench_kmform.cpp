@@ -17,9 +17,33 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
+
+// On a busy machine a few iterations lose the core for milliseconds and
+// dominate the mean; the median of single iterations shows the usual case.
+class IterationTimes
+{
+public:
+    void start() { begin = std::chrono::steady_clock::now(); }
+    void stop() { times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count()); }
+    void report(benchmark::State &state)
+    {
+        if (times.empty())
+            return;
+        std::sort(times.begin(), times.end());
+        state.counters["median ms"] = times[times.size() / 2];
+        state.counters["p90 ms"] = times[times.size() * 9 / 10];
+    }
+
+private:
+    std::chrono::steady_clock::time_point begin;
+    std::vector<double> times;
+};
 
 constexpr int patternWidth = 4096;
 constexpr int patternHeight = 32768;
@@ -63,28 +87,36 @@ void BM_GridFirstPage(benchmark::State &state)
     // The first open also makes the shared keypad.
     grid->openPat(patternPath());
     grid->reader()->stopReading();
+    IterationTimes times;
     for (auto _ : state) {
+        times.start();
         grid->openPat(patternPath());
         while (grid->reader()->block(0).isEmpty())
             QThread::usleep(20);
+        times.stop();
         state.PauseTiming();
         grid->reader()->stopReading();
         state.ResumeTiming();
     }
+    times.report(state);
 }
 BENCHMARK(BM_GridFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReaderFirstPage(benchmark::State &state)
 {
     KMReadFileThread reader;
+    IterationTimes times;
     for (auto _ : state) {
+        times.start();
         reader.startReading(patternPath(), 20);
         while (reader.block(0).isEmpty())
             QThread::usleep(20);
+        times.stop();
         state.PauseTiming();
         reader.stopReading();
         state.ResumeTiming();
     }
+    times.report(state);
 }
 BENCHMARK(BM_ReaderFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -92,13 +124,17 @@ BENCHMARK(BM_ReaderFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PlainReadHexFirstPage(benchmark::State &state)
 {
     const int pageRows = makeGrid()->pageRowCount();
+    IterationTimes times;
     for (auto _ : state) {
+        times.start();
         QFile f(patternPath());
         f.open(QIODevice::ReadOnly);
         f.seek(patternWidth / 2);
         QByteArray block = f.read(qint64(qMin(pageRows, patternHeight)) * patternWidth / 2).toHex();
         benchmark::DoNotOptimize(block);
+        times.stop();
     }
+    times.report(state);
 }
 BENCHMARK(BM_PlainReadHexFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -107,7 +143,7 @@ void BM_GridWholeTable(benchmark::State &state)
     auto grid = makeGrid();
     for (auto _ : state) {
         grid->openPat(patternPath());
-        grid->reader()->wait();
+        grid->reader()->waitForRead();
     }
     state.SetBytesProcessed(state.iterations() * qint64(patternWidth / 2) * patternHeight);
 }
@@ -135,7 +171,7 @@ void BM_PageRepaint(benchmark::State &state)
 {
     auto grid = makeGrid();
     grid->openPat(patternPath());
-    grid->reader()->wait();
+    grid->reader()->waitForRead();
     QImage target(800, 400, QImage::Format_ARGB32_Premultiplied);
     QStyleOptionGraphicsItem option;
     for (auto _ : state) {

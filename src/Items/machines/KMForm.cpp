@@ -324,15 +324,17 @@ int KMForm::closePat()
 int KMForm::openPat(const QString &fileName)
 {
     ensurePageSize();
-    if (!kmIsKnittingPath(fileName))
+    // Opened by the resolved name that was checked.
+    const QString path = kmKnittingFilePath(fileName);
+    if (path.isEmpty())
         return -1;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // The reader goes on with this file, so it is opened only once.
+    std::unique_ptr<QFile> file(new QFile(path));
+    if (!file->open(QIODevice::ReadOnly))
         return -1;
-    const QByteArray head = file.read(4);
+    const QByteArray head = file->read(4);
     if (head.size() < 4)
         return -2;
-    file.close();
     const auto *b = reinterpret_cast<const uchar *>(head.constData());
     const int width = b[0] | b[1] << 8;
     const int height = b[2] | b[3] << 8;
@@ -347,7 +349,7 @@ int KMForm::openPat(const QString &fileName)
     const QRectF g = geometry();
     pixelSize = QSize(qRound(g.x() + g.width()) - qRound(g.x()), qRound(g.y() + g.height()) - qRound(g.y()));
     patFile = fileName;
-    readerThread->startReading(QFileInfo(fileName).canonicalFilePath(), pageRows);
+    readerThread->startReading(std::move(file), pageRows);
     calcStartViewIdx(EFIndex{0, 0});
     viewStart = EFIndex{0, 0};
     placeCursor(0, 0, true);

@@ -269,17 +269,31 @@ bool kmIsPlainKey(const QString &key)
 
 bool kmIsKnittingPath(const QString &path)
 {
+    return !kmKnittingFilePath(path).isEmpty();
+}
+
+QString kmKnittingFilePath(const QString &path)
+{
     if (path.isEmpty())
-        return false;
+        return QString();
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
-        return false;
-    for (const QString &folder : {kmRootPath(), kmStorageCardPath()}) {
+        return QString();
+    const QStringList folders{kmRootPath(), kmStorageCardPath()};
+    // A resolved path holds no links, so a folder that begins it as written
+    // (with no ".", ".." or doubled slash) is that folder itself and needs
+    // no resolving of its own.
+    for (const QString &folder : folders) {
+        const QString plain = QDir::cleanPath(folder);
+        if ((folder == plain || folder == plain + QLatin1Char('/')) && canonical.startsWith(plain + QLatin1Char('/')))
+            return canonical;
+    }
+    for (const QString &folder : folders) {
         const QString base = QFileInfo(folder).canonicalFilePath();
         if (!base.isEmpty() && canonical.startsWith(base + QLatin1Char('/')))
-            return true;
+            return canonical;
     }
-    return false;
+    return QString();
 }
 
 void kmResetFileState()

@@ -46,6 +46,8 @@ bool kmIsPlainKey(const QString &key);
 // Whether the path lies, after resolving links and "..", inside the knitting
 // root or on the storage card.
 bool kmIsKnittingPath(const QString &path);
+// The resolved path when it lies there, else empty.
+QString kmKnittingFilePath(const QString &path);
 
 // For tests: forget the cached folders and tables (HOME may have changed).
 void kmResetFileState();

@@ -66,6 +66,8 @@ private slots:
     void pageSizes_data();
     void pageSizes();
     void gridShowsPattern();
+    void firstPageOnOpen_data();
+    void firstPageOnOpen();
     void openResults_data();
     void openResults();
     void writePat_data();
@@ -74,6 +76,7 @@ private slots:
     void keysAndPresses();
     void keypadEdits();
     void secondOpenWaitsForRead();
+    void laterOpensAndDestruction();
 
 private:
     KMForm *grid(const QSizeF &size, const QSize &cell);
@@ -188,6 +191,43 @@ void KMFormTest::gridShowsPattern()
     grab();
     grab();
     QCOMPARE(form->pageRenderCount(), renders);
+}
+
+void KMFormTest::firstPageOnOpen_data()
+{
+    QTest::addColumn<QByteArray>("rowBytes");
+    QTest::addColumn<QList<QByteArray>>("blocks");
+
+    // Pages of two rows of 8 cells.
+    QTest::newRow("one page") << QByteArray::fromHex("0123456789abcdef")
+                              << QList<QByteArray>{"0123456789abcdef"};
+    QTest::newRow("one row") << QByteArray::fromHex("fedcba98") << QList<QByteArray>{"fedcba98"};
+    QTest::newRow("three pages, short last")
+        << QByteArray::fromHex("0123456789abcdef76543210fedcba9813579bdf")
+        << QList<QByteArray>{"0123456789abcdef", "76543210fedcba98", "13579bdf"};
+}
+
+void KMFormTest::firstPageOnOpen()
+{
+    // The first page is there when openPat returns, before the reader thread
+    // has had a chance to run; the thread brings the rest.
+    QFETCH(QByteArray, rowBytes);
+    QFETCH(QList<QByteArray>, blocks);
+    const int height = rowBytes.size() / 4;
+    writeFile(patPath(), QByteArray::fromHex("0800") + char(height) + '\0' + rowBytes);
+    KMForm *form = grid(QSizeF(160, 40), QSize(20, 20));
+    form->setPos(100, 100);
+    QCOMPARE(form->openPat(patPath()), 0);
+    QCOMPARE(form->reader()->block(0), blocks.first());
+    const QImage image = grab();
+    QCOMPARE(form->pageRenderCount(), 1);
+    for (int c = 0; c < 8; ++c)
+        QCOMPARE(valueAt(image, QPoint(100 + c * 20 + 2, 100 + 20 + 2)),
+                 QByteArray(1, blocks.first().at(c)).toInt(nullptr, 16));
+    QTRY_VERIFY(!form->reader()->isReading());
+    for (int k = 0; k < blocks.size(); ++k)
+        QCOMPARE(form->reader()->block(2 * k + 1), blocks.at(k));
+    QCOMPARE(form->reader()->block(2 * blocks.size()), QByteArray());
 }
 
 void KMFormTest::openResults_data()
@@ -431,6 +471,35 @@ void KMFormTest::secondOpenWaitsForRead()
     QCOMPARE(form->closePat(), 0);
     QCOMPARE(form->reader()->block(0), QByteArray());
     QCOMPARE(form->rowCount(), 0);
+}
+
+void KMFormTest::laterOpensAndDestruction()
+{
+    // One reader serves every open of the grid, whether the previous read
+    // ended on its own or was stopped, and the grid can go mid-read.
+    const int width = 4096;
+    const int height = 2049;
+    QByteArray big(qint64(height + 1) * width / 2, '\x22');
+    big[0] = char(width & 0xff);
+    big[1] = char(width >> 8);
+    big[2] = char(height & 0xff);
+    big[3] = char(height >> 8);
+    big[big.size() - 1] = '\x9f';
+    const QString bigPath = kmRootPath() + QStringLiteral("pat/BIG.pat");
+    writeFile(bigPath, big);
+    writeFile(patPath(), smallPattern);
+    KMForm *form = grid(QSizeF(160, 40), QSize(20, 20));
+    const QByteArray lastBlock = QByteArray(width - 2, '2') + "9f";
+    for (const QString &path : {patPath(), bigPath, bigPath, patPath(), bigPath}) {
+        QCOMPARE(form->openPat(path), 0);
+        const bool isBig = path == bigPath;
+        QCOMPARE(form->reader()->block(0), isBig ? QByteArray(2 * width, '2') : QByteArray("12345678abcdef01"));
+        form->reader()->waitForRead();
+        QVERIFY(!form->reader()->isReading());
+        QCOMPARE(form->reader()->block(height - 1), isBig ? lastBlock : QByteArray());
+    }
+    QCOMPARE(form->openPat(bigPath), 0);
+    delete form;
 }
 
 QTEST_MAIN(KMFormTest)

@@ -97,6 +97,8 @@ private slots:
     void refusedSaveLeavesFile();
     void keysStayInFolders_data();
     void keysStayInFolders();
+    void knittingPaths_data();
+    void knittingPaths();
     void lineCounts_data();
     void lineCounts();
 
@@ -458,6 +460,57 @@ void KmLinesTest::refusedSaveLeavesFile()
     const QByteArray saved = readFile(workFile(QStringLiteral("ROSE.cnt")));
     QCOMPARE(saved.mid(128, 128), cnt.mid(128, 128));
     QCOMPARE(wordSum(saved), 0u);
+}
+
+void KmLinesTest::knittingPaths_data()
+{
+    QTest::addColumn<QString>("homeFolder");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("resolved");
+
+    // Relative to the temporary folder; HOME is its "home" (or the folder
+    // given), "real" and "other" lie beside it; an empty result is refused.
+    QTest::newRow("pattern folder") << "home" << "home/km/pat/A.pat" << "home/km/pat/A.pat";
+    QTest::newRow("storage card") << "home" << "home/mnt/A.pat" << "home/mnt/A.pat";
+    QTest::newRow("doubled slash") << "home" << "home//km//pat/A.pat" << "home/km/pat/A.pat";
+    QTest::newRow("elsewhere") << "home" << "other/A.pat" << "";
+    QTest::newRow("out through ..") << "home" << "home/km/../../other/A.pat" << "";
+    QTest::newRow("name sharing the prefix") << "home" << "home/kmx/A.pat" << "";
+    QTest::newRow("the folder itself") << "home" << "home/km" << "";
+    QTest::newRow("missing") << "home" << "home/km/none.pat" << "";
+    QTest::newRow("link out of the folder") << "home" << "home/km/out.pat" << "";
+    QTest::newRow("link into the folder") << "home" << "home/in.pat" << "home/km/pat/A.pat";
+    QTest::newRow("link to a folder outside") << "home" << "home/mnt/card/B.pat" << "";
+    QTest::newRow("knitting folder is a link") << "home2" << "home2/km/B.pat" << "real/B.pat";
+    QTest::newRow("home through a link") << "homelink" << "homelink/km/pat/A.pat" << "home/km/pat/A.pat";
+    QTest::newRow("home with ..") << "home/../home" << "home/km/pat/A.pat" << "home/km/pat/A.pat";
+}
+
+void KmLinesTest::knittingPaths()
+{
+    QFETCH(QString, homeFolder);
+    QFETCH(QString, path);
+    QFETCH(QString, resolved);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString top = QFileInfo(dir.path()).canonicalFilePath() + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(top + QStringLiteral("home/km/pat")));
+    QVERIFY(QDir().mkpath(top + QStringLiteral("home/kmx")));
+    QVERIFY(QDir().mkpath(top + QStringLiteral("home/mnt")));
+    QVERIFY(QDir().mkpath(top + QStringLiteral("other")));
+    QVERIFY(QDir().mkpath(top + QStringLiteral("real")));
+    QVERIFY(QDir().mkpath(top + QStringLiteral("home2")));
+    for (const QString &file : {"home/km/pat/A.pat", "home/mnt/A.pat", "home/kmx/A.pat", "other/A.pat", "real/B.pat"})
+        writeFile(top + file, QByteArray("x"));
+    QVERIFY(QFile::link(top + QStringLiteral("other/A.pat"), top + QStringLiteral("home/km/out.pat")));
+    QVERIFY(QFile::link(top + QStringLiteral("home/km/pat/A.pat"), top + QStringLiteral("home/in.pat")));
+    QVERIFY(QFile::link(top + QStringLiteral("real"), top + QStringLiteral("home/mnt/card")));
+    QVERIFY(QFile::link(top + QStringLiteral("home"), top + QStringLiteral("homelink")));
+    QVERIFY(QFile::link(top + QStringLiteral("real"), top + QStringLiteral("home2/km")));
+    qputenv("HOME", (top + homeFolder).toLocal8Bit());
+    kmResetFileState();
+    QCOMPARE(kmKnittingFilePath(top + path), resolved.isEmpty() ? QString() : top + resolved);
+    QCOMPARE(kmIsKnittingPath(top + path), !resolved.isEmpty());
 }
 
 void KmLinesTest::keysStayInFolders_data()
