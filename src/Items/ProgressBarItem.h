@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QPen>
 #include <QHash>
+#include <QImage>
 #include <QVector>
 
 class QStyle;
@@ -88,7 +89,16 @@ private:
         QRect rect;
         bool operator==(const PaintState &o) const;
     };
+    void paintGroove(QPainter *painter, const QStyleOptionProgressBar &o, const QRect &rect, QWidget *widget);
+    void paintChunks(QPainter *painter, const QStyleOptionProgressBar &o, const QRect &rect, const QRect &filled,
+                     int unit, QWidget *widget);
     void paintLabel(QPainter *painter, const QStyleOptionProgressBar &o, const QRect &rect, QWidget *widget);
+    struct Composed;
+    const Composed *composed(QPainter *painter, const QStyleOptionProgressBar &o, const QVector<QRect> &rects,
+                             const QRect &filled, int unit, QWidget *widget);
+    Composed compose(QPainter *painter, const QStyleOptionProgressBar &o, const QVector<QRect> &rects,
+                     const QRect &filled, int unit, QWidget *widget);
+    static bool halfFull(const QStyleOptionProgressBar &o);
 
     PaintState m_paintState;
     qint64 m_basePaletteKey = 0;
@@ -100,4 +110,27 @@ private:
     LayerCache m_textLayers{2 * LayerCache::DefaultCapacity};
     // Groove, contents and label rectangles by text.
     QHash<QString, QVector<QRect>> m_rects;
+
+public:
+    // A whole bar as one opaque image: its text, the part the chunks fill
+    // and whether the text is on the highlight.
+    struct ComposedKey
+    {
+        QString text;
+        QRect filled;
+        bool half;
+        bool operator==(const ComposedKey &o) const { return text == o.text && filled == o.filled && half == o.half; }
+    };
+
+private:
+    // The groove with its chunks, and the label where it lies on them;
+    // a null image where the bar cannot be composed (see compose).
+    struct Composed
+    {
+        QImage image;
+        bool withLabel = false;
+    };
+    QHash<ComposedKey, Composed> m_composed;
 };
+
+uint qHash(const ProgressBarItem::ComposedKey &key, uint seed = 0);
