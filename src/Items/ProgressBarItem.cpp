@@ -169,7 +169,7 @@ bool ProgressBarItem::halfFull(const QStyleOptionProgressBar &o)
 
 bool ProgressBarItem::PaintState::operator==(const PaintState &o) const
 {
-    return pen == o.pen && brush == o.brush && font == o.font && metricsFont == o.metricsFont && state == o.state
+    return pen == o.pen && brush == o.brush && font == o.font && metrics == o.metrics && state == o.state
         && direction == o.direction && alignment == o.alignment && inverted == o.inverted && textVisible == o.textVisible && minimum == o.minimum
         && maximum == o.maximum && widget == o.widget && rect == o.rect;
 }
@@ -212,9 +212,9 @@ void ProgressBarItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
         return;
     }
     // The style's three steps, each from a kept layer: the groove, the
-    // chunks of a full bar cut at the value's chunk, the label by its text.
-    const QFont metricsFont = widget ? widget->font() : QFont();
-    const PaintState paintState{pen(), brush(), painter->font(), metricsFont,
+    // chunks of a full bar cut at the value's chunk, the label by its text;
+    // the first two as one image where that changes no pixel.
+    const PaintState paintState{pen(), brush(), painter->font(), o.fontMetrics,
                                 int(o.state), o.direction, m_alignment, m_invertedAppearance, m_textVisible, m_minimum,
                                 m_maximum, widget, o.rect};
     if (!(paintState == m_paintState)) {
@@ -223,6 +223,7 @@ void ProgressBarItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
         m_textLayers.clear();
         m_rects.clear();
         m_composed.clear();
+        m_disabledText = -1;
     }
     auto rects = m_rects.find(o.text);
     if (rects == m_rects.end()) {
@@ -388,8 +389,7 @@ ProgressBarItem::Composed ProgressBarItem::compose(QPainter *painter, const QSty
     Composed c;
     // The label joins when all of it falls on the groove; text the style
     // dithers when disabled is drawn in place, not from a layer.
-    const bool dithered = !(o.state & QStyle::State_Enabled)
-        && progressBarStyle()->styleHint(QStyle::SH_DitherDisabledText, &o, widget);
+    const bool dithered = disabledText(o, widget) == DitheredText;
     if (m_textVisible && !dithered && groove.contains(rects.at(2))) {
         QImage withLabel = image;
         {
@@ -406,14 +406,31 @@ ProgressBarItem::Composed ProgressBarItem::compose(QPainter *painter, const QSty
     return c;
 }
 
+int ProgressBarItem::disabledText(const QStyleOptionProgressBar &o, QWidget *widget)
+{
+    // Asked once for the kept state: the answer follows the option's state
+    // and the widget, both part of it.
+    if (m_disabledText == -1) {
+        QStyle *style = progressBarStyle();
+        m_disabledText = PlainText;
+        if (!(o.state & QStyle::State_Enabled)) {
+            if (style->styleHint(QStyle::SH_DitherDisabledText, &o, widget))
+                m_disabledText = DitheredText;
+            else if (style->styleHint(QStyle::SH_EtchDisabledText, &o, widget))
+                m_disabledText = EtchedText;
+        }
+    }
+    return m_disabledText;
+}
+
 void ProgressBarItem::paintLabel(QPainter *painter, const QStyleOptionProgressBar &o, const QRect &rect,
                                  QWidget *widget)
 {
-    QStyle *style = progressBarStyle();
-    const bool enabled = o.state & QStyle::State_Enabled;
     if (o.text.isEmpty())
         return;
-    if (!enabled && style->styleHint(QStyle::SH_DitherDisabledText, &o, widget)) {
+    QStyle *style = progressBarStyle();
+    const int disabled = disabledText(o, widget);
+    if (disabled == DitheredText) {
         QStyleOptionProgressBar sub = o;
         sub.rect = rect;
         style->drawControl(QStyle::CE_ProgressBarLabel, &sub, painter, widget);
@@ -433,7 +450,7 @@ void ProgressBarItem::paintLabel(QPainter *painter, const QStyleOptionProgressBa
                           p->drawText(r, Qt::AlignCenter | Qt::TextSingleLine, o.text);
                       });
     };
-    const bool etch = !enabled && style->styleHint(QStyle::SH_EtchDisabledText, &o, widget);
+    const bool etch = disabled == EtchedText;
     const auto item = [&](const QRect &r, const QPalette &pal, bool highlighted) {
         const QPen pen = highlighted ? QPen(pal.brush(QPalette::HighlightedText), saved.widthF()) : saved;
         if (etch)

@@ -5,6 +5,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QPen>
 #include <QHash>
@@ -77,7 +78,9 @@ private:
         QPen pen;
         QBrush brush;
         QFont font;
-        QFont metricsFont;
+        // The style measures the label with these; equal when they share
+        // one font.
+        QFontMetrics metrics{QFont()};
         int state = -1;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         Qt::Alignment alignment;
@@ -93,6 +96,10 @@ private:
     void paintChunks(QPainter *painter, const QStyleOptionProgressBar &o, const QRect &rect, const QRect &filled,
                      int unit, QWidget *widget);
     void paintLabel(QPainter *painter, const QStyleOptionProgressBar &o, const QRect &rect, QWidget *widget);
+    // How the style draws the label's text in the kept state.
+    enum { PlainText, DitheredText, EtchedText };
+    int disabledText(const QStyleOptionProgressBar &o, QWidget *widget);
+    int m_disabledText = -1;
     struct Composed;
     const Composed *composed(QPainter *painter, const QStyleOptionProgressBar &o, const QVector<QRect> &rects,
                              const QRect &filled, int unit, QWidget *widget);
