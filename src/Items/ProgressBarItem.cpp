@@ -193,17 +193,19 @@ void ProgressBarItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
                    QPoint(qRound(g.x() + g.width()) - 1, qRound(g.y() + g.height()) - 1));
     // The palette with the item's colours, made again only when they or
     // the base palette change.
-    const QRgb textColour = pen().color().rgba(), windowColour = brush().color().rgba();
+    const QPen itemPen = pen();
+    const QBrush itemBrush = brush();
+    const QRgb textColour = itemPen.color().rgba(), windowColour = itemBrush.color().rgba();
     if (o.palette.cacheKey() != m_basePaletteKey || textColour != m_textColour || windowColour != m_windowColour) {
         m_basePaletteKey = o.palette.cacheKey();
         m_textColour = textColour;
         m_windowColour = windowColour;
         m_palette = o.palette;
-        m_palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(pen().color(), Qt::SolidPattern));
-        m_palette.setBrush(QPalette::All, QPalette::Window, QBrush(brush().color(), Qt::SolidPattern));
+        m_palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(itemPen.color(), Qt::SolidPattern));
+        m_palette.setBrush(QPalette::All, QPalette::Window, QBrush(itemBrush.color(), Qt::SolidPattern));
     }
     o.palette = m_palette;
-    painter->setPen(pen());
+    painter->setPen(itemPen);
     QStyle *style = progressBarStyle();
     // Busy bars animate and vertical ones turn their chunks: those the
     // style draws whole.
@@ -214,7 +216,7 @@ void ProgressBarItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
     // The style's three steps, each from a kept layer: the groove, the
     // chunks of a full bar cut at the value's chunk, the label by its text;
     // the first two as one image where that changes no pixel.
-    const PaintState paintState{pen(), brush(), painter->font(), o.fontMetrics,
+    const PaintState paintState{itemPen, itemBrush, painter->font(), o.fontMetrics,
                                 int(o.state), o.direction, m_alignment, m_invertedAppearance, m_textVisible, m_minimum,
                                 m_maximum, widget, o.rect};
     if (!(paintState == m_paintState)) {
@@ -234,10 +236,12 @@ void ProgressBarItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
                                 style->subElementRect(QStyle::SE_ProgressBarLabel, &o, widget)};
         rects = m_rects.insert(o.text, {parts[0], parts[1], parts[2]});
     }
-    QStyleOptionProgressBar sub = o;
-    sub.rect = rects->at(1);
-    const int unit = style->pixelMetric(QStyle::PM_ProgressBarChunkWidth, &sub, widget);
-    const QRect filled = filledPart(sub, unit);
+    // Asked about the contents rectangle, as the style draws the chunks.
+    const QRect whole = o.rect;
+    o.rect = rects->at(1);
+    const int unit = style->pixelMetric(QStyle::PM_ProgressBarChunkWidth, &o, widget);
+    const QRect filled = filledPart(o, unit);
+    o.rect = whole;
     const Composed *composed = this->composed(painter, o, *rects, filled, unit, widget);
     if (composed) {
         painter->drawImage(rects->at(0).topLeft(), composed->image);
