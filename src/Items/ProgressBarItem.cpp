@@ -225,6 +225,7 @@ void ProgressBarItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
         m_textLayers.clear();
         m_rects.clear();
         m_composed.clear();
+        m_composedPixels = 0;
         m_disabledText = -1;
     }
     auto rects = m_rects.find(o.text);
@@ -331,8 +332,15 @@ const ProgressBarItem::Composed *ProgressBarItem::composed(QPainter *painter, co
     const ComposedKey key{o.text, filled, halfFull(o)};
     auto it = m_composed.find(key);
     if (it == m_composed.end()) {
-        if (m_composed.size() >= 2 * LayerCache::DefaultCapacity)
+        // Bounded as the layers are: full means cleared.
+        const qint64 pixels = qint64(rects.at(0).width()) * rects.at(0).height();
+        if (m_composed.size() >= 2 * LayerCache::DefaultCapacity || m_composedPixels + pixels > LayerCache::PixelBudget) {
             m_composed.clear();
+            m_composedPixels = 0;
+        }
+        if (pixels > LayerCache::PixelBudget)
+            return nullptr;
+        m_composedPixels += pixels;
         it = m_composed.insert(key, compose(painter, o, rects, filled, unit, widget));
     }
     return it->image.isNull() ? nullptr : &*it;

@@ -138,6 +138,7 @@ private:
         bool withLabel = false;
     };
     QHash<ComposedKey, Composed> m_composed;
+    qint64 m_composedPixels = 0;
 };
 
 uint qHash(const ProgressBarItem::ComposedKey &key, uint seed = 0);
