@@ -22,22 +22,45 @@ namespace {
 bool defaultResolution(const QPaintDevice *device)
 {
     static const QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-    return device->logicalDpiX() == probe.logicalDpiX() && device->logicalDpiY() == probe.logicalDpiY();
+    static const int dpiX = probe.logicalDpiX(), dpiY = probe.logicalDpiY();
+    return device->logicalDpiX() == dpiX && device->logicalDpiY() == dpiY;
+}
+
+QRect inkBounds(const QImage &image)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == 0)
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = y;
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 } // namespace
+
+bool LayerCache::blits(QPainter *painter)
+{
+    const QPaintDevice *device = painter->device();
+    return painter->worldTransform().type() <= QTransform::TxShear && painter->opacity() == 1.0
+        && painter->brushOrigin() == QPointF() && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+        && device && device->devicePixelRatioF() == 1.0 && painter->paintEngine()
+        && painter->paintEngine()->type() == QPaintEngine::Raster && defaultResolution(device);
+}
 
 void LayerCache::draw(QPainter *painter, int kind, quint64 key, const QString &text, const Bounds &bounds,
                       const Render &render)
 {
-    const QTransform t = painter->worldTransform();
-    QPaintDevice *device = painter->device();
-    if (t.type() > QTransform::TxShear || painter->opacity() != 1.0 || painter->brushOrigin() != QPointF()
-        || painter->compositionMode() != QPainter::CompositionMode_SourceOver || !device
-        || device->devicePixelRatioF() != 1.0 || !painter->paintEngine()
-        || painter->paintEngine()->type() != QPaintEngine::Raster || !defaultResolution(device)) {
+    if (!blits(painter)) {
         render(painter);
         return;
     }
+    const QTransform t = painter->worldTransform();
     // The layer keeps the translation's fraction, so the shape sits on the
     // pixel grid as it would when drawn in place.
     const double ix = std::floor(t.dx()), iy = std::floor(t.dy());
@@ -70,6 +93,15 @@ void LayerCache::draw(QPainter *painter, int kind, quint64 key, const QString &t
             p.setLayoutDirection(painter->layoutDirection());
             p.setTransform(local * QTransform::fromTranslate(-area.x(), -area.y()));
             render(&p);
+        }
+        // Only the inked part is kept: blending a transparent pixel leaves
+        // the one under it as it was, and a small blit is a cheap one.
+        const QRect ink = inkBounds(layer.image);
+        if (ink.isEmpty()) {
+            layer.image = QImage();
+        } else if (ink.size() != layer.image.size()) {
+            layer.image = layer.image.copy(ink);
+            layer.offset += ink.topLeft();
         }
         m_pixels += pixels;
         it = m_layers.insert(k, layer);

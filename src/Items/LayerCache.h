@@ -41,6 +41,9 @@ public:
               const Render &render);
     void clear();
 
+    // Whether `draw` blits from layers with the painter as it stands.
+    static bool blits(QPainter *painter);
+
     static constexpr int DefaultCapacity = 64;
     static constexpr qint64 PixelBudget = 1 << 20;
 

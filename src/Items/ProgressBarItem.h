@@ -5,9 +5,11 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QPen>
 #include <QHash>
+#include <QImage>
 #include <QVector>
 
 class QStyle;
@@ -76,7 +78,9 @@ private:
         QPen pen;
         QBrush brush;
         QFont font;
-        QFont metricsFont;
+        // The style measures the label with these; equal when they share
+        // one font.
+        QFontMetrics metrics{QFont()};
         int state = -1;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         Qt::Alignment alignment;
@@ -88,7 +92,20 @@ private:
         QRect rect;
         bool operator==(const PaintState &o) const;
     };
+    void paintGroove(QPainter *painter, const QStyleOptionProgressBar &o, const QRect &rect, QWidget *widget);
+    void paintChunks(QPainter *painter, const QStyleOptionProgressBar &o, const QRect &rect, const QRect &filled,
+                     int unit, QWidget *widget);
     void paintLabel(QPainter *painter, const QStyleOptionProgressBar &o, const QRect &rect, QWidget *widget);
+    // How the style draws the label's text in the kept state.
+    enum { PlainText, DitheredText, EtchedText };
+    int disabledText(const QStyleOptionProgressBar &o, QWidget *widget);
+    int m_disabledText = -1;
+    struct Composed;
+    const Composed *composed(QPainter *painter, const QStyleOptionProgressBar &o, const QVector<QRect> &rects,
+                             const QRect &filled, int unit, QWidget *widget);
+    Composed compose(QPainter *painter, const QStyleOptionProgressBar &o, const QVector<QRect> &rects,
+                     const QRect &filled, int unit, QWidget *widget);
+    static bool halfFull(const QStyleOptionProgressBar &o);
 
     PaintState m_paintState;
     qint64 m_basePaletteKey = 0;
@@ -100,4 +117,28 @@ private:
     LayerCache m_textLayers{2 * LayerCache::DefaultCapacity};
     // Groove, contents and label rectangles by text.
     QHash<QString, QVector<QRect>> m_rects;
+
+public:
+    // A whole bar as one opaque image: its text, the part the chunks fill
+    // and whether the text is on the highlight.
+    struct ComposedKey
+    {
+        QString text;
+        QRect filled;
+        bool half;
+        bool operator==(const ComposedKey &o) const { return text == o.text && filled == o.filled && half == o.half; }
+    };
+
+private:
+    // The groove with its chunks, and the label where it lies on them;
+    // a null image where the bar cannot be composed (see compose).
+    struct Composed
+    {
+        QImage image;
+        bool withLabel = false;
+    };
+    QHash<ComposedKey, Composed> m_composed;
+    qint64 m_composedPixels = 0;
 };
+
+uint qHash(const ProgressBarItem::ComposedKey &key, uint seed = 0);

@@ -1,6 +1,7 @@
 #include "RecipeViewer.h"
 
 #include "ComboBox.h"
+#include "RecipeCellDelegate.h"
 #include "TagApi.h"
 #include "UserTables.h"
 #include "WindowsStyle.h"
@@ -80,6 +81,8 @@ RecipeViewer::RecipeViewer(QWidget *parent)
     table->setTabKeyNavigation(false);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cells = new RecipeCellDelegate(table);
+    table->setItemDelegate(cells);
     model = new QStandardItemModel(1, 1, this);
     model->setHeaderData(0, Qt::Horizontal, QStringLiteral("Entry name"), Qt::EditRole);
     table->setModel(model);
@@ -230,7 +233,9 @@ void RecipeViewer::slot_recipeChanged(int index)
     recordHeaders.clear();
     rowLabels.clear();
     QCoreApplication::postEvent(this, new QEvent(QEvent::LanguageChange));
+    cells->beginSizing();
     this->table->resizeColumnsToContents();
+    cells->endSizing();
 }
 
 void RecipeViewer::slot_updateRecipe()

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+class RecipeCellDelegate;
 
 // Read-only screen item showing every data record of one recipe side by
 // side: a row per entry, a column per record, read straight from the
@@ -78,4 +79,5 @@ private:
     QPushButton *refresh = nullptr;
     QTableView *table = nullptr;
     QStandardItemModel *model = nullptr;
+    RecipeCellDelegate *cells = nullptr;
 };

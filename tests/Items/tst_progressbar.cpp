@@ -138,22 +138,30 @@ void TestProgressBar::paintsAsTheStyle_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QPoint>("range");
+    // An invalid colour keeps the item's own ground.
+    QTest::addColumn<QColor>("ground");
     for (bool enabled : {false, true})
         for (bool inverted : {false, true}) {
             const char *e = enabled ? "enabled" : "disabled";
             const char *i = inverted ? "inverted" : "plain";
             QTest::addRow("left %s %s", e, i) << 1 << int(Qt::AlignLeft) << inverted << "%p%" << QSize(230, 28)
-                                              << enabled << QPoint(0, 100);
+                                              << enabled << QPoint(0, 100) << QColor();
             QTest::addRow("centre %s %s", e, i) << 1 << int(Qt::AlignCenter) << inverted << "%p%" << QSize(230, 28)
-                                                << enabled << QPoint(0, 100);
+                                                << enabled << QPoint(0, 100) << QColor();
             QTest::addRow("right narrow %s %s", e, i) << 1 << int(Qt::AlignRight) << inverted << "%v of %m"
-                                                      << QSize(61, 20) << enabled << QPoint(-20, 37);
+                                                      << QSize(61, 20) << enabled << QPoint(-20, 37) << QColor();
             QTest::addRow("vertical %s %s", e, i) << 2 << int(Qt::AlignCenter) << inverted << "%p%" << QSize(30, 120)
-                                                  << enabled << QPoint(0, 100);
+                                                  << enabled << QPoint(0, 100) << QColor();
         }
-    QTest::newRow("busy") << 1 << int(Qt::AlignLeft) << false << "%p%" << QSize(120, 20) << true << QPoint(0, 0);
+    QTest::newRow("busy") << 1 << int(Qt::AlignLeft) << false << "%p%" << QSize(120, 20) << true << QPoint(0, 0) << QColor();
     QTest::newRow("one step wider than chunks") << 1 << int(Qt::AlignCenter) << false << "%p%" << QSize(500, 16)
-                                                << true << QPoint(0, 3);
+                                                << true << QPoint(0, 3) << QColor();
+    // A see-through ground and a text reaching past the bar both let the
+    // background show through: no opaque composition covers them.
+    QTest::newRow("see-through ground") << 1 << int(Qt::AlignLeft) << false << "%p%" << QSize(230, 28) << false
+                                        << QPoint(0, 100) << QColor(40, 200, 90, 120);
+    QTest::newRow("text wider than the bar") << 1 << int(Qt::AlignCenter) << false << "%v of %m steps done"
+                                             << QSize(40, 20) << true << QPoint(0, 10) << QColor();
 }
 
 void TestProgressBar::paintsAsTheStyle()
@@ -165,6 +173,7 @@ void TestProgressBar::paintsAsTheStyle()
     QFETCH(QSize, size);
     QFETCH(bool, enabled);
     QFETCH(QPoint, range);
+    QFETCH(QColor, ground);
     QWidget viewport;
     viewport.setEnabled(enabled);
     ProgressBarItem item;
@@ -173,6 +182,8 @@ void TestProgressBar::paintsAsTheStyle()
     item.setProperty("invertedAppearance", inverted);
     item.setProperty("format", format);
     item.setRange(range.x(), range.y());
+    if (ground.isValid())
+        item.setBrush(ground);
     item.setGeometry(QRectF(QPointF(3, 2), size));
     QImage pattern(size + QSize(6, 4), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < pattern.height(); ++y)
