@@ -80,7 +80,9 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
     connect(mainWindow, &MainWindow::initHomePage, loginPage, &UserLoginPage::finishedLogin);
 #endif
 
-    QTimer::singleShot(10, this, &InitManagment::init);
+    // As soon as the event loop runs: a longer wait only holds the main
+    // window back.
+    QTimer::singleShot(0, this, &InitManagment::init);
 }
 
 InitManagment::~InitManagment()
