@@ -1,8 +1,10 @@
 // N holding-register variables polled from a libmodbus slave on loopback.
 // Reports, per poll round, the requests the driver sent against the fewest
 // requests that cover the same registers under the 120-register and
-// 5-register gap rules, and the driver's request rate against a libmodbus
-// client sending that minimal set of reads back to back. The CPU figures
+// 5-register gap rules, and the driver's request rate (from a round's first
+// request on the wire to its last value) against a libmodbus client sending
+// that minimal set of reads back to back. The round's time from the moment
+// it is due is printed beside it. The CPU figures
 // are this thread's own clock: the driver and the client both run here, the
 // slave runs in a thread of its own.
 
@@ -170,6 +172,10 @@ void BM_PollRound(benchmark::State &state)
     long requests = 0;
     int rounds = 0;
     double seconds = 0;
+    // From the round's first request on the wire to its last value: the
+    // driver's request rate, without the wait for the pass that notices
+    // the round is due.
+    double wireSeconds = 0;
     double cpu = 0;
     for (auto _ : state) {
         slave.clearRequests();
@@ -183,15 +189,18 @@ void BM_PollRound(benchmark::State &state)
             state.SkipWithError("poll round did not finish");
             break;
         }
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto t1 = std::chrono::steady_clock::now();
+        const double s = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(s);
         seconds += s;
         cpu += threadCpuSeconds() - cpu0;
-        requests += slave.requests().size();
+        const QList<ModbusSlave::Request> seen = slave.requests();
+        requests += seen.size();
+        wireSeconds += seen.isEmpty() ? s : std::chrono::duration<double>(t1 - seen.first().received).count();
         ++rounds;
     }
     const double perRound = rounds ? double(requests) / rounds : 0;
-    const double serviceRate = seconds > 0 ? requests / seconds : 0;
+    const double serviceRate = wireSeconds > 0 ? requests / wireSeconds : 0;
     const ClientFigures client = libmodbusClient(ip, cover, 5);
     const double cpuPerRequest = requests > 0 ? cpu / requests : 0;
     state.counters["requests_per_round"] = perRound;
@@ -200,15 +209,19 @@ void BM_PollRound(benchmark::State &state)
     state.counters["driver_req_per_s"] = serviceRate;
     state.counters["libmodbus_req_per_s"] = client.rate;
     state.counters["rate_ratio"] = client.rate > 0 ? serviceRate / client.rate : 0;
+    state.counters["round_ms"] = rounds ? 1000.0 * seconds / rounds : 0;
+    state.counters["round_on_wire_ms"] = rounds ? 1000.0 * wireSeconds / rounds : 0;
     state.counters["driver_cpu_us_per_req"] = cpuPerRequest * 1e6;
     state.counters["libmodbus_cpu_us_per_req"] = client.cpuPerRequest * 1e6;
     state.counters["cpu_ratio"] = client.cpuPerRequest > 0 ? cpuPerRequest / client.cpuPerRequest : 0;
     std::printf("modbustcp %d vars%s: %.2fx the fewest requests (%.0f vs %zu); request rate %.2fx the libmodbus "
-                "client (%.0f/s vs %.0f/s); CPU per request %.2fx (%.1f us vs %.1f us); round %.1f ms\n",
+                "client (%.0f/s vs %.0f/s); CPU per request %.2fx (%.1f us vs %.1f us); round %.1f ms, %.1f ms of it "
+                "on the wire\n",
                 n, shuffled ? " shuffled" : "", cover.empty() ? 0.0 : perRound / double(cover.size()), perRound,
                 cover.size(), client.rate > 0 ? serviceRate / client.rate : 0.0, serviceRate, client.rate,
                 client.cpuPerRequest > 0 ? cpuPerRequest / client.cpuPerRequest : 0.0, cpuPerRequest * 1e6,
-                client.cpuPerRequest * 1e6, rounds ? 1000.0 * seconds / rounds : 0.0);
+                client.cpuPerRequest * 1e6, rounds ? 1000.0 * seconds / rounds : 0.0,
+                rounds ? 1000.0 * wireSeconds / rounds : 0.0);
     for (CommVariable *v : vars)
         delete v;
 }

@@ -14,3 +14,6 @@ target_sources(orvo_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.h)
 target_include_directories(orvo_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR}/globals)
+
+# The data-log writer binds its rows through SQLite itself.
+target_link_libraries(orvo_runtime PRIVATE SQLite::SQLite3)

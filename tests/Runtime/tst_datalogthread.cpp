@@ -49,6 +49,7 @@ private slots:
     void closedLogsDropAndReopen();
     void stopWritesQueuedAndIsRepeatable();
     void burstAccountsForEveryRecord();
+    void commitBlockedByAReaderKeepsItsRows();
 
 private:
     bool startThread();
@@ -360,6 +361,34 @@ void TestDataLogThread::burstAccountsForEveryRecord()
     // Rows keep arrival order.
     const QStringList rows = column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount LIMIT 1"));
     QCOMPARE(rows, QStringList{QStringLiteral("t0")});
+}
+
+void TestDataLogThread::commitBlockedByAReaderKeepsItsRows()
+{
+    writer.dataLogs = {{QStringLiteral("L"), 1, 1000, 2}};
+    QVERIFY(startThread());
+    {
+        // A reader inside a read transaction keeps the writer's commit out
+        // past its busy wait.
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocker"));
+        reader.setDatabaseName(dir->path() + QStringLiteral("/Logs/historicaldata.db"));
+        QVERIFY(reader.open());
+        QSqlQuery q(reader);
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM datalog_1")) && q.next());
+        q.finish();
+        const int passes = thread->passCount();
+        postData(1, QStringLiteral("held"));
+        QTRY_VERIFY_WITH_TIMEOUT(thread->passCount() > passes, 30000);
+        QVERIFY(q.exec(QStringLiteral("COMMIT")));
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("blocker"));
+    postData(1, QStringLiteral("after"));
+    thread->stopLogging();
+    QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount")),
+             QStringList({QStringLiteral("held"), QStringLiteral("after")}));
+    QCOMPARE(infoValue(QStringLiteral("LineCount"), 1), qint64(2));
 }
 
 QTEST_GUILESS_MAIN(TestDataLogThread)

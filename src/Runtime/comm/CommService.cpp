@@ -1,5 +1,7 @@
 #include "CommService.h"
 
+#include <QDateTime>
+
 CommService::CommService()
     : QObject(nullptr), lastTime(QTime::currentTime()), tick(0)
 {
@@ -9,7 +11,24 @@ CommService::~CommService() = default;
 
 int CommService::currentTick()
 {
-    return tickAt(QTime::currentTime());
+    return tickAt(localTimeNow());
+}
+
+// The time of day QTime::currentTime() gives, without asking the C library
+// for the local time at every call (it reads the time-zone file each time,
+// and the drivers ask for every request): the offset from UTC is taken
+// again once a second, so a zone or summer-time change counts within it.
+QTime CommService::localTimeNow()
+{
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    if (offsetTakenAt < 0 || utc < offsetTakenAt || utc - offsetTakenAt >= 1000) {
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(utc).offsetFromUtc()) * 1000;
+        offsetTakenAt = utc;
+    }
+    qint64 ms = (utc + offsetMs) % TicksPerDay;
+    if (ms < 0)
+        ms += TicksPerDay;
+    return QTime::fromMSecsSinceStartOfDay(int(ms));
 }
 
 int CommService::tickAt(const QTime &now)

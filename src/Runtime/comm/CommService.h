@@ -48,4 +48,11 @@ protected:
 
     QTime lastTime;
     qint32 tick = 0;
+
+private:
+    QTime localTimeNow();
+
+    // The local time's offset from UTC, and when it was last taken.
+    qint64 offsetTakenAt = -1;
+    qint64 offsetMs = 0;
 };

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QMutexLocker>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include <sqlite3.h>
 
 namespace {
 const QString WriterConnection = QStringLiteral("datalog");
@@ -38,13 +41,14 @@ Definitions &definitions()
 }
 
 // Whole characters only, so a cut never leaves half a multibyte character.
+// UTF-8, the file's own encoding: the writer binds the bytes as they are.
 void copyText(char *dest, int width, const QString &text)
 {
     QString t = text;
-    QByteArray bytes = t.toLocal8Bit();
+    QByteArray bytes = t.toUtf8();
     while (bytes.size() > width - 1 && !t.isEmpty()) {
         t.chop(t.size() > 1 && t.at(t.size() - 1).isLowSurrogate() ? 2 : 1);
-        bytes = t.toLocal8Bit();
+        bytes = t.toUtf8();
     }
     std::memset(dest, 0, size_t(width));
     std::memcpy(dest, bytes.constData(), size_t(bytes.size()));
@@ -54,6 +58,15 @@ void copyRaw(char *dest, int width, const char *src)
 {
     std::memset(dest, 0, size_t(width));
     std::strncpy(dest, src, size_t(width - 1));
+}
+
+// Every parameter is bound again before each step, so bindings are left as
+// they are.
+bool stepOnce(sqlite3_stmt *st)
+{
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
 
 QString fromField(const char *field, int width)
@@ -327,6 +340,7 @@ void DataLogThread::stopLogging()
 
 bool DataLogThread::openConnection()
 {
+    finalizeStatements();
     removeConnection(WriterConnection);
     const QString path = databasePath();
     const bool existed = QFile::exists(path);
@@ -344,7 +358,48 @@ bool DataLogThread::openConnection()
 
 void DataLogThread::closeConnection()
 {
+    finalizeStatements();
     removeConnection(WriterConnection);
+}
+
+sqlite3 *DataLogThread::writerHandle()
+{
+    const QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+// Rows are written through statements compiled once per open file; SQLite
+// recompiles them itself when a table is dropped and made again.
+sqlite3_stmt *DataLogThread::statement(const QString &sql)
+{
+    for (const auto &s : qAsConst(statements)) {
+        if (s.first == sql)
+            return s.second;
+    }
+    sqlite3 *db = writerHandle();
+    if (!db)
+        return nullptr;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK) {
+        qDebug().noquote() << "historical data:" << sql << sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    statements.append({sql, st});
+    return st;
+}
+
+void DataLogThread::finalizeStatements()
+{
+    for (const auto &s : qAsConst(statements))
+        sqlite3_finalize(s.second);
+    statements.clear();
 }
 
 void DataLogThread::applySettings(bool newFile)
@@ -599,8 +654,8 @@ void DataLogThread::run()
 // Called and returns with queueMutex held; writes without it.
 void DataLogThread::writePending(QMutexLocker &lock)
 {
-    QMap<int, QList<DataLogRecord>> data;
-    QMap<int, QList<AlarmLogRecord>> alarms;
+    QMap<int, QVector<DataLogRecord>> data;
+    QMap<int, QVector<AlarmLogRecord>> alarms;
     if (writerOpen) {
         takeQueued();
         data.swap(batchData);
@@ -611,13 +666,24 @@ void DataLogThread::writePending(QMutexLocker &lock)
     const bool open = writerOpen;
     lock.unlock();
     if (open) {
-        QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
-        db.transaction();
-        if (!data.isEmpty())
-            writeDataLogs(data);
-        if (!alarms.isEmpty())
-            writeAlarmLogs(alarms);
-        db.commit();
+        // One transaction per batch, begun and ended through statements of
+        // their own, like the rows.
+        sqlite3_stmt *begin = statement(QStringLiteral("BEGIN"));
+        sqlite3_stmt *commit = statement(QStringLiteral("COMMIT"));
+        sqlite3 *handle = writerHandle();
+        if (begin && commit && handle) {
+            // A commit refused earlier (a reader held the file past the busy
+            // wait) left its transaction open: these rows join it, and both
+            // are committed together.
+            if (sqlite3_get_autocommit(handle))
+                stepOnce(begin);
+            if (!data.isEmpty())
+                writeDataLogs(data);
+            if (!alarms.isEmpty())
+                writeAlarmLogs(alarms);
+            if (!stepOnce(commit))
+                qDebug().noquote() << "historical data: commit deferred:" << sqlite3_errmsg(handle);
+        }
     }
     lock.relock();
 }
@@ -687,57 +753,82 @@ void DataLogThread::runCommand(const PendingCommand &c)
     }
 }
 
-bool DataLogThread::bindAndRun(QSqlQuery &q, const DataLogRecord &r, qint64 slot, const LogDefinition &)
+namespace {
+// The field's bytes up to its end or first NUL.
+void bindField(sqlite3_stmt *st, int index, const char *field, int width)
 {
-    q.bindValue(0, fromField(r.tagName, sizeof(r.tagName)));
-    q.bindValue(1, fromField(r.value, sizeof(r.value)));
-    q.bindValue(2, r.valid);
-    q.bindValue(3, fromField(r.date, sizeof(r.date)) + QLatin1Char(' ') + fromField(r.time, sizeof(r.time)));
-    q.bindValue(4, r.tagId);
-    q.bindValue(5, slot);
-    return q.exec();
+    sqlite3_bind_text(st, index, field, int(qstrnlen(field, uint(width))), SQLITE_STATIC);
+}
+} // namespace
+
+bool DataLogThread::bindAndRun(sqlite3_stmt *st, const DataLogRecord &r, qint64 slot, const LogDefinition &)
+{
+    char stamp[sizeof(r.date) + 1 + sizeof(r.time)];
+    const int dateLength = int(qstrnlen(r.date, sizeof(r.date)));
+    const int timeLength = int(qstrnlen(r.time, sizeof(r.time)));
+    std::memcpy(stamp, r.date, size_t(dateLength));
+    stamp[dateLength] = ' ';
+    std::memcpy(stamp + dateLength + 1, r.time, size_t(timeLength));
+    bindField(st, 1, r.tagName, sizeof(r.tagName));
+    bindField(st, 2, r.value, sizeof(r.value));
+    sqlite3_bind_int(st, 3, r.valid);
+    sqlite3_bind_text(st, 4, stamp, dateLength + 1 + timeLength, SQLITE_STATIC);
+    sqlite3_bind_int(st, 5, r.tagId);
+    sqlite3_bind_int64(st, 6, slot);
+    return stepOnce(st);
 }
 
-bool DataLogThread::bindAndRun(QSqlQuery &q, const AlarmLogRecord &r, qint64 slot, const LogDefinition &def)
+bool DataLogThread::bindAndRun(sqlite3_stmt *st, const AlarmLogRecord &r, qint64 slot, const LogDefinition &def)
 {
-    q.bindValue(0, def.withTexts ? fromField(r.text, sizeof(r.text)) : QString(QLatin1String("")));
-    q.bindValue(1, QString::number(r.classNumber));
-    q.bindValue(2, int(r.messageProcedure));
-    q.bindValue(3, r.number);
-    q.bindValue(4, fromField(r.time, sizeof(r.time)));
-    q.bindValue(5, fromField(r.date, sizeof(r.date)));
-    q.bindValue(6, int(r.status));
-    q.bindValue(7, QString::number(r.group));
-    q.bindValue(8, def.withTexts ? fromField(r.connectionName, sizeof(r.connectionName)) : QString(QLatin1String("")));
-    q.bindValue(9, slot);
-    return q.exec();
+    // Alarm texts come in the local 8-bit encoding; the file holds UTF-8.
+    const QByteArray text = def.withTexts ? fromField(r.text, sizeof(r.text)).toUtf8() : QByteArray("");
+    const QByteArray connection =
+        def.withTexts ? fromField(r.connectionName, sizeof(r.connectionName)).toUtf8() : QByteArray("");
+    const QByteArray time = fromField(r.time, sizeof(r.time)).toUtf8();
+    const QByteArray date = fromField(r.date, sizeof(r.date)).toUtf8();
+    const QByteArray className = QByteArray::number(r.classNumber);
+    const QByteArray group = QByteArray::number(r.group);
+    sqlite3_bind_text(st, 1, text.constData(), text.size(), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, className.constData(), className.size(), SQLITE_STATIC);
+    sqlite3_bind_int(st, 3, int(r.messageProcedure));
+    sqlite3_bind_int64(st, 4, qint64(r.number));
+    sqlite3_bind_text(st, 5, time.constData(), time.size(), SQLITE_STATIC);
+    sqlite3_bind_text(st, 6, date.constData(), date.size(), SQLITE_STATIC);
+    sqlite3_bind_int(st, 7, int(r.status));
+    sqlite3_bind_text(st, 8, group.constData(), group.size(), SQLITE_STATIC);
+    sqlite3_bind_text(st, 9, connection.constData(), connection.size(), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 10, slot);
+    return stepOnce(st);
 }
 
 template <typename Record>
 void DataLogThread::writeLog(int logNumber, const LogDefinition &def, LogFileInfo &info,
-                             const QList<Record> &records, bool dataLog)
+                             const QVector<Record> &records, bool dataLog)
 {
-    QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
     const QString table = tableName(logNumber, dataLog);
-    QSqlQuery insert(db), update(db);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_stmt *update = nullptr;
     if (dataLog) {
-        insert.prepare(QStringLiteral("INSERT INTO %1 (TagName, Value, Validity, DateTime, ValId, RowCount) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)").arg(table));
-        update.prepare(QStringLiteral("UPDATE %1 SET TagName=?, Value=?, Validity=?, DateTime=?, ValId=? "
-                                      "WHERE RowCount=?").arg(table));
+        insert = statement(QStringLiteral("INSERT INTO %1 (TagName, Value, Validity, DateTime, ValId, RowCount) "
+                                          "VALUES (?, ?, ?, ?, ?, ?)").arg(table));
+        update = statement(QStringLiteral("UPDATE %1 SET TagName=?, Value=?, Validity=?, DateTime=?, ValId=? "
+                                          "WHERE RowCount=?").arg(table));
     } else {
-        insert.prepare(QStringLiteral("INSERT INTO %1 (Text, Name, MSG_PROC, Number, Time, Date, Status, GR, "
-                                      "ConnectName, RowCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(table));
-        update.prepare(QStringLiteral("UPDATE %1 SET Text=?, Name=?, MSG_PROC=?, Number=?, Time=?, Date=?, "
-                                      "Status=?, GR=?, ConnectName=? WHERE RowCount=?").arg(table));
+        insert = statement(QStringLiteral("INSERT INTO %1 (Text, Name, MSG_PROC, Number, Time, Date, Status, GR, "
+                                          "ConnectName, RowCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(table));
+        update = statement(QStringLiteral("UPDATE %1 SET Text=?, Name=?, MSG_PROC=?, Number=?, Time=?, Date=?, "
+                                          "Status=?, GR=?, ConnectName=? WHERE RowCount=?").arg(table));
     }
+    sqlite3 *handle = writerHandle();
+    if (!insert || !update || !handle)
+        return;
     const qint64 maxCount = def.size;
     // A row overwritten in place, or laid anew where the slot is missing.
     auto put = [&](const Record &r, qint64 slot, bool overwrite) {
         if (overwrite) {
             if (!bindAndRun(update, r, slot, def))
                 return false;
-            if (update.numRowsAffected() > 0)
+            if (sqlite3_changes(handle) > 0)
                 return true;
         }
         return bindAndRun(insert, r, slot, def);
@@ -782,7 +873,7 @@ void DataLogThread::writeLog(int logNumber, const LogDefinition &def, LogFileInf
     }
 }
 
-void DataLogThread::writeDataLogs(QMap<int, QList<DataLogRecord>> &queue)
+void DataLogThread::writeDataLogs(QMap<int, QVector<DataLogRecord>> &queue)
 {
     for (auto it = queue.cbegin(); it != queue.cend(); ++it) {
         LogDefinition def;
@@ -797,7 +888,7 @@ void DataLogThread::writeDataLogs(QMap<int, QList<DataLogRecord>> &queue)
     storeCounters(true);
 }
 
-void DataLogThread::writeAlarmLogs(QMap<int, QList<AlarmLogRecord>> &queue)
+void DataLogThread::writeAlarmLogs(QMap<int, QVector<AlarmLogRecord>> &queue)
 {
     for (auto it = queue.cbegin(); it != queue.cend(); ++it) {
         LogDefinition def;
@@ -814,17 +905,19 @@ void DataLogThread::writeAlarmLogs(QMap<int, QList<AlarmLogRecord>> &queue)
 
 void DataLogThread::storeCounters(bool dataLog)
 {
-    QSqlQuery q(QSqlDatabase::database(WriterConnection, false));
-    q.prepare(QStringLiteral("UPDATE %1 SET LineCount=?, MaxCount=?, CurrPos=? WHERE Id=?").arg(infoTable(dataLog)));
+    sqlite3_stmt *st =
+        statement(QStringLiteral("UPDATE %1 SET LineCount=?, MaxCount=?, CurrPos=? WHERE Id=?").arg(infoTable(dataLog)));
+    if (!st)
+        return;
     const QMap<quint32, LogFileInfo> &table = dataLog ? dataFileTable : alarmFileTable;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
         LogDefinition def;
         const bool known = dataLog ? dataLogDefinition(int(it.key()), &def) : alarmLogDefinition(int(it.key()), &def);
-        q.bindValue(0, it->lineCount);
-        q.bindValue(1, known ? qint64(def.size) : it->maxCount);
-        q.bindValue(2, it->currPos);
-        q.bindValue(3, it.key());
-        q.exec();
+        sqlite3_bind_int64(st, 1, it->lineCount);
+        sqlite3_bind_int64(st, 2, known ? qint64(def.size) : it->maxCount);
+        sqlite3_bind_int64(st, 3, it->currPos);
+        sqlite3_bind_int64(st, 4, qint64(it.key()));
+        stepOnce(st);
     }
 }
 

@@ -14,9 +14,14 @@
 #include <QSqlDatabase>
 #include <QThread>
 #include <QTimer>
+#include <QVector>
 #include <QWaitCondition>
 
+#include <utility>
+
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // Writes the project's data logs and alarm logs into
 // "Logs/historicaldata.db". Entries arrive as runtime events in the GUI
@@ -85,13 +90,16 @@ private:
     void loadLogFileInfo();
     void createLogTables(bool existed, const QByteArray &block, bool dataLog);
     void runCommand(const PendingCommand &c);
-    void writeDataLogs(QMap<int, QList<DataLogRecord>> &queue);
-    void writeAlarmLogs(QMap<int, QList<AlarmLogRecord>> &queue);
+    void writeDataLogs(QMap<int, QVector<DataLogRecord>> &queue);
+    void writeAlarmLogs(QMap<int, QVector<AlarmLogRecord>> &queue);
     template <typename Record>
-    void writeLog(int logNumber, const LogDefinition &def, LogFileInfo &info, const QList<Record> &records,
+    void writeLog(int logNumber, const LogDefinition &def, LogFileInfo &info, const QVector<Record> &records,
                   bool dataLog);
-    bool bindAndRun(QSqlQuery &q, const DataLogRecord &r, qint64 slot, const LogDefinition &def);
-    bool bindAndRun(QSqlQuery &q, const AlarmLogRecord &r, qint64 slot, const LogDefinition &def);
+    bool bindAndRun(sqlite3_stmt *st, const DataLogRecord &r, qint64 slot, const LogDefinition &def);
+    bool bindAndRun(sqlite3_stmt *st, const AlarmLogRecord &r, qint64 slot, const LogDefinition &def);
+    sqlite3 *writerHandle();
+    sqlite3_stmt *statement(const QString &sql);
+    void finalizeStatements();
     void storeCounters(bool dataLog);
     void postNotice(int number, const QString &text);
     void reportDrop(bool dataLog);
@@ -101,8 +109,8 @@ private:
     // Queues, command list and flags, all under queueMutex.
     QMutex queueMutex;
     QWaitCondition wake;
-    QMap<int, QList<DataLogRecord>> dataQueue;
-    QMap<int, QList<AlarmLogRecord>> alarmQueue;
+    QMap<int, QVector<DataLogRecord>> dataQueue;
+    QMap<int, QVector<AlarmLogRecord>> alarmQueue;
     int dataPending = 0;
     int alarmPending = 0;
     // Started when the first row of a batch is queued, cleared when the
@@ -119,11 +127,13 @@ private:
     QSet<int> alarmFileKeys;
 
     // Writer-only: rows taken off the queues for the transaction to come.
-    QMap<int, QList<DataLogRecord>> batchData;
-    QMap<int, QList<AlarmLogRecord>> batchAlarms;
+    QMap<int, QVector<DataLogRecord>> batchData;
+    QMap<int, QVector<AlarmLogRecord>> batchAlarms;
     // Their count, under queueMutex: the GUI thread reads it to decide
     // when the writer needs waking.
     int batchRows = 0;
+    // Writer-only: statements compiled once per open file, by their text.
+    QVector<std::pair<QString, sqlite3_stmt *>> statements;
     QMap<quint32, LogFileInfo> dataFileTable;
     QMap<quint32, LogFileInfo> alarmFileTable;
 

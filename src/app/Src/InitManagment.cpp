@@ -27,6 +27,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QHostAddress>
+#include <QImageReader>
 #include <QSettings>
 #include <QTimer>
 
@@ -35,11 +36,10 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
     cacheExisted = QFile::exists(QStringLiteral("HistoryInfo.sqlite"));
 
     ScreenPara* screen = ScreenPara::instance();
-    QPixmap picture(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"));
-    if (!picture.isNull())
-        picture = picture.scaled(screen->screenWidth(), screen->screenHeight() + 20,
-                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    splash = new Splash(picture);
+    // Scaled while it is decoded: no full-size copy to scale afterwards.
+    QImageReader reader(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"));
+    reader.setScaledSize(QSize(screen->screenWidth(), screen->screenHeight() + 20));
+    splash = new Splash(QPixmap::fromImage(reader.read()));
     splash->show();
 
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
@@ -80,7 +80,9 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
     connect(mainWindow, &MainWindow::initHomePage, loginPage, &UserLoginPage::finishedLogin);
 #endif
 
-    QTimer::singleShot(10, this, &InitManagment::init);
+    // As soon as the event loop runs: a longer wait only holds the main
+    // window back.
+    QTimer::singleShot(0, this, &InitManagment::init);
 }
 
 InitManagment::~InitManagment()

@@ -193,6 +193,7 @@ void ModbusSlave::serve()
             r.function = query[7];
             r.address = (query[8] << 8) | query[9];
             r.quantity = (query[10] << 8) | query[11];
+            r.received = std::chrono::steady_clock::now();
             const int mode = m_mode;
             int n = 0;
             {

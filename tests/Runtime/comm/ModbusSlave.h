@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -25,6 +26,8 @@ public:
         int function = 0;
         int address = 0;
         int quantity = 0;
+        // When the slave read it, on the steady clock.
+        std::chrono::steady_clock::time_point received;
     };
 
     ModbusSlave();

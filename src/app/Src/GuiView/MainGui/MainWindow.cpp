@@ -22,6 +22,7 @@
 #include "GroupInfoTable.h"
 #include "GroupNotifyRow.h"
 #include "GroupUserInfoTable.h"
+#include "LocalDBOperator.h"
 #include "LoginInfoTable.h"
 #include "MyDeviceInfoTable.h"
 #include "RemotePrgPortTable.h"
@@ -124,7 +125,8 @@ void MainWindow::createCacheTables(quint64 id)
     createAccountTables(id);
 }
 
-void createAccountTables(quint64 id)
+namespace {
+void createEachAccountTable(quint64 id)
 {
     createSummaryNotifyTable(id);
     createGroupInfoTable(id);
@@ -137,6 +139,19 @@ void createAccountTables(quint64 id)
     createRemotePrgPortInfoTable();
     createUserInfoTable(id);
     createLoginInfoTable();
+}
+} // namespace
+
+void createAccountTables(quint64 id)
+{
+    // One open of the file and one transaction for all of them, at start
+    // before the window shows; when that commit fails they are made one by
+    // one as before.
+    LocalDBOperator* db = LocalDBOperator::getInstance();
+    const bool together = db->beginTransaction() == 1;
+    createEachAccountTable(id);
+    if (together && db->commitTransaction() != 1)
+        createEachAccountTable(id);
 }
 
 void MainWindow::setupUi()

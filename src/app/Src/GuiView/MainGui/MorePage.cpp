@@ -118,24 +118,69 @@ void MorePage::setupUi()
 
     for (QObject* child : findChildren<QObject*>())
         child->installEventFilter(this);
-    createSettingPages();
 }
 
-void MorePage::createSettingPages()
+// The setting pages are built when first opened, not with the main window,
+// which the user waits for at start.
+void MorePage::prepareSettingPage(BasePage* page)
 {
-    m_generalSettingPage = new GeneralSettingPage(this);
-    m_aboutPage = new SoftwareAboutPage(this);
-    m_feedbackPage = new SoftwareFeedBackPage(this);
-    m_helpPage = new SoftwareHelpPage(this);
-    m_userSettingPage = new UserSettingPage(this);
-    m_accountSafePage = new AccountSafePage(this);
-    const QList<BasePage*> pages{m_generalSettingPage, m_aboutPage, m_feedbackPage,
-                                 m_helpPage, m_userSettingPage, m_accountSafePage};
-    for (BasePage* page : pages) {
-        page->hide();
-        connect(page, SIGNAL(sendLocalMsg(quint16, const QByteArray&)), this,
-                SLOT(processLocalMsg(quint16, const QByteArray&)));
+    page->hide();
+    connect(page, SIGNAL(sendLocalMsg(quint16, const QByteArray&)), this,
+            SLOT(processLocalMsg(quint16, const QByteArray&)));
+}
+
+GeneralSettingPage* MorePage::generalSettingPage()
+{
+    if (!m_generalSettingPage) {
+        m_generalSettingPage = new GeneralSettingPage(this);
+        prepareSettingPage(m_generalSettingPage);
     }
+    return m_generalSettingPage;
+}
+
+SoftwareAboutPage* MorePage::aboutPage()
+{
+    if (!m_aboutPage) {
+        m_aboutPage = new SoftwareAboutPage(this);
+        prepareSettingPage(m_aboutPage);
+    }
+    return m_aboutPage;
+}
+
+SoftwareFeedBackPage* MorePage::feedbackPage()
+{
+    if (!m_feedbackPage) {
+        m_feedbackPage = new SoftwareFeedBackPage(this);
+        prepareSettingPage(m_feedbackPage);
+    }
+    return m_feedbackPage;
+}
+
+SoftwareHelpPage* MorePage::helpPage()
+{
+    if (!m_helpPage) {
+        m_helpPage = new SoftwareHelpPage(this);
+        prepareSettingPage(m_helpPage);
+    }
+    return m_helpPage;
+}
+
+UserSettingPage* MorePage::userSettingPage()
+{
+    if (!m_userSettingPage) {
+        m_userSettingPage = new UserSettingPage(this);
+        prepareSettingPage(m_userSettingPage);
+    }
+    return m_userSettingPage;
+}
+
+AccountSafePage* MorePage::accountSafePage()
+{
+    if (!m_accountSafePage) {
+        m_accountSafePage = new AccountSafePage(this);
+        prepareSettingPage(m_accountSafePage);
+    }
+    return m_accountSafePage;
 }
 
 void MorePage::openSettingPage(QWidget* page)
@@ -196,14 +241,19 @@ void MorePage::retranslateUi()
     quitButton->setTitle(tr("Quit"));
     updateOnlineButton->setRightText(settingValue("UpdateOnline") == 1 ? tr("YES") : tr("NO"));
     applyNavigationTexts();
-    if (m_generalSettingPage) {
+    // Pages not built yet take the language when they are.
+    if (m_generalSettingPage)
         m_generalSettingPage->retranslateUi();
+    if (m_aboutPage)
         m_aboutPage->retranslateUi();
+    if (m_feedbackPage)
         m_feedbackPage->retranslateUi();
+    if (m_helpPage)
         m_helpPage->retranslateUi();
+    if (m_userSettingPage)
         m_userSettingPage->retranslateUi();
+    if (m_accountSafePage)
         m_accountSafePage->retranslateUi();
-    }
 }
 
 void MorePage::on_loginModeChange()
@@ -239,34 +289,34 @@ void MorePage::fetchUserInfo()
 
 void MorePage::on_userInfoBtn_clicked()
 {
-    m_userSettingPage->loadUserInfo(currentUserId());
-    openSettingPage(m_userSettingPage);
+    userSettingPage()->loadUserInfo(currentUserId());
+    openSettingPage(userSettingPage());
 }
 
 void MorePage::on_accountSafeBtn_clicked()
 {
-    m_accountSafePage->loadUserInfo(currentUserId());
-    openSettingPage(m_accountSafePage);
+    accountSafePage()->loadUserInfo(currentUserId());
+    openSettingPage(accountSafePage());
 }
 
 void MorePage::on_feedbackBtn_clicked()
 {
-    openSettingPage(m_feedbackPage);
+    openSettingPage(feedbackPage());
 }
 
 void MorePage::on_generalSettingBtn_clicked()
 {
-    openSettingPage(m_generalSettingPage);
+    openSettingPage(generalSettingPage());
 }
 
 void MorePage::on_onlineHelpBtn_clicked()
 {
-    openSettingPage(m_helpPage);
+    openSettingPage(helpPage());
 }
 
 void MorePage::on_aboutBtn_clicked()
 {
-    openSettingPage(m_aboutPage);
+    openSettingPage(aboutPage());
 }
 
 void MorePage::on_BtnLang_clicked()

@@ -46,12 +46,13 @@ public:
     QString leftText() const { return m_leftText; }
     QString rightText() const { return m_rightText; }
     const UserInfo& profile() const { return userInfo; }
-    GeneralSettingPage* generalSettingPage() const { return m_generalSettingPage; }
-    SoftwareAboutPage* aboutPage() const { return m_aboutPage; }
-    SoftwareFeedBackPage* feedbackPage() const { return m_feedbackPage; }
-    SoftwareHelpPage* helpPage() const { return m_helpPage; }
-    UserSettingPage* userSettingPage() const { return m_userSettingPage; }
-    AccountSafePage* accountSafePage() const { return m_accountSafePage; }
+    // Each setting page is built the first time it is asked for.
+    GeneralSettingPage* generalSettingPage();
+    SoftwareAboutPage* aboutPage();
+    SoftwareFeedBackPage* feedbackPage();
+    SoftwareHelpPage* helpPage();
+    UserSettingPage* userSettingPage();
+    AccountSafePage* accountSafePage();
 
 signals:
     void languageChanged(int lang);
@@ -76,7 +77,7 @@ protected:
 
 private:
     void setupUi();
-    void createSettingPages();
+    void prepareSettingPage(BasePage* page);
     void openSettingPage(QWidget* page);
     GroupButton* setupMenuButton(const QString& picture);
     void setAccountRows(bool online);
