@@ -20,6 +20,7 @@
 #include "LocalDBOperator.h"
 #include "NavigationBar.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
 #include "NotifyInfoIncludeHeader.h"
 #include "NotifyPage.h"
 #include "NotifySummary.h"
@@ -363,7 +364,7 @@ private slots:
         QVERIFY(!review->isVisible());
     }
 
-    // The one test here that waits for the link's real reply time-out.
+    // The one test here that waits for the link's reply time-out.
     void timedOutAnswerCanBeGivenAgain()
     {
         const quint64 id = 610201;
@@ -380,7 +381,10 @@ private slots:
         const int before = tcpCount(0x1A22);
 
         QVERIFY(standin.commandOk(QStringLiteral("silent 1a22 on")));
+        // Never answered: the time-out is the normal path, so it may be short.
+        setRequestTimeoutFor(0x1A22, 200);
         QCOMPARE(review->answer(125), quint8(255));
+        setRequestTimeoutFor(0x1A22, -1);
         QCOMPARE(answerer.texts, QStringList(resultCodeText(255)));
         QCOMPARE(entry->processStatus, quint8(0));
         QCOMPARE(entry->notifyContent, original);

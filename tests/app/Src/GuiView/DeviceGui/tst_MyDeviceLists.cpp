@@ -19,6 +19,7 @@
 #include "MyDeviceRemovePage.h"
 #include "NavigationBar.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
 #include "RequestWait.h"
 #include "RetiredListRegistry.h"
 #include "UserLoginProcessor.h"
@@ -372,8 +373,11 @@ private slots:
 
         // No answer comes: the 255 text, and the list stays as it was.
         QVERIFY(standin.commandOk(QStringLiteral("silent 1a37")));
+        // Never answered: the time-out is the normal path, so it may be short.
+        setRequestTimeoutFor(0x1A37, 200);
         list.on_listItem_showMenu(list.model()->index(2));
         list.on_contextMenuTriggered(action(list.contextMenu(), "Remove"));
+        setRequestTimeoutFor(0x1A37, -1);
         QCOMPARE(list.messagePanel()->messageLabel()->text(), resultCodeText(255));
         QCOMPARE(list.myDevices().size(), 3);
         QVERIFY(MyDeviceListWidget::containsDevice(lost));

@@ -526,8 +526,9 @@ private slots:
         QVERIFY(!isGroupInCache(gid));
 
         // The deletion above was local only: the service still has all three.
+        // The rest are made on the service directly; the list fetch is tested.
         for (int i = 3; i < 499; ++i)
-            QVERIFY(fx.newGroup(QStringLiteral("grp%1").arg(i)));
+            QVERIFY(fx.standin.commandOk(QStringLiteral("addgroup alice grp%1").arg(i)));
         QSignalSpy again(MyDGroupListWidget::groupList(), &DGroupInfoList::signal_updateList_finished);
         groups->fetchGroupList();
         QVERIFY(again.count() > 0 || again.wait(20000));
