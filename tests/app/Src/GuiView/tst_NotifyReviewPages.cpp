@@ -699,7 +699,8 @@ private slots:
         NotifySummary* entry = entryOf(tab, id);
         QVERIFY(entry);
         const int before = tcpCount(answerCmd);
-        QVERIFY(standin.commandOk(QStringLiteral("delay %1 1500").arg(answerCmd, 0, 16)));
+        // Long enough that the second click, due at once, comes inside the wait.
+        QVERIFY(standin.commandOk(QStringLiteral("delay %1 500").arg(answerCmd, 0, 16)));
 
         bool firstReturned = false;
         bool secondDuringWait = false;
