@@ -1,4 +1,5 @@
 #include "CloudStandinProcess.h"
+#include "MemoryTempDir.h"
 #include "NotifyPayloadBuilder.h"
 #include "PanelAnswerer.h"
 
@@ -104,7 +105,7 @@ private:
 
     CloudStandinProcess standin;
     // The local cache file lives in the working folder: keep it private.
-    QTemporaryDir workDir;
+    QTemporaryDir workDir{memoryTempTemplate(QStringLiteral("tst_NotifyReviewPages"))};
     quint64 bobId = 0;
     quint64 carolId = 0;
     quint64 sourceGroup = 0;

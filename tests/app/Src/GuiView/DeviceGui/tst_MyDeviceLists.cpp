@@ -1,4 +1,5 @@
 #include "CloudStandinProcess.h"
+#include "MemoryTempDir.h"
 
 #include "ClickedLabel.h"
 #include "ClientSession.h"
@@ -105,7 +106,7 @@ class TestMyDeviceLists : public QObject
     Q_OBJECT
 
     CloudStandinProcess standin;
-    QTemporaryDir workDir;
+    QTemporaryDir workDir{memoryTempTemplate(QStringLiteral("tst_MyDeviceLists"))};
     quint64 alice = 0;
 
     quint64 signIn(const QString& name, const QString& password)
