@@ -1089,6 +1089,14 @@ void RecipeView::startPlcTransfer(bool toPlc)
     QTimer::singleShot(16 * entryModel->rowCount(), this, &RecipeView::slot_transferDataRecord);
 }
 
+namespace {
+int g_transferRoundMs = 500;
+}
+
+void RecipeView::setTransferRoundMs(int ms) { g_transferRoundMs = qMax(1, ms); }
+
+int RecipeView::transferRoundMs() { return g_transferRoundMs; }
+
 void RecipeView::slot_transferDataRecord()
 {
     if (transferToPlc && !isReadGroupReady(recipeId)) {
@@ -1098,7 +1106,7 @@ void RecipeView::slot_transferDataRecord()
             setStatus(tx("Error, action aborted!"));
             return;
         }
-        QTimer::singleShot(500, this, &RecipeView::slot_transferDataRecord);
+        QTimer::singleShot(transferRoundMs(), this, &RecipeView::slot_transferDataRecord);
         return;
     }
     if (!transferToPlc)

@@ -108,6 +108,9 @@ public:
 
     // How many 500 ms rounds a transfer to the PLC waits for the tags.
     static constexpr int TransferRetries = 20;
+    // Tests shorten the rounds; 500 ms otherwise.
+    static void setTransferRoundMs(int ms);
+    static int transferRoundMs();
 
 public slots:
     void slot_recipeChanged(int index);

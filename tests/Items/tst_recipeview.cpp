@@ -444,6 +444,12 @@ void TestRecipeView::tagSelection()
 
 void TestRecipeView::transferGivesUp()
 {
+    // Every round runs out the same way: no need for half a second each.
+    struct Rounds {
+        int saved = RecipeView::transferRoundMs();
+        ~Rounds() { RecipeView::setTransferRoundMs(saved); }
+    } rounds;
+    RecipeView::setTransferRoundMs(20);
     RecipeView *v = makeView();
     selectRecipe(v, 7);
     // The PLC never answers for the recipe's tags.

@@ -127,3 +127,29 @@ bool CloudStandinProcess::commandOk(const QString &line, QString *rest, int time
         *rest = answer.mid(3);
     return true;
 }
+
+bool CloudStandinProcess::commandsOk(const QStringList &lines, QString *failed, int timeoutMs)
+{
+    if (!isRunning())
+        return false;
+    QByteArray all;
+    for (const QString &line : lines)
+        all += line.toUtf8() + '\n';
+    m_process.write(all);
+    bool ok = true;
+    for (const QString &line : lines) {
+        const QString answer = readLine(timeoutMs);
+        if (answer.isEmpty()) {
+            // Timed out: the rest will not come either.
+            if (failed && ok)
+                *failed = line + QStringLiteral(": no answer");
+            return false;
+        }
+        if (ok && answer != QLatin1String("ok") && !answer.startsWith(QLatin1String("ok "))) {
+            ok = false;
+            if (failed)
+                *failed = line + QStringLiteral(": ") + answer;
+        }
+    }
+    return ok;
+}

@@ -49,6 +49,10 @@ public:
     QString command(const QString &line, int timeoutMs = 5000);
     // True when the answer starts with "ok"; the rest (without "ok ") in *rest.
     bool commandOk(const QString &line, QString *rest = nullptr, int timeoutMs = 5000);
+    // Sends all lines at once and reads their answers in order, so a long
+    // set-up waits for one round trip rather than one per line. True when
+    // every answer starts with "ok"; the first other answer in *failed.
+    bool commandsOk(const QStringList &lines, QString *failed = nullptr, int timeoutMs = 5000);
 
     static QString executablePath();
     // A wait for the stand-in's doing, scaled by ORVO_TEST_TIMEOUT_FACTOR

@@ -40,6 +40,10 @@ bool GroupStore::open(const QString &dir, QString *error)
         *error = db.lastError().text();
         return false;
     }
+    // A killed stand-in keeps what it committed (it is in the system's
+    // cache); only a crash of the machine could lose it. Without a sync per
+    // write, a test's set-up of hundreds of rows takes milliseconds.
+    exec(QStringLiteral("PRAGMA synchronous = OFF"));
     const char *schema[] = {
         "CREATE TABLE IF NOT EXISTS dgroups (id INTEGER PRIMARY KEY, name TEXT NOT NULL,"
         " describe TEXT NOT NULL DEFAULT '')",

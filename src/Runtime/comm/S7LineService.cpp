@@ -49,7 +49,13 @@ int S7LineService::addVariable(CommVariable *var)
 namespace {
 std::atomic<int> g_firstIntervalMs {0};
 std::atomic<int> g_setUpIntervalMs {0};
+std::atomic<int> g_resetPauseMs {0};
 } // namespace
+
+void S7LineService::setDeviceResetPause(int ms)
+{
+    g_resetPauseMs = std::max(0, ms);
+}
 
 void S7LineService::setStartIntervals(int firstMs, int setUpMs)
 {
@@ -370,7 +376,8 @@ void S7LineService::slot_readCOMData()
             // The box's device link was (re)opened or failed: pause, then
             // start over. The records behind this one wait in the tunnel.
             m_pausing = true;
-            QTimer::singleShot(DeviceResetPauseMs, this, &S7LineService::finishDeviceReset);
+            const int pause = g_resetPauseMs.load();
+            QTimer::singleShot(pause > 0 ? pause : DeviceResetPauseMs, this, &S7LineService::finishDeviceReset);
             return;
         }
         dispatchMessage(msg);

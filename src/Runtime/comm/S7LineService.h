@@ -20,6 +20,9 @@ public:
     // every line service started afterwards; 0 keeps the drivers' own.
     // Tests shorten them.
     static void setStartIntervals(int firstMs, int setUpMs);
+    // The pause after the box reports its device link (re)opened; 0 keeps
+    // DeviceResetPauseMs. Tests shorten it.
+    static void setDeviceResetPause(int ms);
 
     S7LineService(const DriverTraits &traits, S7Pdu::Line line, int tunnelType, const CommConnection &first);
     ~S7LineService() override;

@@ -103,6 +103,8 @@ private slots:
         Mpi300Service::registerDriver();
         // The cases wait for the line's set-up: no need to wait seconds for it.
         S7LineService::setStartIntervals(50, 50);
+        // Nor for the pause after the box opens its device link.
+        S7LineService::setDeviceResetPause(50);
         // Retries and the answer timeout counted in fifths of real seconds.
         RWSocket::setCheckUnit(200);
     }

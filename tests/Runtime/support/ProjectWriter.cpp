@@ -1,5 +1,6 @@
 #include "ProjectWriter.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QStringList>
 
@@ -343,13 +344,35 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
     if (!writeFile(data + QStringLiteral("/project.qrc"), qrc))
         return fail(QStringLiteral("project.qrc"));
 
-    QProcess rcc;
-    rcc.setWorkingDirectory(data);
-    rcc.start(QStringLiteral(ORVO_RCC_EXECUTABLE),
-              {QStringLiteral("-binary"), QStringLiteral("project.qrc"), QStringLiteral("-o"),
-               dir + QStringLiteral("/runtime.rcc")});
-    if (!rcc.waitForFinished(30000) || rcc.exitCode() != 0)
-        return fail(QStringLiteral("rcc: ") + QString::fromLocal8Bit(rcc.readAllStandardError()));
+    // Most cases of a suite write the same project: rcc runs once per
+    // distinct set of files and the rest take its output.
+    static QHash<QByteArray, QByteArray> rccOutputs;
+    QCryptographicHash inputs(QCryptographicHash::Sha1);
+    inputs.addData(qrc);
+    for (const QString &f : qAsConst(files)) {
+        QFile in(data + QLatin1Char('/') + f);
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(f);
+        const QByteArray bytes = in.readAll();
+        inputs.addData(f.toUtf8() + '\0' + QByteArray::number(bytes.size()) + '\0');
+        inputs.addData(bytes);
+    }
+    const QByteArray key = inputs.result();
+    const QString rccFile = dir + QStringLiteral("/runtime.rcc");
+    if (rccOutputs.contains(key)) {
+        if (!writeFile(rccFile, rccOutputs.value(key)))
+            return fail(rccFile);
+    } else {
+        QProcess rcc;
+        rcc.setWorkingDirectory(data);
+        rcc.start(QStringLiteral(ORVO_RCC_EXECUTABLE),
+                  {QStringLiteral("-binary"), QStringLiteral("project.qrc"), QStringLiteral("-o"), rccFile});
+        if (!rcc.waitForFinished(30000) || rcc.exitCode() != 0)
+            return fail(QStringLiteral("rcc: ") + QString::fromLocal8Bit(rcc.readAllStandardError()));
+        QFile out(rccFile);
+        if (out.open(QIODevice::ReadOnly))
+            rccOutputs.insert(key, out.readAll());
+    }
 
     {
         const QString name = QStringLiteral("projectwriter");
@@ -359,6 +382,8 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
             if (!db.open())
                 return fail(QStringLiteral("runtime.db"));
             QSqlQuery q(db);
+            // A fixture file: no sync per statement.
+            q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
             q.exec(QStringLiteral("create table if not exists authorizations (id integer primary key, number integer)"));
             q.exec(QStringLiteral("create table if not exists groups (id integer primary key, "
                                   "authorizationsvalue integer, displayname text)"));
@@ -383,6 +408,8 @@ bool ProjectWriter::writeRecipeTables(const QString &dbFile, QString *error) con
         if (!db.open())
             ok = false;
         QSqlQuery q(db);
+        if (ok)
+            q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         auto run = [&](const QString &sql, const QVariantList &values = {}) {
             if (!ok)
                 return;

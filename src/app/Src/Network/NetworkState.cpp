@@ -1,11 +1,13 @@
 #include "NetworkState.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QTime>
 
 namespace {
 quint64 g_sessionUserId = 0;
 bool g_networkValid = false;
+QHash<quint16, int> g_timeoutOverrides;
 }
 
 quint64 sessionUserId() { return g_sessionUserId; }
@@ -30,6 +32,9 @@ bool isNetworkValid() { return g_networkValid; }
 
 int requestTimeoutFor(quint16 command)
 {
+    const auto it = g_timeoutOverrides.constFind(command);
+    if (it != g_timeoutOverrides.constEnd())
+        return it.value();
     switch (command) {
     case 0xFFFD:
     case 0xFFFE:
@@ -39,3 +44,13 @@ int requestTimeoutFor(quint16 command)
         return 10000;
     }
 }
+
+void setRequestTimeoutFor(quint16 command, int ms)
+{
+    if (ms < 0)
+        g_timeoutOverrides.remove(command);
+    else
+        g_timeoutOverrides.insert(command, ms);
+}
+
+void clearRequestTimeouts() { g_timeoutOverrides.clear(); }

@@ -16,6 +16,10 @@ bool isNetworkValid();
 
 // Milliseconds before an unanswered TCP request is answered locally.
 int requestTimeoutFor(quint16 command);
+// Tests whose stand-in leaves a command unanswered shorten its wait; a
+// negative value restores the usual one.
+void setRequestTimeoutFor(quint16 command, int ms);
+void clearRequestTimeouts();
 
 // "HH:mm:ss.zzz <source> <line>" prefix of the network layer's debug lines.
 QString netDebugPrefix(const char* source, int line);

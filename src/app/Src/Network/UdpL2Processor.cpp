@@ -10,6 +10,8 @@
 #include <QTimer>
 
 namespace {
+int g_retryStepMs = 1000;
+
 bool sameIpv4(const QHostAddress& a, const QHostAddress& b)
 {
     bool okA = false, okB = false;
@@ -37,6 +39,8 @@ int UdpL2Processor::transmissionsFor(quint16 command)
         return 1;
     return NetworkConfig::getInstance()->MaxPacketRetryTimes;
 }
+
+void UdpL2Processor::setRetryStepMs(int ms) { g_retryStepMs = qMax(1, ms); }
 
 int UdpL2Processor::firstWait() const
 {
@@ -104,7 +108,7 @@ void UdpL2Processor::on_timeout()
     }
     const int n = p->retryCount();
     if (n < transmissionsFor(p->getCmd())) {
-        const int wait = (1 << qMin(n, 3)) * 1000 + firstWait();
+        const int wait = (1 << qMin(n, 3)) * g_retryStepMs + firstWait();
         timer->start(wait);
         m_l1->writeToServer(p->getData(), static_cast<quint16>(p->getDataSize()));
         p->setRetryCount(p->retryCount() + 1);

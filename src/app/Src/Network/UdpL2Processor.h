@@ -23,6 +23,8 @@ public:
 
     // Transmissions in all for a command.
     static int transmissionsFor(quint16 command);
+    // Unit of the growing part of each later wait (1000 ms); tests shorten it.
+    static void setRetryStepMs(int ms);
 
     UdpL1Processor* l1() const { return m_l1; }
     QString serverHost() const { return m_serverHost; }

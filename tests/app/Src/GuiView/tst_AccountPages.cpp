@@ -9,6 +9,7 @@
 #include "LoginInfoTable.h"
 #include "NavigationBar.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
 #include "PasswordEdit.h"
 #include "RequestWait.h"
 #include "SoftwareFeedBackPage.h"
@@ -157,6 +158,7 @@ private slots:
 
     void cleanup()
     {
+        clearRequestTimeouts();
         if (isOnlineMode())
             userLogout(m_id);
         enterLocalMode();
@@ -529,6 +531,9 @@ private slots:
             QVERIFY(standin.commandOk(QStringLiteral("expire ") + m_name));
         else if (!setup.isEmpty())
             QVERIFY(standin.commandOk(setup));
+        // Never answered: the time-out is the normal path, so it may be short.
+        if (setup.startsWith(QLatin1String("silent")))
+            setRequestTimeoutFor(0x1215, 200);
         QString mailed;
         QVERIFY(standin.commandOk(QStringLiteral("code ") + m_name, &mailed));
         page->codeEdit()->setText(code == QLatin1String("right") ? QStringLiteral(" %1 ").arg(mailed.trimmed()) : code);
@@ -536,7 +541,8 @@ private slots:
         page->submitButton()->click();
         QTRY_VERIFY(page->hintPage()->isVisible());
         QCOMPARE(page->hintPage()->messageLabel()->text(), message);
-        QCOMPARE(tcpCount(QStringLiteral("1215")) - secondSteps, result == 0 ? 0 : 1);
+        // The client may give up on a silenced request before the stand-in takes it.
+        QTRY_COMPARE(tcpCount(QStringLiteral("1215")) - secondSteps, result == 0 ? 0 : 1);
         // A lost reply ("silent") still leaves the service's change made.
         const bool stored = result == 1 || setup.startsWith(QLatin1String("silent"));
         QCOMPARE(accountValue("email").toString(), stored ? address.trimmed() : m_mail);

@@ -22,6 +22,7 @@
 #include "LocalMsgCode.h"
 #include "NavigationBar.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
 #include "PasswordEdit.h"
 #include "RequestWait.h"
 #include "UserLoginPage.h"
@@ -478,7 +479,10 @@ private slots:
         review->show();
         PanelAnswerer answerer;
         QVERIFY(standin.commandOk(QStringLiteral("silent 1a05 on")));
+        // Never answered: the time-out is the normal path, so it may be short.
+        setRequestTimeoutFor(0x1A05, 200);
         QCOMPARE(review->answer(125), quint8(255));
+        setRequestTimeoutFor(0x1A05, -1);
         QCOMPARE(entry->processStatus, quint8(0));
         QCOMPARE(answerer.texts, QStringList(resultCodeText(255)));
         QVERIFY(standin.commandOk(QStringLiteral("silent 1a05 off")));

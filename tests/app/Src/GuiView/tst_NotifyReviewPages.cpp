@@ -1,4 +1,5 @@
 #include "CloudStandinProcess.h"
+#include "MemoryTempDir.h"
 #include "NotifyPayloadBuilder.h"
 #include "PanelAnswerer.h"
 
@@ -20,6 +21,7 @@
 #include "LocalDBOperator.h"
 #include "NavigationBar.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
 #include "NotifyInfoIncludeHeader.h"
 #include "NotifyPage.h"
 #include "NotifySummary.h"
@@ -103,7 +105,7 @@ private:
 
     CloudStandinProcess standin;
     // The local cache file lives in the working folder: keep it private.
-    QTemporaryDir workDir;
+    QTemporaryDir workDir{memoryTempTemplate(QStringLiteral("tst_NotifyReviewPages"))};
     quint64 bobId = 0;
     quint64 carolId = 0;
     quint64 sourceGroup = 0;
@@ -363,7 +365,7 @@ private slots:
         QVERIFY(!review->isVisible());
     }
 
-    // The one test here that waits for the link's real reply time-out.
+    // The one test here that waits for the link's reply time-out.
     void timedOutAnswerCanBeGivenAgain()
     {
         const quint64 id = 610201;
@@ -380,7 +382,10 @@ private slots:
         const int before = tcpCount(0x1A22);
 
         QVERIFY(standin.commandOk(QStringLiteral("silent 1a22 on")));
+        // Never answered: the time-out is the normal path, so it may be short.
+        setRequestTimeoutFor(0x1A22, 200);
         QCOMPARE(review->answer(125), quint8(255));
+        setRequestTimeoutFor(0x1A22, -1);
         QCOMPARE(answerer.texts, QStringList(resultCodeText(255)));
         QCOMPARE(entry->processStatus, quint8(0));
         QCOMPARE(entry->notifyContent, original);
@@ -695,7 +700,8 @@ private slots:
         NotifySummary* entry = entryOf(tab, id);
         QVERIFY(entry);
         const int before = tcpCount(answerCmd);
-        QVERIFY(standin.commandOk(QStringLiteral("delay %1 1500").arg(answerCmd, 0, 16)));
+        // Long enough that the second click, due at once, comes inside the wait.
+        QVERIFY(standin.commandOk(QStringLiteral("delay %1 500").arg(answerCmd, 0, 16)));
 
         bool firstReturned = false;
         bool secondDuringWait = false;

@@ -397,6 +397,19 @@ private slots:
         // The attempt waits in nested loops (for the service or for the
         // version box); further ticks meanwhile must do nothing.
         NetworkConfig* cfg = NetworkConfig::getInstance();
+        // One try, so the unanswered discovery ends in a second.
+        struct Restore {
+            NetworkConfig* cfg;
+            quint16 times = cfg->MaxPacketRetryTimes;
+            quint32 interval = cfg->MaxPacketRetryTimeInterval;
+            ~Restore()
+            {
+                cfg->MaxPacketRetryTimes = times;
+                cfg->MaxPacketRetryTimeInterval = interval;
+            }
+        } restore{cfg};
+        cfg->MaxPacketRetryTimes = 1;
+        cfg->MaxPacketRetryTimeInterval = 1000;
         settings().remove(QStringLiteral("last server"));
         cfg->ServerName = cfg->ServerNameTest = QStringLiteral("127.0.0.61");
         cfg->ServerPort = cfg->ServerPortTest = 1;

@@ -10,6 +10,9 @@
 #include <QtTest>
 
 namespace {
+const int kFirstWait = 500;
+const int kStep = 250;
+
 QByteArray serviceFrame(quint16 cmd, quint16 seq, quint8 result, const QByteArray& body = {})
 {
     OutputPacket p(0, cmd, 0);
@@ -79,7 +82,10 @@ private slots:
         cfg->ServerName = QStringLiteral("127.0.0.1");
         cfg->ServerPort = peer->socket.localPort();
         cfg->MaxPacketRetryTimes = 3;
-        cfg->MaxPacketRetryTimeInterval = 2000;
+        // The waits scaled down four times: the same schedule, a quarter
+        // of the wall time. The tolerances stay as wide as they were.
+        cfg->MaxPacketRetryTimeInterval = kFirstWait;
+        UdpL2Processor::setRetryStepMs(kStep);
         l2 = new UdpL2Processor;
         l2->setServerFromConfig();
         QVERIFY(l2->l1()->isBound());
@@ -106,11 +112,13 @@ private slots:
         // first wait.
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 4000);
         QCOMPARE(spy[0][0].value<InputPacket>().getSeq(), openSeq);
-        QVERIFY(clock.elapsed() >= 1900);
+        QVERIFY(clock.elapsed() >= kFirstWait - 100);
 
+        // Waits of 1, 1 + 2 and 1 + 4 steps after the first.
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 14000);
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed >= 11800 && elapsed < 13500, qPrintable(QString::number(elapsed)));
+        const int end = 3 * kFirstWait + 6 * kStep;
+        QVERIFY2(elapsed >= end - 200 && elapsed < end + 1500, qPrintable(QString::number(elapsed)));
         const InputPacket timedOut = spy[1][0].value<InputPacket>();
         QCOMPARE(timedOut.getSeq(), seq);
         QCOMPARE(timedOut.getResult(), quint8(255));
@@ -118,8 +126,8 @@ private slots:
 
         const QList<qint64> t = peer->timesOf(0x1300);
         QCOMPARE(t.size(), 3);
-        QVERIFY(qAbs(t[1] - t[0] - 2000) < 300);
-        QVERIFY(qAbs(t[2] - t[0] - 6000) < 400);
+        QVERIFY(qAbs(t[1] - t[0] - kFirstWait) < 300);
+        QVERIFY(qAbs(t[2] - t[0] - (2 * kFirstWait + 2 * kStep)) < 400);
         QCOMPARE(peer->timesOf(0x1C01).size(), 1);
         QCOMPARE(l2->pendingCount(), 0);
     }
@@ -134,7 +142,9 @@ private slots:
         peer->reply(serviceFrame(0x1300, seq, 1, "ok"));
         peer->reply(serviceFrame(0x1300, seq, 1, "ok")); // second copy
         QTRY_COMPARE(spy.count(), 1);
-        QTest::qWait(2600);
+        // Past the first resend's time: nothing goes out again.
+        QTest::qWait(kFirstWait + 600);
+        QCOMPARE(l2->pendingCount(), 0);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(peer->timesOf(0x1300).size(), 1);
         QCOMPARE(spy[0][0].value<InputPacket>().getResult(), quint8(1));

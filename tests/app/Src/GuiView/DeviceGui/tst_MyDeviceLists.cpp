@@ -1,4 +1,5 @@
 #include "CloudStandinProcess.h"
+#include "MemoryTempDir.h"
 
 #include "ClickedLabel.h"
 #include "ClientSession.h"
@@ -19,6 +20,7 @@
 #include "MyDeviceRemovePage.h"
 #include "NavigationBar.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
 #include "RequestWait.h"
 #include "RetiredListRegistry.h"
 #include "UserLoginProcessor.h"
@@ -104,7 +106,7 @@ class TestMyDeviceLists : public QObject
     Q_OBJECT
 
     CloudStandinProcess standin;
-    QTemporaryDir workDir;
+    QTemporaryDir workDir{memoryTempTemplate(QStringLiteral("tst_MyDeviceLists"))};
     quint64 alice = 0;
 
     quint64 signIn(const QString& name, const QString& password)
@@ -372,8 +374,11 @@ private slots:
 
         // No answer comes: the 255 text, and the list stays as it was.
         QVERIFY(standin.commandOk(QStringLiteral("silent 1a37")));
+        // Never answered: the time-out is the normal path, so it may be short.
+        setRequestTimeoutFor(0x1A37, 200);
         list.on_listItem_showMenu(list.model()->index(2));
         list.on_contextMenuTriggered(action(list.contextMenu(), "Remove"));
+        setRequestTimeoutFor(0x1A37, -1);
         QCOMPARE(list.messagePanel()->messageLabel()->text(), resultCodeText(255));
         QCOMPARE(list.myDevices().size(), 3);
         QVERIFY(MyDeviceListWidget::containsDevice(lost));

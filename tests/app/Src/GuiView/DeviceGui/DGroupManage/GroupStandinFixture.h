@@ -4,6 +4,7 @@
 // signed-in client and the cache tables of the signed-in account.
 
 #include "CloudStandinProcess.h"
+#include "MemoryTempDir.h"
 
 #include "ClientSession.h"
 #include "DGroupProcessor.h"
@@ -22,7 +23,7 @@
 struct GroupStandinFixture
 {
     CloudStandinProcess standin;
-    QTemporaryDir workDir;
+    QTemporaryDir workDir{memoryTempTemplate(QStringLiteral("orvo-groups"))};
     QHash<QString, quint64> ids;
 
     bool start(const QStringList& accounts)

@@ -26,6 +26,7 @@
 #include "HintMsgPage.h"
 #include "KitUtils.h"
 #include "NavigationBar.h"
+#include "NetworkState.h"
 #include "RequestWait.h"
 #include "SearchBar.h"
 
@@ -47,6 +48,9 @@
 
 namespace {
 const int kRefused = 24;
+// The stand-in never answers a silenced command: its local time-out is the
+// normal path, so it need not take the usual ten seconds.
+const int kSilentTimeoutMs = 200;
 
 QString hintText(HintMsgPage* hint)
 {
@@ -98,12 +102,9 @@ private slots:
     void init()
     {
         QVERIFY(fx.standin.commandOk(QStringLiteral("groupreset")));
+        // Clears every answer and silence rule too.
         QVERIFY(fx.standin.commandOk(QStringLiteral("reset")));
-        for (const char* cmd : {"1a00", "1a01", "1a03", "1a04", "1a07", "1a09", "1a10", "1a23", "1a30", "1a31",
-                                "1a32", "2200"}) {
-            QVERIFY(fx.standin.commandOk(QStringLiteral("answer %1 off").arg(cmd)));
-            QVERIFY(fx.standin.commandOk(QStringLiteral("silent %1 off").arg(cmd)));
-        }
+        clearRequestTimeouts();
         deleteAllGroupInfo();
         deleteAllGroupUserInfo();
         enterOnlineMode();
@@ -389,6 +390,7 @@ private slots:
     void informationWithoutServiceOrCache()
     {
         QVERIFY(fx.standin.commandOk(QStringLiteral("silent 1a10")));
+        setRequestTimeoutFor(0x1A10, kSilentTimeoutMs);
         QWidget host;
         host.resize(400, 640);
         host.show();
@@ -449,11 +451,17 @@ private slots:
             deleteGroupInfo(gid); // not yet the account's, as far as the cache knows
         if (outcome == "refused")
             QVERIFY(fx.standin.commandOk(QStringLiteral("answer %1 %2").arg(cmd).arg(kRefused)));
-        if (outcome == "silent")
+        if (outcome == "silent") {
             QVERIFY(fx.standin.commandOk(QStringLiteral("silent %1").arg(cmd)));
+            setRequestTimeoutFor(quint16(cmd.toUInt(nullptr, 16)), kSilentTimeoutMs);
+        }
         const bool ok = outcome == "ok";
         // A silent service still carries the request out; only the answer is lost.
         const bool applied = outcome != "refused";
+        // The client gives up on a silenced request before the stand-in may
+        // have taken it: wait until it has, before reading its state.
+        const int seen = fx.count(cmd);
+        auto taken = [&] { return outcome != "silent" || fx.count(cmd) > seen; };
         QWidget host;
         host.resize(400, 640);
         host.show();
@@ -474,6 +482,7 @@ private slots:
             QCoreApplication::processEvents();
             page->on_btnSubmitPage_clicked();
             shown = hintText(page->hintPage());
+            QTRY_VERIFY(taken());
             const QStringList info = fx.groupInfo(gid, "alice");
             DGroupInfo cached;
             cached.loadFromDB(gid);
@@ -488,6 +497,7 @@ private slots:
             page.on_btnSubmit_clicked();
             shown = hintText(page.hintPage());
             QString rest;
+            QTRY_VERIFY(taken());
             QCOMPARE(fx.standin.commandOk(QStringLiteral("groupof alice requests"), &rest), !applied);
         } else if (kind == "setmanager" || kind == "remove") {
             DGroupSetManagerPage page(&host, gid, 1);
@@ -511,6 +521,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(page.hintPage()->isVisible(), 15000);
             shown = hintText(page.hintPage());
             QCOMPARE(updates.count(), ok ? 1 : 0);
+            QTRY_VERIFY(taken());
             const QHash<quint64, int> members = fx.members(gid);
             if (kind == "remove") {
                 QCOMPARE(members.contains(bob), !applied);
@@ -589,6 +600,7 @@ private slots:
             }
             delete search.data();
         }
+        QTRY_VERIFY(taken());
         QCOMPARE(shown, message);
     }
 

@@ -385,12 +385,14 @@ private slots:
         // 500 members: the add button refuses with the limit text; 499: it
         // opens the invitation.
         const quint64 gid = fx.newGroup(QStringLiteral("crowd"));
+        QStringList setUp;
         for (int i = 0; i < 499; ++i) {
-            QString rest;
             const QString name = QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0'));
-            QVERIFY(fx.standin.commandOk(QStringLiteral("adduser %1 pw-%1 %1@example.test").arg(name), &rest));
-            QVERIFY(fx.addMember(gid, name, 3));
+            setUp << QStringLiteral("adduser %1 pw-%1 %1@example.test").arg(name)
+                  << QStringLiteral("addmember %1 %2 3").arg(gid).arg(name);
         }
+        QString failed;
+        QVERIFY2(fx.standin.commandsOk(setUp, &failed), qPrintable(failed));
         QWidget host;
         host.resize(400, 640);
         DGroupUserListWidget list(&host, gid);
@@ -526,8 +528,12 @@ private slots:
         QVERIFY(!isGroupInCache(gid));
 
         // The deletion above was local only: the service still has all three.
+        // The rest are made on the service directly; the list fetch is tested.
+        QStringList more;
         for (int i = 3; i < 499; ++i)
-            QVERIFY(fx.newGroup(QStringLiteral("grp%1").arg(i)));
+            more << QStringLiteral("addgroup alice grp%1").arg(i);
+        QString failed;
+        QVERIFY2(fx.standin.commandsOk(more, &failed), qPrintable(failed));
         QSignalSpy again(MyDGroupListWidget::groupList(), &DGroupInfoList::signal_updateList_finished);
         groups->fetchGroupList();
         QVERIFY(again.count() > 0 || again.wait(20000));
