@@ -84,13 +84,7 @@ void LayerCache::draw(QPainter *painter, int kind, quint64 key, const QString &t
         layer.offset = area.topLeft();
         {
             QPainter p(&layer.image);
-            p.setRenderHints(painter->renderHints());
-            p.setFont(painter->font());
-            p.setPen(painter->pen());
-            p.setBrush(painter->brush());
-            p.setBackground(painter->background());
-            p.setBackgroundMode(painter->backgroundMode());
-            p.setLayoutDirection(painter->layoutDirection());
+            takeState(&p, painter);
             p.setTransform(local * QTransform::fromTranslate(-area.x(), -area.y()));
             render(&p);
         }
@@ -120,4 +114,15 @@ void LayerCache::clear()
 {
     m_layers.clear();
     m_pixels = 0;
+}
+
+void LayerCache::takeState(QPainter *to, const QPainter *from)
+{
+    to->setRenderHints(from->renderHints());
+    to->setFont(from->font());
+    to->setPen(from->pen());
+    to->setBrush(from->brush());
+    to->setBackground(from->background());
+    to->setBackgroundMode(from->backgroundMode());
+    to->setLayoutDirection(from->layoutDirection());
 }

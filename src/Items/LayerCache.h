@@ -43,6 +43,9 @@ public:
 
     // Whether `draw` blits from layers with the painter as it stands.
     static bool blits(QPainter *painter);
+    // Gives an offscreen painter the state of the one it stands in for:
+    // hints, font, pen, brush, background and direction (not the transform).
+    static void takeState(QPainter *to, const QPainter *from);
 
     static constexpr int DefaultCapacity = 64;
     static constexpr qint64 PixelBudget = 1 << 20;

@@ -369,13 +369,7 @@ ProgressBarItem::Composed ProgressBarItem::compose(QPainter *painter, const QSty
     };
     const auto begin = [&](QPainter &p, QImage *image) {
         p.begin(image);
-        p.setRenderHints(painter->renderHints());
-        p.setFont(painter->font());
-        p.setPen(painter->pen());
-        p.setBrush(painter->brush());
-        p.setBackground(painter->background());
-        p.setBackgroundMode(painter->backgroundMode());
-        p.setLayoutDirection(painter->layoutDirection());
+        LayerCache::takeState(&p, painter);
         p.setTransform(QTransform::fromTranslate(-area.x(), -area.y()));
     };
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
