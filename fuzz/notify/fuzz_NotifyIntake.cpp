@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -44,9 +43,10 @@ extern "C" const char* __lsan_default_suppressions()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The local cache is a relative file: keep it in a folder of our own.
+    // The local cache ("HistoryInfo.sqlite") goes to the working folder,
+    // the run's own (libFuzzer reads the corpus folders relative to it).
     home = new QTemporaryDir;
-    if (!home->isValid() || !QDir::setCurrent(home->path()))
+    if (!home->isValid())
         std::abort();
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home->path()));
     app = new QApplication(*argc, *argv);
