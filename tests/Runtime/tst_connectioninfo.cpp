@@ -100,17 +100,22 @@ void TestConnectionInfo::replacementAddresses_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("port");
+    QTest::addColumn<int>("count");
     const QString plain = QStringLiteral("ini-replace");
-    QTest::newRow("two parts") << plain << false << "127.0.0.7:5005" << "127.0.0.7" << 5005;
-    QTest::newRow("three parts") << plain << false << "box:127.0.0.7:5005" << "127.0.0.7" << 5005;
-    QTest::newRow("four parts") << plain << false << "a:b:127.0.0.7:5005" << "" << 0;
-    QTest::newRow("bad port") << plain << false << "127.0.0.7:x" << "127.0.0.7" << 0;
-    QTest::newRow("IPv6 address") << plain << false << "::1" << "" << 0;
-    QTest::newRow("host name") << plain << false << "host.example:5005" << "" << 0;
-    QTest::newRow("five numbers") << plain << false << "1.2.3.4.5:5005" << "" << 0;
-    QTest::newRow("number above 255") << plain << false << "127.0.0.256:5005" << "" << 0;
-    QTest::newRow("scene folder climbs out") << "../x" << false << "127.0.0.7:5005" << "" << 0;
-    QTest::newRow("file is a link out of the folder") << "ini-linked" << true << "127.0.0.7:5005" << "" << 0;
+    QTest::newRow("two parts") << plain << false << "127.0.0.7:5005" << "127.0.0.7" << 5005 << 2;
+    QTest::newRow("three parts") << plain << false << "box:127.0.0.7:5005" << "127.0.0.7" << 5005 << 2;
+    QTest::newRow("four parts") << plain << false << "a:b:127.0.0.7:5005" << "" << 0 << 2;
+    QTest::newRow("bad port") << plain << false << "127.0.0.7:x" << "127.0.0.7" << 0 << 2;
+    QTest::newRow("IPv6 address") << plain << false << "::1" << "" << 0 << 2;
+    QTest::newRow("host name") << plain << false << "host.example:5005" << "" << 0 << 2;
+    QTest::newRow("five numbers") << plain << false << "1.2.3.4.5:5005" << "" << 0 << 2;
+    QTest::newRow("number above 255") << plain << false << "127.0.0.256:5005" << "" << 0 << 2;
+    // The count is the file's word: far above its entries it must not
+    // keep the reader going.
+    QTest::newRow("count far above the entries") << plain << false << "127.0.0.7:5005" << "127.0.0.7" << 5005
+                                                 << 2147483647;
+    QTest::newRow("scene folder climbs out") << "../x" << false << "127.0.0.7:5005" << "" << 0 << 2;
+    QTest::newRow("file is a link out of the folder") << "ini-linked" << true << "127.0.0.7:5005" << "" << 0 << 2;
 }
 
 void TestConnectionInfo::replacementAddresses()
@@ -118,6 +123,7 @@ void TestConnectionInfo::replacementAddresses()
     QFETCH(QString, scene);
     QFETCH(bool, linkedOut);
     QFETCH(QString, value);
+    QFETCH(int, count);
     TestScene running(scene, 2);
     RunningScene::setCurrent(&running);
     const QString path = RunningScene::folder() + QStringLiteral("/connect.ini");
@@ -128,7 +134,7 @@ void TestConnectionInfo::replacementAddresses()
     QFile::remove(outside);
     {
         QSettings ini(written, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("connect count"), 2);
+        ini.setValue(QStringLiteral("connect count"), count);
         ini.setValue(QStringLiteral("Connect 0"), QString());
         ini.setValue(QStringLiteral("Connect 1"), QStringLiteral("10.1.1.1:36350"));
         ini.setValue(QStringLiteral("Connect 1 cid"), 6);

@@ -386,6 +386,7 @@ void TestProjectLoading::closingFreesRecords()
     QVERIFY(!s.cyclicLogEntries.isEmpty());
     QVERIFY(!s.tagLimits.isEmpty());
     QVERIFY(!s.tagScaling.isEmpty());
+    QVERIFY(!s.variableLastStatus.isEmpty() && !s.variableReadTolerance.isEmpty());
     QCOMPARE(s.analogAlarms.size(), 1);
     QCOMPARE(s.discreteAlarms.size(), 1);
 
@@ -397,6 +398,7 @@ void TestProjectLoading::closingFreesRecords()
     QVERIFY(s.cyclicLogEntries.isEmpty());
     QVERIFY(s.tagLimits.isEmpty());
     QVERIFY(s.tagScaling.isEmpty());
+    QVERIFY(s.variableLastStatus.isEmpty() && s.variableReadTolerance.isEmpty());
     QVERIFY(s.analogAlarms.isEmpty() && s.analogAlarmsByTag.isEmpty());
     QVERIFY(s.discreteAlarms.isEmpty() && s.discreteAlarmsByTag.isEmpty());
 }

@@ -93,7 +93,9 @@ void readReplacementAddresses(QHash<int, QString> &addresses, QHash<int, int> &p
     if (path.isEmpty())
         return;
     QSettings ini(path, QSettings::IniFormat);
-    for (int i = 0; i < ini.value(QStringLiteral("connect count"), 0).toInt(); ++i) {
+    // The count is read from the file: no more entries can follow than keys.
+    const int count = qMin(ini.value(QStringLiteral("connect count"), 0).toInt(), ini.allKeys().size());
+    for (int i = 0; i < count; ++i) {
         const QString v = ini.value(key(i)).toString();
         if (v.isEmpty())
             continue;

@@ -26,6 +26,9 @@ void TagServiceState::releaseProjectRecords()
     limitDependents.clear();
     qDeleteAll(tagScaling);
     tagScaling.clear();
+    // One entry per variable id: kept over a close they pile up scene after scene.
+    variableLastStatus.clear();
+    variableReadTolerance.clear();
 
     // The per-tag lists hold every definition once, replaced ones included.
     for (const auto &l : qAsConst(analogAlarmsByTag))

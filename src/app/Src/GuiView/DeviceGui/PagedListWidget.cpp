@@ -132,6 +132,7 @@ void PagedListWidget::timerEvent(QTimerEvent* event)
     // The fetch kept the event loop turning: the owner may be gone.
     if (!self)
         return;
+    m_fetched = true;
     // Also when the fetch failed and no list came, the page stays usable.
     removeLoadingPage();
 }

@@ -44,6 +44,8 @@ public:
     QScrollBar* scrollBar() const { return m_scrollBar; }
     HintMsgPage* searchPanel() const { return m_panel; }
     LoadingPage* loadingPage() const { return m_loading; }
+    // The first fetch has returned (also when it failed).
+    bool isFetched() const { return m_fetched; }
 
 public slots:
     void setScrollValue(int value);
@@ -102,6 +104,7 @@ private:
     quint64 m_firstId = 0;
     quint64 m_secondId = 0;
     int m_loadTimerId = 0;
+    bool m_fetched = false;
     bool m_checkable = false;
     quint16 m_selectedCount = 0;
     bool m_allSelected = false;

@@ -45,11 +45,12 @@ class TestGroupDetails : public QObject
         return list.getDeviceHash().keys();
     }
 
-    static bool waitFetched(PagedListWidget* list, QObject* listObject)
+    // The list's first fetch may end before the caller gets here (the page
+    // opens while an event loop turns), so wait on its state, not a signal.
+    static bool waitFetched(PagedListWidget* list)
     {
-        QSignalSpy done(listObject, SIGNAL(signal_updateList_finished()));
-        return done.wait(CloudStandinProcess::scaledTimeout(10000))
-            && QTest::qWaitFor([list] { return !list->loadingPage(); }, CloudStandinProcess::scaledTimeout(5000));
+        return QTest::qWaitFor([list] { return list->isFetched() && !list->loadingPage(); },
+                               CloudStandinProcess::scaledTimeout(15000));
     }
 
 private slots:
@@ -125,7 +126,7 @@ private slots:
         QCOMPARE(page.permissionsRow()->rightTextLabel()->text(), QStringLiteral("Admin"));
         DGroupUserAuthDeviceListWidget* list = page.deviceList();
         QVERIFY(list);
-        QVERIFY(waitFetched(list, list->listObject()));
+        QVERIFY(waitFetched(list));
         QCOMPARE(list->fullList().size(), 2);
         DGroupAuthDevInfo* first = list->listObject()->getAuthDeviceHash().value(devices.at(0));
         page.on_deviceListBtn_clicked(first);
@@ -200,7 +201,7 @@ private slots:
         screen.on_userListBtn_clicked(&row);
         DGroupUserDetailPage* page = screen.userDetailPage();
         QVERIFY(page);
-        QVERIFY(waitFetched(page->deviceList(), page->deviceList()->listObject()));
+        QVERIFY(waitFetched(page->deviceList()));
         QCOMPARE(page->deviceList()->fullList().size(), 2);
         const quint64 userId = who == 0 ? 0 : who == 1 ? me : fx.ids.value("bob");
         screen.updateUserDetailDevices(userId, {devices.at(0)});
@@ -227,7 +228,7 @@ private slots:
         QTRY_VERIFY(screen.removalPage());
         DGroupDelDevicePage* page = screen.removalPage();
         DGroupDeleteDeviceListWidget* list = page->listWidget();
-        QVERIFY(waitFetched(list, list->listObject()));
+        QVERIFY(waitFetched(list));
         QCOMPARE(list->fullList().size(), 3);
         QCOMPARE(list->titleLabel()->text(), QStringLiteral("Remove Devices(0/3)"));
         const int asked = fx.count("1a38");
