@@ -6,7 +6,14 @@ set -e
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVO_FUZZ_BUILD_DIR:-$src/build-fuzz}
 seconds=${ORVO_FUZZ_SECONDS:-20}
-targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket fuzz_ModbusTcpReply fuzz_SerialReply fuzz_CloudRecords fuzz_NotifyRecords fuzz_JpegExifReader fuzz_AccountReadyMessage fuzz_UpdateList fuzz_ProjectData fuzz_ConnectIni fuzz_AlarmMonitorRecords fuzz_GCodeCompiler fuzz_DiscoveryReply fuzz_NotifyIntake"
+targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket fuzz_ModbusTcpReply fuzz_SerialReply fuzz_CloudRecords fuzz_NotifyRecords fuzz_JpegExifReader fuzz_AccountReadyMessage fuzz_UpdateList fuzz_ProjectData fuzz_ConnectIni fuzz_AlarmMonitorRecords fuzz_GCodeCompiler fuzz_DiscoveryReply"
+# The Notify tab's intake needs the whole client built with clang, which
+# takes longer than all the other targets together, and it runs a few
+# inputs a second: the brief runs leave it out, longer runs
+# (ORVO_FUZZ_SECONDS above 20) and ORVO_FUZZ_ALL=1 take it in.
+if [ "$seconds" -gt 20 ] || [ "${ORVO_FUZZ_ALL:-0}" = 1 ]; then
+  targets="$targets fuzz_NotifyIntake"
+fi
 gen=
 command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
 [ -f "$build/CMakeCache.txt" ] && gen=
@@ -14,10 +21,15 @@ command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
 # to compile and link than full debug info; gold links faster again.
 linker=
 command -v ld.gold >/dev/null 2>&1 && linker=-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold
+launcher=
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1
+  launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+fi
 # shellcheck disable=SC2086
 cmake -S "$src" -B "$build" $gen \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo $linker \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo $linker $launcher \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DORVO_BUILD_FUZZ=ON -DORVO_BUILD_TESTS=OFF -DORVO_BUILD_BENCH=OFF
