@@ -29,6 +29,18 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
+// A pattern file of width x height cells, two cells a byte, every byte
+// `fill`, behind its four-byte header.
+QByteArray patternOf(int width, int height, char fill)
+{
+    QByteArray bytes(qint64(height + 1) * width / 2, fill);
+    bytes[0] = char(width & 0xff);
+    bytes[1] = char(width >> 8);
+    bytes[2] = char(height & 0xff);
+    bytes[3] = char(height >> 8);
+    return bytes;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -453,13 +465,7 @@ void KMFormTest::secondOpenWaitsForRead()
 {
     // A large pattern, then a small one: the first read stops before the
     // second starts, and the blocks are those of the second file.
-    const int width = 4096;
-    const int height = 2048;
-    QByteArray big(qint64(height + 1) * width / 2, '\x11');
-    big[0] = char(width & 0xff);
-    big[1] = char(width >> 8);
-    big[2] = char(height & 0xff);
-    big[3] = char(height >> 8);
+    const QByteArray big = patternOf(4096, 2048, '\x11');
     writeFile(kmRootPath() + QStringLiteral("pat/BIG.pat"), big);
     writeFile(patPath(), smallPattern);
     KMForm *form = grid(QSizeF(160, 40), QSize(20, 20));
@@ -479,11 +485,7 @@ void KMFormTest::laterOpensAndDestruction()
     // ended on its own or was stopped, and the grid can go mid-read.
     const int width = 4096;
     const int height = 2049;
-    QByteArray big(qint64(height + 1) * width / 2, '\x22');
-    big[0] = char(width & 0xff);
-    big[1] = char(width >> 8);
-    big[2] = char(height & 0xff);
-    big[3] = char(height >> 8);
+    QByteArray big = patternOf(width, height, '\x22');
     big[big.size() - 1] = '\x9f';
     const QString bigPath = kmRootPath() + QStringLiteral("pat/BIG.pat");
     writeFile(bigPath, big);
