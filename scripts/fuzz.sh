@@ -14,6 +14,8 @@ targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_Lan
 if [ "$seconds" -gt 20 ] || [ "${ORVO_FUZZ_ALL:-0}" = 1 ]; then
   targets="$targets fuzz_NotifyIntake"
 fi
+# ORVO_FUZZ_TARGETS="fuzz_A fuzz_B" builds and runs only those.
+targets=${ORVO_FUZZ_TARGETS:-$targets}
 gen=
 command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
 [ -f "$build/CMakeCache.txt" ] && gen=

@@ -30,8 +30,8 @@ configure() {
   cmake -S "$src" -B "$dir" $g -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
     -DCMAKE_C_FLAGS="$flags -fno-omit-frame-pointer" \
-    -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-    -DORVO_BUILD_BENCH=OFF -DORVO_BUILD_FUZZ=OFF -DORVO_TEST_TIMEOUT_FACTOR=${3:-1} $launcher
+    -DCMAKE_EXE_LINKER_FLAGS="$flags $5" -DCMAKE_SHARED_LINKER_FLAGS="$flags $5" \
+    -DORVO_BUILD_BENCH=OFF -DORVO_BUILD_FUZZ=OFF -DORVO_TEST_TIMEOUT_FACTOR=${3:-1} $launcher $4
 }
 
 status=0
@@ -55,16 +55,25 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
   fi
 fi
 if [ "$which" = all ] || [ "$which" = tsan ]; then
-  configure "$tsan" "-fsanitize=thread" 8
-  cmake --build "$tsan" --parallel "$jobs"
+  # Line tables are enough for the race reports' stacks and cost far less
+  # to compile and link than full debug info; gold links faster again.
+  gold=
+  command -v ld.gold >/dev/null 2>&1 && gold=-fuse-ld=gold
+  configure "$tsan" "-fsanitize=thread" 8 "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1" "$gold"
+  # Only what the runtime suites need (ORVO_TSAN_TARGETS picks fewer). The
+  # drivers' folder is a test folder of its own, beside tests/Runtime's.
+  # shellcheck disable=SC2086
+  cmake --build "$tsan" --parallel "$jobs" --target ${ORVO_TSAN_TARGETS:-tests/Runtime/all tests/Runtime/comm/all}
   # Accesses made inside Qt itself (built without the sanitizer) are left
   # out; Qt's locks, waits, joins and deferred deletes are made visible by
   # tests/Runtime/comm/TsanQtMutex.cpp.
-  echo "== TSan: tests/Runtime"
-  if ! (cd "$tsan/tests/Runtime" && \
-        TSAN_OPTIONS="suppressions=$src/tests/Runtime/comm/tsan.supp ignore_noninstrumented_modules=1 second_deadlock_stack=1 halt_on_error=0" \
-        ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"); then
-    status=1
-  fi
+  for d in tests/Runtime tests/Runtime/comm; do
+    echo "== TSan: $d"
+    if ! (cd "$tsan/$d" && \
+          TSAN_OPTIONS="suppressions=$src/tests/Runtime/comm/tsan.supp ignore_noninstrumented_modules=1 second_deadlock_stack=1 halt_on_error=0" \
+          ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"); then
+      status=1
+    fi
+  done
 fi
 exit $status
