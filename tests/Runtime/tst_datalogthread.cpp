@@ -6,12 +6,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 // Collects the notices the logging thread posts.
@@ -50,6 +52,7 @@ private slots:
     void stopWritesQueuedAndIsRepeatable();
     void burstAccountsForEveryRecord();
     void commitBlockedByAReaderKeepsItsRows();
+    void stopReturnsOnceTheThreadHasEnded();
 
 private:
     bool startThread();
@@ -389,6 +392,37 @@ void TestDataLogThread::commitBlockedByAReaderKeepsItsRows()
     QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount")),
              QStringList({QStringLiteral("held"), QStringLiteral("after")}));
     QCOMPARE(infoValue(QStringLiteral("LineCount"), 1), qint64(2));
+}
+
+void TestDataLogThread::stopReturnsOnceTheThreadHasEnded()
+{
+    // With no project mounted the thread ends at once; its finish is held
+    // open in a finished() handler until just after the stop is asked.
+    thread.reset(new DataLogThread(&sink));
+    QSemaphore entered;
+    QSemaphore proceed;
+    QAtomicInt handlerDone;
+    connect(thread.get(), &QThread::finished, thread.get(), [&]() {
+        entered.release();
+        proceed.tryAcquire(1, 30000);
+        handlerDone.storeRelease(1);
+    }, Qt::DirectConnection);
+    thread->start();
+    QVERIFY(entered.tryAcquire(1, 10000));
+    // The handler goes on after the stop is asked: at once when the stop
+    // waits for the thread, else (at the latest) once the stop has returned.
+    QAtomicInt returned;
+    std::thread releaser([&]() {
+        for (int i = 0; i < 10000 && !returned.loadAcquire(); ++i)
+            std::this_thread::yield();
+        proceed.release();
+    });
+    thread->stopLogging();
+    const bool ended = handlerDone.loadAcquire() == 1;
+    returned.storeRelease(1);
+    releaser.join();
+    QVERIFY(ended);
+    QVERIFY(thread->isFinished());
 }
 
 QTEST_GUILESS_MAIN(TestDataLogThread)

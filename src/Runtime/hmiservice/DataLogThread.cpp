@@ -329,7 +329,10 @@ void DataLogThread::stopLogging()
         stopFlag = true;
         wake.wakeAll();
     }
-    if (isRunning())
+    // isRunning() turns false as soon as the thread enters its finish, while
+    // it still emits finished(): wait() returns only once it has ended (and
+    // at once when it never started or has ended already).
+    if (QThread::currentThread() != this)
         wait();
     flushTimer.stop();
     if (QThread::currentThread() == thread()) {
