@@ -273,13 +273,14 @@ void DataLogThread::customEvent(QEvent *event)
         ++pending;
         (dataLog ? dataDropReported : alarmDropReported) = false;
     }
-    // The writer sleeps while a batch gathers: it is woken for the first row
-    // (to start the batch's clock) and every 64 rows, to move them off the
-    // bounded queue long before it fills.
+    // The writer sleeps while a batch gathers. Each wake-up costs it more
+    // than the rows it then moves, so it is woken only for the first row (to
+    // start the batch's clock), once when the bounded queue is half full (to
+    // move its rows long before it fills) and when the batch is complete.
     if (!batchAge.isValid())
         batchAge.start();
     const int waiting = dataPending + alarmPending;
-    if ((waiting == 1 && batchRows == 0) || waiting % 64 == 0 || batchRows + waiting == BatchRows
+    if ((waiting == 1 && batchRows == 0) || waiting == QueueLimit / 2 || batchRows + waiting == BatchRows
         || waiting > QueueLimit)
         wake.wakeAll();
 }
@@ -364,6 +365,15 @@ void DataLogThread::closeConnection()
 
 sqlite3 *DataLogThread::writerHandle()
 {
+    // Looked up once per open file: the lookup takes the connection list's
+    // lock, and a batch needs the handle several times.
+    if (!writerDb)
+        writerDb = lookUpWriterHandle();
+    return writerDb;
+}
+
+sqlite3 *DataLogThread::lookUpWriterHandle()
+{
     const QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
     if (!db.isOpen() || !db.driver())
         return nullptr;
@@ -400,6 +410,7 @@ void DataLogThread::finalizeStatements()
     for (const auto &s : qAsConst(statements))
         sqlite3_finalize(s.second);
     statements.clear();
+    writerDb = nullptr;
 }
 
 void DataLogThread::applySettings(bool newFile)
