@@ -273,14 +273,13 @@ void DataLogThread::customEvent(QEvent *event)
         ++pending;
         (dataLog ? dataDropReported : alarmDropReported) = false;
     }
-    // The writer sleeps while a batch gathers. Each wake-up costs it more
-    // than the rows it then moves, so it is woken only for the first row (to
-    // start the batch's clock), once when the bounded queue is half full (to
-    // move its rows long before it fills) and when the batch is complete.
+    // The writer sleeps while a batch gathers: it is woken for the first row
+    // (to start the batch's clock) and every 64 rows, to move them off the
+    // bounded queue long before it fills.
     if (!batchAge.isValid())
         batchAge.start();
     const int waiting = dataPending + alarmPending;
-    if ((waiting == 1 && batchRows == 0) || waiting == QueueLimit / 2 || batchRows + waiting == BatchRows
+    if ((waiting == 1 && batchRows == 0) || waiting % 64 == 0 || batchRows + waiting == BatchRows
         || waiting > QueueLimit)
         wake.wakeAll();
 }
