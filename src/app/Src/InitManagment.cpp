@@ -27,7 +27,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QHostAddress>
-#include <QImage>
+#include <QImageReader>
 #include <QSettings>
 #include <QTimer>
 
@@ -36,14 +36,10 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
     cacheExisted = QFile::exists(QStringLiteral("HistoryInfo.sqlite"));
 
     ScreenPara* screen = ScreenPara::instance();
-    // The picture decodes with unpremultiplied alpha, which Qt scales
-    // smoothly only through a painter, several times slower than its own
-    // smooth scaler on premultiplied pixels; the pixmap is premultiplied too.
-    QImage picture(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"));
-    if (picture.hasAlphaChannel())
-        picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    splash = new Splash(QPixmap::fromImage(picture.scaled(screen->screenWidth(), screen->screenHeight() + 20,
-                                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    // Scaled while it is decoded: no full-size copy to scale afterwards.
+    QImageReader reader(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"));
+    reader.setScaledSize(QSize(screen->screenWidth(), screen->screenHeight() + 20));
+    splash = new Splash(QPixmap::fromImage(reader.read()));
     splash->show();
 
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
