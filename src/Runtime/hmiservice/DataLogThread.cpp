@@ -367,6 +367,15 @@ void DataLogThread::closeConnection()
 
 sqlite3 *DataLogThread::writerHandle()
 {
+    // Looked up once per open file: the lookup takes the connection list's
+    // lock, and a batch needs the handle several times.
+    if (!writerDb)
+        writerDb = lookUpWriterHandle();
+    return writerDb;
+}
+
+sqlite3 *DataLogThread::lookUpWriterHandle()
+{
     const QSqlDatabase db = QSqlDatabase::database(WriterConnection, false);
     if (!db.isOpen() || !db.driver())
         return nullptr;
@@ -403,6 +412,7 @@ void DataLogThread::finalizeStatements()
     for (const auto &s : qAsConst(statements))
         sqlite3_finalize(s.second);
     statements.clear();
+    writerDb = nullptr;
 }
 
 void DataLogThread::applySettings(bool newFile)

@@ -98,6 +98,7 @@ private:
     bool bindAndRun(sqlite3_stmt *st, const DataLogRecord &r, qint64 slot, const LogDefinition &def);
     bool bindAndRun(sqlite3_stmt *st, const AlarmLogRecord &r, qint64 slot, const LogDefinition &def);
     sqlite3 *writerHandle();
+    sqlite3 *lookUpWriterHandle();
     sqlite3_stmt *statement(const QString &sql);
     void finalizeStatements();
     void storeCounters(bool dataLog);
@@ -134,6 +135,8 @@ private:
     int batchRows = 0;
     // Writer-only: statements compiled once per open file, by their text.
     QVector<std::pair<QString, sqlite3_stmt *>> statements;
+    // Writer-only: the open file's handle, null while none is known.
+    sqlite3 *writerDb = nullptr;
     QMap<quint32, LogFileInfo> dataFileTable;
     QMap<quint32, LogFileInfo> alarmFileTable;
 

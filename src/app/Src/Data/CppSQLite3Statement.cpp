@@ -73,6 +73,12 @@ void CppSQLite3Statement::bind(int param, const char *utf8, int length)
     checkBind(sqlite3_bind_text(m_stmt, param, utf8 ? utf8 : "", length, SQLITE_TRANSIENT));
 }
 
+void CppSQLite3Statement::bindUnowned(int param, const char *utf8, int length)
+{
+    check();
+    checkBind(sqlite3_bind_text(m_stmt, param, utf8 ? utf8 : "", length, SQLITE_STATIC));
+}
+
 void CppSQLite3Statement::bind(int param, int value)
 {
     check();

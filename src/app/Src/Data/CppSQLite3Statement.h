@@ -30,6 +30,9 @@ public:
     void bind(int param, double value);
     void bind(int param, const unsigned char *blob, int length);
     void bindNull(int param);
+    // Text the caller keeps unchanged until the statement has run: bound
+    // without a copy.
+    void bindUnowned(int param, const char *utf8, int length);
 
     // Runs the statement to its end; rows changed.
     int execDML();

@@ -179,10 +179,31 @@ CppSQLite3Statement &LocalDBOperator::prepared(const CachedSql &sql)
         m_cached.resize(id + 1);
     if (!m_cached[id])
         m_cached[id].reset(new CppSQLite3Statement(m_db.compileStatement(sql.utf8().constData())));
-    CppSQLite3Statement &stmt = *m_cached[id];
-    stmt.reset();
-    return stmt;
+    // Every run ends with a reset, and every placeholder is bound again
+    // before the next: nothing to reset or clear here.
+    return *m_cached[id];
 }
+
+namespace {
+// The text's UTF-8 into a buffer kept from row to row: ASCII, the usual
+// case, is copied without a new allocation.
+void encodeUtf8(const QString &text, QByteArray &out)
+{
+    const int n = text.size();
+    const ushort *u = text.utf16();
+    int i = 0;
+    while (i < n && u[i] < 0x80)
+        ++i;
+    if (i < n) {
+        out = text.toUtf8();
+        return;
+    }
+    out.resize(n);
+    char *d = out.data();
+    for (i = 0; i < n; ++i)
+        d[i] = char(u[i]);
+}
+} // namespace
 
 void LocalDBOperator::bindAll(CppSQLite3Statement &stmt, SqlArgs values)
 {
@@ -206,8 +227,11 @@ void LocalDBOperator::bindAll(CppSQLite3Statement &stmt, SqlArgs values)
                 stmt.bindNull(p);
                 break;
             }
-            const QByteArray utf8 = v.text->toUtf8();
-            stmt.bind(p, utf8.constData(), utf8.size());
+            if (m_texts.size() < size_t(p))
+                m_texts.resize(size_t(p));
+            QByteArray &utf8 = m_texts[size_t(p - 1)];
+            encodeUtf8(*v.text, utf8);
+            stmt.bindUnowned(p, utf8.constData(), utf8.size());
             break;
         }
         case SqlArg::Blob:

@@ -124,6 +124,9 @@ private:
     // run the same insert for every row).
     QHash<QString, std::shared_ptr<CppSQLite3Statement>> m_statements;
     std::vector<std::unique_ptr<CppSQLite3Statement>> m_cached; // by CachedSql::id
+    // UTF-8 of the text values bound to a compiled statement, one per
+    // placeholder, kept until the statement has run; reused from row to row.
+    std::vector<QByteArray> m_texts;
 };
 
 #endif

@@ -32,6 +32,8 @@ private slots:
     void escapeDoublesQuotes();
     void cachedStatementBindsNativeValues();
     void cachedStatementFailuresAreContained();
+    void cachedTextsKeptPerPlaceholder_data();
+    void cachedTextsKeptPerPlaceholder();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -372,6 +374,51 @@ void tst_LocalDBOperator::cachedStatementFailuresAreContained()
     // Outside a transaction nothing runs.
     QCOMPARE(db()->execInTransaction(insert, {4, QStringLiteral("d")}), -1);
     QCOMPARE(rowCount(), 1);
+}
+
+void tst_LocalDBOperator::cachedTextsKeptPerPlaceholder_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    // Rows of three texts, written in turn through two statements that share
+    // the placeholders' positions.
+    QTest::newRow("ascii, long then short") << QStringList{QStringLiteral("a much longer first text"), QStringLiteral("b"),
+                                                          QStringLiteral("c"), QStringLiteral("x"), QStringLiteral("yy"),
+                                                          QStringLiteral("")};
+    QTest::newRow("non-ascii between ascii")
+        << QStringList{QStringLiteral("plain"), QStringLiteral("组名"), QStringLiteral("é"), QStringLiteral("plain again"),
+                       QString(QChar(0xD83D)) + QChar(0xDE00), QStringLiteral("z")};
+    QTest::newRow("embedded quote and nul")
+        << QStringList{QStringLiteral("it's"), QString(QLatin1String("a\0b", 3)), QStringLiteral("%1"),
+                       QStringLiteral("--"), QStringLiteral("?"), QStringLiteral("'; drop table P; --")};
+}
+
+void tst_LocalDBOperator::cachedTextsKeptPerPlaceholder()
+{
+    QFETCH(QStringList, texts);
+    db()->createTable(QStringLiteral("create table P ([k] INTEGER, [a] TEXT, [b] TEXT, [c] TEXT)"), QStringLiteral("P"));
+    static const CachedSql first(QStringLiteral("insert into P values(?, ?, ?, ?)"));
+    static const CachedSql second(QStringLiteral("insert into P ([k], [a], [b], [c]) values(?, ?, ?, ?)"));
+    QCOMPARE(db()->beginTransaction(), 1);
+    for (int row = 0; row * 3 < texts.size(); ++row) {
+        const QString &a = texts.at(row * 3), &b = texts.at(row * 3 + 1), &c = texts.at(row * 3 + 2);
+        QCOMPARE(db()->execInTransaction(row % 2 ? second : first, {row, a, b, c}), 1);
+    }
+    QCOMPARE(db()->commitTransaction(), 1);
+    CppSQLite3Query q;
+    // Read as stored bytes, so a cut at a NUL or a stale buffer would show.
+    QVERIFY(db()->execQuery(QStringLiteral("select hex([a]), hex([b]), hex([c]), typeof([c]) from P order by [k]"), q));
+    QStringList back;
+    for (bool more = !q.eof(); more; more = LocalDBOperator::nextRow(q)) {
+        for (int f = 0; f < 3; ++f)
+            back << LocalDBOperator::columnText(q, f);
+        QCOMPARE(LocalDBOperator::columnText(q, 3), QStringLiteral("text"));
+    }
+    q.finalize();
+    db()->finishQuery();
+    QStringList expected;
+    for (const QString &t : texts)
+        expected << QString::fromLatin1(t.toUtf8().toHex().toUpper());
+    QCOMPARE(back, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_LocalDBOperator)

@@ -160,6 +160,18 @@ private slots:
         QCOMPARE(w->current(), static_cast<QWidget*>(w->settingsTab()));
         QVERIFY(QFile::exists(QStringLiteral("HistoryInfo.sqlite")));
         QVERIFY(!controller->splashScreen()->isVisible());
+        // The launch picture fills the splash at the page's size, its
+        // colours kept through the scaling.
+        const QImage shown = controller->splashScreen()->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(400, 660));
+        const QImage source(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"));
+        for (const QPointF& at : {QPointF(0.5, 0.5), QPointF(0.25, 0.1), QPointF(0.75, 0.9)}) {
+            const QColor want = source.pixelColor(int(at.x() * source.width()), int(at.y() * source.height()));
+            const QColor got = shown.pixelColor(int(at.x() * shown.width()), int(at.y() * shown.height()));
+            QVERIFY2(qAbs(want.red() - got.red()) <= 8 && qAbs(want.green() - got.green()) <= 8
+                         && qAbs(want.blue() - got.blue()) <= 8 && qAbs(want.alpha() - got.alpha()) <= 8,
+                     qPrintable(QStringLiteral("%1 against %2").arg(got.name(QColor::HexArgb), want.name(QColor::HexArgb))));
+        }
         QVERIFY(!controller->loginPageWidget()->isVisible());
         QVERIFY(!controller->isVisible());
         QVERIFY(!autoLoginAtStart());

@@ -15,6 +15,7 @@
 #include "UserSettingPage.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSettings>
@@ -51,7 +52,9 @@ QPixmap MorePage::rowIcon(const QString& name)
 
 GroupButton* MorePage::setupMenuButton(const QString& picture)
 {
-    auto* row = new GroupButton;
+    // Made inside the content frame it is laid out in: moving a styled row
+    // there afterwards resolves the style of each of its parts again.
+    auto* row = new GroupButton(contentFrame());
     row->setIconPixmap(rowIcon(picture));
     row->setTitle(QString());
     row->setRightIcon(QPixmap(QLatin1String(kArrow)));
