@@ -3,6 +3,7 @@
 #include "ItemRange.h"
 #include "ItemTypes.h"
 #include "ItemUtils.h"
+#include "LayerCache.h"
 #include "TagApi.h"
 
 #include <QFontMetrics>
@@ -10,7 +11,9 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QTextOption>
+#include <QTransform>
 #include <QtMath>
+#include <cmath>
 
 namespace {
 constexpr int Spacing = 2;
@@ -280,17 +283,29 @@ void Bar::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
             if (m_scalePosition != NoScale) {
                 // The scale changes only with the layout: kept as a picture.
                 if (m_scaleDirty || m_scaleCache.size() != g.size() || m_scaleCacheFont != painter->font()) {
-                    m_scaleCache = QPixmap(g.size());
+                    m_scaleCache = QImage(g.size(), QImage::Format_ARGB32_Premultiplied);
                     m_scaleCache.fill(Qt::transparent);
-                    QPainter cache(&m_scaleCache);
-                    cache.translate(-g.topLeft());
-                    cache.setFont(painter->font());
-                    cache.setRenderHints(painter->renderHints());
-                    paintScale(&cache, QPalette());
+                    {
+                        QPainter cache(&m_scaleCache);
+                        cache.translate(-g.topLeft());
+                        cache.setFont(painter->font());
+                        cache.setRenderHints(painter->renderHints());
+                        paintScale(&cache, QPalette());
+                    }
+                    m_scaleInk = LayerCache::inkBounds(m_scaleCache);
                     m_scaleCacheFont = painter->font();
                     m_scaleDirty = false;
                 }
-                painter->drawPixmap(g.topLeft(), m_scaleCache);
+                // Clear pixels change nothing: on the pixel grid only the
+                // inked part is blitted.
+                const QTransform t = painter->worldTransform();
+                if (t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())
+                    && LayerCache::blits(painter)) {
+                    if (!m_scaleInk.isEmpty())
+                        painter->drawImage(g.topLeft() + m_scaleInk.topLeft(), m_scaleCache, m_scaleInk);
+                } else {
+                    painter->drawImage(g.topLeft(), m_scaleCache);
+                }
             }
         }
     }
@@ -337,13 +352,62 @@ void Bar::paintBar(QPainter *painter)
         const QSize size(m_valueTexts.advance(painter, text), painter->fontMetrics().height());
         if (right - left >= size.width() && bottom - top >= size.height()) {
             painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            m_valueTexts.draw(painter,
-                              QPoint(left + ((right - left + 1) - size.width()) / 2,
-                                     top + ((bottom - top) + 1 + size.height()) / 2),
-                              text);
+            // One colour: kept per text, drawn at the origin and moved there.
+            if (m_textPen != painter->pen() || m_textFont != painter->font()) {
+                m_textPen = painter->pen();
+                m_textFont = painter->font();
+                m_textLayers.clear();
+            }
+            const QPoint origin(left + ((right - left + 1) - size.width()) / 2,
+                                top + ((bottom - top) + 1 + size.height()) / 2);
+            if (LayerCache::blits(painter)) {
+                const QTransform t = painter->worldTransform();
+                painter->translate(origin);
+                m_textLayers.draw(
+                    painter, 0, 0, text,
+                    [&] { return QRectF(painter->fontMetrics().boundingRect(text)).adjusted(-2, -2, 2, 2); },
+                    [&](QPainter *p) { m_valueTexts.draw(p, QPointF(0, 0), text); });
+                painter->setWorldTransform(t);
+            } else {
+                m_valueTexts.draw(painter, origin, text);
+            }
         }
     }
 
+    // The limit lines, their markers and the outline move only with the
+    // limits and the layout: kept.
+    const Outline state{m_barRect, m_limitFlags, m_highLimit, m_lowLimit, m_minValue, m_maxValue,
+                        int(m_scalePosition), m_isHorizonal, m_invertedAppearance, m_limitLineEnable,
+                        m_limitMarkersEnable, m_upperLimitColor, m_lowerLimitColor};
+    if (!(state == m_outlineState)) {
+        m_outlineState = state;
+        m_outline.clear();
+        // Where it lies: the outline's sides, each limit's line and marker.
+        m_outlineParts = {QRect(QPoint(left - 2, top - 2), QPoint(right + 3, top + 2)),
+                          QRect(QPoint(left - 2, bottom - 2), QPoint(right + 3, bottom + 2)),
+                          QRect(QPoint(left - 2, top - 2), QPoint(left + 2, bottom + 2)),
+                          QRect(QPoint(right - 1, top - 2), QPoint(right + 3, bottom + 2))};
+        for (int i = 0; i < 2; ++i) {
+            const double limit = i == 0 ? m_highLimit : m_lowLimit;
+            if (!(m_limitFlags & (1 << i)) || !(m_minValue < limit && limit < m_maxValue))
+                continue;
+            const int q = pixelOf(limit);
+            m_outlineParts << (m_isHorizonal ? QRect(QPoint(q - 2, top - 2), QPoint(q + 2, bottom + 2))
+                                             : QRect(QPoint(left - 2, q - 2), QPoint(right + 3, q + 2)));
+            const QPoint at = m_scalePosition == LeftScale ? QPoint(right, q)
+                : m_scalePosition == RightScale            ? QPoint(left, q)
+                : m_scalePosition == TopScale              ? QPoint(q, bottom)
+                                                           : QPoint(q, top);
+            m_outlineParts << QRect(at - QPoint(10, 10), QSize(21, 21));
+        }
+    }
+    // Markers stand up to eight pixels beside the bar.
+    m_outline.draw(painter, QPoint(0, 0), m_barRect.adjusted(-9, -9, 9, 9), [this](QPainter *p) { paintOutline(p); },
+                   m_outlineParts);
+}
+
+void Bar::paintOutline(QPainter *painter)
+{
     painter->save();
     if ((m_limitFlags == 1 || m_limitFlags == 3) && m_minValue < m_highLimit && m_highLimit < m_maxValue
         && m_scalePosition != NoScale)
@@ -355,7 +419,7 @@ void Bar::paintBar(QPainter *painter)
 
     painter->setPen(QPen(Qt::black, 1));
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(QRect(QPoint(left, top), QPoint(right, bottom - 1)));
+    painter->drawRect(QRect(QPoint(m_barRect.left(), m_barRect.top()), QPoint(m_barRect.right(), m_barRect.bottom() - 1)));
 }
 
 void Bar::paintLimit(QPainter *painter, double limit, const QColor &colour)

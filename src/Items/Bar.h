@@ -1,16 +1,21 @@
 #pragma once
 
 #include "AbstractItem.h"
+#include "LayerCache.h"
+#include "SolidLayer.h"
 #include "ValueTextCache.h"
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QImage>
 #include <QList>
 #include <QPalette>
+#include <QPen>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QVector>
 
 // Bar graph: a rectangle filled in proportion to a tag value, with an
 // optional linear scale, out-of-range arrows and the tag's limit lines.
@@ -129,6 +134,7 @@ private:
     void setRange(double newMin, double newMax);
     void layout(bool repaint);
     void paintBar(QPainter *painter);
+    void paintOutline(QPainter *painter);
     void paintArrow(QPainter *painter, bool start);
     void paintLimit(QPainter *painter, double limit, const QColor &colour);
     void repaintBar();
@@ -169,8 +175,31 @@ private:
     double m_p1 = 0;
     double m_p2 = 0;
     int m_thickness = 0;
-    QPixmap m_scaleCache;
+    QImage m_scaleCache;
+    QRect m_scaleInk;
     QFont m_scaleCacheFont;
     bool m_scaleDirty = true;
     ValueTextCache m_valueTexts;
+    LayerCache m_textLayers;
+    QPen m_textPen;
+    QFont m_textFont;
+    // What the limit lines, their markers and the outline follow.
+    struct Outline
+    {
+        QRect bar;
+        int limitFlags = 0;
+        double high = 0, low = 0, min = 0, max = 0;
+        int scale = 0;
+        bool horizontal = false, inverted = false, lines = false, markers = false;
+        QColor upper, lower;
+        bool operator==(const Outline &o) const
+        {
+            return bar == o.bar && limitFlags == o.limitFlags && high == o.high && low == o.low && min == o.min
+                && max == o.max && scale == o.scale && horizontal == o.horizontal && inverted == o.inverted
+                && lines == o.lines && markers == o.markers && upper == o.upper && lower == o.lower;
+        }
+    };
+    Outline m_outlineState;
+    QVector<QRect> m_outlineParts;
+    SolidLayer m_outline;
 };

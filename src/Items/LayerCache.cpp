@@ -26,7 +26,9 @@ bool defaultResolution(const QPaintDevice *device)
     return device->logicalDpiX() == dpiX && device->logicalDpiY() == dpiY;
 }
 
-QRect inkBounds(const QImage &image)
+} // namespace
+
+QRect LayerCache::inkBounds(const QImage &image)
 {
     int left = image.width(), right = -1, top = image.height(), bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
@@ -42,7 +44,6 @@ QRect inkBounds(const QImage &image)
     }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
-} // namespace
 
 bool LayerCache::blits(QPainter *painter)
 {
