@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegion>
 #include <QTextOption>
 #include <QTransform>
 #include <QtMath>
@@ -320,57 +321,88 @@ void Bar::paintBar(QPainter *painter)
     const double c = qBound(m_minValue, m_value, m_maxValue);
     const int p = pixelOf(c);
     QRect bg, fill;
+    // The outline's box split at the fill's edge: the part showing the
+    // background and the part showing the bar's colour.
+    const QRect box(QPoint(left, top), QPoint(right + 1, bottom));
+    QRect bgPart, fillPart;
     if (!m_isHorizonal) {
         const int P = qBound(top, p, bottom + 1);
         if (!m_invertedAppearance) {
             bg = QRect(QPoint(left, top), QPoint(right, P - 1));
             fill = QRect(QPoint(left, P), QPoint(right, bottom));
+            bgPart = QRect(QPoint(box.left(), top), QPoint(box.right(), P - 1));
+            fillPart = QRect(QPoint(box.left(), P), box.bottomRight());
         } else {
             fill = QRect(QPoint(left, top), QPoint(right, P - 1));
             bg = QRect(QPoint(left, P), QPoint(right, bottom - 1));
+            fillPart = QRect(QPoint(box.left(), top), QPoint(box.right(), P - 1));
+            bgPart = QRect(QPoint(box.left(), P), box.bottomRight());
         }
     } else if (!m_invertedAppearance) {
         fill = QRect(QPoint(left, top), QPoint(p, bottom));
         bg = QRect(QPoint(p + 1, top), QPoint(right, bottom));
+        fillPart = QRect(QPoint(left, top), QPoint(p, bottom));
+        bgPart = QRect(QPoint(p + 1, top), box.bottomRight());
     } else {
         bg = QRect(QPoint(left, top), QPoint(p, bottom));
         fill = QRect(QPoint(p + 1, top), QPoint(right, bottom));
+        bgPart = QRect(QPoint(left, top), QPoint(p, bottom));
+        fillPart = QRect(QPoint(p + 1, top), box.bottomRight());
     }
-    if (bg.isValid())
-        painter->fillRect(bg, m_barBgColor);
-    if (fill.isValid())
-        painter->fillRect(fill, m_barColor);
-
-    if (m_value < m_minValue)
-        paintArrow(painter, !m_invertedAppearance);
-    else if (m_value > m_maxValue)
-        paintArrow(painter, m_invertedAppearance);
-
+    const int arrow = m_value < m_minValue ? (m_invertedAppearance ? 0 : 1)
+        : m_value > m_maxValue             ? (m_invertedAppearance ? 1 : 0)
+                                           : -1; // 1: at the start
+    QString text;
+    QPoint origin;
+    bool withText = false;
     if (m_scalePosition != NoScale) {
-        const QString text = QString::number(m_value, 'g', 6);
+        text = QString::number(m_value, 'g', 6);
         // Single-line size of a plain number, measured without a layout pass.
         const QSize size(m_valueTexts.advance(painter, text), painter->fontMetrics().height());
-        if (right - left >= size.width() && bottom - top >= size.height()) {
-            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            // One colour: kept per text, drawn at the origin and moved there.
-            if (m_textPen != painter->pen() || m_textFont != painter->font()) {
-                m_textPen = painter->pen();
-                m_textFont = painter->font();
-                m_textLayers.clear();
-            }
-            const QPoint origin(left + ((right - left + 1) - size.width()) / 2,
-                                top + ((bottom - top) + 1 + size.height()) / 2);
-            if (LayerCache::blits(painter)) {
-                const QTransform t = painter->worldTransform();
-                painter->translate(origin);
-                m_textLayers.draw(
-                    painter, 0, 0, text,
-                    [&] { return QRectF(painter->fontMetrics().boundingRect(text)).adjusted(-2, -2, 2, 2); },
-                    [&](QPainter *p) { m_valueTexts.draw(p, QPointF(0, 0), text); });
-                painter->setWorldTransform(t);
-            } else {
-                m_valueTexts.draw(painter, origin, text);
-            }
+        withText = right - left >= size.width() && bottom - top >= size.height();
+        origin = QPoint(left + ((right - left + 1) - size.width()) / 2, top + ((bottom - top) + 1 + size.height()) / 2);
+    }
+
+    // The two looks blitted stand for the fills and the outline drawn over
+    // them where nothing drawn in between reaches the outline.
+    const QRect inside = box.adjusted(1, 1, -1, -1);
+    const bool looks = this->looks(painter)
+        && (arrow == -1 || inside.contains(arrowBounds(arrow == 1).toAlignedRect().adjusted(-1, -1, 1, 1)))
+        && (!withText
+            || inside.contains(m_valueTexts.ink(painter, text).translated(origin).adjusted(-2, -2, 2, 2)));
+    if (looks) {
+        if (bgPart.isValid())
+            painter->drawImage(bgPart.topLeft(), m_looks[0], bgPart.translated(-box.topLeft()));
+        if (fillPart.isValid())
+            painter->drawImage(fillPart.topLeft(), m_looks[1], fillPart.translated(-box.topLeft()));
+    } else {
+        if (bg.isValid())
+            painter->fillRect(bg, m_barBgColor);
+        if (fill.isValid())
+            painter->fillRect(fill, m_barColor);
+    }
+
+    if (arrow != -1)
+        paintArrow(painter, arrow == 1);
+
+    if (withText) {
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // One colour: kept per text, drawn at the origin and moved there.
+        if (m_textPen != painter->pen() || m_textFont != painter->font()) {
+            m_textPen = painter->pen();
+            m_textFont = painter->font();
+            m_textLayers.clear();
+        }
+        if (LayerCache::blits(painter)) {
+            const QTransform t = painter->worldTransform();
+            painter->translate(origin);
+            m_textLayers.draw(
+                painter, 0, 0, text,
+                [&] { return QRectF(painter->fontMetrics().boundingRect(text)).adjusted(-2, -2, 2, 2); },
+                [&](QPainter *p) { m_valueTexts.draw(p, QPointF(0, 0), text); });
+            painter->setWorldTransform(t);
+        } else {
+            m_valueTexts.draw(painter, origin, text);
         }
     }
 
@@ -382,28 +414,96 @@ void Bar::paintBar(QPainter *painter)
     if (!(state == m_outlineState)) {
         m_outlineState = state;
         m_outline.clear();
-        // Where it lies: the outline's sides, each limit's line and marker.
-        m_outlineParts = {QRect(QPoint(left - 2, top - 2), QPoint(right + 3, top + 2)),
-                          QRect(QPoint(left - 2, bottom - 2), QPoint(right + 3, bottom + 2)),
-                          QRect(QPoint(left - 2, top - 2), QPoint(left + 2, bottom + 2)),
-                          QRect(QPoint(right - 1, top - 2), QPoint(right + 3, bottom + 2))};
+        m_limits.clear();
+        // Where it lies: each limit's line and marker, the outline's sides.
+        m_limitParts.clear();
         for (int i = 0; i < 2; ++i) {
             const double limit = i == 0 ? m_highLimit : m_lowLimit;
             if (!(m_limitFlags & (1 << i)) || !(m_minValue < limit && limit < m_maxValue))
                 continue;
             const int q = pixelOf(limit);
-            m_outlineParts << (m_isHorizonal ? QRect(QPoint(q - 2, top - 2), QPoint(q + 2, bottom + 2))
-                                             : QRect(QPoint(left - 2, q - 2), QPoint(right + 3, q + 2)));
+            m_limitParts << (m_isHorizonal ? QRect(QPoint(q - 2, top - 2), QPoint(q + 2, bottom + 2))
+                                           : QRect(QPoint(left - 2, q - 2), QPoint(right + 3, q + 2)));
             const QPoint at = m_scalePosition == LeftScale ? QPoint(right, q)
                 : m_scalePosition == RightScale            ? QPoint(left, q)
                 : m_scalePosition == TopScale              ? QPoint(q, bottom)
                                                            : QPoint(q, top);
-            m_outlineParts << QRect(at - QPoint(10, 10), QSize(21, 21));
+            m_limitParts << QRect(at - QPoint(10, 10), QSize(21, 21));
         }
+        m_outlineParts = m_limitParts;
+        m_outlineParts << QRect(QPoint(left - 2, top - 2), QPoint(right + 3, top + 2))
+                       << QRect(QPoint(left - 2, bottom - 2), QPoint(right + 3, bottom + 2))
+                       << QRect(QPoint(left - 2, top - 2), QPoint(left + 2, bottom + 2))
+                       << QRect(QPoint(right - 1, top - 2), QPoint(right + 3, bottom + 2));
     }
     // Markers stand up to eight pixels beside the bar.
-    m_outline.draw(painter, QPoint(0, 0), m_barRect.adjusted(-9, -9, 9, 9), [this](QPainter *p) { paintOutline(p); },
-                   m_outlineParts);
+    const QRect reach = m_barRect.adjusted(-9, -9, 9, 9);
+    if (!looks) {
+        m_outline.draw(painter, QPoint(0, 0), reach, [this](QPainter *p) { paintOutline(p); }, m_outlineParts);
+    } else if (!m_limitParts.isEmpty()) {
+        // The looks hold the outline: what lies about the limits is left,
+        // the outline's pixels there with it.
+        m_limits.draw(
+            painter, QPoint(0, 0), reach,
+            [this](QPainter *p) {
+                QRegion parts;
+                for (const QRect &r : qAsConst(m_limitParts))
+                    parts += r;
+                p->save();
+                p->setClipRegion(parts, Qt::IntersectClip);
+                paintOutline(p);
+                p->restore();
+            },
+            m_limitParts);
+    }
+}
+
+bool Bar::looks(QPainter *painter)
+{
+    const QTransform t = painter->worldTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())
+        || !LayerCache::blits(painter))
+        return false;
+    const Looks key{m_barRect, m_barBgColor, m_barColor, painter->renderHints()};
+    if (key == m_looksKey)
+        return !m_looks[0].isNull();
+    m_looksKey = key;
+    // The fill and the outline over it, as they are drawn in place; a look
+    // serves only when it covers its box wholly and reaches nowhere else.
+    const QRect box(m_barRect.topLeft(), QPoint(m_barRect.right() + 1, m_barRect.bottom()));
+    const QRect area = box.adjusted(-2, -2, 2, 2);
+    for (int i = 0; i < 2; ++i) {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            LayerCache::takeState(&p, painter);
+            p.translate(-area.topLeft());
+            p.fillRect(m_barRect, i == 0 ? m_barBgColor : m_barColor);
+            paintFrame(&p);
+        }
+        const QRect inner = box.translated(-area.topLeft());
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(line[x]) != (inner.contains(x, y) ? 255 : 0)) {
+                    m_looks[0] = m_looks[1] = QImage();
+                    return false;
+                }
+            }
+        }
+        m_looks[i] = image.copy(inner).convertToFormat(QImage::Format_RGB32);
+    }
+    return true;
+}
+
+QRectF Bar::arrowBounds(bool start) const
+{
+    QPointF at;
+    qreal turn = 0;
+    QColor colour;
+    arrowPlacement(start, &at, &turn, &colour);
+    return QTransform().translate(at.x(), at.y()).rotate(turn).mapRect(arrowShape().boundingRect());
 }
 
 void Bar::paintOutline(QPainter *painter)
@@ -417,6 +517,11 @@ void Bar::paintOutline(QPainter *painter)
         paintLimit(painter, m_lowLimit, m_lowerLimitColor);
     painter->restore();
 
+    paintFrame(painter);
+}
+
+void Bar::paintFrame(QPainter *painter)
+{
     painter->setPen(QPen(Qt::black, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(QRect(QPoint(m_barRect.left(), m_barRect.top()), QPoint(m_barRect.right(), m_barRect.bottom() - 1)));
@@ -465,32 +570,43 @@ void Bar::paintLimit(QPainter *painter, double limit, const QColor &colour)
     painter->restore();
 }
 
-void Bar::paintArrow(QPainter *painter, bool start)
+QPolygonF Bar::arrowShape()
+{
+    return QPolygonF({QPointF(0, 0), QPointF(8, -8), QPointF(8, -3), QPointF(28, -3), QPointF(28, 3), QPointF(8, 3),
+                      QPointF(8, 8)});
+}
+
+void Bar::arrowPlacement(bool start, QPointF *at, qreal *turn, QColor *colour) const
 {
     const QColor olive(102, 102, 51), yellow(255, 255, 0);
     const int left = m_barRect.left(), right = m_barRect.right();
     const int top = m_barRect.top(), bottom = m_barRect.bottom();
     const int cy = top + (bottom - top + 1) / 2;
     const int cx = left + (right - left + 1) / 2;
+    *turn = 0;
+    if (m_isHorizonal && start)
+        *at = QPointF(left + 8, cy), *colour = m_invertedAppearance ? yellow : olive;
+    else if (m_isHorizonal)
+        *at = QPointF(right - 8, cy), *turn = 180, *colour = m_invertedAppearance ? olive : yellow;
+    else if (start)
+        *at = QPointF(cx, bottom - 8), *turn = -90, *colour = m_invertedAppearance ? yellow : olive;
+    else
+        *at = QPointF(cx, top + 8), *turn = 90, *colour = m_invertedAppearance ? olive : yellow;
+}
+
+void Bar::paintArrow(QPainter *painter, bool start)
+{
     QPointF at;
     qreal turn = 0;
     QColor colour;
-    if (m_isHorizonal && start)
-        at = QPointF(left + 8, cy), colour = m_invertedAppearance ? yellow : olive;
-    else if (m_isHorizonal)
-        at = QPointF(right - 8, cy), turn = 180, colour = m_invertedAppearance ? olive : yellow;
-    else if (start)
-        at = QPointF(cx, bottom - 8), turn = -90, colour = m_invertedAppearance ? yellow : olive;
-    else
-        at = QPointF(cx, top + 8), turn = 90, colour = m_invertedAppearance ? olive : yellow;
+    arrowPlacement(start, &at, &turn, &colour);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->translate(at);
     painter->rotate(turn);
     painter->setPen(Qt::NoPen);
     painter->setBrush(colour);
-    painter->drawPolygon(QPolygonF({QPointF(0, 0), QPointF(8, -8), QPointF(8, -3), QPointF(28, -3),
-                                    QPointF(28, 3), QPointF(8, 3), QPointF(8, 8)}));
+    painter->drawPolygon(arrowShape());
     painter->restore();
 }
 

@@ -12,7 +12,9 @@
 #include <QPalette>
 #include <QPen>
 #include <QPixmap>
+#include <QPainter>
 #include <QPoint>
+#include <QPolygonF>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -135,6 +137,11 @@ private:
     void layout(bool repaint);
     void paintBar(QPainter *painter);
     void paintOutline(QPainter *painter);
+    void paintFrame(QPainter *painter);
+    bool looks(QPainter *painter);
+    static QPolygonF arrowShape();
+    void arrowPlacement(bool start, QPointF *at, qreal *turn, QColor *colour) const;
+    QRectF arrowBounds(bool start) const;
     void paintArrow(QPainter *painter, bool start);
     void paintLimit(QPainter *painter, double limit, const QColor &colour);
     void repaintBar();
@@ -201,5 +208,21 @@ private:
     };
     Outline m_outlineState;
     QVector<QRect> m_outlineParts;
+    QVector<QRect> m_limitParts;
     SolidLayer m_outline;
+    SolidLayer m_limits;
+    // The outline's box filled with the background [0] and the bar's colour
+    // [1], the outline drawn over it.
+    struct Looks
+    {
+        QRect bar;
+        QColor background, colour;
+        QPainter::RenderHints hints;
+        bool operator==(const Looks &o) const
+        {
+            return bar == o.bar && background == o.background && colour == o.colour && hints == o.hints;
+        }
+    };
+    Looks m_looksKey;
+    QImage m_looks[2];
 };

@@ -532,24 +532,27 @@ void TestBar::keptPartsMatchDirectDrawing()
     };
     bar.slot_tagValueChanged(64, 0);
     paint();
-    // A new value, twice: the second paint comes wholly from what is kept.
-    bar.slot_tagValueChanged(value, 0);
-    paint();
-    const QImage kept = paint();
-    QPicture picture;
-    {
-        // The picture keeps the hints it was drawn with.
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing, painter == QLatin1String("antialiased"));
-        bar.paint(&p, nullptr, nullptr);
+    // New values, each painted twice: the second paint comes wholly from
+    // what is kept.
+    for (const double v : {value, 0.0, 100.0, 41.0}) {
+        bar.slot_tagValueChanged(v, 0);
+        paint();
+        const QImage kept = paint();
+        QPicture picture;
+        {
+            // The picture keeps the hints it was drawn with.
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing, painter == QLatin1String("antialiased"));
+            bar.paint(&p, nullptr, nullptr);
+        }
+        QImage direct = ground;
+        {
+            QPainter p(&direct);
+            setUp(p);
+            picture.play(&p);
+        }
+        QVERIFY2(kept == direct, qPrintable(QString::number(v)));
     }
-    QImage direct = ground;
-    {
-        QPainter p(&direct);
-        setUp(p);
-        picture.play(&p);
-    }
-    QCOMPARE(kept, direct);
 }
 
 QTEST_MAIN(TestBar)
