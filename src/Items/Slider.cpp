@@ -518,10 +518,19 @@ void Slider::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget 
     // Centred in the box: its baseline start, without a layout pass.
     const QFontMetrics fm = painter->fontMetrics();
     const QSize ts(m_valueTexts.advance(painter, text), fm.height());
-    m_valueTexts.draw(painter,
-                      QPointF(box.left() + (box.width() - ts.width()) / 2.0,
-                              box.top() + (box.height() - ts.height()) / 2.0 + fm.ascent()),
-                      text);
+    const QPointF origin(box.left() + (box.width() - ts.width()) / 2.0,
+                         box.top() + (box.height() - ts.height()) / 2.0 + fm.ascent());
+    // One colour: kept per text while pen, font and place stay.
+    if (m_textPen != painter->pen() || m_textFont != painter->font() || m_textBox != box) {
+        m_textPen = painter->pen();
+        m_textFont = painter->font();
+        m_textBox = box;
+        m_textLayers.clear();
+    }
+    m_textLayers.draw(
+        painter, 0, 0, text,
+        [&] { return QRectF(m_valueTexts.ink(painter, text)).translated(origin).adjusted(-2, -2, 2, 2); },
+        [&](QPainter *p) { m_valueTexts.draw(p, origin, text); });
     if (hasFocus()) {
         painter->save();
         painter->setBackgroundMode(Qt::TransparentMode);

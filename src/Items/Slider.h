@@ -1,11 +1,14 @@
 #pragma once
 
 #include "AbstractItem.h"
+#include "LayerCache.h"
 #include "SolidLayer.h"
 #include "ValueTextCache.h"
 
 #include <QColor>
+#include <QPen>
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 
 class QStyle;
@@ -129,6 +132,10 @@ private:
     int m_offR = 0;
     int m_labelCount = 0;
     ValueTextCache m_valueTexts;
+    LayerCache m_textLayers;
+    QPen m_textPen;
+    QFont m_textFont;
+    QRect m_textBox;
     // What the handle's look follows besides its place.
     struct HandleLook
     {
