@@ -321,33 +321,22 @@ void Bar::paintBar(QPainter *painter)
     const double c = qBound(m_minValue, m_value, m_maxValue);
     const int p = pixelOf(c);
     QRect bg, fill;
-    // The outline's box split at the fill's edge: the part showing the
-    // background and the part showing the bar's colour.
     const QRect box(QPoint(left, top), QPoint(right + 1, bottom));
-    QRect bgPart, fillPart;
     if (!m_isHorizonal) {
         const int P = qBound(top, p, bottom + 1);
         if (!m_invertedAppearance) {
             bg = QRect(QPoint(left, top), QPoint(right, P - 1));
             fill = QRect(QPoint(left, P), QPoint(right, bottom));
-            bgPart = QRect(QPoint(box.left(), top), QPoint(box.right(), P - 1));
-            fillPart = QRect(QPoint(box.left(), P), box.bottomRight());
         } else {
             fill = QRect(QPoint(left, top), QPoint(right, P - 1));
             bg = QRect(QPoint(left, P), QPoint(right, bottom - 1));
-            fillPart = QRect(QPoint(box.left(), top), QPoint(box.right(), P - 1));
-            bgPart = QRect(QPoint(box.left(), P), box.bottomRight());
         }
     } else if (!m_invertedAppearance) {
         fill = QRect(QPoint(left, top), QPoint(p, bottom));
         bg = QRect(QPoint(p + 1, top), QPoint(right, bottom));
-        fillPart = QRect(QPoint(left, top), QPoint(p, bottom));
-        bgPart = QRect(QPoint(p + 1, top), box.bottomRight());
     } else {
         bg = QRect(QPoint(left, top), QPoint(p, bottom));
         fill = QRect(QPoint(p + 1, top), QPoint(right, bottom));
-        bgPart = QRect(QPoint(left, top), QPoint(p, bottom));
-        fillPart = QRect(QPoint(p + 1, top), box.bottomRight());
     }
     const int arrow = m_value < m_minValue ? (m_invertedAppearance ? 0 : 1)
         : m_value > m_maxValue             ? (m_invertedAppearance ? 1 : 0)
@@ -365,16 +354,31 @@ void Bar::paintBar(QPainter *painter)
 
     // The two looks blitted stand for the fills and the outline drawn over
     // them where nothing drawn in between reaches the outline.
-    const QRect inside = box.adjusted(1, 1, -1, -1);
-    const bool looks = this->looks(painter)
+    // Clear of the outline, antialiased or not.
+    const QRect inside = box.adjusted(2, 2, -2, -2);
+    // Limit lines go under the outline: their parts blit it again, which
+    // only an opaque one bears.
+    const bool looks = this->looks(painter) && (m_looksOpaque || !limitsShown())
         && (arrow == -1 || inside.contains(arrowBounds(arrow == 1).toAlignedRect().adjusted(-1, -1, 1, 1)))
         && (!withText
             || inside.contains(m_valueTexts.ink(painter, text).translated(origin).adjusted(-2, -2, 2, 2)));
     if (looks) {
-        if (bgPart.isValid())
-            painter->drawImage(bgPart.topLeft(), m_looks[0], bgPart.translated(-box.topLeft()));
-        if (fillPart.isValid())
-            painter->drawImage(fillPart.topLeft(), m_looks[1], fillPart.translated(-box.topLeft()));
+        // Split as the fills are, across the whole of the looks' area.
+        const QRect a = m_looksArea;
+        QRect first, second;
+        if (!m_isHorizonal) {
+            const int P = qBound(top, p, bottom + 1);
+            first = QRect(a.topLeft(), QPoint(a.right(), P - 1));
+            second = QRect(QPoint(a.left(), P), a.bottomRight());
+        } else {
+            first = QRect(a.topLeft(), QPoint(p, a.bottom()));
+            second = QRect(QPoint(p + 1, a.top()), a.bottomRight());
+        }
+        const bool bgFirst = m_isHorizonal == m_invertedAppearance;
+        if (first.isValid())
+            painter->drawImage(first.topLeft(), m_looks[bgFirst ? 0 : 1], first.translated(-a.topLeft()));
+        if (second.isValid())
+            painter->drawImage(second.topLeft(), m_looks[bgFirst ? 1 : 0], second.translated(-a.topLeft()));
     } else {
         if (bg.isValid())
             painter->fillRect(bg, m_barBgColor);
@@ -419,7 +423,7 @@ void Bar::paintBar(QPainter *painter)
         m_limitParts.clear();
         for (int i = 0; i < 2; ++i) {
             const double limit = i == 0 ? m_highLimit : m_lowLimit;
-            if (!(m_limitFlags & (1 << i)) || !(m_minValue < limit && limit < m_maxValue))
+            if (!limitShown(i))
                 continue;
             const int q = pixelOf(limit);
             m_limitParts << (m_isHorizonal ? QRect(QPoint(q - 2, top - 2), QPoint(q + 2, bottom + 2))
@@ -468,33 +472,60 @@ bool Bar::looks(QPainter *painter)
     if (key == m_looksKey)
         return !m_looks[0].isNull();
     m_looksKey = key;
-    // The fill and the outline over it, as they are drawn in place; a look
-    // serves only when it covers its box wholly and reaches nowhere else.
+    m_looks[0] = m_looks[1] = QImage();
+    // The fills and the outline over them, as they are drawn in place. A
+    // look serves where the fills make it opaque, and elsewhere only where
+    // it holds the outline alone: one shape of one colour, which blends
+    // from a layer as it does when drawn.
     const QRect box(m_barRect.topLeft(), QPoint(m_barRect.right() + 1, m_barRect.bottom()));
     const QRect area = box.adjusted(-2, -2, 2, 2);
-    for (int i = 0; i < 2; ++i) {
+    // An inverted vertical bar leaves its last row to the outline.
+    const QRect filled = !m_isHorizonal && m_invertedAppearance ? m_barRect.adjusted(0, 0, 0, -1) : m_barRect;
+    const auto drawn = [&](const QColor *colour) {
         QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            LayerCache::takeState(&p, painter);
-            p.translate(-area.topLeft());
-            p.fillRect(m_barRect, i == 0 ? m_barBgColor : m_barColor);
-            paintFrame(&p);
-        }
-        const QRect inner = box.translated(-area.topLeft());
-        for (int y = 0; y < image.height(); ++y) {
-            const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                if (qAlpha(line[x]) != (inner.contains(x, y) ? 255 : 0)) {
-                    m_looks[0] = m_looks[1] = QImage();
+        QPainter p(&image);
+        LayerCache::takeState(&p, painter);
+        p.translate(-area.topLeft());
+        if (colour)
+            p.fillRect(filled, *colour);
+        paintFrame(&p);
+        return image;
+    };
+    const QImage frame = drawn(nullptr);
+    const QRect inFill = filled.translated(-area.topLeft()), inBox = box.translated(-area.topLeft());
+    bool opaque = true;
+    QImage images[2];
+    for (int i = 0; i < 2; ++i) {
+        images[i] = drawn(i == 0 ? &m_barBgColor : &m_barColor);
+        for (int y = 0; y < area.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(images[i].constScanLine(y));
+            const QRgb *alone = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+            for (int x = 0; x < area.width(); ++x) {
+                if (inFill.contains(x, y) ? qAlpha(line[x]) != 255 : line[x] != alone[x])
                     return false;
-                }
+                opaque = opaque && qAlpha(line[x]) == (inBox.contains(x, y) ? 255 : 0);
             }
         }
-        m_looks[i] = image.copy(inner).convertToFormat(QImage::Format_RGB32);
     }
+    // Opaque in its box and clear around it, a look is copied; else blended.
+    m_looksArea = opaque ? box : area;
+    m_looksOpaque = opaque;
+    for (int i = 0; i < 2; ++i)
+        m_looks[i] = opaque ? images[i].copy(inBox).convertToFormat(QImage::Format_RGB32) : images[i];
     return true;
+}
+
+bool Bar::limitShown(int i) const
+{
+    const double limit = i == 0 ? m_highLimit : m_lowLimit;
+    const bool flagged = m_limitFlags == 3 || m_limitFlags == (i == 0 ? 1 : 2);
+    return m_scalePosition != NoScale && flagged && m_minValue < limit && limit < m_maxValue;
+}
+
+bool Bar::limitsShown() const
+{
+    return limitShown(0) || limitShown(1);
 }
 
 QRectF Bar::arrowBounds(bool start) const
@@ -509,11 +540,9 @@ QRectF Bar::arrowBounds(bool start) const
 void Bar::paintOutline(QPainter *painter)
 {
     painter->save();
-    if ((m_limitFlags == 1 || m_limitFlags == 3) && m_minValue < m_highLimit && m_highLimit < m_maxValue
-        && m_scalePosition != NoScale)
+    if (limitShown(0))
         paintLimit(painter, m_highLimit, m_upperLimitColor);
-    if ((m_limitFlags == 2 || m_limitFlags == 3) && m_minValue < m_lowLimit && m_lowLimit < m_maxValue
-        && m_scalePosition != NoScale)
+    if (limitShown(1))
         paintLimit(painter, m_lowLimit, m_lowerLimitColor);
     painter->restore();
 

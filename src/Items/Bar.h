@@ -142,6 +142,9 @@ private:
     static QPolygonF arrowShape();
     void arrowPlacement(bool start, QPointF *at, qreal *turn, QColor *colour) const;
     QRectF arrowBounds(bool start) const;
+    // Whether the high (0) or low (1) limit's line and marker are drawn.
+    bool limitShown(int i) const;
+    bool limitsShown() const;
     void paintArrow(QPainter *painter, bool start);
     void paintLimit(QPainter *painter, double limit, const QColor &colour);
     void repaintBar();
@@ -225,4 +228,6 @@ private:
     };
     Looks m_looksKey;
     QImage m_looks[2];
+    QRect m_looksArea;
+    bool m_looksOpaque = false;
 };

@@ -472,6 +472,7 @@ void TestBar::keptPartsMatchDirectDrawing_data()
         {"right scale, inverted, limits", Bar::RightScale, true, true, QSizeF(100, 230), -5},
         {"top scale, limits", Bar::TopScale, false, true, QSizeF(260, 90), 57.5},
         {"bottom scale, inverted, limits", Bar::BottomScale, true, true, QSizeF(250, 100), 33},
+        {"bottom scale, inverted", Bar::BottomScale, true, false, QSizeF(250, 100), 150},
         {"no scale", Bar::NoScale, false, false, QSizeF(60, 200), 150},
         {"narrow, arrow wider than the bar", Bar::LeftScale, false, true, QSizeF(60, 70), 150},
     };
