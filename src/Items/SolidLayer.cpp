@@ -9,9 +9,10 @@ namespace {
 // Whether every pixel of `image` is clear or opaque.
 bool solid(const QImage &image)
 {
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int alpha = qAlpha(line[x]);
             if (alpha != 0 && alpha != 255)
                 return false;
@@ -23,9 +24,10 @@ bool solid(const QImage &image)
 // Whether `parts` hold every pixel of `image` that is not clear.
 bool covers(const QImage &image, const QVector<QRect> &parts)
 {
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (line[x] == 0)
                 continue;
             bool in = false;
