@@ -353,11 +353,10 @@ void Bar::paintBar(QPainter *painter)
     }
 
     // The two looks blitted stand for the fills and the outline drawn over
-    // them where nothing drawn in between reaches the outline.
-    // Clear of the outline, antialiased or not.
+    // them where neither the arrow nor the text reaches the outline (inside
+    // stays clear of it, antialiased or not). Limit lines go under the
+    // outline: their parts blit it again, which only an opaque one bears.
     const QRect inside = box.adjusted(2, 2, -2, -2);
-    // Limit lines go under the outline: their parts blit it again, which
-    // only an opaque one bears.
     const bool looks = this->looks(painter) && (m_looksOpaque || !limitsShown())
         && (arrow == -1 || inside.contains(arrowBounds(arrow == 1).toAlignedRect().adjusted(-1, -1, 1, 1)))
         && (!withText

@@ -96,7 +96,6 @@ void SolidLayer::draw(QPainter *painter, const QPoint &at, const QRect &bounds, 
     // Only whole-pixel moves put the kept pixels where drawing puts them.
     const bool blit = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx())
         && t.dy() == std::floor(t.dy()) && LayerCache::blits(painter);
-    m_blitted = false;
     if (blit && m_built && m_hints != painter->renderHints())
         clear();
     if (blit && !m_built)
@@ -107,7 +106,6 @@ void SolidLayer::draw(QPainter *painter, const QPoint &at, const QRect &bounds, 
         painter->setWorldTransform(t);
         return;
     }
-    m_blitted = true;
     for (const QRect &r : qAsConst(m_parts))
         painter->drawImage(at + m_offset + r.topLeft(), m_image, r);
 }

@@ -29,15 +29,11 @@ public:
               const QVector<QRect> &parts = {});
     void clear();
 
-    // Whether the last `draw` came from the kept image.
-    bool blitted() const { return m_blitted; }
-
 private:
     void build(QPainter *painter, const QRect &bounds, const Render &render, const QVector<QRect> &parts);
 
     bool m_built = false;
     bool m_solid = false;
-    bool m_blitted = false;
     QPainter::RenderHints m_hints;
     QImage m_image;
     QPoint m_offset;
