@@ -11,7 +11,6 @@
 #include <QList>
 #include <QPalette>
 #include <QPen>
-#include <QPixmap>
 #include <QPainter>
 #include <QPoint>
 #include <QPolygonF>
