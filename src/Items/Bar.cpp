@@ -467,7 +467,7 @@ bool Bar::looks(QPainter *painter)
     if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())
         || !LayerCache::blits(painter))
         return false;
-    const Looks key{m_barRect, m_barBgColor, m_barColor, painter->renderHints()};
+    const Looks key{m_barRect, m_isHorizonal, m_invertedAppearance, m_barBgColor, m_barColor, painter->renderHints()};
     if (key == m_looksKey)
         return !m_looks[0].isNull();
     m_looksKey = key;

@@ -218,11 +218,13 @@ private:
     struct Looks
     {
         QRect bar;
+        bool horizontal = false, inverted = false;
         QColor background, colour;
         QPainter::RenderHints hints;
         bool operator==(const Looks &o) const
         {
-            return bar == o.bar && background == o.background && colour == o.colour && hints == o.hints;
+            return bar == o.bar && horizontal == o.horizontal && inverted == o.inverted && background == o.background
+                && colour == o.colour && hints == o.hints;
         }
     };
     Looks m_looksKey;

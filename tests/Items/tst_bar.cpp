@@ -423,6 +423,7 @@ void TestBar::repaintMatchesFreshItem_data()
     QTest::newRow("resize") << 2;
     QTest::newRow("limit colour") << 3;
     QTest::newRow("flash colours") << 4;
+    QTest::newRow("inverted, antialiased") << 5;
 }
 
 void TestBar::repaintMatchesFreshItem()
@@ -437,14 +438,25 @@ void TestBar::repaintMatchesFreshItem()
             b.setBarColor(Qt::magenta);
             b.setBarBgColor(Qt::green);
         }
+        if (step == 5 && changed)
+            b.setProperty("invertedAppearance", true);
+    };
+    const auto paint = [step](Bar &b) {
+        QImage img(300, 300, QImage::Format_ARGB32);
+        // A ground unlike the bar's background shows where it is left bare.
+        img.fill(step == 5 ? Qt::darkCyan : Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, step == 5);
+        b.paint(&p, nullptr, nullptr);
+        return img;
     };
     Bar reused;
     apply(reused, false);
-    render(&reused);
+    paint(reused);
     apply(reused, true);
     Bar fresh;
     apply(fresh, true);
-    QCOMPARE(render(&reused), render(&fresh));
+    QCOMPARE(paint(reused), paint(fresh));
 }
 
 // The scale, the outline with the limit lines and markers, and the value
