@@ -3,14 +3,18 @@
 #include "ItemRange.h"
 #include "ItemTypes.h"
 #include "ItemUtils.h"
+#include "LayerCache.h"
 #include "TagApi.h"
 
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegion>
 #include <QTextOption>
+#include <QTransform>
 #include <QtMath>
+#include <cmath>
 
 namespace {
 constexpr int Spacing = 2;
@@ -280,17 +284,29 @@ void Bar::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
             if (m_scalePosition != NoScale) {
                 // The scale changes only with the layout: kept as a picture.
                 if (m_scaleDirty || m_scaleCache.size() != g.size() || m_scaleCacheFont != painter->font()) {
-                    m_scaleCache = QPixmap(g.size());
+                    m_scaleCache = QImage(g.size(), QImage::Format_ARGB32_Premultiplied);
                     m_scaleCache.fill(Qt::transparent);
-                    QPainter cache(&m_scaleCache);
-                    cache.translate(-g.topLeft());
-                    cache.setFont(painter->font());
-                    cache.setRenderHints(painter->renderHints());
-                    paintScale(&cache, QPalette());
+                    {
+                        QPainter cache(&m_scaleCache);
+                        cache.translate(-g.topLeft());
+                        cache.setFont(painter->font());
+                        cache.setRenderHints(painter->renderHints());
+                        paintScale(&cache, QPalette());
+                    }
+                    m_scaleInk = LayerCache::inkBounds(m_scaleCache);
                     m_scaleCacheFont = painter->font();
                     m_scaleDirty = false;
                 }
-                painter->drawPixmap(g.topLeft(), m_scaleCache);
+                // Clear pixels change nothing: on the pixel grid only the
+                // inked part is blitted.
+                const QTransform t = painter->worldTransform();
+                if (t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())
+                    && LayerCache::blits(painter)) {
+                    if (!m_scaleInk.isEmpty())
+                        painter->drawImage(g.topLeft() + m_scaleInk.topLeft(), m_scaleCache, m_scaleInk);
+                } else {
+                    painter->drawImage(g.topLeft(), m_scaleCache);
+                }
             }
         }
     }
@@ -305,6 +321,7 @@ void Bar::paintBar(QPainter *painter)
     const double c = qBound(m_minValue, m_value, m_maxValue);
     const int p = pixelOf(c);
     QRect bg, fill;
+    const QRect box(QPoint(left, top), QPoint(right + 1, bottom));
     if (!m_isHorizonal) {
         const int P = qBound(top, p, bottom + 1);
         if (!m_invertedAppearance) {
@@ -321,41 +338,221 @@ void Bar::paintBar(QPainter *painter)
         bg = QRect(QPoint(left, top), QPoint(p, bottom));
         fill = QRect(QPoint(p + 1, top), QPoint(right, bottom));
     }
-    if (bg.isValid())
-        painter->fillRect(bg, m_barBgColor);
-    if (fill.isValid())
-        painter->fillRect(fill, m_barColor);
-
-    if (m_value < m_minValue)
-        paintArrow(painter, !m_invertedAppearance);
-    else if (m_value > m_maxValue)
-        paintArrow(painter, m_invertedAppearance);
-
+    const int arrow = m_value < m_minValue ? (m_invertedAppearance ? 0 : 1)
+        : m_value > m_maxValue             ? (m_invertedAppearance ? 1 : 0)
+                                           : -1; // 1: at the start
+    QString text;
+    QPoint origin;
+    bool withText = false;
     if (m_scalePosition != NoScale) {
-        const QString text = QString::number(m_value, 'g', 6);
+        text = QString::number(m_value, 'g', 6);
         // Single-line size of a plain number, measured without a layout pass.
         const QSize size(m_valueTexts.advance(painter, text), painter->fontMetrics().height());
-        if (right - left >= size.width() && bottom - top >= size.height()) {
-            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            m_valueTexts.draw(painter,
-                              QPoint(left + ((right - left + 1) - size.width()) / 2,
-                                     top + ((bottom - top) + 1 + size.height()) / 2),
-                              text);
+        withText = right - left >= size.width() && bottom - top >= size.height();
+        origin = QPoint(left + ((right - left + 1) - size.width()) / 2, top + ((bottom - top) + 1 + size.height()) / 2);
+    }
+
+    // The two looks blitted stand for the fills and the outline drawn over
+    // them where neither the arrow nor the text reaches the outline (inside
+    // stays clear of it, antialiased or not). Limit lines go under the
+    // outline: their parts blit it again, which only an opaque one bears.
+    const QRect inside = box.adjusted(2, 2, -2, -2);
+    const bool looks = this->looks(painter) && (m_looksOpaque || !limitsShown())
+        && (arrow == -1 || inside.contains(arrowBounds(arrow == 1).toAlignedRect().adjusted(-1, -1, 1, 1)))
+        && (!withText
+            || inside.contains(m_valueTexts.ink(painter, text).translated(origin).adjusted(-2, -2, 2, 2)));
+    if (looks) {
+        // Split as the fills are, across the whole of the looks' area.
+        const QRect a = m_looksArea;
+        QRect first, second;
+        if (!m_isHorizonal) {
+            const int P = qBound(top, p, bottom + 1);
+            first = QRect(a.topLeft(), QPoint(a.right(), P - 1));
+            second = QRect(QPoint(a.left(), P), a.bottomRight());
+        } else {
+            first = QRect(a.topLeft(), QPoint(p, a.bottom()));
+            second = QRect(QPoint(p + 1, a.top()), a.bottomRight());
+        }
+        const bool bgFirst = m_isHorizonal == m_invertedAppearance;
+        if (first.isValid())
+            painter->drawImage(first.topLeft(), m_looks[bgFirst ? 0 : 1], first.translated(-a.topLeft()));
+        if (second.isValid())
+            painter->drawImage(second.topLeft(), m_looks[bgFirst ? 1 : 0], second.translated(-a.topLeft()));
+    } else {
+        if (bg.isValid())
+            painter->fillRect(bg, m_barBgColor);
+        if (fill.isValid())
+            painter->fillRect(fill, m_barColor);
+    }
+
+    if (arrow != -1)
+        paintArrow(painter, arrow == 1);
+
+    if (withText) {
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // One colour: kept per text, drawn at the origin and moved there.
+        if (m_textPen != painter->pen() || m_textFont != painter->font()) {
+            m_textPen = painter->pen();
+            m_textFont = painter->font();
+            m_textLayers.clear();
+        }
+        if (LayerCache::blits(painter)) {
+            const QTransform t = painter->worldTransform();
+            painter->translate(origin);
+            m_textLayers.draw(
+                painter, 0, 0, text,
+                [&] { return QRectF(painter->fontMetrics().boundingRect(text)).adjusted(-2, -2, 2, 2); },
+                [&](QPainter *p) { m_valueTexts.draw(p, QPointF(0, 0), text); });
+            painter->setWorldTransform(t);
+        } else {
+            m_valueTexts.draw(painter, origin, text);
         }
     }
 
+    // The limit lines, their markers and the outline move only with the
+    // limits and the layout: kept.
+    const Outline state{m_barRect, m_limitFlags, m_highLimit, m_lowLimit, m_minValue, m_maxValue,
+                        int(m_scalePosition), m_isHorizonal, m_invertedAppearance, m_limitLineEnable,
+                        m_limitMarkersEnable, m_upperLimitColor, m_lowerLimitColor};
+    if (!(state == m_outlineState)) {
+        m_outlineState = state;
+        m_outline.clear();
+        m_limits.clear();
+        // Where it lies: each limit's line and marker, the outline's sides.
+        m_limitParts.clear();
+        for (int i = 0; i < 2; ++i) {
+            const double limit = i == 0 ? m_highLimit : m_lowLimit;
+            if (!limitShown(i))
+                continue;
+            const int q = pixelOf(limit);
+            m_limitParts << (m_isHorizonal ? QRect(QPoint(q - 2, top - 2), QPoint(q + 2, bottom + 2))
+                                           : QRect(QPoint(left - 2, q - 2), QPoint(right + 3, q + 2)));
+            const QPoint at = m_scalePosition == LeftScale ? QPoint(right, q)
+                : m_scalePosition == RightScale            ? QPoint(left, q)
+                : m_scalePosition == TopScale              ? QPoint(q, bottom)
+                                                           : QPoint(q, top);
+            m_limitParts << QRect(at - QPoint(10, 10), QSize(21, 21));
+        }
+        m_outlineParts = m_limitParts;
+        m_outlineParts << QRect(QPoint(left - 2, top - 2), QPoint(right + 3, top + 2))
+                       << QRect(QPoint(left - 2, bottom - 2), QPoint(right + 3, bottom + 2))
+                       << QRect(QPoint(left - 2, top - 2), QPoint(left + 2, bottom + 2))
+                       << QRect(QPoint(right - 1, top - 2), QPoint(right + 3, bottom + 2));
+    }
+    // Markers stand up to eight pixels beside the bar.
+    const QRect reach = m_barRect.adjusted(-9, -9, 9, 9);
+    if (!looks) {
+        m_outline.draw(painter, QPoint(0, 0), reach, [this](QPainter *p) { paintOutline(p); }, m_outlineParts);
+    } else if (!m_limitParts.isEmpty()) {
+        // The looks hold the outline: what lies about the limits is left,
+        // the outline's pixels there with it.
+        m_limits.draw(
+            painter, QPoint(0, 0), reach,
+            [this](QPainter *p) {
+                QRegion parts;
+                for (const QRect &r : qAsConst(m_limitParts))
+                    parts += r;
+                p->save();
+                p->setClipRegion(parts, Qt::IntersectClip);
+                paintOutline(p);
+                p->restore();
+            },
+            m_limitParts);
+    }
+}
+
+bool Bar::looks(QPainter *painter)
+{
+    const QTransform t = painter->worldTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())
+        || !LayerCache::blits(painter))
+        return false;
+    const Looks key{m_barRect, m_isHorizonal, m_invertedAppearance, m_barBgColor, m_barColor, painter->renderHints()};
+    if (key == m_looksKey)
+        return !m_looks[0].isNull();
+    m_looksKey = key;
+    m_looks[0] = m_looks[1] = QImage();
+    // The fills and the outline over them, as they are drawn in place. A
+    // look serves where the fills make it opaque, and elsewhere only where
+    // it holds the outline alone: one shape of one colour, which blends
+    // from a layer as it does when drawn.
+    const QRect box(m_barRect.topLeft(), QPoint(m_barRect.right() + 1, m_barRect.bottom()));
+    const QRect area = box.adjusted(-2, -2, 2, 2);
+    // An inverted vertical bar leaves its last row to the outline.
+    const QRect filled = !m_isHorizonal && m_invertedAppearance ? m_barRect.adjusted(0, 0, 0, -1) : m_barRect;
+    const auto drawn = [&](const QColor *colour) {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        LayerCache::takeState(&p, painter);
+        p.translate(-area.topLeft());
+        if (colour)
+            p.fillRect(filled, *colour);
+        paintFrame(&p);
+        return image;
+    };
+    const QImage frame = drawn(nullptr);
+    const QRect inFill = filled.translated(-area.topLeft()), inBox = box.translated(-area.topLeft());
+    bool opaque = true;
+    QImage images[2];
+    for (int i = 0; i < 2; ++i) {
+        images[i] = drawn(i == 0 ? &m_barBgColor : &m_barColor);
+        for (int y = 0; y < area.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(images[i].constScanLine(y));
+            const QRgb *alone = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+            for (int x = 0; x < area.width(); ++x) {
+                if (inFill.contains(x, y) ? qAlpha(line[x]) != 255 : line[x] != alone[x])
+                    return false;
+                opaque = opaque && qAlpha(line[x]) == (inBox.contains(x, y) ? 255 : 0);
+            }
+        }
+    }
+    // Opaque in its box and clear around it, a look is copied; else blended.
+    m_looksArea = opaque ? box : area;
+    m_looksOpaque = opaque;
+    for (int i = 0; i < 2; ++i)
+        m_looks[i] = opaque ? images[i].copy(inBox).convertToFormat(QImage::Format_RGB32) : images[i];
+    return true;
+}
+
+bool Bar::limitShown(int i) const
+{
+    const double limit = i == 0 ? m_highLimit : m_lowLimit;
+    const bool flagged = m_limitFlags == 3 || m_limitFlags == (i == 0 ? 1 : 2);
+    return m_scalePosition != NoScale && flagged && m_minValue < limit && limit < m_maxValue;
+}
+
+bool Bar::limitsShown() const
+{
+    return limitShown(0) || limitShown(1);
+}
+
+QRectF Bar::arrowBounds(bool start) const
+{
+    QPointF at;
+    qreal turn = 0;
+    QColor colour;
+    arrowPlacement(start, &at, &turn, &colour);
+    return QTransform().translate(at.x(), at.y()).rotate(turn).mapRect(arrowShape().boundingRect());
+}
+
+void Bar::paintOutline(QPainter *painter)
+{
     painter->save();
-    if ((m_limitFlags == 1 || m_limitFlags == 3) && m_minValue < m_highLimit && m_highLimit < m_maxValue
-        && m_scalePosition != NoScale)
+    if (limitShown(0))
         paintLimit(painter, m_highLimit, m_upperLimitColor);
-    if ((m_limitFlags == 2 || m_limitFlags == 3) && m_minValue < m_lowLimit && m_lowLimit < m_maxValue
-        && m_scalePosition != NoScale)
+    if (limitShown(1))
         paintLimit(painter, m_lowLimit, m_lowerLimitColor);
     painter->restore();
 
+    paintFrame(painter);
+}
+
+void Bar::paintFrame(QPainter *painter)
+{
     painter->setPen(QPen(Qt::black, 1));
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(QRect(QPoint(left, top), QPoint(right, bottom - 1)));
+    painter->drawRect(QRect(QPoint(m_barRect.left(), m_barRect.top()), QPoint(m_barRect.right(), m_barRect.bottom() - 1)));
 }
 
 void Bar::paintLimit(QPainter *painter, double limit, const QColor &colour)
@@ -401,32 +598,43 @@ void Bar::paintLimit(QPainter *painter, double limit, const QColor &colour)
     painter->restore();
 }
 
-void Bar::paintArrow(QPainter *painter, bool start)
+QPolygonF Bar::arrowShape()
+{
+    return QPolygonF({QPointF(0, 0), QPointF(8, -8), QPointF(8, -3), QPointF(28, -3), QPointF(28, 3), QPointF(8, 3),
+                      QPointF(8, 8)});
+}
+
+void Bar::arrowPlacement(bool start, QPointF *at, qreal *turn, QColor *colour) const
 {
     const QColor olive(102, 102, 51), yellow(255, 255, 0);
     const int left = m_barRect.left(), right = m_barRect.right();
     const int top = m_barRect.top(), bottom = m_barRect.bottom();
     const int cy = top + (bottom - top + 1) / 2;
     const int cx = left + (right - left + 1) / 2;
+    *turn = 0;
+    if (m_isHorizonal && start)
+        *at = QPointF(left + 8, cy), *colour = m_invertedAppearance ? yellow : olive;
+    else if (m_isHorizonal)
+        *at = QPointF(right - 8, cy), *turn = 180, *colour = m_invertedAppearance ? olive : yellow;
+    else if (start)
+        *at = QPointF(cx, bottom - 8), *turn = -90, *colour = m_invertedAppearance ? yellow : olive;
+    else
+        *at = QPointF(cx, top + 8), *turn = 90, *colour = m_invertedAppearance ? olive : yellow;
+}
+
+void Bar::paintArrow(QPainter *painter, bool start)
+{
     QPointF at;
     qreal turn = 0;
     QColor colour;
-    if (m_isHorizonal && start)
-        at = QPointF(left + 8, cy), colour = m_invertedAppearance ? yellow : olive;
-    else if (m_isHorizonal)
-        at = QPointF(right - 8, cy), turn = 180, colour = m_invertedAppearance ? olive : yellow;
-    else if (start)
-        at = QPointF(cx, bottom - 8), turn = -90, colour = m_invertedAppearance ? yellow : olive;
-    else
-        at = QPointF(cx, top + 8), turn = 90, colour = m_invertedAppearance ? olive : yellow;
+    arrowPlacement(start, &at, &turn, &colour);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->translate(at);
     painter->rotate(turn);
     painter->setPen(Qt::NoPen);
     painter->setBrush(colour);
-    painter->drawPolygon(QPolygonF({QPointF(0, 0), QPointF(8, -8), QPointF(8, -3), QPointF(28, -3),
-                                    QPointF(28, 3), QPointF(8, 3), QPointF(8, 8)}));
+    painter->drawPolygon(arrowShape());
     painter->restore();
 }
 

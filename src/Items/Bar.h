@@ -1,16 +1,22 @@
 #pragma once
 
 #include "AbstractItem.h"
+#include "LayerCache.h"
+#include "SolidLayer.h"
 #include "ValueTextCache.h"
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QImage>
 #include <QList>
 #include <QPalette>
-#include <QPixmap>
+#include <QPen>
+#include <QPainter>
 #include <QPoint>
+#include <QPolygonF>
 #include <QRect>
 #include <QString>
+#include <QVector>
 
 // Bar graph: a rectangle filled in proportion to a tag value, with an
 // optional linear scale, out-of-range arrows and the tag's limit lines.
@@ -129,6 +135,15 @@ private:
     void setRange(double newMin, double newMax);
     void layout(bool repaint);
     void paintBar(QPainter *painter);
+    void paintOutline(QPainter *painter);
+    void paintFrame(QPainter *painter);
+    bool looks(QPainter *painter);
+    static QPolygonF arrowShape();
+    void arrowPlacement(bool start, QPointF *at, qreal *turn, QColor *colour) const;
+    QRectF arrowBounds(bool start) const;
+    // Whether the high (0) or low (1) limit's line and marker are drawn.
+    bool limitShown(int i) const;
+    bool limitsShown() const;
     void paintArrow(QPainter *painter, bool start);
     void paintLimit(QPainter *painter, double limit, const QColor &colour);
     void repaintBar();
@@ -169,8 +184,51 @@ private:
     double m_p1 = 0;
     double m_p2 = 0;
     int m_thickness = 0;
-    QPixmap m_scaleCache;
+    QImage m_scaleCache;
+    QRect m_scaleInk;
     QFont m_scaleCacheFont;
     bool m_scaleDirty = true;
     ValueTextCache m_valueTexts;
+    LayerCache m_textLayers;
+    QPen m_textPen;
+    QFont m_textFont;
+    // What the limit lines, their markers and the outline follow.
+    struct Outline
+    {
+        QRect bar;
+        int limitFlags = 0;
+        double high = 0, low = 0, min = 0, max = 0;
+        int scale = 0;
+        bool horizontal = false, inverted = false, lines = false, markers = false;
+        QColor upper, lower;
+        bool operator==(const Outline &o) const
+        {
+            return bar == o.bar && limitFlags == o.limitFlags && high == o.high && low == o.low && min == o.min
+                && max == o.max && scale == o.scale && horizontal == o.horizontal && inverted == o.inverted
+                && lines == o.lines && markers == o.markers && upper == o.upper && lower == o.lower;
+        }
+    };
+    Outline m_outlineState;
+    QVector<QRect> m_outlineParts;
+    QVector<QRect> m_limitParts;
+    SolidLayer m_outline;
+    SolidLayer m_limits;
+    // The outline's box filled with the background [0] and the bar's colour
+    // [1], the outline drawn over it.
+    struct Looks
+    {
+        QRect bar;
+        bool horizontal = false, inverted = false;
+        QColor background, colour;
+        QPainter::RenderHints hints;
+        bool operator==(const Looks &o) const
+        {
+            return bar == o.bar && horizontal == o.horizontal && inverted == o.inverted && background == o.background
+                && colour == o.colour && hints == o.hints;
+        }
+    };
+    Looks m_looksKey;
+    QImage m_looks[2];
+    QRect m_looksArea;
+    bool m_looksOpaque = false;
 };

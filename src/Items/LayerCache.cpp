@@ -26,12 +26,15 @@ bool defaultResolution(const QPaintDevice *device)
     return device->logicalDpiX() == dpiX && device->logicalDpiY() == dpiY;
 }
 
-QRect inkBounds(const QImage &image)
+} // namespace
+
+QRect LayerCache::inkBounds(const QImage &image)
 {
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (line[x] == 0)
                 continue;
             left = qMin(left, x);
@@ -42,7 +45,6 @@ QRect inkBounds(const QImage &image)
     }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
-} // namespace
 
 bool LayerCache::blits(QPainter *painter)
 {

@@ -46,6 +46,8 @@ public:
     // Gives an offscreen painter the state of the one it stands in for:
     // hints, font, pen, brush, background and direction (not the transform).
     static void takeState(QPainter *to, const QPainter *from);
+    // The smallest rectangle holding every pixel of `image` that is not clear.
+    static QRect inkBounds(const QImage &image);
 
     static constexpr int DefaultCapacity = 64;
     static constexpr qint64 PixelBudget = 1 << 20;

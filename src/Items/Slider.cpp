@@ -504,9 +504,12 @@ void Slider::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget 
     if (widget)
         o.initFrom(widget);
     initStyleOption(&o, L, T, R, B);
-    if (R >= L && B >= T)
+    if (R >= L && B >= T) {
         o.subControls = QStyle::SC_SliderHandle;
-    sliderStyle()->drawComplexControl(QStyle::CC_Slider, &o, painter, widget);
+        paintHandle(painter, o, widget);
+    } else {
+        sliderStyle()->drawComplexControl(QStyle::CC_Slider, &o, painter, widget);
+    }
     painter->setPen(pen());
     painter->setFont(scene() ? scene()->font() : font());
     const QString text = QString::number(m_value, 'g', 6);
@@ -515,10 +518,19 @@ void Slider::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget 
     // Centred in the box: its baseline start, without a layout pass.
     const QFontMetrics fm = painter->fontMetrics();
     const QSize ts(m_valueTexts.advance(painter, text), fm.height());
-    m_valueTexts.draw(painter,
-                      QPointF(box.left() + (box.width() - ts.width()) / 2.0,
-                              box.top() + (box.height() - ts.height()) / 2.0 + fm.ascent()),
-                      text);
+    const QPointF origin(box.left() + (box.width() - ts.width()) / 2.0,
+                         box.top() + (box.height() - ts.height()) / 2.0 + fm.ascent());
+    // One colour: kept per text while pen, font and place stay.
+    if (m_textPen != painter->pen() || m_textFont != painter->font() || m_textBox != box) {
+        m_textPen = painter->pen();
+        m_textFont = painter->font();
+        m_textBox = box;
+        m_textLayers.clear();
+    }
+    m_textLayers.draw(
+        painter, 0, 0, text,
+        [&] { return QRectF(m_valueTexts.ink(painter, text)).translated(origin).adjusted(-2, -2, 2, 2); },
+        [&](QPainter *p) { m_valueTexts.draw(p, origin, text); });
     if (hasFocus()) {
         painter->save();
         painter->setBackgroundMode(Qt::TransparentMode);
@@ -532,4 +544,29 @@ void Slider::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget 
         painter->fillRect(QRect(R, T, 1, B - T + 1), b);
         painter->restore();
     }
+}
+
+void Slider::paintHandle(QPainter *painter, const QStyleOptionSlider &o, QWidget *widget)
+{
+    QStyle *style = sliderStyle();
+    const QRect handle = style->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderHandle, widget);
+    // Enabled, the handle is solid colours that look the same wherever it
+    // stands: drawn once and moved. A disabled one's pattern follows the
+    // device's grid, so it is drawn in place.
+    if (o.state != QStyle::State_Enabled || handle.isEmpty()) {
+        style->drawComplexControl(QStyle::CC_Slider, &o, painter, widget);
+        return;
+    }
+    const HandleLook look{handle.size(), int(o.orientation), int(o.tickPosition), int(o.state),
+                          int(o.activeSubControls), int(o.direction), o.palette.cacheKey(), widget};
+    if (!(look == m_handleLook)) {
+        m_handleLook = look;
+        m_handle.clear();
+    }
+    const QPoint at = handle.topLeft();
+    m_handle.draw(painter, at, QRect(QPoint(0, 0), handle.size()), [&](QPainter *p) {
+        p->translate(-at);
+        style->drawComplexControl(QStyle::CC_Slider, &o, p, widget);
+        p->translate(at);
+    });
 }

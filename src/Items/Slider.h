@@ -1,10 +1,15 @@
 #pragma once
 
 #include "AbstractItem.h"
+#include "LayerCache.h"
+#include "SolidLayer.h"
 #include "ValueTextCache.h"
 
 #include <QColor>
+#include <QPen>
 #include <QPixmap>
+#include <QRect>
+#include <QSize>
 
 class QStyle;
 class QStyleOptionSlider;
@@ -98,6 +103,7 @@ private:
     QRect roundedGeometry() const;
     void fillOption(QStyleOptionSlider *option) const;
     int along(const QPointF &p) const;
+    void paintHandle(QPainter *painter, const QStyleOptionSlider &o, QWidget *widget);
 
     TickPosition m_tickPosition = NoTicks;
     double m_maxValue = 100;
@@ -126,4 +132,27 @@ private:
     int m_offR = 0;
     int m_labelCount = 0;
     ValueTextCache m_valueTexts;
+    LayerCache m_textLayers;
+    QPen m_textPen;
+    QFont m_textFont;
+    QRect m_textBox;
+    // What the handle's look follows besides its place.
+    struct HandleLook
+    {
+        QSize size;
+        int orientation = 0;
+        int ticks = 0;
+        int state = 0;
+        int active = 0;
+        int direction = 0;
+        qint64 palette = 0;
+        QWidget *widget = nullptr;
+        bool operator==(const HandleLook &o) const
+        {
+            return size == o.size && orientation == o.orientation && ticks == o.ticks && state == o.state
+                && active == o.active && direction == o.direction && palette == o.palette && widget == o.widget;
+        }
+    };
+    HandleLook m_handleLook;
+    SolidLayer m_handle;
 };

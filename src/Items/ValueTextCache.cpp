@@ -31,6 +31,16 @@ int ValueTextCache::advance(QPainter *painter, const QString &text)
     return entry(painter, text).advance;
 }
 
+QRect ValueTextCache::ink(QPainter *painter, const QString &text)
+{
+    Entry &e = entry(painter, text);
+    if (!e.inkKnown) {
+        e.ink = painter->fontMetrics().boundingRect(text);
+        e.inkKnown = true;
+    }
+    return e.ink;
+}
+
 void ValueTextCache::draw(QPainter *painter, const QPointF &origin, const QString &text)
 {
     Entry &e = entry(painter, text);

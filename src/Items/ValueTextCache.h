@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QRect>
 #include <QStaticText>
 #include <QString>
 
@@ -15,6 +16,9 @@ class ValueTextCache
 public:
     // Advance width of `text` in the painter's font, as QFontMetrics gives it.
     int advance(QPainter *painter, const QString &text);
+    // Bounding rectangle of `text`'s ink about its baseline start, as
+    // QFontMetrics::boundingRect gives it.
+    QRect ink(QPainter *painter, const QString &text);
     // Draws `text` in the painter's font with its baseline starting at `origin`,
     // as QPainter::drawText(origin, text) does.
     void draw(QPainter *painter, const QPointF &origin, const QString &text);
@@ -27,6 +31,8 @@ private:
     {
         QStaticText text;
         int advance = 0;
+        QRect ink;
+        bool inkKnown = false;
     };
     Entry &entry(QPainter *painter, const QString &text);
 

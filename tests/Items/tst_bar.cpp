@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QtTest>
@@ -33,6 +34,8 @@ private slots:
     void limitLines();
     void repaintMatchesFreshItem_data();
     void repaintMatchesFreshItem();
+    void keptPartsMatchDirectDrawing_data();
+    void keptPartsMatchDirectDrawing();
 };
 
 namespace {
@@ -420,6 +423,7 @@ void TestBar::repaintMatchesFreshItem_data()
     QTest::newRow("resize") << 2;
     QTest::newRow("limit colour") << 3;
     QTest::newRow("flash colours") << 4;
+    QTest::newRow("inverted, antialiased") << 5;
 }
 
 void TestBar::repaintMatchesFreshItem()
@@ -434,14 +438,134 @@ void TestBar::repaintMatchesFreshItem()
             b.setBarColor(Qt::magenta);
             b.setBarBgColor(Qt::green);
         }
+        if (step == 5 && changed)
+            b.setProperty("invertedAppearance", true);
+    };
+    const auto paint = [step](Bar &b) {
+        QImage img(300, 300, QImage::Format_ARGB32);
+        // A ground unlike the bar's background shows where it is left bare.
+        img.fill(step == 5 ? Qt::darkCyan : Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, step == 5);
+        b.paint(&p, nullptr, nullptr);
+        return img;
     };
     Bar reused;
     apply(reused, false);
-    render(&reused);
+    paint(reused);
     apply(reused, true);
     Bar fresh;
     apply(fresh, true);
-    QCOMPARE(render(&reused), render(&fresh));
+    QCOMPARE(paint(reused), paint(fresh));
+}
+
+// The scale, the outline with the limit lines and markers, and the value
+// text are blitted from kept images: on any ground, under any painter
+// state, a repaint after a value change shows what drawing all of it in
+// place shows (a recorded picture takes no blits and replays the commands).
+void TestBar::keptPartsMatchDirectDrawing_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<bool>("limits");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("painter");
+    struct Case
+    {
+        const char *name;
+        int scale;
+        bool inverted, limits;
+        QSizeF size;
+        double value;
+    };
+    const Case cases[] = {
+        {"left scale", Bar::LeftScale, false, false, QSizeF(90, 240), 150},
+        {"right scale, inverted, limits", Bar::RightScale, true, true, QSizeF(100, 230), -5},
+        {"top scale, limits", Bar::TopScale, false, true, QSizeF(260, 90), 57.5},
+        {"bottom scale, inverted, limits", Bar::BottomScale, true, true, QSizeF(250, 100), 33},
+        {"bottom scale, inverted", Bar::BottomScale, true, false, QSizeF(250, 100), 150},
+        {"no scale", Bar::NoScale, false, false, QSizeF(60, 200), 150},
+        {"narrow, arrow wider than the bar", Bar::LeftScale, false, true, QSizeF(60, 70), 150},
+    };
+    for (const char *painter : {"plain", "antialiased", "moved", "moved half a pixel", "scaled"})
+        for (const Case &c : cases)
+            QTest::addRow("%s, %s", c.name, painter)
+                << c.scale << c.inverted << c.limits << c.size << c.value << QString::fromLatin1(painter);
+}
+
+void TestBar::keptPartsMatchDirectDrawing()
+{
+    QFETCH(int, scale);
+    QFETCH(bool, inverted);
+    QFETCH(bool, limits);
+    QFETCH(QSizeF, size);
+    QFETCH(double, value);
+    QFETCH(QString, painter);
+    ItemRig rig;
+    rig.addTag(601, 3);
+    ProjectWriter::Limit limit;
+    limit.tagId = 601;
+    limit.kinds[0] = 1;
+    limit.values[0] = 80;
+    limit.kinds[3] = 1;
+    limit.values[3] = 20;
+    rig.fixture.writer.limits << limit;
+    QVERIFY(rig.start());
+    Bar bar;
+    bar.setFont(fixedFont());
+    if (limits)
+        bar.setTagId(601);
+    bar.setProperty("scalePosition", scale);
+    bar.setProperty("invertedAppearance", inverted);
+    bar.setProperty("limitMarkersEnable", limits);
+    bar.setProperty("barBgColor", QColor(Qt::white));
+    bar.setProperty("initialized", true);
+    bar.setGeometry(QRectF(QPointF(0, 0), size));
+    const auto setUp = [&](QPainter &p) {
+        if (painter == QLatin1String("antialiased"))
+            p.setRenderHint(QPainter::Antialiasing);
+        else if (painter == QLatin1String("moved"))
+            p.translate(7, 3);
+        else if (painter == QLatin1String("moved half a pixel"))
+            p.translate(3.5, 2.25);
+        else if (painter == QLatin1String("scaled"))
+            p.scale(1.5, 1.25);
+    };
+    QImage ground(size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < ground.height(); ++y)
+        for (int x = 0; x < ground.width(); ++x)
+            ground.setPixel(x, y, qRgba(x * 3, y * 2, (x * y) & 255, 255));
+    const auto paint = [&] {
+        QImage img = ground;
+        QPainter p(&img);
+        setUp(p);
+        bar.paint(&p, nullptr, nullptr);
+        return img;
+    };
+    bar.slot_tagValueChanged(64, 0);
+    paint();
+    // New values, each painted twice: the second paint comes wholly from
+    // what is kept.
+    for (const double v : {value, 0.0, 100.0, 41.0}) {
+        bar.slot_tagValueChanged(v, 0);
+        paint();
+        const QImage kept = paint();
+        QPicture picture;
+        {
+            // The picture keeps the hints it was drawn with.
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing, painter == QLatin1String("antialiased"));
+            bar.paint(&p, nullptr, nullptr);
+        }
+        QImage direct = ground;
+        {
+            QPainter p(&direct);
+            setUp(p);
+            picture.play(&p);
+        }
+        QVERIFY2(kept == direct, qPrintable(QString::number(v)));
+    }
 }
 
 QTEST_MAIN(TestBar)

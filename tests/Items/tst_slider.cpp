@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStyleFactory>
@@ -38,6 +39,8 @@ private slots:
     void tallScaleLabels();
     void repaintMatchesFreshItem_data();
     void repaintMatchesFreshItem();
+    void keptHandleMatchesDirectDrawing_data();
+    void keptHandleMatchesDirectDrawing();
 
 private:
     Slider *slider(int tagId, const QRectF &geometry = QRectF(10, 10, 90, 320));
@@ -471,6 +474,73 @@ void TestSlider::repaintMatchesFreshItem()
     Slider fresh;
     apply(fresh, true);
     QCOMPARE(paint(reused), paint(fresh));
+}
+
+// The handle is drawn once and blitted where the value puts it: on any
+// ground, under any painter state, a repaint after a value change shows
+// what the style draws in place (a recorded picture takes no blits).
+void TestSlider::keptHandleMatchesDirectDrawing_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("painter");
+    for (const char *painter : {"plain", "antialiased", "moved", "moved half a pixel", "scaled"}) {
+        QTest::addRow("vertical, both sides, %s", painter)
+            << int(Qt::Vertical) << int(Slider::TicksBothSides) << QString::fromLatin1(painter);
+        QTest::addRow("horizontal, below, %s", painter)
+            << int(Qt::Horizontal) << int(Slider::TicksBelow) << QString::fromLatin1(painter);
+    }
+}
+
+void TestSlider::keptHandleMatchesDirectDrawing()
+{
+    QFETCH(int, orientation);
+    QFETCH(int, ticks);
+    QFETCH(QString, painter);
+    Slider s;
+    s.setProperty("orientation", orientation);
+    s.setProperty("tickPosition", ticks);
+    s.setGeometry(orientation == Qt::Vertical ? QRectF(0, 0, 120, 280) : QRectF(0, 0, 300, 90));
+    const bool antialiased = painter == QLatin1String("antialiased");
+    const auto setUp = [&](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+        if (painter == QLatin1String("moved"))
+            p.translate(7, 3);
+        else if (painter == QLatin1String("moved half a pixel"))
+            p.translate(3.5, 2.25);
+        else if (painter == QLatin1String("scaled"))
+            p.scale(1.5, 1.25);
+    };
+    QImage ground(620, 600, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < ground.height(); ++y)
+        for (int x = 0; x < ground.width(); ++x)
+            ground.setPixel(x, y, qRgba(x * 3, y * 2, (x * y) & 255, 255));
+    const auto paint = [&] {
+        QImage img = ground;
+        QPainter p(&img);
+        setUp(p);
+        s.paint(&p, nullptr, nullptr);
+        return img;
+    };
+    s.slot_tagValueChanged(20, 0);
+    paint();
+    for (const double value : {64.0, 3.0, 100.0}) {
+        s.slot_tagValueChanged(value, 0);
+        const QImage kept = paint();
+        QPicture picture;
+        {
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing, antialiased);
+            s.paint(&p, nullptr, nullptr);
+        }
+        QImage direct = ground;
+        {
+            QPainter p(&direct);
+            setUp(p);
+            picture.play(&p);
+        }
+        QCOMPARE(kept, direct);
+    }
 }
 
 QTEST_MAIN(TestSlider)
