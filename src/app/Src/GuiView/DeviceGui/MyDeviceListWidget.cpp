@@ -794,7 +794,7 @@ void MyDeviceListWidget::dispatchRelayData(const QByteArray& data, const QHostAd
     // the relay, account and key itself); one lookup rather than asking
     // every session.
     InputPacket header;
-    if (!header.parseFrame(data.constData(), data.size()))
+    if (!header.readHeader(data.constData(), data.size()))
         return;
     if (RemoteProgramPrcss* session = m_sessions.value(header.getSrcID()))
         session->processRelayDatagram(data, sender, port);

@@ -341,28 +341,31 @@ void RemoteProgramPrcss::writeToSoftware(const QByteArray& data)
 
 void RemoteProgramPrcss::rcvDataFromPrg()
 {
+    // One datagram per call: the shared wait calls again while more are
+    // there, so a lone datagram costs one read, not a second that finds
+    // nothing.
     QByteArray data;
     QHostAddress sender;
     quint16 senderPort = 0;
-    while (m_socket && m_socket->readDatagram(&data, &sender, &senderPort)) {
-        // Only programs on this PC may use the session.
-        if (!LocalAddresses::contains(sender))
-            continue;
-        m_softwareAddress = sender;
-        m_softwarePort = senderPort;
-        if (m_openAttempts > kMaxOpenAttempts - 1) {
-            reopenSeries("retry open channel");
-            continue;
-        }
-        if (m_localPort == FirmwarePort && isProbe(data)) {
-            const QString name = m_device ? m_device->deviceName : QString();
-            m_socket->writeDatagram(probeAnswer(m_device ? m_device->macAddr : QString(), name,
-                                                m_device ? m_device->groupName : QString()),
-                                    m_softwareAddress, m_softwarePort);
-            continue;
-        }
-        sendToRelay(data);
+    if (!m_socket || !m_socket->readDatagram(&data, &sender, &senderPort))
+        return;
+    // Only programs on this PC may use the session.
+    if (!LocalAddresses::contains(sender))
+        return;
+    m_softwareAddress = sender;
+    m_softwarePort = senderPort;
+    if (m_openAttempts > kMaxOpenAttempts - 1) {
+        reopenSeries("retry open channel");
+        return;
     }
+    if (m_localPort == FirmwarePort && isProbe(data)) {
+        const QString name = m_device ? m_device->deviceName : QString();
+        m_socket->writeDatagram(probeAnswer(m_device ? m_device->macAddr : QString(), name,
+                                            m_device ? m_device->groupName : QString()),
+                                m_softwareAddress, m_softwarePort);
+        return;
+    }
+    sendToRelay(data);
 }
 
 void RemoteProgramPrcss::on_readyReadSerialPort()
@@ -388,7 +391,7 @@ void RemoteProgramPrcss::processRelayDatagram(const QByteArray& data, const QHos
     if (m_sessionKey.size() != KeyObject::Size)
         return;
     InputPacket packet;
-    if (!packet.parseFrame(data.constData(), data.size()))
+    if (!packet.readHeader(data.constData(), data.size()))
         return;
     if (packet.getSrcID() != m_deviceId || packet.getDestID() != currentUserId())
         return;
@@ -408,7 +411,7 @@ void RemoteProgramPrcss::processRelayDatagram(const QByteArray& data, const QHos
     }
     if (packet.getCmd() != kCmdData)
         return;
-    const QByteArray p(packet.getRawData(), packet.getRawDataSize());
+    const QByteArray p = packet.rawData();
     const bool control = quint8(p.at(0)) == 0xFF && p.size() != 4;
     if (control && mode != FirmwareUpdate)
         return;
