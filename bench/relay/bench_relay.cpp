@@ -268,6 +268,24 @@ struct Client {
         return true;
     }
 
+    // The same, for a condition that cannot hold before an event has come
+    // (a datagram just sent): it is first asked after one.
+    template <typename F>
+    bool afterEvents(F condition, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(ms);
+        do {
+            if (t.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        } while (!condition());
+        return true;
+    }
+
     bool ensureSessions(int n)
     {
         if (list->sessionCount() < n) {
@@ -320,8 +338,8 @@ void BM_Session(benchmark::State& state)
         sendto(c->software, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&session),
                sizeof session);
         ssize_t got = -1;
-        if (!c->until([&] { return (got = recv(c->software, back.data(), back.size(), MSG_DONTWAIT)) >= 0; },
-                      5000)) {
+        if (!c->afterEvents([&] { return (got = recv(c->software, back.data(), back.size(), MSG_DONTWAIT)) >= 0; },
+                            5000)) {
             state.SkipWithError("session: no echo");
             break;
         }
