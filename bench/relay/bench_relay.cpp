@@ -205,6 +205,15 @@ struct Client {
     int searcher = -1;
     bool ok = false;
 
+    ~Client()
+    {
+        list.reset();
+        if (software >= 0)
+            close(software);
+        if (searcher >= 0)
+            close(searcher);
+    }
+
     Client()
     {
         qRegisterMetaType<InputPacket>("InputPacket&");
@@ -305,10 +314,13 @@ struct Client {
     }
 };
 
+Client* g_client = nullptr;
+
 Client* client()
 {
-    static Client* c = new Client;
-    return c;
+    if (!g_client)
+        g_client = new Client;
+    return g_client;
 }
 
 void BM_Session(benchmark::State& state)
@@ -372,5 +384,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    // Ends the sessions and the stand-in and removes the work folder.
+    delete g_client;
     return 0;
 }
