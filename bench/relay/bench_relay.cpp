@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
@@ -40,6 +41,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -196,9 +198,21 @@ struct Client {
     QWidget page;
     std::unique_ptr<MyDeviceListWidget> list;
     QList<quint64> ids;
-    QUdpSocket software;
-    QUdpSocket searcher;
+    // The programming software and a software that searches: plain
+    // sockets like the floor's client, so that both sides of the
+    // comparison pay the same outside the path under test.
+    int software = -1;
+    int searcher = -1;
     bool ok = false;
+
+    ~Client()
+    {
+        list.reset();
+        if (software >= 0)
+            close(software);
+        if (searcher >= 0)
+            close(searcher);
+    }
 
     Client()
     {
@@ -236,22 +250,48 @@ struct Client {
         list->fetchDeviceList();
         for (MyDeviceInfo* d : list->myDevices())
             ids << d->deviceId;
-        ok = ids.size() == 500 && list->openSearchSocket()
-             && software.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0)
-             && searcher.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        quint16 port = 0;
+        software = boundSocket(&port);
+        searcher = boundSocket(&port);
+        ok = ids.size() == 500 && list->openSearchSocket() && software >= 0 && searcher >= 0;
     }
 
-    // Waits, the event loop turning, until the condition holds.
+    // Waits, the event loop turning, until the condition holds. The loop
+    // sleeps between events, as the floor's client sleeps in recv: given a
+    // time, processEvents would not wait but spin, and a spinning thread
+    // on a busy machine loses its turn more often than a woken one.
     template <typename F>
     bool until(F condition, int ms)
     {
         QElapsedTimer t;
         t.start();
+        // Wakes the wait at the latest when the time is up.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(ms);
         while (!condition()) {
             if (t.elapsed() > ms)
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
+        return true;
+    }
+
+    // The same, for a condition that cannot hold before an event has come
+    // (a datagram just sent): it is first asked after one.
+    template <typename F>
+    bool afterEvents(F condition, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(ms);
+        do {
+            if (t.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        } while (!condition());
         return true;
     }
 
@@ -274,10 +314,13 @@ struct Client {
     }
 };
 
+Client* g_client = nullptr;
+
 Client* client()
 {
-    static Client* c = new Client;
-    return c;
+    if (!g_client)
+        g_client = new Client;
+    return g_client;
 }
 
 void BM_Session(benchmark::State& state)
@@ -290,30 +333,37 @@ void BM_Session(benchmark::State& state)
         return;
     }
     RemoteProgramPrcss* s = c->list->session(c->ids.first());
-    const QHostAddress to{QString::fromLatin1(kBind)};
-    const QByteArray payload(int(state.range(0)), 'p');
+    sockaddr_in session = loopback(s->localPort());
+    session.sin_addr.s_addr = inet_addr(kBind);
+    sockaddr_in search = loopback(MyDeviceListWidget::SearchPort);
+    search.sin_addr.s_addr = inet_addr(kBind);
+    std::vector<char> payload(size_t(state.range(0)), 'p');
+    std::vector<char> back(2048);
     std::vector<double> us;
     int round = 0;
     for (auto _ : state) {
         // A search every fourth round trip: 500 sessions answer in 63
-        // packets spread over timers.
+        // packets with pauses between them.
         if (burst && round++ % 4 == 0)
-            c->searcher.writeDatagram(QByteArray("\xFF\xEC", 2), to, MyDeviceListWidget::SearchPort);
-        QElapsedTimer t;
-        t.start();
-        c->software.writeDatagram(payload, to, s->localPort());
-        if (!c->until([&] { return c->software.hasPendingDatagrams(); }, 5000)) {
+            sendto(c->searcher, "\xFF\xEC", 2, 0, reinterpret_cast<const sockaddr*>(&search), sizeof search);
+        const auto t0 = std::chrono::steady_clock::now();
+        sendto(c->software, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&session),
+               sizeof session);
+        ssize_t got = -1;
+        if (!c->afterEvents([&] { return (got = recv(c->software, back.data(), back.size(), MSG_DONTWAIT)) >= 0; },
+                            5000)) {
             state.SkipWithError("session: no echo");
             break;
         }
-        const QByteArray back = c->software.receiveDatagram().data();
-        us.push_back(t.nsecsElapsed() / 1000.0);
-        if (back != payload) {
+        const auto t1 = std::chrono::steady_clock::now();
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (got != ssize_t(payload.size()) || std::memcmp(back.data(), payload.data(), payload.size()) != 0) {
             state.SkipWithError("session: echo differs");
             break;
         }
-        while (c->searcher.hasPendingDatagrams())
-            c->searcher.receiveDatagram();
+        char answer[2048];
+        while (burst && recv(c->searcher, answer, sizeof answer, MSG_DONTWAIT) > 0) {
+        }
     }
     report(state, us);
 }
@@ -334,5 +384,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    // Ends the sessions and the stand-in and removes the work folder.
+    delete g_client;
     return 0;
 }

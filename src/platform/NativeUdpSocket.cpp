@@ -181,8 +181,9 @@ bool NativeUdpSocket::readDatagram(QByteArray* data, QHostAddress* sender, quint
         return false;
     thread_local char buffer[kMaxDatagram];
     sockaddr_storage from;
+    NativeLength n = sizeof from;
     for (;;) {
-        NativeLength n = sizeof from;
+        n = sizeof from;
         const auto got = recvfrom(m_fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &n);
         if (got >= 0) {
             *data = QByteArray(buffer, int(got));
@@ -193,6 +194,13 @@ bool NativeUdpSocket::readDatagram(QByteArray* data, QHostAddress* sender, quint
         if (!interrupted())
             return false;
     }
+    const int length = int(n);
+    if (length > 0 && length <= int(sizeof m_lastFrom) && length == m_lastFromLength
+        && std::memcmp(m_lastFrom, &from, std::size_t(length)) == 0) {
+        *sender = m_lastSender;
+        *senderPort = m_lastSenderPort;
+        return true;
+    }
     QHostAddress a(reinterpret_cast<const sockaddr*>(&from));
     bool isV4 = false;
     const quint32 v4 = a.toIPv4Address(&isV4);
@@ -202,5 +210,11 @@ bool NativeUdpSocket::readDatagram(QByteArray* data, QHostAddress* sender, quint
     *senderPort = quint16(a.isNull() ? 0
                                      : ntohs(from.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&from)->sin6_port
                                                                         : reinterpret_cast<sockaddr_in*>(&from)->sin_port));
+    if (length > 0 && length <= int(sizeof m_lastFrom)) {
+        std::memcpy(m_lastFrom, &from, std::size_t(length));
+        m_lastFromLength = length;
+        m_lastSender = *sender;
+        m_lastSenderPort = *senderPort;
+    }
     return true;
 }

@@ -36,4 +36,10 @@ private:
     qintptr m_fd;
     bool m_v6 = false;
     quint16 m_port = 0;
+    // The last sender as the system gave it, and as it was given out: a
+    // peer that keeps sending is not turned into an address every time.
+    unsigned char m_lastFrom[28] = {};
+    int m_lastFromLength = 0;
+    QHostAddress m_lastSender;
+    quint16 m_lastSenderPort = 0;
 };

@@ -17,7 +17,8 @@ public:
     static SocketReadyWatch* instance();
 
     // onReadable runs, in the event loop, while the socket has something to
-    // read (or a pending error); it should read until nothing is left.
+    // read (or a pending error). It may read one datagram and return: it
+    // runs again, on a later pass, for as long as more are left.
     void add(qintptr descriptor, std::function<void()> onReadable);
     // Before the descriptor is closed.
     void remove(qintptr descriptor);

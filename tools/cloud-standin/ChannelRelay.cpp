@@ -73,6 +73,7 @@ void ChannelRelay::open(StandinRequest &r, quint64 me)
         c.device = id;
         c.account = me;
         c.key = randomBytes(KeySize);
+        c.cipher.setBytes(c.key.constData());
         c.token = randomBytes(TokenSize);
         m_channels.insert(id, c);
         uchar where[6];
@@ -107,35 +108,45 @@ void ChannelRelay::freshKey(StandinRequest &r, quint64 me)
         return;
     }
     it->key = randomBytes(KeySize);
+    it->cipher.setBytes(it->key.constData());
     m_log.append(QStringLiteral("newkey:%1").arg(id));
     r.reply(ResultOk, QByteArray(8, '\0') + it->key);
 }
 
 void ChannelRelay::onReadyRead()
 {
-    while (m_socket.hasPendingDatagrams()) {
-        const QNetworkDatagram d = m_socket.receiveDatagram();
-        const QByteArray data = d.data();
-        if (data.size() == 2 + TokenSize && quint8(data.at(0)) == 0xFF && quint8(data.at(1)) == 0xC0) {
-            QByteArray token = data.mid(2);
-            for (int i = 0; i < TokenSize && i < m_mask.size(); ++i)
-                token[i] = char(token.at(i) ^ m_mask.at(i));
-            bool found = false;
-            for (Channel &c : m_channels) {
-                if (c.token == token) {
-                    c.peer = d.senderAddress();
-                    c.peerPort = quint16(d.senderPort());
-                    m_log.append(QStringLiteral("punch:%1").arg(c.device));
-                    found = true;
-                    break;
-                }
+    // The signal means a datagram is there: one read into the reused
+    // buffer, without asking first; Qt signals again while more wait.
+    if (m_readBuffer.size() != 65536)
+        m_readBuffer.resize(65536);
+    QHostAddress sender;
+    quint16 senderPort = 0;
+    const qint64 n = m_socket.readDatagram(m_readBuffer.data(), m_readBuffer.size(), &sender, &senderPort);
+    if (n >= 0)
+        takeDatagram(QByteArray(m_readBuffer.constData(), int(n)), sender, senderPort);
+}
+
+void ChannelRelay::takeDatagram(const QByteArray &data, const QHostAddress &sender, quint16 senderPort)
+{
+    if (data.size() == 2 + TokenSize && quint8(data.at(0)) == 0xFF && quint8(data.at(1)) == 0xC0) {
+        QByteArray token = data.mid(2);
+        for (int i = 0; i < TokenSize && i < m_mask.size(); ++i)
+            token[i] = char(token.at(i) ^ m_mask.at(i));
+        bool found = false;
+        for (Channel &c : m_channels) {
+            if (c.token == token) {
+                c.peer = sender;
+                c.peerPort = senderPort;
+                m_log.append(QStringLiteral("punch:%1").arg(c.device));
+                found = true;
+                break;
             }
-            if (!found)
-                m_log.append(QStringLiteral("badpunch"));
-            continue;
         }
-        takeFrame(data, d.senderAddress(), quint16(d.senderPort()));
+        if (!found)
+            m_log.append(QStringLiteral("badpunch"));
+        return;
     }
+    takeFrame(data, sender, senderPort);
 }
 
 void ChannelRelay::takeFrame(const QByteArray &data, const QHostAddress &sender, quint16 senderPort)
@@ -145,7 +156,7 @@ void ChannelRelay::takeFrame(const QByteArray &data, const QHostAddress &sender,
         return;
     }
     InputPacket header;
-    if (!header.parseFrame(data.constData(), data.size())) {
+    if (!header.readHeader(data.constData(), data.size())) {
         m_log.append(QStringLiteral("stray"));
         return;
     }
@@ -156,14 +167,13 @@ void ChannelRelay::takeFrame(const QByteArray &data, const QHostAddress &sender,
     }
     it->peer = sender;
     it->peerPort = senderPort;
-    const KeyObject key(it->key.constData());
     InputPacket packet;
-    if (packet.parse(data.constData(), data.size(), &key) < 0) {
+    if (packet.parse(data.constData(), data.size(), &it->cipher) < 0) {
         m_log.append(QStringLiteral("undecipherable:%1").arg(it->device));
         sendFrame(*it, CmdKeyRefused, QByteArray(1, '\1'));
         return;
     }
-    const QByteArray payload(packet.getRawData(), packet.getRawDataSize());
+    const QByteArray payload = packet.rawData();
     // A long echo run keeps the latest entries only, so its memory is used
     // again rather than grown without end.
     if (m_log.size() >= MaxLogEntries)
@@ -178,9 +188,8 @@ bool ChannelRelay::sendFrame(const Channel &c, quint16 command, const QByteArray
 {
     if (c.peer.isNull() || c.peerPort == 0)
         return false;
-    const KeyObject key(c.key.constData());
     OutputPacket packet(c.device, command, c.account);
-    if (packet.pack(payload.constData(), payload.size(), &key) < 0)
+    if (packet.pack(payload.constData(), payload.size(), &c.cipher) < 0)
         return false;
     return m_socket.writeDatagram(packet.frame(), c.peer, c.peerPort) == packet.frame().size();
 }
@@ -198,9 +207,8 @@ bool ChannelRelay::sendFrameFromOther(const Channel &c, quint16 command, const Q
 {
     if (c.peer.isNull() || c.peerPort == 0)
         return false;
-    const KeyObject key(c.key.constData());
     OutputPacket packet(c.device, command, c.account);
-    if (packet.pack(payload.constData(), payload.size(), &key) < 0)
+    if (packet.pack(payload.constData(), payload.size(), &c.cipher) < 0)
         return false;
     return m_other.writeDatagram(packet.frame(), c.peer, c.peerPort) == packet.frame().size();
 }

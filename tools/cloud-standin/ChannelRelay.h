@@ -1,5 +1,7 @@
 #pragma once
 
+#include <PayloadCipher.h>
+
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -36,12 +38,15 @@ private:
         quint64 device = 0;
         quint64 account = 0;
         QByteArray key;
+        // The cipher key of key, worked out once per key.
+        KeyObject cipher;
         QByteArray token;
         QHostAddress peer;
         quint16 peerPort = 0;
     };
 
     void onReadyRead();
+    void takeDatagram(const QByteArray &data, const QHostAddress &sender, quint16 senderPort);
     void takeFrame(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort);
     bool sendFrame(const Channel &c, quint16 command, const QByteArray &payload);
     // The device's own endpoint beside the relay: announcements and refusals
@@ -70,6 +75,7 @@ private:
     };
 
     QUdpSocket m_socket;
+    QByteArray m_readBuffer;
     QUdpSocket m_other;
     QSet<quint64> m_unusable;
     QByteArray m_mask;

@@ -57,9 +57,13 @@ InputPacket::InputPacket() : m_decodeStatus(0), m_frameValid(false) {}
 InputPacket::InputPacket(const char* frame, int length, bool decipher)
     : m_decodeStatus(0), m_frameValid(false)
 {
-    parseFrame(frame, length);
-    if (decipher)
-        m_decodeStatus = decodeWithCommandKey(nullptr);
+    if (!decipher) {
+        parseFrame(frame, length);
+        return;
+    }
+    const bool framed = readHeader(frame, length);
+    m_decodeStatus = decodeWithCommandKeyFrom(framed ? frame + HeaderSize : nullptr, framed ? m_payloadLength : 0,
+                                              nullptr);
 }
 
 int InputPacket::process(const char* data, int length, const KeyObject* key)
@@ -69,9 +73,12 @@ int InputPacket::process(const char* data, int length, const KeyObject* key)
 
 int InputPacket::parse(const char* frame, int length, const KeyObject* key)
 {
+    m_plain.clear();
     m_body.clear();
-    parseFrame(frame, length);
-    return decodeWithCommandKey(key);
+    m_bodyCut = true;
+    m_payload.clear();
+    const bool framed = readHeader(frame, length);
+    return decodeWithCommandKeyFrom(framed ? frame + HeaderSize : nullptr, framed ? m_payloadLength : 0, key);
 }
 
 void InputPacket::resetFields()
@@ -83,12 +90,13 @@ void InputPacket::resetFields()
     m_srcID = 0;
     m_destID = 0;
     m_payloadLength = 0;
+    m_result = 0;
     m_payload.clear();
     m_endByte = 0;
     m_frameValid = false;
 }
 
-bool InputPacket::parseFrame(const char* frame, int length)
+bool InputPacket::readHeader(const char* frame, int length)
 {
     if (!frame || length <= 0)
         return false;
@@ -106,28 +114,41 @@ bool InputPacket::parseFrame(const char* frame, int length)
     m_srcID = getLE(frame + 7, 8);
     m_destID = getLE(frame + 15, 8);
     m_payloadLength = quint16(payloadLength);
-    if (payloadLength > 0)
-        m_payload = QByteArray(frame + HeaderSize, payloadLength);
     m_endByte = quint8(frame[HeaderSize + payloadLength]);
     m_frameValid = true;
     return true;
 }
 
+bool InputPacket::parseFrame(const char* frame, int length)
+{
+    if (!readHeader(frame, length))
+        return false;
+    if (m_payloadLength > 0)
+        m_payload = QByteArray(frame + HeaderSize, m_payloadLength);
+    return true;
+}
+
 int InputPacket::decodeWithCommandKey(const KeyObject* key)
+{
+    const QByteArray payload = m_payload;
+    return decodeWithCommandKeyFrom(payload.constData(), payload.size(), key);
+}
+
+int InputPacket::decodeWithCommandKeyFrom(const char* payload, int length, const KeyObject* key)
 {
     m_decodeStatus = 0;
     int status;
     switch (payloadKeyKindForCommand(m_cmd)) {
     case PayloadKeyKind::None:
-        status = decodePayload(nullptr);
+        status = decodeFrom(payload, length, nullptr);
         break;
     case PayloadKeyKind::Login:
-        status = decodePayload(loginKey());
+        status = decodeFrom(payload, length, loginKey());
         if (status < 0)
             m_result = kLoginFailed;
         break;
     default:
-        status = decodePayload(key ? key : sessionKey());
+        status = decodeFrom(payload, length, key ? key : sessionKey());
         break;
     }
     m_decodeStatus = status;
@@ -136,25 +157,31 @@ int InputPacket::decodeWithCommandKey(const KeyObject* key)
 
 int InputPacket::decodePayload(const KeyObject* key)
 {
+    const QByteArray payload = m_payload;
+    return decodeFrom(payload.constData(), payload.size(), key);
+}
+
+int InputPacket::decodeFrom(const char* payload, int length, const KeyObject* key)
+{
+    m_plain.clear();
     m_body.clear();
-    if (!key) {
-        if (m_payload.isEmpty()) {
-            m_decodeStatus = -1;
-            return -1;
-        }
-        m_result = quint8(m_payload.at(0));
-        m_body = m_payload.mid(1);
-        m_payload.clear();
-        m_decodeStatus = m_body.size();
-        return m_decodeStatus;
-    }
-    if (m_payload.isEmpty()) {
+    m_bodyCut = true;
+    if (!payload || length <= 0) {
         m_decodeStatus = -1;
         return -1;
     }
+    if (!key) {
+        m_result = quint8(payload[0]);
+        m_plain = QByteArray(payload, length);
+        m_bodyCut = false;
+        m_payload.clear();
+        m_decodeStatus = length - 1;
+        return m_decodeStatus;
+    }
 
-    QByteArray plain(m_payload.size(), Qt::Uninitialized);
-    const int d = decryptPayload(m_payload.constData(), m_payload.size(), key, plain.data());
+    // Deciphered in place of the buffer that keeps it.
+    QByteArray plain(length, Qt::Uninitialized);
+    const int d = decryptPayload(payload, length, key, plain.data());
 
     if (m_cmd == kLoginCommand) {
         idList.clear();
@@ -180,18 +207,41 @@ int InputPacket::decodePayload(const KeyObject* key)
         m_decodeStatus = 0;
     } else {
         m_result = quint8(plain.at(0));
-        m_body = QByteArray(plain.constData() + 1, d - 1);
+        plain.resize(d);
+        m_plain = plain;
+        m_bodyCut = false;
         m_decodeStatus = d - 1;
     }
     m_payload.clear();
     return m_decodeStatus;
 }
 
+const QByteArray& InputPacket::body() const
+{
+    if (!m_bodyCut) {
+        m_body = m_plain.size() > 1 ? m_plain.mid(1) : QByteArray();
+        m_bodyCut = true;
+    }
+    return m_body;
+}
+
+QByteArray InputPacket::rawData()
+{
+    if (m_plain.isEmpty())
+        return QByteArray(1, char(m_result));
+    // The result byte may have been set since the decode.
+    if (quint8(m_plain.at(0)) != m_result)
+        m_plain[0] = char(m_result);
+    return m_plain;
+}
+
 const char* InputPacket::getRawData()
 {
-    m_raw.clear();
-    m_raw.reserve(m_body.size() + 1);
-    m_raw.append(char(m_result));
-    m_raw.append(m_body);
+    if (!m_plain.isEmpty()) {
+        if (quint8(m_plain.at(0)) != m_result)
+            m_plain[0] = char(m_result);
+        return m_plain.constData();
+    }
+    m_raw = QByteArray(1, char(m_result));
     return m_raw.constData();
 }

@@ -30,6 +30,12 @@ QList<QHostAddress> LocalAddresses::list()
 
 bool LocalAddresses::contains(const QHostAddress& address)
 {
+    // IPv4 loopback (also mapped) without building a copy: the common
+    // sender, checked for every datagram.
+    bool v4 = false;
+    const quint32 ip = address.toIPv4Address(&v4);
+    if (v4 && (ip >> 24) == 127)
+        return true;
     const QHostAddress a = plain(address);
     if (a.isNull())
         return false;

@@ -91,17 +91,35 @@ void UdpL1Processor::setServerAddress(const QString& host, quint16 port)
 
 void UdpL1Processor::on_processPendingData()
 {
-    while (m_socket && m_socket->hasPendingDatagrams()) {
-        const qint64 size = m_socket->pendingDatagramSize();
-        QByteArray data(static_cast<int>(qMax<qint64>(size, 0)), Qt::Uninitialized);
-        QHostAddress sender;
-        quint16 port = 0;
-        const qint64 n = m_socket->readDatagram(data.data(), data.size(), &sender, &port);
-        if (n < 0)
-            break;
-        data.resize(static_cast<int>(n));
-        emit readyRead(data, sender, port);
+    // On the socket's readyRead a datagram is there: one read, no asking
+    // first. Qt signals again while more wait; the poll timer takes the
+    // rest, asking before each read.
+    if (sender() == m_socket && m_socket) {
+        readOneDatagram();
+        return;
     }
+    while (m_socket && m_socket->hasPendingDatagrams()) {
+        if (!readOneDatagram())
+            break;
+    }
+}
+
+bool UdpL1Processor::readOneDatagram()
+{
+    // Large enough for any UDP datagram, so none is cut.
+    constexpr int kMaxDatagram = 65536;
+    if (m_readBuffer.size() != kMaxDatagram)
+        m_readBuffer.resize(kMaxDatagram);
+    QHostAddress sender;
+    quint16 port = 0;
+    const qint64 n = m_socket->readDatagram(m_readBuffer.data(), kMaxDatagram, &sender, &port);
+    if (n < 0)
+        return false;
+    // The receivers get their own bytes: the buffer is read into again
+    // (also from an event loop a receiver may run).
+    QByteArray data(m_readBuffer.constData(), static_cast<int>(n));
+    emit readyRead(data, sender, port);
+    return true;
 }
 
 void UdpL1Processor::recreateSocket()

@@ -42,6 +42,9 @@ public slots:
 private:
     bool bindFirstFreePort(QUdpSocket* socket);
     void startPolling();
+    // One datagram into the reused buffer, then out on readyRead; false
+    // when none could be read.
+    bool readOneDatagram();
 
     QHostAddress m_serverAddress;
     quint16 m_serverPort = 0;
@@ -49,4 +52,5 @@ private:
     int m_lastSocketError = -1;
     QTimer* m_pollTimer = nullptr;
     QMutex m_mutex;
+    QByteArray m_readBuffer;
 };

@@ -26,7 +26,7 @@ bool sameIpv4(const QHostAddress& a, const QHostAddress& b)
 UdpL2Processor::UdpL2Processor(QObject* parent)
     : L2ProcessorBase(parent), m_l1(new UdpL1Processor(this))
 {
-    m_serverHost = NetworkConfig::getInstance()->ServerName;
+    setServerHost(NetworkConfig::getInstance()->ServerName);
     connect(m_l1, &UdpL1Processor::readyRead, this, &UdpL2Processor::on_readyRead);
     checkNetworkValid();
 }
@@ -50,7 +50,7 @@ int UdpL2Processor::firstWait() const
 void UdpL2Processor::setServerFromConfig()
 {
     NetworkConfig* cfg = NetworkConfig::getInstance();
-    m_serverHost = cfg->IsTestMode ? cfg->ServerNameTest : cfg->ServerName;
+    setServerHost(cfg->IsTestMode ? cfg->ServerNameTest : cfg->ServerName);
     m_serverPort = cfg->IsTestMode ? cfg->ServerPortTest : cfg->ServerPort;
     m_l1->setServerAddress(m_serverHost, m_serverPort);
     if (!isNetworkValid())
@@ -59,7 +59,7 @@ void UdpL2Processor::setServerFromConfig()
     if (!(probe.setAddress(m_serverHost) && probe.protocol() == QAbstractSocket::IPv4Protocol)) {
         const QHostInfo info = QHostInfo::fromName(m_serverHost);
         if (!info.addresses().isEmpty())
-            m_serverHost = info.addresses().first().toString();
+            setServerHost(info.addresses().first().toString());
     }
     m_l1->setServerAddress(m_serverHost, m_serverPort);
 }
@@ -120,9 +120,15 @@ void UdpL2Processor::on_timeout()
     emitTimeoutReply(cmd, seq, src);
 }
 
+void UdpL2Processor::setServerHost(const QString& host)
+{
+    m_serverHost = host;
+    m_serverHostAddress = QHostAddress(host);
+}
+
 bool UdpL2Processor::isServiceSender(const QHostAddress& sender, quint16 port) const
 {
-    if (port == m_serverPort && sameIpv4(sender, QHostAddress(m_serverHost)))
+    if (port == m_serverPort && sameIpv4(sender, m_serverHostAddress))
         return true;
     // Requests go to the address the TCP link set (a discovered server);
     // its replies are the service's too.

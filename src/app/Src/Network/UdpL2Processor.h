@@ -42,8 +42,11 @@ protected slots:
 private:
     bool isServiceSender(const QHostAddress& sender, quint16 port) const;
     int firstWait() const;
+    void setServerHost(const QString& host);
 
     UdpL1Processor* m_l1;
     QString m_serverHost;
+    // m_serverHost read as an address once, not for every datagram.
+    QHostAddress m_serverHostAddress;
     quint16 m_serverPort = 8888;
 };

@@ -344,6 +344,78 @@ private slots:
         const QVariant v = QVariant::fromValue(in);
         QCOMPARE(v.value<InputPacket>().getCmd(), in.getCmd());
     }
+
+    void inPlaceDecodeAgreesWithCopiedPayload_data()
+    {
+        const KeyObject key(kTextKey.constData());
+        const KeyObject wrong(MD5::hash("wrong").constData());
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<bool>("wrongKey");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("raw");
+        QTest::newRow("plain command") << rawFrame(0x1203, QByteArray("\x01zz", 3)) << false << 2
+                                       << QByteArray("\x01zz", 3);
+        QTest::newRow("plain, result only") << rawFrame(0x1203, QByteArray("\x02", 1)) << false << 0
+                                            << QByteArray("\x02", 1);
+        QTest::newRow("plain, no payload") << rawFrame(0x1203, QByteArray()) << false << -1 << QByteArray(1, '\0');
+        QTest::newRow("channel frame") << cipherFrame(0x1000, QByteArray(1400, 'p'), key) << false << 1399
+                                       << QByteArray(1400, 'p');
+        QTest::newRow("wrong key") << cipherFrame(0x1000, QByteArray("\x05abc", 4), key) << true << -1
+                                   << QByteArray(1, '\0');
+        QTest::newRow("length past the end") << rawFrame(0x1203, QByteArray("\x01zz", 3)).left(27) << false << -1
+                                             << QByteArray(1, '\0');
+    }
+
+    // A frame deciphered straight from its bytes reads the same as one
+    // whose payload was copied out first; the raw bytes share the decoded
+    // buffer, follow a later result and keep nothing from a frame before.
+    void inPlaceDecodeAgreesWithCopiedPayload()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(bool, wrongKey);
+        QFETCH(int, status);
+        QFETCH(QByteArray, raw);
+        const KeyObject key(kTextKey.constData());
+        const KeyObject wrong(MD5::hash("wrong").constData());
+        const KeyObject* k = wrongKey ? &wrong : &key;
+
+        InputPacket copied;
+        copied.parseFrame(frame.constData(), frame.size());
+        QCOMPARE(copied.decodeWithCommandKey(k), status);
+
+        InputPacket inPlace;
+        // An earlier frame leaves nothing behind.
+        const QByteArray earlier = rawFrame(0x1203, QByteArray("\x09earlier", 8));
+        QCOMPARE(inPlace.parse(earlier.constData(), earlier.size(), &key), 7);
+        {
+            // The frame's buffer goes before the packet is read.
+            QByteArray own(frame);
+            own.detach();
+            QCOMPARE(inPlace.parse(own.constData(), own.size(), k), status);
+            own.fill('\xEE');
+        }
+        for (InputPacket* p : {&copied, &inPlace}) {
+            QCOMPARE(p->decodeStatus(), status);
+            QCOMPARE(QByteArray(p->getRawData(), p->getRawDataSize()), raw);
+            QCOMPARE(p->rawData(), raw);
+            QCOMPARE(p->getDataSize(), qMax(0, raw.size() - 1));
+            QCOMPARE(p->body(), raw.mid(1));
+            QCOMPARE(p->getData() != nullptr, raw.size() > 1);
+        }
+        QCOMPARE(int(inPlace.getResult()), int(copied.getResult()));
+
+        const QByteArray shared = inPlace.rawData();
+        inPlace.setResult(0x7E);
+        QCOMPARE(quint8(inPlace.rawData().at(0)), quint8(0x7E));
+        QCOMPARE(quint8(inPlace.getRawData()[0]), quint8(0x7E));
+        QCOMPARE(inPlace.rawData().mid(1), raw.mid(1));
+        // A copy taken before keeps its bytes.
+        QCOMPARE(shared, raw);
+
+        QCOMPARE(inPlace.parse(nullptr, 0, &key), -1);
+        QCOMPARE(inPlace.getDataSize(), 0);
+        QVERIFY(inPlace.body().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCloudFrame)

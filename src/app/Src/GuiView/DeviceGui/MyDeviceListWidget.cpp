@@ -794,7 +794,7 @@ void MyDeviceListWidget::dispatchRelayData(const QByteArray& data, const QHostAd
     // the relay, account and key itself); one lookup rather than asking
     // every session.
     InputPacket header;
-    if (!header.parseFrame(data.constData(), data.size()))
+    if (!header.readHeader(data.constData(), data.size()))
         return;
     if (RemoteProgramPrcss* session = m_sessions.value(header.getSrcID()))
         session->processRelayDatagram(data, sender, port);
@@ -1398,6 +1398,11 @@ bool MyDeviceListWidget::openSearchSocket()
         return false;
     }
     connect(m_searchSocket, &QUdpSocket::readyRead, this, &MyDeviceListWidget::rcvRpSearchMsg);
+    if (!m_searchPause) {
+        m_searchPause = new QTimer(this);
+        m_searchPause->setSingleShot(true);
+        connect(m_searchPause, &QTimer::timeout, this, &MyDeviceListWidget::on_searchPauseEnded);
+    }
     if (!m_searchWatchdog) {
         m_searchWatchdog = new QTimer(this);
         connect(m_searchWatchdog, &QTimer::timeout, this, &MyDeviceListWidget::on_checkSearchSocketTimeOut);
@@ -1410,6 +1415,9 @@ void MyDeviceListWidget::closeSearchSocket()
 {
     if (m_searchWatchdog)
         m_searchWatchdog->stop();
+    if (m_searchPause)
+        m_searchPause->stop();
+    m_searchAnswer = SearchAnswerRun();
     delete m_searchSocket;
     m_searchSocket = nullptr;
 }
@@ -1472,7 +1480,7 @@ QList<QByteArray> MyDeviceListWidget::searchAnswer() const
 
 void MyDeviceListWidget::rcvRpSearchMsg()
 {
-    while (m_searchSocket && m_searchSocket->hasPendingDatagrams()) {
+    while (!isAnswering() && m_searchSocket && m_searchSocket->hasPendingDatagrams()) {
         const QNetworkDatagram d = m_searchSocket->receiveDatagram();
         // Only programs on this PC are answered.
         if (!LocalAddresses::contains(d.senderAddress()))
@@ -1480,29 +1488,40 @@ void MyDeviceListWidget::rcvRpSearchMsg()
         const QByteArray data = d.data();
         if (data.size() < 2 || quint8(data.at(0)) != 0xFF || quint8(data.at(1)) != 0xEC)
             continue;
-        const QList<QByteArray> packets = searchAnswer();
-        const QHostAddress to = d.senderAddress();
-        const quint16 port = quint16(d.senderPort());
-        // Full packets are 25 ms apart; the pauses run on timers.
-        sendSearchPacket(QSharedPointer<const QList<QByteArray>>::create(packets), 0, to, port);
+        m_searchAnswer.packets = searchAnswer();
+        m_searchAnswer.next = 0;
+        m_searchAnswer.to = d.senderAddress();
+        m_searchAnswer.port = quint16(d.senderPort());
+        sendSearchPackets();
     }
 }
 
-void MyDeviceListWidget::sendSearchPacket(const QSharedPointer<const QList<QByteArray>>& packets, int index,
-                                          const QHostAddress& to, quint16 port)
+void MyDeviceListWidget::sendSearchPackets()
 {
-    if (index >= packets->size())
-        return;
-    if (m_searchSocket) {
-        const QByteArray& packet = packets->at(index);
-        m_searchSocket->writeDatagram(packet, to, port);
-        qDebug() << "search rslt:" << packet.left(8).toHex() << packet.size();
+    while (m_searchAnswer.next < m_searchAnswer.packets.size()) {
+        const QByteArray& packet = m_searchAnswer.packets.at(m_searchAnswer.next++);
+        if (m_searchSocket) {
+            m_searchSocket->writeDatagram(packet, m_searchAnswer.to, m_searchAnswer.port);
+            qDebug() << "search rslt:" << packet.left(8).toHex() << packet.size();
+        }
+        // A full packet is followed by a pause of 25 ms, on a timer.
+        const int records = (quint8(packet.at(4)) << 8) | quint8(packet.at(5));
+        if (records == kRecordsPerPacket) {
+            m_searchPause->start(kPacketPauseMs);
+            return;
+        }
     }
-    // One timer per answer in flight, not one per packet: a programming
-    // software that searches often must not pile up timers.
-    if (index + 1 < packets->size())
-        QTimer::singleShot(kPacketPauseMs, this,
-                           [this, packets, index, to, port]() { sendSearchPacket(packets, index + 1, to, port); });
+    m_searchAnswer = SearchAnswerRun();
+}
+
+bool MyDeviceListWidget::isAnswering() const { return m_searchPause && m_searchPause->isActive(); }
+
+void MyDeviceListWidget::on_searchPauseEnded()
+{
+    sendSearchPackets();
+    // The answer has gone: the requests that came meanwhile are next.
+    if (!isAnswering())
+        rcvRpSearchMsg();
 }
 
 void MyDeviceListWidget::on_checkSearchSocketTimeOut()

@@ -161,9 +161,11 @@ private:
     void setSearchMode(bool on);
     void cancelSearch();
     void openSearchInput();
-    // Sends packet index of a search answer, and the next one a pause later.
-    void sendSearchPacket(const QSharedPointer<const QList<QByteArray>>& packets, int index, const QHostAddress& to,
-                          quint16 port);
+    // Sends the answer's packets up to its next pause; clears it once all
+    // have gone.
+    void sendSearchPackets();
+    void on_searchPauseEnded();
+    bool isAnswering() const;
     void removeDevice(quint64 deviceId);
     void requestRemoveDevice(MyDeviceInfo* record);
     void deleteShown();
@@ -231,6 +233,17 @@ private:
     QTimer* m_listedTimer = nullptr;
     QUdpSocket* m_searchSocket = nullptr;
     QTimer* m_searchWatchdog = nullptr;
+    // The search answer going out. Requests behind it wait in the socket
+    // until it has gone, so answers leave whole and in order, and a
+    // software that searches faster than answers go cannot pile them up.
+    struct SearchAnswerRun {
+        QList<QByteArray> packets;
+        int next = 0;
+        QHostAddress to;
+        quint16 port = 0;
+    };
+    SearchAnswerRun m_searchAnswer;
+    QTimer* m_searchPause = nullptr;
     HintMsgPage* m_portPanel = nullptr;
     int m_autoRunTries = 0;
     // One start of every online device, one device per timer tick.

@@ -85,7 +85,8 @@ RemoteProgramPrcss::RemoteProgramPrcss(MyDeviceInfo* device)
 {
     m_refusedTimer->setSingleShot(true);
     m_queueTimer->setSingleShot(true);
-    connect(m_heartbeatTimer, &QTimer::timeout, this, &RemoteProgramPrcss::sendHeartBeat);
+    m_clock.start();
+    connect(m_heartbeatTimer, &QTimer::timeout, this, &RemoteProgramPrcss::on_heartbeatTimer);
     connect(m_openTimer, &QTimer::timeout, this, &RemoteProgramPrcss::sendOpenChannel);
     connect(m_keyDelayTimer, &QTimer::timeout, this, &RemoteProgramPrcss::on_delayFetchNewKey);
     connect(m_refusedTimer, &QTimer::timeout, this, &RemoteProgramPrcss::on_fetchNewKey);
@@ -293,7 +294,7 @@ void RemoteProgramPrcss::prcssRsltOpenChannel(quint8 result, QList<DeviceChannel
     log(QStringLiteral("open channel ok"));
     m_openTimer->stop();
     m_openAttempts = 0;
-    m_heartbeatTimer->start(g_timing.heartbeat);
+    startHeartbeat();
     m_heartbeatMisses = 0;
     if (mode == SerialBridge)
         sendSerialControl(kSerialOpen);
@@ -305,6 +306,28 @@ void RemoteProgramPrcss::reopenSeries(const char* why)
     m_heartbeatTimer->stop();
     m_openAttempts = 0;
     m_openTimer->start(g_timing.openChannel);
+}
+
+void RemoteProgramPrcss::startHeartbeat()
+{
+    m_heartbeatFrom = m_clock.elapsed();
+    m_heartbeatTimer->start(g_timing.heartbeat);
+}
+
+void RemoteProgramPrcss::on_heartbeatTimer()
+{
+    // A frame that counted since moves the heartbeat to a full interval
+    // after it. Coarse timers fire a little early at times: only more
+    // than that defers.
+    const qint64 left = m_heartbeatFrom + g_timing.heartbeat - m_clock.elapsed();
+    if (left > g_timing.heartbeat / 20) {
+        m_heartbeatTimer->start(int(left));
+        return;
+    }
+    m_heartbeatFrom = m_clock.elapsed();
+    if (m_heartbeatTimer->interval() != g_timing.heartbeat)
+        m_heartbeatTimer->start(g_timing.heartbeat);
+    sendHeartBeat();
 }
 
 void RemoteProgramPrcss::sendHeartBeat()
@@ -341,28 +364,31 @@ void RemoteProgramPrcss::writeToSoftware(const QByteArray& data)
 
 void RemoteProgramPrcss::rcvDataFromPrg()
 {
+    // One datagram per call: the shared wait calls again while more are
+    // there, so a lone datagram costs one read, not a second that finds
+    // nothing.
     QByteArray data;
     QHostAddress sender;
     quint16 senderPort = 0;
-    while (m_socket && m_socket->readDatagram(&data, &sender, &senderPort)) {
-        // Only programs on this PC may use the session.
-        if (!LocalAddresses::contains(sender))
-            continue;
-        m_softwareAddress = sender;
-        m_softwarePort = senderPort;
-        if (m_openAttempts > kMaxOpenAttempts - 1) {
-            reopenSeries("retry open channel");
-            continue;
-        }
-        if (m_localPort == FirmwarePort && isProbe(data)) {
-            const QString name = m_device ? m_device->deviceName : QString();
-            m_socket->writeDatagram(probeAnswer(m_device ? m_device->macAddr : QString(), name,
-                                                m_device ? m_device->groupName : QString()),
-                                    m_softwareAddress, m_softwarePort);
-            continue;
-        }
-        sendToRelay(data);
+    if (!m_socket || !m_socket->readDatagram(&data, &sender, &senderPort))
+        return;
+    // Only programs on this PC may use the session.
+    if (!LocalAddresses::contains(sender))
+        return;
+    m_softwareAddress = sender;
+    m_softwarePort = senderPort;
+    if (m_openAttempts > kMaxOpenAttempts - 1) {
+        reopenSeries("retry open channel");
+        return;
     }
+    if (m_localPort == FirmwarePort && isProbe(data)) {
+        const QString name = m_device ? m_device->deviceName : QString();
+        m_socket->writeDatagram(probeAnswer(m_device ? m_device->macAddr : QString(), name,
+                                            m_device ? m_device->groupName : QString()),
+                                m_softwareAddress, m_softwarePort);
+        return;
+    }
+    sendToRelay(data);
 }
 
 void RemoteProgramPrcss::on_readyReadSerialPort()
@@ -388,7 +414,7 @@ void RemoteProgramPrcss::processRelayDatagram(const QByteArray& data, const QHos
     if (m_sessionKey.size() != KeyObject::Size)
         return;
     InputPacket packet;
-    if (!packet.parseFrame(data.constData(), data.size()))
+    if (!packet.readHeader(data.constData(), data.size()))
         return;
     if (packet.getSrcID() != m_deviceId || packet.getDestID() != currentUserId())
         return;
@@ -397,7 +423,12 @@ void RemoteProgramPrcss::processRelayDatagram(const QByteArray& data, const QHos
             m_refusedTimer->start(0);
         return;
     }
-    m_heartbeatTimer->start(g_timing.heartbeat);
+    // The heartbeat restarts. The running timer is left as it is and moves
+    // when it fires: restarting a timer for every frame cost, with hundreds
+    // of sessions, more than reading the frame.
+    m_heartbeatFrom = m_clock.elapsed();
+    if (!m_heartbeatTimer->isActive())
+        m_heartbeatTimer->start(g_timing.heartbeat);
     m_heartbeatMisses = 0;
 
     if (packet.getCmd() == kCmdKeyRefused) {
@@ -408,7 +439,7 @@ void RemoteProgramPrcss::processRelayDatagram(const QByteArray& data, const QHos
     }
     if (packet.getCmd() != kCmdData)
         return;
-    const QByteArray p(packet.getRawData(), packet.getRawDataSize());
+    const QByteArray p = packet.rawData();
     const bool control = quint8(p.at(0)) == 0xFF && p.size() != 4;
     if (control && mode != FirmwareUpdate)
         return;

@@ -4,6 +4,7 @@
 #include "PayloadCipher.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -102,8 +103,12 @@ public slots:
     void on_delayFetchNewKey();
     void on_readyReadSerialPort();
 
+private slots:
+    void on_heartbeatTimer();
+
 private:
     void createLocalSocket();
+    void startHeartbeat();
     void closeLocalSocket();
     void reopenSeries(const char* why);
     void toSerial(const QByteArray& message);
@@ -135,6 +140,10 @@ private:
     // once per frame.
     KeyObject m_key;
     int m_heartbeatMisses = 0;
+    // When the current heartbeat interval began, on m_clock: at the open,
+    // at a heartbeat and at each frame that counts.
+    QElapsedTimer m_clock;
+    qint64 m_heartbeatFrom = 0;
     bool m_keyFetchIdle = true;
     QSerialPort* m_serialPort;
     quint32 m_serialSettings = 0;

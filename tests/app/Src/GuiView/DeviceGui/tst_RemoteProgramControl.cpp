@@ -583,10 +583,19 @@ private slots:
     void searchAnswers_data()
     {
         QTest::addColumn<int>("sessions");
+        QTest::addColumn<int>("searches");
         QTest::addColumn<QStringList>("headers");
-        QTest::newRow("nine") << 9 << QStringList{"ffec000900080000", "ffec000900010001"};
-        QTest::newRow("eight") << 8 << QStringList{"ffec000800080000"};
-        QTest::newRow("none") << 0 << QStringList();
+        QTest::newRow("nine") << 9 << 1 << QStringList{"ffec000900080000", "ffec000900010001"};
+        QTest::newRow("eight") << 8 << 1 << QStringList{"ffec000800080000"};
+        QTest::newRow("none") << 0 << 1 << QStringList();
+        // Each answer goes out whole before the next begins.
+        QTest::newRow("nine, three searches")
+            << 9 << 3
+            << QStringList{"ffec000900080000", "ffec000900010001", "ffec000900080000", "ffec000900010001",
+                           "ffec000900080000", "ffec000900010001"};
+        QTest::newRow("sixteen, two searches")
+            << 16 << 2
+            << QStringList{"ffec001000080000", "ffec001000080001", "ffec001000080000", "ffec001000080001"};
     }
 
     // What a programming software's search gets back; stray datagrams get
@@ -594,11 +603,15 @@ private slots:
     void searchAnswers()
     {
         QFETCH(int, sessions);
+        QFETCH(int, searches);
         QFETCH(QStringList, headers);
         QList<quint64> ids;
         for (int i = 0; i < sessions; ++i) {
             const QString name = i == 0 ? QString::fromUtf8("\xC3\x84\xC3\xB6\xC3\xBC") : QStringLiteral("D%1").arg(i);
-            ids << addDevice(QStringLiteral("02-00-00-00-3%1-0%2").arg(sessions).arg(i), name, 1);
+            ids << addDevice(QStringLiteral("02-00-00-00-%1-%2")
+                                .arg(sessions, 2, 16, QLatin1Char('0'))
+                                .arg(i, 2, 16, QLatin1Char('0')),
+                            name, 1);
             QVERIFY(ids.last());
         }
         QWidget page;
@@ -618,7 +631,8 @@ private slots:
         software.writeDatagram(QByteArray("\xFF\xED", 2), kBind, MyDeviceListWidget::SearchPort);
         // Only the third is a search; answers to the strays would show up
         // among the packets.
-        software.writeDatagram(QByteArray("\xFF\xEC\x00", 3), kBind, MyDeviceListWidget::SearchPort);
+        for (int i = 0; i < searches; ++i)
+            software.writeDatagram(QByteArray("\xFF\xEC\x00", 3), kBind, MyDeviceListWidget::SearchPort);
         QList<QByteArray> got;
         QElapsedTimer t;
         t.start();

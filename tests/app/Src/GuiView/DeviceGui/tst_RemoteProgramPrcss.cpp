@@ -297,6 +297,48 @@ private slots:
         QCOMPARE(s->heartbeatMisses(), misses);
     }
 
+    // A frame that counts moves the next heartbeat a full interval past
+    // it: the timer firing at the time it was set for sends nothing and
+    // waits on; once the interval is over it sends.
+    void heartbeatWaitsForTheLastCountedFrame()
+    {
+        const RemoteProgramPrcss::Timing saved = RemoteProgramPrcss::timing();
+        const auto restore = qScopeGuard([saved] { RemoteProgramPrcss::setTiming(saved); });
+        RemoteProgramPrcss::Timing timing = saved;
+        timing.heartbeat = 60000;
+        RemoteProgramPrcss::setTiming(timing);
+        RemoteProgramPrcss *s = openSession(device(8311, 1), 20112, true);
+        QVERIFY(s);
+        const quint16 clientPort = UdpToServer::getInstance()->l2()->l1()->localPort();
+        const QByteArray frame = frameFromDevice(8311, alice, 0x1000, QByteArray::fromHex("ffc1"));
+        bool seen = false;
+        const auto probe = connect(UdpToServer::getInstance(), &UdpToServer::readyReadFromDvc, this,
+                                   [&](QByteArray &d, QHostAddress &, quint16) { seen = seen || d == frame; });
+        s->sendHeartBeat();
+        QCOMPARE(s->heartbeatMisses(), 1);
+        receiveOne(fakeRelay);
+        fakeRelay.writeDatagram(frame, QHostAddress(QStringLiteral("127.0.0.1")), clientPort);
+        QTRY_VERIFY(seen);
+        disconnect(probe);
+        QCOMPARE(s->heartbeatMisses(), 0);
+
+        QVERIFY(QMetaObject::invokeMethod(s, "on_heartbeatTimer"));
+        // A heartbeat would be there already: loopback delivers as it sends.
+        QVERIFY(!fakeRelay.hasPendingDatagrams());
+        QVERIFY(s->isHeartbeatRunning());
+        QCOMPARE(s->heartbeatMisses(), 0);
+
+        timing.heartbeat = 1;
+        RemoteProgramPrcss::setTiming(timing);
+        QVERIFY(QMetaObject::invokeMethod(s, "on_heartbeatTimer"));
+        const QByteArray beat = receiveOne(fakeRelay);
+        const KeyObject key(kFakeKey.constData());
+        InputPacket in;
+        QVERIFY(in.parse(beat.constData(), beat.size(), &key) >= 0);
+        QCOMPARE(in.rawData().toHex(), QByteArray("ffc1"));
+        QVERIFY(s->heartbeatMisses() >= 1);
+    }
+
     void dispatchReachesOnlyItsSession()
     {
         RemoteProgramPrcss *a = openSession(device(8401, 1), 20103, true);
