@@ -9,6 +9,7 @@
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cstring>
@@ -369,6 +370,9 @@ void TestDataLogThread::burstAccountsForEveryRecord()
 void TestDataLogThread::commitBlockedByAReaderKeepsItsRows()
 {
     writer.dataLogs = {{QStringLiteral("L"), 1, 1000, 2}};
+    // The busy wait runs out as the normal path here: not after five seconds.
+    DataLogThread::setBusyTimeout(200);
+    auto restore = qScopeGuard([] { DataLogThread::setBusyTimeout(0); });
     QVERIFY(startThread());
     {
         // A reader inside a read transaction keeps the writer's commit out

@@ -91,6 +91,7 @@ private slots:
     void pushIsAcknowledged_data();
     void pushIsAcknowledged();
     void silentAndDelayRules();
+    void holdRule();
     void answerRule();
     void answerAndExpireLines_data();
     void answerAndExpireLines();
@@ -538,6 +539,41 @@ void TestCloudStandin::silentAndDelayRules()
     QCOMPARE(times.at(1), QStringLiteral("3"));
     QVERIFY(times.at(2).toLongLong() <= times.at(3).toLongLong());
     QCOMPARE(m_server->command(QStringLiteral("silent zz")).left(4), QStringLiteral("err "));
+}
+
+// Held replies wait for the release and then go in the order they were
+// made; reset releases them too.
+void TestCloudStandin::holdRule()
+{
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(!openSession(c).isEmpty());
+    AssemblyData beat;
+    beat.appendUInt64(quint64(0));
+    beat.appendUInt16(quint16(0x20A));
+    auto beats = [this] {
+        return m_server->command(QStringLiteral("count ffff")).section(QLatin1Char(' '), 1, 1).toInt();
+    };
+    const int before = beats();
+
+    QVERIFY(m_server->commandOk(QStringLiteral("hold ffff")));
+    const quint16 first = c.send(0xFFFF, bytes(beat));
+    const quint16 second = c.send(0xFFFF, bytes(beat));
+    QTRY_COMPARE(beats(), before + 2);
+    QCOMPARE(m_server->command(QStringLiteral("hold 0xFFFF off")), QStringLiteral("ok 2"));
+    QCOMPARE(RawCloudClient::decode(c.nextFrame(3000))->getSeq(), first);
+    QCOMPARE(RawCloudClient::decode(c.nextFrame(3000))->getSeq(), second);
+    // No longer held: the next one is answered at once.
+    const quint16 third = c.send(0xFFFF, bytes(beat));
+    QCOMPARE(RawCloudClient::decode(c.nextFrame(3000))->getSeq(), third);
+    QCOMPARE(m_server->command(QStringLiteral("hold ffff off")), QStringLiteral("ok 0"));
+
+    QVERIFY(m_server->commandOk(QStringLiteral("hold ffff on")));
+    const quint16 fourth = c.send(0xFFFF, bytes(beat));
+    QTRY_COMPARE(beats(), before + 4);
+    QVERIFY(m_server->commandOk(QStringLiteral("reset")));
+    QCOMPARE(RawCloudClient::decode(c.nextFrame(3000))->getSeq(), fourth);
+    QCOMPARE(m_server->command(QStringLiteral("hold ffff maybe")).left(4), QStringLiteral("err "));
 }
 
 void TestCloudStandin::answerRule()

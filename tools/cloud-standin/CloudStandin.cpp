@@ -272,19 +272,54 @@ void CloudStandin::finish(StandinRequest &request)
     if (!request.replyWanted || m_rules.isSilent(request.command))
         return;
     const QByteArray frame = buildReply(request);
+    if (m_rules.isHeld(request.command)) {
+        m_heldReplies.append(HeldReply{request.command, lateCopy(request), frame});
+        return;
+    }
     const int delay = m_rules.delayFor(request.command);
     if (delay <= 0) {
         deliver(request, frame);
         return;
     }
-    // Copy what delivery needs; the request itself lives on the stack.
+    const StandinRequest late = lateCopy(request);
+    QTimer::singleShot(delay, this, [this, late, frame]() { deliver(late, frame); });
+}
+
+StandinRequest CloudStandin::lateCopy(const StandinRequest &request)
+{
+    // The request itself lives on the stack.
     StandinRequest late;
     late.transport = request.transport;
     late.connection = request.connection;
     late.session = request.session;
     late.peerAddress = request.peerAddress;
     late.peerPort = request.peerPort;
-    QTimer::singleShot(delay, this, [this, late, frame]() { deliver(late, frame); });
+    return late;
+}
+
+int CloudStandin::releaseHeld(quint16 command)
+{
+    m_rules.setHeld(command, false);
+    int sent = 0;
+    for (int i = 0; i < m_heldReplies.size();) {
+        if (m_heldReplies.at(i).command != command) {
+            ++i;
+            continue;
+        }
+        const HeldReply held = m_heldReplies.takeAt(i);
+        deliver(held.request, held.frame);
+        ++sent;
+    }
+    return sent;
+}
+
+int CloudStandin::releaseAllHeld()
+{
+    const QList<HeldReply> all = m_heldReplies;
+    m_heldReplies.clear();
+    for (const HeldReply &held : all)
+        deliver(held.request, held.frame);
+    return all.size();
 }
 
 QByteArray CloudStandin::buildReply(const StandinRequest &request)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountStore.h"
+#include "StandinRequest.h"
 #include "StandinRules.h"
 #include "TrafficRecorder.h"
 
@@ -18,7 +19,6 @@
 
 class CommandHandler;
 class StandinConnection;
-class StandinRequest;
 class StandinSession;
 
 // The stand-in cloud service: TCP and UDP on one port, sessions, and a
@@ -65,6 +65,12 @@ public:
     // --- end of notification pushes ---
     quint64 nextNotifyId() { return m_nextNotifyId++; }
 
+    // Ends the hold on a command and sends its kept replies, in order;
+    // returns how many went.
+    int releaseHeld(quint16 command);
+    // The same for every command (reset).
+    int releaseAllHeld();
+
 private:
     void onNewConnection();
     void onUdpReadyRead();
@@ -76,7 +82,17 @@ private:
     void finish(StandinRequest &request);
     QByteArray buildReply(const StandinRequest &request);
     void deliver(const StandinRequest &request, const QByteArray &frame);
+    // What a reply sent later needs of its request.
+    static StandinRequest lateCopy(const StandinRequest &request);
     quint16 nextSeq();
+
+    struct HeldReply
+    {
+        quint16 command;
+        StandinRequest request;
+        QByteArray frame;
+    };
+    QList<HeldReply> m_heldReplies;
 
     Options m_options;
     QTcpServer m_tcp;

@@ -106,6 +106,16 @@ QString ControlChannel::execute(const QString &line)
         m_server->rules().setSilent(command, mode == QLatin1String("on"));
         return QStringLiteral("ok");
     }
+    if (verb == QLatin1String("hold")) {
+        const QString mode = a.value(2, QStringLiteral("on"));
+        if (a.size() < 2 || a.size() > 3 || !parseCommand(a.at(1), &command)
+            || (mode != QLatin1String("on") && mode != QLatin1String("off")))
+            return err(QStringLiteral("usage: hold <cmd-hex> [on|off]"));
+        if (mode == QLatin1String("off"))
+            return QStringLiteral("ok %1").arg(m_server->releaseHeld(command));
+        m_server->rules().setHeld(command, true);
+        return QStringLiteral("ok");
+    }
     if (verb == QLatin1String("drop")) {
         if (a.size() != 1)
             return err(QStringLiteral("usage: drop"));
@@ -269,6 +279,7 @@ QString ControlChannel::execute(const QString &line)
         if (a.size() != 1)
             return err(QStringLiteral("usage: reset"));
         m_server->rules().reset();
+        m_server->releaseAllHeld();
         return QStringLiteral("ok");
     }
     // --- Device groups and devices ---

@@ -13,6 +13,8 @@ class QSocketNotifier;
 // hexadecimal (with or without 0x); <account> is a name or a decimal id.
 //   delay <cmd> <ms>              ok          answer that command late (0 = on time)
 //   silent <cmd> [on|off]         ok          never answer it (off: answer again)
+//   hold <cmd> [on|off]           ok [<n>]    keep its replies (off: send the n
+//                                             kept ones, in order)
 //   drop                          ok <n>      close every TCP connection
 //   push <account> <type> <hex|-> [id]
 //                                 ok <id> <n> push to the n signed-in sessions
@@ -28,7 +30,8 @@ class QSocketNotifier;
 //   servers <h:p,...|self|none>   ok <n>      discovery list
 //   discovery-result <n>          ok          discovery answers with result n
 //   adduser <account> <pw> <mail> ok <id>
-//   reset                         ok          clear delay, silent, answer, servers, discovery result
+//   reset                         ok          clear delay, silent, hold (sending the
+//                                             kept replies), answer, servers, discovery result
 // Device groups and devices (GroupCommands::controlSummary):
 //   adddevice <account|-> <mac> <name> [online] [group-id] [password]   ok <device-id>
 //   adddevices <account> <count> <online> <name-prefix> [first-number]   ok <first-id> <last-id>

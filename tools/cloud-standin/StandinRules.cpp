@@ -16,6 +16,14 @@ void StandinRules::setSilent(quint16 command, bool on)
         m_silent.remove(command);
 }
 
+void StandinRules::setHeld(quint16 command, bool on)
+{
+    if (on)
+        m_held.insert(command);
+    else
+        m_held.remove(command);
+}
+
 void StandinRules::setServers(const QList<Server> &servers)
 {
     m_servers = servers;
@@ -44,6 +52,7 @@ void StandinRules::reset()
 {
     m_delays.clear();
     m_silent.clear();
+    m_held.clear();
     m_answers.clear();
     m_refusals.clear();
     clearServers();

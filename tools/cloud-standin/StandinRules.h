@@ -18,6 +18,10 @@ public:
     void setSilent(quint16 command, bool on);
     bool isSilent(quint16 command) const { return m_silent.contains(command); }
 
+    // Replies to the command are kept until the hold ends (CloudStandin).
+    void setHeld(quint16 command, bool on);
+    bool isHeld(quint16 command) const { return m_held.contains(command); }
+
     // Discovery list; unset means the server lists itself.
     void setServers(const QList<Server> &servers);
     void clearServers();
@@ -44,6 +48,7 @@ public:
 private:
     QHash<quint16, int> m_delays;
     QSet<quint16> m_silent;
+    QSet<quint16> m_held;
     QHash<quint16, quint8> m_answers;
     QHash<quint16, QPair<int, quint8>> m_refusals;
     QList<Server> m_servers;

@@ -131,7 +131,7 @@ bool GCode::download(bool loop)
     if (m_monitorState == 1) {
         m_pathRecords.append(data);
         if (!m_drawTimer.isActive())
-            m_drawTimer.start(100);
+            m_drawTimer.start(m_monitorTickMs);
     }
     const QByteArray block = buildBlock(data);
 

@@ -43,6 +43,9 @@ public:
     double pathScale() const { return m_pathScale; }
     QVector3D pausePoint() const { return m_pausePoint; }
     QTimer *drawTimer() { return &m_drawTimer; }
+    // The tick that draws one monitored record; tests shorten it.
+    static constexpr int MonitorTickMs = 100;
+    void setMonitorTick(int ms) { m_monitorTickMs = ms > 0 ? ms : MonitorTickMs; }
 
     // The block a segment's records travel in.
     static QByteArray buildBlock(const QByteArray &records);
@@ -80,6 +83,7 @@ private:
     int m_segmentCount = 0;
     QList<int> m_tagIds;
     QTimer m_drawTimer;
+    int m_monitorTickMs = MonitorTickMs;
     QByteArray m_pathRecords;
     int m_pathIndex = 0;
     int m_monitorState = 0;

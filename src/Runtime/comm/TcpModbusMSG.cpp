@@ -3,7 +3,22 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <atomic>
 #include <cstring>
+
+namespace {
+std::atomic<int> g_replyTimeoutMs{TcpModbusMSG::ReplyTimeoutMs};
+}
+
+void TcpModbusMSG::setReplyTimeout(int ms)
+{
+    g_replyTimeoutMs = ms > 0 ? ms : ReplyTimeoutMs;
+}
+
+int TcpModbusMSG::replyTimeout()
+{
+    return g_replyTimeoutMs;
+}
 
 TcpModbusMSG::TcpModbusMSG(MBUSDATA *record, QObject *parent) : QObject(parent), m_record(record) {}
 
@@ -106,7 +121,7 @@ void TcpModbusMSG::slot_writeMSG()
         // Whatever is left of an earlier reply belongs to no request now.
         m_rxLength = 0;
         const int n = qBound(0, int(m_record->frameLength), MBUSDATA::FrameSize);
-        m_timer->start(ReplyTimeoutMs);
+        m_timer->start(replyTimeout());
         if (m_socket->write(reinterpret_cast<const char *>(m_record->frame), n) < 0) {
             // The running timer reports the failure.
             closeSocket();

@@ -18,6 +18,10 @@ class TcpModbusMSG : public QObject
 public:
     static constexpr int ConnectTimeoutMs = 1000;
     static constexpr int ReplyTimeoutMs = 3000;
+    // The reply bound of requests sent from now on (0: ReplyTimeoutMs);
+    // tests shorten it instead of waiting out a silent slave.
+    static void setReplyTimeout(int ms);
+    static int replyTimeout();
 
     explicit TcpModbusMSG(MBUSDATA *record, QObject *parent = nullptr);
     ~TcpModbusMSG() override;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -80,7 +81,17 @@ void TcpModbusService::registerDriver()
     registerCommDriver(ProtocolId, f);
 }
 
-TcpModbusService::TcpModbusService(const CommConnection &first) : DriverService(driverTraits())
+namespace {
+std::atomic<int> g_defaultProbeCycleMs{TcpModbusService::ProbeCycleMs};
+}
+
+void TcpModbusService::setDefaultProbeCycle(int ms)
+{
+    g_defaultProbeCycleMs = ms > 0 ? ms : ProbeCycleMs;
+}
+
+TcpModbusService::TcpModbusService(const CommConnection &first)
+    : DriverService(driverTraits()), m_probeCycleMs(g_defaultProbeCycleMs)
 {
     addConnection(first);
     cycleTick = currentTick();

@@ -45,6 +45,9 @@ public:
     // How often a connection whose link is down is probed; tests shorten it.
     void setProbeCycle(int ms) { m_probeCycleMs = ms > 0 ? ms : ProbeCycleMs; }
     int probeCycle() const { return m_probeCycleMs; }
+    // The probe cycle of services made from now on (0: ProbeCycleMs), for
+    // tests whose services the registry makes.
+    static void setDefaultProbeCycle(int ms);
     int outstanding() const { return m_outstanding; }
 
 public slots:

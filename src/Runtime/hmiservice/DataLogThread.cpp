@@ -19,6 +19,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include <sqlite3.h>
@@ -341,6 +342,15 @@ void DataLogThread::stopLogging()
     }
 }
 
+namespace {
+std::atomic<int> g_busyTimeoutMs{DataLogThread::BusyTimeoutMs};
+}
+
+void DataLogThread::setBusyTimeout(int ms)
+{
+    g_busyTimeoutMs = ms > 0 ? ms : BusyTimeoutMs;
+}
+
 bool DataLogThread::openConnection()
 {
     finalizeStatements();
@@ -349,6 +359,7 @@ bool DataLogThread::openConnection()
     const bool existed = QFile::exists(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), WriterConnection);
     db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs.load()));
     if (!db.open()) {
         qWarning().noquote() << "historical data: cannot open" << path << db.lastError().text();
         db = QSqlDatabase();

@@ -64,6 +64,10 @@ public:
     // wait, or BatchDelayMs after the first of them, whichever comes first.
     static constexpr int BatchRows = 256;
     static constexpr int BatchDelayMs = 100;
+    // How long a write waits for a reader to let go of the file, for
+    // connections opened from now on (0: BusyTimeoutMs); tests shorten it.
+    static constexpr int BusyTimeoutMs = 5000;
+    static void setBusyTimeout(int ms);
 
 signals:
     void createDatabaseFinished(int);

@@ -266,9 +266,10 @@ void TestGCodeItem::monitoredDownloadKeepsItsHandshake()
     OpenGLItem view;
     item->setPathView(&view);
     item->editorWindow()->editor()->setPlainText(program(70));
+    // One record per tick: a short one here.
+    item->setMonitorTick(5);
     QVERIFY(item->download());
     QCOMPARE(item->monitorState(), 1);
-    // One record per 100 ms tick.
     QTRY_COMPARE_WITH_TIMEOUT(view.path()->vertices.size(), 69, 60000);
     // The first segment is drawn; the download still waits for the PLC.
     QTRY_VERIFY(!item->drawTimer()->isActive());

@@ -9,6 +9,7 @@
 #include "RemoteBoxServer.h"
 #include "SerialService.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace serialtest {
@@ -141,6 +142,9 @@ void checkLinkThroughBox(const char *hostText, CommVariable v, int comPort, cons
 {
     const QHostAddress host(QString::fromLatin1(hostText));
     RWSocket::setDefaultRemoteAddress(host);
+    // The loss of the box's answers shows in fifths of the usual seconds.
+    RWSocket::setCheckUnit(200);
+    auto restore = qScopeGuard([] { RWSocket::setCheckUnit(0); });
     RemoteBoxServer box;
     QVERIFY(box.listen(host, RWSocket::BoxPort));
     S service(serialConnection(0, comPort, 1));

@@ -4,9 +4,11 @@
 #include "RWSocket.h"
 #include "RemoteBoxServer.h"
 #include "SceneRelayDirectory.h"
+#include "TcpModbusMSG.h"
 #include "TcpModbusService.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -44,13 +46,13 @@ struct Rig
     QList<CommUpdate> updates;
     int nextId = 0;
 
-    bool start(const QString &ip, int unit = 1)
+    bool start(const QString &ip, int unit = 1, int probeMs = kProbeMs)
     {
         if (!slave.start(ip, kPort))
             return false;
         service = std::make_unique<TcpModbusService>(network(0, ip, kPort, unit));
         // The cases wait for the link's probe; a short cycle keeps them quick.
-        service->setProbeCycle(kProbeMs);
+        service->setProbeCycle(probeMs);
         service->slot_run();
         return true;
     }
@@ -254,7 +256,8 @@ private slots:
         QFETCH(QList<QList<int>>, vars);
         QFETCH(QList<Span>, expected);
         Rig rig;
-        QVERIFY(rig.start("127.0.62.2"));
+        // Only the requests count here, not when the link came up.
+        QVERIFY(rig.start("127.0.62.2", 1, 20));
         // The probe reads the first variable: keep it out of the way.
         rig.add(3, 20000, 2, 3, -1, kLong);
         QList<CommVariable *> tested;
@@ -345,11 +348,15 @@ private slots:
         QVERIFY(rig.start("127.0.62.5"));
         CommVariable *v = rig.add(4, 0, 2);
         QTRY_VERIFY_WITH_TIMEOUT(v->quality == 0, 5000);
+        // Silence shows when a reply is overdue: not three seconds here.
+        TcpModbusMSG::setReplyTimeout(300);
+        auto restore = qScopeGuard([] { TcpModbusMSG::setReplyTimeout(0); });
         rig.slave.setMode(ModbusSlave::Silent);
         rig.take();
         rig.updates.clear();
         QTRY_COMPARE_WITH_TIMEOUT(rig.service->connectionState(0), 1, 5000);
         QTRY_VERIFY(rig.hasUpdate(v->id, 0, 3));
+        TcpModbusMSG::setReplyTimeout(0);
         rig.slave.setMode(ModbusSlave::Normal);
         QTRY_COMPARE_WITH_TIMEOUT(rig.service->connectionState(0), 2, 8000);
         QTRY_VERIFY_WITH_TIMEOUT(v->quality == 0, 3000);
@@ -399,6 +406,9 @@ private slots:
     // registry: one service, its own thread, values and writes by id.
     void throughTheRegistry()
     {
+        // The registry makes the service: its probe cycle is shortened before.
+        TcpModbusService::setDefaultProbeCycle(kProbeMs);
+        auto restore = qScopeGuard([] { TcpModbusService::setDefaultProbeCycle(0); });
         ModbusSlave slave;
         QVERIFY(slave.start("127.0.62.8", kPort));
         slave.setHolding(0, 0x1111);

@@ -11,6 +11,7 @@
 #include "UserLoginProcessor.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
@@ -321,12 +322,18 @@ private slots:
     {
         QVERIFY(signIn(QStringLiteral("alice"), QStringLiteral("secret3")) != 0);
         QVERIFY(standin.commandOk(QStringLiteral("silent 2200")));
+        // Ten seconds unless a test shortens it, as this one does: the local
+        // reply comes when the request's own timer runs out.
+        QCOMPARE(requestTimeoutFor(0x2200), 10000);
+        const int timeoutMs = 300;
+        setRequestTimeoutFor(0x2200, timeoutMs);
+        auto restore = qScopeGuard([] { setRequestTimeoutFor(0x2200, -1); });
         QElapsedTimer t;
         t.start();
         const auto r = searchUserByName(QStringLiteral("alice"));
         QCOMPARE(r.first, quint8(255));
         QCOMPARE(r.second.filled, quint8(0));
-        QVERIFY(t.elapsed() >= 9900 && t.elapsed() < 15000);
+        QVERIFY(t.elapsed() >= timeoutMs - 10 && t.elapsed() < 15000);
         QCOMPARE(tcpCount(QStringLiteral("2200")), 3); // two earlier searches, this one once
         QCOMPARE(resultCodeText(255), QStringLiteral("Communication timeout, please check the network."));
         QVERIFY(standin.commandOk(QStringLiteral("silent 2200 off")));

@@ -281,8 +281,12 @@ private slots:
         DGroupInfoList list;
         list.updateList();
         QVERIFY(standin.commandOk(QStringLiteral("pagefault 1a11 lose 20")));
+        // The lost page's local time-out is the normal path here; the pages
+        // that are answered still have ample time.
+        setRequestTimeoutFor(0x1A11, 2000);
         QSignalSpy done(&list, &DGroupInfoList::signal_updateList_finished);
         list.updateList();
+        setRequestTimeoutFor(0x1A11, -1);
         QCOMPARE(done.count(), 1);
         QCOMPARE(list.lastResult(), quint8(255));
         QCOMPARE(list.getCount(), 45);

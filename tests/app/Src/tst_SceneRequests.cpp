@@ -7,6 +7,7 @@
 #include "Data/SceneTransferNotify.h"
 #include "InputPacket.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
 #include "SceneProcessor.h"
 #include "UserLoginProcessor.h"
 
@@ -242,8 +243,12 @@ private slots:
         }
         QVERIFY(standin.commandOk(QStringLiteral("pagefault 1c30 lose 20")));
         {
+            // The lost page's local time-out is the normal path here; the
+            // first page still has ample time.
+            setRequestTimeoutFor(0x1C30, 2000);
             quint8 result = 0;
             const QHash<quint64, QString> scenes = getSceneSharedList(&result);
+            setRequestTimeoutFor(0x1C30, -1);
             QCOMPARE(result, quint8(255));
             QCOMPARE(scenes.size(), 20);
         }

@@ -18,7 +18,7 @@ bool LongPressEvent::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress) {
         if (m_timer->isActive())
             return true;
-        m_timer->start(1000);
+        m_timer->start(m_holdMs);
         m_triggered = false;
         m_pressPos = QCursor::pos();
     } else if (event->type() == QEvent::MouseButtonRelease) {

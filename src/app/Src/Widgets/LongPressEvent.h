@@ -14,6 +14,9 @@ public:
     explicit LongPressEvent(QObject* target);
 
     QTimer* timer() const { return m_timer; }
+    // How long a press must last; tests shorten it.
+    static constexpr int HoldMs = 1000;
+    void setHoldMs(int ms) { m_holdMs = ms > 0 ? ms : HoldMs; }
     bool isTriggered() const { return m_triggered; }
 
 signals:
@@ -30,4 +33,5 @@ private:
     QPoint m_checkPos;
     QTimer* m_timer = nullptr;
     bool m_triggered = false;
+    int m_holdMs = HoldMs;
 };

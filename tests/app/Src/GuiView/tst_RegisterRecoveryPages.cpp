@@ -527,11 +527,15 @@ private slots:
             parent.show();
             page->show();
             QSignalSpy msgs(page, &BasePage::sendLocalMsg);
-            QVERIFY(standin.commandOk(QStringLiteral("delay 1200 600")));
+            // The reply is kept until the second press has come.
+            QVERIFY(standin.commandOk(QStringLiteral("hold 1200")));
             const int requests = tcpCount(QStringLiteral("1200"));
             fillRegistration(page, QStringLiteral("ivan001"), QStringLiteral("secret6"),
                              QStringLiteral("ivan@example.com"));
-            QTimer::singleShot(150, page, [page] { QTest::keyClick(page->pwdEdit(), Qt::Key_Return); });
+            QTimer::singleShot(150, page, [this, page] {
+                QTest::keyClick(page->pwdEdit(), Qt::Key_Return);
+                standin.commandOk(QStringLiteral("hold 1200 off"));
+            });
             QMetaObject::invokeMethod(page, "on_btnSubmit_clicked");
             QCOMPARE(answerer.texts, QStringList(QStringLiteral("The account registration is successful")));
             QTest::qWait(100);
@@ -547,32 +551,44 @@ private slots:
             parent.show();
             first->show();
             ForgetPwdVerifyPage* verify = first->verifyPage();
-            QVERIFY(standin.commandOk(QStringLiteral("delay 1210 600")));
+            // The reply is kept until the second press has come.
+            QVERIFY(standin.commandOk(QStringLiteral("hold 1210")));
             const int firstSteps = tcpCount(QStringLiteral("1210"));
             first->accountEdit()->setText(QStringLiteral("jana001"));
             first->emailEdit()->setText(QStringLiteral("jana@example.com"));
-            QTimer::singleShot(150, first, [first] { QTest::keyClick(first->emailEdit(), Qt::Key_Return); });
+            QTimer::singleShot(150, first, [this, first] {
+                QTest::keyClick(first->emailEdit(), Qt::Key_Return);
+                standin.commandOk(QStringLiteral("hold 1210 off"));
+            });
             QMetaObject::invokeMethod(first, "on_btnApply_clicked");
             QTest::qWait(100);
             QCOMPARE(tcpCount(QStringLiteral("1210")), firstSteps + 1);
             QVERIFY(verify->isVisible());
             const QString code = mailedCode(QStringLiteral("jana001"));
 
-            QVERIFY(standin.commandOk(QStringLiteral("delay 1211 600")));
+            // The reply is kept until the second press has come.
+            QVERIFY(standin.commandOk(QStringLiteral("hold 1211")));
             const int checks = tcpCount(QStringLiteral("1211"));
             verify->codeEdit()->setText(code);
-            QTimer::singleShot(150, verify, [verify] { QTest::keyClick(verify->codeEdit(), Qt::Key_Return); });
+            QTimer::singleShot(150, verify, [this, verify] {
+                QTest::keyClick(verify->codeEdit(), Qt::Key_Return);
+                standin.commandOk(QStringLiteral("hold 1211 off"));
+            });
             QMetaObject::invokeMethod(verify, "on_btnNextStep_clicked");
             QTest::qWait(100);
             QCOMPARE(tcpCount(QStringLiteral("1211")), checks + 1);
             QVERIFY(verify->resetPage()->isVisible());
 
             ForgetPwdResetPage* reset = verify->resetPage();
-            QVERIFY(standin.commandOk(QStringLiteral("delay 1212 600")));
+            // The reply is kept until the second press has come.
+            QVERIFY(standin.commandOk(QStringLiteral("hold 1212")));
             const int resets = tcpCount(QStringLiteral("1212"));
             reset->newPasswordEdit()->setText(QStringLiteral("newpass9"));
             reset->confirmEdit()->setText(QStringLiteral("newpass9"));
-            QTimer::singleShot(150, reset, [reset] { QTest::keyClick(reset->confirmEdit(), Qt::Key_Return); });
+            QTimer::singleShot(150, reset, [this, reset] {
+                QTest::keyClick(reset->confirmEdit(), Qt::Key_Return);
+                standin.commandOk(QStringLiteral("hold 1212 off"));
+            });
             QMetaObject::invokeMethod(reset, "on_btnSubmit_clicked");
             QTest::qWait(100);
             QCOMPARE(tcpCount(QStringLiteral("1212")), resets + 1);

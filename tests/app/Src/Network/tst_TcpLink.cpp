@@ -1,11 +1,13 @@
 #include "RawPeer.h"
 
 #include "InputPacket.h"
+#include "NetworkState.h"
 #include "OutputPacket.h"
 #include "TcpL1Processor.h"
 #include "TcpL2Processor.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -193,6 +195,14 @@ private slots:
             p->pack("x", 1, nullptr);
             return l2->send(p);
         };
+        // Ten seconds unless a test shortens them, as this one does: nothing
+        // answers, and the local replies come when each timer runs out.
+        QCOMPARE(requestTimeoutFor(0x1300), 10000);
+        QCOMPARE(requestTimeoutFor(0xFFFF), 10000);
+        const int timeoutMs = 300;
+        setRequestTimeoutFor(0x1300, timeoutMs);
+        setRequestTimeoutFor(0xFFFF, timeoutMs);
+        auto restore = qScopeGuard([] { clearRequestTimeouts(); });
         QElapsedTimer clock;
         clock.start();
         const quint16 logout = send(0x1205);
@@ -206,7 +216,7 @@ private slots:
         QCOMPARE(spy[0][0].value<InputPacket>().getResult(), quint8(255));
 
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, 12000);
-        QVERIFY(clock.elapsed() >= 9900);
+        QVERIFY(clock.elapsed() >= timeoutMs - 10);
         const InputPacket timedOut = spy[2][0].value<InputPacket>();
         QCOMPARE(timedOut.getSeq(), req);
         QCOMPARE(timedOut.getCmd(), quint16(0x1300));

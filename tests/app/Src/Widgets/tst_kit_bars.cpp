@@ -265,6 +265,8 @@ void TestKitBars::longPress()
     auto* button = new QPushButton(QStringLiteral("row"), &host);
     button->setGeometry(0, 0, 200, 60);
     auto* lp = new LongPressEvent(button);
+    // Still a long press, only not a second long.
+    lp->setHoldMs(100);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QSignalSpy fired(lp, &LongPressEvent::longPressEventTriggered);

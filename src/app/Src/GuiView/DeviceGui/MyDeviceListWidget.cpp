@@ -703,7 +703,7 @@ namespace {
 const quint16 kFirstRpPort = 20000;
 const int kRpPortSpan = 45530;  // 20000 + 45530 = 65530, the last port tried
 const quint16 kLowestTakenPort = 1024;
-const int kDevicePauseMs = 10;
+MyDeviceListWidget::RpTiming g_rpTiming;
 } // namespace
 
 void MyDeviceListWidget::setMark(MyDeviceInfo* record, const QString& mark)
@@ -898,7 +898,7 @@ void MyDeviceListWidget::startNextListed()
     if (full)
         m_listedQueue.clear();
     if (!m_listedQueue.isEmpty()) {
-        m_listedTimer->start(tried ? kDevicePauseMs : 0);
+        m_listedTimer->start(tried ? g_rpTiming.devicePause : 0);
         return;
     }
     if (!full)
@@ -999,7 +999,6 @@ const QString kLastRpPortKey = QStringLiteral("last rp port");
 const QString kRpAutoRunKey = QStringLiteral("RpAutoRun");
 const int kLastRpPort = 65530;
 const int kFirstTypedPort = 1025;
-MyDeviceListWidget::RpTiming g_rpTiming;
 
 QSettings clientSettings()
 {
@@ -1265,7 +1264,7 @@ void MyDeviceListWidget::startNextOfAll()
                 showNoValidPort();
             releaseSession(copy, session);
         }
-        runTimer()->start(kDevicePauseMs);
+        runTimer()->start(g_rpTiming.devicePause);
         return;
     }
     finishAllRun(false);
@@ -1554,7 +1553,7 @@ void MyDeviceListWidget::on_checkSearchSocketTimeOut()
     // Sessions rebind their ports one after the other, 10 ms apart.
     int step = 0;
     for (quint64 id : m_sessions.keys()) {
-        QTimer::singleShot(kDevicePauseMs * step++, this, [this, id]() {
+        QTimer::singleShot(g_rpTiming.devicePause * step++, this, [this, id]() {
             if (RemoteProgramPrcss* s = m_sessions.value(id))
                 s->restart();
         });

@@ -91,6 +91,8 @@ public:
     struct RpTiming {
         int offlineResume = 900000;
         int autoRunRetry = 500;
+        // Between one device's session start and the next.
+        int devicePause = 10;
     };
     static void setRpTiming(const RpTiming& timing);
     static RpTiming rpTiming();

@@ -57,7 +57,7 @@ void UdpTransferManager::endWithText(const QString& text, void (UdpTransferManag
 {
     if (m_processDlg)
         m_processDlg->setLabel(text);
-    QTimer::singleShot(1000, this, [this, signal] {
+    QTimer::singleShot(m_endTextMs, this, [this, signal] {
         if (m_processDlg)
             m_processDlg->hide();
         emit(this->*signal)();

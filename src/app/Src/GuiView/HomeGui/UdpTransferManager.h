@@ -25,6 +25,10 @@ public:
     quint16 serverPort() const { return m_port; }
     UdpTransferServer* server() const { return m_server; }
     UdpTransferProcessDlg* processDialog() const { return m_processDlg; }
+    // How long the closing text stays before the dialog hides and the end
+    // is signalled; tests shorten it.
+    static constexpr int EndTextMs = 1000;
+    void setEndTextMs(int ms) { m_endTextMs = ms >= 0 ? ms : EndTextMs; }
 
 signals:
     void signal_percent(int percent);
@@ -47,4 +51,5 @@ private:
     QThread* m_thread = nullptr;
     QPointer<UdpTransferServer> m_server;
     quint16 m_port = 0;
+    int m_endTextMs = EndTextMs;
 };

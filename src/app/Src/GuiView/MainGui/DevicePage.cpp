@@ -964,3 +964,9 @@ RemoteProgramPage* DevicePage::openRemoteProgramPage() const
 {
     return remoteProgramPage.data();
 }
+
+void DevicePage::setSweepInterval(int ms)
+{
+    killTimer(sweepTimerId);
+    sweepTimerId = startTimer(ms > 0 ? ms : kSweepMs, Qt::CoarseTimer);
+}

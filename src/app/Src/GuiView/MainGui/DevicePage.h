@@ -110,6 +110,9 @@ public:
     int switchRowHeight() const { return buttonRowHeight; }
     HintMsgPage* hintMsgPanel() const { return hintPanel; }
     QTimer* delayedFetchTimer() { return &delayFetchTimer; }
+    // How often the tab deletes retired lists whose fetch has ended (0:
+    // every 5000 ms); tests shorten it.
+    void setSweepInterval(int ms);
     bool isLoginButtonBusy() const { return loginButtonBusy; }
 
 signals:

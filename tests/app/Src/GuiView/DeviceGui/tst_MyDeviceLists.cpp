@@ -691,16 +691,17 @@ private slots:
         QVERIFY(fetches() > before);
         QVERIFY(!page.delayedFetchTimer()->isActive());
         // A grant during a fetch waits 6020 ms for that fetch to end.
-        QVERIFY(standin.commandOk(QStringLiteral("delay 1810 2000")));
+        // The fetch's reply is kept until the grant has come.
+        QVERIFY(standin.commandOk(QStringLiteral("hold 1810")));
         bool postponed = false;
         QTimer::singleShot(200, &page, [&] {
             page.on_np_deviceAuthChanged(0x1A35, 5, alice, {mill}, {});
             postponed = page.delayedFetchTimer()->isActive() && page.delayedFetchTimer()->interval() == 6020;
+            standin.commandOk(QStringLiteral("hold 1810 off"));
         });
         DevicePage::myDeviceList()->fetchDeviceList();
         QVERIFY(postponed);
         page.delayedFetchTimer()->stop();
-        QVERIFY(standin.commandOk(QStringLiteral("delay 1810 0")));
 
         // A withdrawal for another account changes nothing; for this one
         // the devices leave a second later and their scenes' alarms stop.
@@ -721,7 +722,8 @@ private slots:
         page.on_loginModeChange();
         QCOMPARE(DevicePage::myDevices().size(), 1);
         QCOMPARE(RetiredListRegistry::parkedCount(), 0);
-        QVERIFY(standin.commandOk(QStringLiteral("delay 1810 3000")));
+        // Each fetch's reply is kept until the list has gone.
+        QVERIFY(standin.commandOk(QStringLiteral("hold 1810")));
 
         // Sign-out while the device list's fetch waits.
         bool sawBusy = false;
@@ -729,6 +731,7 @@ private slots:
             MyDeviceInfoList* busy = DevicePage::myDeviceInfoList();
             sawBusy = busy && !busy->isIdle();
             DevicePage::myDeviceList()->clearDevices();
+            standin.commandOk(QStringLiteral("hold 1810 off"));
         });
         DevicePage::myDeviceList()->fetchDeviceList();
         QVERIFY(sawBusy);
@@ -736,6 +739,7 @@ private slots:
         QCOMPARE(DevicePage::myDevices().size(), 0);
 
         // The switch to local mode while the removal page loads.
+        QVERIFY(standin.commandOk(QStringLiteral("hold 1810")));
         page.myDeviceRemove(nullptr);
         QPointer<MyDeviceRemovePage> removal = page.openDeviceRemovePage();
         QPointer<MyDeviceInfoList> removalList = removal->listWidget()->listObject();
@@ -748,15 +752,17 @@ private slots:
             removalBusy = true;
             enterLocalMode();
             page.on_loginModeChange();
+            standin.commandOk(QStringLiteral("hold 1810 off"));
         });
         poll.start(10);
         QTRY_VERIFY_WITH_TIMEOUT(!removal, 10000);
         QVERIFY(removalBusy);
         QVERIFY(removalList);
-        // The tab's sweep deletes both once their fetches have ended.
+        // The tab's sweep deletes both once their fetches have ended; it
+        // need not come only every five seconds.
+        page.setSweepInterval(100);
         QTRY_COMPARE_WITH_TIMEOUT(RetiredListRegistry::parkedCount(), 0, 20000);
         QVERIFY(!removalList);
-        QVERIFY(standin.commandOk(QStringLiteral("delay 1810 0")));
     }
 };
 

@@ -425,6 +425,10 @@ private slots:
     {
         QString rest;
         QVERIFY(standin.commandOk(QStringLiteral("adddevices alice 501 1 L 0"), &rest));
+        // Five hundred starts in a row need not pause between them here.
+        MyDeviceListWidget::RpTiming timing;
+        timing.devicePause = 0;
+        MyDeviceListWidget::setRpTiming(timing);
         QWidget page;
         page.resize(400, 640);
         MyDeviceListWidget list(&page, 500);

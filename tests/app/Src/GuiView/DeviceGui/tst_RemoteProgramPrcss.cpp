@@ -4,6 +4,7 @@
 #include "Data/MyDeviceInfo.h"
 #include "InputPacket.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
 #include "OutputPacket.h"
 #include "PayloadCipher.h"
 #include "RemoteProgramPrcss.h"
@@ -431,6 +432,9 @@ private slots:
         // A renewal that gets no answer keeps the key.
         const QByteArray kept = s->sessionKey();
         QVERIFY(standin.commandOk(QStringLiteral("silent 1c22")));
+        // Nothing answers it: its local time-out need not take ten seconds.
+        setRequestTimeoutFor(0x1C22, 200);
+        auto restore = qScopeGuard([] { setRequestTimeoutFor(0x1C22, -1); });
         QVERIFY(standin.commandOk(QStringLiteral("refusekey 8701")));
         QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 2, 30000);
         QVERIFY(!renewed.at(1).at(0).toBool());

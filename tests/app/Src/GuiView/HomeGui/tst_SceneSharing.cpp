@@ -15,6 +15,7 @@
 #include "ListWidget.h"
 #include "LoadingPage.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
 #include "RequestWait.h"
 #include "ProjectManagementPage.h"
 #include "SearchBar.h"
@@ -323,8 +324,11 @@ private slots:
         QCOMPARE(user->permissionRow()->rightTextLabel()->text(), QStringLiteral("ReadWrite"));
         QCOMPARE(quint8(lastPayload("1C16").at(17)), quint8(2));
 
-        // Back while the unshare waits is refused.
+        // Back while the unshare waits is refused. Nothing answers it, so its
+        // local time-out need not take the usual ten seconds.
         QVERIFY(standin.commandOk(QStringLiteral("silent 1C13 on")));
+        setRequestTimeoutFor(0x1C13, 200);
+        const int unshares = requests("1C13");
         QString during;
         QTimer::singleShot(0, user, [&] {
             user->on_btnPrePage_clicked();
@@ -334,8 +338,11 @@ private slots:
         user->on_btnCancelShare_clicked();
         QCOMPARE(during, QStringLiteral("The operation is running. Please wait."));
         QVERIFY(guard);
+        setRequestTimeoutFor(0x1C13, -1);
         QVERIFY(standin.commandOk(QStringLiteral("silent 1C13 off")));
-        // The stand-in carried the silent one out: share again.
+        // The client may give up before the stand-in has taken it; once it
+        // has, it carried the silent one out: share again.
+        QTRY_VERIFY(requests("1C13") > unshares);
         QVERIFY(standin.commandOk(QStringLiteral("share %1 bob 2").arg(scene.sceneId)));
 
         // Unshare bob, then carol through the row menu: the last one emits

@@ -10,6 +10,7 @@
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
 #include "ProjectManagementPage.h"
 #include "ProjectPage.h"
 #include "ProjectWriter.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -332,6 +334,13 @@ private slots:
         // Unanswered: the service takes the request and stays silent.
         QVERIFY(setTagValue(24, QStringLiteral("kept")));
         SceneProcessor::replySteps = 300;
+        // Nothing answers them: their local time-outs need not take seconds.
+        setRequestTimeoutFor(0x1C10, 200);
+        setRequestTimeoutFor(0x1C11, 200);
+        auto restore = qScopeGuard([] {
+            setRequestTimeoutFor(0x1C10, -1);
+            setRequestTimeoutFor(0x1C11, -1);
+        });
         QVERIFY(standin.commandOk(QStringLiteral("silent 1c10 on")));
         QVERIFY(standin.commandOk(QStringLiteral("upload-urls 9200 http://127.0.0.1/other")));
         w->UploadUrl(QStringLiteral("24"));

@@ -113,6 +113,8 @@ void tst_UdpTransferManager::init()
     QVERIFY(QDir().mkpath(projects() + QStringLiteral("/Local")));
     m_manager = new UdpTransferManager(nullptr, ReceiverAddress);
     QCOMPARE(m_manager->serverPort(), ReceiverPort);
+    // The closing text need not stay a second before each end is signalled.
+    m_manager->setEndTextMs(0);
     m_peer = new LanPeer(PeerAddress);
     QVERIFY(m_peer->bound);
 }
@@ -208,7 +210,7 @@ void tst_UdpTransferManager::filesArriveIdentical()
     QCOMPARE(readFile(scene + QStringLiteral("/runtime.db")), db);
     QCOMPARE(readFile(scene + QStringLiteral("/runtime.ini")), ini);
     QCOMPARE(QDir(scene).entryList(QDir::Files).size(), 2);
-    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
     QVERIFY(m_manager->processDialog());
     QCOMPARE(m_manager->processDialog()->label(), QStringLiteral("Receiving file finished!"));
     QCOMPARE(m_manager->processDialog()->value(), 100);
@@ -224,7 +226,7 @@ void tst_UdpTransferManager::sameProjectThreeTimes()
         openTransfer("Demo");
         sendFile(QStringLiteral("runtime.db"), content(10, i));
         endTransfer();
-        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
     }
     QCOMPARE(QDir(projects() + QStringLiteral("/Local")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              (QStringList{"Demo", "Demo(1)", "Demo(2)"}));
@@ -339,7 +341,7 @@ void tst_UdpTransferManager::checksumMismatchFails()
     QCOMPARE(r.sub, quint8(FileEndSub));
     QCOMPARE(r.status, quint8(StatusFailed));
     endTransfer();
-    QVERIFY(failed.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
     QCOMPARE(m_manager->processDialog()->label(), QStringLiteral("Receiving file failed!"));
     QCOMPARE(QDir(projects() + QStringLiteral("/Local")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
@@ -417,7 +419,7 @@ void tst_UdpTransferManager::writerErrorFailsTransfer()
         r = exchange(fileEndFrame(L));
     QCOMPARE(r.status, quint8(StatusFailed));
     endTransfer();
-    QVERIFY(failed.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
     QCOMPARE(QDir(projects() + QStringLiteral("/Local")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
 }
@@ -438,7 +440,7 @@ void tst_UdpTransferManager::responseTimeouts()
         QCOMPARE(again.status, quint8(0));
     }
     QVERIFY(QMetaObject::invokeMethod(server, "slot_responseTimeout", Qt::BlockingQueuedConnection));
-    QVERIFY(timedOut.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(timedOut.count(), 1, 10000);
     QCOMPARE(m_manager->processDialog()->label(), QStringLiteral("Receiving file timeout!"));
     QCOMPARE(QDir(projects() + QStringLiteral("/.incoming")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());

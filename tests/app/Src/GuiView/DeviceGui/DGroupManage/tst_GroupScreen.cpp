@@ -521,7 +521,8 @@ private slots:
     {
         const quint64 gid = groupWithAlice(QStringLiteral("parkdev"), 1);
         QVERIFY(addDevice(gid, QStringLiteral("slow"), 1));
-        QVERIFY(fx.standin.commandOk(QStringLiteral("delay 1a12 1500")));
+        // Its reply is kept until the list has closed.
+        QVERIFY(fx.standin.commandOk(QStringLiteral("hold 1a12")));
         const int parkedBefore = RetiredListRegistry::parkedCount();
         const int asked = fx.count("1a12");
         QWidget host;
@@ -530,6 +531,7 @@ private slots:
         bool waitedWhenClosed = false;
         int parkedWhenClosed = -1;
         bool keptBySweep = false;
+        bool released = false;
         auto closeWhenAsked = std::make_shared<QTimer>();
         closeWhenAsked->setInterval(20);
         QObject::connect(closeWhenAsked.get(), &QTimer::timeout, &host, [&, closeWhenAsked] {
@@ -542,11 +544,14 @@ private slots:
             // A sweep while the fetch still waits leaves it alone.
             RetiredListRegistry::sweep();
             keptBySweep = !held.isNull();
+            // The fetch waits inside this call: its reply may go now.
+            released = fx.standin.commandOk(QStringLiteral("hold 1a12 off"));
         });
         closeWhenAsked->start();
         QTRY_VERIFY_WITH_TIMEOUT(parkedWhenClosed >= 0, 10000);
         QVERIFY(waitedWhenClosed);
         QVERIFY(keptBySweep);
+        QVERIFY(released);
         QCOMPARE(parkedWhenClosed, parkedBefore + 1);
         QVERIFY(QTest::qWaitFor([&] { return held && held->isIdle(); }, 10000));
         RetiredListRegistry::sweep();
@@ -575,7 +580,8 @@ private slots:
         const quint64 device = addDevice(gid, QStringLiteral("slow"), 1);
         QVERIFY(gid && device);
         const quint64 me = currentUserId();
-        QVERIFY(fx.standin.commandOk(QStringLiteral("delay %1 1500").arg(command)));
+        // Its reply is kept until the list has closed.
+        QVERIFY(fx.standin.commandOk(QStringLiteral("hold %1").arg(command)));
         const int parkedBefore = RetiredListRegistry::parkedCount();
         const int asked = fx.count(command);
         QWidget host;
@@ -624,6 +630,7 @@ private slots:
         bool waitedWhenClosed = false;
         int parkedWhenClosed = -1;
         bool keptBySweep = false;
+        bool released = false;
         auto closeWhenAsked = std::make_shared<QTimer>();
         closeWhenAsked->setInterval(20);
         QObject::connect(closeWhenAsked.get(), &QTimer::timeout, &host, [&, closeWhenAsked] {
@@ -635,17 +642,19 @@ private slots:
             parkedWhenClosed = RetiredListRegistry::parkedCount();
             RetiredListRegistry::sweep();
             keptBySweep = !held.isNull();
+            // The fetch waits inside this call: its reply may go now.
+            released = fx.standin.commandOk(QStringLiteral("hold %1 off").arg(command));
         });
         closeWhenAsked->start();
         QTRY_VERIFY_WITH_TIMEOUT(parkedWhenClosed >= 0, 10000);
         QVERIFY(waitedWhenClosed);
         QVERIFY(keptBySweep);
+        QVERIFY(released);
         QCOMPARE(parkedWhenClosed, parkedBefore + 1);
         QVERIFY(QTest::qWaitFor([&] { return held && idle(); }, 10000));
         RetiredListRegistry::sweep();
         QVERIFY(!held);
         QVERIFY(RetiredListRegistry::parkedCount() <= parkedBefore);
-        QVERIFY(fx.standin.commandOk(QStringLiteral("delay %1 0").arg(command)));
     }
 
     // Dissolving an empty group goes through the verification page; the

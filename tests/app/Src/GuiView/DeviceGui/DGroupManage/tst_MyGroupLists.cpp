@@ -435,10 +435,21 @@ private slots:
         for (QAction* a : list->contextMenu()->actions())
             set = a->text() == "Set Manager" ? a : set;
         QVERIFY(set);
-        QVERIFY(fx.standin.commandOk(QStringLiteral("delay 1A30 1500")));
+        // Its reply is kept until carol has come online during the wait and
+        // moved above bob.
+        QVERIFY(fx.standin.commandOk(QStringLiteral("hold 1A30")));
         const quint64 carol = fx.ids.value("carol");
-        // carol comes online during the wait and moves above bob
-        QTimer::singleShot(300, list, [list, carol] { list->setOnlineState(carol, 1); });
+        const int asked = fx.count("1a30");
+        QTimer onlineWhenAsked;
+        onlineWhenAsked.setInterval(20);
+        QObject::connect(&onlineWhenAsked, &QTimer::timeout, list, [&] {
+            if (fx.count("1a30") <= asked)
+                return;
+            onlineWhenAsked.stop();
+            list->setOnlineState(carol, 1);
+            fx.standin.commandOk(QStringLiteral("hold 1A30 off"));
+        });
+        onlineWhenAsked.start();
         QSignalSpy updates(&page, &DGroupSetManagerPage::userUpdateFromGroup);
         emit list->contextMenu()->triggered(set);
         QVERIFY(updates.wait(10000));
@@ -462,7 +473,8 @@ private slots:
     void closedDuringFetchLeavesNothingBehind()
     {
         const quint64 gid = fx.newGroup(QStringLiteral("parked"));
-        QVERIFY(fx.standin.commandOk(QStringLiteral("delay 1A15 1500")));
+        // Its reply is kept until the list has closed.
+        QVERIFY(fx.standin.commandOk(QStringLiteral("hold 1A15")));
         const int parkedBefore = RetiredListRegistry::parkedCount();
         const int asked = fx.count("1a15");
         QPointer<DGroupUserInfoList> held;
@@ -482,6 +494,8 @@ private slots:
             waitedWhenClosed = !held->isIdle();
             delete list.data();
             parkedWhenClosed = RetiredListRegistry::parkedCount();
+            // The fetch waits inside this call: its reply may go now.
+            fx.standin.commandOk(QStringLiteral("hold 1A15 off"));
         });
         closeWhenAsked->start();
         QTRY_VERIFY_WITH_TIMEOUT(parkedWhenClosed >= 0, 10000);

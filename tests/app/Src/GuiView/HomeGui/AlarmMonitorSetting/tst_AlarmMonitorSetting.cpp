@@ -13,6 +13,7 @@
 #include "InputPacket.h"
 #include "NavigationBar.h"
 #include "NetworkConfig.h"
+#include "NetworkState.h"
 #include "NotifyInfoIncludeHeader.h"
 #include "NotifyPage.h"
 #include "NotifySummary.h"
@@ -373,7 +374,12 @@ private slots:
         tickAndConfirm(page, 1);
         page.setPhoneNumbers(QStringLiteral("13800000001"));
         QVERIFY(standin.commandOk(control));
+        // Nothing answers a silenced start: its local time-out need not take
+        // the usual ten seconds.
+        if (control.startsWith(QLatin1String("silent")))
+            setRequestTimeoutFor(0x1C08, 200);
         page.on_bttnAlarmMonitor();
+        setRequestTimeoutFor(0x1C08, -1);
         QVERIFY(standin.commandOk(QStringLiteral("monitor-result 1c08 off")));
         QVERIFY(standin.commandOk(QStringLiteral("silent 1c08 off")));
         QCOMPARE(shownMessage(page), resultCodeText(result));
