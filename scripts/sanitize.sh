@@ -21,6 +21,16 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
 
+# Debug keeps the asserts on, but with line tables only (-g1: file and line
+# in the sanitizers' stacks) and -O1 (the sanitizers' own advice: the suites
+# run about twice as fast as at -O0, and the frame pointers stay). Full debug
+# info for some 270 test programs, each linking the whole client, would take
+# tens of gigabytes and most of the build's time in the linker.
+debug="-g1 -O1"
+# gold links these programs several times faster than the default linker.
+ld=
+command -v ld.gold >/dev/null 2>&1 && ld=-fuse-ld=gold
+
 configure() {
   dir=$1
   flags=$2
@@ -28,9 +38,11 @@ configure() {
   [ -f "$dir/CMakeCache.txt" ] && g=
   # shellcheck disable=SC2086
   cmake -S "$src" -B "$dir" $g -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="$debug" -DCMAKE_C_FLAGS_DEBUG="$debug" \
     -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
     -DCMAKE_C_FLAGS="$flags -fno-omit-frame-pointer" \
-    -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$flags $ld" -DCMAKE_SHARED_LINKER_FLAGS="$flags $ld" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$flags $ld" \
     -DORVO_BUILD_BENCH=OFF -DORVO_BUILD_FUZZ=OFF -DORVO_TEST_TIMEOUT_FACTOR=${3:-1} $launcher
 }
 
