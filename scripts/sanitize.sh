@@ -58,8 +58,11 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
   # not the suite's.
   ASAN_OPTIONS=detect_leaks=0 cmake --build "$asan" --parallel "$jobs"
   echo "== ASan+UBSan: whole suite"
+  # The cloud stand-in keeps the fast unwinder on allocations: with a full
+  # stack on each one it answers the suites' bulk set-ups too slowly.
   if ! (cd "$asan" && \
         ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1 \
+        ORVO_STANDIN_ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
         LSAN_OPTIONS=suppressions=$src/scripts/lsan.supp:print_suppressions=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"); then
