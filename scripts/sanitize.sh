@@ -21,6 +21,16 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
 
+# Debug keeps the asserts on, but with line tables only (-g1: file and line
+# in the sanitizers' stacks) and -O1 (the sanitizers' own advice: the suites
+# run about twice as fast as at -O0, and the frame pointers stay). Full debug
+# info for some 270 test programs, each linking the whole client, would take
+# tens of gigabytes and most of the build's time in the linker.
+debug="-g1 -O1"
+# gold links these programs several times faster than the default linker.
+ld=
+command -v ld.gold >/dev/null 2>&1 && ld=-fuse-ld=gold
+
 configure() {
   dir=$1
   flags=$2
@@ -28,10 +38,12 @@ configure() {
   [ -f "$dir/CMakeCache.txt" ] && g=
   # shellcheck disable=SC2086
   cmake -S "$src" -B "$dir" $g -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="$debug" -DCMAKE_C_FLAGS_DEBUG="$debug" \
     -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
     -DCMAKE_C_FLAGS="$flags -fno-omit-frame-pointer" \
-    -DCMAKE_EXE_LINKER_FLAGS="$flags $5" -DCMAKE_SHARED_LINKER_FLAGS="$flags $5" \
-    -DORVO_BUILD_BENCH=OFF -DORVO_BUILD_FUZZ=OFF -DORVO_TEST_TIMEOUT_FACTOR=${3:-1} $launcher $4
+    -DCMAKE_EXE_LINKER_FLAGS="$flags $ld" -DCMAKE_SHARED_LINKER_FLAGS="$flags $ld" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$flags $ld" \
+    -DORVO_BUILD_BENCH=OFF -DORVO_BUILD_FUZZ=OFF -DORVO_TEST_TIMEOUT_FACTOR=${3:-1} $launcher
 }
 
 status=0
@@ -46,8 +58,11 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
   # not the suite's.
   ASAN_OPTIONS=detect_leaks=0 cmake --build "$asan" --parallel "$jobs"
   echo "== ASan+UBSan: whole suite"
+  # The cloud stand-in keeps the fast unwinder on allocations: with a full
+  # stack on each one it answers the suites' bulk set-ups too slowly.
   if ! (cd "$asan" && \
         ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1 \
+        ORVO_STANDIN_ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
         LSAN_OPTIONS=suppressions=$src/scripts/lsan.supp:print_suppressions=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"); then
@@ -55,11 +70,7 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
   fi
 fi
 if [ "$which" = all ] || [ "$which" = tsan ]; then
-  # Line tables are enough for the race reports' stacks and cost far less
-  # to compile and link than full debug info; gold links faster again.
-  gold=
-  command -v ld.gold >/dev/null 2>&1 && gold=-fuse-ld=gold
-  configure "$tsan" "-fsanitize=thread" 8 "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1" "$gold"
+  configure "$tsan" "-fsanitize=thread" 8
   # Only what the runtime suites need (ORVO_TSAN_TARGETS picks fewer). The
   # drivers' folder is a test folder of its own, beside tests/Runtime's.
   # shellcheck disable=SC2086

@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <memory>
+
 // Column sizing with the recipe viewer's cell delegate gives the widths
 // the styled delegate gives when it lays out every cell.
 class TestRecipeCellDelegate : public QObject
@@ -75,13 +77,15 @@ void TestRecipeCellDelegate::sameWidthsAsEveryCellLaidOut()
 {
     QFETCH(QString, family);
     QFETCH(QList<Column>, columns);
+    // Views do not own their style; it outlives the host.
+    const std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("windows")));
     QWidget host;
     QStandardItemModel *model = modelOf(columns, &host);
     QTableView plain(&host), ours(&host);
     auto *delegate = new RecipeCellDelegate(&ours);
     ours.setItemDelegate(delegate);
     for (QTableView *view : {&plain, &ours}) {
-        view->setStyle(QStyleFactory::create(QStringLiteral("windows")));
+        view->setStyle(style.get());
         view->setFont(QFont(family, 13));
         view->setModel(model);
         view->resize(300, 200);

@@ -1,12 +1,22 @@
 #include "CloudStandinProcess.h"
 
 #include <QDeadlineTimer>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 CloudStandinProcess::CloudStandinProcess()
 {
     // Diagnostics of the server go straight to the test's own stderr.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // In a sanitizer tree the suites take a full stack on every allocation,
+    // which their leak suppressions need; the stand-in, serving thousands of
+    // rows, runs several times slower that way, so it can have its own options.
+    const QByteArray ownAsanOptions = qgetenv("ORVO_STANDIN_ASAN_OPTIONS");
+    if (!ownAsanOptions.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QString::fromLocal8Bit(ownAsanOptions));
+        m_process.setProcessEnvironment(env);
+    }
 }
 
 CloudStandinProcess::~CloudStandinProcess()

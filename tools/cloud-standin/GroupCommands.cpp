@@ -8,6 +8,7 @@
 #include "StandinSession.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -868,11 +869,16 @@ void GroupCommands::removeMyDevices(StandinRequest &r, quint64 me)
         r.reply(FormatError);
         return;
     }
+    // One look-up of the account's devices, not one per id: a request holds
+    // thousands of ids, which took a sanitizer build longer than the client
+    // waits.
+    QSet<quint64> owned;
+    for (const GroupStore::Device &d : m_store.devicesOfOwner(me))
+        owned.insert(d.id);
     QList<quint64> removed;
     m_store.beginBatch();
     for (quint64 id : ids) {
-        GroupStore::Device d;
-        if (m_store.device(id, &d) && d.owner == me && m_store.removeDevice(id))
+        if (owned.remove(id) && m_store.removeDevice(id))
             removed.append(id);
     }
     m_store.endBatch();

@@ -92,6 +92,9 @@ InitManagment::~InitManagment()
     delete loginPage;
 #endif
     delete splash;
+    // The HMI link has no parent; it ends with the controller.
+    delete hmiClient;
+    hmiClient = nullptr;
 }
 
 QWidget* InitManagment::mainWindowWidget() const

@@ -17,6 +17,7 @@ class TestMachineDownloads : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void elements_data();
     void elements();
@@ -66,6 +67,14 @@ void TestMachineDownloads::initTestCase()
     early = new WireBend;
     early->setDataTransferTag({200});
     QVERIFY(rig->start());
+}
+
+void TestMachineDownloads::cleanupTestCase()
+{
+    delete early;
+    early = nullptr;
+    delete rig;
+    rig = nullptr;
 }
 
 void TestMachineDownloads::init()

@@ -12,9 +12,11 @@
 #include "NetworkConfig.h"
 #include "ProgramEntry.h"
 #include "RemoteProgramPrcss.h"
+#include "TcpClient.h"
 #include "UserLoginProcessor.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -139,7 +141,10 @@ private slots:
     void cleanupTestCase()
     {
         setQuitting(true);
+        QPointer<TcpClient> link = controller->hmiLink();
+        QVERIFY(link);
         delete controller;
+        QVERIFY(!link);
     }
 
     // Without an account the scene list is answered; the device list waits

@@ -1666,6 +1666,15 @@ void ProjectManagementPage::on_showAlarmMonitor()
     releaseMonitorCopies();
     qDeleteAll(connectionInfos);
     connectionInfos.clear();
+    // The registration's records are read here only (the monitoring page
+    // gets copies); they go on every way out.
+    struct DropConnectionInfos {
+        ~DropConnectionInfos()
+        {
+            qDeleteAll(connectionInfos);
+            connectionInfos.clear();
+        }
+    } dropConnectionInfos;
 
     QPointer<ProjectManagementPage> self(this);
     showSharingOverlay();

@@ -424,6 +424,10 @@ void ProjectPage::on_penetrateStart()
                 if (const QSharedPointer<DeviceChannel> ch = channelsByDevice.value(it.value()))
                     if (!tunnel->channel())
                         tunnel->setChannel(ch);
+                // A device listed under two names keeps one tunnel, the
+                // last name's; the one it replaces goes with the old ones.
+                if (PenetrateUdp* replaced = rebuilt.value(it.value(), nullptr))
+                    old.append(replaced);
                 rebuilt.insert(it.value(), tunnel);
             }
             for (auto it = tunnels.constBegin(); it != tunnels.constEnd(); ++it)

@@ -436,13 +436,16 @@ private slots:
         QFETCH(int, offline);
         QFETCH(int, requests);
         QVERIFY(standin.commandOk(QStringLiteral("pagesize 1000")));
-        QVERIFY(standin.commandOk(QStringLiteral("adddevices alice %1 1 on").arg(online)));
-        QVERIFY(standin.commandOk(QStringLiteral("adddevices alice %1 0 off %2").arg(offline).arg(online)));
+        // Thousands of rows take the stand-in a while in a sanitizer build.
+        const int bulkMs = 30000;
+        QVERIFY(standin.commandOk(QStringLiteral("adddevices alice %1 1 on").arg(online), nullptr, bulkMs));
+        QVERIFY(standin.commandOk(QStringLiteral("adddevices alice %1 0 off %2").arg(offline).arg(online), nullptr,
+                                  bulkMs));
         const int total = online + offline;
         QPointer<MyDeviceRemovePage> page = new MyDeviceRemovePage(nullptr, 0, 0);
         page->show();
         MyDeviceRemoveListWidget* list = page->listWidget();
-        QTRY_COMPARE_WITH_TIMEOUT(list->fullList().size(), total, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(list->fullList().size(), total, CloudStandinProcess::scaledTimeout(60000));
         QVERIFY(!page->findChild<LoadingPage*>());
         QCOMPARE(page->navigation()->title(), QStringLiteral("Remove Device"));
         QCOMPARE(list->titleLabel()->text(), QStringLiteral("Remove Devices(0/%1)").arg(total));

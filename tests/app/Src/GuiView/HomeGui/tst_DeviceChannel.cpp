@@ -15,6 +15,7 @@
 #include "UserLoginProcessor.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -373,9 +374,14 @@ private slots:
     // entry and two names.
     void reRegistration()
     {
+        const QPointer<PenetrateUdp> firstName = tunnel(7501);
+        QVERIFY(firstName);
         writeConnectIni({QStringLiteral("plcA"), QStringLiteral("plcA2")}, {7501, 7501});
         page->on_penetrateStart();
         ProjectPage::channelKeeper->timer()->stop();
+        // One tunnel per device: the one a second name replaced is gone.
+        QVERIFY(tunnel(7501));
+        QVERIFY(!firstName || firstName == tunnel(7501));
         QCOMPARE(ProjectPage::pageByDevice.keys(), (QList<quint64>{7501}));
         QVERIFY(!ProjectPage::channelsByDevice.contains(7502));
         QVERIFY(!tunnel(7502));

@@ -16,6 +16,7 @@
 #include "ProjectWriter.h"
 #include "SceneConnectFile.h"
 #include "SceneProcessor.h"
+#include "TagServiceState.h"
 #include "UserLoginProcessor.h"
 
 #include <QComboBox>
@@ -196,6 +197,8 @@ private slots:
         }
 
         manage->on_showAlarmMonitor();
+        // The registration's connection records are not kept past the entry.
+        QVERIFY(connectionInfos.isEmpty());
         const QString shown =
             manage->hintPanel()->isVisible() ? manage->hintPanel()->messageLabel()->text() : QString();
         QCOMPARE(shown, message);

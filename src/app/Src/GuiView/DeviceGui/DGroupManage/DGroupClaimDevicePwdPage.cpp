@@ -105,10 +105,17 @@ void DGroupClaimDevicePwdPage::on_btnSubmit_clicked()
         m_loading->show();
     }
     QPointer<DGroupClaimDevicePwdPage> self(this);
+    m_requesting = true;
+    m_verdictWhileRequesting = false;
     const quint8 r = claimDevice(m_deviceId, password);
     if (!self)
         return;
+    m_requesting = false;
     dropLoading();
+    // The verdict can be read in the same wait as the acceptance; it is
+    // shown already, and nothing more is to come.
+    if (r == 1 && m_verdictWhileRequesting)
+        return;
     if (r == 1) {
         m_loading = new LoadingPage(this, QString());
         connect(m_loading.data(), &LoadingPage::timeOut, this, &DGroupClaimDevicePwdPage::on_timeout);
@@ -130,6 +137,8 @@ void DGroupClaimDevicePwdPage::onClaimResult(NotifyInfoIncludeHeader* notificati
     // A verdict for another device is not this page's.
     if (length >= 8 && qFromLittleEndian<quint64>(data) != m_deviceId)
         return;
+    if (m_requesting)
+        m_verdictWhileRequesting = true;
     dropLoading();
     if (length < 10)
         return;

@@ -57,4 +57,6 @@ private:
     PasswordEdit* m_password = nullptr;
     QPushButton* m_submit = nullptr;
     QPointer<LoadingPage> m_loading;
+    bool m_requesting = false;
+    bool m_verdictWhileRequesting = false;
 };

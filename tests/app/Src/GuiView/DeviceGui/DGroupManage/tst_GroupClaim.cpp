@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtEndian>
 
 namespace {
@@ -158,9 +159,12 @@ private slots:
         qToLittleEndian<quint64>(id, expected.data());
         expected += DGroupClaimDevicePwdPage::passwordToSend(typed, quint8(kind)).toUtf8() + '\0';
         QCOMPARE(lastClaimPayload().toHex(), expected.toHex());
-        QVERIFY(page.loadingPage());
-        QCOMPARE(page.loadingPage()->label()->text(), QStringLiteral("Verifying..."));
-        QTRY_VERIFY_WITH_TIMEOUT(page.hintPage()->isVisible(), 10000);
+        // On a slow run the verdict may already have come with the acceptance.
+        if (!page.hintPage()->isVisible()) {
+            QVERIFY(page.loadingPage());
+            QCOMPARE(page.loadingPage()->label()->text(), QStringLiteral("Verifying..."));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(page.hintPage()->isVisible(), CloudStandinProcess::scaledTimeout(10000));
         QVERIFY(!page.loadingPage());
         if (!claimed) {
             QCOMPARE(hintOf(&page), resultCodeText(17));
@@ -208,6 +212,7 @@ private slots:
         page.on_btnSubmit_clicked();
         QPointer<LoadingPage> waiting = page.loadingPage();
         QVERIFY(waiting);
+        QCOMPARE(waiting->label()->text(), QStringLiteral("Verifying..."));
         QCOMPARE(waiting->interval(), DGroupClaimDevicePwdPage::kVerifyTimeoutMs);
         // The overlay's timer running out, without waiting ten seconds.
         emit waiting->timeOut();
@@ -218,6 +223,42 @@ private slots:
         page.onClaimResult(&late);
         QCOMPARE(hintOf(&page), QStringLiteral("Claiming device successfully."));
         QCOMPARE(success.count(), 1);
+    }
+
+    void verdictReadWithTheAcceptance_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("claimed") << 1 << "Claiming device successfully.";
+        QTest::newRow("wrong password") << 17 << resultCodeText(17);
+    }
+    void verdictReadWithTheAcceptance()
+    {
+        // The verdict is handled while the request still waits, as when the
+        // acceptance and the push arrive in one read: it stays shown, and no
+        // wait for a second verdict starts.
+        QFETCH(int, result);
+        QFETCH(QString, hint);
+        QVERIFY(fx.standin.commandOk(QStringLiteral("claimmode withhold")));
+        const quint64 gid = fx.newGroup(QStringLiteral("early"));
+        const quint64 id = addDevice(gid, QStringLiteral("quick"), QStringLiteral("P"));
+        QWidget host;
+        host.resize(400, 640);
+        host.show();
+        DGroupClaimDevicePwdPage page(&host, gid, id, 1);
+        page.show();
+        QSignalSpy success(&page, &DGroupClaimDevicePwdPage::claimDeviceSuccess);
+        bool handledWhileWaiting = false;
+        QTimer::singleShot(0, &page, [&] {
+            NotifyInfoIncludeHeader n = verdictPush(verdict(id, quint8(result), QByteArray("quick\0", 6)));
+            page.onClaimResult(&n);
+            handledWhileWaiting = true;
+        });
+        page.on_btnSubmit_clicked();
+        QVERIFY(handledWhileWaiting);
+        QVERIFY(!page.loadingPage());
+        QCOMPARE(hintOf(&page), hint);
+        QCOMPARE(success.count(), result == 1 ? 1 : 0);
     }
 
     void verdictsRead_data()

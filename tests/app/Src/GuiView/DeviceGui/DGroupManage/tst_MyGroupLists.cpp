@@ -385,6 +385,9 @@ private slots:
         // 500 members: the add button refuses with the limit text; 499: it
         // opens the invitation.
         const quint64 gid = fx.newGroup(QStringLiteral("crowd"));
+        // The stand-in builds the whole list for every page it sends: with
+        // its usual 20 a sanitizer build needs longer than the client waits.
+        QVERIFY(fx.standin.commandOk(QStringLiteral("pagesize 250")));
         QStringList setUp;
         for (int i = 0; i < 499; ++i) {
             const QString name = QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0'));
@@ -542,7 +545,9 @@ private slots:
         QVERIFY(!isGroupInCache(gid));
 
         // The deletion above was local only: the service still has all three.
-        // The rest are made on the service directly; the list fetch is tested.
+        // The rest are made on the service directly; the list fetch is tested,
+        // in pages of 250 (the stand-in builds the whole list for each page).
+        QVERIFY(fx.standin.commandOk(QStringLiteral("pagesize 250")));
         QStringList more;
         for (int i = 3; i < 499; ++i)
             more << QStringLiteral("addgroup alice grp%1").arg(i);
@@ -550,7 +555,7 @@ private slots:
         QVERIFY2(fx.standin.commandsOk(more, &failed), qPrintable(failed));
         QSignalSpy again(MyDGroupListWidget::groupList(), &DGroupInfoList::signal_updateList_finished);
         groups->fetchGroupList();
-        QVERIFY(again.count() > 0 || again.wait(20000));
+        QVERIFY(again.count() > 0 || again.wait(CloudStandinProcess::scaledTimeout(20000)));
         QCOMPARE(groups->groups().size(), 499);
         QVERIFY(fx.newGroup(QStringLiteral("grp500")));
         groups->fetchGroupList();
