@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegExpValidator>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -303,6 +304,12 @@ void TestWireBendItem::typing()
 void TestWireBendItem::enterAndArrowCommit()
 {
     make();
+    // The item sets its first index 20 ms after it is made, with a signal
+    // once it has rows. A timer of the same length started now fires after
+    // it, so the index change counted below is the arrow key's own.
+    bool settled = false;
+    QTimer::singleShot(20, [&settled] { settled = true; });
+    QTRY_VERIFY(settled);
     item->setFocus();
     item->setCursorPos(0, 0);
     QSignalSpy committed(item, &WireBend::returnPressed);
