@@ -1,5 +1,6 @@
 #include "Bar.h"
 #include "ItemRig.h"
+#include "PainterStates.h"
 
 #include <QApplication>
 #include <QImage>
@@ -488,10 +489,10 @@ void TestBar::keptPartsMatchDirectDrawing_data()
         {"no scale", Bar::NoScale, false, false, QSizeF(60, 200), 150},
         {"narrow, arrow wider than the bar", Bar::LeftScale, false, true, QSizeF(60, 70), 150},
     };
-    for (const char *painter : {"plain", "antialiased", "moved", "moved half a pixel", "scaled"})
+    for (const QString &painter : PainterStates::names())
         for (const Case &c : cases)
-            QTest::addRow("%s, %s", c.name, painter)
-                << c.scale << c.inverted << c.limits << c.size << c.value << QString::fromLatin1(painter);
+            QTest::addRow("%s, %s", c.name, qPrintable(painter))
+                << c.scale << c.inverted << c.limits << c.size << c.value << painter;
 }
 
 void TestBar::keptPartsMatchDirectDrawing()
@@ -522,24 +523,11 @@ void TestBar::keptPartsMatchDirectDrawing()
     bar.setProperty("barBgColor", QColor(Qt::white));
     bar.setProperty("initialized", true);
     bar.setGeometry(QRectF(QPointF(0, 0), size));
-    const auto setUp = [&](QPainter &p) {
-        if (painter == QLatin1String("antialiased"))
-            p.setRenderHint(QPainter::Antialiasing);
-        else if (painter == QLatin1String("moved"))
-            p.translate(7, 3);
-        else if (painter == QLatin1String("moved half a pixel"))
-            p.translate(3.5, 2.25);
-        else if (painter == QLatin1String("scaled"))
-            p.scale(1.5, 1.25);
-    };
-    QImage ground(size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < ground.height(); ++y)
-        for (int x = 0; x < ground.width(); ++x)
-            ground.setPixel(x, y, qRgba(x * 3, y * 2, (x * y) & 255, 255));
+    const QImage ground = PainterStates::patternedGround(size.toSize() * 2);
     const auto paint = [&] {
         QImage img = ground;
         QPainter p(&img);
-        setUp(p);
+        PainterStates::apply(p, painter);
         bar.paint(&p, nullptr, nullptr);
         return img;
     };
@@ -561,7 +549,7 @@ void TestBar::keptPartsMatchDirectDrawing()
         QImage direct = ground;
         {
             QPainter p(&direct);
-            setUp(p);
+            PainterStates::apply(p, painter);
             picture.play(&p);
         }
         QVERIFY2(kept == direct, qPrintable(QString::number(v)));

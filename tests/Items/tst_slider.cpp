@@ -1,4 +1,5 @@
 #include "ItemRig.h"
+#include "PainterStates.h"
 #include "Slider.h"
 #include "TagApi.h"
 
@@ -484,11 +485,11 @@ void TestSlider::keptHandleMatchesDirectDrawing_data()
     QTest::addColumn<int>("orientation");
     QTest::addColumn<int>("ticks");
     QTest::addColumn<QString>("painter");
-    for (const char *painter : {"plain", "antialiased", "moved", "moved half a pixel", "scaled"}) {
-        QTest::addRow("vertical, both sides, %s", painter)
-            << int(Qt::Vertical) << int(Slider::TicksBothSides) << QString::fromLatin1(painter);
-        QTest::addRow("horizontal, below, %s", painter)
-            << int(Qt::Horizontal) << int(Slider::TicksBelow) << QString::fromLatin1(painter);
+    for (const QString &painter : PainterStates::names()) {
+        QTest::addRow("vertical, both sides, %s", qPrintable(painter))
+            << int(Qt::Vertical) << int(Slider::TicksBothSides) << painter;
+        QTest::addRow("horizontal, below, %s", qPrintable(painter))
+            << int(Qt::Horizontal) << int(Slider::TicksBelow) << painter;
     }
 }
 
@@ -502,23 +503,11 @@ void TestSlider::keptHandleMatchesDirectDrawing()
     s.setProperty("tickPosition", ticks);
     s.setGeometry(orientation == Qt::Vertical ? QRectF(0, 0, 120, 280) : QRectF(0, 0, 300, 90));
     const bool antialiased = painter == QLatin1String("antialiased");
-    const auto setUp = [&](QPainter &p) {
-        p.setRenderHint(QPainter::Antialiasing, antialiased);
-        if (painter == QLatin1String("moved"))
-            p.translate(7, 3);
-        else if (painter == QLatin1String("moved half a pixel"))
-            p.translate(3.5, 2.25);
-        else if (painter == QLatin1String("scaled"))
-            p.scale(1.5, 1.25);
-    };
-    QImage ground(620, 600, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < ground.height(); ++y)
-        for (int x = 0; x < ground.width(); ++x)
-            ground.setPixel(x, y, qRgba(x * 3, y * 2, (x * y) & 255, 255));
+    const QImage ground = PainterStates::patternedGround(QSize(620, 600));
     const auto paint = [&] {
         QImage img = ground;
         QPainter p(&img);
-        setUp(p);
+        PainterStates::apply(p, painter);
         s.paint(&p, nullptr, nullptr);
         return img;
     };
@@ -536,7 +525,7 @@ void TestSlider::keptHandleMatchesDirectDrawing()
         QImage direct = ground;
         {
             QPainter p(&direct);
-            setUp(p);
+            PainterStates::apply(p, painter);
             picture.play(&p);
         }
         QCOMPARE(kept, direct);
