@@ -20,6 +20,15 @@ QByteArray bytes(const AssemblyData &a)
     return QByteArray(a.data(), a.length());
 }
 
+// A heartbeat's body (0xFFFF) for the account.
+QByteArray heartbeat(quint64 accountId)
+{
+    AssemblyData beat;
+    beat.appendUInt64(accountId);
+    beat.appendUInt16(quint16(0x20A));
+    return bytes(beat);
+}
+
 QByteArray encipher(const QByteArray &plain, const QByteArray &key)
 {
     const KeyObject k(key.constData());
@@ -205,10 +214,8 @@ void TestCloudStandin::sessionIdIsAssignedAndResumed()
     RawCloudClient again;
     QVERIFY(again.connectTcp(m_server->address(), m_server->port()));
     QCOMPARE(openSession(again, id), id);
-    AssemblyData beat;
-    beat.appendUInt64(l.accountId);
-    beat.appendUInt16(quint16(0x20A));
-    const quint16 seq = again.send(0xFFFF, bytes(beat), l.sessionKey, l.accountId);
+    const QByteArray beat = heartbeat(l.accountId);
+    const quint16 seq = again.send(0xFFFF, beat, l.sessionKey, l.accountId);
     auto reply = RawCloudClient::decode(again.nextFrame(), l.sessionKey);
     QCOMPARE(reply->getCmd(), quint16(0xFFFF));
     QCOMPARE(reply->getSeq(), seq);
@@ -497,10 +504,8 @@ void TestCloudStandin::pushIsAcknowledged()
         ack.appendBytes(kindPayload.left(8));
     c.send(0xFFFD, bytes(ack), ackKey.isEmpty() ? l.sessionKey : ackKey, push->getDestID(), push->getSrcID());
     // Acknowledgements get no answer: a heartbeat behind it shows it was handled.
-    AssemblyData beat;
-    beat.appendUInt64(l.accountId);
-    beat.appendUInt16(quint16(0x20A));
-    c.send(0xFFFF, bytes(beat), l.sessionKey, l.accountId);
+    const QByteArray beat = heartbeat(l.accountId);
+    c.send(0xFFFF, beat, l.sessionKey, l.accountId);
     QCOMPARE(RawCloudClient::decode(c.nextFrame(), l.sessionKey)->getCmd(), quint16(0xFFFF));
     QCOMPARE(m_server->command(QStringLiteral("acks")), recorded);
 }
@@ -510,26 +515,24 @@ void TestCloudStandin::silentAndDelayRules()
     RawCloudClient c;
     QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
     QVERIFY(!openSession(c).isEmpty());
-    AssemblyData beat;
-    beat.appendUInt64(quint64(0));
-    beat.appendUInt16(quint16(0x20A));
+    const QByteArray beat = heartbeat(quint64(0));
 
     QVERIFY(m_server->commandOk(QStringLiteral("silent ffff")));
-    c.send(0xFFFF, bytes(beat));
+    c.send(0xFFFF, beat);
     QVERIFY(c.nextFrame(300).isEmpty());
 
     QVERIFY(m_server->commandOk(QStringLiteral("silent 0xFFFF off")));
     QVERIFY(m_server->commandOk(QStringLiteral("delay ffff 400")));
     QElapsedTimer clock;
     clock.start();
-    const quint16 seq = c.send(0xFFFF, bytes(beat));
+    const quint16 seq = c.send(0xFFFF, beat);
     auto late = RawCloudClient::decode(c.nextFrame(3000));
     QCOMPARE(late->getSeq(), seq);
     QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
 
     QVERIFY(m_server->commandOk(QStringLiteral("reset")));
     clock.restart();
-    c.send(0xFFFF, bytes(beat));
+    c.send(0xFFFF, beat);
     QCOMPARE(RawCloudClient::decode(c.nextFrame(3000))->getResult(), quint8(1));
     QVERIFY(clock.elapsed() < 350);
 
@@ -548,28 +551,26 @@ void TestCloudStandin::holdRule()
     RawCloudClient c;
     QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
     QVERIFY(!openSession(c).isEmpty());
-    AssemblyData beat;
-    beat.appendUInt64(quint64(0));
-    beat.appendUInt16(quint16(0x20A));
+    const QByteArray beat = heartbeat(quint64(0));
     auto beats = [this] {
         return m_server->command(QStringLiteral("count ffff")).section(QLatin1Char(' '), 1, 1).toInt();
     };
     const int before = beats();
 
     QVERIFY(m_server->commandOk(QStringLiteral("hold ffff")));
-    const quint16 first = c.send(0xFFFF, bytes(beat));
-    const quint16 second = c.send(0xFFFF, bytes(beat));
+    const quint16 first = c.send(0xFFFF, beat);
+    const quint16 second = c.send(0xFFFF, beat);
     QTRY_COMPARE(beats(), before + 2);
     QCOMPARE(m_server->command(QStringLiteral("hold 0xFFFF off")), QStringLiteral("ok 2"));
     QCOMPARE(RawCloudClient::decode(c.nextFrame(3000))->getSeq(), first);
     QCOMPARE(RawCloudClient::decode(c.nextFrame(3000))->getSeq(), second);
     // No longer held: the next one is answered at once.
-    const quint16 third = c.send(0xFFFF, bytes(beat));
+    const quint16 third = c.send(0xFFFF, beat);
     QCOMPARE(RawCloudClient::decode(c.nextFrame(3000))->getSeq(), third);
     QCOMPARE(m_server->command(QStringLiteral("hold ffff off")), QStringLiteral("ok 0"));
 
     QVERIFY(m_server->commandOk(QStringLiteral("hold ffff on")));
-    const quint16 fourth = c.send(0xFFFF, bytes(beat));
+    const quint16 fourth = c.send(0xFFFF, beat);
     QTRY_COMPARE(beats(), before + 4);
     QVERIFY(m_server->commandOk(QStringLiteral("reset")));
     QCOMPARE(RawCloudClient::decode(c.nextFrame(3000))->getSeq(), fourth);
@@ -581,11 +582,9 @@ void TestCloudStandin::answerRule()
     RawCloudClient c;
     QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
     QVERIFY(!openSession(c).isEmpty());
-    AssemblyData beat;
-    beat.appendUInt64(quint64(0));
-    beat.appendUInt16(quint16(0x20A));
+    const QByteArray beat = heartbeat(quint64(0));
     auto beatResult = [&]() {
-        const quint16 seq = c.send(0xFFFF, bytes(beat));
+        const quint16 seq = c.send(0xFFFF, beat);
         auto reply = RawCloudClient::decode(c.nextFrame(3000));
         return reply->getSeq() == seq && reply->body().isEmpty() ? int(reply->getResult()) : -1;
     };
