@@ -48,6 +48,19 @@ QString hintOf(DGroupClaimDevicePwdPage* page)
 {
     return page->hintPage()->isVisible() ? page->hintPage()->messageLabel()->text() : QString();
 }
+// A claim page shown in a window of the phone-like size the client uses.
+struct ShownClaimPage {
+    ShownClaimPage(quint64 gid, quint64 id, quint8 kind)
+        : page(&host, gid, id, kind)
+    {
+        host.resize(400, 640);
+        host.show();
+        page.show();
+    }
+    QWidget host;
+    DGroupClaimDevicePwdPage page;
+};
+
 } // namespace
 
 class TestGroupClaim : public QObject
@@ -143,11 +156,8 @@ private slots:
         const quint64 id = addDevice(gid, QStringLiteral("press"), stored);
         QVERIFY(id);
         QVERIFY(fx.standin.commandOk(QStringLiteral("claimmode push 50")));
-        QWidget host;
-        host.resize(400, 640);
-        host.show();
-        DGroupClaimDevicePwdPage page(&host, gid, id, quint8(kind));
-        page.show();
+        ShownClaimPage shown(gid, id, quint8(kind));
+        DGroupClaimDevicePwdPage &page = shown.page;
         routeVerdictsTo(&page);
         QSignalSpy success(&page, &DGroupClaimDevicePwdPage::claimDeviceSuccess);
         QTest::keyClicks(page.passwordEdit(), typed + QStringLiteral("xyz"));
@@ -188,11 +198,8 @@ private slots:
         const quint64 id = addDevice(gid, QStringLiteral("press"), QStringLiteral("P"));
         QVERIFY(fx.standin.commandOk(QStringLiteral("deviceonline %1 0").arg(id)));
         QVERIFY(fx.standin.commandOk(QStringLiteral("claimmode push 0")));
-        QWidget host;
-        host.resize(400, 640);
-        host.show();
-        DGroupClaimDevicePwdPage page(&host, gid, id, 1);
-        page.show();
+        ShownClaimPage shown(gid, id, 1);
+        DGroupClaimDevicePwdPage &page = shown.page;
         page.on_btnSubmit_clicked();
         QVERIFY(!page.loadingPage());
         QCOMPARE(hintOf(&page), resultCodeText(16));
@@ -203,11 +210,8 @@ private slots:
         const quint64 gid = fx.newGroup(QStringLiteral("silentdev"));
         const quint64 id = addDevice(gid, QStringLiteral("mute"), QStringLiteral("P"));
         QVERIFY(fx.standin.commandOk(QStringLiteral("claimmode withhold")));
-        QWidget host;
-        host.resize(400, 640);
-        host.show();
-        DGroupClaimDevicePwdPage page(&host, gid, id, 1);
-        page.show();
+        ShownClaimPage shown(gid, id, 1);
+        DGroupClaimDevicePwdPage &page = shown.page;
         QSignalSpy success(&page, &DGroupClaimDevicePwdPage::claimDeviceSuccess);
         page.on_btnSubmit_clicked();
         QPointer<LoadingPage> waiting = page.loadingPage();
@@ -242,11 +246,8 @@ private slots:
         QVERIFY(fx.standin.commandOk(QStringLiteral("claimmode withhold")));
         const quint64 gid = fx.newGroup(QStringLiteral("early"));
         const quint64 id = addDevice(gid, QStringLiteral("quick"), QStringLiteral("P"));
-        QWidget host;
-        host.resize(400, 640);
-        host.show();
-        DGroupClaimDevicePwdPage page(&host, gid, id, 1);
-        page.show();
+        ShownClaimPage shown(gid, id, 1);
+        DGroupClaimDevicePwdPage &page = shown.page;
         QSignalSpy success(&page, &DGroupClaimDevicePwdPage::claimDeviceSuccess);
         bool handledWhileWaiting = false;
         QTimer::singleShot(0, &page, [&] {
@@ -287,11 +288,8 @@ private slots:
         QVERIFY(fx.standin.commandOk(QStringLiteral("claimmode withhold")));
         const quint64 gid = fx.newGroup(QStringLiteral("reads"));
         const quint64 id = addDevice(gid, QStringLiteral("reader"), QStringLiteral("P"));
-        QWidget host;
-        host.resize(400, 640);
-        host.show();
-        DGroupClaimDevicePwdPage page(&host, gid, id, 1);
-        page.show();
+        ShownClaimPage shown(gid, id, 1);
+        DGroupClaimDevicePwdPage &page = shown.page;
         page.on_btnSubmit_clicked();
         QVERIFY(page.loadingPage());
         // Rows name device 900 for the page's own device.
