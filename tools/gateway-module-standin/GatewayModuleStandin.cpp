@@ -54,14 +54,7 @@ QStringList GatewayModuleStandin::settingKeys()
 GatewayModuleStandin::GatewayModuleStandin(const Options& options, QObject* parent)
     : QObject(parent), m_options(options)
 {
-    const QStringList values = {"0",           "1",       "DHCP",       "192.168.1.10", "255.255.255.0",
-                                "192.168.1.1", "8.8.8.8", "8.8.4.4",    "GX7105",       "WPA2PSK",
-                                "12345678",    "GX7105",  "cloud.example", "alt.example", "group1",
-                                "",            "3636",    "1",          "502",          "9600",
-                                "1",           "0"};
-    const QStringList keys = settingKeys();
-    for (int i = 0; i < keys.size(); ++i)
-        m_nvram.insert(keys.at(i), values.at(i));
+    setFactorySettings();
     m_pacer = new QTimer(this);
     m_pacer->setInterval(1);
     connect(m_pacer, &QTimer::timeout, this, [this] {
@@ -89,6 +82,44 @@ GatewayModuleStandin::GatewayModuleStandin(const Options& options, QObject* pare
 }
 
 GatewayModuleStandin::~GatewayModuleStandin() = default;
+
+void GatewayModuleStandin::setFactorySettings()
+{
+    const QStringList values = {"0",           "1",       "DHCP",       "192.168.1.10", "255.255.255.0",
+                                "192.168.1.1", "8.8.8.8", "8.8.4.4",    "GX7105",       "WPA2PSK",
+                                "12345678",    "GX7105",  "cloud.example", "alt.example", "group1",
+                                "",            "3636",    "1",          "502",          "9600",
+                                "1",           "0"};
+    m_nvram.clear();
+    const QStringList keys = settingKeys();
+    for (int i = 0; i < keys.size(); ++i)
+        m_nvram.insert(keys.at(i), values.at(i));
+}
+
+// Back to the state it started in, its connections dropped: one process can
+// serve test after test.
+void GatewayModuleStandin::reset()
+{
+    for (QTcpSocket* s : m_server->findChildren<QTcpSocket*>()) {
+        s->disconnect(this);
+        s->abort();
+        s->deleteLater();
+    }
+    m_inbox.clear();
+    m_outbox.clear();
+    m_pacer->stop();
+    setFactorySettings();
+    m_staged.clear();
+    m_version = QStringLiteral("V1.0.3");
+    m_status = QStringLiteral("Connected SSID: lab net");
+    m_scanText.clear();
+    m_shellLog.clear();
+    m_received.clear();
+    m_split = 0;
+    m_silent = false;
+    m_connections = 0;
+    m_answerFrom = QHostAddress();
+}
 
 bool GatewayModuleStandin::isListening() const
 {
@@ -337,6 +368,10 @@ QString GatewayModuleStandin::control(const QString& line)
     }
     if (cmd == QLatin1String("answerfrom")) {
         m_answerFrom = QHostAddress(rest);
+        return QStringLiteral("ok");
+    }
+    if (cmd == QLatin1String("reset")) {
+        reset();
         return QStringLiteral("ok");
     }
     if (cmd == QLatin1String("connections"))

@@ -44,11 +44,14 @@ public:
     QString value(const QString& key) const { return m_nvram.value(key); }
     QStringList shellLog() const { return m_shellLog; }
     static QStringList settingKeys();
+    // Factory settings, empty logs, no connections.
+    void reset();
 
 signals:
     void answered(const QString& line);
 
 private:
+    void setFactorySettings();
     void onConnection();
     void onReadyRead(QTcpSocket* socket);
     void handle(QTcpSocket* socket, quint16 type, const QByteArray& payload);

@@ -136,21 +136,23 @@ private:
 void tst_LocalDeviceInfoPage::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // One module for the whole suite, back to its factory state before each
+    // test: starting a process per data row cost most of the suite's time.
+    m_module.reset(new GatewayModuleStandinProcess);
+    QVERIFY2(m_module->start(kModule, 0, {"--search-port", "0", "--plc-port", "0"}),
+             qPrintable(m_module->errorString()));
 }
 
 void tst_LocalDeviceInfoPage::init()
 {
     QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).clear();
-    m_module.reset(new GatewayModuleStandinProcess);
-    QVERIFY2(m_module->start(kModule, 0, {"--search-port", "0", "--plc-port", "0"}),
-             qPrintable(m_module->errorString()));
+    QVERIFY(!m_module->ok(QStringLiteral("reset")).isNull());
     LocalDeviceInfoPage::setModulePort(m_module->port());
 }
 
 void tst_LocalDeviceInfoPage::cleanup()
 {
     m_page.reset();
-    m_module.reset();
 }
 
 LocalDeviceInfoPage* tst_LocalDeviceInfoPage::openOnModule()
