@@ -635,6 +635,9 @@ void tst_LocalDeviceInfoPage::passwordChange()
         page->on_btnMenu_clicked();
         QTRY_COMPARE(answerer.texts.size(), 1);
         QCOMPARE(answerer.texts.first(), QString::fromLatin1(t.text));
+        // The answer is a queued click: let it close this panel, or it
+        // closes the next one before that one is seen.
+        QTRY_VERIFY(!page->hintPanel()->isVisible());
     }
     // A wrong old password is refused by the module.
     page->oldPasswordRow()->setText("wrong");
@@ -645,6 +648,7 @@ void tst_LocalDeviceInfoPage::passwordChange()
         page->on_btnMenu_clicked();
         QTRY_COMPARE(answerer.texts.size(), 2);
         QCOMPARE(answerer.texts.at(1), QStringLiteral("Operation failed. The password error."));
+        QTRY_VERIFY(!page->hintPanel()->isVisible());
     }
     QCOMPARE(m_module->ok("get password"), QStringLiteral("abc"));
     page->oldPasswordRow()->setText("abc");
