@@ -21,6 +21,20 @@ QHostAddress nextHost()
     return QHostAddress(QStringLiteral("127.0.10.%1").arg(s_hostIndex++));
 }
 
+// The box's port is fixed, so a second run of this suite on the machine (an
+// other build tree) holds the same addresses for a while: take the next
+// address that is free rather than fail on the busy one. .250 and above are
+// kept for the tests' own fixed addresses.
+QHostAddress listenOnFreeHost(RemoteBoxServer &box)
+{
+    while (s_hostIndex < 250) {
+        const QHostAddress host = nextHost();
+        if (box.listen(host, RWSocket::BoxPort))
+            return host;
+    }
+    return QHostAddress();
+}
+
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
@@ -122,10 +136,10 @@ private slots:
     void init()
     {
         SceneRelayDirectory::instance().clearScene();
-        m_host = nextHost();
-        RWSocket::setDefaultRemoteAddress(m_host);
         m_box = std::make_unique<RemoteBoxServer>();
-        QVERIFY(m_box->listen(m_host, RWSocket::BoxPort));
+        m_host = listenOnFreeHost(*m_box);
+        QVERIFY(!m_host.isNull());
+        RWSocket::setDefaultRemoteAddress(m_host);
     }
     void cleanup()
     {
@@ -378,9 +392,9 @@ private slots:
     // lost link.
     void resendFailureAndLinkLoss()
     {
-        const QHostAddress host2 = nextHost();
         RemoteBoxServer mute;
-        QVERIFY(mute.listen(host2, RWSocket::BoxPort));
+        const QHostAddress host2 = listenOnFreeHost(mute);
+        QVERIFY(!host2.isNull());
         mute.setAnswerOpens(false);
         mute.setAnswerHeartbeats(false);
         mute.setDataMode(RemoteBoxServer::Silent);

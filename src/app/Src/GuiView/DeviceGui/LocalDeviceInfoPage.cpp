@@ -849,6 +849,10 @@ void LocalDeviceInfoPage::applyRamValue(const QString& key, const QString& value
         myBoxButton::selectComboText(m_parity->comboBox(), text);
     }
     applySwitchStates();
+    // Readings that come after the start-up timer has run would otherwise
+    // leave the rows editable with Wi-Fi off in station mode.
+    if (m_startTimerId == 0 && (key == QLatin1String("WiFiOff") || key == QLatin1String("OperationMode")))
+        setParametersEditable(!(m_wifiOff && !m_moduleApMode));
 }
 
 void LocalDeviceInfoPage::slot_getStaStat()

@@ -114,6 +114,7 @@ private slots:
     void refusedInput_data();
     void refusedInput();
     void passwordChange();
+    void lateReadingsGreyRows();
     void stationModeRows();
     void wlanRowsTakePrintableLatin1_data();
     void wlanRowsTakePrintableLatin1();
@@ -637,6 +638,9 @@ void tst_LocalDeviceInfoPage::passwordChange()
         page->on_btnMenu_clicked();
         QTRY_COMPARE(answerer.texts.size(), 1);
         QCOMPARE(answerer.texts.first(), QString::fromLatin1(t.text));
+        // The answer is a queued click: let it close this panel, or it
+        // closes the next one before that one is seen.
+        QTRY_VERIFY(!page->hintPanel()->isVisible());
     }
     // A wrong old password is refused by the module.
     page->oldPasswordRow()->setText("wrong");
@@ -647,6 +651,7 @@ void tst_LocalDeviceInfoPage::passwordChange()
         page->on_btnMenu_clicked();
         QTRY_COMPARE(answerer.texts.size(), 2);
         QCOMPARE(answerer.texts.at(1), QStringLiteral("Operation failed. The password error."));
+        QTRY_VERIFY(!page->hintPanel()->isVisible());
     }
     QCOMPARE(m_module->ok("get password"), QStringLiteral("abc"));
     page->oldPasswordRow()->setText("abc");
@@ -655,6 +660,32 @@ void tst_LocalDeviceInfoPage::passwordChange()
         page->on_btnMenu_clicked();
         QTRY_COMPARE(m_module->ok("get password"), QStringLiteral("12345678"));
     }
+}
+
+// A slow module: Wi-Fi off in station mode comes in only after the page's
+// start-up timer has run (the status poll comes later still).
+void tst_LocalDeviceInfoPage::lateReadingsGreyRows()
+{
+    QTcpServer recorder;
+    QVERIFY(recorder.listen(QHostAddress(kRecorder), 0));
+    LocalDeviceInfoPage::setModulePort(recorder.serverPort());
+    LocalDeviceInfoPage page(QHostAddress(kRecorder), nullptr);
+    page.show();
+    QTRY_VERIFY(recorder.hasPendingConnections());
+    QTcpSocket* s = recorder.nextPendingConnection();
+    const QByteArray statusRequest = msg("0400000000000000");
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT((got += s->readAll()).contains(statusRequest), 20000);
+    QVERIFY(page.ipRow()->lineEdit()->isEnabled());
+    for (const auto& kv : {qMakePair(QByteArray("OperationMode"), QByteArray("2")),
+                           qMakePair(QByteArray("WiFiOff"), QByteArray("1"))}) {
+        const QByteArray p = char(kv.first.size()) + kv.first + char(kv.second.size()) + kv.second;
+        QByteArray head = msg("0500000000000000");
+        head[4] = char(p.size());
+        s->write(head + p);
+    }
+    QTRY_VERIFY(!page.ipRow()->lineEdit()->isEnabled());
+    QVERIFY(page.deviceNameRow()->lineEdit()->isEnabled());
 }
 
 void tst_LocalDeviceInfoPage::stationModeRows()
