@@ -6,7 +6,8 @@
 // "silent [off]", "version TEXT", "status TEXT", "connections", "raw HEX",
 // "received [clear]" (every request as "get KEY", "set KEY VALUE", "commit",
 // "version", "scan", "shell LINE", "password"; percent-encoded),
-// "answerfrom ADDR" (search answers also sent from ADDR, before the usual one).
+// "answerfrom ADDR" (search answers also sent from ADDR, before the usual one),
+// "reset" (factory settings, logs emptied, connections dropped).
 #include "GatewayModuleStandin.h"
 
 #include <QCommandLineParser>
