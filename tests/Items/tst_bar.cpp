@@ -524,13 +524,8 @@ void TestBar::keptPartsMatchDirectDrawing()
     bar.setProperty("initialized", true);
     bar.setGeometry(QRectF(QPointF(0, 0), size));
     const QImage ground = PainterStates::patternedGround(size.toSize() * 2);
-    const auto paint = [&] {
-        QImage img = ground;
-        QPainter p(&img);
-        PainterStates::apply(p, painter);
-        bar.paint(&p, nullptr, nullptr);
-        return img;
-    };
+    const auto draw = [&bar](QPainter *p) { bar.paint(p, nullptr, nullptr); };
+    const auto paint = [&] { return PainterStates::paintedOn(ground, painter, draw); };
     bar.slot_tagValueChanged(64, 0);
     paint();
     // New values, each painted twice: the second paint comes wholly from
@@ -539,19 +534,7 @@ void TestBar::keptPartsMatchDirectDrawing()
         bar.slot_tagValueChanged(v, 0);
         paint();
         const QImage kept = paint();
-        QPicture picture;
-        {
-            // The picture keeps the hints it was drawn with.
-            QPainter p(&picture);
-            p.setRenderHint(QPainter::Antialiasing, painter == QLatin1String("antialiased"));
-            bar.paint(&p, nullptr, nullptr);
-        }
-        QImage direct = ground;
-        {
-            QPainter p(&direct);
-            PainterStates::apply(p, painter);
-            picture.play(&p);
-        }
+        const QImage direct = PainterStates::replayedOn(ground, painter, draw);
         QVERIFY2(kept == direct, qPrintable(QString::number(v)));
     }
 }

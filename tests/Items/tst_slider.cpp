@@ -502,32 +502,15 @@ void TestSlider::keptHandleMatchesDirectDrawing()
     s.setProperty("orientation", orientation);
     s.setProperty("tickPosition", ticks);
     s.setGeometry(orientation == Qt::Vertical ? QRectF(0, 0, 120, 280) : QRectF(0, 0, 300, 90));
-    const bool antialiased = painter == QLatin1String("antialiased");
     const QImage ground = PainterStates::patternedGround(QSize(620, 600));
-    const auto paint = [&] {
-        QImage img = ground;
-        QPainter p(&img);
-        PainterStates::apply(p, painter);
-        s.paint(&p, nullptr, nullptr);
-        return img;
-    };
+    const auto draw = [&s](QPainter *p) { s.paint(p, nullptr, nullptr); };
+    const auto paint = [&] { return PainterStates::paintedOn(ground, painter, draw); };
     s.slot_tagValueChanged(20, 0);
     paint();
     for (const double value : {64.0, 3.0, 100.0}) {
         s.slot_tagValueChanged(value, 0);
         const QImage kept = paint();
-        QPicture picture;
-        {
-            QPainter p(&picture);
-            p.setRenderHint(QPainter::Antialiasing, antialiased);
-            s.paint(&p, nullptr, nullptr);
-        }
-        QImage direct = ground;
-        {
-            QPainter p(&direct);
-            PainterStates::apply(p, painter);
-            picture.play(&p);
-        }
+        const QImage direct = PainterStates::replayedOn(ground, painter, draw);
         QCOMPARE(kept, direct);
     }
 }

@@ -1,6 +1,7 @@
 #include "PainterStates.h"
 
 #include <QPainter>
+#include <QPicture>
 
 namespace PainterStates {
 
@@ -28,6 +29,30 @@ QImage patternedGround(const QSize &size)
         for (int x = 0; x < ground.width(); ++x)
             ground.setPixel(x, y, qRgba(x * 3, y * 2, (x * y) & 255, 255));
     return ground;
+}
+
+QImage paintedOn(const QImage &ground, const QString &name, const std::function<void(QPainter *)> &draw)
+{
+    QImage img = ground;
+    QPainter p(&img);
+    apply(p, name);
+    draw(&p);
+    return img;
+}
+
+QImage replayedOn(const QImage &ground, const QString &name, const std::function<void(QPainter *)> &draw)
+{
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing, name == QLatin1String("antialiased"));
+        draw(&p);
+    }
+    QImage img = ground;
+    QPainter p(&img);
+    apply(p, name);
+    picture.play(&p);
+    return img;
 }
 
 } // namespace PainterStates
