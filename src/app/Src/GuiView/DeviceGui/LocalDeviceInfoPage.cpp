@@ -726,6 +726,12 @@ void LocalDeviceInfoPage::timerEvent(QTimerEvent* event)
     killTimer(m_startTimerId);
     m_startTimerId = 0;
     m_encrypt->setVisible(m_moduleApMode && m_currentTab == 0);
+    applyModuleEditRule();
+}
+
+// The module's own readings: Wi-Fi off in station mode greys the rows.
+void LocalDeviceInfoPage::applyModuleEditRule()
+{
     setParametersEditable(!(m_wifiOff && !m_moduleApMode));
 }
 
@@ -852,7 +858,7 @@ void LocalDeviceInfoPage::applyRamValue(const QString& key, const QString& value
     // Readings that come after the start-up timer has run would otherwise
     // leave the rows editable with Wi-Fi off in station mode.
     if (m_startTimerId == 0 && (key == QLatin1String("WiFiOff") || key == QLatin1String("OperationMode")))
-        setParametersEditable(!(m_wifiOff && !m_moduleApMode));
+        applyModuleEditRule();
 }
 
 void LocalDeviceInfoPage::slot_getStaStat()

@@ -133,6 +133,7 @@ public slots:
     void on_DHCP_clicked();
     void on_Encrypt_clicked();
     void setParametersEditable(bool editable);
+    void applyModuleEditRule();
     void on_hintMsgPage(bool isJump);
     void slot_clearDvcPwd();
     void on_cmb_clicked(int index);
