@@ -40,6 +40,26 @@ QByteArray msg(const char* headHex, const QByteArray& payload = QByteArray())
     return QByteArray::fromHex(headHex) + payload;
 }
 
+// A page opened on the recording listener, with the connection it made.
+struct RecordedPage
+{
+    QTcpServer recorder;
+    std::unique_ptr<LocalDeviceInfoPage> page;
+    QTcpSocket* socket = nullptr;
+
+    // Check QTest::currentTestFailed() after it.
+    void open(bool shown)
+    {
+        QVERIFY(recorder.listen(QHostAddress(kRecorder), 0));
+        LocalDeviceInfoPage::setModulePort(recorder.serverPort());
+        page = std::make_unique<LocalDeviceInfoPage>(QHostAddress(kRecorder), nullptr);
+        if (shown)
+            page->show();
+        QTRY_VERIFY(recorder.hasPendingConnections());
+        socket = recorder.nextPendingConnection();
+    }
+};
+
 // Takes over the process's standard output for as long as it lives.
 class StdoutCapture
 {
@@ -181,12 +201,11 @@ QStringList tst_LocalDeviceInfoPage::received()
 // The 22 setting requests in their order, then the version request.
 void tst_LocalDeviceInfoPage::openingRequests()
 {
-    QTcpServer recorder;
-    QVERIFY(recorder.listen(QHostAddress(kRecorder), 0));
-    LocalDeviceInfoPage::setModulePort(recorder.serverPort());
-    LocalDeviceInfoPage page(QHostAddress(kRecorder), nullptr);
-    QTRY_VERIFY(recorder.hasPendingConnections());
-    QTcpSocket* s = recorder.nextPendingConnection();
+    RecordedPage r;
+    r.open(false);
+    if (QTest::currentTestFailed())
+        return;
+    QTcpSocket* s = r.socket;
     QByteArray expected = msg("0500000008000000", QByteArray("\x07WiFiOff", 8));
     for (const char* key : {"OperationMode", "wanConnectionMode", "wan_ipaddr", "wan_netmask", "wan_gateway",
                             "wan_primary_dns", "wan_secondary_dns", "SSID1", "AuthMode", "WPAPSK1", "deviceName",
@@ -209,13 +228,12 @@ void tst_LocalDeviceInfoPage::passwordRequestBytes()
 
 void tst_LocalDeviceInfoPage::passwordReset()
 {
-    QTcpServer recorder;
-    QVERIFY(recorder.listen(QHostAddress(kRecorder), 0));
-    LocalDeviceInfoPage::setModulePort(recorder.serverPort());
-    LocalDeviceInfoPage page(QHostAddress(kRecorder), nullptr);
-    page.show();
-    QTRY_VERIFY(recorder.hasPendingConnections());
-    QTcpSocket* s = recorder.nextPendingConnection();
+    RecordedPage r;
+    r.open(true);
+    if (QTest::currentTestFailed())
+        return;
+    LocalDeviceInfoPage& page = *r.page;
+    QTcpSocket* s = r.socket;
     QByteArray opening;
     QTRY_VERIFY((opening += s->readAll()).endsWith(msg("0A00000000000000")));
     PanelAnswerer answerer(true);
@@ -666,13 +684,12 @@ void tst_LocalDeviceInfoPage::passwordChange()
 // start-up timer has run (the status poll comes later still).
 void tst_LocalDeviceInfoPage::lateReadingsGreyRows()
 {
-    QTcpServer recorder;
-    QVERIFY(recorder.listen(QHostAddress(kRecorder), 0));
-    LocalDeviceInfoPage::setModulePort(recorder.serverPort());
-    LocalDeviceInfoPage page(QHostAddress(kRecorder), nullptr);
-    page.show();
-    QTRY_VERIFY(recorder.hasPendingConnections());
-    QTcpSocket* s = recorder.nextPendingConnection();
+    RecordedPage r;
+    r.open(true);
+    if (QTest::currentTestFailed())
+        return;
+    LocalDeviceInfoPage& page = *r.page;
+    QTcpSocket* s = r.socket;
     const QByteArray statusRequest = msg("0400000000000000");
     QByteArray got;
     QTRY_VERIFY_WITH_TIMEOUT((got += s->readAll()).contains(statusRequest), 20000);
