@@ -360,7 +360,7 @@ private slots:
         QTest::newRow("plain, no payload") << rawFrame(0x1203, QByteArray()) << false << -1 << QByteArray(1, '\0');
         QTest::newRow("channel frame") << cipherFrame(0x1000, QByteArray(1400, 'p'), key) << false << 1399
                                        << QByteArray(1400, 'p');
-        QTest::newRow("wrong key") << cipherFrame(0x1000, QByteArray("\x05abc", 4), key) << true << -1
+        QTest::newRow("wrong key") << cipherFrame(0x1000, QByteArray("\x05" "abc", 4), key) << true << -1
                                    << QByteArray(1, '\0');
         QTest::newRow("length past the end") << rawFrame(0x1203, QByteArray("\x01zz", 3)).left(27) << false << -1
                                              << QByteArray(1, '\0');
@@ -385,7 +385,7 @@ private slots:
 
         InputPacket inPlace;
         // An earlier frame leaves nothing behind.
-        const QByteArray earlier = rawFrame(0x1203, QByteArray("\x09earlier", 8));
+        const QByteArray earlier = rawFrame(0x1203, QByteArray("\x09" "earlier", 8));
         QCOMPARE(inPlace.parse(earlier.constData(), earlier.size(), &key), 7);
         {
             // The frame's buffer goes before the packet is read.
