@@ -1,14 +1,16 @@
 // Round trips through a remote programming session: the programming
-// software's socket -> session -> the stand-in relay, which echoes the
-// deciphered frame -> the client's cloud UDP socket -> every session ->
-// back to the software. With 1 and 500 running sessions, idle and while a
-// programming software searches for devices over and over. The floor in
+// software's socket -> session -> the stand-in relay, which deciphers the
+// frame to check it and echoes it -> the client's cloud UDP socket -> the
+// device's session -> back to the software. With 1 and 500 running
+// sessions, idle and while a programming software searches for devices
+// over and over. The floor in
 // the same run: the same two hops through a plain C forwarder and a plain
 // C echo on loopback, each in its own thread.
 //
-// BM_Ciphers: only the four cipher passes of one round trip (the client
-// and the relay each encipher once and decipher once), which no forwarder
-// pays for; the serial chained mode leaves them nothing to overlap.
+// BM_Ciphers: only the three cipher passes of one round trip (the client
+// enciphers, the relay deciphers to check and sends the cipher text back,
+// the client deciphers), which no forwarder pays for; the serial chained
+// mode leaves them nothing to overlap.
 //
 // Counters: p50_us (median round trip), rate (round trips per second).
 #include "ClientSession.h"
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
@@ -172,10 +175,10 @@ void BM_Ciphers(benchmark::State& state)
     std::vector<double> us;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        QByteArray p = payload;
+        OutputPacket out(1, 0x1000, 2);
+        out.pack(payload.constData(), payload.size(), &key);
+        QByteArray p;
         for (int hop = 0; hop < 2; ++hop) {
-            OutputPacket out(1, 0x1000, 2);
-            out.pack(p.constData(), p.size(), &key);
             InputPacket in;
             if (in.parse(out.frame().constData(), out.frame().size(), &key) < 0) {
                 state.SkipWithError("ciphers: undecipherable");
@@ -207,7 +210,19 @@ struct Client {
 
     ~Client()
     {
+        // The sessions send their stop and close requests on timers: let
+        // them finish while the stand-in still listens, or they would try
+        // at exit, with neither the stand-in nor the event loop there.
+        QList<QPointer<RemoteProgramPrcss>> sessions;
+        if (list)
+            for (quint64 id : ids)
+                if (RemoteProgramPrcss* s = list->session(id))
+                    sessions << s;
         list.reset();
+        until([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return std::all_of(sessions.begin(), sessions.end(), [](const QPointer<RemoteProgramPrcss>& s) { return s.isNull(); });
+        }, 30000);
         if (software >= 0)
             close(software);
         if (searcher >= 0)
@@ -253,7 +268,28 @@ struct Client {
         quint16 port = 0;
         software = boundSocket(&port);
         searcher = boundSocket(&port);
-        ok = ids.size() == 500 && list->openSearchSocket() && software >= 0 && searcher >= 0;
+        ok = ids.size() == 500 && list->openSearchSocket() && software >= 0 && searcher >= 0 && fillRelayLog();
+    }
+
+    // The stand-in keeps its latest 10000 data frames in its relay log.
+    // While the log first fills, each frame takes memory never touched
+    // before, and here a first touch costs about as much as a cipher pass:
+    // a cost of the stand-in's log, not of the path. So the log is filled
+    // once with the largest frames before anything is measured.
+    bool fillRelayLog()
+    {
+        if (!ensureSessions(1))
+            return false;
+        sockaddr_in to = loopback(list->session(ids.first())->localPort());
+        to.sin_addr.s_addr = inet_addr(kBind);
+        std::vector<char> payload(1400, 'w');
+        std::vector<char> back(2048);
+        for (int i = 0; i < 10000; ++i) {
+            sendto(software, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            if (!afterEvents([&] { return recv(software, back.data(), back.size(), MSG_DONTWAIT) >= 0; }, 5000))
+                return false;
+        }
+        return true;
     }
 
     // Waits, the event loop turning, until the condition holds. The loop

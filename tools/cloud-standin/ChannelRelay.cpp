@@ -181,7 +181,27 @@ void ChannelRelay::takeFrame(const QByteArray &data, const QHostAddress &sender,
     m_log.append(LogEntry(it->device, packet.getCmd(), packet.getSeq(), payload));
     const bool control = payload.size() == 2 && quint8(payload.at(0)) == 0xFF;
     if (m_echo && packet.getCmd() == CmdData && !control)
-        sendFrame(*it, CmdData, payload);
+        echoFrame(*it, data, header.getPayloadLength());
+}
+
+bool ChannelRelay::echoFrame(const Channel &c, const QByteArray &frame, int cipherLength)
+{
+    // The header is in the clear and the cipher text depends on the key
+    // alone, so the frame goes back re-addressed, without enciphering the
+    // payload a second time.
+    if (c.peer.isNull() || c.peerPort == 0)
+        return false;
+    QByteArray echo;
+    echo.reserve(InputPacket::FrameOverhead + cipherLength);
+    echo.append(frame.constData(), InputPacket::HeaderSize + cipherLength);
+    echo.append(char(InputPacket::ChannelEndByte));
+    uchar *p = reinterpret_cast<uchar *>(echo.data());
+    qToLittleEndian<quint16>(nextSequenceNumber(), p + 1);
+    qToLittleEndian<quint16>(CmdData, p + 3);
+    qToLittleEndian<quint16>(protocolVersionForCommand(CmdData), p + 5);
+    qToLittleEndian<quint64>(c.device, p + 7);
+    qToLittleEndian<quint64>(c.account, p + 15);
+    return m_socket.writeDatagram(echo, c.peer, c.peerPort) == echo.size();
 }
 
 bool ChannelRelay::sendFrame(const Channel &c, quint16 command, const QByteArray &payload)

@@ -49,6 +49,9 @@ private:
     void takeDatagram(const QByteArray &data, const QHostAddress &sender, quint16 senderPort);
     void takeFrame(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort);
     bool sendFrame(const Channel &c, quint16 command, const QByteArray &payload);
+    // A data frame from the client back to it as the device's, its cipher
+    // text as it came.
+    bool echoFrame(const Channel &c, const QByteArray &frame, int cipherLength);
     // The device's own endpoint beside the relay: announcements and refusals
     // from a port the client has not opened a channel to.
     void onOtherReadyRead();

@@ -3,6 +3,8 @@
 #include "ClientSession.h"
 #include "Data/DeviceChannelInfo.h"
 #include "InputPacket.h"
+#include "OutputPacket.h"
+#include "PayloadCipher.h"
 #include "NetworkConfig.h"
 #include "SceneProcessor.h"
 #include "UserLoginProcessor.h"
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 #include <QtTest>
 
 // Opening, closing and re-keying device channels against the stand-in
@@ -238,6 +242,59 @@ private slots:
         QCOMPARE(ok(QStringLiteral("scenerequest 1c04")), QStringLiteral("0100" "851c000000000000"));
         QVERIFY(logHas(QStringLiteral("close:7301")));
         QVERIFY(fetchNewKey(7301).isEmpty());
+    }
+
+    // The echo is the device's frame to the account, carrying the cipher
+    // text that came; control payloads and other commands are not echoed.
+    void echoCarriesTheCipherText_data()
+    {
+        QTest::addColumn<quint64>("device");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("one byte") << quint64(7401) << QByteArray("\x01", 1);
+        QTest::newRow("four bytes from FF") << quint64(7402) << QByteArray::fromHex("ff000102");
+        QTest::newRow("64 bytes") << quint64(7403) << QByteArray(64, 'q');
+        QTest::newRow("1400 bytes") << quint64(7404) << QByteArray(1400, 'r');
+    }
+
+    void echoCarriesTheCipherText()
+    {
+        QFETCH(quint64, device);
+        QFETCH(QByteArray, payload);
+        const auto opened = openChannel(1, {device}, 0);
+        QCOMPARE(opened.second.size(), 1);
+        const KeyObject key(opened.second.at(0).sessionKey.constData());
+        QVERIFY(standin.commandOk(QStringLiteral("relayecho on")));
+        auto off = qScopeGuard([this] { standin.commandOk(QStringLiteral("relayecho off")); });
+        QUdpSocket client;
+        QVERIFY(client.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        auto send = [&](quint16 command, const QByteArray &p) {
+            OutputPacket out(currentUserId(), command, device);
+            if (out.pack(p.constData(), p.size(), &key) <= 0)
+                return QByteArray();
+            client.writeDatagram(out.frame(), opened.second.at(0).relayAddress, relayPort);
+            return out.frame();
+        };
+        // Neither a heartbeat nor a refusal comes back: the first echo is
+        // the data frame's.
+        send(0x1000, QByteArray::fromHex("ffc1"));
+        send(0x1007, payload);
+        const QByteArray sent = send(0x1000, payload);
+        QVERIFY(!sent.isEmpty());
+        QTRY_VERIFY(client.hasPendingDatagrams());
+        const QByteArray echo = client.receiveDatagram().data();
+        InputPacket header;
+        QVERIFY(header.readHeader(echo.constData(), echo.size()));
+        QCOMPARE(quint8(echo.at(0)), quint8(0xD0));
+        QCOMPARE(quint8(echo.at(echo.size() - 1)), quint8(0xD1));
+        QCOMPARE(echo.size(), sent.size());
+        QCOMPARE(header.getCmd(), quint16(0x1000));
+        QCOMPARE(header.getProtocolVersion(), protocolVersionForCommand(0x1000));
+        QCOMPARE(header.getSrcID(), device);
+        QCOMPARE(header.getDestID(), currentUserId());
+        QCOMPARE(echo.mid(InputPacket::HeaderSize - 2), sent.mid(InputPacket::HeaderSize - 2));
+        InputPacket in;
+        QVERIFY(in.parse(echo.constData(), echo.size(), &key) >= 0);
+        QCOMPARE(in.rawData(), payload);
     }
 };
 
