@@ -47,6 +47,9 @@
 #include <cstring>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -131,16 +134,60 @@ struct Floor {
     }
 };
 
-void report(benchmark::State& state, std::vector<double>& us)
+struct Figure {
+    double p50 = 0;
+    double rate = 0;
+};
+
+// The floor's figures per payload size, for the session rows' ratio lines.
+std::map<int64_t, Figure> g_floor;
+
+Figure report(benchmark::State& state, std::vector<double>& us)
 {
     if (us.empty())
-        return;
+        return {};
     std::sort(us.begin(), us.end());
-    state.counters["p50_us"] = us[us.size() / 2];
     double total = 0;
     for (double v : us)
         total += v;
-    state.counters["rate"] = benchmark::Counter(double(us.size()) / (total / 1e6));
+    const Figure f{us[us.size() / 2], double(us.size()) / (total / 1e6)};
+    state.counters["p50_us"] = f.p50;
+    state.counters["rate"] = benchmark::Counter(f.rate);
+    return f;
+}
+
+// The last run of each row (Google Benchmark runs a row several times to
+// size it); printed after all rows, against the floor of the same size.
+struct Row {
+    std::string what;
+    int64_t bytes;
+    Figure figure;
+};
+std::vector<Row> g_rows;
+
+void noteRow(const char* what, int64_t bytes, const Figure& f)
+{
+    for (Row& r : g_rows) {
+        if (r.what == what && r.bytes == bytes) {
+            r.figure = f;
+            return;
+        }
+    }
+    g_rows.push_back({what, bytes, f});
+}
+
+void printRatios()
+{
+    for (const Row& r : g_rows) {
+        const auto floor = g_floor.find(r.bytes);
+        if (floor == g_floor.end() || floor->second.p50 <= 0 || floor->second.rate <= 0)
+            continue;
+        std::printf("relay %s, %lld B: p50 %.2fx the floor (%.1f us vs %.1f us); rate %.0f %% of the floor's "
+                    "(%.0f/s vs %.0f/s)\n",
+                    r.what.c_str(), static_cast<long long>(r.bytes), r.figure.p50 / floor->second.p50, r.figure.p50,
+                    floor->second.p50, 100.0 * r.figure.rate / floor->second.rate, r.figure.rate,
+                    floor->second.rate);
+    }
 }
 
 void BM_Floor(benchmark::State& state)
@@ -164,7 +211,9 @@ void BM_Floor(benchmark::State& state)
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     close(fd);
-    report(state, us);
+    const Figure f = report(state, us);
+    if (f.p50 > 0)
+        g_floor[state.range(0)] = f;
 }
 
 void BM_Ciphers(benchmark::State& state)
@@ -190,7 +239,9 @@ void BM_Ciphers(benchmark::State& state)
         benchmark::DoNotOptimize(p.data());
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
-    report(state, us);
+    const Figure f = report(state, us);
+    if (f.p50 > 0)
+        noteRow("cipher passes alone", state.range(0), f);
 }
 
 // --- the session path -------------------------------------------------------------
@@ -401,7 +452,12 @@ void BM_Session(benchmark::State& state)
         while (burst && recv(c->searcher, answer, sizeof answer, MSG_DONTWAIT) > 0) {
         }
     }
-    report(state, us);
+    const Figure f = report(state, us);
+    if (f.p50 > 0) {
+        const std::string what = std::to_string(sessions) + (sessions == 1 ? " session" : " sessions")
+                                 + (burst ? ", search burst" : "");
+        noteRow(what.c_str(), state.range(0), f);
+    }
 }
 
 } // namespace
@@ -420,6 +476,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    printRatios();
     // Ends the sessions and the stand-in and removes the work folder.
     delete g_client;
     return 0;
