@@ -2,6 +2,7 @@
 
 #include "AlarmLogEvent.h"
 #include "DataLogEvent.h"
+#include "JournalGatherVfs.h"
 #include "ReadLogConnection.h"
 #include "SystemAlarmEvent.h"
 #include "TagServiceState.h"
@@ -358,8 +359,15 @@ bool DataLogThread::openConnection()
     const QString path = databasePath();
     const bool existed = QFile::exists(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), WriterConnection);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs.load()));
+    // Through the layer that writes each commit's journal in one call: the
+    // journal is made again for every commit, and its three writes per page
+    // were most of the writer's system calls.
+    const QString name = JournalGatherVfs::uri(path);
+    db.setDatabaseName(name);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs.load());
+    if (name != path)
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    db.setConnectOptions(options);
     if (!db.open()) {
         qWarning().noquote() << "historical data: cannot open" << path << db.lastError().text();
         db = QSqlDatabase();
