@@ -364,11 +364,17 @@ bool DataLogThread::openConnection()
     // were most of the writer's system calls.
     const QString name = JournalGatherVfs::uri(path);
     db.setDatabaseName(name);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs.load());
-    if (name != path)
-        options += QStringLiteral(";QSQLITE_OPEN_URI");
-    db.setConnectOptions(options);
-    if (!db.open()) {
+    const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs.load());
+    db.setConnectOptions(name != path ? options + QStringLiteral(";QSQLITE_OPEN_URI") : options);
+    bool open = db.open();
+    if (!open && name != path) {
+        // A driver with an SQLite of its own does not know the layer: the
+        // file is opened as it always was.
+        db.setDatabaseName(path);
+        db.setConnectOptions(options);
+        open = db.open();
+    }
+    if (!open) {
         qWarning().noquote() << "historical data: cannot open" << path << db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(WriterConnection);
