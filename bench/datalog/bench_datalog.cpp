@@ -121,15 +121,6 @@ BareFigures runBareLoop(Layout layout)
     return f;
 }
 
-// The floors, measured once per run.
-const BareFigures &bareFloor(Layout layout)
-{
-    static const BareFigures plain = runBareLoop(Layout::Plain);
-    static const BareFigures writer = runBareLoop(Layout::Writer);
-    return layout == Layout::Plain ? plain : writer;
-}
-
-
 void postedRate(benchmark::State &state)
 {
     const int rate = int(state.range(0));
@@ -196,8 +187,10 @@ void postedRate(benchmark::State &state)
         state.counters["rows_per_s"] = double(rows) / (clock.nsecsElapsed() / 1e9);
         state.counters["gui_ns_per_event"] = double(guiNs) / double(sent);
         const double perRow = rows > 0 && writerCpu >= 0 ? writerCpu / double(rows) : 0;
-        const BareFigures &plain = bareFloor(Layout::Plain);
-        const BareFigures &floor = bareFloor(Layout::Writer);
+        // The floors right after the writer's run, so a load that comes and
+        // goes on a shared machine weighs on both alike.
+        const BareFigures plain = runBareLoop(Layout::Plain);
+        const BareFigures floor = runBareLoop(Layout::Writer);
         state.counters["writer_cpu_us_per_row"] = perRow * 1e6;
         state.counters["bare_cpu_us_per_row"] = floor.cpuPerRow * 1e6;
         state.counters["cpu_ratio"] = floor.cpuPerRow > 0 ? perRow / floor.cpuPerRow : 0;
