@@ -2,7 +2,8 @@
 // dropped and GUI-thread time per event, beside a bare sqlite3 loop with the
 // same pragmas and batch size. The writer's CPU per row comes from the
 // writer thread's own clock and is set beside the bare loop's, measured in
-// the same run.
+// the same run: once into a table alone, once into the writer's own layout
+// (the same table with its index on the time column).
 #include "DataLogEvent.h"
 #include "DataLogThread.h"
 #include "LogDatWriter.h"
@@ -18,10 +19,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QFile>
-
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -29,26 +30,35 @@ namespace {
 constexpr int Seconds = 10;
 constexpr int Batch = DataLogThread::QueueLimit + 1;
 
-// CPU seconds of the thread the kernel knows by this name (Qt names its
-// threads after their class), -1 when none.
-double namedThreadCpuSeconds(const QByteArray &name)
+// The writer thread's own CPU clock, in nanoseconds: read from this thread
+// through the clock's id while the writer runs, and by the writer itself as
+// it ends, so the final flush is counted and the thread's exit does not
+// hide it.
+struct WriterClock
 {
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &tid : tasks) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
-            continue;
-        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray line = stat.readAll();
-        // Fields after the command, which is in parentheses: utime is the 12th.
-        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (f.size() < 13)
-            return -1;
-        return double(f.at(11).toLongLong() + f.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
-    }
-    return -1;
+    std::atomic<bool> known{false};
+    clockid_t id {};
+    std::atomic<qint64> endNs{-1};
+};
+
+qint64 clockNs(clockid_t id)
+{
+    timespec ts {};
+    if (clock_gettime(id, &ts) != 0)
+        return -1;
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void watchWriter(QThread *thread, WriterClock *clock)
+{
+    // Direct connections: both signals are emitted in the writer thread.
+    QObject::connect(thread, &QThread::started, thread, [clock] {
+        if (pthread_getcpuclockid(pthread_self(), &clock->id) == 0)
+            clock->known = true;
+    }, Qt::DirectConnection);
+    QObject::connect(thread, &QThread::finished, thread, [clock] {
+        clock->endNs = clockNs(CLOCK_THREAD_CPUTIME_ID);
+    }, Qt::DirectConnection);
 }
 
 double threadCpuSeconds()
@@ -64,7 +74,11 @@ struct BareFigures
     double cpuPerRow = 0;
 };
 
-BareFigures runBareLoop()
+// The plain floor inserts into the table alone; the writer's layout adds
+// the index on the time column the writer creates and keeps up to date.
+enum class Layout { Plain, Writer };
+
+BareFigures runBareLoop(Layout layout)
 {
     BareFigures f;
     QTemporaryDir dir;
@@ -76,6 +90,8 @@ BareFigures runBareLoop()
                           "CREATE TABLE t (RowCount INTEGER PRIMARY KEY AUTOINCREMENT, TagName TEXT, Value TEXT, "
                           "Validity INTEGER, DateTime TEXT, ValId INTEGER)"})
         sqlite3_exec(db, p, nullptr, nullptr, nullptr);
+    if (layout == Layout::Writer)
+        sqlite3_exec(db, "CREATE INDEX t_DateTime ON t (DateTime)", nullptr, nullptr, nullptr);
     const int rows = 200000;
     QElapsedTimer clock;
     clock.start();
@@ -105,14 +121,6 @@ BareFigures runBareLoop()
     return f;
 }
 
-// The floor, measured once per run.
-const BareFigures &bareFloor()
-{
-    static const BareFigures f = runBareLoop();
-    return f;
-}
-
-
 void postedRate(benchmark::State &state)
 {
     const int rate = int(state.range(0));
@@ -128,11 +136,17 @@ void postedRate(benchmark::State &state)
         DataLogThread::setProjectFolder(dir.path());
         QObject sink;
         auto thread = std::make_unique<DataLogThread>(&sink);
+        WriterClock writerClock;
+        watchWriter(thread.get(), &writerClock);
         QSignalSpy ready(thread.get(), &DataLogThread::createDatabaseFinished);
         thread->start();
         ready.wait(10000);
 
-        const double writerCpu0 = namedThreadCpuSeconds("DataLogThread");
+        if (!writerClock.known) {
+            state.SkipWithError("no CPU clock for the writer thread");
+            return;
+        }
+        const qint64 writerNs0 = clockNs(writerClock.id);
         QElapsedTimer clock;
         clock.start();
         qint64 guiNs = 0;
@@ -152,9 +166,9 @@ void postedRate(benchmark::State &state)
             QCoreApplication::processEvents();
             QThread::usleep(200);
         }
-        // Read before the thread ends, while the kernel still lists it.
-        const double writerCpu = namedThreadCpuSeconds("DataLogThread") - writerCpu0;
         thread->stopLogging();
+        const double writerCpu = writerNs0 >= 0 && writerClock.endNs >= 0
+            ? double(writerClock.endNs - writerNs0) / 1e9 : -1;
         const int dropped = thread->droppedDataRecords();
         qint64 rows = 0;
         {
@@ -173,12 +187,21 @@ void postedRate(benchmark::State &state)
         state.counters["rows_per_s"] = double(rows) / (clock.nsecsElapsed() / 1e9);
         state.counters["gui_ns_per_event"] = double(guiNs) / double(sent);
         const double perRow = rows > 0 && writerCpu >= 0 ? writerCpu / double(rows) : 0;
-        const BareFigures &floor = bareFloor();
+        // The floors right after the writer's run, so a load that comes and
+        // goes on a shared machine weighs on both alike.
+        const BareFigures plain = runBareLoop(Layout::Plain);
+        const BareFigures floor = runBareLoop(Layout::Writer);
         state.counters["writer_cpu_us_per_row"] = perRow * 1e6;
         state.counters["bare_cpu_us_per_row"] = floor.cpuPerRow * 1e6;
         state.counters["cpu_ratio"] = floor.cpuPerRow > 0 ? perRow / floor.cpuPerRow : 0;
-        std::printf("datalog %d events/s: writer CPU per row %.2fx the bare %d-row batch (%.1f us vs %.1f us), "
-                    "%d dropped\n",
+        state.counters["plain_cpu_us_per_row"] = plain.cpuPerRow * 1e6;
+        state.counters["plain_cpu_ratio"] = plain.cpuPerRow > 0 ? perRow / plain.cpuPerRow : 0;
+        std::printf("datalog %d events/s: writer CPU per row %.2fx the bare %d-row batch without the time index "
+                    "(%.1f us vs %.1f us), %d dropped\n",
+                    rate, plain.cpuPerRow > 0 ? perRow / plain.cpuPerRow : 0.0, Batch, perRow * 1e6,
+                    plain.cpuPerRow * 1e6, dropped);
+        std::printf("datalog %d events/s: writer CPU per row %.2fx the bare %d-row batch into the writer's layout "
+                    "(%.1f us vs %.1f us), %d dropped\n",
                     rate, floor.cpuPerRow > 0 ? perRow / floor.cpuPerRow : 0.0, Batch, perRow * 1e6,
                     floor.cpuPerRow * 1e6, dropped);
     }
@@ -187,7 +210,7 @@ void postedRate(benchmark::State &state)
 void bareSqlite(benchmark::State &state)
 {
     for (auto _ : state) {
-        const BareFigures f = runBareLoop();
+        const BareFigures f = runBareLoop(state.range(0) ? Layout::Writer : Layout::Plain);
         state.counters["rows_per_s"] = f.rowsPerSecond;
         state.counters["cpu_us_per_row"] = f.cpuPerRow * 1e6;
     }
@@ -195,7 +218,7 @@ void bareSqlite(benchmark::State &state)
 } // namespace
 
 BENCHMARK(postedRate)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(bareSqlite)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bareSqlite)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

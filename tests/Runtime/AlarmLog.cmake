@@ -15,3 +15,4 @@ orvo_add_qtest(tst_alarmlogmodel SOURCES tst_alarmlogmodel.cpp support/LogDatWri
   LIBS orvo_runtime Qt5::Sql TIMEOUT 120)
 target_include_directories(tst_alarmlogmodel PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_compile_definitions(tst_alarmlogmodel PRIVATE ORVO_RCC_EXECUTABLE="${RCC_EXECUTABLE}")
+orvo_add_qtest(tst_journalgathervfs SOURCES tst_journalgathervfs.cpp LIBS orvo_runtime TIMEOUT 60)

@@ -2,6 +2,7 @@
 
 #include "AlarmLogEvent.h"
 #include "DataLogEvent.h"
+#include "JournalGatherVfs.h"
 #include "ReadLogConnection.h"
 #include "SystemAlarmEvent.h"
 #include "TagServiceState.h"
@@ -358,9 +359,22 @@ bool DataLogThread::openConnection()
     const QString path = databasePath();
     const bool existed = QFile::exists(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), WriterConnection);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs.load()));
-    if (!db.open()) {
+    // Through the layer that writes each commit's journal in one call: the
+    // journal is made again for every commit, and its three writes per page
+    // were most of the writer's system calls.
+    const QString name = JournalGatherVfs::uri(path);
+    db.setDatabaseName(name);
+    const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs.load());
+    db.setConnectOptions(name != path ? options + QStringLiteral(";QSQLITE_OPEN_URI") : options);
+    bool open = db.open();
+    if (!open && name != path) {
+        // A driver with an SQLite of its own does not know the layer: the
+        // file is opened as it always was.
+        db.setDatabaseName(path);
+        db.setConnectOptions(options);
+        open = db.open();
+    }
+    if (!open) {
         qWarning().noquote() << "historical data: cannot open" << path << db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(WriterConnection);
