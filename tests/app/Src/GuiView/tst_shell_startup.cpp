@@ -119,6 +119,27 @@ int brightPixels(const QImage& image, int top, int bottom, int* left = nullptr, 
 }
 } // namespace
 
+// Notes whether the cache file was there when the watched window (or any
+// widget in it) first painted.
+class FirstPaintProbe : public QObject
+{
+public:
+    QWidget* watched = nullptr;
+    bool painted = false;
+    bool cacheFileAtPaint = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !painted && watched && o->isWidgetType()
+            && (o == watched || watched->isAncestorOf(static_cast<QWidget*>(o)))) {
+            painted = true;
+            cacheFileAtPaint = QFile::exists(QStringLiteral("HistoryInfo.sqlite"));
+        }
+        return false;
+    }
+};
+
 class TestShellStartup : public QObject
 {
     Q_OBJECT
@@ -138,6 +159,8 @@ private slots:
         cfg->IsTestMode = 0;
         QVERIFY(standin.commandOk(QStringLiteral("adduser carol secret9 carol@example.test")));
         controller = new InitManagment;
+        firstPaint.watched = controller->window();
+        qApp->installEventFilter(&firstPaint);
         // The controller reloads the configuration: point it at the stand-in again.
         cfg->ServerName = cfg->ServerNameTest = standin.host();
         cfg->ServerPort = cfg->ServerPortTest = standin.port();
@@ -158,7 +181,16 @@ private slots:
         QCOMPARE(controller->tray()->loginPageShown(), 0);
         // The About entry is reached through the settings tab.
         QCOMPARE(w->current(), static_cast<QWidget*>(w->settingsTab()));
+        // The cache and its tables are made on a first start, but only once
+        // the window has painted: their commit waits for the disk.
+        qApp->removeEventFilter(&firstPaint);
+        QVERIFY(firstPaint.painted);
+        QVERIFY(!firstPaint.cacheFileAtPaint);
         QVERIFY(QFile::exists(QStringLiteral("HistoryInfo.sqlite")));
+        for (const char* table : {"DT_SummaryNotify", "DT_GroupInfo", "DT_MyDeviceInfo", "DT_GroupDevInfo",
+                                  "DT_TransferDevInfo", "DT_GroupUserInfo", "DT_GroupNotify",
+                                  "DT_TransferDevNotify", "UT_UserInfo", "DT_RemotePrgPortInfo", "UT_LoginInfo"})
+            QVERIFY2(tableExists(QLatin1String(table)), table);
         QVERIFY(!controller->splashScreen()->isVisible());
         // The launch picture fills the splash at the page's size, its
         // colours kept through the scaling.
@@ -573,6 +605,7 @@ private:
     QTemporaryDir m_dir;
     CloudStandinProcess standin;
     InitManagment* controller = nullptr;
+    FirstPaintProbe firstPaint;
 };
 
 QTEST_MAIN(TestShellStartup)

@@ -535,7 +535,10 @@ void UserLoginPage::loadRememberedAccounts()
     m_autoLoginFlags.clear();
     m_lastLoginTimes.clear();
     int taken = 0;
-    {
+    // No cache file yet (a first start): nothing is saved, and creating the
+    // file and its table here would put a commit to disk before the first
+    // window shows; the main window creates them.
+    if (LocalDBOperator::fileExists()) {
         createLoginInfoTable();
         CppSQLite3Query query;
         queryLoginInfoList(query);
@@ -556,8 +559,8 @@ void UserLoginPage::loadRememberedAccounts()
             ++taken;
         }
         query.finalize();
+        LocalDBOperator::getInstance()->finishQuery();
     }
-    LocalDBOperator::getInstance()->finishQuery();
     m_rememberedCount = taken;
     m_rememberBox->setChecked(false);
     m_autoLoginBox->setChecked(false);
