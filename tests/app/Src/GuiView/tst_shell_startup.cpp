@@ -120,17 +120,22 @@ int brightPixels(const QImage& image, int top, int bottom, int* left = nullptr, 
 } // namespace
 
 // Notes whether the cache file was there when the watched window (or any
-// widget in it) first painted.
+// widget in it) first painted, and what picture the splash held when it
+// first painted.
 class FirstPaintProbe : public QObject
 {
 public:
     QWidget* watched = nullptr;
     bool painted = false;
     bool cacheFileAtPaint = false;
+    QImage splashAtPaint;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (e->type() == QEvent::Paint && splashAtPaint.isNull())
+            if (auto* splash = qobject_cast<Splash*>(o))
+                splashAtPaint = splash->pixmap().toImage();
         if (e->type() == QEvent::Paint && !painted && watched && o->isWidgetType()
             && (o == watched || watched->isAncestorOf(static_cast<QWidget*>(o)))) {
             painted = true;
@@ -158,9 +163,9 @@ private slots:
         cfg->ServerPort = cfg->ServerPortTest = standin.port();
         cfg->IsTestMode = 0;
         QVERIFY(standin.commandOk(QStringLiteral("adduser carol secret9 carol@example.test")));
+        qApp->installEventFilter(&firstPaint);
         controller = new InitManagment;
         firstPaint.watched = controller->window();
-        qApp->installEventFilter(&firstPaint);
         // The controller reloads the configuration: point it at the stand-in again.
         cfg->ServerName = cfg->ServerNameTest = standin.host();
         cfg->ServerPort = cfg->ServerPortTest = standin.port();
@@ -194,7 +199,10 @@ private slots:
         QVERIFY(!controller->splashScreen()->isVisible());
         // The launch picture fills the splash at the page's size, its
         // colours kept through the scaling.
+        // It held the picture already when it first painted.
         const QImage shown = controller->splashScreen()->pixmap().toImage();
+        QCOMPARE(firstPaint.splashAtPaint.convertToFormat(QImage::Format_ARGB32),
+                 shown.convertToFormat(QImage::Format_ARGB32));
         QCOMPARE(shown.size(), QSize(400, 660));
         const QImage source(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"));
         for (const QPointF& at : {QPointF(0.5, 0.5), QPointF(0.25, 0.1), QPointF(0.75, 0.9)}) {
