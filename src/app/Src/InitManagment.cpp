@@ -69,7 +69,9 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
     const QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
     const quint64 lastAccount = settings.value(QStringLiteral("current user ID"), 0).toULongLong();
 
-    mainWindow = new MainWindow(trayIcon, lastAccount);
+    // Its cache tables are made in init, once the first window has painted.
+    startAccount = lastAccount;
+    mainWindow = new MainWindow(trayIcon, lastAccount, false);
     trayIcon->watchWindows();
 
     connect(mainWindow, &MainWindow::readySend, this, &InitManagment::on_readySendData, Qt::QueuedConnection);
@@ -122,6 +124,7 @@ void InitManagment::init()
         // hidden window makes the splash wait for an exposure that never comes.
         loginPage->show();
         splash->finish(loginPage);
+        MainWindow::createCacheTables(startAccount);
         if (trayIcon)
             trayIcon->setLoginPageShown(1);
         loginPageShownFlag = true;
@@ -141,6 +144,7 @@ void InitManagment::init()
         mainWindow->show();
         splash->finish(mainWindow);
     }
+    MainWindow::createCacheTables(startAccount);
     splash->hide();
     savedPosition = mainWindow->pos();
     hide();

@@ -89,6 +89,7 @@ private:
     bool loginPageShownFlag = false;
     QPoint savedPosition;
     bool cacheExisted = false;
+    quint64 startAccount = 0;
     bool retryRunning = false;
     QMetaObject::Connection cancelConnection;
 };

@@ -37,6 +37,11 @@ LocalDBOperator *LocalDBOperator::getInstance()
     return instance;
 }
 
+bool LocalDBOperator::fileExists()
+{
+    return QFileInfo::exists(QString::fromLatin1(kLocalDBFileName));
+}
+
 LocalDBOperator::LocalDBOperator()
 {
     m_db.setBusyTimeout(60000);

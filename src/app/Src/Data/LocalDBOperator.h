@@ -45,6 +45,8 @@ class LocalDBOperator
 {
 public:
     static LocalDBOperator *getInstance();
+    // Whether the cache file is there; opening it creates it.
+    static bool fileExists();
 
     // Always 1; creates the table only when none of that name exists.
     int createTable(const QString &createSql, const QString &tableName);

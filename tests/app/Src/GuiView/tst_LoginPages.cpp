@@ -38,10 +38,22 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QTcpServer>
 #include <QtTest>
 
 #include <ctime>
+
+// Marks every text it is asked for, so a page that took its texts shows it.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* sourceText, const char* = nullptr, int = -1) const override
+    {
+        return QStringLiteral("~") + QString::fromUtf8(sourceText);
+    }
+};
 
 // The sign-in, registration and recovery pages against the stand-in service.
 class TstLoginPages : public QObject
@@ -147,6 +159,46 @@ private slots:
         QCOMPARE(reg->pwdEdit()->placeholderText(), QStringLiteral("Password(6~20 characters)"));
         QCOMPARE(reg->submitButton()->text(), QStringLiteral("Submit"));
         QCOMPARE(page.forgetPwdPage()->applyButton()->text(), QStringLiteral("Apply"));
+    }
+
+    // The registration and recovery pages are made when first opened: they
+    // cover the login page as they did and come up in the language in force.
+    void subPagesMadeWhenFirstOpened_data()
+    {
+        QTest::addColumn<bool>("registration");
+        QTest::newRow("registration") << true;
+        QTest::newRow("recovery") << false;
+    }
+    void subPagesMadeWhenFirstOpened()
+    {
+        QFETCH(bool, registration);
+        UserLoginPage page(nullptr, nullptr, 1);
+        page.show();
+        QVERIFY(page.findChildren<UserNewRegisterPage*>().isEmpty());
+        QVERIFY(page.findChildren<ForgetPwdPage*>().isEmpty());
+        MarkingTranslator marking;
+        QCoreApplication::installTranslator(&marking);
+        page.retranslateUi();
+        QMetaObject::invokeMethod(&page, registration ? "on_btnRegister_clicked" : "on_btnForgetPwd_clicked");
+        QCoreApplication::removeTranslator(&marking);
+        QCOMPARE(page.findChildren<UserNewRegisterPage*>().size(), registration ? 1 : 0);
+        QCOMPARE(page.findChildren<ForgetPwdPage*>().size(), registration ? 0 : 1);
+        BasePage* opened = registration ? static_cast<BasePage*>(page.registerPage())
+                                        : static_cast<BasePage*>(page.forgetPwdPage());
+        QVERIFY(opened->isVisible());
+        QCOMPARE(opened->geometry(), page.rect());
+        // On top: the login button is under it.
+        QWidget* atButton = page.childAt(page.loginButton()->geometry().center());
+        QVERIFY(atButton == opened || opened->isAncestorOf(atButton));
+        if (registration)
+            QCOMPARE(page.registerPage()->submitButton()->text(), QStringLiteral("~Submit"));
+        else
+            QCOMPARE(page.forgetPwdPage()->applyButton()->text(), QStringLiteral("~Apply"));
+        // Opened again after closing: the same page, not a second one.
+        opened->hide();
+        QMetaObject::invokeMethod(&page, registration ? "on_btnRegister_clicked" : "on_btnForgetPwd_clicked");
+        QCOMPARE(page.findChildren<UserNewRegisterPage*>().size() + page.findChildren<ForgetPwdPage*>().size(), 1);
+        QVERIFY(opened->isVisible());
     }
 
     void refusedLocally_data()
@@ -349,7 +401,11 @@ private slots:
         page->pwdEdit()->setText(password);
         page->verifyPwdEdit()->setText(repeat);
         page->emailEdit()->setText(email);
-        page->codeEdit()->setText(rightCode ? page->verifyCode() : page->verifyCode().toUpper());
+        // A wrong code differs in its first digit (upper case alone does not
+        // change a code of digits only).
+        QString wrongCode = page->verifyCode();
+        wrongCode[0] = wrongCode.at(0) == QLatin1Char('1') ? QLatin1Char('2') : QLatin1Char('1');
+        page->codeEdit()->setText(rightCode ? page->verifyCode() : wrongCode);
         QMetaObject::invokeMethod(page, "on_btnSubmit_clicked");
         QCOMPARE(answerer.texts, QStringList(message));
         QCOMPARE(page->accountEdit()->text(), account);

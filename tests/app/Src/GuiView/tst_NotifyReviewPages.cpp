@@ -522,6 +522,49 @@ private slots:
         QCOMPARE(tab.rowList()->count(), 200);
     }
 
+    // The review and details pages are made when a notification first needs
+    // one; it covers the tab as before.
+    void subPagesMadeWhenFirstOpened_data()
+    {
+        QTest::addColumn<quint16>("type");
+        QTest::newRow("details page") << quint16(0x2003);
+        QTest::newRow("group review page") << quint16(0x1A04);
+        QTest::newRow("transfer review page") << quint16(0x1A21);
+    }
+    void subPagesMadeWhenFirstOpened()
+    {
+        QFETCH(quint16, type);
+        const quint64 id = 640000;
+        NotifyPage tab(nullptr, 1);
+        tab.show();
+        PanelAnswerer answerer;
+        QByteArray payload;
+        if (type == 0x2003)
+            payload = systemMessage(1, QStringLiteral("first\nsecond"));
+        else if (type == 0x1A04)
+            payload = NotifyPayloadBuilder().u64(targetGroup).text(targetName).u64(bobId).text(QStringLiteral("bob01"));
+        else
+            payload = transferPayload(Devices{{0x5501}, {QStringLiteral("valve")}});
+        tab.enqueueNotify(push(id, type, payload, bobId, carolId));
+        tab.on_processPackTimer_timeout();
+        auto made = [&tab] {
+            return tab.findChildren<ViewNotifyDetailsPage*>().size() + tab.findChildren<DGroupReviewPage*>().size()
+                + tab.findChildren<DeviceTransReviewPage*>().size();
+        };
+        QCOMPARE(made(), 0);
+        tab.retranslateUi();
+        QCOMPARE(made(), 0);
+        tab.rowFor(id)->click();
+        QTRY_COMPARE(made(), 1);
+        BasePage* page = type == 0x2003 ? static_cast<BasePage*>(tab.detailsPage())
+                         : type == 0x1A04 ? static_cast<BasePage*>(tab.groupReviewPage())
+                                          : static_cast<BasePage*>(tab.transferReviewPage());
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(page->geometry(), tab.rect());
+        QWidget* atCentre = tab.childAt(tab.rect().center());
+        QVERIFY(atCentre == page || page->isAncestorOf(atCentre));
+    }
+
     void subPageOnDroppedEntry_data()
     {
         QTest::addColumn<quint16>("type");

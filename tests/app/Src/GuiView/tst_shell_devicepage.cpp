@@ -133,6 +133,24 @@ private slots:
         QCOMPARE(page.currentSectionKind(), DevicePage::MyDeviceSection);
     }
 
+    // Shown for the first time, the page shows the my-devices section alone,
+    // in its place and drawn as when that section is chosen again.
+    void firstShowMatchesChosenSection()
+    {
+        DevicePage page(nullptr, 1);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QWidget* list = page.sectionWidget(DevicePage::MyDeviceSection);
+        for (DevicePage::Section s : {DevicePage::LocalSection, DevicePage::GroupSection, DevicePage::MyDeviceSection})
+            QCOMPARE(page.sectionWidget(s)->isVisible(), s == DevicePage::MyDeviceSection);
+        const QRect place = list->geometry();
+        const QImage first = list->grab().toImage();
+        page.sectionButton(DevicePage::LocalSection)->click();
+        page.sectionButton(DevicePage::MyDeviceSection)->click();
+        QCOMPARE(list->geometry(), place);
+        QCOMPARE(list->grab().toImage(), first);
+    }
+
     void switchingSections()
     {
         DevicePage page(nullptr, 1);

@@ -119,6 +119,32 @@ int brightPixels(const QImage& image, int top, int bottom, int* left = nullptr, 
 }
 } // namespace
 
+// Notes whether the cache file was there when the watched window (or any
+// widget in it) first painted, and what picture the splash held when it
+// first painted.
+class FirstPaintProbe : public QObject
+{
+public:
+    QWidget* watched = nullptr;
+    bool painted = false;
+    bool cacheFileAtPaint = false;
+    QImage splashAtPaint;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && splashAtPaint.isNull())
+            if (auto* splash = qobject_cast<Splash*>(o))
+                splashAtPaint = splash->pixmap().toImage();
+        if (e->type() == QEvent::Paint && !painted && watched && o->isWidgetType()
+            && (o == watched || watched->isAncestorOf(static_cast<QWidget*>(o)))) {
+            painted = true;
+            cacheFileAtPaint = QFile::exists(QStringLiteral("HistoryInfo.sqlite"));
+        }
+        return false;
+    }
+};
+
 class TestShellStartup : public QObject
 {
     Q_OBJECT
@@ -137,7 +163,9 @@ private slots:
         cfg->ServerPort = cfg->ServerPortTest = standin.port();
         cfg->IsTestMode = 0;
         QVERIFY(standin.commandOk(QStringLiteral("adduser carol secret9 carol@example.test")));
+        qApp->installEventFilter(&firstPaint);
         controller = new InitManagment;
+        firstPaint.watched = controller->window();
         // The controller reloads the configuration: point it at the stand-in again.
         cfg->ServerName = cfg->ServerNameTest = standin.host();
         cfg->ServerPort = cfg->ServerPortTest = standin.port();
@@ -158,11 +186,23 @@ private slots:
         QCOMPARE(controller->tray()->loginPageShown(), 0);
         // The About entry is reached through the settings tab.
         QCOMPARE(w->current(), static_cast<QWidget*>(w->settingsTab()));
+        // The cache and its tables are made on a first start, but only once
+        // the window has painted: their commit waits for the disk.
+        qApp->removeEventFilter(&firstPaint);
+        QVERIFY(firstPaint.painted);
+        QVERIFY(!firstPaint.cacheFileAtPaint);
         QVERIFY(QFile::exists(QStringLiteral("HistoryInfo.sqlite")));
+        for (const char* table : {"DT_SummaryNotify", "DT_GroupInfo", "DT_MyDeviceInfo", "DT_GroupDevInfo",
+                                  "DT_TransferDevInfo", "DT_GroupUserInfo", "DT_GroupNotify",
+                                  "DT_TransferDevNotify", "UT_UserInfo", "DT_RemotePrgPortInfo", "UT_LoginInfo"})
+            QVERIFY2(tableExists(QLatin1String(table)), table);
         QVERIFY(!controller->splashScreen()->isVisible());
         // The launch picture fills the splash at the page's size, its
         // colours kept through the scaling.
+        // It held the picture already when it first painted.
         const QImage shown = controller->splashScreen()->pixmap().toImage();
+        QCOMPARE(firstPaint.splashAtPaint.convertToFormat(QImage::Format_ARGB32),
+                 shown.convertToFormat(QImage::Format_ARGB32));
         QCOMPARE(shown.size(), QSize(400, 660));
         const QImage source(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"));
         for (const QPointF& at : {QPointF(0.5, 0.5), QPointF(0.25, 0.1), QPointF(0.75, 0.9)}) {
@@ -573,6 +613,7 @@ private:
     QTemporaryDir m_dir;
     CloudStandinProcess standin;
     InitManagment* controller = nullptr;
+    FirstPaintProbe firstPaint;
 };
 
 QTEST_MAIN(TestShellStartup)

@@ -125,6 +125,7 @@ DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKin
     connectQueued(groupListWidget, SIGNAL(contextMenuTriggered(QAction*, quint64, quint8)), this,
                   SLOT(on_myGroupCotextMenuTriggered(QAction*, quint64, quint8)));
     connect(groupListWidget, &MyDGroupListWidget::stopAudioClicked, this, &DevicePage::stopAlarmSound);
+    const bool listExisted = myDeviceListWidget != nullptr;
     if (!myDeviceListWidget) {
         myDeviceListWidget = new MyDeviceListWidget(this, h);
         connect(myDeviceListWidget, &MyDeviceListWidget::readyViewMyDeviceInfo, this,
@@ -134,9 +135,11 @@ DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKin
                 &DevicePage::viewRemoteProgramPort);
         connect(myDeviceListWidget, &MyDeviceListWidget::stopAlarmWithNoDev, this, &DevicePage::relayStopAlarm);
     }
-    myDeviceListWidget->hide();
     currentSection = myDeviceListWidget;
-    currentSection->show();
+    // A new list shows with the page. Showing it now would polish its whole
+    // tree while the page is still hidden, before the window's first paint.
+    if (listExisted)
+        currentSection->show();
 
     contentLayout = new QVBoxLayout;
     contentLayout->setContentsMargins(0, 0, 0, 0);

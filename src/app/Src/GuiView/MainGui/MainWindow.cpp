@@ -73,7 +73,7 @@ void styleButton(QToolButton* button, const StyleRecord& style)
 }
 } // namespace
 
-MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id)
+MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id, bool createTablesNow)
     : BaseWidget(nullptr), accountId(id), trayIcon(tray)
 {
     QDir().mkpath(QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/")
@@ -93,7 +93,8 @@ MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id)
     if (language == 1 && !translator.isEmpty())
         translatorInstalled = QApplication::installTranslator(&translator);
 
-    createAccountTables(accountId);
+    if (createTablesNow)
+        createAccountTables(accountId);
     setupUi();
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
 

@@ -39,7 +39,10 @@ class MainWindow : public BaseWidget
 {
     Q_OBJECT
 public:
-    MainWindow(SystemTrayIcon* trayIcon, quint64 accountId);
+    // With createTablesNow false the caller runs createCacheTables itself,
+    // at start after the first window has painted: on a first start the
+    // commit waits for the disk.
+    MainWindow(SystemTrayIcon* trayIcon, quint64 accountId, bool createTablesNow = true);
     ~MainWindow() override;
 
     void setAccount(quint64 id, const QString& name);

@@ -105,17 +105,6 @@ NotifyPage::NotifyPage(QWidget* parent, int pageKind)
     m_joinList = new DGroupJoinNotifyList(nullptr);
     m_transferList = new DeviceTransReqNotifyList(nullptr);
 
-    m_groupReviewPage = new DGroupReviewPage(this, m_joinList);
-    m_transferReviewPage = new DeviceTransReviewPage(this, m_transferList);
-    m_detailsPage = new ViewNotifyDetailsPage(this);
-    for (QWidget* w : {static_cast<QWidget*>(m_groupReviewPage), static_cast<QWidget*>(m_transferReviewPage),
-                       static_cast<QWidget*>(m_detailsPage)})
-        w->hide();
-    connect(m_groupReviewPage, &DGroupReviewPage::notifyDeleted, this, &NotifyPage::on_btnDeleteOneNotify_clicked);
-    connect(m_transferReviewPage, &DeviceTransReviewPage::notifyDeleted, this,
-            &NotifyPage::on_btnDeleteOneNotify_clicked);
-    connect(m_detailsPage, &ViewNotifyDetailsPage::notifyDeleted, this, &NotifyPage::on_btnDeleteOneNotify_clicked);
-    connect(m_groupReviewPage, &DGroupReviewPage::curUserRoleChanged, this, &NotifyPage::curUserRoleChanged);
 
     m_trimTimer = new QTimer(this);
     connect(m_trimTimer, &QTimer::timeout, this, &NotifyPage::slot_deleteMsg_timeout);
@@ -131,6 +120,48 @@ NotifyPage::NotifyPage(QWidget* parent, int pageKind)
     retranslateUi();
     updateHeader();
     refreshContentHeight();
+}
+
+DGroupReviewPage* NotifyPage::groupReviewPage()
+{
+    if (!m_groupReviewPage) {
+        m_groupReviewPage = new DGroupReviewPage(this, m_joinList);
+        m_groupReviewPage->hide();
+        connect(m_groupReviewPage, &DGroupReviewPage::notifyDeleted, this,
+                &NotifyPage::on_btnDeleteOneNotify_clicked);
+        connect(m_groupReviewPage, &DGroupReviewPage::curUserRoleChanged, this, &NotifyPage::curUserRoleChanged);
+    }
+    return m_groupReviewPage;
+}
+
+DeviceTransReviewPage* NotifyPage::transferReviewPage()
+{
+    if (!m_transferReviewPage) {
+        m_transferReviewPage = new DeviceTransReviewPage(this, m_transferList);
+        m_transferReviewPage->hide();
+        connect(m_transferReviewPage, &DeviceTransReviewPage::notifyDeleted, this,
+                &NotifyPage::on_btnDeleteOneNotify_clicked);
+    }
+    return m_transferReviewPage;
+}
+
+ViewNotifyDetailsPage* NotifyPage::detailsPage()
+{
+    if (!m_detailsPage) {
+        m_detailsPage = new ViewNotifyDetailsPage(this);
+        m_detailsPage->hide();
+        connect(m_detailsPage, &ViewNotifyDetailsPage::notifyDeleted, this,
+                &NotifyPage::on_btnDeleteOneNotify_clicked);
+    }
+    return m_detailsPage;
+}
+
+void NotifyPage::hideSubPages()
+{
+    for (QWidget* w : {static_cast<QWidget*>(m_groupReviewPage), static_cast<QWidget*>(m_transferReviewPage),
+                       static_cast<QWidget*>(m_detailsPage)})
+        if (w)
+            w->hide();
 }
 
 NotifyPage::~NotifyPage()
@@ -159,9 +190,12 @@ void NotifyPage::retranslateUi()
     }
     updateHeader();
     m_msgPanel->retranslateUi();
-    m_groupReviewPage->retranslateUi();
-    m_transferReviewPage->retranslateUi();
-    m_detailsPage->retranslateUi();
+    if (m_groupReviewPage)
+        m_groupReviewPage->retranslateUi();
+    if (m_transferReviewPage)
+        m_transferReviewPage->retranslateUi();
+    if (m_detailsPage)
+        m_detailsPage->retranslateUi();
 }
 
 quint16 NotifyPage::unreadCount() const
@@ -295,20 +329,20 @@ void NotifyPage::on_btnNotify_clicked()
     emit getUnreadNotifyNum(unreadCount());
     if (entry->processStatus == 0 && isPendingGroupType(entry->notifyType)) {
         if (DGroupJoinNotify* request = m_joinList->findNotify(id)) {
-            m_groupReviewPage->setNotify(request, entry);
+            groupReviewPage()->setNotify(request, entry);
             m_groupReviewPage->show();
             m_groupReviewPage->raise();
             return;
         }
     } else if (entry->processStatus == 0 && entry->notifyType == 0x1A21) {
         if (DeviceTransReqNotify* request = m_transferList->findNotify(id)) {
-            m_transferReviewPage->setNotify(request, entry);
+            transferReviewPage()->setNotify(request, entry);
             m_transferReviewPage->show();
             m_transferReviewPage->raise();
             return;
         }
     } else {
-        m_detailsPage->setNotify(entry);
+        detailsPage()->setNotify(entry);
         m_detailsPage->show();
         m_detailsPage->raise();
         return;
@@ -346,9 +380,7 @@ void NotifyPage::on_btnDeleteAllNotify_clicked()
     clearRows();
     updateHeader();
     update();
-    for (QWidget* w : {static_cast<QWidget*>(m_groupReviewPage), static_cast<QWidget*>(m_transferReviewPage),
-                       static_cast<QWidget*>(m_detailsPage)})
-        w->hide();
+    hideSubPages();
     m_summaryList->removeAllNotify(currentUserId());
     m_joinList->removeAllNotify(currentUserId());
     m_transferList->removeAllNotify(currentUserId());
@@ -447,12 +479,13 @@ void NotifyPage::on_loginModeChange()
     clearRows();
     emit getUnreadNotifyNum(0);
     updateHeader();
-    for (BasePage* p : {static_cast<BasePage*>(m_groupReviewPage), static_cast<BasePage*>(m_transferReviewPage),
-                        static_cast<BasePage*>(m_detailsPage)})
-        p->hide();
+    hideSubPages();
     // A panel closed from outside answers nothing: quitLoop leaves its result at "no button".
-    for (HintMsgPage* panel : {m_msgPanel, m_groupReviewPage->msgPanel(), m_transferReviewPage->msgPanel(),
-                               m_detailsPage->msgPanel()}) {
+    for (HintMsgPage* panel : {m_msgPanel, m_groupReviewPage ? m_groupReviewPage->msgPanel() : nullptr,
+                               m_transferReviewPage ? m_transferReviewPage->msgPanel() : nullptr,
+                               m_detailsPage ? m_detailsPage->msgPanel() : nullptr}) {
+        if (!panel)
+            continue;
         panel->quitLoop();
         panel->hide();
     }

@@ -46,9 +46,11 @@ public:
     QPushButton* readAllButton() const { return m_readAllButton; }
     QPushButton* deleteAllButton() const { return m_deleteAllButton; }
     NavigationBar* navigationBar() const { return m_navigationBar; }
-    DGroupReviewPage* groupReviewPage() const { return m_groupReviewPage; }
-    DeviceTransReviewPage* transferReviewPage() const { return m_transferReviewPage; }
-    ViewNotifyDetailsPage* detailsPage() const { return m_detailsPage; }
+    // The review and details pages are made when first asked for: most
+    // starts open none of them.
+    DGroupReviewPage* groupReviewPage();
+    DeviceTransReviewPage* transferReviewPage();
+    ViewNotifyDetailsPage* detailsPage();
     int queuedCount() const { return m_queue.size(); }
     HintMsgButton* rowFor(quint64 notifyId) const;
     bool isLogoutLimited() const { return m_logoutLimit.isLimited(); }
@@ -87,6 +89,7 @@ signals:
     void stopAlarmSceneIdList(QList<quint64> sceneIds);
 
 private:
+    void hideSubPages();
     NotifySummary* findEntry(quint64 notifyId) const;
     void fillRow(HintMsgButton* row, NotifySummary* entry);
     HintMsgButton* shownRow(const QObject* object) const;

@@ -133,16 +133,32 @@ UserLoginPage::UserLoginPage(QWidget* parent, SystemTrayIcon* tray, int pageKind
     setFocusPolicy(Qt::StrongFocus);
     connect(m_loginButton, &QPushButton::clicked, this, &UserLoginPage::on_btnLogin_clicked,
             Qt::QueuedConnection);
-    m_forgetPwdPage = new ForgetPwdPage(this);
-    m_forgetPwdPage->hide();
-    connect(m_forgetPwdPage, &ForgetPwdPage::passwordReset, this, &UserLoginPage::forgetSavedPassword);
-    m_registerPage = new UserNewRegisterPage(this);
-    connectQueued(m_registerPage, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
-                  SLOT(processLocalMsg(quint16, QByteArray)));
-    m_registerPage->hide();
     for (QObject* child : children())
         child->installEventFilter(this);
     retranslateUi();
+}
+
+ForgetPwdPage* UserLoginPage::forgetPwdPage()
+{
+    if (!m_forgetPwdPage) {
+        m_forgetPwdPage = new ForgetPwdPage(this);
+        m_forgetPwdPage->hide();
+        connect(m_forgetPwdPage, &ForgetPwdPage::passwordReset, this, &UserLoginPage::forgetSavedPassword);
+        m_forgetPwdPage->installEventFilter(this);
+    }
+    return m_forgetPwdPage;
+}
+
+UserNewRegisterPage* UserLoginPage::registerPage()
+{
+    if (!m_registerPage) {
+        m_registerPage = new UserNewRegisterPage(this);
+        connectQueued(m_registerPage, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
+                      SLOT(processLocalMsg(quint16, QByteArray)));
+        m_registerPage->hide();
+        m_registerPage->installEventFilter(this);
+    }
+    return m_registerPage;
 }
 
 UserLoginPage::~UserLoginPage()
@@ -345,7 +361,7 @@ void UserLoginPage::on_btnLogin_clicked()
     if (m_signInRunning)
         return;
     setQuitting(false);
-    if (m_registerPage->isVisible() || isOnlineMode())
+    if ((m_registerPage && m_registerPage->isVisible()) || isOnlineMode())
         return;
     m_loginButton->setEnabled(false);
     const QString accountText = m_accountBox->currentText();
@@ -439,19 +455,24 @@ void UserLoginPage::on_btnLocalMode()
     emit sendLocalMsg(AccountReady, AccountReadyMessage::build(0, QString()));
 }
 
+bool UserLoginPage::subPageOpen() const
+{
+    return (m_registerPage && m_registerPage->isVisible()) || (m_forgetPwdPage && m_forgetPwdPage->isVisible());
+}
+
 void UserLoginPage::on_btnRegister_clicked()
 {
-    if (m_registerPage->isVisible() || m_forgetPwdPage->isVisible())
+    if (subPageOpen())
         return;
-    m_registerPage->show();
+    registerPage()->show();
     m_registerPage->raise();
 }
 
 void UserLoginPage::on_btnForgetPwd_clicked()
 {
-    if (m_registerPage->isVisible() || m_forgetPwdPage->isVisible())
+    if (subPageOpen())
         return;
-    m_forgetPwdPage->show();
+    forgetPwdPage()->show();
     m_forgetPwdPage->raise();
 }
 
@@ -464,7 +485,8 @@ void UserLoginPage::processLocalMsg(quint16 cmdCode, const QByteArray&)
         m_passwordEdit->clear();
         m_rememberBox->setChecked(false);
         m_autoLoginBox->setChecked(false);
-        page->hide();
+        if (page)
+            page->hide();
     }
 }
 
@@ -476,8 +498,10 @@ void UserLoginPage::closeEvent(QCloseEvent* event)
     showTitleBar();
     show();
     raise();
-    m_forgetPwdPage->closeLoadingPages();
-    m_registerPage->dropLoadingOverlay();
+    if (m_forgetPwdPage)
+        m_forgetPwdPage->closeLoadingPages();
+    if (m_registerPage)
+        m_registerPage->dropLoadingOverlay();
     const QVariant ask = clientSettings().value(QStringLiteral("askWhenQuit"));
     if (!ask.isValid() || ask.toString() == QLatin1String("yes")) {
 #ifdef ORVO_LOGIN_HAS_TRAY
@@ -535,7 +559,10 @@ void UserLoginPage::loadRememberedAccounts()
     m_autoLoginFlags.clear();
     m_lastLoginTimes.clear();
     int taken = 0;
-    {
+    // No cache file yet (a first start): nothing is saved, and creating the
+    // file and its table here would put a commit to disk before the first
+    // window shows; the main window creates them.
+    if (LocalDBOperator::fileExists()) {
         createLoginInfoTable();
         CppSQLite3Query query;
         queryLoginInfoList(query);
@@ -556,8 +583,8 @@ void UserLoginPage::loadRememberedAccounts()
             ++taken;
         }
         query.finalize();
+        LocalDBOperator::getInstance()->finishQuery();
     }
-    LocalDBOperator::getInstance()->finishQuery();
     m_rememberedCount = taken;
     m_rememberBox->setChecked(false);
     m_autoLoginBox->setChecked(false);
@@ -771,6 +798,8 @@ void UserLoginPage::forgetSavedPassword(const QString& account)
 
 void UserLoginPage::addRegisteredAccount()
 {
+    if (!m_registerPage)
+        return;
     const QString name = m_registerPage->registeredAccount();
     if (name.isEmpty())
         return;

@@ -54,8 +54,9 @@ public:
     QPushButton* registerButton() const { return m_registerButton; }
     QPushButton* forgetButton() const { return m_forgetButton; }
     NavigationBar* navigationBar() const { return m_navigationBar; }
-    UserNewRegisterPage* registerPage() const { return m_registerPage; }
-    ForgetPwdPage* forgetPwdPage() const { return m_forgetPwdPage; }
+    // Both are made when first asked for: most starts never open them.
+    UserNewRegisterPage* registerPage();
+    ForgetPwdPage* forgetPwdPage();
     ItemDelegate* accountDelegate() const { return m_accountDelegate; }
     bool hasLoadingOverlay() const { return m_loadingPage != nullptr; }
     const QStringList& accountNames() const { return m_accountNames; }
@@ -93,6 +94,7 @@ private:
     void onLoginSucceeded(quint64 accountId);
     void rememberSignedInAccount(const QString& name, const QString& password);
     void addRegisteredAccount();
+    bool subPageOpen() const;
     bool ensureSecretStore();
     void dropOverlay();
 
