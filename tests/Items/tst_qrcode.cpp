@@ -33,6 +33,14 @@ private slots:
     void itemGeometry();
     void tagMode();
     void noRepaintOfItsOwn();
+    void cleanupTestCase();
+
+private:
+    QStringList pythonMasks(int version, const char *level, const QByteArray &text, QString *problem);
+
+    // One python3-qrcode process serves every row: its start and import cost
+    // several times what a row's eight symbols do.
+    std::unique_ptr<QProcess> qrcodePython;
 };
 
 namespace {
@@ -200,21 +208,11 @@ void TestQRCode::forcedMasksSameAsPythonQrcode()
         QSKIP("python3 is not installed");
     // python-qrcode names the levels by its own constants.
     const char *const pyLevel[] = {"ERROR_CORRECT_L", "ERROR_CORRECT_M", "ERROR_CORRECT_Q", "ERROR_CORRECT_H"};
-    const QString script = QStringLiteral(
-        "import sys, qrcode\n"
-        "for m in range(8):\n"
-        "    q = qrcode.QRCode(version=%1, error_correction=qrcode.constants.%2, border=0, mask_pattern=m)\n"
-        "    q.add_data(sys.argv[1], optimize=0)\n"
-        "    q.make(fit=False)\n"
-        "    print(''.join('1' if c else '0' for row in q.get_matrix() for c in row))\n")
-                               .arg(version)
-                               .arg(QLatin1String(pyLevel[level]));
-    QProcess p;
-    p.start(python(), {QStringLiteral("-c"), script, QString::fromLatin1(text)});
-    QVERIFY(p.waitForFinished(60000));
-    if (p.exitCode() != 0 && p.readAllStandardError().contains("No module named"))
+    QString problem;
+    const QStringList lines = pythonMasks(version, pyLevel[level], text, &problem);
+    if (problem.contains(QLatin1String("No module named")))
         QSKIP("python3-qrcode is not installed");
-    const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(lines.size(), 8);
     QList<int> scores;
     for (int mask = 0; mask < 8; ++mask) {
@@ -225,7 +223,7 @@ void TestQRCode::forcedMasksSameAsPythonQrcode()
         for (const auto &row : m)
             for (bool c : row)
                 flat += c ? '1' : '0';
-        QVERIFY2(flat == lines[mask], qPrintable(QStringLiteral("mask %1").arg(mask)));
+        QVERIFY2(QLatin1String(flat) == lines[mask], qPrintable(QStringLiteral("mask %1").arg(mask)));
         QCOMPARE(e->penalty(), score(m));
         scores << score(m);
     }
@@ -554,6 +552,68 @@ void TestQRCode::noRepaintOfItsOwn()
     QApplication::sendEvent(&rig.scene, &off);
     rig.activate();
     QTRY_VERIFY(qr->paints > updated);
+}
+
+// The eight symbols python3-qrcode makes of text, one line of 0 and 1 per
+// mask, from the suite's one reference process (started on first use). On
+// failure, what went wrong is in *problem.
+QStringList TestQRCode::pythonMasks(int version, const char *level, const QByteArray &text, QString *problem)
+{
+    const int wait = 60000;
+    if (!qrcodePython) {
+        const QString script = QStringLiteral(
+            "import sys, qrcode\n"
+            "print('ready', flush=True)\n"
+            "for line in sys.stdin:\n"
+            "    version, level, text = line.split()\n"
+            "    text = bytes.fromhex(text).decode('latin-1')\n"
+            "    for m in range(8):\n"
+            "        q = qrcode.QRCode(version=int(version), error_correction=getattr(qrcode.constants, level),\n"
+            "                          border=0, mask_pattern=m)\n"
+            "        q.add_data(text, optimize=0)\n"
+            "        q.make(fit=False)\n"
+            "        print(''.join('1' if c else '0' for row in q.get_matrix() for c in row))\n"
+            "    sys.stdout.flush()\n");
+        qrcodePython = std::make_unique<QProcess>();
+        qrcodePython->start(python(), {QStringLiteral("-c"), script});
+    }
+    QProcess &p = *qrcodePython;
+    const auto readLine = [&p, wait]() -> QString {
+        while (!p.canReadLine()) {
+            if (p.state() == QProcess::NotRunning || !p.waitForReadyRead(wait))
+                return QString();
+        }
+        return QString::fromLatin1(p.readLine()).trimmed();
+    };
+    const auto failed = [&p, problem](const QString &what) {
+        p.waitForFinished(1000);
+        *problem = what + QLatin1Char(' ') + QString::fromLocal8Bit(p.readAllStandardError());
+        return QStringList();
+    };
+    if (p.property("ready").isNull()) {
+        if (readLine() != QLatin1String("ready"))
+            return failed(QStringLiteral("python3-qrcode did not start:"));
+        p.setProperty("ready", true);
+    }
+    p.write(QByteArray::number(version) + ' ' + level + ' ' + text.toHex() + '\n');
+    QStringList lines;
+    for (int mask = 0; mask < 8; ++mask) {
+        const QString line = readLine();
+        if (line.isEmpty())
+            return failed(QStringLiteral("python3-qrcode gave %1 of 8 symbols:").arg(mask));
+        lines << line;
+    }
+    return lines;
+}
+
+void TestQRCode::cleanupTestCase()
+{
+    if (qrcodePython) {
+        qrcodePython->closeWriteChannel();
+        if (!qrcodePython->waitForFinished(10000))
+            qrcodePython->kill();
+        qrcodePython->waitForFinished(10000);
+    }
 }
 
 QTEST_MAIN(TestQRCode)

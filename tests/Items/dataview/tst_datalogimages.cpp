@@ -74,7 +74,7 @@ private slots:
 private:
     void makeView();
     QStringList images() const;
-    QString pilDescribe(const QString &path) const;
+    QStringList pilDescribe(const QStringList &paths) const;
 
     std::unique_ptr<DataLogFixture> logs;
     DataView *view = nullptr;
@@ -116,22 +116,26 @@ QStringList TestDataLogImages::images() const
     return QDir(logs->dir()).entryList({QStringLiteral("historydatarecord_*.png")}, QDir::Files, QDir::Name);
 }
 
-QString TestDataLogImages::pilDescribe(const QString &path) const
+// PIL's mode and size of each picture, one line each, from one interpreter
+// for all of them; on failure, one line saying why.
+QStringList TestDataLogImages::pilDescribe(const QStringList &paths) const
 {
     // Debian's interpreter, which python3-pil is installed for.
     QString python = QStringLiteral("/usr/bin/python3");
     if (!QFileInfo::exists(python))
         python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
-        return QStringLiteral("no python3");
+        return {QStringLiteral("no python3")};
     QProcess p;
-    p.start(python, {QStringLiteral("-c"),
-                     QStringLiteral("import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
-                                    "print(im.mode, im.size[0], im.size[1])"),
-                     path});
+    p.start(python, QStringList{QStringLiteral("-c"),
+                                QStringLiteral("import sys; from PIL import Image\n"
+                                               "for path in sys.argv[1:]:\n"
+                                               "    im = Image.open(path); print(im.mode, im.size[0], im.size[1])")}
+                        + paths);
     if (!p.waitForFinished(30000))
-        return QStringLiteral("python3 hung");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError());
+        return {QStringLiteral("python3 hung")};
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError());
+    return out.split(QLatin1Char('\n'));
 }
 
 void TestDataLogImages::geometryAtNinetySixDpi()
@@ -189,14 +193,19 @@ void TestDataLogImages::pagesOfARun()
     const QStringList files = images();
     QCOMPARE(files.size(), drawn);
     const QRegularExpression name(QStringLiteral("^historydatarecord_(\\d)\\(\\d\\d-\\d\\d-\\d\\d\\)\\.png$"));
+    QStringList paths;
+    for (const QString &file : files)
+        paths << logs->dir() + QLatin1Char('/') + file;
+    const QStringList described = pilDescribe(paths);
+    QVERIFY2(described.size() == drawn, qPrintable(described.join(QLatin1Char('\n'))));
     int rows = 0;
     for (int p = 1; p <= drawn; ++p) {
         const QString file = files.at(p - 1);
         const QRegularExpressionMatch match = name.match(file);
         QVERIFY2(match.hasMatch(), qPrintable(file));
         QCOMPARE(match.captured(1).toInt(), p);
-        const QString path = logs->dir() + QLatin1Char('/') + file;
-        QCOMPARE(pilDescribe(path), QStringLiteral("1 1168 1702"));
+        const QString path = paths.at(p - 1);
+        QCOMPARE(described.at(p - 1), QStringLiteral("1 1168 1702"));
         QImage page(path);
         QCOMPARE(page.size(), QSize(1168, 1702));
         const int onPage = qMin(d, count - (p - 1) * d);

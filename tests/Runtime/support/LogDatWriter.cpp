@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QResource>
 #include <QVariant>
@@ -54,14 +55,30 @@ bool LogDatWriter::mount(const QString &dir, QString *error)
               "</qresource>\n</RCC>\n");
     qrc.close();
     const QString rccFile = dir + QStringLiteral("/log.rcc");
-    QProcess rcc;
-    rcc.setWorkingDirectory(data);
-    rcc.start(QStringLiteral(ORVO_RCC_EXECUTABLE),
-              {QStringLiteral("-binary"), QStringLiteral("log.qrc"), QStringLiteral("-o"), rccFile});
-    if (!rcc.waitForFinished(30000) || rcc.exitCode() != 0) {
-        if (error)
-            *error = QStringLiteral("rcc: ") + QString::fromLocal8Bit(rcc.readAllStandardError());
-        return false;
+    // Most cases of a suite mount the same logs: rcc runs once per distinct
+    // log.dat and the rest take its output.
+    static QHash<QByteArray, QByteArray> rccOutputs;
+    const QByteArray dat = logDat();
+    if (rccOutputs.contains(dat)) {
+        QFile out(rccFile);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(rccOutputs.value(dat)) < 0) {
+            if (error)
+                *error = QStringLiteral("cannot write ") + rccFile;
+            return false;
+        }
+    } else {
+        QProcess rcc;
+        rcc.setWorkingDirectory(data);
+        rcc.start(QStringLiteral(ORVO_RCC_EXECUTABLE),
+                  {QStringLiteral("-binary"), QStringLiteral("log.qrc"), QStringLiteral("-o"), rccFile});
+        if (!rcc.waitForFinished(30000) || rcc.exitCode() != 0) {
+            if (error)
+                *error = QStringLiteral("rcc: ") + QString::fromLocal8Bit(rcc.readAllStandardError());
+            return false;
+        }
+        QFile out(rccFile);
+        if (out.open(QIODevice::ReadOnly))
+            rccOutputs.insert(dat, out.readAll());
     }
     if (!QResource::registerResource(rccFile))
         return false;

@@ -305,12 +305,22 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
         if (!writeFile(tsPath, ts))
             return fail(tsPath);
         QDir().mkpath(data + QStringLiteral("/images"));
-        QProcess lrelease;
-        lrelease.start(QStringLiteral(ORVO_LRELEASE_EXECUTABLE),
-                       {QStringLiteral("-silent"), tsPath, QStringLiteral("-qm"),
-                        data + QStringLiteral("/images/") + it.key() + QStringLiteral(".qm")});
-        if (!lrelease.waitForFinished(30000) || lrelease.exitCode() != 0)
-            return fail(QStringLiteral("lrelease: ") + QString::fromLocal8Bit(lrelease.readAllStandardError()));
+        const QString qmPath = data + QStringLiteral("/images/") + it.key() + QStringLiteral(".qm");
+        // As with rcc below: lrelease runs once per distinct catalogue.
+        static QHash<QByteArray, QByteArray> qmOutputs;
+        if (qmOutputs.contains(ts)) {
+            if (!writeFile(qmPath, qmOutputs.value(ts)))
+                return fail(qmPath);
+        } else {
+            QProcess lrelease;
+            lrelease.start(QStringLiteral(ORVO_LRELEASE_EXECUTABLE),
+                           {QStringLiteral("-silent"), tsPath, QStringLiteral("-qm"), qmPath});
+            if (!lrelease.waitForFinished(30000) || lrelease.exitCode() != 0)
+                return fail(QStringLiteral("lrelease: ") + QString::fromLocal8Bit(lrelease.readAllStandardError()));
+            QFile qm(qmPath);
+            if (qm.open(QIODevice::ReadOnly))
+                qmOutputs.insert(ts, qm.readAll());
+        }
         files << QStringLiteral("images/") + it.key() + QStringLiteral(".qm");
     }
     if (!textGraph.isEmpty()) {

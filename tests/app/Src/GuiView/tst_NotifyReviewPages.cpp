@@ -743,14 +743,16 @@ private slots:
         NotifySummary* entry = entryOf(tab, id);
         QVERIFY(entry);
         const int before = tcpCount(answerCmd);
-        // Long enough that the second click, due at once, comes inside the wait.
-        QVERIFY(standin.commandOk(QStringLiteral("delay %1 500").arg(answerCmd, 0, 16)));
+        // The answer is kept until the second click, due at once, has come
+        // inside the wait.
+        QVERIFY(standin.commandOk(QStringLiteral("hold %1").arg(answerCmd, 0, 16)));
 
         bool firstReturned = false;
         bool secondDuringWait = false;
         QTimer::singleShot(0, &tab, [&] {
             secondDuringWait = !firstReturned;
             (secondAgree ? agree : refuse)->click();
+            standin.commandOk(QStringLiteral("hold %1 off").arg(answerCmd, 0, 16));
         });
         (firstAgree ? agree : refuse)->click();
         firstReturned = true;

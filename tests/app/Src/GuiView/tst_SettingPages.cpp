@@ -87,6 +87,34 @@ class TstSettingPages : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_docs;
+    // One exiftool (Perl, slow to start) serves every row: it stays open and
+    // takes one command at a time on its standard input.
+    QProcess m_exiftool;
+
+    // Sets the picture's EXIF orientation through exiftool; its answer in *out.
+    bool setOrientation(const QString& exiftool, const QString& path, const QString& orientation, QString* out)
+    {
+        if (m_exiftool.state() == QProcess::NotRunning) {
+            m_exiftool.start(exiftool, {QStringLiteral("-stay_open"), QStringLiteral("True"), QStringLiteral("-@"),
+                                        QStringLiteral("-")});
+            if (!m_exiftool.waitForStarted(60000)) {
+                *out = m_exiftool.errorString();
+                return false;
+            }
+        }
+        const QStringList args{QStringLiteral("-n"), QStringLiteral("-Orientation=") + orientation,
+                               QStringLiteral("-overwrite_original"), path, QStringLiteral("-execute")};
+        m_exiftool.write(args.join(QLatin1Char('\n')).toUtf8() + '\n');
+        // Each command's output ends with its own "{ready}" line.
+        QByteArray answer;
+        while (!answer.contains("{ready}\n")) {
+            if (!m_exiftool.waitForReadyRead(60000))
+                break;
+            answer += m_exiftool.readAllStandardOutput();
+        }
+        *out = QString::fromLocal8Bit(answer + m_exiftool.readAllStandardError()).trimmed();
+        return answer.contains("1 image files updated") && answer.contains("{ready}\n");
+    }
 
     void cacheProfile(const QString& name, const QString& signature, quint8 head)
     {
@@ -122,6 +150,13 @@ private slots:
 
     void cleanupTestCase()
     {
+        if (m_exiftool.state() != QProcess::NotRunning) {
+            m_exiftool.write("-stay_open\nFalse\n");
+            m_exiftool.closeWriteChannel();
+            if (!m_exiftool.waitForFinished(30000))
+                m_exiftool.kill();
+            m_exiftool.waitForFinished(30000);
+        }
         AutoStart::unregister();
         setQuitting(true);
     }
@@ -482,11 +517,8 @@ private slots:
         const QString photoPath = UserAlterHeadPortraitPage::photoPath(kUser);
         QVERIFY(photo.save(photoPath, "JPG", 95));
         if (!orientation.isEmpty()) {
-            QProcess p;
-            p.start(exiftool, {QStringLiteral("-n"), QStringLiteral("-Orientation=") + orientation,
-                               QStringLiteral("-overwrite_original"), photoPath});
-            QVERIFY(p.waitForFinished(60000));
-            QCOMPARE(p.exitCode(), 0);
+            QString answer;
+            QVERIFY2(setOrientation(exiftool, photoPath, orientation, &answer), qPrintable(answer));
         }
         QCOMPARE(UserAlterHeadPortraitPage::readPictureRotation(photoPath), rotation);
         page.handleUserHead(true);
