@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -125,7 +126,8 @@ int brightPixels(const QImage& image, int top, int bottom, int* left = nullptr, 
 class FirstPaintProbe : public QObject
 {
 public:
-    QWidget* watched = nullptr;
+    // A guarded pointer: the test deletes the window while the filter stays.
+    QPointer<QWidget> watched;
     bool painted = false;
     bool cacheFileAtPaint = false;
     QImage splashAtPaint;
