@@ -125,6 +125,14 @@ int runChild(const QString &path, int committed)
     std::raise(SIGKILL);
     return 6;
 }
+// The test table in a file opened through the layer, with the writer's
+// synchronous setting and the given page cache.
+bool openWithSchema(const QString &path, int cacheSize, Db *db)
+{
+    const QByteArray pragmas = QStringLiteral("PRAGMA synchronous = 0; PRAGMA cache_size = %1").arg(cacheSize).toUtf8();
+    return openGathered(path, db) && exec(db->handle, pragmas.constData()) && exec(db->handle, Schema);
+}
+
 } // namespace
 
 class TestJournalGatherVfs : public QObject
@@ -167,11 +175,7 @@ void TestJournalGatherVfs::readsBackThroughTheSystemLayer()
     const int commits = 4;
     {
         Db db;
-        QVERIFY(openGathered(path, &db));
-        const QByteArray pragmas = QStringLiteral("PRAGMA synchronous = 0; PRAGMA cache_size = %1")
-                                       .arg(cacheSize).toUtf8();
-        QVERIFY(exec(db.handle, pragmas.constData()));
-        QVERIFY(exec(db.handle, Schema));
+        QVERIFY(openWithSchema(path, cacheSize, &db));
         QCOMPARE(text(db.handle, "PRAGMA journal_mode"), QStringLiteral("delete"));
         for (int c = 0; c < commits; ++c) {
             QVERIFY(exec(db.handle, "BEGIN"));
@@ -204,11 +208,7 @@ void TestJournalGatherVfs::rollbackPutsPagesBack()
     QVERIFY(dir.isValid());
     const QString path = dir.path() + QStringLiteral("/log.db");
     Db db;
-    QVERIFY(openGathered(path, &db));
-    const QByteArray pragmas = QStringLiteral("PRAGMA synchronous = 0; PRAGMA cache_size = %1")
-                                   .arg(cacheSize).toUtf8();
-    QVERIFY(exec(db.handle, pragmas.constData()));
-    QVERIFY(exec(db.handle, Schema));
+    QVERIFY(openWithSchema(path, cacheSize, &db));
     QVERIFY(exec(db.handle, "BEGIN"));
     QVERIFY(insertRows(db.handle, 0, 500, 300));
     QVERIFY(exec(db.handle, "COMMIT"));

@@ -153,6 +153,24 @@ private:
         return b;
     }
 
+    // One notification of each kind that opens a page of its own: the
+    // details page, the group review page, the transfer review page.
+    static void subPageTypes()
+    {
+        QTest::addColumn<quint16>("type");
+        QTest::newRow("details page") << quint16(0x2003);
+        QTest::newRow("group review page") << quint16(0x1A04);
+        QTest::newRow("transfer review page") << quint16(0x1A21);
+    }
+    QByteArray subPagePayload(quint16 type) const
+    {
+        if (type == 0x2003)
+            return systemMessage(1, QStringLiteral("first\nsecond"));
+        if (type == 0x1A04)
+            return NotifyPayloadBuilder().u64(targetGroup).text(targetName).u64(bobId).text(QStringLiteral("bob01"));
+        return transferPayload(Devices{{0x5501}, {QStringLiteral("valve")}});
+    }
+
     // Hands the tab the push of a transfer request and opens its row.
     bool openTransfer(NotifyPage& tab, quint64 id, const Devices& d)
     {
@@ -524,13 +542,7 @@ private slots:
 
     // The review and details pages are made when a notification first needs
     // one; it covers the tab as before.
-    void subPagesMadeWhenFirstOpened_data()
-    {
-        QTest::addColumn<quint16>("type");
-        QTest::newRow("details page") << quint16(0x2003);
-        QTest::newRow("group review page") << quint16(0x1A04);
-        QTest::newRow("transfer review page") << quint16(0x1A21);
-    }
+    void subPagesMadeWhenFirstOpened_data() { subPageTypes(); }
     void subPagesMadeWhenFirstOpened()
     {
         QFETCH(quint16, type);
@@ -538,14 +550,7 @@ private slots:
         NotifyPage tab(nullptr, 1);
         tab.show();
         PanelAnswerer answerer;
-        QByteArray payload;
-        if (type == 0x2003)
-            payload = systemMessage(1, QStringLiteral("first\nsecond"));
-        else if (type == 0x1A04)
-            payload = NotifyPayloadBuilder().u64(targetGroup).text(targetName).u64(bobId).text(QStringLiteral("bob01"));
-        else
-            payload = transferPayload(Devices{{0x5501}, {QStringLiteral("valve")}});
-        tab.enqueueNotify(push(id, type, payload, bobId, carolId));
+        tab.enqueueNotify(push(id, type, subPagePayload(type), bobId, carolId));
         tab.on_processPackTimer_timeout();
         auto made = [&tab] {
             return tab.findChildren<ViewNotifyDetailsPage*>().size() + tab.findChildren<DGroupReviewPage*>().size()
@@ -565,13 +570,7 @@ private slots:
         QVERIFY(atCentre == page || page->isAncestorOf(atCentre));
     }
 
-    void subPageOnDroppedEntry_data()
-    {
-        QTest::addColumn<quint16>("type");
-        QTest::newRow("detail page") << quint16(0x2003);
-        QTest::newRow("group review page") << quint16(0x1A04);
-        QTest::newRow("transfer review page") << quint16(0x1A21);
-    }
+    void subPageOnDroppedEntry_data() { subPageTypes(); }
     void subPageOnDroppedEntry()
     {
         QFETCH(quint16, type);
@@ -579,14 +578,7 @@ private slots:
         NotifyPage tab(nullptr, 1);
         tab.show();
         PanelAnswerer answerer;
-        QByteArray payload;
-        if (type == 0x2003)
-            payload = systemMessage(1, QStringLiteral("first\nsecond"));
-        else if (type == 0x1A04)
-            payload = NotifyPayloadBuilder().u64(targetGroup).text(targetName).u64(bobId).text(QStringLiteral("bob01"));
-        else
-            payload = transferPayload(Devices{{0x5501}, {QStringLiteral("valve")}});
-        tab.enqueueNotify(push(id, type, payload, bobId, carolId));
+        tab.enqueueNotify(push(id, type, subPagePayload(type), bobId, carolId));
         for (quint64 i = 1; i < 200; ++i)
             tab.enqueueNotify(push(id + i, 0x2003, systemMessage(i + 1, QStringLiteral("m")), 0, carolId));
         tab.on_processPackTimer_timeout();

@@ -47,8 +47,8 @@ struct RecordedPage
     std::unique_ptr<LocalDeviceInfoPage> page;
     QTcpSocket* socket = nullptr;
 
-    // Check QTest::currentTestFailed() after it.
-    void open(bool shown)
+    // A failed check leaves the socket null.
+    explicit RecordedPage(bool shown)
     {
         QVERIFY(recorder.listen(QHostAddress(kRecorder), 0));
         LocalDeviceInfoPage::setModulePort(recorder.serverPort());
@@ -201,10 +201,8 @@ QStringList tst_LocalDeviceInfoPage::received()
 // The 22 setting requests in their order, then the version request.
 void tst_LocalDeviceInfoPage::openingRequests()
 {
-    RecordedPage r;
-    r.open(false);
-    if (QTest::currentTestFailed())
-        return;
+    RecordedPage r(false);
+    QVERIFY(r.socket);
     QTcpSocket* s = r.socket;
     QByteArray expected = msg("0500000008000000", QByteArray("\x07WiFiOff", 8));
     for (const char* key : {"OperationMode", "wanConnectionMode", "wan_ipaddr", "wan_netmask", "wan_gateway",
@@ -228,10 +226,8 @@ void tst_LocalDeviceInfoPage::passwordRequestBytes()
 
 void tst_LocalDeviceInfoPage::passwordReset()
 {
-    RecordedPage r;
-    r.open(true);
-    if (QTest::currentTestFailed())
-        return;
+    RecordedPage r(true);
+    QVERIFY(r.socket);
     LocalDeviceInfoPage& page = *r.page;
     QTcpSocket* s = r.socket;
     QByteArray opening;
@@ -684,10 +680,8 @@ void tst_LocalDeviceInfoPage::passwordChange()
 // start-up timer has run (the status poll comes later still).
 void tst_LocalDeviceInfoPage::lateReadingsGreyRows()
 {
-    RecordedPage r;
-    r.open(true);
-    if (QTest::currentTestFailed())
-        return;
+    RecordedPage r(true);
+    QVERIFY(r.socket);
     LocalDeviceInfoPage& page = *r.page;
     QTcpSocket* s = r.socket;
     const QByteArray statusRequest = msg("0400000000000000");
