@@ -69,9 +69,10 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
     const QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
     const quint64 lastAccount = settings.value(QStringLiteral("current user ID"), 0).toULongLong();
 
-    // Its cache tables are made in init, once the first window has painted.
+    // Its cache tables and the tabs hidden at the first paint are made in
+    // init, once the first window has painted.
     startAccount = lastAccount;
-    mainWindow = new MainWindow(trayIcon, lastAccount, false);
+    mainWindow = new MainWindow(trayIcon, lastAccount, false, true);
     trayIcon->watchWindows();
 
     connect(mainWindow, &MainWindow::readySend, this, &InitManagment::on_readySendData, Qt::QueuedConnection);
@@ -125,6 +126,7 @@ void InitManagment::init()
         loginPage->show();
         splash->finish(loginPage);
         MainWindow::createCacheTables(startAccount);
+        mainWindow->buildDeferredTabs();
         if (trayIcon)
             trayIcon->setLoginPageShown(1);
         loginPageShownFlag = true;
@@ -145,6 +147,7 @@ void InitManagment::init()
         splash->finish(mainWindow);
     }
     MainWindow::createCacheTables(startAccount);
+    mainWindow->buildDeferredTabs();
     splash->hide();
     savedPosition = mainWindow->pos();
     hide();

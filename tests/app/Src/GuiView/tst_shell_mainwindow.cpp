@@ -45,6 +45,18 @@ QSettings settings()
     return QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
 }
 
+// Counts the receivers of the window's own signals, to compare wirings.
+class WiredWindow : public MainWindow
+{
+public:
+    explicit WiredWindow(bool deferTabs) : MainWindow(nullptr, 0, true, deferTabs) {}
+    QList<int> wiring() const
+    {
+        return {receivers(SIGNAL(signal_loginModeChange())), receivers(SIGNAL(sendLocalMsg(quint16, QByteArray))),
+                receivers(SIGNAL(initHomePage())), receivers(SIGNAL(languageChanged(int)))};
+    }
+};
+
 // Answers the next modal question panel of the window, or drops its loop
 // without an answer when button is null.
 void answerQuestion(QWidget* window, bool ok, bool fromOutside = false)
@@ -443,6 +455,61 @@ private slots:
         }
         qInstallMessageHandler(previous);
         QVERIFY2(g_connectWarnings.isEmpty(), qPrintable(g_connectWarnings.join(QLatin1Char('\n'))));
+    }
+
+    void deferredTabsAreWiredAsBefore_data()
+    {
+        QTest::addColumn<int>("firstUse");
+        QTest::newRow("made by the start-up") << 0;
+        QTest::newRow("device tab clicked first") << 1;
+        QTest::newRow("notification tab clicked first") << 2;
+#ifdef ORVO_HAVE_NOTIFY_PAGE
+        QTest::newRow("push notice first") << 3;
+#endif
+    }
+    void deferredTabsAreWiredAsBefore()
+    {
+        QFETCH(int, firstUse);
+        g_connectWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectConnectWarnings);
+        WiredWindow now(false);
+        WiredWindow later(true);
+        // Until first needed the hidden tabs do not exist; the window shows
+        // its tab bar and the settings tab without them.
+        QVERIFY(later.findChildren<DevicePage*>().isEmpty());
+        QCOMPARE(later.tabButtons().at(1)->text(), now.tabButtons().at(1)->text());
+        later.show();
+        later.showFirstStartAbout();
+        QCOMPARE(later.current(), static_cast<QWidget*>(later.settingsTab()));
+        QVERIFY(later.findChildren<DevicePage*>().isEmpty());
+        switch (firstUse) {
+        case 0:
+            later.buildDeferredTabs();
+            break;
+        case 1:
+            later.tabButtons().at(1)->click();
+            QCOMPARE(later.current(), static_cast<QWidget*>(later.deviceTab()));
+            break;
+        case 2:
+            later.tabButtons().at(2)->click();
+            QCOMPARE(later.current(), static_cast<QWidget*>(later.notifyTab()));
+            break;
+        default: {
+#ifdef ORVO_HAVE_NOTIFY_PAGE
+            NotifyInfoIncludeHeader notice;
+            later.dispatchPushNotify(notice);
+#endif
+            break;
+        }
+        }
+        QCOMPARE(later.findChildren<DevicePage*>().size(), 1);
+        later.buildDeferredTabs();
+        QCOMPARE(later.findChildren<DevicePage*>().size(), 1);
+        qInstallMessageHandler(previous);
+        QVERIFY2(g_connectWarnings.isEmpty(), qPrintable(g_connectWarnings.join(QLatin1Char('\n'))));
+        QCOMPARE(later.wiring(), now.wiring());
+        QCOMPARE(later.deviceTab()->isVisible(), firstUse == 1);
+        QCOMPARE(later.notifyTab()->isVisible(), firstUse == 2);
     }
 
     void updateCheckShowsTray()

@@ -2,6 +2,7 @@
 #include "ClientSession.h"
 #include "CloudStandinProcess.h"
 #include "CustomEvent.h"
+#include "DevicePage.h"
 #include "HintMsgPage.h"
 #include "InitManagment.h"
 #include "LocalDBOperator.h"
@@ -130,6 +131,7 @@ public:
     QPointer<QWidget> watched;
     bool painted = false;
     bool cacheFileAtPaint = false;
+    bool deviceTabAtPaint = false;
     QImage splashAtPaint;
 
 protected:
@@ -142,6 +144,7 @@ protected:
             && (o == watched || watched->isAncestorOf(static_cast<QWidget*>(o)))) {
             painted = true;
             cacheFileAtPaint = QFile::exists(QStringLiteral("HistoryInfo.sqlite"));
+            deviceTabAtPaint = !watched->findChildren<DevicePage*>().isEmpty();
         }
         return false;
     }
@@ -193,6 +196,10 @@ private slots:
         qApp->removeEventFilter(&firstPaint);
         QVERIFY(firstPaint.painted);
         QVERIFY(!firstPaint.cacheFileAtPaint);
+        // So are the tabs hidden at that paint, before the user can reach them.
+        QVERIFY(!firstPaint.deviceTabAtPaint);
+        QCOMPARE(w->findChildren<DevicePage*>().size(), 1);
+        QCOMPARE(w->findChildren<NotifyPage*>().size(), 1);
         QVERIFY(QFile::exists(QStringLiteral("HistoryInfo.sqlite")));
         for (const char* table : {"DT_SummaryNotify", "DT_GroupInfo", "DT_MyDeviceInfo", "DT_GroupDevInfo",
                                   "DT_TransferDevInfo", "DT_GroupUserInfo", "DT_GroupNotify",

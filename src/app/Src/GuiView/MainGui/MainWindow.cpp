@@ -73,7 +73,7 @@ void styleButton(QToolButton* button, const StyleRecord& style)
 }
 } // namespace
 
-MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id, bool createTablesNow)
+MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id, bool createTablesNow, bool deferTabs)
     : BaseWidget(nullptr), accountId(id), trayIcon(tray)
 {
     QDir().mkpath(QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/")
@@ -96,6 +96,8 @@ MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id, bool createTablesNow)
     if (createTablesNow)
         createAccountTables(accountId);
     setupUi();
+    if (!deferTabs)
+        buildDeferredTabs();
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
 
     if (language == 1)
@@ -158,15 +160,7 @@ void createAccountTables(quint64 id)
 void MainWindow::setupUi()
 {
     homePage = new HomePage(this);
-    devicePage = new DevicePage(this, 1);
-#ifdef ORVO_HAVE_NOTIFY_PAGE
-    notifyPage = new NotifyPage(this, 1);
-#else
-    notifyPage = new EmptyTabPage(this, kNotifyTitle, kNotifyEmpty);
-#endif
     morePage = new MorePage(this, 1);
-    devicePage->hide();
-    notifyPage->hide();
     morePage->hide();
     currentPage = homePage;
 
@@ -208,10 +202,29 @@ void MainWindow::setupUi()
     mainLayout->setAlignment(Qt::AlignTop);
     mainLayout->setSpacing(0);
 
-    for (BasePage* page : {static_cast<BasePage*>(homePage), static_cast<BasePage*>(devicePage),
-                           static_cast<BasePage*>(notifyPage), static_cast<BasePage*>(morePage)}) {
+    for (BasePage* page : {static_cast<BasePage*>(homePage), static_cast<BasePage*>(morePage)})
         connectQueued(page, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
                       SLOT(processLocalMsg(quint16, QByteArray)));
+    retranslateUi();
+}
+
+void MainWindow::buildDeferredTabs()
+{
+    if (devicePage)
+        return;
+    devicePage = new DevicePage(this, 1);
+#ifdef ORVO_HAVE_NOTIFY_PAGE
+    notifyPage = new NotifyPage(this, 1);
+#else
+    notifyPage = new EmptyTabPage(this, kNotifyTitle, kNotifyEmpty);
+#endif
+    devicePage->hide();
+    notifyPage->hide();
+    for (BasePage* page : {static_cast<BasePage*>(devicePage), static_cast<BasePage*>(notifyPage)})
+        connectQueued(page, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
+                      SLOT(processLocalMsg(quint16, QByteArray)));
+    for (BasePage* page : {static_cast<BasePage*>(homePage), static_cast<BasePage*>(devicePage),
+                           static_cast<BasePage*>(notifyPage), static_cast<BasePage*>(morePage)}) {
         connectQueued(this, SIGNAL(signal_loginModeChange()), page, SLOT(on_loginModeChange()));
     }
 #ifdef ORVO_HAVE_NOTIFY_PAGE
@@ -254,7 +267,8 @@ void MainWindow::setupUi()
     connect(morePage, &MorePage::languageChanged, this, &MainWindow::on_languageChanged);
     connectSceneTab();
 
-    retranslateUi();
+    devicePage->retranslateUi();
+    notifyPage->retranslateUi();
 }
 
 void MainWindow::connectSceneTab()
@@ -296,6 +310,18 @@ BasePage* MainWindow::sceneTab() const
     return homePage;
 }
 
+DevicePage* MainWindow::deviceTab() const
+{
+    const_cast<MainWindow*>(this)->buildDeferredTabs();
+    return devicePage;
+}
+
+NotifyTab* MainWindow::notifyTab() const
+{
+    const_cast<MainWindow*>(this)->buildDeferredTabs();
+    return notifyPage;
+}
+
 void MainWindow::setTabButton(QToolButton* button, const QString& iconPath)
 {
     button->setIcon(QIcon(QPixmap(iconPath)));
@@ -335,8 +361,10 @@ void MainWindow::retranslateUi()
     btnNotifyPage->setText(tr("Notify"));
     btnMorePage->setText(tr("Settings"));
     homePage->retranslateUi();
-    devicePage->retranslateUi();
-    notifyPage->retranslateUi();
+    if (devicePage) {
+        devicePage->retranslateUi();
+        notifyPage->retranslateUi();
+    }
     morePage->retranslateUi();
     hintPage->retranslateUi();
 }
@@ -364,7 +392,7 @@ void MainWindow::setLocalMode(bool local)
         tabBar->show();
         hintPage->quitLoop();
     } else {
-        devicePage->setLoginIdList(loginReplyIds);
+        deviceTab()->setLoginIdList(loginReplyIds);
         tabBar->hide();
         enterOnlineMode();
         on_btnHomePage_Clicked();
@@ -383,8 +411,7 @@ void MainWindow::setLocalMode(bool local)
 void MainWindow::dispatchPushNotify(NotifyInfoIncludeHeader& notify)
 {
 #ifdef ORVO_HAVE_NOTIFY_PAGE
-    if (notifyPage)
-        notifyPage->enqueueNotify(notify);
+    notifyTab()->enqueueNotify(notify);
 #else
     Q_UNUSED(notify);
 #endif
@@ -392,8 +419,7 @@ void MainWindow::dispatchPushNotify(NotifyInfoIncludeHeader& notify)
 
 void MainWindow::dispatchDeviceDatagram(QByteArray& data, QHostAddress& sender, quint16 port)
 {
-    if (devicePage)
-        devicePage->dispatchRelayData(data, sender, port);
+    deviceTab()->dispatchRelayData(data, sender, port);
     if (ProjectPage::runningPage())
         ProjectPage::dispatchDeviceDatagram(data, sender, port);
 }
@@ -426,22 +452,22 @@ void MainWindow::openScene(const QString& name)
 
 bool MainWindow::isMyDeviceListLoaded() const
 {
-    return devicePage->isMyDeviceListLoaded();
+    return deviceTab()->isMyDeviceListLoaded();
 }
 
 const QList<MyDeviceInfo*>& MainWindow::myDevices() const
 {
-    return devicePage->myDevices();
+    return deviceTab()->myDevices();
 }
 
 void MainWindow::startRemoteProgramForDevices(const QList<quint64>& ids)
 {
-    devicePage->startRemoteProgramForDevices(ids);
+    deviceTab()->startRemoteProgramForDevices(ids);
 }
 
 void MainWindow::stopRemoteProgramForDevices(const QList<quint64>& ids)
 {
-    devicePage->stopRemoteProgramForDevices(ids);
+    deviceTab()->stopRemoteProgramForDevices(ids);
 }
 
 void MainWindow::showFirstStartAbout()
@@ -505,6 +531,7 @@ void MainWindow::on_btnHomePage_Clicked()
 
 void MainWindow::on_btnDevicePage_Clicked()
 {
+    buildDeferredTabs();
     if (currentPage == devicePage) {
         devicePage->scrollListsToTop();
         return;
@@ -516,6 +543,7 @@ void MainWindow::on_btnDevicePage_Clicked()
 
 void MainWindow::on_btnNotifyPage_Clicked()
 {
+    buildDeferredTabs();
     if (currentPage == notifyPage) {
         notifyPage->scrollToTop();
         return;
@@ -585,9 +613,9 @@ void MainWindow::showSystemTray()
 
 void MainWindow::on_autoStartRpAll()
 {
-    if (!isOnlineMode() || !devicePage)
+    if (!isOnlineMode())
         return;
-    devicePage->autoStartRemoteProgramAll();
+    deviceTab()->autoStartRemoteProgramAll();
 }
 
 void MainWindow::releaseTray()
@@ -629,7 +657,7 @@ void MainWindow::quitCleanup()
         return;
     quitDone = true;
     ++quitCleanups;
-    devicePage->resetRemoteProgramMarks();
+    deviceTab()->resetRemoteProgramMarks();
     userLogout(currentUserId());
     enterLocalMode();
     clearGroupInfoTable();

@@ -42,11 +42,14 @@ public:
     // With createTablesNow false the caller runs createCacheTables itself,
     // at start after the first window has painted: on a first start the
     // commit waits for the disk.
-    MainWindow(SystemTrayIcon* trayIcon, quint64 accountId, bool createTablesNow = true);
+    // With deferTabs the device and notification tabs, hidden at the first
+    // paint, are made by buildDeferredTabs (or on the first use of either).
+    MainWindow(SystemTrayIcon* trayIcon, quint64 accountId, bool createTablesNow = true, bool deferTabs = false);
     ~MainWindow() override;
 
     void setAccount(quint64 id, const QString& name);
     static void createCacheTables(quint64 accountId);
+    void buildDeferredTabs();
     void setLocalMode(bool local);
     void switchLoginMode(bool toLocalMode) { setLocalMode(toLocalMode); }
     void setLoginIdList(const QList<quint64>& ids) { loginReplyIds = ids; }
@@ -81,9 +84,9 @@ public:
     QFrame* tabBarFrame() const { return tabBar; }
     HintMsgPage* hintPanel() const { return hintPage; }
     ReconnectPage* reconnectOverlay() const { return reconnectPage; }
-    DevicePage* deviceTab() const { return devicePage; }
+    DevicePage* deviceTab() const;
     MorePage* settingsTab() const { return morePage; }
-    NotifyTab* notifyTab() const { return notifyPage; }
+    NotifyTab* notifyTab() const;
     BasePage* sceneTab() const;
     SystemTrayIcon* tray() const { return trayIcon; }
     bool isTranslatorInstalled() const { return translatorInstalled; }

@@ -226,6 +226,60 @@ void drawShape(QPainter& p, const Picture& pic)
     }
 }
 
+quint32 pngCrc(const QByteArray& data)
+{
+    static quint32 table[256];
+    if (!table[1]) {
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+    }
+    quint32 c = 0xffffffffu;
+    for (char b : data)
+        c = table[(c ^ quint8(b)) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+void appendBigEndian(QByteArray& out, quint32 v)
+{
+    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+}
+
+void appendChunk(QByteArray& out, const char* type, const QByteArray& data)
+{
+    appendBigEndian(out, quint32(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    out.append(body);
+    appendBigEndian(out, pngCrc(body));
+}
+
+// 8-bit RGBA with no row filter: the reader then only inflates, which for
+// the full-screen launch picture shown at start is most of its decode time.
+bool savePlainPng(const QImage& picture, const QString& file)
+{
+    const QImage img = picture.convertToFormat(QImage::Format_RGBA8888);
+    QByteArray rows;
+    rows.reserve((img.width() * 4 + 1) * img.height());
+    for (int y = 0; y < img.height(); ++y) {
+        rows.append('\0');
+        rows.append(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4);
+    }
+    QByteArray header;
+    appendBigEndian(header, quint32(img.width()));
+    appendBigEndian(header, quint32(img.height()));
+    header.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    // qCompress puts the length in front of the zlib stream.
+    appendChunk(png, "IDAT", qCompress(rows, 9).mid(4));
+    appendChunk(png, "IEND", QByteArray());
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(png) == png.size();
+}
+
 bool writePicture(const QString& root, const QString& rel, const Picture& pic)
 {
     QImage img(pic.width, pic.height, QImage::Format_ARGB32_Premultiplied);
@@ -237,7 +291,7 @@ bool writePicture(const QString& root, const QString& rel, const Picture& pic)
     }
     const QString file = root + QLatin1Char('/') + rel;
     QDir().mkpath(QFileInfo(file).absolutePath());
-    return img.save(file, "PNG");
+    return savePlainPng(img, file);
 }
 
 // The 36 built-in head images: one colour wheel step each, with the number.
