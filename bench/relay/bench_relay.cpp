@@ -258,6 +258,11 @@ struct Client {
     int software = -1;
     int searcher = -1;
     bool ok = false;
+    // Wakes every wait below at least this often, so each can see its time
+    // is up. One timer for all waits: a timer started for each round trip
+    // is sorted in among the 500 sessions' heartbeat timers every time,
+    // a cost of the harness, not of the path under test.
+    QTimer tick;
 
     ~Client()
     {
@@ -343,6 +348,12 @@ struct Client {
         return true;
     }
 
+    void startTick()
+    {
+        if (!tick.isActive())
+            tick.start(50);
+    }
+
     // Waits, the event loop turning, until the condition holds. The loop
     // sleeps between events, as the floor's client sleeps in recv: given a
     // time, processEvents would not wait but spin, and a spinning thread
@@ -352,10 +363,7 @@ struct Client {
     {
         QElapsedTimer t;
         t.start();
-        // Wakes the wait at the latest when the time is up.
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.start(ms);
+        startTick();
         while (!condition()) {
             if (t.elapsed() > ms)
                 return false;
@@ -371,9 +379,7 @@ struct Client {
     {
         QElapsedTimer t;
         t.start();
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.start(ms);
+        startTick();
         do {
             if (t.elapsed() > ms)
                 return false;
