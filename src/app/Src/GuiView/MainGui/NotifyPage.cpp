@@ -156,12 +156,20 @@ ViewNotifyDetailsPage* NotifyPage::detailsPage()
     return m_detailsPage;
 }
 
+template <typename F>
+void NotifyPage::forMadeSubPages(F f)
+{
+    if (m_groupReviewPage)
+        f(m_groupReviewPage);
+    if (m_transferReviewPage)
+        f(m_transferReviewPage);
+    if (m_detailsPage)
+        f(m_detailsPage);
+}
+
 void NotifyPage::hideSubPages()
 {
-    for (QWidget* w : {static_cast<QWidget*>(m_groupReviewPage), static_cast<QWidget*>(m_transferReviewPage),
-                       static_cast<QWidget*>(m_detailsPage)})
-        if (w)
-            w->hide();
+    forMadeSubPages([](auto* page) { page->hide(); });
 }
 
 NotifyPage::~NotifyPage()
@@ -190,12 +198,7 @@ void NotifyPage::retranslateUi()
     }
     updateHeader();
     m_msgPanel->retranslateUi();
-    if (m_groupReviewPage)
-        m_groupReviewPage->retranslateUi();
-    if (m_transferReviewPage)
-        m_transferReviewPage->retranslateUi();
-    if (m_detailsPage)
-        m_detailsPage->retranslateUi();
+    forMadeSubPages([](auto* page) { page->retranslateUi(); });
 }
 
 quint16 NotifyPage::unreadCount() const
@@ -327,24 +330,23 @@ void NotifyPage::on_btnNotify_clicked()
     entry->setUnreadStatus(1);
     row->setRead(true);
     emit getUnreadNotifyNum(unreadCount());
+    const auto open = [](auto* page, auto... notify) {
+        page->setNotify(notify...);
+        page->show();
+        page->raise();
+    };
     if (entry->processStatus == 0 && isPendingGroupType(entry->notifyType)) {
         if (DGroupJoinNotify* request = m_joinList->findNotify(id)) {
-            groupReviewPage()->setNotify(request, entry);
-            m_groupReviewPage->show();
-            m_groupReviewPage->raise();
+            open(groupReviewPage(), request, entry);
             return;
         }
     } else if (entry->processStatus == 0 && entry->notifyType == 0x1A21) {
         if (DeviceTransReqNotify* request = m_transferList->findNotify(id)) {
-            transferReviewPage()->setNotify(request, entry);
-            m_transferReviewPage->show();
-            m_transferReviewPage->raise();
+            open(transferReviewPage(), request, entry);
             return;
         }
     } else {
-        detailsPage()->setNotify(entry);
-        m_detailsPage->show();
-        m_detailsPage->raise();
+        open(detailsPage(), entry);
         return;
     }
     // The panel waits in a nested loop: row and entry may be gone after it.
@@ -481,14 +483,12 @@ void NotifyPage::on_loginModeChange()
     updateHeader();
     hideSubPages();
     // A panel closed from outside answers nothing: quitLoop leaves its result at "no button".
-    for (HintMsgPage* panel : {m_msgPanel, m_groupReviewPage ? m_groupReviewPage->msgPanel() : nullptr,
-                               m_transferReviewPage ? m_transferReviewPage->msgPanel() : nullptr,
-                               m_detailsPage ? m_detailsPage->msgPanel() : nullptr}) {
-        if (!panel)
-            continue;
+    const auto closePanel = [](HintMsgPage* panel) {
         panel->quitLoop();
         panel->hide();
-    }
+    };
+    closePanel(m_msgPanel);
+    forMadeSubPages([&](auto* page) { closePanel(page->msgPanel()); });
 }
 
 // Intake.

@@ -89,6 +89,9 @@ signals:
     void stopAlarmSceneIdList(QList<quint64> sceneIds);
 
 private:
+    // Runs f on each review or details page made so far.
+    template <typename F>
+    void forMadeSubPages(F f);
     void hideSubPages();
     NotifySummary* findEntry(quint64 notifyId) const;
     void fillRow(HintMsgButton* row, NotifySummary* entry);
