@@ -50,6 +50,15 @@ class WiredWindow : public MainWindow
 {
 public:
     explicit WiredWindow(bool deferTabs) : MainWindow(nullptr, 0, true, deferTabs) {}
+    // The window's own widgets by class, bottom to top.
+    QStringList stacking() const
+    {
+        QStringList order;
+        for (QObject* child : children())
+            if (child->isWidgetType())
+                order << QLatin1String(child->metaObject()->className());
+        return order;
+    }
     QList<int> wiring() const
     {
         return {receivers(SIGNAL(signal_loginModeChange())), receivers(SIGNAL(sendLocalMsg(quint16, QByteArray))),
@@ -510,6 +519,11 @@ private slots:
         QCOMPARE(later.wiring(), now.wiring());
         QCOMPARE(later.deviceTab()->isVisible(), firstUse == 1);
         QCOMPARE(later.notifyTab()->isVisible(), firstUse == 2);
+        // The tabs made late lie under the tab bar, as the others do.
+        QCOMPARE(later.stacking(), now.stacking());
+        later.tabButtons().at(2)->click();
+        QWidget* atBar = later.childAt(later.tabBarFrame()->geometry().center());
+        QVERIFY(atBar == later.tabBarFrame() || later.tabBarFrame()->isAncestorOf(atBar));
     }
 
     void updateCheckShowsTray()

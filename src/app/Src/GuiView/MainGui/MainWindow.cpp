@@ -220,6 +220,11 @@ void MainWindow::buildDeferredTabs()
 #endif
     devicePage->hide();
     notifyPage->hide();
+    // Made late, they would lie over the tab bar and the overlays: they go
+    // where the constructor used to make them, between the scene and
+    // settings tabs.
+    devicePage->stackUnder(morePage);
+    notifyPage->stackUnder(morePage);
     for (BasePage* page : {static_cast<BasePage*>(devicePage), static_cast<BasePage*>(notifyPage)})
         connectQueued(page, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
                       SLOT(processLocalMsg(quint16, QByteArray)));

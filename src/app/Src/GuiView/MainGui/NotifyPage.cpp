@@ -105,7 +105,6 @@ NotifyPage::NotifyPage(QWidget* parent, int pageKind)
     m_joinList = new DGroupJoinNotifyList(nullptr);
     m_transferList = new DeviceTransReqNotifyList(nullptr);
 
-
     m_trimTimer = new QTimer(this);
     connect(m_trimTimer, &QTimer::timeout, this, &NotifyPage::slot_deleteMsg_timeout);
 
