@@ -99,6 +99,18 @@ void RWSocket::setCheckUnit(int ms)
     s_checkUnitMs = ms > 0 ? ms : 1000;
 }
 
+int RWSocket::s_heartbeatMs = 2000;
+
+void RWSocket::setHeartbeatPeriod(int ms)
+{
+    s_heartbeatMs = ms > 0 ? ms : 2000;
+}
+
+int RWSocket::heartbeatPeriod()
+{
+    return s_heartbeatMs;
+}
+
 RWSocket::RWSocket(int typeCode, const UartCfg *cfg, QObject *parent) : QObject(parent)
 {
     if (typeCode >= 0 && typeCode <= 11 && cfg)
@@ -332,7 +344,7 @@ void RWSocket::slot_connected()
     } else if (p.deviceId != 0 && m_channel) {
         sendRelay(buf, n);
     }
-    m_heartbeatTimer->start(2000);
+    m_heartbeatTimer->start(s_heartbeatMs);
 }
 
 int RWSocket::writeDev(char *message, int length)
@@ -387,7 +399,7 @@ int RWSocket::writeDev(char *message, int length)
         }
     }
     if (!m_heartbeatTimer->isActive())
-        m_heartbeatTimer->start(2000);
+        m_heartbeatTimer->start(s_heartbeatMs);
 
     if (sent < n || m_typeCode == 11) {
         qDebug() << "<writeDev> wlen sndLen " << sent << n;

@@ -59,6 +59,10 @@ public:
     // The second the in-flight check counts in (1000 ms); for sockets made
     // afterwards. Tests shorten it instead of waiting out real retries.
     static void setCheckUnit(int ms);
+    // Time between heartbeats on an idle link (2000 ms); for heartbeats
+    // started afterwards. Tests shorten it.
+    static void setHeartbeatPeriod(int ms);
+    static int heartbeatPeriod();
     static QHostAddress defaultRemoteAddress();
 
 signals:
@@ -113,6 +117,7 @@ private:
     QTimer *m_checkTimer = nullptr;
     int m_timeoutCount = 0;
     static int s_checkUnitMs;
+    static int s_heartbeatMs;
     QMutex m_slotMutex;
     QMutex m_rxMutex;
     QMutex m_socketMutex;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QUdpSocket>
@@ -49,6 +50,16 @@ UartCfg uart(int port, quint32 baud = 9600, int parity = 2)
     c.stopBits = 1;
     c.parity = quint8(parity);
     return c;
+}
+
+// The in-flight check counts in quarters of the real second, so the cases
+// that wait out resends take a quarter of the time; the checks scale with it.
+constexpr int kCheckUnitMs = 250;
+
+auto shortCheckUnit()
+{
+    RWSocket::setCheckUnit(kCheckUnitMs);
+    return qScopeGuard([] { RWSocket::setCheckUnit(0); });
 }
 
 quint16 seqOf(const QByteArray &dg)
@@ -183,11 +194,18 @@ private slots:
         QCOMPARE(dg.mid(40, 2), hex("f601"));
     }
 
-    // Heartbeats follow 2 s after the open packet.
+    // Heartbeats follow a period after the open packet (2 s unless shortened).
     void heartbeatPacket()
     {
+        const int period = 300;
+        RWSocket::setHeartbeatPeriod(period);
+        auto restore = qScopeGuard([] { RWSocket::setHeartbeatPeriod(0); });
+        QElapsedTimer clock;
+        clock.start();
         auto t = openTunnel(3, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_box->receivedOf(4).size(), 1, 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_box->receivedOf(4).isEmpty(), 4000);
+        // Timers may fire a little early, never a tenth of the period.
+        QVERIFY2(clock.elapsed() >= period * 9 / 10, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(m_box->receivedOf(4).first(), hex("0400 00 00 0300 00000000 0000 00000000 0000 0000"));
     }
 
@@ -392,6 +410,8 @@ private slots:
     // lost link.
     void resendFailureAndLinkLoss()
     {
+        const int unit = kCheckUnitMs;
+        auto restore = shortCheckUnit();
         RemoteBoxServer mute;
         const QHostAddress host2 = listenOnFreeHost(mute);
         QVERIFY(!host2.isNull());
@@ -401,6 +421,10 @@ private slots:
         m_box->setDataMode(RemoteBoxServer::Silent);
         m_box->setAnswerHeartbeats(false);
 
+        // The check ticks count from the tunnel's making, so the failure's
+        // time does too: the open's round trip does not shift it.
+        QElapsedTimer clock;
+        clock.start();
         auto t = openTunnel(0, 1);
         QTRY_VERIFY(t->linkPhase() == 3);
         RWSocket::setDefaultRemoteAddress(host2);
@@ -410,8 +434,6 @@ private slots:
         QSignalSpy uStates(u.get(), &RWSocket::stateChanged);
 
         QByteArray rec(270, '\0');
-        QElapsedTimer clock;
-        clock.start();
         for (int i = 0; i < 2; ++i) {
             t->writeDev(rec.data(), rec.size());
             u->writeDev(rec.data(), rec.size());
@@ -419,7 +441,7 @@ private slots:
         QList<QByteArray> got;
         QTRY_VERIFY_WITH_TIMEOUT((got += drain(*t), got.size() >= 3), 9000);
         const qint64 took = clock.elapsed();
-        QVERIFY2(took >= 5000 && took <= 7500, qPrintable(QString::number(took)));
+        QVERIFY2(took >= 5 * unit && took <= 15 * unit / 2, qPrintable(QString::number(took)));
         QCOMPARE(m_box->receivedOf(2).size(), 6);
         // Direct resends keep the request's number.
         QSet<quint16> seqs;
@@ -454,6 +476,7 @@ private slots:
         QCOMPARE(t->checkInterval(), 5000);
         t->setLinkTimeout(0);
         QCOMPARE(t->checkInterval(), 5000);
+        QCOMPARE(RWSocket::heartbeatPeriod(), 2000);
     }
 
     void tunnelsNeverShareAPort()
@@ -600,6 +623,7 @@ private slots:
     // Resends of the TCP path through the relay take a fresh number.
     void relayedTcpResendTakesFreshSeq()
     {
+        auto restore = shortCheckUnit();
         StatePage page;
         LoopbackChannel channel(m_host);
         SceneRelayDirectory &dir = SceneRelayDirectory::instance();
