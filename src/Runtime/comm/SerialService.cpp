@@ -641,7 +641,7 @@ bool SerialService::scheduleStep(DriverConnection *dc)
         }
         return any;
     }
-    // Not online: one probe every 2 s in place of the cyclic reads.
+    // Not online: one probe every 2 s (probeMs) in place of the cyclic reads.
     conn->readQueue.clear();
     if (conn->pollList.isEmpty() || !conn->requestVarsList.isEmpty())
         return false;
@@ -655,9 +655,9 @@ bool SerialService::scheduleStep(DriverConnection *dc)
     }
     probe.chunks.clear();
     probe.id = CommVariable::LinkEntryId;
-    probe.cycle = 2000;
+    probe.cycle = m_serial.probeMs;
     const int last = probe.lastPollTick;
-    if (last != -1 && elapsedTicks(last, now) < 2000)
+    if (last != -1 && elapsedTicks(last, now) < m_serial.probeMs)
         return false;
     if (conn->readQueue.contains(&probe) || conn->writeQueue.contains(&probe)
         || conn->requestVarsList.contains(&probe))

@@ -22,6 +22,7 @@ struct SerialTraits
     int sendLimit = 31;       // highest outstanding count at which a request may still go
     int firstPassMs = 10;
     int passMs = 20;
+    int probeMs = 2000;       // between link probes while a station is not online
     bool superviseLink = false;       // tunnel waits two checks before a resend
     bool queuedDrain = false;         // readyRead reaches the drain through the event loop
     bool guardPass = false;           // pass and drain under passMutex
@@ -84,6 +85,9 @@ public:
     // Time between timer passes; before slot_run (tests slow the passes down
     // to see that replies, not the timer, drive a busy line).
     void setPassInterval(int ms) { m_serial.passMs = ms; }
+    // Time between link probes of a station that is not online; tests
+    // shorten it instead of waiting seconds for each probe.
+    void setProbeInterval(int ms) { m_serial.probeMs = ms; }
     const SerialLimits &limits() const { return m_limits; }
     int outstandingCount() const { return m_outstanding; }
     RWSocket *socket() const { return m_socket; }

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 SerialService *makeModbus(const CommConnection &c)
@@ -33,6 +35,19 @@ QByteArray golden(const QByteArray &headHex, const QByteArray &dataHex = QByteAr
     const QByteArray data = QByteArray::fromHex(dataHex);
     r.replace(DriverMessage::DataAt, data.size(), data);
     return r;
+}
+
+// With cycles a minute long a round is over once every variable (each
+// chunk of a split one) holds its value and no request is out: a reply
+// sends the next queued request before it returns, so none can follow.
+bool roundDone(SerialTestRig &rig, const QList<CommVariable *> &vars)
+{
+    const auto read = [](const CommVariable *v) { return v->quality == 0; };
+    for (const CommVariable *v : vars) {
+        if (v->chunks.isEmpty() ? !read(v) : !std::all_of(v->chunks.cbegin(), v->chunks.cend(), read))
+            return false;
+    }
+    return rig.service()->outstandingCount() == 0;
 }
 
 struct VarSpec
@@ -202,13 +217,13 @@ void TestModbusRtu::mergedGroups()
     QFETCH(QStringList, requests);
     SerialTestRig rig("127.0.21.2", makeModbus);
     QVERIFY(rig.listening());
+    QList<CommVariable *> added;
     for (const VarSpec &s : vars)
-        rig.add(s.area, s.start, s.length, s.type, s.bitOffset, 60000);
+        added << rig.add(s.area, s.start, s.length, s.type, s.bitOffset, 60000);
     rig.start();
     QVERIFY(rig.waitOnline());
     const int want = 1 + requests.size();
-    QVERIFY(rig.waitFor([&] { return rig.model().requests.size() >= want; }));
-    QTest::qWait(60);
+    QVERIFY(rig.waitFor([&] { return rig.model().requests.size() >= want && roundDone(rig, added); }));
     QStringList got = describeAll(rig.model().requests.mid(1));
     QCOMPARE(got, requests);
 }
@@ -253,8 +268,7 @@ void TestModbusRtu::splitting()
     QCOMPARE(got, chunks);
     rig.start();
     QVERIFY(rig.waitOnline());
-    QVERIFY(rig.waitFor([&] { return rig.model().requests.size() >= 1 + requests.size(); }));
-    QTest::qWait(60);
+    QVERIFY(rig.waitFor([&] { return rig.model().requests.size() >= 1 + requests.size() && roundDone(rig, {v}); }));
     QCOMPARE(describeAll(rig.model().requests.mid(1)), requests);
 }
 
@@ -469,6 +483,10 @@ void TestModbusRtu::silentStationProbesOnly()
 {
     SerialTestRig rig("127.0.21.12", makeModbus);
     QVERIFY(rig.listening());
+    QCOMPARE(rig.service()->serialTraits().probeMs, 2000);
+    // Probes at a shorter interval; the window counted below scales with it.
+    const int probeMs = 800;
+    rig.service()->setProbeInterval(probeMs);
     QList<CommVariable *> vars;
     for (int i = 0; i < 20; ++i)
         vars << rig.add(4, i * 10, 2, 4, -1, 50);
@@ -479,7 +497,7 @@ void TestModbusRtu::silentStationProbesOnly()
     QVERIFY(rig.waitFor([&] { return rig.service()->connectionState(0) == 1; }));
     QVERIFY(rig.waitFor([&] { return rig.updates().value(vars.last()->id).status == CommUpdate::StatusOffline; }));
     const int before = rig.model().requests.size();
-    QTest::qWait(2500);
+    QTest::qWait(probeMs * 5 / 4);
     const int during = rig.model().requests.size() - before;
     QVERIFY2(during >= 1 && during <= 2, qPrintable(QString::number(during)));
     for (const DriverMessage &m : rig.model().requests.mid(before))
