@@ -6,6 +6,7 @@
 #include "S7BoxLine.h"
 #include "SceneRelayDirectory.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -102,9 +103,9 @@ private slots:
         PpiMpiService::registerDriver();
         Mpi300Service::registerDriver();
         // The cases wait for the line's set-up: no need to wait seconds for it.
-        S7LineService::setStartIntervals(50, 50);
+        S7LineService::setStartIntervals(25, 25);
         // Nor for the pause after the box opens its device link.
-        S7LineService::setDeviceResetPause(50);
+        S7LineService::setDeviceResetPause(25);
         // Retries and the answer timeout counted in fifths of real seconds.
         RWSocket::setCheckUnit(200);
     }
@@ -391,6 +392,9 @@ private slots:
     // A read the box never answers comes back from the tunnel as failed.
     void unansweredRead()
     {
+        // Its three sends are checked in twentieths of a second here.
+        RWSocket::setCheckUnit(50);
+        auto restore = qScopeGuard([] { RWSocket::setCheckUnit(200); });
         Bench b(10);
         QVERIFY(b.start());
         QCOMPARE(openPpiMpiConnection(serial(0, 2, false)), 1);
