@@ -7,6 +7,7 @@
 #include "tcpModbus.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -367,11 +368,16 @@ private slots:
         Req q(ip, kSlavePort);
         openDirect(hub, q);
         slave.setMode(ModbusSlave::Silent);
+        // The bound is 3 s; the silence is waited out at a tenth of it.
+        QCOMPARE(TcpModbusMSG::replyTimeout(), 3000);
+        const int bound = 300;
+        TcpModbusMSG::setReplyTimeout(bound);
+        auto restore = qScopeGuard([] { TcpModbusMSG::setReplyTimeout(0); });
         QElapsedTimer t;
         t.start();
         hub.sendRequest(q.set(0, 40001, 1));
         QVERIFY(waitDone(q.r, 6000));
-        QVERIFY(t.elapsed() >= 2900);
+        QVERIFY2(t.elapsed() >= bound * 29 / 30, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(q.r.status, qint32(TcpModbusRequest::Failed));
         QCOMPARE(hub.record(hub.recordOf(&q.r))->state, qint32(MBUSDATA::Closed));
     }
