@@ -10,8 +10,8 @@
 #include <QtTest>
 
 namespace {
-const int kFirstWait = 500;
-const int kStep = 250;
+const int kFirstWait = 250;
+const int kStep = 125;
 
 QByteArray serviceFrame(quint16 cmd, quint16 seq, quint8 result, const QByteArray& body = {})
 {
@@ -82,8 +82,8 @@ private slots:
         cfg->ServerName = QStringLiteral("127.0.0.1");
         cfg->ServerPort = peer->socket.localPort();
         cfg->MaxPacketRetryTimes = 3;
-        // The waits scaled down four times: the same schedule, a quarter
-        // of the wall time. The tolerances stay as wide as they were.
+        // The waits scaled down eight times: the same schedule, an eighth
+        // of the wall time, the tolerances in proportion.
         cfg->MaxPacketRetryTimeInterval = kFirstWait;
         UdpL2Processor::setRetryStepMs(kStep);
         l2 = new UdpL2Processor;
@@ -112,13 +112,13 @@ private slots:
         // first wait.
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 4000);
         QCOMPARE(spy[0][0].value<InputPacket>().getSeq(), openSeq);
-        QVERIFY(clock.elapsed() >= kFirstWait - 100);
+        QVERIFY(clock.elapsed() >= kFirstWait - 50);
 
         // Waits of 1, 1 + 2 and 1 + 4 steps after the first.
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 14000);
         const qint64 elapsed = clock.elapsed();
         const int end = 3 * kFirstWait + 6 * kStep;
-        QVERIFY2(elapsed >= end - 200 && elapsed < end + 1500, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= end - 100 && elapsed < end + 750, qPrintable(QString::number(elapsed)));
         const InputPacket timedOut = spy[1][0].value<InputPacket>();
         QCOMPARE(timedOut.getSeq(), seq);
         QCOMPARE(timedOut.getResult(), quint8(255));
@@ -126,8 +126,8 @@ private slots:
 
         const QList<qint64> t = peer->timesOf(0x1300);
         QCOMPARE(t.size(), 3);
-        QVERIFY(qAbs(t[1] - t[0] - kFirstWait) < 300);
-        QVERIFY(qAbs(t[2] - t[0] - (2 * kFirstWait + 2 * kStep)) < 400);
+        QVERIFY2(qAbs(t[1] - t[0] - kFirstWait) < 150, qPrintable(QString::number(t[1] - t[0])));
+        QVERIFY2(qAbs(t[2] - t[0] - (2 * kFirstWait + 2 * kStep)) < 200, qPrintable(QString::number(t[2] - t[0])));
         QCOMPARE(peer->timesOf(0x1C01).size(), 1);
         QCOMPARE(l2->pendingCount(), 0);
     }
@@ -143,7 +143,7 @@ private slots:
         peer->reply(serviceFrame(0x1300, seq, 1, "ok")); // second copy
         QTRY_COMPARE(spy.count(), 1);
         // Past the first resend's time: nothing goes out again.
-        QTest::qWait(kFirstWait + 600);
+        QTest::qWait(kFirstWait + 300);
         QCOMPARE(l2->pendingCount(), 0);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(peer->timesOf(0x1300).size(), 1);
