@@ -142,12 +142,14 @@ void checkLinkThroughBox(const char *hostText, CommVariable v, int comPort, cons
 {
     const QHostAddress host(QString::fromLatin1(hostText));
     RWSocket::setDefaultRemoteAddress(host);
-    // The loss of the box's answers shows in fifths of the usual seconds.
-    RWSocket::setCheckUnit(200);
+    // The loss of the box's answers shows in tenths of the usual seconds,
+    // and its return at the next link probe, 0.3 s apart here.
+    RWSocket::setCheckUnit(100);
     auto restore = qScopeGuard([] { RWSocket::setCheckUnit(0); });
     RemoteBoxServer box;
     QVERIFY(box.listen(host, RWSocket::BoxPort));
     S service(serialConnection(0, comPort, 1));
+    service.setProbeInterval(300);
     QCOMPARE(service.addVariable(&v), 0);
     QCOMPARE(service.registerVariable(&v), 0);
     service.slot_run();

@@ -266,6 +266,11 @@ private slots:
     {
         const QHostAddress host("127.0.63.2");
         RWSocket::setDefaultRemoteAddress(host);
+        // The silenced read is sent again once the box echoes: checked in
+        // units of 0.4 s, its second resend still comes well after the
+        // half second watched below, so it never fails meanwhile.
+        RWSocket::setCheckUnit(400);
+        auto restore = qScopeGuard([] { RWSocket::setCheckUnit(0); });
         RemoteBoxServer box;
         QVERIFY(box.listen(host, RWSocket::BoxPort));
         Probe<HostlinkService> s(serialConnection(0, 2, 1));
