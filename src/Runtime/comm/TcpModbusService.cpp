@@ -117,7 +117,7 @@ void TcpModbusService::slot_run()
         connect(m_hub, &tcpModbus::requestFinished, this, &TcpModbusService::slot_requestFinished,
                 Qt::QueuedConnection);
     }
-    startCycle(100);
+    startCycle(m_firstPassMs);
 }
 
 void TcpModbusService::slot_timerHook()

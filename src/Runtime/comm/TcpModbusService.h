@@ -16,6 +16,7 @@ class TcpModbusService : public DriverService
 public:
     static constexpr int ProtocolId = 13;
     static constexpr int ProbeCycleMs = 2000;
+    static constexpr int FirstPassMs = 100;
     static constexpr int MaxRegisters = 120;
     static constexpr int MaxRegisterBytes = 2 * MaxRegisters;
     // One limit for a bit request: merging, splitting and the request itself.
@@ -45,6 +46,9 @@ public:
     // How often a connection whose link is down is probed; tests shorten it.
     void setProbeCycle(int ms) { m_probeCycleMs = ms > 0 ? ms : ProbeCycleMs; }
     int probeCycle() const { return m_probeCycleMs; }
+    // The delay from slot_run to the first pass; tests shorten it.
+    void setFirstPassDelay(int ms) { m_firstPassMs = ms > 0 ? ms : FirstPassMs; }
+    int firstPassDelay() const { return m_firstPassMs; }
     // The probe cycle of services made from now on (0: ProbeCycleMs), for
     // tests whose services the registry makes.
     static void setDefaultProbeCycle(int ms);
@@ -84,4 +88,5 @@ private:
     tcpModbus *m_hub = nullptr;
     int m_outstanding = 0;
     int m_probeCycleMs = ProbeCycleMs;
+    int m_firstPassMs = FirstPassMs;
 };

@@ -51,8 +51,10 @@ struct Rig
         if (!slave.start(ip, kPort))
             return false;
         service = std::make_unique<TcpModbusService>(network(0, ip, kPort, unit));
-        // The cases wait for the link's probe; a short cycle keeps them quick.
+        // The cases wait for the link's probe; a short cycle keeps them
+        // quick, and so does a first pass that comes at once.
         service->setProbeCycle(probeMs);
+        service->setFirstPassDelay(20);
         service->slot_run();
         return true;
     }
@@ -169,6 +171,7 @@ private slots:
         SceneRelayDirectory::instance().setScene(&page, 2, "Local/viabox");
 
         rig.service = std::make_unique<TcpModbusService>(network(0, plc));
+        rig.service->setFirstPassDelay(20);
         rig.service->slot_run();
         CommVariable *v = rig.add(4, 8, 2);
         CommVariable *c = rig.add(0, 3, 1, 1);
