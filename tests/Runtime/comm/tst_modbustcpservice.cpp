@@ -348,7 +348,8 @@ private slots:
     void silentSlaveGoesOfflineAndBack()
     {
         Rig rig;
-        QVERIFY(rig.start("127.0.62.5"));
+        // Probes 50 ms apart: the link comes up, and back, at once.
+        QVERIFY(rig.start("127.0.62.5", 1, 50));
         CommVariable *v = rig.add(4, 0, 2);
         QTRY_VERIFY_WITH_TIMEOUT(v->quality == 0, 5000);
         // Silence shows when a reply is overdue: not three seconds here.
