@@ -99,16 +99,19 @@ void RWSocket::setCheckUnit(int ms)
     s_checkUnitMs = ms > 0 ? ms : 1000;
 }
 
-int RWSocket::s_heartbeatMs = 2000;
+namespace {
+// Read by the sockets in their drivers' threads.
+std::atomic<int> g_heartbeatMs {2000};
+} // namespace
 
 void RWSocket::setHeartbeatPeriod(int ms)
 {
-    s_heartbeatMs = ms > 0 ? ms : 2000;
+    g_heartbeatMs = ms > 0 ? ms : 2000;
 }
 
 int RWSocket::heartbeatPeriod()
 {
-    return s_heartbeatMs;
+    return g_heartbeatMs;
 }
 
 RWSocket::RWSocket(int typeCode, const UartCfg *cfg, QObject *parent) : QObject(parent)
@@ -344,7 +347,7 @@ void RWSocket::slot_connected()
     } else if (p.deviceId != 0 && m_channel) {
         sendRelay(buf, n);
     }
-    m_heartbeatTimer->start(s_heartbeatMs);
+    m_heartbeatTimer->start(heartbeatPeriod());
 }
 
 int RWSocket::writeDev(char *message, int length)
@@ -399,7 +402,7 @@ int RWSocket::writeDev(char *message, int length)
         }
     }
     if (!m_heartbeatTimer->isActive())
-        m_heartbeatTimer->start(s_heartbeatMs);
+        m_heartbeatTimer->start(heartbeatPeriod());
 
     if (sent < n || m_typeCode == 11) {
         qDebug() << "<writeDev> wlen sndLen " << sent << n;

@@ -117,7 +117,6 @@ private:
     QTimer *m_checkTimer = nullptr;
     int m_timeoutCount = 0;
     static int s_checkUnitMs;
-    static int s_heartbeatMs;
     QMutex m_slotMutex;
     QMutex m_rxMutex;
     QMutex m_socketMutex;

@@ -87,7 +87,7 @@ public:
     void setPassInterval(int ms) { m_serial.passMs = ms; }
     // Time between link probes of a station that is not online; tests
     // shorten it instead of waiting seconds for each probe.
-    void setProbeInterval(int ms) { m_serial.probeMs = ms; }
+    void setProbeInterval(int ms) { m_serial.probeMs = ms > 0 ? ms : SerialTraits().probeMs; }
     const SerialLimits &limits() const { return m_limits; }
     int outstandingCount() const { return m_outstanding; }
     RWSocket *socket() const { return m_socket; }
