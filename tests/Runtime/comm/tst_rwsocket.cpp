@@ -639,7 +639,8 @@ private slots:
         QTRY_VERIFY(t.linkPhase() == 3);
         QByteArray rec(292, 'm');
         t.writeDev(rec.data(), rec.size());
-        QTRY_COMPARE_WITH_TIMEOUT(m_box->receivedOf(2).size(), 2, 4000);
+        // A stall past the next tick may let a second resend in as well.
+        QTRY_VERIFY_WITH_TIMEOUT(m_box->receivedOf(2).size() >= 2, 4000);
         const QList<QByteArray> sent = m_box->receivedOf(2);
         QVERIFY(seqOf(sent.at(0)) != seqOf(sent.at(1)));
         QCOMPARE(sent.at(0).mid(20), sent.at(1).mid(20));
