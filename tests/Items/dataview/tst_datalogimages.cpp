@@ -107,6 +107,7 @@ void TestDataLogImages::makeView()
     view->setDatalogId(1);
     view->show();
     view->setDisplay(true);
+    DataLogFixture::waitDisplayDelay();
     QTRY_VERIFY(view->findChild<RecordTableView *>()->model());
     notices.clear();
 }
