@@ -71,7 +71,7 @@ ShapeItemAnimation::ShapeItemAnimation(QObject *owner)
     if (m_item)
         setItem(m_item);
     m_flashTimer = new QTimer(this);
-    m_flashTimer->setInterval(1000);
+    m_flashTimer->setInterval(FlashMs);
     connect(m_flashTimer, &QTimer::timeout, this, &ShapeItemAnimation::slot_timeout);
     if (owner && owner->metaObject()->indexOfSignal("limitFlash(bool)") >= 0)
         connect(owner, SIGNAL(limitFlash(bool)), this, SLOT(slot_setLimitFlash(bool)));
@@ -80,6 +80,11 @@ ShapeItemAnimation::ShapeItemAnimation(QObject *owner)
 bool ShapeItemAnimation::isFlashTimerRunning() const
 {
     return m_flashTimer->isActive();
+}
+
+void ShapeItemAnimation::setFlashMs(int ms)
+{
+    m_flashTimer->setInterval(ms > 0 ? ms : FlashMs);
 }
 
 void ShapeItemAnimation::setFlashing(bool on)

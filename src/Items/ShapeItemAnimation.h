@@ -60,6 +60,9 @@ public:
     void setTagEnabled(bool b);
 
     bool isFlashTimerRunning() const;
+    // The time between two flash steps; tests shorten it.
+    static constexpr int FlashMs = 1000;
+    void setFlashMs(int ms);
     QTimeLine *pathTimeLine() const { return m_timeLine; }
 
 public slots:

@@ -7,6 +7,11 @@
 #include <QGraphicsView>
 #include <QtTest>
 
+namespace {
+// Flash steps a tenth of the shipped second apart.
+constexpr int StepMs = 100;
+} // namespace
+
 // The item animation's flash steps reach the bar, slider and meter
 // through the names they call, and limit states start them.
 class TestItemFlash : public QObject
@@ -48,6 +53,7 @@ void TestItemFlash::barLimitFlash()
     bar->setProperty("initialized", true);
     scene->addItem(bar);
     auto *anim = new ShapeItemAnimation(bar);
+    anim->setFlashMs(StepMs);
     anim->setLimitFlashing(true);
     bar->slot_tagValueChanged(95, 1);
     QVERIFY(anim->isFlashTimerRunning());
@@ -69,6 +75,7 @@ void TestItemFlash::sliderLimitFlash()
     slider->setProperty("initialized", true);
     scene->addItem(slider);
     auto *anim = new ShapeItemAnimation(slider);
+    anim->setFlashMs(StepMs);
     anim->setLimitFlashing(true);
     slider->slot_tagValueChanged(5, 2);
     QVERIFY(anim->isFlashTimerRunning());
@@ -87,6 +94,7 @@ void TestItemFlash::meterFlash()
     meter->setPen(QPen(Qt::darkBlue));
     scene->addItem(meter);
     auto *anim = new ShapeItemAnimation(meter);
+    anim->setFlashMs(StepMs);
     anim->setFlashing(true);
     QTRY_COMPARE_WITH_TIMEOUT(meter->needleColor(), QColor(Qt::darkBlue), 10000);
     QCOMPARE(meter->pen().color(), QColor(Qt::red));

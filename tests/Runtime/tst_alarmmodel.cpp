@@ -336,6 +336,8 @@ void TestAlarmModel::systemAlarms()
     QFETCH(int, rowsShown);
     QFETCH(bool, removed);
     AlarmModel m(0, 10);
+    // Still a standing row, only not for two seconds.
+    m.setSystemAlarmMs(150);
     m.setAlarmMode(mode);
     m.setAlarmClasses(classes);
     feed(m, 2, 0, 1, {0});

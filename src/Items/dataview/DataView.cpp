@@ -257,7 +257,7 @@ void DataView::setDisplay(bool on)
 {
     display = on;
     if (on)
-        QTimer::singleShot(50, this, SLOT(updateLogsInfo()));
+        QTimer::singleShot(DisplayDelayMs, this, SLOT(updateLogsInfo()));
 }
 
 void DataView::setEnableBRIGHTEKMicroPrt(bool on)
@@ -629,7 +629,7 @@ void DataView::slot_displayModeCmbBx(int index)
 {
     if (index == 1) {
         if (!refreshTimer->isActive())
-            refreshTimer->start(1000);
+            refreshTimer->start(refreshMs);
         return;
     }
     if (refreshTimer->isActive())

@@ -60,6 +60,12 @@ public:
     static int imageStartRow(const QList<int> &rowNumbers);
     int page() const { return currentPage; }
 
+    // How long after it is shown the view first reads the logs.
+    static constexpr int DisplayDelayMs = 50;
+    // How often the newest-first mode reads the log again; tests shorten it.
+    static constexpr int RefreshMs = 1000;
+    void setRefreshMs(int ms) { refreshMs = ms > 0 ? ms : RefreshMs; }
+
     // Where warning boxes go; tests and tools replace the message box.
     using NoticeHandler = std::function<void(const QString &title, const QString &text)>;
     static void setNoticeHandler(const NoticeHandler &handler);
@@ -134,6 +140,7 @@ private:
     int printChunk = 0;
     bool display = false;
     QTimer *refreshTimer = nullptr;
+    int refreshMs = RefreshMs;
 
     // Whether this view holds the shared reader connection.
     bool held = false;

@@ -232,7 +232,7 @@ void AlarmModel::addSystemAlarm(int number, const QString &text, const QString &
     if (row == -1 && m_alarmMode != 4) {
         insertRowCells(cells);
         pendingSystemAlarms.append({number, text, text2});
-        QTimer::singleShot(SystemAlarmMs, this, &AlarmModel::slot_deleteSysAlarm);
+        QTimer::singleShot(m_systemAlarmMs, this, &AlarmModel::slot_deleteSysAlarm);
     } else if (row != -1 && (m_alarmMode == 0 || m_alarmMode == 2 || m_alarmMode == 3)) {
         setCellText(row, 3, time);
         setCellText(row, 4, date);

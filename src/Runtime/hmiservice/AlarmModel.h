@@ -25,6 +25,8 @@ class AlarmModel : public QStandardItemModel
 public:
     // How long a system alarm row stands outside the history mode.
     static constexpr int SystemAlarmMs = 2000;
+    // Tests shorten it.
+    void setSystemAlarmMs(int ms) { m_systemAlarmMs = ms > 0 ? ms : SystemAlarmMs; }
     // The history mode keeps at most this many rows and trims back to TrimTo.
     static constexpr int MaxHistoryRows = 512;
     static constexpr int TrimTo = 461;
@@ -89,6 +91,7 @@ private:
     QStringList m_alarmClasses;
     bool m_newestFirst = true;
     int m_alarmLogId = -1;
+    int m_systemAlarmMs = SystemAlarmMs;
     // The top row of each alarm key, found again without a scan; a stale
     // entry (its row removed) falls back to searching the rows.
     mutable QHash<int, QPersistentModelIndex> rowOfKey;

@@ -216,6 +216,15 @@ struct MainWin::FileState
     bool skipping = false;
 };
 
+namespace {
+int startupDelayMs = MainWin::StartupDelayMs;
+} // namespace
+
+void MainWin::setStartupDelay(int ms)
+{
+    startupDelayMs = ms > 0 ? ms : StartupDelayMs;
+}
+
 void MainWin::setPrompts(const Prompts &p)
 {
     prompts() = p;
@@ -930,7 +939,7 @@ void MainWin::loadScreens()
         if (getReleaseVersion() != 401 && state.scene)
             state.scene->setFont(state.scene->languageFont());
     }
-    QTimer::singleShot(1000, this, SIGNAL(startup()));
+    QTimer::singleShot(startupDelayMs, this, SIGNAL(startup()));
     if (start == 0)
         start = 1;
     startScreenNumber = start;

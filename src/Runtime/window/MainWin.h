@@ -58,6 +58,11 @@ public:
     // Whether `name` is a system function bindings may reach.
     static bool isSystemFunction(const QString &name);
 
+    // How long after its screens are loaded a window signals start-up, for
+    // windows made from now on (0: StartupDelayMs); tests shorten it.
+    static constexpr int StartupDelayMs = 1000;
+    static void setStartupDelay(int ms);
+
     void loadProject();
     QObject *createItem(const QString &className);
     void showScreen(QGraphicsView *view, ScreenScene *scene, int number, bool silent, bool recordHistory,

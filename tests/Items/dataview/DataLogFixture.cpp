@@ -3,13 +3,16 @@
 #include "AlarmLogEvent.h"
 #include "DataLogEvent.h"
 #include "DataLogThread.h"
+#include "DataView.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -52,11 +55,17 @@ bool DataLogFixture::start(const QList<LogDatWriter::Log> &logs, const QList<Log
     return QTest::qWaitFor([&ready]() { return ready; }, 20000);
 }
 
+// The writer's queue is bounded: let it catch up after each full batch,
+// which it commits without waiting for the batch's delay.
+void DataLogFixture::catchUp()
+{
+    if (posted > 0 && posted % qMin(DataLogThread::BatchRows, DataLogThread::QueueLimit) == 0)
+        waitWritten();
+}
+
 void DataLogFixture::post(int log, int valId, const QDateTime &stamp, const QString &tag, const QString &value)
 {
-    // The writer's queue is bounded: let it catch up now and then.
-    if (posted > 0 && posted % 100 == 0)
-        waitWritten();
+    catchUp();
     const QByteArray date = stamp.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
     const QByteArray time = stamp.toString(QStringLiteral("hh:mm:ss")).toLatin1();
     DataLogEvent e(1, log, valId, date.constData(), time.constData(), tag, value);
@@ -67,8 +76,7 @@ void DataLogFixture::post(int log, int valId, const QDateTime &stamp, const QStr
 
 void DataLogFixture::postAlarm(int log, int number)
 {
-    if (posted > 0 && posted % 100 == 0)
-        waitWritten();
+    catchUp();
     AlarmLogPayload p;
     p.classNumber = 1;
     p.messageProcedure = 7;
@@ -123,17 +131,27 @@ bool DataLogFixture::allWritten()
 
 bool DataLogFixture::waitWritten()
 {
+    // The writer's own periodic flush, now rather than at the batch's delay.
+    if (thread)
+        thread->slot_timeOut();
     return QTest::qWaitFor([this] { return allWritten(); }, 30000);
+}
+
+void DataLogFixture::waitDisplayDelay()
+{
+    QEventLoop loop;
+    QTimer::singleShot(DataView::DisplayDelayMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool DataLogFixture::finish()
 {
     if (!thread)
         return true;
-    const bool written = (postedTo.isEmpty() && alarmsPostedTo.isEmpty()) || waitWritten();
-    // Writes everything queued, then ends the thread.
+    // Writes everything queued, then ends the thread: no batch delay to wait out.
     thread->stopLogging();
     thread.reset();
+    const bool written = (postedTo.isEmpty() && alarmsPostedTo.isEmpty()) || allWritten();
     QSqlDatabase::removeDatabase(CheckConnection);
     return written;
 }

@@ -29,7 +29,7 @@ public:
     void postAlarm(int log, int number);
     // `count` rows of tag `tag` a second apart from `first`, value i.
     bool fill(int log, int count, const QDateTime &first, int valId = 1, const QString &tag = QStringLiteral("temp"));
-    // Waits until everything posted is written, then stops the thread.
+    // Stops the thread, which writes everything posted first; true when all of it is there.
     bool finish();
     QString dir() const { return folder->path(); }
     QString database() const { return dir() + QStringLiteral("/Logs/historicaldata.db"); }
@@ -37,11 +37,17 @@ public:
     QStringList sqlite3(const QString &sql) const;
     bool ok() const { return folder->isValid(); }
 
-    // Waits until the thread has written everything posted so far.
+    // Has the thread commit what it gathered, then waits until everything
+    // posted so far is written.
     bool waitWritten();
+
+    // Returns once a view shown (setDisplay) before the call has read the
+    // logs: a timer as long as its delay, started later, fires after it.
+    static void waitDisplayDelay();
 
 private:
     bool allWritten();
+    void catchUp();
 
     std::unique_ptr<QTemporaryDir> folder;
     LogDatWriter writer;

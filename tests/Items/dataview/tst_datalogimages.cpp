@@ -61,6 +61,7 @@ class TestDataLogImages : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void geometryAtNinetySixDpi();
     void startRow_data();
@@ -74,9 +75,11 @@ private slots:
 private:
     void makeView();
     QStringList images() const;
-    QStringList pilDescribe(const QStringList &paths) const;
+    QStringList pilDescribe(const QStringList &paths);
 
     std::unique_ptr<DataLogFixture> logs;
+    // One interpreter for every run the suite asks about.
+    std::unique_ptr<QProcess> pil;
     DataView *view = nullptr;
     QStringList notices;
 };
@@ -87,6 +90,15 @@ void TestDataLogImages::initTestCase()
         QCOMPARE(title, QStringLiteral("Notice"));
         notices << text;
     });
+}
+
+void TestDataLogImages::cleanupTestCase()
+{
+    // The interpreter ends at the end of its input.
+    if (pil) {
+        pil->closeWriteChannel();
+        pil->waitForFinished(10000);
+    }
 }
 
 void TestDataLogImages::cleanup()
@@ -107,6 +119,7 @@ void TestDataLogImages::makeView()
     view->setDatalogId(1);
     view->show();
     view->setDisplay(true);
+    DataLogFixture::waitDisplayDelay();
     QTRY_VERIFY(view->findChild<RecordTableView *>()->model());
     notices.clear();
 }
@@ -117,25 +130,42 @@ QStringList TestDataLogImages::images() const
 }
 
 // PIL's mode and size of each picture, one line each, from one interpreter
-// for all of them; on failure, one line saying why.
-QStringList TestDataLogImages::pilDescribe(const QStringList &paths) const
+// kept for the suite: a line of tab-separated paths in, a line for each
+// picture and "end" out. On failure, one line saying why.
+QStringList TestDataLogImages::pilDescribe(const QStringList &paths)
 {
-    // Debian's interpreter, which python3-pil is installed for.
-    QString python = QStringLiteral("/usr/bin/python3");
-    if (!QFileInfo::exists(python))
-        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        return {QStringLiteral("no python3")};
-    QProcess p;
-    p.start(python, QStringList{QStringLiteral("-c"),
-                                QStringLiteral("import sys; from PIL import Image\n"
-                                               "for path in sys.argv[1:]:\n"
-                                               "    im = Image.open(path); print(im.mode, im.size[0], im.size[1])")}
-                        + paths);
-    if (!p.waitForFinished(30000))
-        return {QStringLiteral("python3 hung")};
-    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError());
-    return out.split(QLatin1Char('\n'));
+    if (!pil) {
+        // Debian's interpreter, which python3-pil is installed for.
+        QString python = QStringLiteral("/usr/bin/python3");
+        if (!QFileInfo::exists(python))
+            python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            return {QStringLiteral("no python3")};
+        pil.reset(new QProcess);
+        pil->start(python, QStringList{QStringLiteral("-c"),
+                                       QStringLiteral("import sys; from PIL import Image\n"
+                                                      "for line in sys.stdin:\n"
+                                                      "    for path in line.rstrip('\\n').split('\\t'):\n"
+                                                      "        im = Image.open(path); print(im.mode, im.size[0], im.size[1])\n"
+                                                      "    print('end', flush=True)")});
+    }
+    pil->write((paths.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
+    QStringList out;
+    for (;;) {
+        while (!pil->canReadLine()) {
+            if (!pil->waitForReadyRead(30000)) {
+                const QString why = pil->state() == QProcess::NotRunning
+                    ? QString::fromUtf8(pil->readAllStandardError()) + pil->errorString()
+                    : QStringLiteral("python3 hung");
+                pil.reset();
+                return out << why;
+            }
+        }
+        const QString line = QString::fromUtf8(pil->readLine()).trimmed();
+        if (line == QLatin1String("end"))
+            return out;
+        out << line;
+    }
 }
 
 void TestDataLogImages::geometryAtNinetySixDpi()

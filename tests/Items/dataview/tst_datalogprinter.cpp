@@ -33,6 +33,7 @@ class TestDataLogPrinter : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void oneValueNumberUnderAHeading();
@@ -47,6 +48,7 @@ private slots:
 
 private:
     QStringList printed() const;
+    bool waitPrinted(int chunks);
     QTimer *timer() const { return view->findChild<QTimer *>(QStringLiteral("printTimer")); }
     PushButton *printButton() const { return view->findChild<PushButton *>(QStringLiteral("printButton")); }
 
@@ -62,11 +64,8 @@ void TestDataLogPrinter::initTestCase()
         QCOMPARE(title, QStringLiteral("Notice"));
         notices << text;
     });
-}
-
-void TestDataLogPrinter::init()
-{
-    // The log first, written by the logging thread in a folder of its own.
+    // The log first, written by the logging thread in a folder of its own;
+    // each test runs on a copy of it.
     logs.reset(new DataLogFixture);
     QVERIFY(logs->start({{QStringLiteral("Line A"), 1, 1000}, {QStringLiteral("Tank 'B'"), 2, 100}}));
     logs->post(2, 3, Base, QStringLiteral("Level"), QStringLiteral("55"));
@@ -76,7 +75,15 @@ void TestDataLogPrinter::init()
     }
     logs->post(1, 9, Base.addSecs(20), QStringLiteral("AVeryLongTagName"), QStringLiteral("7"));
     QVERIFY(logs->finish());
+}
 
+void TestDataLogPrinter::cleanupTestCase()
+{
+    logs.reset();
+}
+
+void TestDataLogPrinter::init()
+{
     rig.reset(new ItemRig);
     rig->addTag(Printer, 10, 1, QStringLiteral("VB 0"), 2000);
     rig->addTag(Interval, 3);
@@ -91,6 +98,7 @@ void TestDataLogPrinter::init()
     view->setDatalogId(1);
     view->show();
     view->setDisplay(true);
+    DataLogFixture::waitDisplayDelay();
     QTRY_VERIFY(view->findChild<RecordTableView *>()->model());
     view->findChild<RecordDateTimeEdit *>(QStringLiteral("startTimeEdit"))->setText(stamp(0));
     notices.clear();
@@ -101,7 +109,6 @@ void TestDataLogPrinter::cleanup()
     delete view;
     view = nullptr;
     rig.reset();
-    logs.reset();
     QCOMPARE(ReadLogConnection::holders(), 0);
 }
 
@@ -119,15 +126,28 @@ QStringList TestDataLogPrinter::printed() const
     return out;
 }
 
+// Waits until `chunks` chunks have gone out: the print timer sends each one
+// and starts again after it, so nothing else is sent before this returns.
+bool TestDataLogPrinter::waitPrinted(int chunks)
+{
+    QSignalSpy ticks(timer(), &QTimer::timeout);
+    while (printed().size() < chunks) {
+        if (!ticks.wait(20000))
+            return false;
+    }
+    return true;
+}
+
 void TestDataLogPrinter::oneValueNumberUnderAHeading()
 {
-    // As StartPrintDataLog "12,5,200,3" hands it to item 12.
-    view->startPrintDataLog({QStringLiteral("5"), QStringLiteral("200"), QStringLiteral("3")});
+    // As StartPrintDataLog "12,5,50,3" hands it to item 12.
+    view->startPrintDataLog({QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("3")});
     QCOMPARE(view->getPrintTagId(), int(Printer));
     QVERIFY(timer()->isActive());
-    QCOMPARE(timer()->interval(), 200);
+    QCOMPARE(timer()->interval(), 50);
     // A heading and 12 value lines: chunks of 6, 6 and 1 lines.
-    QTRY_COMPARE_WITH_TIMEOUT(printed().size(), 3, 20000);
+    QVERIFY(waitPrinted(3));
+    QCOMPARE(printed().size(), 3);
     QTRY_VERIFY(!timer()->isActive());
     QVERIFY(printButton()->isEnabled());
     QStringList lines;
@@ -189,9 +209,10 @@ void TestDataLogPrinter::intervalEntries()
 
 void TestDataLogPrinter::secondStartStops()
 {
-    const QStringList args{QStringLiteral("5"), QStringLiteral("100"), QStringLiteral("3")};
+    const QStringList args{QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("3")};
     view->startPrintDataLog(args);
-    QTRY_COMPARE_WITH_TIMEOUT(printed().size(), 1, 20000);
+    QVERIFY(waitPrinted(1));
+    QCOMPARE(printed().size(), 1);
     QVERIFY(!printButton()->isEnabled());
     view->startPrintDataLog(args);
     // Only the timer sends chunks: stopped, nothing more goes out.
@@ -201,7 +222,8 @@ void TestDataLogPrinter::secondStartStops()
     // Starting again begins at the first chunk.
     rig->plc()->clearWrites();
     view->startPrintDataLog(args);
-    QTRY_COMPARE_WITH_TIMEOUT(printed().size(), 3, 20000);
+    QVERIFY(waitPrinted(3));
+    QCOMPARE(printed().size(), 3);
     QVERIFY(printed().first().startsWith(QStringLiteral(" -----DateTime----- Pressure\n")));
 }
 

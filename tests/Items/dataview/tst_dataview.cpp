@@ -98,6 +98,7 @@ DataView *TestDataView::makeView(int datalogId)
     view->setDatalogId(datalogId);
     view->show();
     view->setDisplay(true);
+    DataLogFixture::waitDisplayDelay();
     return view;
 }
 
@@ -385,9 +386,17 @@ void TestDataView::newestFirstFollowsTheLog()
     sort->setCurrentIndex(1);
     QVERIFY(child<QTimer>("refreshTimer")->isActive());
     QCOMPARE(child<QTimer>("refreshTimer")->interval(), 1000);
+    // The same mode again at a tenth of the period.
+    sort->setCurrentIndex(0);
+    QVERIFY(!child<QTimer>("refreshTimer")->isActive());
+    view->setRefreshMs(100);
+    sort->setCurrentIndex(1);
+    QVERIFY(child<QTimer>("refreshTimer")->isActive());
+    QCOMPARE(child<QTimer>("refreshTimer")->interval(), 100);
     // New rows while the view is open come in at the top.
     for (int i = 20; i < 30; ++i)
         logs->post(1, 1, Base.addSecs(i), QStringLiteral("temp"), QString::number(i));
+    QVERIFY(logs->waitWritten());
     QTRY_COMPARE_WITH_TIMEOUT(rows(), 30, 20000);
     QCOMPARE(cell(0, 3), stamp(29));
     QCOMPARE(cell(29, 3), stamp(0));

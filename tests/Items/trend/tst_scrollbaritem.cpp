@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -80,25 +81,60 @@ private:
         QPoint viewPoint(const QPoint &p) const { return view.mapFromScene(item->mapToScene(p)); }
     };
 
-    // Holds the left button on `at` of one bar until it reaches `last`;
-    // the values it emitted and the ms until the second one.
-    static QList<int> holdUntil(QWidget *target, const QPoint &at, QObject *sender, const char *signal, int last,
-                                qint64 *secondAfter)
+    // What one held bar emitted, and the ms from its press to the second value.
+    struct Held
     {
-        QSignalSpy spy(sender, signal);
+        QList<int> values;
+        qint64 secondAfter = -1;
         QElapsedTimer clock;
-        clock.start();
-        send(target, QEvent::MouseButtonPress, at, Qt::LeftButton);
-        *secondAfter = -1;
-        while (spy.isEmpty() || spy.last().at(0).toInt() != last) {
-            const int before = spy.count();
-            if (!spy.wait(5000))
+        bool released = false;
+    };
+
+    template<typename Bar>
+    static void record(Bar *bar, Held *held, QEventLoop *loop, int last)
+    {
+        connect(bar, &Bar::valueChanged, loop, [=](int v) {
+            held->values << v;
+            if (held->values.size() == 2)
+                held->secondAfter = held->clock.elapsed();
+            if (v == last)
+                loop->quit();
+        });
+    }
+
+    // Holds the left button on the arrow of both bars at once, each until
+    // it reaches `last`: their repeat timers run side by side.
+    static void holdBoth(Pair &pair, const QPoint &arrow, int last, Held *widget, Held *item)
+    {
+        QEventLoop loop;
+        record(&pair.widget, widget, &loop, last);
+        record(pair.item, item, &loop, last);
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        guard.start(10000);
+        widget->clock.start();
+        send(&pair.widget, QEvent::MouseButtonPress, arrow, Qt::LeftButton);
+        item->clock.start();
+        send(pair.view.viewport(), QEvent::MouseButtonPress, pair.viewPoint(arrow), Qt::LeftButton);
+        const auto reached = [last](const Held *h) { return !h->values.isEmpty() && h->values.last() == last; };
+        while (guard.isActive()) {
+            if (reached(widget) && !widget->released) {
+                send(&pair.widget, QEvent::MouseButtonRelease, arrow, Qt::NoButton);
+                widget->released = true;
+            }
+            if (reached(item) && !item->released) {
+                send(pair.view.viewport(), QEvent::MouseButtonRelease, pair.viewPoint(arrow), Qt::NoButton);
+                item->released = true;
+            }
+            if (widget->released && item->released)
                 break;
-            if (before < 2 && spy.count() >= 2 && *secondAfter < 0)
-                *secondAfter = clock.elapsed();
+            loop.exec();
         }
-        send(target, QEvent::MouseButtonRelease, at, Qt::NoButton);
-        return values(spy);
+        if (!widget->released)
+            send(&pair.widget, QEvent::MouseButtonRelease, arrow, Qt::NoButton);
+        if (!item->released)
+            send(pair.view.viewport(), QEvent::MouseButtonRelease, pair.viewPoint(arrow), Qt::NoButton);
     }
 
 private slots:
@@ -109,22 +145,23 @@ private slots:
 
     void heldArrowRepeatsAsQScrollBar()
     {
+        // Enough steps for the initial delay and a run of repeats after it.
+        const int last = 16;
         Pair pair;
+        pair.widget.setRange(0, last);
+        pair.item->setRange(0, last);
         const QPoint arrow = pair.control(QStyle::SC_ScrollBarAddLine).center();
-        qint64 widgetSecond = 0, itemSecond = 0;
-        const QList<int> fromWidget =
-            holdUntil(&pair.widget, arrow, &pair.widget, SIGNAL(valueChanged(int)), 50, &widgetSecond);
-        const QList<int> fromItem = holdUntil(pair.view.viewport(), pair.viewPoint(arrow), pair.item,
-                                              SIGNAL(valueChanged(int)), 50, &itemSecond);
+        Held fromWidget, fromItem;
+        holdBoth(pair, arrow, last, &fromWidget, &fromItem);
         QList<int> expected;
-        for (int v = 1; v <= 50; ++v)
+        for (int v = 1; v <= last; ++v)
             expected << v;
-        QCOMPARE(fromWidget, expected);
-        QCOMPARE(fromItem, expected);
+        QCOMPARE(fromWidget.values, expected);
+        QCOMPARE(fromItem.values, expected);
         // The repeat waits its initial delay first; timers never fire more
         // than a twentieth early.
-        QVERIFY2(itemSecond >= 450, qPrintable(QString::number(itemSecond)));
-        QVERIFY2(widgetSecond >= 450, qPrintable(QString::number(widgetSecond)));
+        QVERIFY2(fromItem.secondAfter >= 450, qPrintable(QString::number(fromItem.secondAfter)));
+        QVERIFY2(fromWidget.secondAfter >= 450, qPrintable(QString::number(fromWidget.secondAfter)));
     }
 
     void pageClicks_data()

@@ -103,6 +103,7 @@ void ScreenLoaderTest::initTestCase()
 void ScreenLoaderTest::cleanup()
 {
     runtime.close();
+    MainWin::setStartupDelay(0);
     writer = ProjectWriter();
     warnings.clear();
 }
@@ -242,13 +243,17 @@ void ScreenLoaderTest::startupSignal()
     QFETCH(int, expected);
     writer.project.screens = numbers;
     writer.screens << screenFile(QStringLiteral("1.sr"), {scene()});
+    // A tenth of the shipped delay.
+    const int delay = MainWin::StartupDelayMs / 10;
+    MainWin::setStartupDelay(delay);
     QVERIFY(open());
     QSignalSpy startup(window, SIGNAL(startup()));
     if (expected) {
         QVERIFY(startup.wait(5000));
         QCOMPARE(startup.count(), 1);
     } else {
-        QVERIFY(!startup.wait(1500));
+        // Due before the spy's own time-out, a start-up signal would be seen.
+        QVERIFY(!startup.wait(2 * delay));
         QVERIFY(!window->view()->scene());
     }
 }
