@@ -174,6 +174,8 @@ void tst_LocalDeviceInfoPage::init()
 void tst_LocalDeviceInfoPage::cleanup()
 {
     m_page.reset();
+    LocalDeviceInfoPage::setStartUpDelay(0);
+    LocalDeviceInfoPage::setStatusInterval(0);
 }
 
 LocalDeviceInfoPage* tst_LocalDeviceInfoPage::openOnModule()
@@ -680,6 +682,9 @@ void tst_LocalDeviceInfoPage::passwordChange()
 // start-up timer has run (the status poll comes later still).
 void tst_LocalDeviceInfoPage::lateReadingsGreyRows()
 {
+    // Shorter than the shipped 500 ms and 2 s, in the same order.
+    LocalDeviceInfoPage::setStartUpDelay(50);
+    LocalDeviceInfoPage::setStatusInterval(200);
     RecordedPage r(true);
     QVERIFY(r.socket);
     LocalDeviceInfoPage& page = *r.page;
