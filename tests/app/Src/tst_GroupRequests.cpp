@@ -282,8 +282,9 @@ private slots:
         list.updateList();
         QVERIFY(standin.commandOk(QStringLiteral("pagefault 1a11 lose 20")));
         // The lost page's local time-out is the normal path here; the pages
-        // that are answered still have ample time.
-        setRequestTimeoutFor(0x1A11, 2000);
+        // that are answered still have ample time, as their wait ends with
+        // the reply.
+        setRequestTimeoutFor(0x1A11, 300);
         QSignalSpy done(&list, &DGroupInfoList::signal_updateList_finished);
         list.updateList();
         setRequestTimeoutFor(0x1A11, -1);
