@@ -488,18 +488,23 @@ private slots:
     {
         QString rest;
         QVERIFY(standin.commandOk(QStringLiteral("groupof alice crew"), &rest));
-        QVERIFY(standin.commandOk(QStringLiteral("delay 1a15 300")));
+        // The reply is kept until the list has gone.
+        QVERIFY(standin.commandOk(QStringLiteral("hold 1a15")));
         QPointer<DGroupUserInfoList> list = new DGroupUserInfoList(rest.toULongLong());
         QSignalSpy done(list.data(), &DGroupUserInfoList::signal_updateList_finished);
-        QTimer::singleShot(50, [list] {
+        bool released = false;
+        QTimer::singleShot(0, [&, list] {
             QVERIFY(!list->isIdle());
             delete list.data();
+            released = standin.commandOk(QStringLiteral("hold 1a15 off"));
         });
         list->updateList();
+        QVERIFY(released);
         QVERIFY(list.isNull());
         QCOMPARE(done.count(), 0);
-        QVERIFY(standin.commandOk(QStringLiteral("delay 1a15 0")));
-        QTest::qWait(400); // the late reply reaches no one
+        // The late reply reaches no one. Replies come in order on the one
+        // connection: once a later request is answered, it has been read.
+        QCOMPARE(getGroupInfo(rest.toULongLong()).first, quint8(1));
     }
 };
 
