@@ -2,14 +2,29 @@
 
 #include "ClientSession.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
+
+namespace {
+const int kStepMs = 10;
+}
 
 void waitForReply(int steps, quint8* done, quint8 expectedState)
 {
     if (steps <= 0 || !done)
         return;
-    for (int i = 0; i < steps; ++i) {
+    // The steps bound the wait; inside a step the loop wakes for the event
+    // that ends it (the reply, a quit, a lost sign-in) instead of sleeping
+    // the step out.
+    const QDeadlineTimer deadline(qint64(steps) * kStepMs, Qt::PreciseTimer);
+    const bool canBlock = QAbstractEventDispatcher::instance() != nullptr;
+    QTimer step;
+    step.setSingleShot(true);
+    step.setTimerType(Qt::PreciseTimer);
+    for (;;) {
         if (isQuitting()) {
             *done = 1;
             return;
@@ -21,8 +36,17 @@ void waitForReply(int steps, quint8* done, quint8 expectedState)
         }
         if (*done)
             return;
-        QThread::msleep(10);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return;
+        const int next = int(qMin<qint64>(kStepMs, left));
+        if (!canBlock) {
+            QThread::msleep(static_cast<unsigned long>(next));
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            continue;
+        }
+        step.start(next);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 

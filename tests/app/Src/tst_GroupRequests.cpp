@@ -282,8 +282,9 @@ private slots:
         list.updateList();
         QVERIFY(standin.commandOk(QStringLiteral("pagefault 1a11 lose 20")));
         // The lost page's local time-out is the normal path here; the pages
-        // that are answered still have ample time.
-        setRequestTimeoutFor(0x1A11, 2000);
+        // that are answered still have ample time, as their wait ends with
+        // the reply.
+        setRequestTimeoutFor(0x1A11, 300);
         QSignalSpy done(&list, &DGroupInfoList::signal_updateList_finished);
         list.updateList();
         setRequestTimeoutFor(0x1A11, -1);
@@ -487,18 +488,23 @@ private slots:
     {
         QString rest;
         QVERIFY(standin.commandOk(QStringLiteral("groupof alice crew"), &rest));
-        QVERIFY(standin.commandOk(QStringLiteral("delay 1a15 300")));
+        // The reply is kept until the list has gone.
+        QVERIFY(standin.commandOk(QStringLiteral("hold 1a15")));
         QPointer<DGroupUserInfoList> list = new DGroupUserInfoList(rest.toULongLong());
         QSignalSpy done(list.data(), &DGroupUserInfoList::signal_updateList_finished);
-        QTimer::singleShot(50, [list] {
+        bool released = false;
+        QTimer::singleShot(0, [&, list] {
             QVERIFY(!list->isIdle());
             delete list.data();
+            released = standin.commandOk(QStringLiteral("hold 1a15 off"));
         });
         list->updateList();
+        QVERIFY(released);
         QVERIFY(list.isNull());
         QCOMPARE(done.count(), 0);
-        QVERIFY(standin.commandOk(QStringLiteral("delay 1a15 0")));
-        QTest::qWait(400); // the late reply reaches no one
+        // The late reply reaches no one. Replies come in order on the one
+        // connection: once a later request is answered, it has been read.
+        QCOMPARE(getGroupInfo(rest.toULongLong()).first, quint8(1));
     }
 };
 

@@ -69,6 +69,23 @@ private slots:
         QCOMPARE(done, quint8(0));
     }
 
+    // Events that do not end the wait do not use up its steps: 10 steps
+    // last 100 ms however often the loop wakes.
+    void stepsBoundTheWaitWhateverWakesIt()
+    {
+        int wakes = 0;
+        QTimer busy;
+        QObject::connect(&busy, &QTimer::timeout, [&] { ++wakes; });
+        busy.start(2);
+        quint8 done = 0;
+        QElapsedTimer t;
+        t.start();
+        waitForReply(10, &done, 0);
+        QVERIFY(t.elapsed() >= 100);
+        QCOMPARE(done, quint8(0));
+        QVERIFY(wakes > 0);
+    }
+
     void operatorsPassOnlyTheirOwnReply()
     {
         // Signed out, a group request is not sent: sequence number 0.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QLabel>
@@ -31,7 +32,7 @@ public:
                 if (!w->isVisible() || m_seen.contains(w))
                     continue;
                 if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                    m_seen << box;
+                    watch(box);
                     texts << box->text();
                     QAbstractButton* b = box->button(m_ok ? QMessageBox::Ok : QMessageBox::Cancel);
                     if (!b)
@@ -47,7 +48,7 @@ public:
                     auto* label = w->findChild<QLabel*>();
                     if (!buttons)
                         continue;
-                    m_seen << w;
+                    watch(w);
                     texts << (label ? label->text() : QString());
                     QAbstractButton* b = buttons->button(m_ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
                     QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
@@ -57,7 +58,7 @@ public:
                 auto* panel = qobject_cast<HintMsgPage*>(w);
                 if (!panel || !panel->isVisible() || m_seen.contains(panel))
                     continue;
-                m_seen << panel;
+                watch(panel);
                 texts << panel->messageLabel()->text();
                 QPushButton* b = (m_ok || !panel->cancelButton()->isVisible()) ? panel->okButton()
                                                                                 : panel->cancelButton();
@@ -74,7 +75,27 @@ public:
     void setOk(bool ok) { m_ok = ok; }
     QStringList texts;
 
+protected:
+    // A panel that closes is forgotten at once: one that closes and shows
+    // again between two looks is a new question.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            for (int i = m_seen.size() - 1; i >= 0; --i)
+                if (m_seen.at(i).data() == watched)
+                    m_seen.removeAt(i);
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
 private:
+    void watch(QWidget* w)
+    {
+        m_seen << w;
+        w->installEventFilter(this);
+    }
+
     QTimer m_timer;
     bool m_ok;
     QList<QPointer<QWidget>> m_seen;

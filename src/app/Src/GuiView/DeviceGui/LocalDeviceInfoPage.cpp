@@ -35,6 +35,8 @@
 
 namespace {
 quint16 g_modulePort = 36350;
+int g_startUpDelayMs = LocalDeviceInfoPage::StartUpDelayMs;
+int g_statusIntervalMs = LocalDeviceInfoPage::StatusIntervalMs;
 
 const char* const kWifiEncryptIcon = ":/Img_DevicePage/Images/DevicePage/wifi_encry.png";
 const char* const kWifiIcon = ":/Img_DevicePage/Images/DevicePage/wifi.png";
@@ -69,6 +71,16 @@ void LocalDeviceInfoPage::setModulePort(quint16 port)
 quint16 LocalDeviceInfoPage::modulePort()
 {
     return g_modulePort;
+}
+
+void LocalDeviceInfoPage::setStartUpDelay(int ms)
+{
+    g_startUpDelayMs = ms > 0 ? ms : StartUpDelayMs;
+}
+
+void LocalDeviceInfoPage::setStatusInterval(int ms)
+{
+    g_statusIntervalMs = ms > 0 ? ms : StatusIntervalMs;
 }
 
 LocalDeviceInfoPage::LocalDeviceInfoPage(const QHostAddress& moduleAddress, QWidget* parent)
@@ -604,9 +616,9 @@ void LocalDeviceInfoPage::buildUi()
     connect(m_encrypt, &switchButton::clicked, this, &LocalDeviceInfoPage::on_Encrypt_clicked);
     connect(m_dhcp, &switchButton::clicked, this, &LocalDeviceInfoPage::on_DHCP_clicked);
 
-    m_startTimerId = startTimer(500, Qt::CoarseTimer);
+    m_startTimerId = startTimer(g_startUpDelayMs, Qt::CoarseTimer);
     m_statusTimer = new QTimer(this);
-    m_statusTimer->setInterval(2000);
+    m_statusTimer->setInterval(g_statusIntervalMs);
     connect(m_statusTimer, &QTimer::timeout, this, &LocalDeviceInfoPage::slot_getStaStat);
     m_statusTimer->start();
 
@@ -1314,7 +1326,7 @@ void LocalDeviceInfoPage::slot_connectToAP()
             sendShellCommand(QStringLiteral("iwconfig ra0 key off"));
         }
         m_statusLine->clear();
-        m_statusTimer->start(2000);
+        m_statusTimer->start(g_statusIntervalMs);
     }
     sendShellCommand(QStringLiteral("iwpriv ra0 set SSID=") + shellWord(m_connSsid));
 }

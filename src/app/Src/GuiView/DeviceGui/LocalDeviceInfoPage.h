@@ -46,6 +46,13 @@ public:
     // The module's port; 36350 unless set before a page is made (tests).
     static void setModulePort(quint16 port);
     static quint16 modulePort();
+    // The start-up timer (after which the module's readings set which rows
+    // may be edited) and the status poll, for pages made afterwards; 0 or
+    // less restores the default. Tests shorten them.
+    static constexpr int StartUpDelayMs = 500;
+    static constexpr int StatusIntervalMs = 2000;
+    static void setStartUpDelay(int ms);
+    static void setStatusInterval(int ms);
 
     // Message bytes (head and payload) as they go on the wire.
     static QByteArray message(quint16 type, const QByteArray& payload = QByteArray());

@@ -5,6 +5,20 @@
 #include <QTimer>
 #include <cstdio>
 
+namespace {
+int g_errorReportDelayMs = UdpBroadcast::ErrorReportDelayMs;
+}
+
+int UdpBroadcast::errorReportDelayMs()
+{
+    return g_errorReportDelayMs;
+}
+
+void UdpBroadcast::setErrorReportDelay(int ms)
+{
+    g_errorReportDelayMs = ms > 0 ? ms : ErrorReportDelayMs;
+}
+
 UdpBroadcast::UdpBroadcast(const QString& localAddress, QObject* parent, quint16 localPort) : QThread(parent)
 {
     m_socket = new BroadcastSocket;

@@ -19,7 +19,12 @@ public:
     int errorCode() const { return m_errorCode; }
     // Where requests go; 255.255.255.255:65535 unless set (tests aim at loopback).
     void setBroadcastTarget(const QString& address, quint16 port);
-    static int errorReportDelayMs() { return 2500; }
+    // How long after opening the listener reports how that went, for every
+    // listener made afterwards; 0 or less restores ErrorReportDelayMs.
+    // Tests shorten it.
+    static constexpr int ErrorReportDelayMs = 2500;
+    static int errorReportDelayMs();
+    static void setErrorReportDelay(int ms);
 
 signals:
     void readyRead(const QString& senderAddress, const QByteArray& data);

@@ -25,6 +25,8 @@ struct SearchTargets {
     QString plcAddress = QStringLiteral("255.255.255.255");
     quint16 plcPort = 65535;
     quint16 listenerPort = 65534;
+    int startDelayMs = SelectLocalDevicePage::SearchStartDelayMs;
+    int gatewayLeadMs = SelectLocalDevicePage::GatewayLeadMs;
 };
 SearchTargets& targets()
 {
@@ -45,6 +47,12 @@ void SelectLocalDevicePage::setPlcInfoTarget(const QString& address, quint16 por
     targets().plcAddress = address;
     targets().plcPort = port;
     targets().listenerPort = listenerPort;
+}
+
+void SelectLocalDevicePage::setSearchPauses(int startDelayMs, int gatewayLeadMs)
+{
+    targets().startDelayMs = startDelayMs >= 0 ? startDelayMs : SearchStartDelayMs;
+    targets().gatewayLeadMs = gatewayLeadMs >= 0 ? gatewayLeadMs : GatewayLeadMs;
 }
 
 void SelectLocalDevicePage::resetSearchTargets()
@@ -112,7 +120,7 @@ SelectLocalDevicePage::SelectLocalDevicePage(int connection, const QHash<int, QS
     m_chosenText = ini.value(m_connectionKey + QStringLiteral("name")).toString();
     m_driverType = ini.value(QStringLiteral("Connect %1 driverType").arg(m_connection)).toString();
     m_selected = -1;
-    QTimer::singleShot(100, this, &SelectLocalDevicePage::slot_search);
+    QTimer::singleShot(targets().startDelayMs, this, &SelectLocalDevicePage::slot_search);
 }
 
 SelectLocalDevicePage::~SelectLocalDevicePage()
@@ -166,7 +174,7 @@ void SelectLocalDevicePage::slot_search()
     m_searching = true;
     for (UdpClient* c : qAsConst(m_searchers))
         c->sendSearchRequest();
-    QThread::msleep(250);
+    QThread::msleep(static_cast<unsigned long>(targets().gatewayLeadMs));
     for (UdpBroadcast* b : qAsConst(m_listeners))
         b->broadcastPlcInfoRequest();
     m_endTimer->start(searchDurationMs());

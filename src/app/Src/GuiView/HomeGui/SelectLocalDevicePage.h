@@ -35,6 +35,12 @@ public:
     // at loopback responders). The PLC listener's port 0 takes a free one.
     static void setGatewaySearchTargets(const QList<QPair<QHostAddress, quint16>>& targets);
     static void setPlcInfoTarget(const QString& address, quint16 port, quint16 listenerPort);
+    // The wait before the search starts and the lead the gateway search has
+    // over the PLC request; a negative value keeps the default. Tests
+    // shorten them; resetSearchTargets restores them too.
+    static constexpr int SearchStartDelayMs = 100;
+    static constexpr int GatewayLeadMs = 250;
+    static void setSearchPauses(int startDelayMs, int gatewayLeadMs);
     static void resetSearchTargets();
 
     QStringList localAddresses() const { return m_localAddresses; }

@@ -16,6 +16,20 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+namespace {
+int g_replyPauseMs = UserInfoPage::ReplyPauseMs;
+}
+
+void UserInfoPage::setReplyPause(int ms)
+{
+    g_replyPauseMs = ms >= 0 ? ms : ReplyPauseMs;
+}
+
+int UserInfoPage::replyPause()
+{
+    return g_replyPauseMs;
+}
+
 UserInfoPage::UserInfoPage(QWidget* parent, const SceneUserInfo* user, quint64 uid, quint64 sid, bool remote)
     : BasePage(parent, 2, true), userId(uid), sceneId(sid), createdByRemote(remote)
 {
@@ -152,7 +166,7 @@ void UserInfoPage::on_btnTransferAuthority_clicked()
     if (!self)
         return;
     dropOverlay();
-    QThread::msleep(200);
+    QThread::msleep(g_replyPauseMs);
     if (result == 1) {
         info.permission = next;
         if (btnPermission)
@@ -172,7 +186,7 @@ void UserInfoPage::on_btnCancelShare_clicked()
     const quint8 result = cancelShareScene(sceneId, userId);
     if (!self)
         return;
-    QThread::msleep(200);
+    QThread::msleep(g_replyPauseMs);
     dropOverlay();
     unshareRunning = false;
     if (result == 1)
@@ -202,7 +216,7 @@ void UserInfoPage::on_hintMsgPage(bool)
     if (!self)
         return;
     transferRunning = false;
-    QThread::msleep(200);
+    QThread::msleep(g_replyPauseMs);
     dropOverlay();
     if (result == 1) {
         AssemblyData body;

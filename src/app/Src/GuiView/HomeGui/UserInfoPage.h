@@ -29,6 +29,13 @@ public:
     HintMsgPage* resultPanel() const { return resultPage; }
     HintMsgPage* confirmPanel() const { return confirmPage; }
 
+    // How long the waiting overlay stays after the service has answered,
+    // for every page; a negative value restores ReplyPauseMs. Tests
+    // shorten it.
+    static constexpr int ReplyPauseMs = 200;
+    static void setReplyPause(int ms);
+    static int replyPause();
+
 public slots:
     void on_btnPrePage_clicked();
     void on_btnTransferAuthority_clicked();

@@ -110,7 +110,7 @@ NotifyPage::NotifyPage(QWidget* parent, int pageKind)
 
     m_processTimer = new QTimer(this);
     connect(m_processTimer, &QTimer::timeout, this, &NotifyPage::on_processPackTimer_timeout);
-    m_processTimer->start(1000);
+    m_processTimer->start(ProcessIntervalMs);
     m_onlineTimer = new QTimer(this);
     connect(m_onlineTimer, &QTimer::timeout, this, &NotifyPage::on_combStatusChangedInfoTimer_timeout);
     m_moveTimer = new QTimer(this);
@@ -495,6 +495,16 @@ void NotifyPage::on_loginModeChange()
 void NotifyPage::enqueueNotify(const NotifyInfoIncludeHeader& notify)
 {
     m_queue.append(notify);
+}
+
+void NotifyPage::setProcessInterval(int ms)
+{
+    m_processTimer->setInterval(ms > 0 ? ms : ProcessIntervalMs);
+}
+
+int NotifyPage::processInterval() const
+{
+    return m_processTimer->interval();
 }
 
 void NotifyPage::on_processPackTimer_timeout()

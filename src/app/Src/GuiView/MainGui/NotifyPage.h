@@ -52,6 +52,11 @@ public:
     DeviceTransReviewPage* transferReviewPage();
     ViewNotifyDetailsPage* detailsPage();
     int queuedCount() const { return m_queue.size(); }
+    // How often queued pushes are taken in; a value of 0 or less restores
+    // ProcessIntervalMs. Tests shorten it.
+    static constexpr int ProcessIntervalMs = 1000;
+    void setProcessInterval(int ms);
+    int processInterval() const;
     HintMsgButton* rowFor(quint64 notifyId) const;
     bool isLogoutLimited() const { return m_logoutLimit.isLimited(); }
 

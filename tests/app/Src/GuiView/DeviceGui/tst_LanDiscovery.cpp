@@ -12,6 +12,9 @@ namespace {
 const char* const kLocal = "127.0.25.1";
 const char* const kModule = "127.0.25.2";
 const char* const kOutside = "127.25.0.9";
+// The listeners here report how their opening went after this, not after
+// the shipped 2.5 s.
+const int kReportDelayMs = 100;
 
 QByteArray answer(int nameLength, const QByteArray& name, quint16 value = 0x0102)
 {
@@ -45,11 +48,13 @@ private slots:
 void tst_LanDiscovery::init()
 {
     LocalAddresses::setEntries({LocalAddresses::entry(kLocal, "255.255.255.0")});
+    UdpBroadcast::setErrorReportDelay(kReportDelayMs);
 }
 
 void tst_LanDiscovery::cleanup()
 {
     LocalAddresses::clearEntries();
+    UdpBroadcast::setErrorReportDelay(0);
 }
 
 void tst_LanDiscovery::searchRequestBytes_data()
@@ -174,9 +179,9 @@ void tst_LanDiscovery::plcRequestAndAnswer()
     QCOMPARE(answers.at(0).at(0).toString(), QStringLiteral("127.0.25.3"));
     QCOMPARE(answers.at(0).at(1).toByteArray(), block);
     QCOMPARE(answers.at(1).at(1).toByteArray(), QByteArray("small"));
-    // The error is reported once, no error included.
-    QVERIFY(errors.wait(10000));
-    QCOMPARE(errors.size(), 1);
+    // The error is reported once, no error included. The report may have
+    // come while the answers were awaited.
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
     QCOMPARE(errors.first().at(0).toInt(), 0);
 }
 
@@ -191,6 +196,7 @@ void tst_LanDiscovery::portTaken()
     QSignalSpy errors(&broadcast, &UdpBroadcast::socketError);
     QVERIFY(errors.wait(10000));
     QCOMPARE(errors.first().at(0).toInt(), 1);
+    UdpBroadcast::setErrorReportDelay(0);
     QCOMPARE(UdpBroadcast::errorReportDelayMs(), 2500);
 }
 

@@ -28,6 +28,18 @@
 #include <memory>
 #include <unistd.h>
 
+// QTRY_* look at their condition every 50 ms, while the module here answers
+// in a few: these look after every turn of the event loop instead, and
+// fail the same way.
+#define SOON_VERIFY_WITH_TIMEOUT(expr, ms) QVERIFY2(QTest::qWaitFor([&] { return bool(expr); }, ms), #expr)
+#define SOON_VERIFY(expr) SOON_VERIFY_WITH_TIMEOUT(expr, 5000)
+#define SOON_COMPARE_WITH_TIMEOUT(actual, expected, ms)                                    \
+    do {                                                                                   \
+        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }, ms));    \
+        QCOMPARE(actual, expected);                                                        \
+    } while (false)
+#define SOON_COMPARE(actual, expected) SOON_COMPARE_WITH_TIMEOUT(actual, expected, 5000)
+
 // Addresses of this test: a recording listener on 127.0.25.10, nothing at
 // all on 127.0.25.11, the module stand-in on 127.0.25.20.
 namespace {
@@ -55,7 +67,7 @@ struct RecordedPage
         page = std::make_unique<LocalDeviceInfoPage>(QHostAddress(kRecorder), nullptr);
         if (shown)
             page->show();
-        QTRY_VERIFY(recorder.hasPendingConnections());
+        SOON_VERIFY(recorder.hasPendingConnections());
         socket = recorder.nextPendingConnection();
     }
 };
@@ -174,6 +186,8 @@ void tst_LocalDeviceInfoPage::init()
 void tst_LocalDeviceInfoPage::cleanup()
 {
     m_page.reset();
+    LocalDeviceInfoPage::setStartUpDelay(0);
+    LocalDeviceInfoPage::setStatusInterval(0);
 }
 
 LocalDeviceInfoPage* tst_LocalDeviceInfoPage::openOnModule()
@@ -332,7 +346,7 @@ void tst_LocalDeviceInfoPage::framing()
     QVERIFY(!m_module->ok("set deviceName module-A").isNull());
     QVERIFY(!m_module->ok("set Mparity 1").isNull());
     LocalDeviceInfoPage* page = openOnModule();
-    QTRY_COMPARE_WITH_TIMEOUT(page->versionRow()->text(), QStringLiteral("V1.0.3"), 30000);
+    SOON_COMPARE_WITH_TIMEOUT(page->versionRow()->text(), QStringLiteral("V1.0.3"), 30000);
     // The version is asked last, so every setting is in by now.
     QCOMPARE(page->deviceNameRow()->text(), QStringLiteral("module-A"));
     QCOMPARE(page->ipRow()->text(), QStringLiteral("192.168.1.10"));
@@ -367,16 +381,16 @@ void tst_LocalDeviceInfoPage::brokenStream()
     QFETCH(bool, dropsConnection);
     QVERIFY(!m_module->ok("set deviceName good").isNull());
     LocalDeviceInfoPage* page = openOnModule();
-    QTRY_COMPARE(page->versionRow()->text(), QStringLiteral("V1.0.3"));
+    SOON_COMPARE(page->versionRow()->text(), QStringLiteral("V1.0.3"));
     QVERIFY(!m_module->ok(QStringLiteral("raw ") + QString::fromLatin1(bytes.toHex())).isNull());
     if (dropsConnection) {
-        QTRY_COMPARE(page->socket()->state(), QAbstractSocket::UnconnectedState);
+        SOON_COMPARE(page->socket()->state(), QAbstractSocket::UnconnectedState);
         return;
     }
     // A good reply after the bad one is read as usual.
     QVERIFY(!m_module->ok("set serverPort 777").isNull());
     page->sendRamGet("serverPort");
-    QTRY_COMPARE(page->serverPortRow()->text(), QStringLiteral("777"));
+    SOON_COMPARE(page->serverPortRow()->text(), QStringLiteral("777"));
     QCOMPARE(page->deviceNameRow()->text(), QStringLiteral("good"));
     QCOMPARE(page->socket()->state(), QAbstractSocket::ConnectedState);
 }
@@ -421,7 +435,7 @@ void tst_LocalDeviceInfoPage::scanList()
              "4 zero 00:11:22:33:44:04 NONE 0 11b/g/n NONE In NO\n";
     setScan(lines);
     LocalDeviceInfoPage* page = openOnModule();
-    QTRY_COMPARE(page->versionRow()->text(), QStringLiteral("V1.0.3"));
+    SOON_COMPARE(page->versionRow()->text(), QStringLiteral("V1.0.3"));
     page->on_right_clicked();
     QVERIFY(page->scanButton()->isEnabled());
     m_module->ok("received clear");
@@ -459,7 +473,7 @@ void tst_LocalDeviceInfoPage::joinNetwork()
     QVERIFY(!m_module->ok("set OperationMode 2").isNull());
     setScan("1 it's $x 00:11:22:33:44:01 WPA2PSK/AES 80 11b/g/n NONE In NO\n");
     LocalDeviceInfoPage* page = openOnModule();
-    QTRY_COMPARE(page->versionRow()->text(), QStringLiteral("V1.0.3"));
+    SOON_COMPARE(page->versionRow()->text(), QStringLiteral("V1.0.3"));
     page->on_right_clicked();
     page->scanButton()->click();
     QTRY_COMPARE(page->apList()->count(), 1);
@@ -560,7 +574,7 @@ void tst_LocalDeviceInfoPage::tabWrites()
     for (const QString& line : setup)
         QVERIFY2(!m_module->ok(line).isNull(), qPrintable(line));
     LocalDeviceInfoPage* page = openOnModule();
-    QTRY_VERIFY(!page->versionRow()->text().isEmpty());
+    SOON_VERIFY(!page->versionRow()->text().isEmpty());
     const QMap<QString, editButton*> rows = {{"deviceName", page->deviceNameRow()},
                                              {"companyID", page->groupNameRow()},
                                              {"Mport", page->mtcpPortRow()}};
@@ -575,7 +589,7 @@ void tst_LocalDeviceInfoPage::tabWrites()
     QCOMPARE(answerer.texts.size(), 1);
     if (expected.last() == QLatin1String("shell reboot")) {
         // The module restarts; the page does not connect again.
-        QTRY_COMPARE(page->socket()->state(), QAbstractSocket::UnconnectedState);
+        SOON_COMPARE(page->socket()->state(), QAbstractSocket::UnconnectedState);
         page->slot_getStaStat();
         QCOMPARE(page->statusLine()->text(), QStringLiteral("Can not connect to WIFI model!"));
     } else {
@@ -614,7 +628,7 @@ void tst_LocalDeviceInfoPage::refusedInput()
     QFETCH(QString, text);
     QVERIFY(!m_module->ok("set wanConnectionMode STATIC").isNull());
     LocalDeviceInfoPage* page = openOnModule();
-    QTRY_VERIFY(!page->versionRow()->text().isEmpty());
+    SOON_VERIFY(!page->versionRow()->text().isEmpty());
     const QMap<QString, editButton*> rows = {{"group", page->groupNameRow()}, {"device", page->deviceNameRow()},
                                              {"port", page->mtcpPortRow()},   {"ip", page->ipRow()},
                                              {"gateway", page->gatewayRow()}, {"ssid", page->apSsidRow()}};
@@ -623,9 +637,9 @@ void tst_LocalDeviceInfoPage::refusedInput()
     m_module->ok("received clear");
     PanelAnswerer answerer(false);
     page->on_btnMenu_clicked();
-    QTRY_COMPARE(answerer.texts.size(), 1);
+    SOON_COMPARE(answerer.texts.size(), 1);
     QCOMPARE(answerer.texts.first(), text);
-    QTRY_VERIFY(!page->hintPanel()->isVisible());
+    SOON_VERIFY(!page->hintPanel()->isVisible());
     QCOMPARE(received(), QStringList());
 }
 
@@ -633,7 +647,7 @@ void tst_LocalDeviceInfoPage::passwordChange()
 {
     QVERIFY(!m_module->ok("set password abc").isNull());
     LocalDeviceInfoPage* page = openOnModule();
-    QTRY_VERIFY(!page->versionRow()->text().isEmpty());
+    SOON_VERIFY(!page->versionRow()->text().isEmpty());
     page->tabButton(1)->click();
     struct Try {
         const char* oldPw;
@@ -650,11 +664,11 @@ void tst_LocalDeviceInfoPage::passwordChange()
         page->verifyPasswordRow()->setText(t.verify);
         PanelAnswerer answerer(true);
         page->on_btnMenu_clicked();
-        QTRY_COMPARE(answerer.texts.size(), 1);
+        SOON_COMPARE(answerer.texts.size(), 1);
         QCOMPARE(answerer.texts.first(), QString::fromLatin1(t.text));
         // The answer is a queued click: let it close this panel, or it
         // closes the next one before that one is seen.
-        QTRY_VERIFY(!page->hintPanel()->isVisible());
+        SOON_VERIFY(!page->hintPanel()->isVisible());
     }
     // A wrong old password is refused by the module.
     page->oldPasswordRow()->setText("wrong");
@@ -663,9 +677,9 @@ void tst_LocalDeviceInfoPage::passwordChange()
     {
         PanelAnswerer answerer(true);
         page->on_btnMenu_clicked();
-        QTRY_COMPARE(answerer.texts.size(), 2);
+        SOON_COMPARE(answerer.texts.size(), 2);
         QCOMPARE(answerer.texts.at(1), QStringLiteral("Operation failed. The password error."));
-        QTRY_VERIFY(!page->hintPanel()->isVisible());
+        SOON_VERIFY(!page->hintPanel()->isVisible());
     }
     QCOMPARE(m_module->ok("get password"), QStringLiteral("abc"));
     page->oldPasswordRow()->setText("abc");
@@ -680,13 +694,16 @@ void tst_LocalDeviceInfoPage::passwordChange()
 // start-up timer has run (the status poll comes later still).
 void tst_LocalDeviceInfoPage::lateReadingsGreyRows()
 {
+    // Shorter than the shipped 500 ms and 2 s, in the same order.
+    LocalDeviceInfoPage::setStartUpDelay(50);
+    LocalDeviceInfoPage::setStatusInterval(200);
     RecordedPage r(true);
     QVERIFY(r.socket);
     LocalDeviceInfoPage& page = *r.page;
     QTcpSocket* s = r.socket;
     const QByteArray statusRequest = msg("0400000000000000");
     QByteArray got;
-    QTRY_VERIFY_WITH_TIMEOUT((got += s->readAll()).contains(statusRequest), 20000);
+    SOON_VERIFY_WITH_TIMEOUT((got += s->readAll()).contains(statusRequest), 20000);
     QVERIFY(page.ipRow()->lineEdit()->isEnabled());
     for (const auto& kv : {qMakePair(QByteArray("OperationMode"), QByteArray("2")),
                            qMakePair(QByteArray("WiFiOff"), QByteArray("1"))}) {
@@ -695,7 +712,7 @@ void tst_LocalDeviceInfoPage::lateReadingsGreyRows()
         head[4] = char(p.size());
         s->write(head + p);
     }
-    QTRY_VERIFY(!page.ipRow()->lineEdit()->isEnabled());
+    SOON_VERIFY(!page.ipRow()->lineEdit()->isEnabled());
     QVERIFY(page.deviceNameRow()->lineEdit()->isEnabled());
 }
 
@@ -705,8 +722,8 @@ void tst_LocalDeviceInfoPage::stationModeRows()
     QVERIFY(!m_module->ok("set WiFiOff 1").isNull());
     QVERIFY(!m_module->ok("set MTCP 0").isNull());
     LocalDeviceInfoPage* page = openOnModule();
-    QTRY_VERIFY(!page->versionRow()->text().isEmpty());
-    QTRY_VERIFY(!page->tabButton(3)->isVisible());
+    SOON_VERIFY(!page->versionRow()->text().isEmpty());
+    SOON_VERIFY(!page->tabButton(3)->isVisible());
     // General in station mode: no access point rows.
     for (QWidget* w : {static_cast<QWidget*>(page->wifiRow()), static_cast<QWidget*>(page->modeRow()),
                        static_cast<QWidget*>(page->dhcpRow()), static_cast<QWidget*>(page->ipRow()),
@@ -718,7 +735,7 @@ void tst_LocalDeviceInfoPage::stationModeRows()
     QCOMPARE(page->wifiRow()->button()->text(), QStringLiteral("Off"));
     QCOMPARE(page->modeRow()->button()->text(), QStringLiteral("STA"));
     // Wi-Fi off in station mode: the start-up timer greys the address rows.
-    QTRY_VERIFY(!page->ipRow()->lineEdit()->isEnabled());
+    SOON_VERIFY(!page->ipRow()->lineEdit()->isEnabled());
     for (editButton* r : {page->maskRow(), page->dnsRow(), page->domainRow(), page->serverPortRow(),
                           page->wlanSsidRow()})
         QVERIFY(!r->lineEdit()->isEnabled());
@@ -796,7 +813,7 @@ void tst_LocalDeviceInfoPage::moduleTextsShownPlain()
 void tst_LocalDeviceInfoPage::noSecretInTraces()
 {
     LocalDeviceInfoPage* page = openOnModule();
-    QTRY_VERIFY(!page->versionRow()->text().isEmpty());
+    SOON_VERIFY(!page->versionRow()->text().isEmpty());
     StdoutCapture out;
     page->sendRamSet("WPAPSK1", "secret-ap-key");
     page->sendRamSet("password", "secret-pw");
@@ -814,7 +831,7 @@ void tst_LocalDeviceInfoPage::tabGrabs()
 {
     QVERIFY(!m_module->ok("set OperationMode 2").isNull());
     LocalDeviceInfoPage* page = openOnModule();
-    QTRY_VERIFY(!page->versionRow()->text().isEmpty());
+    SOON_VERIFY(!page->versionRow()->text().isEmpty());
     QCOMPARE(page->navigation()->title(), QStringLiteral("Local Devices Config"));
     QList<QImage> grabs;
     for (int tab : {0, 1, 2, 3}) {

@@ -2,7 +2,9 @@
 
 #include "ClientSession.h"
 #include "InitManagment.h"
+#include "MainWindow.h"
 #include "NetworkConfig.h"
+#include "NotifyPage.h"
 #include "ProgramEntry.h"
 
 #include <QApplication>
@@ -12,7 +14,7 @@
 #include <QSettings>
 #include <QTimer>
 
-// orvo-scene-peer --host H --port P --account NAME --password PW
+// orvo-scene-peer --host H --port P --account NAME --password PW [--notify-interval MS]
 // Runs in the folder it is started in; the caller sets HOME and the XDG
 // folders so the settings and scene folders are this client's own.
 int main(int argc, char** argv)
@@ -30,7 +32,8 @@ int main(int argc, char** argv)
     const QCommandLineOption port = option("port", "Cloud service port.");
     const QCommandLineOption account = option("account", "Account name.");
     const QCommandLineOption password = option("password", "Password.");
-    parser.addOptions({host, port, account, password});
+    const QCommandLineOption notifyInterval = option("notify-interval", "How often pushes are taken in (ms).");
+    parser.addOptions({host, port, account, password, notifyInterval});
     parser.process(app);
     if (!parser.isSet(host) || !parser.isSet(port) || !parser.isSet(account)) {
         ScenePeer::say(QStringLiteral("error --host, --port and --account are needed"));
@@ -56,6 +59,8 @@ int main(int argc, char** argv)
     cfg->IsTestMode = 0;
 
     ScenePeer peer(controller);
+    if (parser.isSet(notifyInterval))
+        controller->window()->notifyTab()->setProcessInterval(parser.value(notifyInterval).toInt());
     // After the controller's own start-up, which opens local mode.
     QTimer::singleShot(50, &peer, [&] {
         QString error;

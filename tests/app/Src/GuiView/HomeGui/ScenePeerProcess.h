@@ -25,7 +25,9 @@ public:
     }
     ~ScenePeerProcess() { stop(); }
 
-    bool start(const QString& host, quint16 port, const QString& account, const QString& password)
+    // notifyIntervalMs: how often the peer takes pushes in; 0 keeps the client's own.
+    bool start(const QString& host, quint16 port, const QString& account, const QString& password,
+               int notifyIntervalMs = 0)
     {
         if (!m_home.isValid())
             return false;
@@ -42,9 +44,11 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(home);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(ORVO_SCENE_PEER_EXE),
-                        {QStringLiteral("--host"), host, QStringLiteral("--port"), QString::number(port),
-                         QStringLiteral("--account"), account, QStringLiteral("--password"), password});
+        QStringList args{QStringLiteral("--host"), host, QStringLiteral("--port"), QString::number(port),
+                         QStringLiteral("--account"), account, QStringLiteral("--password"), password};
+        if (notifyIntervalMs > 0)
+            args << QStringLiteral("--notify-interval") << QString::number(notifyIntervalMs);
+        m_process.start(QStringLiteral(ORVO_SCENE_PEER_EXE), args);
         return m_process.waitForStarted(10000);
     }
 

@@ -140,10 +140,13 @@ private slots:
         setCurrentUserId(r.second);
         setCurrentUserName(QStringLiteral("alice"));
         enterOnlineMode();
+        // Nothing here looks at the overlay after an answer.
+        UserInfoPage::setReplyPause(0);
     }
 
     void cleanupTestCase()
     {
+        UserInfoPage::setReplyPause(-1);
         qputenv("HOME", oldHome);
     }
 
@@ -423,7 +426,8 @@ private slots:
         const int wait = CloudStandinProcess::scaledTimeout(20000);
 
         ScenePeerProcess peer;
-        QVERIFY(peer.start(standin.host(), standin.port(), peerName, QStringLiteral("pw-grace")));
+        // It takes pushes in every 50 ms instead of every second.
+        QVERIFY(peer.start(standin.host(), standin.port(), peerName, QStringLiteral("pw-grace"), 50));
         auto seen = [&peer] {
             return peer.lines().join(QLatin1Char('\n')) + QStringLiteral("\n-- its log --\n") + peer.log();
         };

@@ -4,6 +4,7 @@
 #include "LocalAddresses.h"
 #include "RunningScene.h"
 #include "SelectLocalDevicePage.h"
+#include "UdpBroadcast.h"
 
 #include <QDir>
 #include <QLabel>
@@ -136,11 +137,16 @@ private slots:
         SelectLocalDevicePage::setGatewaySearchTargets({qMakePair(QHostAddress(QLatin1String(kGateway)),
                                                                   gateway.localPort())});
         SelectLocalDevicePage::setPlcInfoTarget(QLatin1String(kPlc), plc.localPort(), 0);
+        // The search starts at once and the listener reports after 100 ms,
+        // still after the search has started, as with the shipped pauses.
+        SelectLocalDevicePage::setSearchPauses(0, 0);
+        UdpBroadcast::setErrorReportDelay(100);
         writeConnections();
     }
 
     void cleanup()
     {
+        UdpBroadcast::setErrorReportDelay(0);
         SelectLocalDevicePage::resetSearchTargets();
         LocalAddresses::clearEntries();
     }

@@ -49,8 +49,9 @@
 namespace {
 const int kRefused = 24;
 // The stand-in never answers a silenced command: its local time-out is the
-// normal path, so it need not take the usual ten seconds.
-const int kSilentTimeoutMs = 200;
+// normal path, so it need not take the usual ten seconds. Nothing else
+// waits on that command meanwhile, so a short one races nothing.
+const int kSilentTimeoutMs = 50;
 
 QString hintText(HintMsgPage* hint)
 {
