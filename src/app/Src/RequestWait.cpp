@@ -4,7 +4,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -16,14 +15,16 @@ void waitForReply(int steps, quint8* done, quint8 expectedState)
 {
     if (steps <= 0 || !done)
         return;
-    // The steps bound the wait; inside a step the loop wakes for the event
-    // that ends it (the reply, a quit, a lost sign-in) instead of sleeping
-    // the step out.
-    const QDeadlineTimer deadline(qint64(steps) * kStepMs, Qt::PreciseTimer);
+    // A step is a tick of a 10 ms timer, so a loaded machine stretches the
+    // wait as the old sleep-then-poll loop did; between ticks the loop wakes
+    // for the event that ends it (the reply, a quit, a lost sign-in).
     const bool canBlock = QAbstractEventDispatcher::instance() != nullptr;
+    int ticks = 0;
     QTimer step;
-    step.setSingleShot(true);
     step.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&step, &QTimer::timeout, [&ticks] { ++ticks; });
+    if (canBlock)
+        step.start(kStepMs);
     for (;;) {
         if (isQuitting()) {
             *done = 1;
@@ -34,18 +35,14 @@ void waitForReply(int steps, quint8* done, quint8 expectedState)
                 *done = 1;
             return;
         }
-        if (*done)
+        if (*done || ticks >= steps)
             return;
-        const qint64 left = deadline.remainingTime();
-        if (left == 0)
-            return;
-        const int next = int(qMin<qint64>(kStepMs, left));
         if (!canBlock) {
-            QThread::msleep(static_cast<unsigned long>(next));
+            QThread::msleep(kStepMs);
+            ++ticks;
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             continue;
         }
-        step.start(next);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
