@@ -93,15 +93,20 @@ QList<QVariantList> GroupStore::rows(const QString &sql, const QVariantList &arg
 {
     QList<QVariantList> out;
     QSqlQuery q(QSqlDatabase::database(m_connectionName));
+    q.setForwardOnly(true);
     if (!q.prepare(sql))
         return out;
     for (const QVariant &v : args)
         q.addBindValue(v);
     if (!q.exec())
         return out;
+    // The record is built once: asking it per column made each row cost
+    // as many records as it has columns.
+    const int columns = q.record().count();
     while (q.next()) {
         QVariantList row;
-        for (int i = 0; i < q.record().count(); ++i)
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
             row.append(q.value(i));
         out.append(row);
     }
