@@ -40,6 +40,7 @@
 #include <QSlider>
 #include <QThread>
 #include <QTimer>
+#include <QSet>
 #include <QUdpSocket>
 #include <QVBoxLayout>
 
@@ -829,6 +830,12 @@ quint16 MyDeviceListWidget::startOnFreePort(MyDeviceInfo* record, bool* startOve
 {
     RemoteProgramPrcss* session = nullptr;
     MyDeviceInfo* copy = newSessionCopy(record, &session);
+    // The ports this list's own sessions hold cannot be bound: they are
+    // passed over without a socket made and refused for each.
+    QSet<quint16> held;
+    for (RemoteProgramPrcss* s : qAsConst(m_sessions))
+        if (s->isListening())
+            held.insert(s->localPort());
     int j = 0;
     quint16 port = 0;
     for (;;) {
@@ -838,7 +845,8 @@ quint16 MyDeviceListWidget::startOnFreePort(MyDeviceInfo* record, bool* startOve
             *startOver = false;
             j = 0;
         }
-        if (session->startOnPort(quint16(kFirstRpPort + j)) > kLowestTakenPort) {
+        const quint16 candidate = quint16(kFirstRpPort + j);
+        if (!held.contains(candidate) && session->startOnPort(candidate) > kLowestTakenPort) {
             port = quint16(kFirstRpPort + j);
             break;
         }
