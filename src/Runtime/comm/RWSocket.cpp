@@ -101,12 +101,12 @@ void RWSocket::setCheckUnit(int ms)
 
 namespace {
 // Read by the sockets in their drivers' threads.
-std::atomic<int> g_heartbeatMs {2000};
+std::atomic<int> g_heartbeatMs {RWSocket::HeartbeatPeriodMs};
 } // namespace
 
 void RWSocket::setHeartbeatPeriod(int ms)
 {
-    g_heartbeatMs = ms > 0 ? ms : 2000;
+    g_heartbeatMs = ms > 0 ? ms : HeartbeatPeriodMs;
 }
 
 int RWSocket::heartbeatPeriod()

@@ -59,8 +59,9 @@ public:
     // The second the in-flight check counts in (1000 ms); for sockets made
     // afterwards. Tests shorten it instead of waiting out real retries.
     static void setCheckUnit(int ms);
-    // Time between heartbeats on an idle link (2000 ms); for heartbeats
-    // started afterwards. Tests shorten it.
+    // Time between heartbeats on an idle link; for heartbeats started
+    // afterwards. Tests shorten it.
+    static constexpr int HeartbeatPeriodMs = 2000;
     static void setHeartbeatPeriod(int ms);
     static int heartbeatPeriod();
     static QHostAddress defaultRemoteAddress();

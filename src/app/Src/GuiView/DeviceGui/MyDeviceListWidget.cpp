@@ -37,10 +37,10 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QSettings>
+#include <QSet>
 #include <QSlider>
 #include <QThread>
 #include <QTimer>
-#include <QSet>
 #include <QUdpSocket>
 #include <QVBoxLayout>
 
@@ -847,7 +847,7 @@ quint16 MyDeviceListWidget::startOnFreePort(MyDeviceInfo* record, bool* startOve
         }
         const quint16 candidate = quint16(kFirstRpPort + j);
         if (!held.contains(candidate) && session->startOnPort(candidate) > kLowestTakenPort) {
-            port = quint16(kFirstRpPort + j);
+            port = candidate;
             break;
         }
         ++j;
