@@ -3,7 +3,10 @@
 // same pragmas and batch size. The writer's CPU per row comes from the
 // writer thread's own clock and is set beside the bare loop's, measured in
 // the same run: once into a table alone, once into the writer's own layout
-// (the same table with its index on the time column).
+// (the same table with its index on the time column), and once into that
+// layout at the writer's own cadence at the rate (its batch size, with the
+// pause between batches the rate leaves), which shows what the pauses
+// alone cost a bare loop.
 #include "DataLogEvent.h"
 #include "DataLogThread.h"
 #include "LogDatWriter.h"
@@ -78,7 +81,27 @@ struct BareFigures
 // the index on the time column the writer creates and keeps up to date.
 enum class Layout { Plain, Writer };
 
-BareFigures runBareLoop(Layout layout)
+// Rows per commit and the pause between commits: the 257-row floor runs
+// without pauses; the cadence floor commits what the writer gathers at a
+// rate (BatchRows rows, or what arrives in BatchDelayMs) as often as the
+// writer does.
+struct Cadence
+{
+    int batch = Batch;
+    int rows = 200000;
+    qint64 pauseUs = 0;
+};
+
+Cadence writerCadence(int rate)
+{
+    Cadence c;
+    c.batch = qBound(1, rate * DataLogThread::BatchDelayMs / 1000, DataLogThread::BatchRows);
+    c.pauseUs = qint64(c.batch) * 1000000 / rate;
+    c.rows = qMax(c.batch * 20, rate * 3);
+    return c;
+}
+
+BareFigures runBareLoop(Layout layout, const Cadence &cadence = Cadence())
 {
     BareFigures f;
     QTemporaryDir dir;
@@ -92,16 +115,24 @@ BareFigures runBareLoop(Layout layout)
         sqlite3_exec(db, p, nullptr, nullptr, nullptr);
     if (layout == Layout::Writer)
         sqlite3_exec(db, "CREATE INDEX t_DateTime ON t (DateTime)", nullptr, nullptr, nullptr);
-    const int rows = 200000;
+    const int rows = cadence.rows;
+    const int batch = cadence.batch;
     QElapsedTimer clock;
     clock.start();
-    const double cpu0 = threadCpuSeconds();
-    for (int base = 0; base < rows; base += Batch) {
+    double cpu = 0;
+    for (int base = 0; base < rows; base += batch) {
+        if (cadence.pauseUs > 0) {
+            // The next batch is due a pause after the previous one began.
+            const qint64 left = qint64(base / batch) * cadence.pauseUs - clock.nsecsElapsed() / 1000;
+            if (left > 0)
+                QThread::usleep(ulong(left));
+        }
+        const double cpu0 = threadCpuSeconds();
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO t (TagName, Value, Validity, DateTime, ValId, RowCount) "
                                "VALUES (?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
-        for (int i = base; i < qMin(rows, base + Batch); ++i) {
+        for (int i = base; i < qMin(rows, base + batch); ++i) {
             const QByteArray v = QByteArray::number(i);
             sqlite3_bind_text(st, 1, "Tag_Level_1", -1, SQLITE_STATIC);
             sqlite3_bind_text(st, 2, v.constData(), -1, SQLITE_TRANSIENT);
@@ -114,8 +145,9 @@ BareFigures runBareLoop(Layout layout)
         }
         sqlite3_finalize(st);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        cpu += threadCpuSeconds() - cpu0;
     }
-    f.cpuPerRow = (threadCpuSeconds() - cpu0) / rows;
+    f.cpuPerRow = cpu / rows;
     f.rowsPerSecond = rows / (clock.nsecsElapsed() / 1e9);
     sqlite3_close(db);
     return f;
@@ -191,11 +223,15 @@ void postedRate(benchmark::State &state)
         // goes on a shared machine weighs on both alike.
         const BareFigures plain = runBareLoop(Layout::Plain);
         const BareFigures floor = runBareLoop(Layout::Writer);
+        const Cadence cadence = writerCadence(rate);
+        const BareFigures paced = runBareLoop(Layout::Writer, cadence);
         state.counters["writer_cpu_us_per_row"] = perRow * 1e6;
         state.counters["bare_cpu_us_per_row"] = floor.cpuPerRow * 1e6;
         state.counters["cpu_ratio"] = floor.cpuPerRow > 0 ? perRow / floor.cpuPerRow : 0;
         state.counters["plain_cpu_us_per_row"] = plain.cpuPerRow * 1e6;
         state.counters["plain_cpu_ratio"] = plain.cpuPerRow > 0 ? perRow / plain.cpuPerRow : 0;
+        state.counters["paced_cpu_us_per_row"] = paced.cpuPerRow * 1e6;
+        state.counters["paced_cpu_ratio"] = paced.cpuPerRow > 0 ? perRow / paced.cpuPerRow : 0;
         std::printf("datalog %d events/s: writer CPU per row %.2fx the bare %d-row batch without the time index "
                     "(%.1f us vs %.1f us), %d dropped\n",
                     rate, plain.cpuPerRow > 0 ? perRow / plain.cpuPerRow : 0.0, Batch, perRow * 1e6,
@@ -204,6 +240,11 @@ void postedRate(benchmark::State &state)
                     "(%.1f us vs %.1f us), %d dropped\n",
                     rate, floor.cpuPerRow > 0 ? perRow / floor.cpuPerRow : 0.0, Batch, perRow * 1e6,
                     floor.cpuPerRow * 1e6, dropped);
+        std::printf("datalog %d events/s: the bare loop in %d-row batches every %.1f ms costs %.2fx the bare %d-row "
+                    "batch (%.1f us vs %.1f us); the writer costs %.2fx that paced loop\n",
+                    rate, cadence.batch, cadence.pauseUs / 1000.0,
+                    floor.cpuPerRow > 0 ? paced.cpuPerRow / floor.cpuPerRow : 0.0, Batch, paced.cpuPerRow * 1e6,
+                    floor.cpuPerRow * 1e6, paced.cpuPerRow > 0 ? perRow / paced.cpuPerRow : 0.0);
     }
 }
 
