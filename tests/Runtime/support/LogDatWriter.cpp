@@ -1,16 +1,11 @@
 #include "LogDatWriter.h"
+#include "ResourcePacker.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QProcess>
 #include <QResource>
 #include <QVariant>
-
-#ifndef ORVO_RCC_EXECUTABLE
-#define ORVO_RCC_EXECUTABLE "rcc"
-#endif
 
 namespace {
 QByteArray block(const QList<LogDatWriter::Log> &logs, bool alarm)
@@ -49,37 +44,17 @@ bool LogDatWriter::mount(const QString &dir, QString *error)
             *error = QStringLiteral("cannot write into ") + data;
         return false;
     }
-    f.write(logDat());
+    const QByteArray dat = logDat();
+    f.write(dat);
     f.close();
     qrc.write("<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n  <file>log.dat</file>\n"
               "</qresource>\n</RCC>\n");
     qrc.close();
     const QString rccFile = dir + QStringLiteral("/log.rcc");
-    // Most cases of a suite mount the same logs: rcc runs once per distinct
-    // log.dat and the rest take its output.
-    static QHash<QByteArray, QByteArray> rccOutputs;
-    const QByteArray dat = logDat();
-    if (rccOutputs.contains(dat)) {
-        QFile out(rccFile);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(rccOutputs.value(dat)) < 0) {
-            if (error)
-                *error = QStringLiteral("cannot write ") + rccFile;
-            return false;
-        }
-    } else {
-        QProcess rcc;
-        rcc.setWorkingDirectory(data);
-        rcc.start(QStringLiteral(ORVO_RCC_EXECUTABLE),
-                  {QStringLiteral("-binary"), QStringLiteral("log.qrc"), QStringLiteral("-o"), rccFile});
-        if (!rcc.waitForFinished(30000) || rcc.exitCode() != 0) {
-            if (error)
-                *error = QStringLiteral("rcc: ") + QString::fromLocal8Bit(rcc.readAllStandardError());
-            return false;
-        }
-        QFile out(rccFile);
-        if (out.open(QIODevice::ReadOnly))
-            rccOutputs.insert(dat, out.readAll());
-    }
+    ResourcePacker packer;
+    packer.addFile(QStringLiteral("log.dat"), dat);
+    if (!packer.write(rccFile, error))
+        return false;
     if (!QResource::registerResource(rccFile))
         return false;
     mounted = rccFile;

@@ -1,6 +1,6 @@
 #include "ProjectWriter.h"
+#include "ResourcePacker.h"
 
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QStringList>
 
@@ -19,10 +19,6 @@
 
 #ifndef ORVO_LRELEASE_EXECUTABLE
 #define ORVO_LRELEASE_EXECUTABLE "lrelease"
-#endif
-
-#ifndef ORVO_RCC_EXECUTABLE
-#define ORVO_RCC_EXECUTABLE "rcc"
 #endif
 
 namespace {
@@ -306,7 +302,7 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
             return fail(tsPath);
         QDir().mkpath(data + QStringLiteral("/images"));
         const QString qmPath = data + QStringLiteral("/images/") + it.key() + QStringLiteral(".qm");
-        // As with rcc below: lrelease runs once per distinct catalogue.
+        // lrelease runs once per distinct catalogue.
         static QHash<QByteArray, QByteArray> qmOutputs;
         if (qmOutputs.contains(ts)) {
             if (!writeFile(qmPath, qmOutputs.value(ts)))
@@ -354,35 +350,19 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
     if (!writeFile(data + QStringLiteral("/project.qrc"), qrc))
         return fail(QStringLiteral("project.qrc"));
 
-    // Most cases of a suite write the same project: rcc runs once per
-    // distinct set of files and the rest take its output.
-    static QHash<QByteArray, QByteArray> rccOutputs;
-    QCryptographicHash inputs(QCryptographicHash::Sha1);
-    inputs.addData(qrc);
+    // Packs what is on disk now, the .qm files lrelease made included.
+    ResourcePacker packer;
     for (const QString &f : qAsConst(files)) {
         QFile in(data + QLatin1Char('/') + f);
         if (!in.open(QIODevice::ReadOnly))
             return fail(f);
-        const QByteArray bytes = in.readAll();
-        inputs.addData(f.toUtf8() + '\0' + QByteArray::number(bytes.size()) + '\0');
-        inputs.addData(bytes);
+        QString why;
+        if (!packer.addFile(f, in.readAll(), &why))
+            return fail(why);
     }
-    const QByteArray key = inputs.result();
-    const QString rccFile = dir + QStringLiteral("/runtime.rcc");
-    if (rccOutputs.contains(key)) {
-        if (!writeFile(rccFile, rccOutputs.value(key)))
-            return fail(rccFile);
-    } else {
-        QProcess rcc;
-        rcc.setWorkingDirectory(data);
-        rcc.start(QStringLiteral(ORVO_RCC_EXECUTABLE),
-                  {QStringLiteral("-binary"), QStringLiteral("project.qrc"), QStringLiteral("-o"), rccFile});
-        if (!rcc.waitForFinished(30000) || rcc.exitCode() != 0)
-            return fail(QStringLiteral("rcc: ") + QString::fromLocal8Bit(rcc.readAllStandardError()));
-        QFile out(rccFile);
-        if (out.open(QIODevice::ReadOnly))
-            rccOutputs.insert(key, out.readAll());
-    }
+    QString why;
+    if (!packer.write(dir + QStringLiteral("/runtime.rcc"), &why))
+        return fail(why);
 
     {
         const QString name = QStringLiteral("projectwriter");

@@ -16,7 +16,7 @@
 #include <QVariant>
 
 // Writes the project data files an outside editor would compile into
-// "runtime.rcc", packs them with rcc and makes "runtime.db". Test use only.
+// "runtime.rcc", packs them into it and makes "runtime.db". Test use only.
 class ProjectWriter
 {
 public:
