@@ -5,12 +5,14 @@
 
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 #include <qrencode.h>
+#ifdef ORVO_HAVE_ZBAR
+#include <zbar.h>
+#endif
 
-// The QR encoder against libqrencode, python3-qrcode and zbarimg, and the
+// The QR encoder against libqrencode, python3-qrcode and zbar, and the
 // QR item on a shown screen of a running project.
 class TestQRCode : public QObject
 {
@@ -118,31 +120,61 @@ QString python()
     return p.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : p;
 }
 
-QString zbar()
+// The in-process zbar library: a reader of its own, not our decoder.
+bool haveZbar()
 {
-    return QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+#ifdef ORVO_HAVE_ZBAR
+    return true;
+#else
+    return false;
+#endif
 }
 
-// zbarimg's reading of a picture, raw bytes of the first symbol.
+// zbar's reading of a picture: the raw bytes of each symbol found, one line
+// each, as zbarimg --raw prints them.
 QByteArray zbarRead(const QImage &img, bool binary = true)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("symbol.png"));
-    if (!img.save(file))
-        return "(not saved)";
-    QProcess p;
-    QStringList args{QStringLiteral("--raw"), QStringLiteral("-q"), file};
+#ifdef ORVO_HAVE_ZBAR
+    using namespace zbar; // its C interface, in C++
+    // zbar reads 8-bit grey, rows without padding.
+    const QImage grey = img.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray pixels;
+    pixels.reserve(grey.width() * grey.height());
+    for (int y = 0; y < grey.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(grey.constScanLine(y)), grey.width());
+    zbar_image_scanner_t *scanner = zbar_image_scanner_create();
     // Binary output gives the bytes of the symbol, UTF-8 for our ECI texts;
     // kanji mode reads back only as converted text.
     if (binary)
-        args.prepend(QStringLiteral("-Sbinary"));
-    p.start(zbar(), args);
-    if (!p.waitForFinished(60000))
-        return "(zbarimg hung)";
-    QByteArray out = p.readAllStandardOutput();
-    if (out.endsWith('\n'))
-        out.chop(1);
+        zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_BINARY, 1);
+    // Only QR symbols are looked for, on every second line: the modules are
+    // three or more pixels wide, so no finder pattern is missed.
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
+    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_X_DENSITY, 2);
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_Y_DENSITY, 2);
+    zbar_image_t *image = zbar_image_create();
+    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_set_size(image, unsigned(grey.width()), unsigned(grey.height()));
+    zbar_image_set_data(image, pixels.constData(), unsigned(pixels.size()), nullptr);
+    QByteArray out;
+    if (zbar_scan_image(scanner, image) < 0) {
+        out = "(zbar failed)";
+    } else {
+        for (const zbar_symbol_t *s = zbar_image_first_symbol(image); s; s = zbar_symbol_next(s)) {
+            if (s != zbar_image_first_symbol(image))
+                out += '\n';
+            out.append(zbar_symbol_get_data(s), int(zbar_symbol_get_data_length(s)));
+        }
+    }
+    zbar_image_destroy(image);
+    zbar_image_scanner_destroy(scanner);
     return out;
+#else
+    Q_UNUSED(img)
+    Q_UNUSED(binary)
+    return QByteArray();
+#endif
 }
 
 QImage scaled(const QImage &symbol, int factor)
@@ -387,8 +419,8 @@ void TestQRCode::zbarReadsItem()
     QFETCH(QString, text);
     QFETCH(int, version);
     QFETCH(int, level);
-    if (zbar().isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    if (!haveZbar())
+        QSKIP("the zbar library (libzbar-dev) is not installed");
     QRCode item;
     item.setQRCodeString(text);
     item.setQRCodeVersion(version);
@@ -417,8 +449,8 @@ void TestQRCode::zbarReadsItem()
 
 void TestQRCode::zbarReadsShiftJisKanji()
 {
-    if (zbar().isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    if (!haveZbar())
+        QSKIP("the zbar library (libzbar-dev) is not installed");
     auto e = std::make_unique<QRCodeEncoder>();
     QVERIFY(e->encodeData(1, 0, true, -1, QByteArray::fromHex("93FA967B")));
     QCOMPARE(e->segments().at(0).mode, int(QRCodeEncoder::Kanji));
