@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
+#include <vector>
 #include <qrencode.h>
 #ifdef ORVO_HAVE_ZBAR
 #include <zbar.h>
@@ -72,43 +73,48 @@ int formatMask(const Matrix &m)
 int score(const Matrix &m)
 {
     const int n = m.size();
+    // The rows, then the columns, as flat lines: both get the same scan.
+    std::vector<char> lines(size_t(2 * n * n));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            lines[size_t(y * n + x)] = lines[size_t(n * n + x * n + y)] = m[y][x];
     int total = 0;
-    const auto lineAt = [&m](bool rows, int a, int b) { return rows ? m[a][b] : m[b][a]; };
-    for (bool rows : {true, false}) {
-        for (int a = 0; a < n; ++a) {
-            int b = 0;
-            while (b < n) {
-                int e = b;
-                while (e < n && lineAt(rows, a, e) == lineAt(rows, a, b))
-                    ++e;
-                if (e - b >= 5)
-                    total += e - b - 2;
-                b = e;
+    for (int a = 0; a < 2 * n; ++a) {
+        const char *line = &lines[size_t(a * n)];
+        int b = 0;
+        while (b < n) {
+            int e = b;
+            while (e < n && line[e] == line[b])
+                ++e;
+            if (e - b >= 5)
+                total += e - b - 2;
+            b = e;
+        }
+        const auto lightAt = [line, n](int k) { return k < 0 || k >= n || !line[k]; };
+        const char finder[7] = {1, 0, 1, 1, 1, 0, 1};
+        for (int s = 0; s + 7 <= n; ++s) {
+            bool match = true;
+            for (int k = 0; k < 7 && match; ++k)
+                match = line[s + k] == finder[k];
+            if (!match || !lightAt(s - 1) || !lightAt(s + 7))
+                continue;
+            bool before = true, after = true;
+            for (int k = 1; k <= 4; ++k) {
+                before = before && lightAt(s - k);
+                after = after && lightAt(s + 6 + k);
             }
-            const auto lightAt = [&](int k) { return k < 0 || k >= n || !lineAt(rows, a, k); };
-            const bool finder[7] = {true, false, true, true, true, false, true};
-            for (int s = 0; s + 7 <= n; ++s) {
-                bool match = true;
-                for (int k = 0; k < 7 && match; ++k)
-                    match = lineAt(rows, a, s + k) == finder[k];
-                if (!match || !lightAt(s - 1) || !lightAt(s + 7))
-                    continue;
-                bool before = true, after = true;
-                for (int k = 1; k <= 4; ++k) {
-                    before = before && lightAt(s - k);
-                    after = after && lightAt(s + 6 + k);
-                }
-                if (before || after)
-                    total += 40;
-            }
+            if (before || after)
+                total += 40;
         }
     }
+    const char *cell = lines.data();
     int light = 0;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            light += m[y][x] ? 0 : 1;
-            if (x + 1 < n && y + 1 < n && m[y][x] == m[y][x + 1] && m[y][x] == m[y + 1][x]
-                && m[y][x] == m[y + 1][x + 1])
+            const char c = cell[y * n + x];
+            light += c ? 0 : 1;
+            if (x + 1 < n && y + 1 < n && c == cell[y * n + x + 1] && c == cell[(y + 1) * n + x]
+                && c == cell[(y + 1) * n + x + 1])
                 total += 3;
         }
     return total + qAbs(50 - light * 100 / (n * n)) / 5 * 10;
@@ -256,8 +262,9 @@ void TestQRCode::forcedMasksSameAsPythonQrcode()
             for (bool c : row)
                 flat += c ? '1' : '0';
         QVERIFY2(QLatin1String(flat) == lines[mask], qPrintable(QStringLiteral("mask %1").arg(mask)));
-        QCOMPARE(e->penalty(), score(m));
-        scores << score(m);
+        const int penalty = score(m);
+        QCOMPARE(e->penalty(), penalty);
+        scores << penalty;
     }
     auto e = std::make_unique<QRCodeEncoder>();
     QVERIFY(e->encodeData(level, version, true, -1, text));
@@ -593,18 +600,22 @@ QStringList TestQRCode::pythonMasks(int version, const char *level, const QByteA
 {
     const int wait = 60000;
     if (!qrcodePython) {
+        // The coded data of a row is kept across its masks: only the masking
+        // is redone.
         const QString script = QStringLiteral(
             "import sys, qrcode\n"
+            "bits = bytes.maketrans(b'\\0\\1', b'01')\n"
             "print('ready', flush=True)\n"
             "for line in sys.stdin:\n"
             "    version, level, text = line.split()\n"
             "    text = bytes.fromhex(text).decode('latin-1')\n"
+            "    q = qrcode.QRCode(version=int(version), error_correction=getattr(qrcode.constants, level),\n"
+            "                      border=0)\n"
+            "    q.add_data(text, optimize=0)\n"
             "    for m in range(8):\n"
-            "        q = qrcode.QRCode(version=int(version), error_correction=getattr(qrcode.constants, level),\n"
-            "                          border=0, mask_pattern=m)\n"
-            "        q.add_data(text, optimize=0)\n"
+            "        q.mask_pattern = m\n"
             "        q.make(fit=False)\n"
-            "        print(''.join('1' if c else '0' for row in q.get_matrix() for c in row))\n"
+            "        print(b''.join(bytes(row) for row in q.get_matrix()).translate(bits).decode())\n"
             "    sys.stdout.flush()\n");
         qrcodePython = std::make_unique<QProcess>();
         qrcodePython->start(python(), {QStringLiteral("-c"), script});
