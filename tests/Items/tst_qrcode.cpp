@@ -436,21 +436,19 @@ void TestQRCode::zbarReadsItem()
     QVERIFY(!symbol.isNull());
     const int side = symbol.width() * 3;
     item.setGeometry(QRectF(0, 0, side, side));
-    QImage img(side, side, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    {
-        QPainter p(&img);
-        item.paint(&p, nullptr, nullptr);
-    }
-    QCOMPARE(img.pixel(1, 1), qRgb(255, 255, 255));
-    QCOMPARE(img.pixel(4, 4), qRgb(0, 0, 0));
-    // zbar wants a little more quiet zone than one module.
-    QImage framed(side + 24, side + 24, QImage::Format_RGB32);
+    // zbar wants a little more quiet zone than one module: the item paints
+    // its own square of a white frame 12 pixels wide.
+    const int margin = 12;
+    QImage framed(side + 2 * margin, side + 2 * margin, QImage::Format_RGB32);
     framed.fill(Qt::white);
     {
         QPainter p(&framed);
-        p.drawImage(12, 12, img);
+        p.setClipRect(margin, margin, side, side);
+        p.translate(margin, margin);
+        item.paint(&p, nullptr, nullptr);
     }
+    QCOMPARE(framed.pixel(margin + 1, margin + 1), qRgb(255, 255, 255));
+    QCOMPARE(framed.pixel(margin + 4, margin + 4), qRgb(0, 0, 0));
     QCOMPARE(QString::fromUtf8(zbarRead(framed)), text);
 }
 
