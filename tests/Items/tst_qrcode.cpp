@@ -5,12 +5,15 @@
 
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <vector>
 #include <qrencode.h>
+#ifdef ORVO_HAVE_ZBAR
+#include <zbar.h>
+#endif
 
-// The QR encoder against libqrencode, python3-qrcode and zbarimg, and the
+// The QR encoder against libqrencode, python3-qrcode and zbar, and the
 // QR item on a shown screen of a running project.
 class TestQRCode : public QObject
 {
@@ -70,43 +73,48 @@ int formatMask(const Matrix &m)
 int score(const Matrix &m)
 {
     const int n = m.size();
+    // The rows, then the columns, as flat lines: both get the same scan.
+    std::vector<char> lines(size_t(2 * n * n));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            lines[size_t(y * n + x)] = lines[size_t(n * n + x * n + y)] = m[y][x];
     int total = 0;
-    const auto lineAt = [&m](bool rows, int a, int b) { return rows ? m[a][b] : m[b][a]; };
-    for (bool rows : {true, false}) {
-        for (int a = 0; a < n; ++a) {
-            int b = 0;
-            while (b < n) {
-                int e = b;
-                while (e < n && lineAt(rows, a, e) == lineAt(rows, a, b))
-                    ++e;
-                if (e - b >= 5)
-                    total += e - b - 2;
-                b = e;
+    for (int a = 0; a < 2 * n; ++a) {
+        const char *line = &lines[size_t(a * n)];
+        int b = 0;
+        while (b < n) {
+            int e = b;
+            while (e < n && line[e] == line[b])
+                ++e;
+            if (e - b >= 5)
+                total += e - b - 2;
+            b = e;
+        }
+        const auto lightAt = [line, n](int k) { return k < 0 || k >= n || !line[k]; };
+        const char finder[7] = {1, 0, 1, 1, 1, 0, 1};
+        for (int s = 0; s + 7 <= n; ++s) {
+            bool match = true;
+            for (int k = 0; k < 7 && match; ++k)
+                match = line[s + k] == finder[k];
+            if (!match || !lightAt(s - 1) || !lightAt(s + 7))
+                continue;
+            bool before = true, after = true;
+            for (int k = 1; k <= 4; ++k) {
+                before = before && lightAt(s - k);
+                after = after && lightAt(s + 6 + k);
             }
-            const auto lightAt = [&](int k) { return k < 0 || k >= n || !lineAt(rows, a, k); };
-            const bool finder[7] = {true, false, true, true, true, false, true};
-            for (int s = 0; s + 7 <= n; ++s) {
-                bool match = true;
-                for (int k = 0; k < 7 && match; ++k)
-                    match = lineAt(rows, a, s + k) == finder[k];
-                if (!match || !lightAt(s - 1) || !lightAt(s + 7))
-                    continue;
-                bool before = true, after = true;
-                for (int k = 1; k <= 4; ++k) {
-                    before = before && lightAt(s - k);
-                    after = after && lightAt(s + 6 + k);
-                }
-                if (before || after)
-                    total += 40;
-            }
+            if (before || after)
+                total += 40;
         }
     }
+    const char *cell = lines.data();
     int light = 0;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            light += m[y][x] ? 0 : 1;
-            if (x + 1 < n && y + 1 < n && m[y][x] == m[y][x + 1] && m[y][x] == m[y + 1][x]
-                && m[y][x] == m[y + 1][x + 1])
+            const char c = cell[y * n + x];
+            light += c ? 0 : 1;
+            if (x + 1 < n && y + 1 < n && c == cell[y * n + x + 1] && c == cell[(y + 1) * n + x]
+                && c == cell[(y + 1) * n + x + 1])
                 total += 3;
         }
     return total + qAbs(50 - light * 100 / (n * n)) / 5 * 10;
@@ -118,31 +126,61 @@ QString python()
     return p.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : p;
 }
 
-QString zbar()
+// The in-process zbar library: a reader of its own, not our decoder.
+bool haveZbar()
 {
-    return QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+#ifdef ORVO_HAVE_ZBAR
+    return true;
+#else
+    return false;
+#endif
 }
 
-// zbarimg's reading of a picture, raw bytes of the first symbol.
+// zbar's reading of a picture: the raw bytes of each symbol found, one line
+// each, as zbarimg --raw prints them.
 QByteArray zbarRead(const QImage &img, bool binary = true)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("symbol.png"));
-    if (!img.save(file))
-        return "(not saved)";
-    QProcess p;
-    QStringList args{QStringLiteral("--raw"), QStringLiteral("-q"), file};
+#ifdef ORVO_HAVE_ZBAR
+    using namespace zbar; // its C interface, in C++
+    // zbar reads 8-bit grey, rows without padding.
+    const QImage grey = img.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray pixels;
+    pixels.reserve(grey.width() * grey.height());
+    for (int y = 0; y < grey.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(grey.constScanLine(y)), grey.width());
+    zbar_image_scanner_t *scanner = zbar_image_scanner_create();
     // Binary output gives the bytes of the symbol, UTF-8 for our ECI texts;
     // kanji mode reads back only as converted text.
     if (binary)
-        args.prepend(QStringLiteral("-Sbinary"));
-    p.start(zbar(), args);
-    if (!p.waitForFinished(60000))
-        return "(zbarimg hung)";
-    QByteArray out = p.readAllStandardOutput();
-    if (out.endsWith('\n'))
-        out.chop(1);
+        zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_BINARY, 1);
+    // Only QR symbols are looked for, on every second line: the modules are
+    // three or more pixels wide, so no finder pattern is missed.
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
+    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_X_DENSITY, 2);
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_Y_DENSITY, 2);
+    zbar_image_t *image = zbar_image_create();
+    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_set_size(image, unsigned(grey.width()), unsigned(grey.height()));
+    zbar_image_set_data(image, pixels.constData(), unsigned(pixels.size()), nullptr);
+    QByteArray out;
+    if (zbar_scan_image(scanner, image) < 0) {
+        out = "(zbar failed)";
+    } else {
+        for (const zbar_symbol_t *s = zbar_image_first_symbol(image); s; s = zbar_symbol_next(s)) {
+            if (s != zbar_image_first_symbol(image))
+                out += '\n';
+            out.append(zbar_symbol_get_data(s), int(zbar_symbol_get_data_length(s)));
+        }
+    }
+    zbar_image_destroy(image);
+    zbar_image_scanner_destroy(scanner);
     return out;
+#else
+    Q_UNUSED(img)
+    Q_UNUSED(binary)
+    return QByteArray();
+#endif
 }
 
 QImage scaled(const QImage &symbol, int factor)
@@ -224,8 +262,9 @@ void TestQRCode::forcedMasksSameAsPythonQrcode()
             for (bool c : row)
                 flat += c ? '1' : '0';
         QVERIFY2(QLatin1String(flat) == lines[mask], qPrintable(QStringLiteral("mask %1").arg(mask)));
-        QCOMPARE(e->penalty(), score(m));
-        scores << score(m);
+        const int penalty = score(m);
+        QCOMPARE(e->penalty(), penalty);
+        scores << penalty;
     }
     auto e = std::make_unique<QRCodeEncoder>();
     QVERIFY(e->encodeData(level, version, true, -1, text));
@@ -387,8 +426,8 @@ void TestQRCode::zbarReadsItem()
     QFETCH(QString, text);
     QFETCH(int, version);
     QFETCH(int, level);
-    if (zbar().isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    if (!haveZbar())
+        QSKIP("the zbar library (libzbar-dev) is not installed");
     QRCode item;
     item.setQRCodeString(text);
     item.setQRCodeVersion(version);
@@ -397,28 +436,26 @@ void TestQRCode::zbarReadsItem()
     QVERIFY(!symbol.isNull());
     const int side = symbol.width() * 3;
     item.setGeometry(QRectF(0, 0, side, side));
-    QImage img(side, side, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    {
-        QPainter p(&img);
-        item.paint(&p, nullptr, nullptr);
-    }
-    QCOMPARE(img.pixel(1, 1), qRgb(255, 255, 255));
-    QCOMPARE(img.pixel(4, 4), qRgb(0, 0, 0));
-    // zbar wants a little more quiet zone than one module.
-    QImage framed(side + 24, side + 24, QImage::Format_RGB32);
+    // zbar wants a little more quiet zone than one module: the item paints
+    // its own square of a white frame 12 pixels wide.
+    const int margin = 12;
+    QImage framed(side + 2 * margin, side + 2 * margin, QImage::Format_RGB32);
     framed.fill(Qt::white);
     {
         QPainter p(&framed);
-        p.drawImage(12, 12, img);
+        p.setClipRect(margin, margin, side, side);
+        p.translate(margin, margin);
+        item.paint(&p, nullptr, nullptr);
     }
+    QCOMPARE(framed.pixel(margin + 1, margin + 1), qRgb(255, 255, 255));
+    QCOMPARE(framed.pixel(margin + 4, margin + 4), qRgb(0, 0, 0));
     QCOMPARE(QString::fromUtf8(zbarRead(framed)), text);
 }
 
 void TestQRCode::zbarReadsShiftJisKanji()
 {
-    if (zbar().isEmpty())
-        QSKIP("zbarimg (zbar-tools) is not installed");
+    if (!haveZbar())
+        QSKIP("the zbar library (libzbar-dev) is not installed");
     auto e = std::make_unique<QRCodeEncoder>();
     QVERIFY(e->encodeData(1, 0, true, -1, QByteArray::fromHex("93FA967B")));
     QCOMPARE(e->segments().at(0).mode, int(QRCodeEncoder::Kanji));
@@ -561,18 +598,22 @@ QStringList TestQRCode::pythonMasks(int version, const char *level, const QByteA
 {
     const int wait = 60000;
     if (!qrcodePython) {
+        // The coded data of a row is kept across its masks: only the masking
+        // is redone.
         const QString script = QStringLiteral(
             "import sys, qrcode\n"
+            "bits = bytes.maketrans(b'\\0\\1', b'01')\n"
             "print('ready', flush=True)\n"
             "for line in sys.stdin:\n"
             "    version, level, text = line.split()\n"
             "    text = bytes.fromhex(text).decode('latin-1')\n"
+            "    q = qrcode.QRCode(version=int(version), error_correction=getattr(qrcode.constants, level),\n"
+            "                      border=0)\n"
+            "    q.add_data(text, optimize=0)\n"
             "    for m in range(8):\n"
-            "        q = qrcode.QRCode(version=int(version), error_correction=getattr(qrcode.constants, level),\n"
-            "                          border=0, mask_pattern=m)\n"
-            "        q.add_data(text, optimize=0)\n"
+            "        q.mask_pattern = m\n"
             "        q.make(fit=False)\n"
-            "        print(''.join('1' if c else '0' for row in q.get_matrix() for c in row))\n"
+            "        print(b''.join(bytes(row) for row in q.get_matrix()).translate(bits).decode())\n"
             "    sys.stdout.flush()\n");
         qrcodePython = std::make_unique<QProcess>();
         qrcodePython->start(python(), {QStringLiteral("-c"), script});

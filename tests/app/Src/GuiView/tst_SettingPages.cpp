@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QTest>
+#include <functional>
 
 namespace {
 QSettings settings()
@@ -664,17 +665,20 @@ private slots:
         cacheProfile(QStringLiteral("erin01"), QStringLiteral("hi"), 4);
         MorePage more(nullptr, 1);
         more.show();
-        QMap<QString, BasePage*> pages{{"general", more.generalSettingPage()},
-                                       {"about", more.aboutPage()},
-                                       {"feedback", more.feedbackPage()},
-                                       {"help", more.helpPage()},
-                                       {"information", more.userSettingPage()},
-                                       {"signature", more.userSettingPage()->signaturePage()},
-                                       {"portrait", more.userSettingPage()->headPortraitPage()},
-                                       {"safe", more.accountSafePage()},
-                                       {"password", more.accountSafePage()->passwordPage()},
-                                       {"email", more.accountSafePage()->mailPage()}};
-        BasePage* page = pages.value(kind);
+        // Only the row's own page is made: the settings tab makes each on first use.
+        const QMap<QString, std::function<BasePage*()>> pages{
+            {"general", [&more] { return more.generalSettingPage(); }},
+            {"about", [&more] { return more.aboutPage(); }},
+            {"feedback", [&more] { return more.feedbackPage(); }},
+            {"help", [&more] { return more.helpPage(); }},
+            {"information", [&more] { return more.userSettingPage(); }},
+            {"signature", [&more] { return more.userSettingPage()->signaturePage(); }},
+            {"portrait", [&more] { return more.userSettingPage()->headPortraitPage(); }},
+            {"safe", [&more] { return more.accountSafePage(); }},
+            {"password", [&more] { return more.accountSafePage()->passwordPage(); }},
+            {"email", [&more] { return more.accountSafePage()->mailPage(); }}};
+        QVERIFY(pages.contains(kind));
+        BasePage* page = pages.value(kind)();
         QVERIFY(page);
         QVERIFY(page->isHidden());
         page->show();
@@ -741,8 +745,17 @@ private slots:
         MorePage more(nullptr, 1);
         more.show();
         QSignalSpy msgs(&more, &MorePage::sendLocalMsg);
-        const QList<BasePage*> pages{more.generalSettingPage(), more.userSettingPage(), more.accountSafePage(),
-                                     more.feedbackPage(), nullptr, nullptr, more.helpPage(), more.aboutPage()};
+        // The row's own page is made before the click, as after an earlier visit.
+        BasePage* page = nullptr;
+        switch (row) {
+        case 0: page = more.generalSettingPage(); break;
+        case 1: page = more.userSettingPage(); break;
+        case 2: page = more.accountSafePage(); break;
+        case 3: page = more.feedbackPage(); break;
+        case 6: page = more.helpPage(); break;
+        case 7: page = more.aboutPage(); break;
+        }
+        QVERIFY(page);
         switch (row) {
         case 0: more.on_generalSettingBtn_clicked(); break;
         case 1: more.on_userInfoBtn_clicked(); break;
@@ -751,7 +764,6 @@ private slots:
         case 6: more.on_onlineHelpBtn_clicked(); break;
         case 7: more.on_aboutBtn_clicked(); break;
         }
-        BasePage* page = pages.at(row);
         QVERIFY(page->isVisible());
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(msgs.at(0).at(0).toUInt(), 4u);

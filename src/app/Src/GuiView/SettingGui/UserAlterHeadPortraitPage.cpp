@@ -150,7 +150,7 @@ void UserAlterHeadPortraitPage::rebuildPortraitList()
     for (int i = 1; i <= kPortraits; ++i)
         m_portraitPaths << QStringLiteral(":/Img_UserHead/Images/UserHead/uhead%1.png").arg(i, 3, 10, QLatin1Char('0'));
     for (int i = 0; i <= kPortraits; ++i) {
-        auto* row = new GroupButton;
+        auto* row = new GroupButton(m_list);
         if (i > 0 || m_hasOwnPicture)
             setupPortraitRow(row, m_portraitPaths.at(i));
         else

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -29,22 +30,25 @@ UserSettingPage::UserSettingPage(QWidget* parent)
     titleLayout->addWidget(m_navigationBar);
     setTitleBarLayout(titleLayout);
 
-    m_headRow = makeRow(QSS_ROW_BOTTOM_LINE.sheet(), QSS_ROW_BOTTOM_LINE.pixelSize());
-    m_headRow->setFixedHeight(int(0.2 * H));
-    m_headPath = QLatin1String(kDefaultUser);
-    m_headRow->setRightImage(QPixmap(m_headPath));
-    m_accountRow = makeRow(QSS_ROW_BOTTOM_LINE.sheet(), QSS_ROW_BOTTOM_LINE.pixelSize());
-    m_accountRow->setRightIcon(QPixmap());
-    const StyleRecord borderless{QSS_PLAIN_TEXT.styleSheet, 15};
-    m_signatureRow = makeRow(borderless.sheet(), borderless.pixelSize());
-
-    m_firstList = new ListWidget(this);
-    m_secondList = new ListWidget(this);
+    // Lists and rows are made where they stay, so their style sheets are
+    // resolved once, not again on each move into the content frame.
+    m_firstList = new ListWidget(contentFrame());
+    m_secondList = new ListWidget(contentFrame());
     for (ListWidget* list : {m_firstList, m_secondList}) {
         list->setStyleSheet(QStringLiteral("border:none;"));
         list->setFixedWidth(W);
         list->setMargins(int(0.03 * W), 0, 0, 0);
     }
+
+    m_headRow = makeRow(m_firstList, QSS_ROW_BOTTOM_LINE.sheet(), QSS_ROW_BOTTOM_LINE.pixelSize());
+    m_headRow->setFixedHeight(int(0.2 * H));
+    m_headPath = QLatin1String(kDefaultUser);
+    m_headRow->setRightImage(QPixmap(m_headPath));
+    m_accountRow = makeRow(m_firstList, QSS_ROW_BOTTOM_LINE.sheet(), QSS_ROW_BOTTOM_LINE.pixelSize());
+    m_accountRow->setRightIcon(QPixmap());
+    const StyleRecord borderless{QSS_PLAIN_TEXT.styleSheet, 15};
+    m_signatureRow = makeRow(m_secondList, borderless.sheet(), borderless.pixelSize());
+
     m_firstList->addWidget(m_headRow);
     m_firstList->addWidget(m_accountRow);
     m_secondList->addWidget(m_signatureRow);
@@ -73,9 +77,9 @@ UserSettingPage::UserSettingPage(QWidget* parent)
     retranslateUi();
 }
 
-GroupButton* UserSettingPage::makeRow(const QString& rowStyle, int fontPixels)
+GroupButton* UserSettingPage::makeRow(QWidget* list, const QString& rowStyle, int fontPixels)
 {
-    auto* row = new GroupButton;
+    auto* row = new GroupButton(list);
     row->setRightIcon(QPixmap(QStringLiteral(":/Img_Common/Images/General/rightArrows.png")));
     row->setContentMargins(0, 0, int(0.02 * refWidth()), 0);
     row->setFixedHeight(int(0.0775 * refHeight()));

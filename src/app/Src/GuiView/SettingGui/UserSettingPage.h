@@ -43,7 +43,7 @@ public slots:
     void updateUserInfoSignature(const QString& signature);
 
 private:
-    GroupButton* makeRow(const QString& rowStyle, int fontPixels);
+    GroupButton* makeRow(QWidget* list, const QString& rowStyle, int fontPixels);
 
     quint64 m_userId = 0;
     UserInfo m_info;
