@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StatementCache.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -73,7 +75,9 @@ public:
 
 private:
     bool exec(const QString &sql, const QVariantList &args = QVariantList()) const;
+    QList<QVariantList> rows(const QString &sql, const QVariantList &args = QVariantList()) const;
     bool readAccount(const QString &where, const QVariant &value, Account *out) const;
 
     QString m_connectionName;
+    mutable StatementCache m_statements;
 };

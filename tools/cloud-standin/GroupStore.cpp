@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
-#include <QtSql/QSqlQuery>
-#include <QtSql/QSqlRecord>
 
 namespace {
 // Every group id carries this bit, as the real service's do.
@@ -16,10 +14,14 @@ QVariant id(quint64 v)
 }
 }
 
-GroupStore::GroupStore() : m_connectionName(QStringLiteral("groups-%1").arg(quintptr(this))) {}
+GroupStore::GroupStore()
+    : m_connectionName(QStringLiteral("groups-%1").arg(quintptr(this))), m_statements(m_connectionName)
+{
+}
 
 GroupStore::~GroupStore()
 {
+    m_statements.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isValid())
@@ -42,7 +44,10 @@ bool GroupStore::open(const QString &dir, QString *error)
     }
     // A killed stand-in keeps what it committed (it is in the system's
     // cache); only a crash of the machine could lose it. Without a sync per
-    // write, a test's set-up of hundreds of rows takes milliseconds.
+    // write, a test's set-up of hundreds of rows takes milliseconds. The
+    // write-ahead log appends each commit to one file, where a rollback
+    // journal was created, written and deleted again for every statement.
+    exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     exec(QStringLiteral("PRAGMA synchronous = OFF"));
     const char *schema[] = {
         "CREATE TABLE IF NOT EXISTS dgroups (id INTEGER PRIMARY KEY, name TEXT NOT NULL,"
@@ -60,11 +65,18 @@ bool GroupStore::open(const QString &dir, QString *error)
         " PRIMARY KEY (kind, group_id, from_id, to_id, target))",
         "CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)",
     };
+    // One transaction for the whole schema, not one per table.
+    db.transaction();
     for (const char *sql : schema) {
         if (!exec(QString::fromLatin1(sql))) {
+            db.rollback();
             *error = QStringLiteral("cannot create group tables");
             return false;
         }
+    }
+    if (!db.commit()) {
+        *error = db.lastError().text();
+        return false;
     }
     return true;
 }
@@ -81,36 +93,12 @@ bool GroupStore::endBatch()
 
 bool GroupStore::exec(const QString &sql, const QVariantList &args) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &v : args)
-        q.addBindValue(v);
-    return q.exec();
+    return m_statements.exec(sql, args);
 }
 
 QList<QVariantList> GroupStore::rows(const QString &sql, const QVariantList &args) const
 {
-    QList<QVariantList> out;
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return out;
-    for (const QVariant &v : args)
-        q.addBindValue(v);
-    if (!q.exec())
-        return out;
-    // The record is built once: asking it per column made each row cost
-    // as many records as it has columns.
-    const int columns = q.record().count();
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(q.value(i));
-        out.append(row);
-    }
-    return out;
+    return m_statements.rows(sql, args);
 }
 
 quint64 GroupStore::createGroup(const QString &name, const QString &describe, quint64 admin)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StatementCache.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -84,4 +86,5 @@ private:
     QList<QVariantList> rows(const QString &sql, const QVariantList &args = QVariantList()) const;
 
     QString m_connectionName;
+    mutable StatementCache m_statements;
 };
