@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
 #include <QVariant>
 #include <QtDebug>
 
@@ -11,21 +10,9 @@ namespace {
 const quint64 FirstAccountId = 100001;
 }
 
-AccountStore::AccountStore()
-    : m_connectionName(QStringLiteral("standin-accounts-%1").arg(quintptr(this))), m_statements(m_connectionName)
-{
-}
+AccountStore::AccountStore() = default;
 
-AccountStore::~AccountStore()
-{
-    m_statements.clear();
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
-}
+AccountStore::~AccountStore() = default;
 
 bool AccountStore::open(const QString &dir, QString *error)
 {
@@ -43,12 +30,8 @@ bool AccountStore::open(const QString &dir, QString *error)
         return false;
     }
     file.close();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(path);
-    if (!db.open()) {
-        *error = db.lastError().text();
+    if (!m_db.open(path, error))
         return false;
-    }
     // A killed stand-in keeps what it committed (it is in the system's
     // cache); only a crash of the machine could lose it. Without a sync per
     // write, a test's set-up of hundreds of rows takes milliseconds. The
@@ -70,16 +53,16 @@ bool AccountStore::open(const QString &dir, QString *error)
         "CREATE TABLE IF NOT EXISTS sessions (id BLOB PRIMARY KEY, account_id INTEGER NOT NULL, key BLOB NOT NULL)",
     };
     // One transaction for the whole schema, not one per table.
-    db.transaction();
+    m_db.transaction();
     for (const char *sql : schema) {
         if (!exec(QString::fromLatin1(sql))) {
-            db.rollback();
+            m_db.rollback();
             *error = QStringLiteral("cannot create tables");
             return false;
         }
     }
-    if (!db.commit()) {
-        *error = db.lastError().text();
+    if (!m_db.commit()) {
+        *error = m_db.lastError();
         return false;
     }
     return true;
@@ -87,8 +70,8 @@ bool AccountStore::open(const QString &dir, QString *error)
 
 bool AccountStore::exec(const QString &sql, const QVariantList &args) const
 {
-    if (!m_statements.exec(sql, args)) {
-        qWarning() << "account store:" << m_statements.lastError();
+    if (!m_db.exec(sql, args)) {
+        qWarning() << "account store:" << m_db.lastError();
         return false;
     }
     return true;
@@ -96,7 +79,7 @@ bool AccountStore::exec(const QString &sql, const QVariantList &args) const
 
 QList<QVariantList> AccountStore::rows(const QString &sql, const QVariantList &args) const
 {
-    return m_statements.rows(sql, args);
+    return m_db.rows(sql, args);
 }
 
 bool AccountStore::readAccount(const QString &where, const QVariant &value, Account *out) const

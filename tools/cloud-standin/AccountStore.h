@@ -1,12 +1,11 @@
 #pragma once
 
-#include "StatementCache.h"
+#include "SqliteConnection.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <QtSql/QSqlDatabase>
 
 // Accounts, verification codes and feedback in an SQLite file. Passwords are
 // kept only as the digest the client sends.
@@ -78,6 +77,5 @@ private:
     QList<QVariantList> rows(const QString &sql, const QVariantList &args = QVariantList()) const;
     bool readAccount(const QString &where, const QVariant &value, Account *out) const;
 
-    QString m_connectionName;
-    mutable StatementCache m_statements;
+    mutable SqliteConnection m_db;
 };

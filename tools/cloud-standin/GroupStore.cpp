@@ -1,8 +1,6 @@
 #include "GroupStore.h"
 
 #include <QDir>
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlError>
 
 namespace {
 // Every group id carries this bit, as the real service's do.
@@ -14,21 +12,9 @@ QVariant id(quint64 v)
 }
 }
 
-GroupStore::GroupStore()
-    : m_connectionName(QStringLiteral("groups-%1").arg(quintptr(this))), m_statements(m_connectionName)
-{
-}
+GroupStore::GroupStore() = default;
 
-GroupStore::~GroupStore()
-{
-    m_statements.clear();
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
-}
+GroupStore::~GroupStore() = default;
 
 bool GroupStore::open(const QString &dir, QString *error)
 {
@@ -36,12 +22,8 @@ bool GroupStore::open(const QString &dir, QString *error)
         *error = QStringLiteral("cannot create data folder %1").arg(dir);
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(QDir(dir).filePath(QStringLiteral("groups.sqlite")));
-    if (!db.open()) {
-        *error = db.lastError().text();
+    if (!m_db.open(QDir(dir).filePath(QStringLiteral("groups.sqlite")), error))
         return false;
-    }
     // A killed stand-in keeps what it committed (it is in the system's
     // cache); only a crash of the machine could lose it. Without a sync per
     // write, a test's set-up of hundreds of rows takes milliseconds. The
@@ -66,16 +48,16 @@ bool GroupStore::open(const QString &dir, QString *error)
         "CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)",
     };
     // One transaction for the whole schema, not one per table.
-    db.transaction();
+    m_db.transaction();
     for (const char *sql : schema) {
         if (!exec(QString::fromLatin1(sql))) {
-            db.rollback();
+            m_db.rollback();
             *error = QStringLiteral("cannot create group tables");
             return false;
         }
     }
-    if (!db.commit()) {
-        *error = db.lastError().text();
+    if (!m_db.commit()) {
+        *error = m_db.lastError();
         return false;
     }
     return true;
@@ -83,22 +65,22 @@ bool GroupStore::open(const QString &dir, QString *error)
 
 bool GroupStore::beginBatch()
 {
-    return QSqlDatabase::database(m_connectionName).transaction();
+    return m_db.transaction();
 }
 
 bool GroupStore::endBatch()
 {
-    return QSqlDatabase::database(m_connectionName).commit();
+    return m_db.commit();
 }
 
 bool GroupStore::exec(const QString &sql, const QVariantList &args) const
 {
-    return m_statements.exec(sql, args);
+    return m_db.exec(sql, args);
 }
 
 QList<QVariantList> GroupStore::rows(const QString &sql, const QVariantList &args) const
 {
-    return m_statements.rows(sql, args);
+    return m_db.rows(sql, args);
 }
 
 quint64 GroupStore::createGroup(const QString &name, const QString &describe, quint64 admin)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatementCache.h"
+#include "SqliteConnection.h"
 
 #include <QByteArray>
 #include <QList>
@@ -85,6 +85,5 @@ private:
     bool exec(const QString &sql, const QVariantList &args = QVariantList()) const;
     QList<QVariantList> rows(const QString &sql, const QVariantList &args = QVariantList()) const;
 
-    QString m_connectionName;
-    mutable StatementCache m_statements;
+    mutable SqliteConnection m_db;
 };
