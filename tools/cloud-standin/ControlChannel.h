@@ -36,7 +36,7 @@ class QSocketNotifier;
 //                                             kept replies), answer, servers, discovery result
 //   fresh <dir>                   ok <host>:<port>   end this service and start one as
 //                                             at launch, over the empty folder dir
-//                                             (the rest of the line), on a new port
+//                                             (the rest of the line), on --port (0: a new one)
 // Device groups and devices (GroupCommands::controlSummary):
 //   adddevice <account|-> <mac> <name> [online] [group-id] [password]   ok <device-id>
 //   adddevices <account> <count> <online> <name-prefix> [first-number]   ok <first-id> <last-id>
