@@ -29,8 +29,9 @@ bool GroupStore::open(const QString &dir, QString *error)
     // write, a test's set-up of hundreds of rows takes milliseconds. The
     // write-ahead log appends each commit to one file, where a rollback
     // journal was created, written and deleted again for every statement.
-    exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    // First, or the switch to the log is itself synced.
     exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     const char *schema[] = {
         "CREATE TABLE IF NOT EXISTS dgroups (id INTEGER PRIMARY KEY, name TEXT NOT NULL,"
         " describe TEXT NOT NULL DEFAULT '')",
