@@ -42,6 +42,7 @@ bool CloudStandinProcess::start(const QString &dataDir, const QStringList &extra
 {
     stop();
     m_stoppedCleanly = false;
+    m_plain = dataDir.isEmpty() && extraArgs.isEmpty();
     m_dataDir = dataDir.isEmpty() ? m_tempDir.path() : dataDir;
     if (m_dataDir.isEmpty()) {
         m_error = QStringLiteral("no temporary folder");
@@ -66,6 +67,31 @@ bool CloudStandinProcess::start(const QString &dataDir, const QStringList &extra
     }
     m_host = m.captured(1);
     m_port = quint16(m.captured(2).toUInt());
+    return true;
+}
+
+bool CloudStandinProcess::startFresh(int timeoutMs)
+{
+    if (!renewable())
+        return start(QString(), QStringList(), timeoutMs);
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    const QString answer = command(QStringLiteral("fresh ") + dir->path(), timeoutMs);
+    static const QRegularExpression renewed(QStringLiteral("^ok (\\S+):(\\d+)$"));
+    const QRegularExpressionMatch m = renewed.match(answer);
+    if (!m.hasMatch()) {
+        m_error = answer.isEmpty() ? QStringLiteral("server did not renew itself") : answer;
+        stop();
+        return false;
+    }
+    m_host = m.captured(1);
+    m_port = quint16(m.captured(2).toUInt());
+    m_dataDir = dir->path();
+    // The server has left the previous folder: it can go now.
+    m_freshDir = std::move(dir);
     return true;
 }
 

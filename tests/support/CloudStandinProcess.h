@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
 // Runs the stand-in cloud service on 127.0.0.1 and a free port for one test
 // and stops it again on destruction. Control commands are answered with one
 // line each ("ok ..." or "err ..."); the list is in
@@ -25,6 +27,13 @@ public:
     // (say "--ack-key", "...").
     bool start(const QString &dataDir = QString(), const QStringList &extraArgs = QStringList(),
                int timeoutMs = 10000);
+    // Leaves a server as start() with no arguments would: a running one that
+    // start() made so is renewed in place over a new private folder (no new
+    // process, so a suite that wants a new server per case pays no start-up
+    // for it); otherwise the server is started anew.
+    bool startFresh(int timeoutMs = 10000);
+    // True when startFresh() would renew the running server in place.
+    bool renewable() const { return isRunning() && m_plain; }
     // Stops the server (SIGTERM, then kill after a grace period).
     void stop();
     // Ends the server at once (SIGKILL), as a crash would; start() with the
@@ -64,6 +73,9 @@ private:
 
     QProcess m_process;
     QTemporaryDir m_tempDir;
+    std::unique_ptr<QTemporaryDir> m_freshDir;
+    // Started with no folder or options of the test's own.
+    bool m_plain = false;
     QString m_dataDir;
     QString m_host = QStringLiteral("127.0.0.1");
     quint16 m_port = 0;

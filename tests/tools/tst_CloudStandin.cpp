@@ -85,7 +85,7 @@ class TestCloudStandin : public QObject
 
 private slots:
     void init();
-    void cleanup();
+    void cleanupTestCase();
 
     void refusesNonLoopbackAddress();
     void sessionIdIsAssignedAndResumed();
@@ -106,6 +106,7 @@ private slots:
     void answerAndExpireLines();
     void unknownCommandGetsAnError();
     void accountsSurviveARestart();
+    void renewedServerKeepsNothingOfTheLastOne();
     void stopsOnTerminateAndWhenControlCloses();
 
 private:
@@ -119,12 +120,16 @@ private:
 
 void TestCloudStandin::init()
 {
-    m_server = std::make_unique<CloudStandinProcess>();
-    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+    // Every case gets a server as just started, over an empty folder: the
+    // last case's server renewed in place, or a new one where that case
+    // stopped it or started it with options or a folder of its own.
+    if (!m_server || !m_server->renewable())
+        m_server = std::make_unique<CloudStandinProcess>();
+    QVERIFY2(m_server->startFresh(), qPrintable(m_server->errorString()));
     QVERIFY(m_server->port() != 0);
 }
 
-void TestCloudStandin::cleanup()
+void TestCloudStandin::cleanupTestCase()
 {
     m_server.reset();
 }
@@ -660,6 +665,45 @@ void TestCloudStandin::accountsSurviveARestart()
     QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
     QVERIFY(!openSession(c).isEmpty());
     QCOMPARE(login(c, QStringLiteral("gina"), QStringLiteral("pw-g")).result, quint8(1));
+}
+
+// What every case here relies on: a server renewed in place is one as just
+// started, with no account, session, rule, held reply or count of the last.
+void TestCloudStandin::renewedServerKeepsNothingOfTheLastOne()
+{
+    QString firstId;
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser alice secret1 alice@example.test"), &firstId));
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    const QByteArray id = openSession(c);
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(login(c, QStringLiteral("alice"), QStringLiteral("secret1")).result, quint8(1));
+    QVERIFY(m_server->commandOk(QStringLiteral("silent ffff")));
+    QVERIFY(m_server->commandOk(QStringLiteral("hold 1208")));
+    const QString oldDir = m_server->dataDir();
+
+    QVERIFY(m_server->renewable());
+    QVERIFY2(m_server->startFresh(), qPrintable(m_server->errorString()));
+    QVERIFY(m_server->isRunning());
+    QVERIFY(m_server->dataDir() != oldDir);
+    QVERIFY(QFileInfo::exists(QDir(m_server->dataDir()).filePath(QStringLiteral("standin.sqlite"))));
+
+    QCOMPARE(m_server->command(QStringLiteral("count 1208")), QStringLiteral("ok 0 0"));
+    QCOMPARE(m_server->command(QStringLiteral("times ffff")), QStringLiteral("ok 0"));
+    QCOMPARE(m_server->command(QStringLiteral("code alice")), QStringLiteral("err unknown account"));
+    QCOMPARE(m_server->command(QStringLiteral("adduser alice other alice@example.test")),
+             QStringLiteral("ok ") + firstId);
+    RawCloudClient again;
+    QVERIFY(again.connectTcp(m_server->address(), m_server->port()));
+    // Not held any more, and the old id is unknown here.
+    const QByteArray second = openSession(again, id);
+    QVERIFY(!second.isEmpty());
+    QVERIFY(second != id);
+    // Not silent any more.
+    const quint16 seq = again.send(0xFFFF, heartbeat(quint64(0)));
+    auto beat = RawCloudClient::decode(again.nextFrame(3000));
+    QCOMPARE(beat->getSeq(), seq);
+    QCOMPARE(beat->getResult(), quint8(1));
 }
 
 void TestCloudStandin::stopsOnTerminateAndWhenControlCloses()

@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 #include <QtDebug>
 
@@ -12,20 +10,9 @@ namespace {
 const quint64 FirstAccountId = 100001;
 }
 
-AccountStore::AccountStore()
-    : m_connectionName(QStringLiteral("standin-accounts-%1").arg(quintptr(this)))
-{
-}
+AccountStore::AccountStore() = default;
 
-AccountStore::~AccountStore()
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
-}
+AccountStore::~AccountStore() = default;
 
 bool AccountStore::open(const QString &dir, QString *error)
 {
@@ -43,16 +30,16 @@ bool AccountStore::open(const QString &dir, QString *error)
         return false;
     }
     file.close();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(path);
-    if (!db.open()) {
-        *error = db.lastError().text();
+    if (!m_db.open(path, error))
         return false;
-    }
     // A killed stand-in keeps what it committed (it is in the system's
     // cache); only a crash of the machine could lose it. Without a sync per
-    // write, a test's set-up of hundreds of rows takes milliseconds.
+    // write, a test's set-up of hundreds of rows takes milliseconds. The
+    // write-ahead log appends each commit to one file, where a rollback
+    // journal was created, written and deleted again for every statement.
+    // First, or the switch to the log is itself synced.
     exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     const char *schema[] = {
         "CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE,"
         " email TEXT NOT NULL UNIQUE COLLATE NOCASE, digest BLOB NOT NULL, nick TEXT NOT NULL DEFAULT '',"
@@ -66,47 +53,54 @@ bool AccountStore::open(const QString &dir, QString *error)
         " text TEXT NOT NULL, created INTEGER NOT NULL)",
         "CREATE TABLE IF NOT EXISTS sessions (id BLOB PRIMARY KEY, account_id INTEGER NOT NULL, key BLOB NOT NULL)",
     };
+    // One transaction for the whole schema, not one per table.
+    m_db.transaction();
     for (const char *sql : schema) {
         if (!exec(QString::fromLatin1(sql))) {
+            m_db.rollback();
             *error = QStringLiteral("cannot create tables");
             return false;
         }
+    }
+    if (!m_db.commit()) {
+        *error = m_db.lastError();
+        return false;
     }
     return true;
 }
 
 bool AccountStore::exec(const QString &sql, const QVariantList &args) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &v : args)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        qWarning() << "account store:" << q.lastError().text();
+    if (!m_db.exec(sql, args)) {
+        qWarning() << "account store:" << m_db.lastError();
         return false;
     }
     return true;
 }
 
+QList<QVariantList> AccountStore::rows(const QString &sql, const QVariantList &args) const
+{
+    return m_db.rows(sql, args);
+}
+
 bool AccountStore::readAccount(const QString &where, const QVariant &value, Account *out) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    q.prepare(QStringLiteral("SELECT id, name, email, digest, nick, signature, head, failures, locked_until"
-                             " FROM accounts WHERE ") + where);
-    q.addBindValue(value);
-    if (!q.exec() || !q.next())
+    const QList<QVariantList> r =
+        rows(QStringLiteral("SELECT id, name, email, digest, nick, signature, head, failures, locked_until"
+                            " FROM accounts WHERE ") + where, {value});
+    if (r.isEmpty())
         return false;
     if (out) {
-        out->id = q.value(0).toULongLong();
-        out->name = q.value(1).toString();
-        out->email = q.value(2).toString();
-        out->digest = q.value(3).toByteArray();
-        out->nickName = q.value(4).toString();
-        out->signature = q.value(5).toString();
-        out->headImage = quint8(q.value(6).toUInt());
-        out->failures = q.value(7).toInt();
-        out->lockedUntil = q.value(8).toLongLong();
+        const QVariantList &row = r.first();
+        out->id = row.value(0).toULongLong();
+        out->name = row.value(1).toString();
+        out->email = row.value(2).toString();
+        out->digest = row.value(3).toByteArray();
+        out->nickName = row.value(4).toString();
+        out->signature = row.value(5).toString();
+        out->headImage = quint8(row.value(6).toUInt());
+        out->failures = row.value(7).toInt();
+        out->lockedUntil = row.value(8).toLongLong();
     }
     return true;
 }
@@ -123,11 +117,8 @@ bool AccountStore::findById(quint64 id, Account *out) const
 
 bool AccountStore::emailInUse(const QString &email, quint64 exceptId) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    q.prepare(QStringLiteral("SELECT id FROM accounts WHERE email = ? AND id <> ?"));
-    q.addBindValue(email);
-    q.addBindValue(qint64(exceptId));
-    return q.exec() && q.next();
+    return !rows(QStringLiteral("SELECT id FROM accounts WHERE email = ? AND id <> ?"), {email, qint64(exceptId)})
+                .isEmpty();
 }
 
 AccountStore::CreateResult AccountStore::create(const QString &name, const QString &email,
@@ -137,11 +128,10 @@ AccountStore::CreateResult AccountStore::create(const QString &name, const QStri
         return NameTaken;
     if (emailInUse(email))
         return EmailTaken;
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    q.prepare(QStringLiteral("SELECT MAX(id) FROM accounts"));
+    const QList<QVariantList> r = rows(QStringLiteral("SELECT MAX(id) FROM accounts"));
     quint64 next = FirstAccountId;
-    if (q.exec() && q.next() && !q.value(0).isNull())
-        next = qMax<quint64>(FirstAccountId, q.value(0).toULongLong() + 1);
+    if (!r.isEmpty() && !r.first().value(0).isNull())
+        next = qMax<quint64>(FirstAccountId, r.first().value(0).toULongLong() + 1);
     if (!exec(QStringLiteral("INSERT INTO accounts (id, name, email, digest) VALUES (?, ?, ?, ?)"),
               {qint64(next), name, email, digest}))
         return Failed;
@@ -190,15 +180,14 @@ bool AccountStore::setCode(quint64 id, const QString &purpose, const QString &co
 
 bool AccountStore::code(quint64 id, const QString &purpose, Code *out) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    q.prepare(QStringLiteral("SELECT code, created, verified FROM codes WHERE account_id = ? AND purpose = ?"));
-    q.addBindValue(qint64(id));
-    q.addBindValue(purpose);
-    if (!q.exec() || !q.next())
+    const QList<QVariantList> r = rows(
+        QStringLiteral("SELECT code, created, verified FROM codes WHERE account_id = ? AND purpose = ?"),
+        {qint64(id), purpose});
+    if (r.isEmpty())
         return false;
-    out->code = q.value(0).toString();
-    out->created = q.value(1).toLongLong();
-    out->verified = q.value(2).toInt() != 0;
+    out->code = r.first().value(0).toString();
+    out->created = r.first().value(1).toLongLong();
+    out->verified = r.first().value(2).toInt() != 0;
     return true;
 }
 
@@ -215,12 +204,10 @@ bool AccountStore::removeCode(quint64 id, const QString &purpose)
 
 QString AccountStore::lastCode(quint64 id) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    q.prepare(QStringLiteral("SELECT code FROM codes WHERE account_id = ? ORDER BY created DESC, rowid DESC LIMIT 1"));
-    q.addBindValue(qint64(id));
-    if (!q.exec() || !q.next())
-        return QString();
-    return q.value(0).toString();
+    const QList<QVariantList> r = rows(
+        QStringLiteral("SELECT code FROM codes WHERE account_id = ? ORDER BY created DESC, rowid DESC LIMIT 1"),
+        {qint64(id)});
+    return r.isEmpty() ? QString() : r.first().value(0).toString();
 }
 
 bool AccountStore::ageCodes(quint64 id, qint64 seconds)
@@ -237,13 +224,9 @@ bool AccountStore::addFeedback(quint64 id, const QString &text)
 QList<quint64> AccountStore::deviceIds(quint64 id) const
 {
     QList<quint64> ids;
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    q.prepare(QStringLiteral("SELECT device_id FROM devices WHERE account_id = ? ORDER BY device_id"));
-    q.addBindValue(qint64(id));
-    if (q.exec()) {
-        while (q.next())
-            ids.append(q.value(0).toULongLong());
-    }
+    for (const QVariantList &r :
+         rows(QStringLiteral("SELECT device_id FROM devices WHERE account_id = ? ORDER BY device_id"), {qint64(id)}))
+        ids.append(r.value(0).toULongLong());
     return ids;
 }
 
@@ -256,14 +239,11 @@ bool AccountStore::saveSession(const Session &session)
 QList<AccountStore::Session> AccountStore::sessions() const
 {
     QList<Session> out;
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    if (!q.exec(QStringLiteral("SELECT id, account_id, key FROM sessions")))
-        return out;
-    while (q.next()) {
+    for (const QVariantList &r : rows(QStringLiteral("SELECT id, account_id, key FROM sessions"))) {
         Session s;
-        s.id = q.value(0).toByteArray();
-        s.accountId = q.value(1).toULongLong();
-        s.key = q.value(2).toByteArray();
+        s.id = r.value(0).toByteArray();
+        s.accountId = r.value(1).toULongLong();
+        s.key = r.value(2).toByteArray();
         out.append(s);
     }
     return out;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "SqliteConnection.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <QtSql/QSqlDatabase>
 
 // Accounts, verification codes and feedback in an SQLite file. Passwords are
 // kept only as the digest the client sends.
@@ -73,7 +74,8 @@ public:
 
 private:
     bool exec(const QString &sql, const QVariantList &args = QVariantList()) const;
+    QList<QVariantList> rows(const QString &sql, const QVariantList &args = QVariantList()) const;
     bool readAccount(const QString &where, const QVariant &value, Account *out) const;
 
-    QString m_connectionName;
+    mutable SqliteConnection m_db;
 };

@@ -90,6 +90,20 @@ QString ControlChannel::execute(const QString &line)
     const QString &verb = a.first();
     quint16 command = 0;
 
+    if (verb == QLatin1String("fresh")) {
+        // The folder may hold spaces: it is the rest of the line.
+        const QString dir = line.mid(line.indexOf(verb) + verb.size()).trimmed();
+        if (dir.isEmpty() || !m_renewer)
+            return err(QStringLiteral("usage: fresh <dir>"));
+        QString why;
+        CloudStandin *server = m_renewer(dir, &why);
+        if (!server)
+            return err(why);
+        return QStringLiteral("ok %1:%2").arg(server->hostText()).arg(server->port());
+    }
+    if (!m_server)
+        return err(QStringLiteral("no service"));
+
     if (verb == QLatin1String("delay")) {
         bool ok = false;
         const int ms = a.value(2).toInt(&ok);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CloudStandin;
 class QSocketNotifier;
 
@@ -32,6 +34,9 @@ class QSocketNotifier;
 //   adduser <account> <pw> <mail> ok <id>
 //   reset                         ok          clear delay, silent, hold (sending the
 //                                             kept replies), answer, servers, discovery result
+//   fresh <dir>                   ok <host>:<port>   end this service and start one as
+//                                             at launch, over the empty folder dir
+//                                             (the rest of the line), on --port (0: a new one)
 // Device groups and devices (GroupCommands::controlSummary):
 //   adddevice <account|-> <mac> <name> [online] [group-id] [password]   ok <device-id>
 //   adddevices <account> <count> <online> <name-prefix> [first-number]   ok <first-id> <last-id>
@@ -59,6 +64,12 @@ public:
     void listen();
     QString execute(const QString &line);
 
+    // Ends the service and starts a new one over the folder; null (and
+    // *error) when that failed.
+    using Renewer = std::function<CloudStandin *(const QString &dataDir, QString *error)>;
+    void setRenewer(Renewer renewer) { m_renewer = std::move(renewer); }
+    void setServer(CloudStandin *server) { m_server = server; }
+
 signals:
     // stdin reached its end: whoever drove the server is gone.
     void closed();
@@ -69,6 +80,7 @@ private:
     QString pushFrame(const QStringList &args);
 
     CloudStandin *m_server;
+    Renewer m_renewer;
     QSocketNotifier *m_notifier = nullptr;
     QByteArray m_buffer;
 };

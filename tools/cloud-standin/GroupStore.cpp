@@ -1,10 +1,6 @@
 #include "GroupStore.h"
 
 #include <QDir>
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlError>
-#include <QtSql/QSqlQuery>
-#include <QtSql/QSqlRecord>
 
 namespace {
 // Every group id carries this bit, as the real service's do.
@@ -16,17 +12,9 @@ QVariant id(quint64 v)
 }
 }
 
-GroupStore::GroupStore() : m_connectionName(QStringLiteral("groups-%1").arg(quintptr(this))) {}
+GroupStore::GroupStore() = default;
 
-GroupStore::~GroupStore()
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
-}
+GroupStore::~GroupStore() = default;
 
 bool GroupStore::open(const QString &dir, QString *error)
 {
@@ -34,16 +22,16 @@ bool GroupStore::open(const QString &dir, QString *error)
         *error = QStringLiteral("cannot create data folder %1").arg(dir);
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(QDir(dir).filePath(QStringLiteral("groups.sqlite")));
-    if (!db.open()) {
-        *error = db.lastError().text();
+    if (!m_db.open(QDir(dir).filePath(QStringLiteral("groups.sqlite")), error))
         return false;
-    }
     // A killed stand-in keeps what it committed (it is in the system's
     // cache); only a crash of the machine could lose it. Without a sync per
-    // write, a test's set-up of hundreds of rows takes milliseconds.
+    // write, a test's set-up of hundreds of rows takes milliseconds. The
+    // write-ahead log appends each commit to one file, where a rollback
+    // journal was created, written and deleted again for every statement.
+    // First, or the switch to the log is itself synced.
     exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     const char *schema[] = {
         "CREATE TABLE IF NOT EXISTS dgroups (id INTEGER PRIMARY KEY, name TEXT NOT NULL,"
         " describe TEXT NOT NULL DEFAULT '')",
@@ -60,57 +48,40 @@ bool GroupStore::open(const QString &dir, QString *error)
         " PRIMARY KEY (kind, group_id, from_id, to_id, target))",
         "CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)",
     };
+    // One transaction for the whole schema, not one per table.
+    m_db.transaction();
     for (const char *sql : schema) {
         if (!exec(QString::fromLatin1(sql))) {
+            m_db.rollback();
             *error = QStringLiteral("cannot create group tables");
             return false;
         }
+    }
+    if (!m_db.commit()) {
+        *error = m_db.lastError();
+        return false;
     }
     return true;
 }
 
 bool GroupStore::beginBatch()
 {
-    return QSqlDatabase::database(m_connectionName).transaction();
+    return m_db.transaction();
 }
 
 bool GroupStore::endBatch()
 {
-    return QSqlDatabase::database(m_connectionName).commit();
+    return m_db.commit();
 }
 
 bool GroupStore::exec(const QString &sql, const QVariantList &args) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &v : args)
-        q.addBindValue(v);
-    return q.exec();
+    return m_db.exec(sql, args);
 }
 
 QList<QVariantList> GroupStore::rows(const QString &sql, const QVariantList &args) const
 {
-    QList<QVariantList> out;
-    QSqlQuery q(QSqlDatabase::database(m_connectionName));
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return out;
-    for (const QVariant &v : args)
-        q.addBindValue(v);
-    if (!q.exec())
-        return out;
-    // The record is built once: asking it per column made each row cost
-    // as many records as it has columns.
-    const int columns = q.record().count();
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(q.value(i));
-        out.append(row);
-    }
-    return out;
+    return m_db.rows(sql, args);
 }
 
 quint64 GroupStore::createGroup(const QString &name, const QString &describe, quint64 admin)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqliteConnection.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -83,5 +85,5 @@ private:
     bool exec(const QString &sql, const QVariantList &args = QVariantList()) const;
     QList<QVariantList> rows(const QString &sql, const QVariantList &args = QVariantList()) const;
 
-    QString m_connectionName;
+    mutable SqliteConnection m_db;
 };

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 // Must match the client's acknowledgement key setting.
@@ -22,6 +23,40 @@ int fail(const QString &message)
 {
     fprintf(stderr, "orvo-cloud-standin: %s\n", qPrintable(message));
     return 2;
+}
+
+struct Ports {
+    quint16 http = 0;
+    quint16 relay = 0;
+    QByteArray punchMask;
+};
+
+// The server with its command families over options.dataDir, listening;
+// null (and *error) when a port or the data folder cannot be had.
+std::unique_ptr<CloudStandin> startService(const CloudStandin::Options &options, const Ports &ports, QString *error)
+{
+    auto server = std::make_unique<CloudStandin>(options);
+    server->registerHandler(new SessionCommands(server.get()));
+    server->registerHandler(new AccountCommands(server.get()));
+    server->registerHandler(new DiscoveryCommands(server.get()));
+    auto *groups = new GroupCommands(server.get(), options.dataDir);
+    server->registerHandler(groups);
+    auto *scenes = new SceneCommands(server.get(), options.dataDir, groups);
+    server->registerHandler(scenes);
+    QString why;
+    if (!server->start(&why)) {
+        *error = QStringLiteral("cannot listen: %1").arg(why);
+        return nullptr;
+    }
+    if (!scenes->startHttp(ports.http, &why)) {
+        *error = QStringLiteral("cannot listen for HTTP: %1").arg(why);
+        return nullptr;
+    }
+    if (!scenes->relay().start(options.address, ports.relay, ports.punchMask, &why)) {
+        *error = QStringLiteral("cannot bind the relay: %1").arg(why);
+        return nullptr;
+    }
+    return server;
 }
 }
 
@@ -87,32 +122,38 @@ int main(int argc, char *argv[])
     if (options.ackKey.size() != 16)
         return fail(QStringLiteral("--ack-key needs exactly 16 characters"));
 
-    CloudStandin server(options);
-    server.registerHandler(new SessionCommands(&server));
-    server.registerHandler(new AccountCommands(&server));
-    server.registerHandler(new DiscoveryCommands(&server));
-    auto *groups = new GroupCommands(&server, options.dataDir);
-    server.registerHandler(groups);
-    auto *scenes = new SceneCommands(&server, options.dataDir, groups);
-    server.registerHandler(scenes);
+    const Ports ports{quint16(httpPort), quint16(relayPort), punchMask};
     QString error;
-    if (!server.start(&error))
-        return fail(QStringLiteral("cannot listen: %1").arg(error));
-    if (!scenes->startHttp(quint16(httpPort), &error))
-        return fail(QStringLiteral("cannot listen for HTTP: %1").arg(error));
-    if (!scenes->relay().start(options.address, quint16(relayPort), punchMask, &error))
-        return fail(QStringLiteral("cannot bind the relay: %1").arg(error));
+    std::unique_ptr<CloudStandin> server = startService(options, ports, &error);
+    if (!server)
+        return fail(error);
 
     SignalWatcher signalWatcher;
     if (!signalWatcher.install())
         return fail(QStringLiteral("cannot watch signals"));
     QObject::connect(&signalWatcher, &SignalWatcher::stopRequested, &app, &QCoreApplication::quit);
 
-    ControlChannel control(&server);
+    ControlChannel control(server.get());
     QObject::connect(&control, &ControlChannel::closed, &app, &QCoreApplication::quit);
+    // A test suite that wants every case on a service as just started asks
+    // for that here rather than starting a process for each case.
+    control.setRenewer([&](const QString &dataDir, QString *why) -> CloudStandin * {
+        CloudStandin::Options fresh = options;
+        fresh.dataDir = dataDir;
+        // The old service goes first: its ports must be free for the new one.
+        control.setServer(nullptr);
+        server.reset();
+        server = startService(fresh, ports, why);
+        if (!server) {
+            fail(*why);
+            QCoreApplication::exit(2);
+        }
+        control.setServer(server.get());
+        return server.get();
+    });
     control.listen();
 
-    printf("orvo-cloud-standin listening on %s:%u\n", qPrintable(server.hostText()), unsigned(server.port()));
+    printf("orvo-cloud-standin listening on %s:%u\n", qPrintable(server->hostText()), unsigned(server->port()));
     fflush(stdout);
     return app.exec();
 }
