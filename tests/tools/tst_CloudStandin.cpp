@@ -106,6 +106,7 @@ private slots:
     void answerAndExpireLines();
     void unknownCommandGetsAnError();
     void accountsSurviveARestart();
+    void onlySignedInSessionsSurviveARestart();
     void renewedServerKeepsNothingOfTheLastOne();
     void stopsOnTerminateAndWhenControlCloses();
 
@@ -665,6 +666,39 @@ void TestCloudStandin::accountsSurviveARestart()
     QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
     QVERIFY(!openSession(c).isEmpty());
     QCOMPARE(login(c, QStringLiteral("gina"), QStringLiteral("pw-g")).result, quint8(1));
+}
+
+void TestCloudStandin::onlySignedInSessionsSurviveARestart()
+{
+    QTemporaryDir dir;
+    QVERIFY(m_server->start(dir.path()));
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser gina pw-g gina@example.test")));
+    RawCloudClient staying, leaving;
+    QVERIFY(staying.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(leaving.connectTcp(m_server->address(), m_server->port()));
+    const QByteArray stayingId = openSession(staying);
+    const QByteArray leavingId = openSession(leaving);
+    QVERIFY(!stayingId.isEmpty() && !leavingId.isEmpty());
+    QCOMPARE(login(staying, QStringLiteral("gina"), QStringLiteral("pw-g")).result, quint8(1));
+    const Login l = login(leaving, QStringLiteral("gina"), QStringLiteral("pw-g"));
+    QCOMPARE(l.result, quint8(1));
+    // Signing out has no answer: the server's count says when it was taken.
+    AssemblyData out;
+    out.appendUInt64(l.accountId);
+    leaving.send(0x1205, bytes(out), l.sessionKey, l.accountId);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->command(QStringLiteral("count 1205")).section(QLatin1Char(' '), 1, 1),
+                              QStringLiteral("1"), 5000);
+    m_server->stop();
+    QVERIFY(m_server->stoppedCleanly());
+
+    QVERIFY(m_server->start(dir.path()));
+    RawCloudClient back, backAgain;
+    QVERIFY(back.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(backAgain.connectTcp(m_server->address(), m_server->port()));
+    QCOMPARE(openSession(back, stayingId), stayingId);
+    const QByteArray renewed = openSession(backAgain, leavingId);
+    QVERIFY(!renewed.isEmpty());
+    QVERIFY(renewed != leavingId);
 }
 
 // What every case here relies on: a server renewed in place is one as just

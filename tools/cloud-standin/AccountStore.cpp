@@ -236,6 +236,11 @@ bool AccountStore::saveSession(const Session &session)
                 {session.id, QVariant::fromValue<qint64>(qint64(session.accountId)), session.key});
 }
 
+bool AccountStore::forgetSession(const QByteArray &id)
+{
+    return exec(QStringLiteral("DELETE FROM sessions WHERE id = ?"), {id});
+}
+
 QList<AccountStore::Session> AccountStore::sessions() const
 {
     QList<Session> out;

@@ -68,8 +68,10 @@ public:
     bool addFeedback(quint64 id, const QString &text);
     QList<quint64> deviceIds(quint64 id) const;
 
-    // Sessions outlive a restart of the service, as the real one's do.
+    // Sessions outlive a restart of the service, as the real one's do;
+    // one signed out is forgotten, so a restart does not sign it in again.
     bool saveSession(const Session &session);
+    bool forgetSession(const QByteArray &id);
     QList<Session> sessions() const;
 
 private:

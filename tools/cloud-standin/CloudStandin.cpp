@@ -258,11 +258,16 @@ void CloudStandin::process(StandinRequest &request)
         handler->handle(request);
     }
     if (request.session && (request.command == CmdLoginSecondStep || request.command == CmdLogout)) {
-        AccountStore::Session saved;
-        saved.id = request.session->id();
-        saved.accountId = request.session->accountId();
-        saved.key = request.session->sessionKey();
-        m_store.saveSession(saved);
+        // A saved session comes back signed in, so only a signed-in one is kept.
+        if (request.session->isSignedIn()) {
+            AccountStore::Session saved;
+            saved.id = request.session->id();
+            saved.accountId = request.session->accountId();
+            saved.key = request.session->sessionKey();
+            m_store.saveSession(saved);
+        } else {
+            m_store.forgetSession(request.session->id());
+        }
     }
     finish(request);
 }
