@@ -16,6 +16,7 @@
 #include "HintMsgButton.h"
 #include "HintMsgPage.h"
 #include "ListWidget.h"
+#include "LocalDBOperator.h"
 #include "LocalMsgCode.h"
 #include "NavigationBar.h"
 #include "NotifySummary.h"
@@ -511,6 +512,7 @@ void NotifyPage::on_processPackTimer_timeout()
 {
     if (m_queue.isEmpty())
         return;
+    const LocalDBOperator::Hold cacheOpen;
     while (!m_queue.isEmpty()) {
         const NotifyInfoIncludeHeader notify = m_queue.takeFirst();
         dispatch(notify);
