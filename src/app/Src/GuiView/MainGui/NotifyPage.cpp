@@ -267,7 +267,9 @@ void NotifyPage::addOrUpdateRow(NotifySummary* entry)
             return;
         }
     }
-    auto* row = new HintMsgButton(this);
+    // Made in the list it goes into: moved there from the page, the row and
+    // its labels would have their style sheets worked out a second time.
+    auto* row = new HintMsgButton(m_rowList);
     fillRow(row, entry);
     connect(row, &QAbstractButton::clicked, this, &NotifyPage::on_btnNotify_clicked, Qt::QueuedConnection);
     // Latest first; a new row goes above rows of the same time.
