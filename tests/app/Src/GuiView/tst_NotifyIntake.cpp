@@ -95,6 +95,8 @@ class TstNotifyIntake : public QObject
 private slots:
     void init()
     {
+        // One opening of the cache file for the tables below.
+        const LocalDBOperator::Hold cacheOpen;
         setCurrentUserId(4242);
         setCurrentUserName(QStringLiteral("abcdefghijklm"));
         enterOnlineMode();
