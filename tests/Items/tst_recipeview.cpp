@@ -320,20 +320,23 @@ void TestRecipeView::recordOperations()
     }
     QCOMPARE(answerer.texts, asked);
     QCOMPARE(recordRows(recipe), rows);
-    // The file itself, read by the sqlite3 program.
-    const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (!cli.isEmpty()) {
-        QProcess p;
-        p.start(cli, {f->dir() + QStringLiteral("/runtime.db"),
-                      QStringLiteral("select Id, DisplayName, \"1a0\", \"2a0\" from DataRecords%1 order by rowid").arg(recipe)});
-        QVERIFY(p.waitForFinished(30000));
-        QStringList cliRows;
-        for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QStringList c = line.split(QLatin1Char('|'));
-            cliRows << c.value(0) + QLatin1Char(':') + c.value(1) + QLatin1Char(':') + c.value(2) + QLatin1Char(',') + c.value(3);
-        }
-        QCOMPARE(cliRows, rows);
+    // The file itself, through a read-only connection of its own.
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file-reader"));
+        file.setDatabaseName(f->dir() + QStringLiteral("/runtime.db"));
+        file.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QVERIFY(file.open());
+        QSqlQuery q(file);
+        QVERIFY(q.exec(QStringLiteral("select Id, DisplayName, \"1a0\", \"2a0\" from DataRecords%1 order by rowid").arg(recipe)));
+        QStringList fileRows;
+        while (q.next())
+            fileRows << QStringLiteral("%1:%2:%3,%4")
+                            .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        q.finish();
+        file.close();
+        QCOMPARE(fileRows, rows);
     }
+    QSqlDatabase::removeDatabase(QStringLiteral("file-reader"));
     QCOMPARE(selectorItems(v->dataRecordNameComboBox), selector);
     QCOMPARE(getTagValue(202).toInt(), recordTag);
     QVERIFY(!v->inputDialog->isVisible());

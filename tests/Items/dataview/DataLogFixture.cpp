@@ -8,10 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStandardPaths>
+#include <QSqlRecord>
 #include <QTimer>
 #include <QtTest>
 
@@ -158,12 +157,29 @@ bool DataLogFixture::finish()
 
 QStringList DataLogFixture::sqlite3(const QString &sql) const
 {
-    const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (cli.isEmpty())
-        return {QStringLiteral("no sqlite3")};
-    QProcess p;
-    p.start(cli, {QStringLiteral("-readonly"), database(), sql});
-    if (!p.waitForFinished(30000))
-        return {QStringLiteral("sqlite3 hung")};
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), QString::SkipEmptyParts);
+    // A connection of its own, opened for this query and read-only, sees only
+    // what is in the file, as another program would; no process to start.
+    static const QString name = QStringLiteral("fixture-reader");
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(database());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            rows << QStringLiteral("cannot open ") + database();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                rows << QStringLiteral("query failed");
+            while (q.next()) {
+                QStringList columns;
+                for (int i = 0; i < q.record().count(); ++i)
+                    columns << q.value(i).toString();
+                rows << columns.join(QLatin1Char('|'));
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
 }

@@ -33,7 +33,8 @@ public:
     bool finish();
     QString dir() const { return folder->path(); }
     QString database() const { return dir() + QStringLiteral("/Logs/historicaldata.db"); }
-    // Rows of `sql` through the sqlite3 program, one line each.
+    // Rows of `sql` as a reader of its own finds them in the file, one line
+    // each, columns joined by "|".
     QStringList sqlite3(const QString &sql) const;
     bool ok() const { return folder->isValid(); }
 

@@ -45,6 +45,25 @@ class LocalDBOperator
 {
 public:
     static LocalDBOperator *getInstance();
+
+    // Keeps the file open for a run of operations (a batch of pushes), so it
+    // is opened and its schema read once rather than for every statement.
+    // Each operation still commits on its own.
+    class Hold
+    {
+    public:
+        Hold() : m_held(getInstance()->hold()) {}
+        ~Hold()
+        {
+            if (m_held)
+                getInstance()->release();
+        }
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        bool m_held;
+    };
     // Whether the cache file is there; opening it creates it.
     static bool fileExists();
 

@@ -17,6 +17,7 @@
 #include "DeviceTransReqNotifyList.h"
 #include "DGroupReviewPage.h"
 #include "DeviceTransReviewPage.h"
+#include "LocalDBOperator.h"
 #include "LocalMsgCode.h"
 #include "ViewNotifyDetailsPage.h"
 
@@ -94,6 +95,8 @@ class TstNotifyIntake : public QObject
 private slots:
     void init()
     {
+        // One opening of the cache file for the tables below.
+        const LocalDBOperator::Hold cacheOpen;
         setCurrentUserId(4242);
         setCurrentUserName(QStringLiteral("abcdefghijklm"));
         enterOnlineMode();
@@ -429,9 +432,12 @@ private slots:
         page.show();
         page.on_loginModeChange();
         NotifySummary* entry = nullptr;
+        // One commit for the whole list, not a synced file write per entry.
+        QCOMPARE(LocalDBOperator::getInstance()->beginTransaction(), 1);
         for (int i = 0; i <= 200; ++i)
             entry = listEntry(page, 9800 + quint64(200 - i), 0x2003,
                               QStringLiteral("2026-03-01 10:%1:00").arg(200 - i, 3, 10, QLatin1Char('0')));
+        QCOMPARE(LocalDBOperator::getInstance()->commitTransaction(), 1);
         // The row at index 200 is the earliest one.
         HintMsgButton* row = how == "trim" ? qobject_cast<HintMsgButton*>(page.rowList()->widgetAt(200))
                                            : page.rowFor(9800);

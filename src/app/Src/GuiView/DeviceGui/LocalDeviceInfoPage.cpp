@@ -424,14 +424,14 @@ void LocalDeviceInfoPage::handleScanChunk(const QByteArray& payload)
 switchButton* LocalDeviceInfoPage::addSwitchRow(const QString& caption, const QString& trueText,
                                                 const QString& falseText)
 {
-    auto* row = new switchButton(caption, trueText, falseText, this);
+    auto* row = new switchButton(caption, trueText, falseText, contentFrame());
     m_contentLayout->addWidget(row);
     return row;
 }
 
 editButton* LocalDeviceInfoPage::addEditRow(const QString& caption)
 {
-    auto* row = new editButton(caption, this);
+    auto* row = new editButton(caption, contentFrame());
     row->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
     m_contentLayout->addWidget(row);
     return row;
@@ -439,7 +439,7 @@ editButton* LocalDeviceInfoPage::addEditRow(const QString& caption)
 
 myBoxButton* LocalDeviceInfoPage::addComboRow(const QString& caption, const QStringList& items)
 {
-    auto* row = new myBoxButton(caption, items, this);
+    auto* row = new myBoxButton(caption, items, contentFrame());
     m_contentLayout->addWidget(row);
     return row;
 }
@@ -468,9 +468,12 @@ void LocalDeviceInfoPage::buildUi()
     titleLayout->addWidget(m_navigationBar);
     setTitleBarLayout(titleLayout);
 
+    // What goes into the content layout is made in the content frame: moved
+    // there from the page when the layout is set, every row would have its
+    // style sheets worked out a second time.
     m_contentLayout = new QVBoxLayout;
 
-    auto* tabBar = new QFrame(this);
+    auto* tabBar = new QFrame(contentFrame());
     tabBar->setFrameShape(QFrame::NoFrame);
     tabBar->setStyleSheet(QStringLiteral("border:none;"));
     tabBar->setFixedHeight(int(0.09 * H));
@@ -488,7 +491,7 @@ void LocalDeviceInfoPage::buildUi()
     }
     m_contentLayout->addWidget(tabBar);
 
-    m_statusLine = new QLabel(this);
+    m_statusLine = new QLabel(contentFrame());
     m_statusLine->setTextFormat(Qt::PlainText);
     m_statusLine->setFixedHeight(int(0.05 * H));
     QFont bold = m_statusLine->font();
@@ -549,7 +552,7 @@ void LocalDeviceInfoPage::buildUi()
     m_serverPort = addEditRow(tr("Server Port: "));
     m_serverPort->setRegExp(QStringLiteral("[0-9]{1,5}"));
 
-    m_resetFrame = new QFrame(this);
+    m_resetFrame = new QFrame(contentFrame());
     m_resetFrame->setStyleSheet(QStringLiteral("border:none;"));
     auto* resetLayout = new QHBoxLayout(m_resetFrame);
     resetLayout->setContentsMargins(int(0.02 * W), 0, 0, 0);
@@ -570,7 +573,7 @@ void LocalDeviceInfoPage::buildUi()
     m_wlanSsid->setRegExp(QLatin1String(kPrintableLatin1));
     m_wlanPassword->setRegExp(QLatin1String(kPrintableLatin1));
 
-    m_scanFrame = new QFrame(this);
+    m_scanFrame = new QFrame(contentFrame());
     m_scanFrame->setStyleSheet(QStringLiteral("border:none;"));
     auto* scanLayout = new QHBoxLayout(m_scanFrame);
     scanLayout->setContentsMargins(int(0.1 * W), int(0.02 * H), int(0.1 * W), int(0.02 * H));
@@ -584,7 +587,7 @@ void LocalDeviceInfoPage::buildUi()
         scanLayout->addWidget(b);
     }
     m_contentLayout->addWidget(m_scanFrame);
-    m_apList = new ListWidget(this);
+    m_apList = new ListWidget(contentFrame());
     m_apList->setMargins(int(0.01 * W), 0, 0, 0);
     m_contentLayout->addWidget(m_apList);
 

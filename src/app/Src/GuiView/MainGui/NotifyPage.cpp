@@ -16,6 +16,7 @@
 #include "HintMsgButton.h"
 #include "HintMsgPage.h"
 #include "ListWidget.h"
+#include "LocalDBOperator.h"
 #include "LocalMsgCode.h"
 #include "NavigationBar.h"
 #include "NotifySummary.h"
@@ -266,7 +267,9 @@ void NotifyPage::addOrUpdateRow(NotifySummary* entry)
             return;
         }
     }
-    auto* row = new HintMsgButton(this);
+    // Made in the list it goes into: moved there from the page, the row and
+    // its labels would have their style sheets worked out a second time.
+    auto* row = new HintMsgButton(m_rowList);
     fillRow(row, entry);
     connect(row, &QAbstractButton::clicked, this, &NotifyPage::on_btnNotify_clicked, Qt::QueuedConnection);
     // Latest first; a new row goes above rows of the same time.
@@ -511,6 +514,7 @@ void NotifyPage::on_processPackTimer_timeout()
 {
     if (m_queue.isEmpty())
         return;
+    const LocalDBOperator::Hold cacheOpen;
     while (!m_queue.isEmpty()) {
         const NotifyInfoIncludeHeader notify = m_queue.takeFirst();
         dispatch(notify);

@@ -198,7 +198,9 @@ void AutoupdateTest::publish(quint32 verNum, const QList<Published>& files, int 
 void AutoupdateTest::installRecorder()
 {
     const QString path = prog() + "/orvoupdate";
-    QVERIFY(writeFile(path, "#!/bin/sh\nd=$(dirname \"$0\")\n"
+    // Started by its full path; the folder is cut off by the shell, not by a
+    // dirname process.
+    QVERIFY(writeFile(path, "#!/bin/sh\nd=\"${0%/*}\"\n"
                             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/args.tmp\"\n"
                             "mv \"$d/args.tmp\" \"$d/args.txt\"\n"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
