@@ -59,9 +59,14 @@ bool CloudStandinProcess::start(const QString &dataDir, const QStringList &extra
     const QString line = readLine(timeoutMs);
     static const QRegularExpression listening(
         QStringLiteral("^orvo-cloud-standin listening on (\\S+):(\\d+)$"));
-    const QRegularExpressionMatch m = listening.match(line);
+    return takeAddress(line, listening, QStringLiteral("server did not start listening"));
+}
+
+bool CloudStandinProcess::takeAddress(const QString &answer, const QRegularExpression &form, const QString &silence)
+{
+    const QRegularExpressionMatch m = form.match(answer);
     if (!m.hasMatch()) {
-        m_error = line.isEmpty() ? QStringLiteral("server did not start listening") : line;
+        m_error = answer.isEmpty() ? silence : answer;
         stop();
         return false;
     }
@@ -81,14 +86,8 @@ bool CloudStandinProcess::startFresh(int timeoutMs)
     }
     const QString answer = command(QStringLiteral("fresh ") + dir->path(), timeoutMs);
     static const QRegularExpression renewed(QStringLiteral("^ok (\\S+):(\\d+)$"));
-    const QRegularExpressionMatch m = renewed.match(answer);
-    if (!m.hasMatch()) {
-        m_error = answer.isEmpty() ? QStringLiteral("server did not renew itself") : answer;
-        stop();
+    if (!takeAddress(answer, renewed, QStringLiteral("server did not renew itself")))
         return false;
-    }
-    m_host = m.captured(1);
-    m_port = quint16(m.captured(2).toUInt());
     m_dataDir = dir->path();
     // The server has left the previous folder: it can go now.
     m_freshDir = std::move(dir);

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -69,6 +70,9 @@ public:
     static int scaledTimeout(int ms);
 
 private:
+    // Takes host and port from the server's answer; stops it when the answer
+    // is not one.
+    bool takeAddress(const QString &answer, const QRegularExpression &form, const QString &silence);
     QString readLine(int timeoutMs);
 
     QProcess m_process;
