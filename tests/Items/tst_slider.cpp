@@ -178,6 +178,16 @@ void TestSlider::dragWrites()
     QCOMPARE(s->position(), 40);
     QCOMPARE(s->value(), 60.0);
     QCOMPARE(change.size(), 2);
+    // Past the tag's high limit of 80 nothing is written and the handle
+    // stays at the tag's value.
+    rig->plc()->setWriteResult(0);
+    const QList<double> before = writes();
+    while (s->pixelToPosition(pixel) > 10)
+        --pixel;
+    mouse(s, QEvent::GraphicsSceneMouseMove, QPointF(press.x(), pixel), Qt::LeftButton);
+    QCOMPARE(writes(), before);
+    QCOMPARE(s->position(), 40);
+    QCOMPARE(s->value(), 60.0);
 }
 
 void TestSlider::dragOutSnapsBack()

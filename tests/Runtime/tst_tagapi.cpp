@@ -26,6 +26,8 @@ private slots:
     void scaledWrite();
     void equalScalingBounds();
     void limits();
+    void writesPastLimitsAreRefused_data();
+    void writesPastLimitsAreRefused();
     void bits();
     void writeLock();
     void arrays();
@@ -64,7 +66,7 @@ void TestTagApi::init()
            << tag(106, "lim", 0, 1, 1, 1, "") << tag(107, "lim2", 0, 1, 1, 1, "")
            << tag(108, "flat", 1, 3, 2, 1, "VW 20") << tag(109, "bitarr", 1, 9, 1, 3, "V 30.0")
            << tag(110, "plcword", 1, 4, 2, 1, "VW 40") << tag(111, "i1", 0, 1, 1, 1, "")
-           << tag(112, "limsrc", 1, 1, 1, 1, "VB 50");
+           << tag(112, "limsrc", 1, 1, 1, 1, "VB 50") << tag(113, "plclim", 1, 3, 2, 1, "VW 60");
     ProjectWriter::Scaling s{103, 100, 0, 1000, 0};
     ProjectWriter::Scaling flat{108, 5, 5, 10, 10};
     w.scalings << s << flat;
@@ -76,7 +78,11 @@ void TestTagApi::init()
     fromTag.tagId = 111;
     fromTag.kinds[0] = 2;
     fromTag.values[0] = 112;
-    w.limits << constHigh << fromTag;
+    ProjectWriter::Limit plcHigh;
+    plcHigh.tagId = 113;
+    plcHigh.kinds[0] = 1;
+    plcHigh.values[0] = 100;
+    w.limits << constHigh << fromTag << plcHigh;
     DiscreteAlarm d;
     d.id = 3;
     d.tagId = 101;
@@ -230,15 +236,70 @@ void TestTagApi::limits()
     QCOMPARE(getTagLimits(111, &h, &l), 0);
     QCOMPARE(h, 127.0);
 
-    QVERIFY(setTagValue(107, 60));
-    EventRecorder::flush();
-    QCOMPARE(f->window.ofType(1003).last().b, 1);
     QVERIFY(setTagValue(107, 10));
     EventRecorder::flush();
     QCOMPARE(f->window.ofType(1003).last().b, 0);
     QVERIFY(setTagValue(107, 10));
     EventRecorder::flush();
     QCOMPARE(f->window.ofType(1003).last().b, 3);
+}
+
+void TestTagApi::writesPastLimitsAreRefused_data()
+{
+    QTest::addColumn<int>("tagId");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("limitTagBytes"); // empty: the limit tag is not read
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("above a constant limit") << 107 << QVariant(60) << QByteArray() << false;
+    QTest::newRow("on a constant limit") << 107 << QVariant(50) << QByteArray() << true;
+    QTest::newRow("above as a text") << 107 << QVariant(QStringLiteral("51")) << QByteArray() << false;
+    QTest::newRow("below the type's bound only") << 107 << QVariant(-100) << QByteArray() << true;
+    QTest::newRow("above a limit from a tag") << 111 << QVariant(31) << QByteArray::fromHex("1e") << false;
+    QTest::newRow("on a limit from a tag") << 111 << QVariant(30) << QByteArray::fromHex("1e") << true;
+    QTest::newRow("limit tag without a value") << 111 << QVariant(100) << QByteArray() << true;
+    QTest::newRow("PLC tag above its limit") << 113 << QVariant(101) << QByteArray() << false;
+    QTest::newRow("PLC tag on its limit") << 113 << QVariant(100) << QByteArray() << true;
+}
+
+void TestTagApi::writesPastLimitsAreRefused()
+{
+    QFETCH(int, tagId);
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, limitTagBytes);
+    QFETCH(bool, accepted);
+    if (!limitTagBytes.isEmpty()) {
+        plc->setBytes(ProjectFixture::variableOf(112), limitTagBytes, false);
+        readTagNow(112);
+    }
+    if (tagId == 113) {
+        plc->setBytes(ProjectFixture::variableOf(113), QByteArray::fromHex("0000"), false);
+        readTagNow(113);
+    }
+    QVERIFY(setTagValue(tagId, 5));
+    EventRecorder::flush();
+    f->window.clear();
+    f->alarms.clear();
+    RecordingLogBackend::current->recorder.clear();
+    plc->clearWrites();
+
+    QCOMPARE(setTagValue(tagId, value), accepted);
+    EventRecorder::flush();
+    const auto announced = f->window.ofType(1003);
+    QVERIFY(!announced.isEmpty());
+    if (accepted) {
+        QCOMPARE(getTagValue(tagId).toInt(), value.toInt());
+        QCOMPARE(plc->writes().size(), tagId == 113 ? 1 : 0);
+        return;
+    }
+    QVERIFY(plc->writes().isEmpty());
+    // Nothing stored, nothing reported as a PLC failure, and the items see
+    // the tag's own value again.
+    QCOMPARE(getTagValue(tagId), QVariant(5));
+    QCOMPARE(announced.last().a, tagId);
+    QCOMPARE(announced.last().value, QVariant(5));
+    QCOMPARE(announced.last().b, 3);
+    QVERIFY(f->alarms.ofType(1002).isEmpty());
+    QVERIFY(RecordingLogBackend::current->recorder.entries.isEmpty());
 }
 
 void TestTagApi::bits()

@@ -299,12 +299,36 @@ bool isWriteAccepted(int result)
     return result == 0 || result == 225;
 }
 
+bool withinTagLimits(int tagId, const QVariant &value)
+{
+    const TagRecord *tag = findTag(tagId);
+    if (!tag || TagValueCodec::isText(tag->dataType))
+        return true;
+    bool isNumber = false;
+    const double v = value.toDouble(&isNumber);
+    // What is not a number is left to the data type's own check.
+    if (!isNumber)
+        return true;
+    double high = 0, low = 0;
+    const int sides = getTagLimits(tagId, &high, &low);
+    if ((sides & 1) && v > high)
+        return false;
+    if ((sides & 2) && v < low)
+        return false;
+    return true;
+}
+
 bool setTagValue(int tagId, const QVariant &value, bool force)
 {
     TagRecord *tag = findTag(tagId);
     if (!tag)
         return false;
     const QVariant old = tag->value;
+    if (!withinTagLimits(tagId, value)) {
+        // Items that show the refused value go back to the tag's own.
+        checkTagLimits(tag, old);
+        return false;
+    }
     const quint8 wasOnline = tag->online;
     bool send = false;
     if (force) {

@@ -28,6 +28,11 @@ TagRecord *findTag(int tagId);
 // A tag id held in a double of the project data, truncated; -1 outside the int range.
 int tagIdFromDouble(double value);
 
+// Whether a value lies within the tag's high and low limits; a side
+// without a limit takes anything. Every write goes through this check.
+bool withinTagLimits(int tagId, const QVariant &value);
+// Refuses a value past the tag's limits (nothing is written, the old value
+// is announced again).
 bool setTagValue(int tagId, const QVariant &value, bool force = false);
 bool storeTagValue(TagRecord *tag, const QVariant &value, bool notifyTrend);
 bool modifyTagBit(int tagId, int bit, bool set);
