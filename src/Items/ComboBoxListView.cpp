@@ -26,6 +26,11 @@ ComboBoxListView::ComboBoxListView(QWidget *parent)
 
 void ComboBoxListView::setSelectedItem(QListWidgetItem *)
 {
+    // A click reaches here twice, through itemClicked and the release;
+    // one choice per showing of the list writes once.
+    if (choiceMade)
+        return;
+    choiceMade = true;
     if (owner) {
         const int row = currentRow();
         // A refused write keeps the field on its last entry.
@@ -82,6 +87,7 @@ void ComboBoxListView::mouseMoveEvent(QMouseEvent *e)
 void ComboBoxListView::hideEvent(QHideEvent *e)
 {
     QListWidget::hideEvent(e);
+    choiceMade = false;
     if (owner) {
         owner->update();
         owner->setFocus();

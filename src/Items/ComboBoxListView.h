@@ -31,4 +31,5 @@ private:
     int pressRow = 0;
     int pressY = 0;
     int pressScroll = 0;
+    bool choiceMade = false;
 };

@@ -24,6 +24,7 @@ private slots:
     void writeIndex();
     void refusedWrite();
     void choiceFromTheList();
+    void clickInTheListWritesOnce();
     void listPlacement_data();
     void listPlacement();
     void ownKeyList();
@@ -35,7 +36,7 @@ private:
 };
 
 namespace {
-enum Tags { Int16 = 601, UInt32 = 602, UInt16 = 603, Int8 = 604 };
+enum Tags { Int16 = 601, UInt32 = 602, UInt16 = 603, Int8 = 604, PlcWord = 605 };
 enum Lists { Values = 11, Bits = 12, OneBit = 13, Wide = 14, Byte = 15 };
 }
 
@@ -53,6 +54,7 @@ void TestListFields::init()
     rig->addTag(UInt32, 6);
     rig->addTag(UInt16, 4);
     rig->addTag(Int8, 1);
+    rig->addTag(PlcWord, 3, 1, QStringLiteral("VW 0"), 2);
     QVERIFY(rig->start());
 }
 
@@ -217,6 +219,33 @@ void TestListFields::choiceFromTheList()
     QCOMPARE(g->currentIndex(), 0);
     QCOMPARE(gChanged.count(), 0);
     QVERIFY(!g->writeEcho());
+}
+
+void TestListFields::clickInTheListWritesOnce()
+{
+    SymbolicIOField *f = field(Values, PlcWord);
+    rig->setPlcBytes(PlcWord, QByteArray::fromHex("0000"));
+    rig->deliver();
+    QCOMPARE(f->currentIndex(), 0);
+    rig->plc()->clearWrites();
+    rig->view->setFocus();
+    f->setFocus();
+    QTest::keyClick(rig->view, Qt::Key_Return);
+    auto *list = qobject_cast<ComboBoxListView *>(f->listView()->widget());
+    QVERIFY(list);
+    QVERIFY(list->isVisible());
+    const QPoint at = list->visualItemRect(list->item(2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(!f->listShown());
+    QCOMPARE(rig->plc()->writes().size(), 1);
+    QCOMPARE(rig->plc()->writes().first().second, QByteArray::fromHex("0a00"));
+    // Shown again, the list takes the next choice.
+    QTest::keyClick(rig->view, Qt::Key_Return);
+    QVERIFY(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+    QTRY_VERIFY(!f->listShown());
+    QCOMPARE(rig->plc()->writes().size(), 2);
+    QCOMPARE(rig->plc()->writes().last().second, QByteArray::fromHex("0100"));
 }
 
 void TestListFields::listPlacement_data()
