@@ -474,10 +474,8 @@ void LineEditItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 
 void LineEditItem::focusInEvent(QFocusEvent *event)
 {
-    if (m_focusInDone)
-        m_focusInDone = false;
-    else
-        AbstractItem::focusInEvent(event);
+    // The base handling runs once, at the end: one focus-in, one activate().
+    m_focusInDone = false;
     m_blinkTimer.start();
     if (!text().isEmpty())
         selectAll();

@@ -31,6 +31,8 @@ public:
         }
     }
     void startEditing() { m_editing = true; }
+    // As opening a soft keypad leaves it.
+    void forgetFocusIn() { m_focusInDone = false; }
     QString shownText() const { return m_textLayout.text(); }
 };
 
@@ -230,6 +232,21 @@ void TestLineEditItem::passwordAndLayout()
 
 void TestLineEditItem::focusAndBlink()
 {
+    // A field's first focus-in, and one after a keypad opened, activate once.
+    auto *fresh = new RecordingField;
+    fresh->setGeometry(QRectF(0, 0, 100, 30));
+    fresh->setPos(10, 60);
+    rig->scene.addItem(fresh);
+    QSignalSpy activated(fresh, SIGNAL(activate()));
+    fresh->setFocus();
+    QVERIFY(fresh->hasFocus());
+    QCOMPARE(activated.count(), 1);
+    fresh->forgetFocusIn();
+    field->setFocus();
+    fresh->setFocus();
+    QCOMPARE(activated.count(), 2);
+    field->setFocus();
+
     field->setText(QStringLiteral("abc"));
     QSignalSpy out(field, SIGNAL(focusOut()));
     QSignalSpy in(field, SIGNAL(focusIn()));
