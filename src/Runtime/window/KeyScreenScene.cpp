@@ -1,5 +1,6 @@
 #include "KeyScreenScene.h"
 
+#include "FrameKeyEvent.h"
 #include "ItemTypes.h"
 #include "ItemUtils.h"
 #include "RuntimeGlobals.h"
@@ -48,12 +49,12 @@ ScreenScene *KeyScreenScene::target() const
     return screenView ? qobject_cast<ScreenScene *>(screenView->scene()) : nullptr;
 }
 
-void KeyScreenScene::post(QEvent::Type type, int key, QObject *receiver) const
+void KeyScreenScene::post(QEvent::Type type, int key, const QString &name, QObject *receiver) const
 {
     if (!receiver)
         receiver = target();
     if (receiver)
-        QCoreApplication::postEvent(receiver, new QKeyEvent(type, key, Qt::NoModifier, QString(), false, 1));
+        QCoreApplication::postEvent(receiver, new FrameKeyEvent(type, key, name));
 }
 
 QObject *KeyScreenScene::escapeReceiver() const
@@ -73,7 +74,7 @@ void KeyScreenScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     if (name == QLatin1String("Enter")) {
-        post(QEvent::KeyPress, Qt::Key_Enter);
+        post(QEvent::KeyPress, Qt::Key_Enter, QString());
         return;
     }
     bool refused = false;
@@ -83,15 +84,15 @@ void KeyScreenScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     const bool keyDevice = type == 1 || type == 3;
     if (name == QLatin1String("NumLock")) {
         if (keyDevice)
-            post(QEvent::KeyPress, Qt::Key_NumLock);
+            post(QEvent::KeyPress, Qt::Key_NumLock, name);
         else if (type == 2)
-            post(QEvent::KeyPress, Qt::Key_ScrollLock);
+            post(QEvent::KeyPress, Qt::Key_ScrollLock, name);
     } else if (name == QLatin1String("Escape")) {
-        post(QEvent::KeyPress, Qt::Key_Escape, escapeReceiver());
+        post(QEvent::KeyPress, Qt::Key_Escape, name, escapeReceiver());
     } else if (keyDevice && name == QLatin1String("Home")) {
-        post(QEvent::KeyPress, Qt::Key_Home);
+        post(QEvent::KeyPress, Qt::Key_Home, name);
     } else if (keyDevice && name == QLatin1String("End")) {
-        post(QEvent::KeyPress, Qt::Key_End);
+        post(QEvent::KeyPress, Qt::Key_End, name);
     }
     // A refused key opens the logon dialog and shows no pressed look.
     if (!refused)
@@ -111,7 +112,7 @@ void KeyScreenScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     if (name.isEmpty())
         return;
     if (name == QLatin1String("Enter")) {
-        post(QEvent::KeyRelease, Qt::Key_Enter);
+        post(QEvent::KeyRelease, Qt::Key_Enter, QString());
         return;
     }
     if (ScreenScene *screen = target())
@@ -120,17 +121,17 @@ void KeyScreenScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     const bool keyDevice = type == 1 || type == 3;
     if (name == QLatin1String("NumLock")) {
         if (keyDevice)
-            post(QEvent::KeyRelease, Qt::Key_NumLock);
+            post(QEvent::KeyRelease, Qt::Key_NumLock, name);
         else if (type == 2)
-            post(QEvent::KeyRelease, Qt::Key_ScrollLock);
+            post(QEvent::KeyRelease, Qt::Key_ScrollLock, name);
     } else if (name == QLatin1String("Escape")) {
-        post(QEvent::KeyRelease, Qt::Key_Escape, escapeReceiver());
+        post(QEvent::KeyRelease, Qt::Key_Escape, name, escapeReceiver());
     } else if (keyDevice && name == QLatin1String("Help")) {
         emit helpTriggered();
     } else if (keyDevice && name == QLatin1String("Home")) {
-        post(QEvent::KeyRelease, Qt::Key_Home);
+        post(QEvent::KeyRelease, Qt::Key_Home, name);
     } else if (keyDevice && name == QLatin1String("End")) {
-        post(QEvent::KeyRelease, Qt::Key_End);
+        post(QEvent::KeyRelease, Qt::Key_End, name);
     }
 }
 

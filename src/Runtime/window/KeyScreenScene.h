@@ -35,7 +35,8 @@ private:
     // The "keyText" of the key item under the pointer; empty beside keys.
     QString keyAt(const QPointF &scenePos) const;
     ScreenScene *target() const;
-    void post(QEvent::Type type, int key, QObject *receiver = nullptr) const;
+    // Posts a key; the function keys of `name` have been handled already.
+    void post(QEvent::Type type, int key, const QString &name, QObject *receiver = nullptr) const;
     QObject *escapeReceiver() const;
 
     QGraphicsView *screenView;

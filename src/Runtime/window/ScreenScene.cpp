@@ -1,6 +1,7 @@
 #include "ScreenScene.h"
 
 #include "AbstractIOField.h"
+#include "FrameKeyEvent.h"
 #include "InputField.h"
 #include "ItemTypes.h"
 #include "TextField.h"
@@ -624,7 +625,7 @@ void ScreenScene::keyPressEvent(QKeyEvent *event)
     }
     if (views().isEmpty())
         return;
-    if (!event->isAutoRepeat())
+    if (!event->isAutoRepeat() && !FrameKeyEvent::handled(event, softKeyName(key)))
         pressSoftKeys(softKeyName(key));
     if (focus && object && !object->inherits("WireBend") && !object->inherits("SpringMachine226")
         && !object->inherits("KMForm"))
@@ -643,7 +644,7 @@ void ScreenScene::keyReleaseEvent(QKeyEvent *event)
             return;
         }
     }
-    if (!event->isAutoRepeat())
+    if (!event->isAutoRepeat() && !FrameKeyEvent::handled(event, softKeyName(event->key())))
         releaseSoftKeys(softKeyName(event->key()));
     QGraphicsScene::keyReleaseEvent(event);
 }

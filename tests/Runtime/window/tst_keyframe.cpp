@@ -193,7 +193,8 @@ void KeyFrameTest::frameKeys_data()
     QTest::addColumn<int>("deviceType");
     QTest::addColumn<int>("posted"); // 0: none
     QTest::addColumn<int>("softKeyPresses");
-    QTest::newRow("Enter: posted, no function key") << "Enter" << 1 << int(Qt::Key_Enter) << 0;
+    // The frame leaves Enter's function key to the posted key.
+    QTest::newRow("Enter: posted") << "Enter" << 1 << int(Qt::Key_Enter) << 1;
     QTest::newRow("NumLock on type 1") << "NumLock" << 1 << int(Qt::Key_NumLock) << 1;
     QTest::newRow("NumLock on type 2") << "NumLock" << 2 << int(Qt::Key_ScrollLock) << 1;
     QTest::newRow("NumLock on type 4") << "NumLock" << 4 << 0 << 1;
@@ -229,11 +230,9 @@ void KeyFrameTest::frameKeys()
     QList<QPair<QEvent::Type, int>> expected;
     if (posted)
         expected << qMakePair(QEvent::KeyPress, posted) << qMakePair(QEvent::KeyRelease, posted);
-    // A posted key of the same name presses the screen's key once more, as
-    // a keyboard's key would.
-    const int expectedPresses = softKeyPresses + (posted && ScreenScene::softKeyName(posted) == name ? 1 : 0);
+    // One tap, one press, also where the posted key has the key's name.
     QCOMPARE(log.keys, expected);
-    QCOMPARE(pressed.count(), expectedPresses);
+    QCOMPARE(pressed.count(), softKeyPresses);
     // Beside the keys nothing happens.
     log.keys.clear();
     click(&frame, QPointF(300, 250), QEvent::GraphicsSceneMousePress);
@@ -285,8 +284,9 @@ void KeyFrameTest::doubleClickCountsOnce()
     click(&frame, QPointF(0, 0), QEvent::GraphicsSceneMouseDoubleClick);
     click(&frame, QPointF(0, 0), QEvent::GraphicsSceneMouseRelease);
     QCoreApplication::sendPostedEvents();
-    // Once by the frame, once by the posted Home key reaching the screen.
-    QCOMPARE(pressed.count(), 2);
+    // The frame's press only: the posted Home key reaching the screen
+    // presses nothing more.
+    QCOMPARE(pressed.count(), 1);
     QCOMPARE(log.keys, (QList<QPair<QEvent::Type, int>>{qMakePair(QEvent::KeyPress, int(Qt::Key_Home)),
                                                          qMakePair(QEvent::KeyRelease, int(Qt::Key_Home))}));
 }
