@@ -176,10 +176,22 @@ void NumberIOField::slot_tagValueChanged(const QVariant &v, int state)
         updateTextLayout();
 }
 
+void NumberIOField::setTagId(int id)
+{
+    AbstractItem::setTagId(id);
+    if (id != -1)
+        loadLimits();
+}
+
 void NumberIOField::slot_textEdited()
 {
     if (m_tagId == -1 || !scene() || !scene()->isActive() || scene()->views().isEmpty())
         return;
+    loadLimits();
+}
+
+int NumberIOField::loadLimits()
+{
     const int which = getTagLimits(m_tagId, &m_upperLimit, &m_lowerLimit);
     m_tagDataType = getTagDataType(m_tagId);
     if (!isFloatType(m_tagDataType) && m_decimals >= 1) {
@@ -206,6 +218,7 @@ void NumberIOField::slot_textEdited()
     default:
         break;
     }
+    return which;
 }
 
 void NumberIOField::applyNormalColours()
@@ -230,6 +243,9 @@ bool NumberIOField::commitText(const QString &text)
         restoreDisplayText();
         return false;
     }
+    // Typed straight in, no keypad has loaded the limits yet; a limit taken
+    // from another tag may also have moved since.
+    loadLimits();
     bool written = false;
     bool refused = false;
     auto within = [this](double x) { return x >= m_lowerLimit && x <= m_upperLimit; };

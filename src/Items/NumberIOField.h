@@ -18,6 +18,8 @@ class NumberIOField : public LineEditItem
     Q_PROPERTY(bool initialized READ initialized WRITE setInitialized)
     Q_PROPERTY(bool useKeyboard READ useKeyboard WRITE setUseKeyboard)
     Q_PROPERTY(int keyboardId READ keyboardId WRITE setKeyboardId)
+    // Binding the field to its tag loads the tag's limits.
+    Q_PROPERTY(int tagId READ tagId WRITE setTagId)
 
 public:
     enum EditMode { Input = 0, InOutput = 1, Output = 2 };
@@ -26,6 +28,8 @@ public:
     Q_ENUM(ShowMode)
 
     explicit NumberIOField(QGraphicsItem *parent = nullptr);
+
+    void setTagId(int id);
 
     EditMode editMode() const { return m_editMode; }
     void setEditMode(EditMode m);
@@ -77,6 +81,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The tag's limits in the field's units and the hint text; the mask of
+    // the limited sides.
+    int loadLimits();
     void openNumericKeypad(bool honourUseKeyboard);
     void applyNormalColours();
     void paintDigits(QPainter *painter);

@@ -22,6 +22,8 @@ private slots:
     void commits();
     void hint_data();
     void hint();
+    void directEntryKnowsTheLimits_data();
+    void directEntryKnowsTheLimits();
     void limitColours();
     void invalidPlcValue();
     void inputModeListensOnce();
@@ -194,6 +196,34 @@ void TestNumberIOField::hint()
     NumberIOField *f = field(Limited, NumberIOField::Dec, decimals, 10);
     emit f->textEdited();
     QTEST(f->limitHint(), "hint");
+}
+
+void TestNumberIOField::directEntryKnowsTheLimits_data()
+{
+    QTest::addColumn<int>("tagId");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("within the limits") << int(Limited) << 0 << "50" << true << QVariant(50);
+    QTest::newRow("on the low limit") << int(Limited) << 0 << "-5" << true << QVariant(-5);
+    QTest::newRow("above the limit") << int(Limited) << 0 << "101" << false << QVariant(7);
+    QTest::newRow("with decimals") << int(Limited) << 1 << "9.5" << true << QVariant(95);
+    QTest::newRow("float tag") << int(Float) << 1 << "2.5" << true << QVariant(2.5);
+}
+
+void TestNumberIOField::directEntryKnowsTheLimits()
+{
+    QFETCH(int, tagId);
+    QFETCH(int, decimals);
+    QFETCH(QString, entered);
+    QFETCH(bool, accepted);
+    // Entered straight into the field, with no keypad opened before.
+    NumberIOField *f = field(tagId, NumberIOField::Dec, decimals, 10);
+    QVERIFY(setTagValue(tagId, 7, false));
+    rig->deliver();
+    QCOMPARE(f->commitText(entered), accepted);
+    QTEST(getTagValue(tagId), "stored");
 }
 
 void TestNumberIOField::limitColours()
