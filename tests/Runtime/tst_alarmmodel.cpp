@@ -432,6 +432,7 @@ void TestAlarmModel::alarmText_data()
     QTest::newRow("same reference twice") << 0 << "<7>/<7>" << "12.5/12.5";
     QTest::newRow("value not expanded") << 0 << "Value <9>" << "Value <7>";
     QTest::newRow("too long for an int") << 0 << "<99999999999>" << "99999999999";
+    QTest::newRow("tag that does not exist") << 0 << "Pump <99> hot" << "Pump ##### hot";
 }
 
 void TestAlarmModel::alarmText()

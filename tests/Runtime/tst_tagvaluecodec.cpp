@@ -170,6 +170,12 @@ void TestTagValueCodec::store_data()
     QTest::newRow("6 negative") << 6 << 4 << QVariant(-1) << false << QVariant();
     QTest::newRow("8 double") << 8 << 8 << QVariant(2.5) << true << QVariant(2.5);
     QTest::newRow("10 cut") << 10 << 4 << QVariant(QStringLiteral("abcdef")) << true << QVariant(QStringLiteral("abcd"));
+    const QStringList urls{QStringLiteral("url-a"), QStringLiteral("url-b")};
+    QTest::newRow("10 list as its text") << 10 << 20 << QVariant(urls) << true << QVariant(QStringLiteral("url-a,url-b"));
+    QTest::newRow("10 list cut") << 10 << 7 << QVariant(urls) << true << QVariant(QStringLiteral("url-a,u"));
+    QTest::newRow("10 one-entry list") << 10 << 20 << QVariant(QStringList{QStringLiteral("x")}) << true
+                                       << QVariant(QStringLiteral("x"));
+    QTest::newRow("43 list unchanged") << 43 << 20 << QVariant(urls) << true << QVariant(urls);
     QTest::newRow("11 unchanged") << 11 << 8 << QVariant(QStringLiteral("x")) << true << QVariant(QStringLiteral("x"));
     QTest::newRow("9 two refused") << 9 << 1 << QVariant(2) << false << QVariant();
     QTest::newRow("4 text refused") << 4 << 2 << QVariant(QStringLiteral("#####")) << false << QVariant();

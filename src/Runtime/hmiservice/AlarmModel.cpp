@@ -554,7 +554,8 @@ QString AlarmModel::alarmText(int kind, const QString &text)
         const QString digits = ref.mid(1, ref.size() - 2);
         bool fits = false;
         const int n = digits.toInt(&fits);
-        const QString value = fits ? getTagValue(n).toString() : digits;
+        // A tag that does not exist has no value to show either.
+        const QString value = !fits ? digits : findTag(n) ? getTagValue(n).toString() : invalidValueText();
         values.insert(ref, value);
         QString dbText;
         if (kind == 0 || kind == 1) {

@@ -218,9 +218,13 @@ bool TagValueCodec::storeConvert(int code, int length, const QVariant &in, QVari
         out = QVariant(d);
         return true;
     }
-    case 10:
-        out = QVariant(in.toString().left(qMax(0, length)));
+    case 10: {
+        // QVariant::toString gives nothing for a list of several texts.
+        const QString text = in.type() == QVariant::StringList ? in.toStringList().join(QLatin1Char(','))
+                                                                : in.toString();
+        out = QVariant(text.left(qMax(0, length)));
         return true;
+    }
     default:
         out = in;
         return true;
