@@ -37,7 +37,7 @@ void AbstractIOField::setEditMode(EditMode m)
         setFlag(ItemIsSelectable, false);
         setAcceptedMouseButtons(Qt::NoButton);
     } else {
-        setFlags(ItemIsSelectable | ItemIsFocusable);
+        setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
         setAcceptedMouseButtons(Qt::LeftButton);
     }
     update();

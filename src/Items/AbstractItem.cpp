@@ -10,7 +10,7 @@
 AbstractItem::AbstractItem(QGraphicsItem *parent)
     : QObject(nullptr), QGraphicsSimpleTextItem(parent)
 {
-    setFlags(ItemIsSelectable | ItemIsFocusable);
+    setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
     setPen(QPen(Qt::black));
     setBrush(QBrush(Qt::white, Qt::SolidPattern));
     setItemClassName(this, QStringLiteral("AbstractItem"));

@@ -50,7 +50,7 @@ void AlarmButton::init()
     m_height = 32;
     drawingButton();
     setAcceptHoverEvents(true);
-    setFlags(ItemIsSelectable | ItemIsFocusable);
+    setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
     setCursor(Qt::PointingHandCursor);
 }
 

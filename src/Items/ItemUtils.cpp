@@ -61,8 +61,12 @@ QPointF keepInsideScene(const QGraphicsItem *item, const QPointF &proposed)
     const QRectF b = item->sceneBoundingRect().translated(proposed - item->pos());
     if (s.contains(b))
         return proposed;
+    const qreal left = qMin(qMax(s.left(), b.left()), s.left() + s.width() - b.width());
+    const qreal top = qMin(qMax(s.top(), b.top()), s.top() + s.height() - b.height());
+    // A child's position is in its parent's coordinates: move it by the
+    // correction the scene needs, taken into the parent.
+    if (const QGraphicsItem *parent = item->parentItem())
+        return proposed + parent->mapFromScene(QPointF(left - b.left(), top - b.top())) - parent->mapFromScene(QPointF(0, 0));
     const QRectF m = item->transform().mapRect(item->boundingRect());
-    const qreal x = qMin(qMax(s.left(), b.left()), s.left() + s.width() - b.width()) - m.left();
-    const qreal y = qMin(qMax(s.top(), b.top()), s.top() + s.height() - b.height()) - m.top();
-    return QPointF(x, y);
+    return QPointF(left - m.left(), top - m.top());
 }

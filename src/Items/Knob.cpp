@@ -22,7 +22,7 @@ Knob::Knob(QGraphicsItem *parent)
     : AbstractItem(parent)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
-    setFlags(ItemIsSelectable | ItemIsFocusable);
+    setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
     setBrush(QBrush(QColor(236, 233, 216), Qt::SolidPattern));
     QFont f = AbstractItem::font();
     f.setPointSize(16);

@@ -28,7 +28,7 @@ bool startsPrintable(const QString &t)
 LineEditItem::LineEditItem(QGraphicsItem *parent)
     : AbstractItem(parent)
 {
-    setFlags(ItemIsFocusable);
+    setFlags(ItemIsFocusable | ItemSendsGeometryChanges);
     setCursor(Qt::IBeamCursor);
     m_blinkTimer.setInterval(500);
     connect(&m_blinkTimer, &QTimer::timeout, this, &LineEditItem::blinkCursor);

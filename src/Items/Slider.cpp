@@ -20,7 +20,7 @@ Slider::Slider(QGraphicsItem *parent)
     : AbstractItem(parent)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
-    setFlags(ItemIsSelectable | ItemIsFocusable);
+    setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
     setBrush(QBrush(QColor(192, 192, 192), Qt::SolidPattern));
     m_scale = new QPixmap(qMax(1, int(m_geometry.width())), qMax(1, int(m_geometry.height())));
 }

@@ -3,13 +3,18 @@
 #include "ItemTypes.h"
 #include "ItemUtils.h"
 #include "KitFonts.h"
+#include "Knob.h"
+#include "LineEditItem.h"
 #include "RuntimeGlobals.h"
+#include "Slider.h"
+#include "SymbolicIOField.h"
 #include "myPolyline.h"
 
 #include <QDataStream>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGraphicsEllipseItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QSignalSpy>
 #include <QtTest>
@@ -102,7 +107,8 @@ void TestItemBases::globalDefaults()
 void TestItemBases::baseDefaults()
 {
     AbstractItem item;
-    QCOMPARE(item.flags(), QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable);
+    QCOMPARE(item.flags(), QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable
+                               | QGraphicsItem::ItemSendsGeometryChanges);
     QCOMPARE(item.pen().color(), QColor(Qt::black));
     QCOMPARE(item.brush(), QBrush(Qt::white, Qt::SolidPattern));
     QCOMPARE(item.data(ItemClassNameKey).toString(), QStringLiteral("AbstractItem"));
@@ -201,10 +207,29 @@ void TestItemBases::keptInsideScene()
     QGraphicsScene scene(0, 0, 800, 480);
     auto *item = new AbstractItem;
     item->setGeometry(geometry);
-    item->setFlag(QGraphicsItem::ItemSendsGeometryChanges);
     scene.addItem(item);
     item->setPos(target);
     QTEST(item->pos(), "expected");
+    // Items that set their own flags keep the rule.
+    const QList<AbstractItem *> others{new LineEditItem, new Slider, new Knob, new SymbolicIOField};
+    for (AbstractItem *other : others) {
+        other->setGeometry(geometry);
+        scene.addItem(other);
+        other->setPos(target);
+        const QRectF b = other->sceneBoundingRect();
+        if (b.width() <= 800)
+            QVERIFY2(scene.sceneRect().contains(b), other->metaObject()->className());
+        else
+            QCOMPARE(b.right(), 800.0);
+    }
+    // A child is kept inside too, its position staying in its parent's terms.
+    auto *parent = new QGraphicsRectItem(0, 0, 10, 10);
+    scene.addItem(parent);
+    parent->setPos(30, 40);
+    auto *child = new AbstractItem(parent);
+    child->setGeometry(geometry);
+    child->setPos(target - QPointF(30, 40));
+    QCOMPARE(child->scenePos(), item->pos());
     auto *w = new GraphicsWidget;
     w->setGeometry(QRectF(QPointF(0, 0), geometry.size()));
     scene.addItem(w);

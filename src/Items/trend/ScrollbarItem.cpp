@@ -14,7 +14,7 @@
 
 ScrollbarItem::ScrollbarItem(QGraphicsItem *parent) : AbstractItem(parent)
 {
-    setFlags(ItemIsSelectable);
+    setFlags(ItemIsSelectable | ItemSendsGeometryChanges);
     setCursor(Qt::PointingHandCursor);
 }
 

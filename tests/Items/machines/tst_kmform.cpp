@@ -452,11 +452,11 @@ void KMFormTest::keypadEdits()
     QCOMPARE(valueAt(grab(), QPoint(300 + 2, 200 + 2), true), 0xa);
 
     // At the right edge the keypad opens to the left of the cell.
-    form->setPos(700, 200);
+    form->setPos(800 - 160, 200);
     form->setPatInfo(8, 2);
     form->setCursorPos(1, 7);
     form->showKeypad();
-    QCOMPARE(pad->pos().x(), 700 + 8 * 20 - 192 - 20);
+    QCOMPARE(pad->pos().x(), 800 - 192 - 20);
     form->setDisplay(false);
     QVERIFY(!pad->isVisible());
 }
