@@ -65,6 +65,16 @@ bool entryKeypadVisible()
     return false;
 }
 
+bool anyKeypadVisible()
+{
+    using namespace KeypadSingletons;
+    for (int k = 0; k < KindCount; ++k) {
+        if (slot(Kind(k)) && slot(Kind(k))->isVisible())
+            return true;
+    }
+    return false;
+}
+
 void resetKeypadSingletons()
 {
     using namespace KeypadSingletons;

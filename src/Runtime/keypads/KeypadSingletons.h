@@ -24,6 +24,8 @@ bool isKeypadDeviceKey(int key);
 // Whether the numeric, character or date and time keypad is shown (none is
 // created to find out).
 bool entryKeypadVisible();
+// Whether any of the six is shown (none is created to find out).
+bool anyKeypadVisible();
 
 // Forgets all six instances. The five with a parent die with the runtime
 // window; the parentless character keypad is deleted later, so none of an

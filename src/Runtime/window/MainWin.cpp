@@ -1259,6 +1259,9 @@ void MainWin::showScreen(QGraphicsView *view, ScreenScene *scene, int number, bo
     activationInProgress = true;
 
     if (auto *old = qobject_cast<ScreenScene *>(view->scene())) {
+        // A keypad does not outlive the screen of the field that opened it.
+        if (mainActivation && anyKeypadVisible())
+            closeAllKeypads();
         if (mainActivation)
             old->emitLoaded(false);
         old->setActiveWindow(nullptr);
@@ -1355,11 +1358,11 @@ void MainWin::showScreen(QGraphicsView *view, ScreenScene *scene, int number, bo
     }
     if (scene->defaultFocusObjectId() != -1)
         SetFocusObject(QString::number(scene->defaultFocusObjectId()));
-    if (!silent) {
+    if (!silent)
         emit screenChanged();
-        if (mainActivation)
-            QMetaObject::invokeMethod(scene, "loaded", Qt::QueuedConnection);
-    }
+    // The start screen is shown silently, and its items wait on loaded() too.
+    if (mainActivation)
+        QMetaObject::invokeMethod(scene, "loaded", Qt::QueuedConnection);
     scene->setFocus(Qt::OtherFocusReason);
     if (!visitedScreens.contains(number))
         visitedScreens.append(number);

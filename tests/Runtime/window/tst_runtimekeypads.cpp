@@ -174,6 +174,9 @@ void TestRuntimeKeypads::keypadKeepsTheScreen()
     window->ActivateScreen(QStringLiteral("2"));
     QFETCH(int, shown);
     QCOMPARE(window->view()->scene(), window->screen(shown));
+    // A keypad that does not keep its screen goes with it.
+    if (keypad != -1)
+        QCOMPARE(KeypadSingletons::slot(KeypadSingletons::Kind(keypad))->isVisible(), shown == 1);
     closeAllKeypads();
 }
 

@@ -48,6 +48,7 @@ private slots:
     void groupChildren();
     void startupSignal_data();
     void startupSignal();
+    void startScreenSaysLoaded();
     void missingProject();
     void refusedBindings_data();
     void refusedBindings();
@@ -256,6 +257,18 @@ void ScreenLoaderTest::startupSignal()
         QVERIFY(!startup.wait(2 * delay));
         QVERIFY(!window->view()->scene());
     }
+}
+
+void ScreenLoaderTest::startScreenSaysLoaded()
+{
+    // Shown silently, the start screen still tells its functions it is there.
+    writer.project.screens = {1, 2};
+    writer.screens << screenFile(QStringLiteral("1.sr"), {scene()},
+                                 {{-1, QStringLiteral("loaded()"), QStringLiteral("ActivateScreen"), QStringLiteral("2")}});
+    writer.screens << screenFile(QStringLiteral("2.sr"), {scene()});
+    QVERIFY(open());
+    QVERIFY(window->screen(2));
+    QTRY_COMPARE(window->view()->scene(), static_cast<QGraphicsScene *>(window->screen(2)));
 }
 
 void ScreenLoaderTest::missingProject()

@@ -4,6 +4,7 @@
 #include "Data/SceneInfo.h"
 #include "HintMsgPage.h"
 #include "InputPacket.h"
+#include "KeypadSingletons.h"
 #include "KitUtils.h"
 #include "LoadingPage.h"
 #include "MainWidget.h"
@@ -461,8 +462,11 @@ void ProjectPage::on_slotManagePage()
         closeWaitTimer->start(50);
         return;
     }
-    if (mainWin)
+    if (mainWin) {
+        // No keypad of the scene stays open over the client.
+        closeAllKeypads();
         mainWin->setDataViewsStopped();
+    }
     emit languageChanged(clientLanguage);
     if (channelKeeper && channelKeeper->timer()->isActive())
         channelKeeper->timer()->stop();

@@ -1,4 +1,5 @@
 #include "../PanelAnswerer.h"
+#include "CharacterKeypad_2.h"
 #include "CloudStandinProcess.h"
 
 #include "ClientSession.h"
@@ -263,7 +264,12 @@ private slots:
         // A click on another scene while this one runs does nothing.
         tab->on_listItem_clicked(QStringLiteral("local_Zeta"));
         QCOMPARE(HomePage::runningPage(), page);
+        // A keypad left open, even the one without a parent, goes with the scene.
+        QPointer<CharacterKeypad_2> keypad(CharacterKeypad_2::instance());
+        keypad->showKeypad();
+        QVERIFY(keypad->isVisible());
         page->on_slotManagePage();
+        QVERIFY(!keypad || !keypad->isVisible());
         QTRY_VERIFY(!page->runtimeWindow());
 
         // The copy says 3, the cloud 4: the copy is fetched again.
