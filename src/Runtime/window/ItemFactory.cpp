@@ -126,15 +126,18 @@ void ItemFactory::addBasicItems()
     add<DataView>(QStringLiteral("DataView"));
     // The recipe and user views.
     add<RecipeView>(QStringLiteral("RecipeView"));
-    add<RecipeViewer>(QStringLiteral("RecipeViewer"));
+    add<RecipeViewer>(QStringLiteral("RecipeViewer"), QStringLiteral(""));
     add<UserView>(QStringLiteral("UserView"));
     // The wire-bending and spring-machine items.
-    add<WireBend>(QStringLiteral("WireBend"));
-    add(QStringLiteral("SpringMachine226"), [] { return static_cast<QObject *>(new SpringMachine226(nullptr, true)); });
+    // The machine items get no object name: a screen finds them only by a
+    // name the project gives.
+    add<WireBend>(QStringLiteral("WireBend"), QStringLiteral(""));
+    add(QStringLiteral("SpringMachine226"), [] { return static_cast<QObject *>(new SpringMachine226(nullptr, true)); },
+        QStringLiteral(""));
     // The knitting tools: the file widgets' host item and the pattern grid.
-    add<KnittingMachine>(QStringLiteral("KnittingMachine"));
+    add<KnittingMachine>(QStringLiteral("KnittingMachine"), QStringLiteral(""));
     add<KMForm>(QStringLiteral("KMForm"), QStringLiteral("KMForm"));
     // The G-code and winding machine items.
-    add<GCode>(QStringLiteral("GCode"));
-    add<WindingMachine>(QStringLiteral("WindingMachine"));
+    add<GCode>(QStringLiteral("GCode"), QStringLiteral(""));
+    add<WindingMachine>(QStringLiteral("WindingMachine"), QStringLiteral(""));
 }

@@ -349,6 +349,8 @@ void ScreenLoaderTest::factoryNames_data()
     QTest::newRow("Rectangle") << "Rectangle" << "myRectangle" << "myRectangle";
     QTest::newRow("TextField") << "TextField" << "TextField" << "TextField";
     QTest::newRow("Keyboard") << "Keyboard" << "Keyboard" << "";
+    for (const char *unnamed : {"SpringMachine226", "WireBend", "GCode", "WindingMachine", "KnittingMachine", "RecipeViewer"})
+        QTest::newRow(unnamed) << unnamed << unnamed << "";
     QTest::newRow("lower case") << "line" << "" << "";
     QTest::newRow("XYCurve") << "XYCurve" << "" << "";
 }
