@@ -453,6 +453,7 @@ void TestAlarmAdmin::audio()
     QCOMPARE(button.count(), shown);
     admin->playAlarmAudio(false);
     QCOMPARE(button.last().first().toBool(), false);
+    QCOMPARE(player->state(), QMediaPlayer::StoppedState);
 
     settings.setValue(QStringLiteral("startAlarmAudio"), QStringLiteral("no"));
     admin->playAlarmAudio(true);

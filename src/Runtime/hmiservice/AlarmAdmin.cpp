@@ -503,8 +503,12 @@ void AlarmAdmin::playAlarmAudio(bool play)
             return;
     }
     if (player->state() == QMediaPlayer::PlayingState) {
-        if (!play)
+        if (!play) {
+            // No alarm asks for the sound any more: stop it here, not only
+            // through the close button, which may not be on any screen.
+            stopAlarmAudio();
             emit showColseAudioBttn(false);
+        }
         return;
     }
     if (!play)
