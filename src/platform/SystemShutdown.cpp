@@ -11,6 +11,8 @@
 #endif
 
 const char *const SystemShutdown::BusSettingKey = "shutdown bus";
+// EWX_SHUTDOWN; without EWX_FORCE or EWX_FORCEIFHUNG.
+const unsigned int SystemShutdown::WindowsExitFlags = 0x00000001;
 
 bool SystemShutdown::powerOff()
 {
@@ -35,7 +37,8 @@ bool SystemShutdown::powerOff(const QString &)
     CloseHandle(token);
     if (!enabled)
         return false;
-    return ExitWindowsEx(EWX_SHUTDOWN | EWX_FORCE, 0) != 0;
+    static_assert(EWX_SHUTDOWN == 0x00000001, "EWX_SHUTDOWN");
+    return ExitWindowsEx(WindowsExitFlags, 0) != 0;
 }
 #else
 bool SystemShutdown::powerOff(const QString &busAddress)

@@ -17,6 +17,7 @@ private slots:
     void answers();
     void busFromSetting();
     void noBus();
+    void windowsDoesNotForce();
 
 private:
     bool startStandin(bool deny);
@@ -118,6 +119,15 @@ void TestSystemShutdown::noBus()
     // No bus at the address.
     QVERIFY(!SystemShutdown::powerOff(QStringLiteral("unix:path=") + m_dir.filePath("nothing")));
     QVERIFY(!SystemShutdown::powerOff(QStringLiteral("not an address")));
+}
+
+void TestSystemShutdown::windowsDoesNotForce()
+{
+    // EWX_FORCE (0x4) and EWX_FORCEIFHUNG (0x10) would close other programs
+    // without letting them save.
+    QCOMPARE(SystemShutdown::WindowsExitFlags & 0x4u, 0u);
+    QCOMPARE(SystemShutdown::WindowsExitFlags & 0x10u, 0u);
+    QCOMPARE(SystemShutdown::WindowsExitFlags & 0x1u, 0x1u);
 }
 
 QTEST_MAIN(TestSystemShutdown)
