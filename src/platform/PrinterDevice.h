@@ -15,4 +15,9 @@ public:
     // Whether a file the panel software writes may be trusted: no link,
     // and not writable by others.
     static bool isTrustedFile(const QString &path);
+    // Reads such a file whole into `data`. The file is opened without
+    // following a link and the open file itself is checked, so a link put
+    // in its place after a check is never read. False when untrusted or
+    // unreadable.
+    static bool readTrustedFile(const QString &path, QByteArray *data);
 };

@@ -113,12 +113,12 @@ bool PrinterServer::checkPrinterOn()
         return false;
     }
     // Whoever can write this file chooses where jobs go.
-    if (!PrinterDevice::isTrustedFile(statusPath))
+    QByteArray status;
+    if (!PrinterDevice::readTrustedFile(statusPath, &status))
         return false;
-    QFile f(statusPath);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    const QStringList fields = QString::fromLocal8Bit(f.readAll()).split(QLatin1Char(';'));
+    // As a text-mode read gives it.
+    status.replace("\r", "");
+    const QStringList fields = QString::fromLocal8Bit(status).split(QLatin1Char(';'));
     const bool on = fieldValue(fields, 1) == QLatin1String("ON");
     if (!on)
         qDebug() << "Current printer is OFF";

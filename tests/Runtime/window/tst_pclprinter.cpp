@@ -15,7 +15,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -84,6 +87,7 @@ private slots:
     void pageFromTheConfiguration_data();
     void pageFromTheConfiguration();
     void untrustedStatusFileOrDevice();
+    void linkSwappedInAfterTheCheck();
     void printsToTheDevice();
     void printerOffDropsTheQueue();
 
@@ -255,6 +259,52 @@ void PrinterTest::untrustedStatusFileOrDevice()
     }
     QCOMPARE(readFile(target), QByteArray("keep"));
     QVERIFY(!QFile::exists(path(QStringLiteral("new-file"))));
+}
+
+void PrinterTest::linkSwappedInAfterTheCheck()
+{
+    // Others may write this one; its name must never reach the service.
+    const QString evil = path(QStringLiteral("evil"));
+    QVERIFY(writeFile(evil, "name:p1;printer:ON;dev:/dev/evil;x:1;y:2"));
+    QVERIFY(QFile::setPermissions(evil, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+    const QByteArray status = QFile::encodeName(path(QStringLiteral("currentprinter")));
+    const QByteArray good = QFile::encodeName(path(QStringLiteral("good")));
+    const QByteArray link = QFile::encodeName(path(QStringLiteral("link")));
+    const QByteArray evilName = QFile::encodeName(evil);
+    writeStatus(QStringLiteral("ON"), QStringLiteral("/dev/null"));
+    // Swaps the status file for a link to the untrusted file and back, as
+    // fast as it can, while the service checks and reads it.
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const QByteArray trusted = "name:p1;printer:ON;dev:/dev/null;x:1;y:2";
+        while (!stop) {
+            ::unlink(link.constData());
+            if (::symlink(evilName.constData(), link.constData()) == 0)
+                ::rename(link.constData(), status.constData());
+            QFile f(QString::fromLocal8Bit(good));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                f.write(trusted);
+                f.close();
+                ::rename(good.constData(), status.constData());
+            }
+        }
+    });
+    PrinterServer server(path(QStringLiteral("currentprinter")), path(QStringLiteral("print.ini")));
+    QElapsedTimer t;
+    t.start();
+    int reads = 0;
+    QString seen;
+    while (t.elapsed() < 1500 && seen.isEmpty()) {
+        if (server.checkPrinterOn()) {
+            ++reads;
+            if (server.printerDevice() != QLatin1String("/dev/null"))
+                seen = server.printerDevice();
+        }
+    }
+    stop = true;
+    swapper.join();
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    QVERIFY(reads > 0);
 }
 
 void PrinterTest::printsToTheDevice()
