@@ -1,11 +1,16 @@
 #include "CommDrivers.h"
 #include "ItemFactory.h"
 #include "MainWin.h"
+#include "OutOfLimitEvent.h"
 #include "RunningScene.h"
+#include "TagApi.h"
+#include "TagRecord.h"
+#include "TagServiceState.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QResource>
 #include <QSettings>
@@ -33,6 +38,35 @@ public:
     QString name;
 };
 
+// Notes the first value a PLC delivers to the window, on its way to the items.
+class FirstValues : public QObject
+{
+public:
+    bool seen = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!seen && event->type() == OutOfLimitEvent::EventType) {
+            const auto *e = static_cast<const OutOfLimitEvent *>(event);
+            const TagRecord *tag = findTag(e->tagId);
+            seen = tag && tag->external && tag->valid;
+        }
+        return false;
+    }
+};
+
+// Whether the project has a tag that a PLC fills.
+bool hasPlcTags()
+{
+    for (const TagRecord *tag : qAsConst(tagState().tagTable)) {
+        if (tag && tag->external)
+            return true;
+    }
+    return false;
+}
+
+// A grab waits at most this long past --after for the first PLC values.
+constexpr int FirstValuesBoundMs = 10000;
+
 } // namespace
 
 // Runs a scene folder in the built-in runtime, as the client's scene page does.
@@ -45,7 +79,9 @@ int main(int argc, char **argv)
     cli.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Scene folder with runtime.rcc."));
     cli.addOption({QStringLiteral("grab"), QStringLiteral("Save a picture of the window to FILE, then quit."),
                    QStringLiteral("file")});
-    cli.addOption({QStringLiteral("after"), QStringLiteral("Milliseconds to run before the picture."),
+    cli.addOption({QStringLiteral("after"),
+                   QStringLiteral("Milliseconds to run at least before the picture; it also waits for the first "
+                                  "PLC values, at most 10 s longer."),
                    QStringLiteral("ms"), QStringLiteral("2000")});
     cli.process(app);
     QTextStream err(stderr);
@@ -84,9 +120,25 @@ int main(int argc, char **argv)
     window->scenePath = folder;
     host.show();
 
+    FirstValues firstValues;
+    window->installEventFilter(&firstValues);
+    QTimer poll;
+    QElapsedTimer running;
+    running.start();
     if (cli.isSet(QStringLiteral("grab"))) {
         const QString file = cli.value(QStringLiteral("grab"));
-        QTimer::singleShot(cli.value(QStringLiteral("after")).toInt(), &app, [&host, file, &err] {
+        const qint64 after = qMax(0, cli.value(QStringLiteral("after")).toInt());
+        // Without PLC tags there is nothing to wait for.
+        firstValues.seen = !hasPlcTags();
+        // Values seen in one pass reach the items before the next poll.
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, &app, [&, file, after] {
+            const qint64 now = running.elapsed();
+            if (now < after || (!firstValues.seen && now < after + FirstValuesBoundMs))
+                return;
+            poll.stop();
+            if (!firstValues.seen)
+                err << "no PLC values after " << now << " ms; grabbing anyway\n";
             if (!host.grab().save(file)) {
                 err << "cannot save " << file << "\n";
                 QCoreApplication::exit(1);
@@ -94,6 +146,7 @@ int main(int argc, char **argv)
             }
             QCoreApplication::quit();
         });
+        poll.start();
     }
     const int rc = app.exec();
     delete window;
