@@ -253,6 +253,8 @@ void TestMachineDownloads::springChunks()
             reached << id;
     QCOMPARE(reached, written);
     for (int id : written) {
+        // One write per configured tag, whatever entries the list keeps.
+        QCOMPARE(writesTo(id).size(), 1);
         const int i = tags.indexOf(id);
         const QByteArray chunk = image.mid(i * 500, 500);
         QList<int> expected;
