@@ -1,63 +1,29 @@
 #include "TrendView.h"
 
 #include "Chart.h"
-#include "ItemUtils.h"
 #include "TableItem.h"
 #include "TrendManager.h"
 
 #include <QGraphicsLinearLayout>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QTransform>
 
 #include <cmath>
 
 namespace {
-QStyle *sharedStyle()
-{
-    static QStyle *style = QStyleFactory::create(QStringLiteral("windows"));
-    return style;
-}
-
-void styleChildren(QGraphicsItem *item, QStyle *style)
-{
-    for (QGraphicsItem *child : item->childItems()) {
-        if (child->isWidget())
-            static_cast<QGraphicsWidget *>(child)->setStyle(style);
-        styleChildren(child, style);
-    }
-}
-
-unsigned truncatedUnsigned(double v)
-{
-    return v > 0 && v < 4294967296.0 ? unsigned(v) : 0u;
-}
-
 int truncatedInt(double v)
 {
     return std::isfinite(v) && std::fabs(v) < 2147483647.0 ? int(v) : 0;
 }
 } // namespace
 
-TrendView::TrendView(QGraphicsItem *parent) : GraphicsWidget(parent)
+TrendView::TrendView(QGraphicsItem *parent) : TrendViewBase(parent)
 {
-    setItemClassName(this, QStringLiteral("GraphicsWidget"));
-    m_layout = new QGraphicsLinearLayout(Qt::Vertical);
-    setLayout(m_layout);
     m_chart = new Chart(this);
-    m_table = new TableItem(this);
+    assemble(m_chart);
     m_chart->setTable(m_table);
-    m_layout->addItem(m_chart);
-    m_layout->addItem(m_table);
-    m_layout->setContentsMargins(1, 1, 1, 1);
-    m_layout->setSpacing(0);
-    QPalette pal = palette();
-    pal.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
-    setPalette(pal);
     setHeaderLabels();
-    if (QStyle *style = sharedStyle())
-        styleChildren(this, style);
+    applyWindowsStyle();
 }
 
 void TrendView::setHeaderLabels()
@@ -71,12 +37,6 @@ void TrendView::setShowButtons(bool on)
 {
     m_chart->showButtons = on;
     m_chart->layoutButtons();
-}
-
-void TrendView::setTableRowCount(int count)
-{
-    m_tableRowCount = count;
-    m_table->setVisibleRowCount(count);
 }
 
 bool TrendView::showTable() const { return m_chart->tableShown; }
@@ -291,35 +251,7 @@ void TrendView::setTrendId(const QPoint &id)
 
 void TrendView::setTrendInfomation(const QString &text)
 {
-    m_trendInfomation = text;
-    const QStringList parts = text.split(QLatin1Char(';'));
-    m_table->setRowCount(parts.size());
-    if (parts.first().isEmpty())
-        return;
-    for (int i = 0; i < parts.size(); ++i) {
-        const QStringList fields = parts[i].split(QLatin1Char(','));
-        m_table->setCellText(i, 0, fields.value(0));
-        m_table->setCellText(i, 1, fields.value(1));
-        m_table->setCellText(i, 2, QStringLiteral("#####"));
-        m_table->setCellText(i, 3, QString());
-    }
-}
-
-QFont TrendView::tableFont() const { return m_table->font(); }
-void TrendView::setTableFont(const QFont &f) { m_table->setTableFont(f); }
-
-QByteArray TrendView::tableI8nFonts() const { return m_table->i18nFonts(); }
-void TrendView::setTableI8nFonts(const QByteArray &data)
-{
-    m_table->setI18nFonts(data);
-    m_table->refreshFont();
-}
-
-QPalette TrendView::tablePalette() const { return m_table->palette(); }
-void TrendView::setTablePalette(const QPalette &p)
-{
-    m_table->setPalette(p);
-    m_table->refreshBody();
+    showNamedRows(takeTrendInfomation(text));
 }
 
 void TrendView::setRotate(int degrees)
@@ -373,15 +305,6 @@ void TrendView::setI18nFonts(const QByteArray &data)
     GraphicsWidget::setI18nFonts(data);
     m_chart->setI18nFonts(data);
     m_chart->invalidate();
-}
-
-bool TrendView::tagNumber(const QVariant &v, double *out) const
-{
-    if (!isVisible())
-        return false;
-    bool ok = false;
-    *out = v.toDouble(&ok);
-    return ok;
 }
 
 void TrendView::slot_leftMinTagValueChanged(const QVariant &v, int)

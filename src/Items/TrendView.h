@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicsWidget.h"
+#include "TrendViewBase.h"
 
 #include <QColor>
 #include <QFont>
@@ -9,12 +9,11 @@
 #include <QString>
 
 class Chart;
-class QGraphicsLinearLayout;
 class TableItem;
 
 // The general trend screen item: the chart above the value table, the
 // properties that configure both and the tags that drive the axis limits.
-class TrendView : public GraphicsWidget
+class TrendView : public TrendViewBase
 {
     Q_OBJECT
     Q_PROPERTY(bool showButtons READ showButtons WRITE setShowButtons)
@@ -66,12 +65,9 @@ public:
     explicit TrendView(QGraphicsItem *parent = nullptr);
 
     Chart *chart() const { return m_chart; }
-    TableItem *table() const { return m_table; }
 
     bool showButtons() const;
     void setShowButtons(bool on);
-    int tableRowCount() const { return m_tableRowCount; }
-    void setTableRowCount(int count);
     bool showTable() const;
     void setShowTable(bool on);
     bool showRuler() const;
@@ -138,14 +134,7 @@ public:
     void setRightYFlag(double v);
     QPoint trendId() const { return QPoint(m_trendIdX, m_trendIdY); }
     void setTrendId(const QPoint &id);
-    QString trendInfomation() const { return m_trendInfomation; }
     void setTrendInfomation(const QString &text);
-    QFont tableFont() const;
-    void setTableFont(const QFont &f);
-    QByteArray tableI8nFonts() const;
-    void setTableI8nFonts(const QByteArray &data);
-    QPalette tablePalette() const;
-    void setTablePalette(const QPalette &p);
     int rotate() const { return m_rotate; }
     void setRotate(int degrees);
     QString displayFormat() const;
@@ -176,15 +165,10 @@ protected:
 private:
     void setHeaderLabels();
     // The value as a number, or false while hidden or when it is none.
-    bool tagNumber(const QVariant &v, double *out) const;
 
-    QGraphicsLinearLayout *m_layout = nullptr;
     Chart *m_chart = nullptr;
-    TableItem *m_table = nullptr;
     int m_trendIdX = 0;
     int m_trendIdY = 0;
-    int m_tableRowCount = 1;
     int m_rotate = 0;
-    QString m_trendInfomation;
     bool m_display = false;
 };

@@ -1,65 +1,23 @@
 #include "LogTrendView.h"
 
-#include "ItemUtils.h"
 #include "LogChart.h"
 #include "TableItem.h"
 #include "TrendManager.h"
 
 #include <QGraphicsLinearLayout>
-#include <QStyle>
-#include <QStyleFactory>
 
-namespace {
-QStyle *sharedStyle()
+LogTrendView::LogTrendView(QGraphicsItem *parent) : TrendViewBase(parent)
 {
-    static QStyle *style = QStyleFactory::create(QStringLiteral("windows"));
-    return style;
-}
-
-void styleChildren(QGraphicsItem *item, QStyle *style)
-{
-    for (QGraphicsItem *child : item->childItems()) {
-        if (child->isWidget())
-            static_cast<QGraphicsWidget *>(child)->setStyle(style);
-        styleChildren(child, style);
-    }
-}
-
-unsigned truncatedUnsigned(double v)
-{
-    return v > 0 && v < 4294967296.0 ? unsigned(v) : 0u;
-}
-} // namespace
-
-LogTrendView::LogTrendView(QGraphicsItem *parent) : GraphicsWidget(parent)
-{
-    setItemClassName(this, QStringLiteral("GraphicsWidget"));
-    m_layout = new QGraphicsLinearLayout(Qt::Vertical);
-    setLayout(m_layout);
     m_chart = new LogChart(this);
-    m_table = new TableItem(this);
+    assemble(m_chart);
     m_chart->setTable(m_table);
-    m_layout->addItem(m_chart);
-    m_layout->addItem(m_table);
-    m_layout->setContentsMargins(1, 1, 1, 1);
-    m_layout->setSpacing(0);
-    QPalette pal = palette();
-    pal.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
-    setPalette(pal);
     setHeaderLabels();
-    if (QStyle *style = sharedStyle())
-        styleChildren(this, style);
+    applyWindowsStyle();
 }
 
 void LogTrendView::setHeaderLabels()
 {
     m_table->setHeaderLabels({tr("Trend"), tr("Tag connection"), tr("Value"), tr("Date/Time")});
-}
-
-void LogTrendView::setTableRowCount(int count)
-{
-    m_tableRowCount = count;
-    m_table->setVisibleRowCount(count);
 }
 
 bool LogTrendView::showTable() const { return m_chart->showTable; }
@@ -190,27 +148,6 @@ void LogTrendView::setLeftYFlag(double v)
     m_chart->invalidate();
 }
 
-QFont LogTrendView::tableFont() const { return m_table->font(); }
-void LogTrendView::setTableFont(const QFont &f)
-{
-    m_table->setTableFont(f);
-    m_tablePointSize = f.pointSize();
-}
-
-QByteArray LogTrendView::tableI8nFonts() const { return m_table->i18nFonts(); }
-void LogTrendView::setTableI8nFonts(const QByteArray &data)
-{
-    m_table->setI18nFonts(data);
-    m_table->refreshFont();
-}
-
-QPalette LogTrendView::tablePalette() const { return m_table->palette(); }
-void LogTrendView::setTablePalette(const QPalette &p)
-{
-    m_table->setPalette(p);
-    m_table->refreshBody();
-}
-
 void LogTrendView::setTrendId(const QPoint &id)
 {
     m_trendId = id;
@@ -220,18 +157,7 @@ void LogTrendView::setTrendId(const QPoint &id)
 
 void LogTrendView::setTrendInfomation(const QString &text)
 {
-    m_trendInfomation = text;
-    const QStringList parts = text.split(QLatin1Char(';'));
-    m_table->setRowCount(parts.size());
-    if (parts.first().isEmpty())
-        return;
-    for (int i = 0; i < parts.size(); ++i) {
-        const QStringList fields = parts[i].split(QLatin1Char(','));
-        m_table->setCellText(i, 0, fields.value(0));
-        m_table->setCellText(i, 1, fields.value(1));
-        m_table->setCellText(i, 2, QStringLiteral("#####"));
-        m_table->setCellText(i, 3, QString());
-    }
+    showNamedRows(takeTrendInfomation(text));
 }
 
 void LogTrendView::setI18nFonts(const QByteArray &data)
@@ -243,9 +169,8 @@ void LogTrendView::setI18nFonts(const QByteArray &data)
 
 void LogTrendView::slot_leftMinTagValueChanged(const QVariant &v, int)
 {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!isVisible() || !ok)
+    double d;
+    if (!tagNumber(v, &d))
         return;
     m_chart->valueMin = d;
     m_chart->invalidate();
@@ -253,9 +178,8 @@ void LogTrendView::slot_leftMinTagValueChanged(const QVariant &v, int)
 
 void LogTrendView::slot_leftMaxTagValueChanged(const QVariant &v, int)
 {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!isVisible() || !ok)
+    double d;
+    if (!tagNumber(v, &d))
         return;
     m_chart->valueMax = d;
     m_chart->invalidate();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicsWidget.h"
+#include "TrendViewBase.h"
 
 #include <QColor>
 #include <QFont>
@@ -9,12 +9,11 @@
 #include <QString>
 
 class LogChart;
-class QGraphicsLinearLayout;
 class TableItem;
 
 // The history trend screen item: logged values of tags against time, the
 // history chart above the value table.
-class LogTrendView : public GraphicsWidget
+class LogTrendView : public TrendViewBase
 {
     Q_OBJECT
     Q_PROPERTY(int tableRowCount READ tableRowCount WRITE setTableRowCount)
@@ -46,10 +45,7 @@ public:
     explicit LogTrendView(QGraphicsItem *parent = nullptr);
 
     Q_INVOKABLE LogChart *chart() const { return m_chart; }
-    TableItem *table() const { return m_table; }
 
-    int tableRowCount() const { return m_tableRowCount; }
-    void setTableRowCount(int count);
     bool showTable() const;
     void setShowTable(bool on);
     bool showRuler() const;
@@ -86,15 +82,8 @@ public:
     void setLeftYScale(double v);
     double leftYFlag() const;
     void setLeftYFlag(double v);
-    QFont tableFont() const;
-    void setTableFont(const QFont &f);
-    QByteArray tableI8nFonts() const;
-    void setTableI8nFonts(const QByteArray &data);
-    QPalette tablePalette() const;
-    void setTablePalette(const QPalette &p);
     QPoint trendId() const { return m_trendId; }
     void setTrendId(const QPoint &id);
-    QString trendInfomation() const { return m_trendInfomation; }
     void setTrendInfomation(const QString &text);
 
     void setI18nFonts(const QByteArray &data) override;
@@ -109,11 +98,6 @@ protected:
 private:
     void setHeaderLabels();
 
-    QGraphicsLinearLayout *m_layout = nullptr;
     LogChart *m_chart = nullptr;
-    TableItem *m_table = nullptr;
     QPoint m_trendId;
-    QString m_trendInfomation;
-    int m_tableRowCount = 1;
-    int m_tablePointSize = 10;
 };

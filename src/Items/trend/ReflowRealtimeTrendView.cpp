@@ -1,66 +1,24 @@
 #include "ReflowRealtimeTrendView.h"
 
-#include "ItemUtils.h"
 #include "ReflowChart.h"
 #include "TableItem.h"
 #include "TrendManager.h"
 
 #include <QGraphicsLinearLayout>
-#include <QStyle>
-#include <QStyleFactory>
 
-namespace {
-QStyle *sharedStyle()
+ReflowRealtimeTrendView::ReflowRealtimeTrendView(QGraphicsItem *parent) : TrendViewBase(parent)
 {
-    static QStyle *style = QStyleFactory::create(QStringLiteral("windows"));
-    return style;
-}
-
-void styleChildren(QGraphicsItem *item, QStyle *style)
-{
-    for (QGraphicsItem *child : item->childItems()) {
-        if (child->isWidget())
-            static_cast<QGraphicsWidget *>(child)->setStyle(style);
-        styleChildren(child, style);
-    }
-}
-
-unsigned truncatedUnsigned(double v)
-{
-    return v > 0 && v < 4294967296.0 ? unsigned(v) : 0u;
-}
-} // namespace
-
-ReflowRealtimeTrendView::ReflowRealtimeTrendView(QGraphicsItem *parent) : GraphicsWidget(parent)
-{
-    setItemClassName(this, QStringLiteral("GraphicsWidget"));
-    m_layout = new QGraphicsLinearLayout(Qt::Vertical);
-    setLayout(m_layout);
     m_chart = new ReflowChart(this);
-    m_table = new TableItem(this);
+    assemble(m_chart);
     m_chart->setTable(m_table);
-    m_layout->addItem(m_chart);
-    m_layout->addItem(m_table);
-    m_layout->setContentsMargins(1, 1, 1, 1);
-    m_layout->setSpacing(0);
-    QPalette pal = palette();
-    pal.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
-    setPalette(pal);
     setHeaderLabels();
-    if (QStyle *style = sharedStyle())
-        styleChildren(this, style);
+    applyWindowsStyle();
 }
 
 void ReflowRealtimeTrendView::setHeaderLabels()
 {
     m_table->setHeaderLabels({tr("Trend"), tr("Value1"), tr("Value2"), tr("Gradient"), tr("Y-axis Difference"),
                               tr("X-axis Difference"), tr("Peak"), tr("Cross-border Time"), tr("Current Value")});
-}
-
-void ReflowRealtimeTrendView::setTableRowCount(int count)
-{
-    m_tableRowCount = count;
-    m_table->setVisibleRowCount(count);
 }
 
 bool ReflowRealtimeTrendView::showTable() const { return m_chart->showTable; }
@@ -182,27 +140,6 @@ void ReflowRealtimeTrendView::setLeftYFlag(double v)
     m_chart->refresh();
 }
 
-QFont ReflowRealtimeTrendView::tableFont() const { return m_table->font(); }
-void ReflowRealtimeTrendView::setTableFont(const QFont &f)
-{
-    m_table->setTableFont(f);
-    m_tablePointSize = f.pointSize();
-}
-
-QByteArray ReflowRealtimeTrendView::tableI8nFonts() const { return m_table->i18nFonts(); }
-void ReflowRealtimeTrendView::setTableI8nFonts(const QByteArray &data)
-{
-    m_table->setI18nFonts(data);
-    m_table->refreshFont();
-}
-
-QPalette ReflowRealtimeTrendView::tablePalette() const { return m_table->palette(); }
-void ReflowRealtimeTrendView::setTablePalette(const QPalette &p)
-{
-    m_table->setPalette(p);
-    m_table->refreshBody();
-}
-
 void ReflowRealtimeTrendView::setTrendId(const QPoint &id)
 {
     m_trendId = id;
@@ -212,11 +149,7 @@ void ReflowRealtimeTrendView::setTrendId(const QPoint &id)
 
 void ReflowRealtimeTrendView::setTrendInfomation(const QString &text)
 {
-    m_trendInfomation = text;
-    const QStringList parts = text.split(QLatin1Char(';'));
-    m_table->setRowCount(parts.size());
-    if (parts.first().isEmpty())
-        return;
+    const QStringList parts = takeTrendInfomation(text);
     for (int i = 0; i < parts.size(); ++i) {
         m_table->setCellText(i, 0, parts[i].split(QLatin1Char(',')).value(0));
         for (int c : {1, 2, 8})
@@ -235,9 +168,8 @@ void ReflowRealtimeTrendView::setI18nFonts(const QByteArray &data)
 
 void ReflowRealtimeTrendView::slot_leftMinTagValueChanged(const QVariant &v, int)
 {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!isVisible() || !ok)
+    double d;
+    if (!tagNumber(v, &d))
         return;
     m_chart->m_valueMin = d;
     m_chart->refresh();
@@ -245,9 +177,8 @@ void ReflowRealtimeTrendView::slot_leftMinTagValueChanged(const QVariant &v, int
 
 void ReflowRealtimeTrendView::slot_leftMaxTagValueChanged(const QVariant &v, int)
 {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!isVisible() || !ok)
+    double d;
+    if (!tagNumber(v, &d))
         return;
     m_chart->m_valueMax = d;
     m_chart->refresh();
