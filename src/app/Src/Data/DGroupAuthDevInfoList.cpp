@@ -5,6 +5,7 @@
 #include "DGroupProcessor.h"
 #include "GroupDevInfoTable.h"
 #include "LocalDBOperator.h"
+#include "RecordSearch.h"
 
 #include <QPointer>
 
@@ -29,36 +30,14 @@ void DGroupAuthDevInfoList::getUnAuthDeviceList(QList<DGroupDevInfo *> &list, in
     searchUnAuthDeviceList(list, QString(), count);
 }
 
-void DGroupAuthDevInfoList::searchAuthDeviceList(QList<DGroupAuthDevInfo *> &list, const QString &text,
-                                                 int count) const
+void DGroupAuthDevInfoList::searchAuthDeviceList(QList<DGroupAuthDevInfo *> &list, const QString &text, int count) const
 {
-    int appended = 0;
-    for (const DGroupAuthDevInfo *d : authDeviceHash) {
-        if (d->deviceName.contains(text, Qt::CaseInsensitive)) {
-            auto *copy = new DGroupAuthDevInfo;
-            copy->copyFrom(d);
-            list.append(copy);
-            ++appended;
-        }
-        if (appended >= count)
-            break;
-    }
+    appendMatchingCopies(authDeviceHash, list, text, count, &DGroupAuthDevInfo::deviceName, &DGroupAuthDevInfo::copyFrom);
 }
 
-void DGroupAuthDevInfoList::searchUnAuthDeviceList(QList<DGroupDevInfo *> &list, const QString &text,
-                                                   int count) const
+void DGroupAuthDevInfoList::searchUnAuthDeviceList(QList<DGroupDevInfo *> &list, const QString &text, int count) const
 {
-    int appended = 0;
-    for (const DGroupDevInfo *d : unAuthDeviceHash) {
-        if (d->deviceName.contains(text, Qt::CaseInsensitive)) {
-            auto *copy = new DGroupDevInfo;
-            copy->copy(d);
-            list.append(copy);
-            ++appended;
-        }
-        if (appended >= count)
-            break;
-    }
+    appendMatchingCopies(unAuthDeviceHash, list, text, count, &DGroupDevInfo::deviceName, &DGroupDevInfo::copy);
 }
 
 void DGroupAuthDevInfoList::removeAuthDevice(quint64 deviceId)

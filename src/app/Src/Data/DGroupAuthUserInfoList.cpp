@@ -5,6 +5,7 @@
 #include "DGroupUserInfo.h"
 #include "GroupUserInfoTable.h"
 #include "LocalDBOperator.h"
+#include "RecordSearch.h"
 
 #include <QPointer>
 
@@ -29,36 +30,14 @@ void DGroupAuthUserInfoList::getUnAuthUserList(QList<DGroupUserInfo *> &list, in
     searchUnAuthUserList(list, QString(), count);
 }
 
-void DGroupAuthUserInfoList::searchAuthUserList(QList<DGroupAuthUserInfo *> &list, const QString &text,
-                                                int count) const
+void DGroupAuthUserInfoList::searchAuthUserList(QList<DGroupAuthUserInfo *> &list, const QString &text, int count) const
 {
-    int appended = 0;
-    for (const DGroupAuthUserInfo *u : authUserHash) {
-        if (u->userName.contains(text, Qt::CaseInsensitive)) {
-            auto *copy = new DGroupAuthUserInfo;
-            copy->copyFrom(u);
-            list.append(copy);
-            ++appended;
-        }
-        if (appended >= count)
-            break;
-    }
+    appendMatchingCopies(authUserHash, list, text, count, &DGroupAuthUserInfo::userName, &DGroupAuthUserInfo::copyFrom);
 }
 
-void DGroupAuthUserInfoList::searchUnAuthUserList(QList<DGroupUserInfo *> &list, const QString &text,
-                                                  int count) const
+void DGroupAuthUserInfoList::searchUnAuthUserList(QList<DGroupUserInfo *> &list, const QString &text, int count) const
 {
-    int appended = 0;
-    for (const DGroupUserInfo *u : unAuthUserHash) {
-        if (u->userName.contains(text, Qt::CaseInsensitive)) {
-            auto *copy = new DGroupUserInfo;
-            copy->copyFrom(u);
-            list.append(copy);
-            ++appended;
-        }
-        if (appended >= count)
-            break;
-    }
+    appendMatchingCopies(unAuthUserHash, list, text, count, &DGroupUserInfo::userName, &DGroupUserInfo::copyFrom);
 }
 
 void DGroupAuthUserInfoList::removeAuthUser(quint64 userId)
