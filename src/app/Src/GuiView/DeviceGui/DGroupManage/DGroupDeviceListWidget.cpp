@@ -5,6 +5,7 @@
 #include "DGroupDevInfo.h"
 #include "DGroupDevInfoList.h"
 #include "DGroupDeviceDelegate.h"
+#include "DGroupListFrame.h"
 #include "DGroupProcessor.h"
 #include "GroupDevInfoTable.h"
 #include "GroupDeviceModel.h"
@@ -35,15 +36,6 @@
 
 #include <algorithm>
 
-namespace {
-QIcon scaledIcon(const QString& path, double scale)
-{
-    QPixmap pixmap(path);
-    pixmap.setDevicePixelRatio(1.0 / scale);
-    return QIcon(pixmap);
-}
-} // namespace
-
 DGroupDeviceListWidget::DGroupDeviceListWidget(QWidget* parent, quint64 groupId)
     : QWidget(parent), m_host(parent ? parent : this), m_groupId(groupId)
 {
@@ -71,48 +63,17 @@ void DGroupDeviceListWidget::initUi()
 {
     ScreenPara* screen = ScreenPara::instance();
     const int H = screen->screenHeight();
-    const int W = screen->screenWidth();
-    const int k = H / 568;
-    m_iconScale = k > 1 ? k / 1.6 : 1.0;
+    m_iconScale = DGroupListFrame::iconScale();
     m_rowHeight = screen->scaleFactor() * 60;
 
-    m_title = new QLabel(this);
-    m_title->setFixedHeight(int(H * 0.05));
-    m_title->setFixedWidth(W);
-    m_title->setContentsMargins(int(W * 0.03), 0, 0, 0);
-    m_title->setStyleSheet(QSS_LIST_CAPTION.sheet());
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(QSS_LIST_CAPTION.pixelSize());
-    m_title->setFont(titleFont);
-
-    m_searchButton = new QPushButton(this);
-    m_searchButton->setFocusPolicy(Qt::NoFocus);
-    m_searchButton->setIcon(scaledIcon(IMG_SEARCH_BLACK, m_iconScale));
-    m_searchButton->setIconSize(QSize(int(H * 0.03), int(H * 0.03)));
-    m_searchButton->setFixedHeight(int(H * 0.05));
-    m_searchButton->setStyleSheet(QSS_LIST_SEARCH_BUTTON.sheet());
+    m_title = DGroupListFrame::caption(this, true);
+    m_searchButton = DGroupListFrame::searchButton(this, m_iconScale);
     connect(m_searchButton, &QPushButton::clicked, this, &DGroupDeviceListWidget::on_searchBtn_clicked);
-
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
-    top->addWidget(m_title);
-    top->addWidget(m_searchButton);
+    QHBoxLayout* top = DGroupListFrame::row({m_title, m_searchButton});
 
     m_model = new GroupDeviceModel(this);
     m_delegate = new DGroupDeviceDelegate(this);
-    m_view = new QListView(this);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setStyleSheet(QSS_LIST_VIEW.sheet());
-    QFont listFont = m_view->font();
-    listFont.setPixelSize(H * 14 / 568);
-    m_view->setFont(listFont);
-    m_view->setSelectionRectVisible(true);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    QScroller::grabGesture(m_view, QScroller::LeftMouseButtonGesture);
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
+    m_view = DGroupListFrame::listView(this, m_model, m_delegate, H * 14 / 568);
     connect(m_delegate, SIGNAL(signal_listItemClick(const QModelIndex&)), this,
             SLOT(on_listItem_clicked(const QModelIndex&)));
     connect(m_delegate, SIGNAL(longPressEventTriggered(const QModelIndex&)), this,
@@ -121,12 +82,7 @@ void DGroupDeviceListWidget::initUi()
     m_side = new ListSideSlider(m_view, this);
     m_slider = m_side->slider();
     m_scrollBar = m_side->scrollBar();
-
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    box->addLayout(top);
-    box->addLayout(m_side->row());
+    DGroupListFrame::stack(this, top, m_side);
 }
 
 void DGroupDeviceListWidget::timerEvent(QTimerEvent* event)

@@ -5,6 +5,7 @@
 #include "DGroupDevInfo.h"
 #include "DGroupDevInfoList.h"
 #include "DGroupDeviceDelegate.h"
+#include "DGroupListFrame.h"
 #include "DGroupProcessor.h"
 #include "GroupDeviceModel.h"
 #include "ImageConstants.h"
@@ -32,59 +33,27 @@ DGroupTransferDeviceListWidget::DGroupTransferDeviceListWidget(QWidget* ownerPag
       m_targetGroupId(targetGroupId)
 {
     ScreenPara* screen = ScreenPara::instance();
-    const int H = screen->screenHeight();
-    const int W = screen->screenWidth();
-    const int k = H / 568;
-    m_iconRatio = k > 1 ? k / 1.6 : 1.0;
+    m_iconRatio = DGroupListFrame::iconScale();
     m_rowHeight = 60 * screen->scaleFactor();
 
     m_list = new DGroupDevInfoList(sourceGroupId, nullptr);
     connect(m_list, &DGroupDevInfoList::signal_updateList_finished, this,
             &DGroupTransferDeviceListWidget::slot_updateWidget);
 
-    m_title = new QLabel(this);
-    m_title->setFixedSize(W, int(H * 0.05));
-    m_title->setContentsMargins(int(W * 0.03), 0, 0, 0);
-    m_title->setStyleSheet(QSS_LIST_CAPTION.sheet());
-    m_searchButton = new QPushButton(this);
-    m_searchButton->setFocusPolicy(Qt::NoFocus);
-    QPixmap icon(IMG_SEARCH_BLACK);
-    icon.setDevicePixelRatio(1.0 / m_iconRatio);
-    m_searchButton->setIcon(QIcon(icon));
-    m_searchButton->setIconSize(QSize(int(H * 0.03), int(H * 0.03)));
-    m_searchButton->setFixedHeight(int(H * 0.05));
-    m_searchButton->setStyleSheet(QSS_LIST_SEARCH_BUTTON.sheet());
+    m_title = DGroupListFrame::caption(this, false);
+    m_searchButton = DGroupListFrame::searchButton(this, m_iconRatio);
     connectQueued(m_searchButton, SIGNAL(clicked()), this, SLOT(on_searchBtn_clicked()));
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
-    top->addWidget(m_title);
-    top->addWidget(m_searchButton);
+    QHBoxLayout* top = DGroupListFrame::row({m_title, m_searchButton});
 
     m_model = new GroupDeviceModel(this);
     m_delegate = new DGroupDeviceDelegate(this);
-    m_view = new QListView(this);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setStyleSheet(QSS_LIST_VIEW.sheet());
-    QFont listFont = m_view->font();
-    listFont.setPixelSize(14 * 640 / 568);
-    m_view->setFont(listFont);
-    m_view->setSelectionRectVisible(true);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    QScroller::grabGesture(m_view, QScroller::LeftMouseButtonGesture);
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
+    m_view = DGroupListFrame::listView(this, m_model, m_delegate, 14 * 640 / 568);
     connectQueued(m_delegate, SIGNAL(signal_listItemClick(const QModelIndex&)), this,
                   SLOT(on_listItem_clicked(const QModelIndex&)));
     m_side = new ListSideSlider(m_view, this);
     m_slider = m_side->slider();
     m_scrollBar = m_side->scrollBar();
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    box->addLayout(top);
-    box->addLayout(m_side->row());
+    DGroupListFrame::stack(this, top, m_side);
 
     connectPrompt();
     m_tickEnabled = true;

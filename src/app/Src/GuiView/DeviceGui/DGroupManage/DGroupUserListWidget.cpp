@@ -2,6 +2,7 @@
 #include "ListSideSlider.h"
 
 #include "ClientSession.h"
+#include "DGroupListFrame.h"
 #include "DGroupSearchUserPage.h"
 #include "DGroupUserDelegate.h"
 #include "DGroupUserInfo.h"
@@ -36,13 +37,6 @@ const QString kAdditionBlue = QStringLiteral(":/Img_Common/Images/General/additi
 const QString kAddSheet = QStringLiteral(
     "border-width:0px;border-top-width:1px;border-style:solid;border-left-width:0px;border-right-width:0px;"
     "border-top-left-radius:0px;border-bottom-left-radius:0px;border-color:#e4e4e4;color:#8c8c8c;");
-
-QIcon scaledIcon(const QString& path, double scale)
-{
-    QPixmap pixmap(path);
-    pixmap.setDevicePixelRatio(1.0 / scale);
-    return QIcon(pixmap);
-}
 } // namespace
 
 DGroupUserListWidget::DGroupUserListWidget(QWidget* parent, quint64 groupId)
@@ -77,56 +71,24 @@ void DGroupUserListWidget::initUi()
     ScreenPara* screen = ScreenPara::instance();
     const int H = screen->screenHeight();
     const int W = screen->screenWidth();
-    const int k = H / 568;
-    m_iconScale = k > 1 ? k / 1.6 : 1.0;
+    m_iconScale = DGroupListFrame::iconScale();
     m_rowHeight = screen->scaleFactor() * 60;
 
-    m_title = new QLabel(this);
-    m_title->setFixedHeight(int(H * 0.05));
-    m_title->setFixedWidth(W);
-    m_title->setContentsMargins(int(W * 0.03), 0, 0, 0);
-    m_title->setStyleSheet(QSS_LIST_CAPTION.sheet());
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(QSS_LIST_CAPTION.pixelSize());
-    m_title->setFont(titleFont);
-
-    const QSize iconSize(int(H * 0.03), int(H * 0.03));
-    m_searchButton = new QPushButton(this);
-    m_searchButton->setFocusPolicy(Qt::NoFocus);
-    m_searchButton->setIcon(scaledIcon(IMG_SEARCH_BLACK, m_iconScale));
-    m_searchButton->setIconSize(iconSize);
-    m_searchButton->setFixedHeight(int(H * 0.05));
-    m_searchButton->setStyleSheet(QSS_LIST_SEARCH_BUTTON.sheet());
+    m_title = DGroupListFrame::caption(this, true);
+    m_searchButton = DGroupListFrame::searchButton(this, m_iconScale);
     m_addButton = new QPushButton(this);
     m_addButton->setFocusPolicy(Qt::NoFocus);
-    m_addButton->setIcon(scaledIcon(kAdditionBlue, m_iconScale));
-    m_addButton->setIconSize(iconSize);
+    m_addButton->setIcon(DGroupListFrame::scaledIcon(kAdditionBlue, m_iconScale));
+    m_addButton->setIconSize(QSize(int(H * 0.03), int(H * 0.03)));
     m_addButton->setFixedSize(int(W * 0.15), int(H * 0.05));
     m_addButton->setStyleSheet(kAddSheet);
     connect(m_searchButton, &QPushButton::clicked, this, &DGroupUserListWidget::on_searchBtn_clicked);
     connect(m_addButton, &QPushButton::clicked, this, &DGroupUserListWidget::on_addBtn_clicked);
-
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
-    top->addWidget(m_title);
-    top->addWidget(m_searchButton);
-    top->addWidget(m_addButton);
+    QHBoxLayout* top = DGroupListFrame::row({m_title, m_searchButton, m_addButton});
 
     m_model = new DGroupUserModel(this);
     m_delegate = new DGroupUserDelegate(this);
-    m_view = new QListView(this);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setStyleSheet(QSS_LIST_VIEW.sheet());
-    QFont listFont = m_view->font();
-    listFont.setPixelSize(H * 14 / 568);
-    m_view->setFont(listFont);
-    m_view->setSelectionRectVisible(true);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    QScroller::grabGesture(m_view, QScroller::LeftMouseButtonGesture);
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
+    m_view = DGroupListFrame::listView(this, m_model, m_delegate, H * 14 / 568);
     connect(m_delegate, SIGNAL(signal_listItemClick(const QModelIndex&)), this,
             SLOT(on_listItem_clicked(const QModelIndex&)));
     connect(m_delegate, SIGNAL(longPressEventTriggered(const QModelIndex&)), this,
@@ -135,12 +97,7 @@ void DGroupUserListWidget::initUi()
     m_side = new ListSideSlider(m_view, this);
     m_slider = m_side->slider();
     m_scrollBar = m_side->scrollBar();
-
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    box->addLayout(top);
-    box->addLayout(m_side->row());
+    DGroupListFrame::stack(this, top, m_side);
 }
 
 void DGroupUserListWidget::timerEvent(QTimerEvent* event)
