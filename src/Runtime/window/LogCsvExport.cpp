@@ -1,5 +1,6 @@
 #include "LogCsvExport.h"
 
+#include "HotJournalRecovery.h"
 #include "RecipeCsvExport.h"
 
 #include <QCoreApplication>
@@ -213,6 +214,9 @@ bool LogCsvExport::run(Kind kind, const QString &databasePath, const QString &st
     const QString connection = QStringLiteral("logfile-db-%1").arg(++calls);
     bool ok = false;
     {
+        // After a crash the writer's journal is rolled back before the
+        // read-only open, which could not do it.
+        HotJournalRecovery::recover(databasePath);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(databasePath);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
