@@ -2,6 +2,9 @@
 // stays as it was and the save says it failed.
 #include "GCodeFileDialog.h"
 #include "GCodeUtils.h"
+#include "KmFileCopier.h"
+#include "MonoPngWriter.h"
+#include "PerLinePrependLineNumThread.h"
 #include "GMainWindow.h"
 #include "GCodeEditer.h"
 #include "ModalAnswer.h"
@@ -13,7 +16,9 @@
 #include "WMMainWindow.h"
 #include "WbData.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -103,6 +108,40 @@ QList<Writer> writers()
              if (refused)
                  answerNextBox(QMessageBox::Ok, shown);
              return window.saveAs();
+         }},
+        {"knitting file copy", [] { return QDir::homePath() + QStringLiteral("/km"); }, QStringLiteral("a.km"), false,
+         [](const QString &path, bool, QString *) {
+             const QString source = QDir::homePath() + QStringLiteral("/source.km");
+             QByteArray bytes(10000, '\0');
+             for (int i = 0; i < bytes.size(); ++i)
+                 bytes[i] = char(i * 31);
+             return writeFile(source, bytes) && KmFileCopier::replaceFile(source, path) == KmFileCopier::Copied;
+         }},
+        {"pattern picture", [] { return QDir::homePath() + QStringLiteral("/png"); }, QStringLiteral("p.png"), false,
+         [](const QString &path, bool, QString *) {
+             // Noise does not compress: some 11 KB of picture.
+             QImage image(300, 300, QImage::Format_Mono);
+             QRandomGenerator rng(7);
+             for (int y = 0; y < image.height(); ++y)
+                 for (int x = 0; x < image.width(); ++x)
+                     image.setPixel(x, y, rng.bounded(2));
+             return MonoPngWriter::save(image, path);
+         }},
+        // The copy sent to the winding machine: none at all rather than a
+        // short one. The program itself is the file that stays.
+        {"numbered winding copy", [] { return QDir::homePath() + QStringLiteral("/wind"); }, QStringLiteral("w.cnc"),
+         false,
+         [](const QString &path, bool refused, QString *) {
+             if (!refused)
+                 writeFile(path, longProgram().toUtf8());
+             PerLinePrependLineNumThread thread;
+             thread.startPrepend(path);
+             thread.wait();
+             const QString copy = PerLinePrependLineNumThread::copyPathOf(path);
+             const bool made = QFile::exists(copy);
+             if (!refused)
+                 QFile::rename(copy, path);
+             return made;
          }},
     };
 }

@@ -5,6 +5,7 @@
 #include "ProjectWriter.h"
 #include "RuntimeWindowFixture.h"
 #include "RecordingLogBackend.h"
+#include "RefusingDisk.h"
 #include "RunningScene.h"
 #include "TagApi.h"
 #include "TestScene.h"
@@ -19,6 +20,8 @@
 #include <QtTest>
 
 #include <memory>
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
 
 namespace {
 
@@ -80,6 +83,7 @@ private slots:
     void alarmLogExport();
     void exportAsksAndTellsOnce();
     void noDatabaseNoExport();
+    void refusedExportIsNotSaved();
     void readersRollBackAJournalLeftByACrash_data();
     void readersRollBackAJournalLeftByACrash();
 
@@ -333,6 +337,34 @@ void LogFunctionsTest::noDatabaseNoExport()
     boxes.clear();
     window->ExportDataLogFile();
     QCOMPARE(boxes.last(), QStringLiteral("Tallyforge SCADA No historical data!"));
+}
+
+// An export onto a disk that refuses it keeps the older export of that
+// name and does not say it saved.
+void LogFunctionsTest::refusedExportIsNotSaved()
+{
+    REFUSING_DISK_OR_SKIP();
+    QVERIFY(open());
+    QVERIFY(QDir().mkpath(runtime.dir->path() + QStringLiteral("/Logs")));
+    QString rows;
+    for (int i = 0; i < 400; ++i)
+        rows += QStringLiteral("%1('TagA','%2',1,'2024-05-01 08:00:00',1)").arg(i ? QStringLiteral(",") : QString()).arg(i);
+    QVERIFY(sqlite(database(), QString::fromLatin1(schema)
+                                   + QStringLiteral("INSERT INTO logfileinfo1 VALUES (2,'Line',400,1000,400,400);"
+                                                    "INSERT INTO datalog_2 (TagName, Value, Validity, DateTime, ValId) VALUES ")
+                                   + rows + QLatin1Char(';')));
+    const QString folder = out->path() + QStringLiteral("/tiny");
+    RefusingDisk::Mount disk(folder);
+    QVERIFY2(disk.ok(), qPrintable(disk.error()));
+    {
+        QFile old(folder + QStringLiteral("/datalog_Line.csv"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older export\n");
+    }
+    folderAnswer = folder;
+    window->ExportDataLogFile();
+    QCOMPARE(boxes.last(), QStringLiteral("Tallyforge SCADA Can not save csv file!"));
+    QCOMPARE(readFile(folder + QStringLiteral("/datalog_Line.csv")), QByteArray("older export\n"));
 }
 
 namespace {
