@@ -164,8 +164,12 @@ bool DownloadManager::keepCurrentFile()
         return false;
     }
     bool ok = true;
+    // The announced length counts the bytes sent; a body Qt unpacked
+    // (gzip, deflate) has another length on disk.
+    const QByteArray encoding = m_current->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool packed = !encoding.isEmpty() && encoding != "identity";
     const QVariant announced = m_current->header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid() && announced.toLongLong() != m_output.size()) {
+    if (!packed && announced.isValid() && announced.toLongLong() != m_output.size()) {
         qDebug("Short file '%s': %lld of %lld bytes\n", qPrintable(m_currentName), m_output.size(),
                announced.toLongLong());
         ok = false;
