@@ -459,7 +459,9 @@ private slots:
         for (const char *fault : {"half", "clear"}) {
             QVERIFY(standin.commandOk(QStringLiteral("http-fault runtime.rcc ") + QLatin1String(fault)));
             DownLoadAndUploadScenes transfer;
-            transfer.setTransferTimeout(1000);
+            // Only the held transfer may run into a short no-progress limit.
+            const bool half = qstrcmp(fault, "half") == 0;
+            transfer.setTransferTimeout(half ? 1000 : 60000);
             int looks = 0;
             connect(&transfer, &DownLoadAndUploadScenes::progressValue, this, [&] {
                 ++looks;
@@ -468,7 +470,7 @@ private slots:
             const QString answer = transfer.downloadScene(&scene);
             QVERIFY2(seen.isEmpty(), qPrintable(seen.join(QStringLiteral(", "))));
             QVERIFY(looks > 3);
-            if (qstrcmp(fault, "half") == 0) {
+            if (half) {
                 QCOMPARE(answer, QStringLiteral("Download file error. Network timeout."));
                 QVERIFY(!QFileInfo::exists(copy));
                 continue;
