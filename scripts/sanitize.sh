@@ -73,8 +73,12 @@ if [ "$which" = all ] || [ "$which" = tsan ]; then
   configure "$tsan" "-fsanitize=thread" 8
   # Only what the runtime suites need (ORVO_TSAN_TARGETS picks fewer). The
   # drivers' folder is a test folder of its own, beside tests/Runtime's.
+  # The build runs its own generators (pictures, tables), built with the
+  # sanitizer too: what it reports in them, mostly inside Qt, is not the
+  # suites', and its exit code 66 would stop the build.
   # shellcheck disable=SC2086
-  cmake --build "$tsan" --parallel "$jobs" --target ${ORVO_TSAN_TARGETS:-tests/Runtime/all tests/Runtime/comm/all}
+  TSAN_OPTIONS="report_bugs=0 exitcode=0" \
+    cmake --build "$tsan" --parallel "$jobs" --target ${ORVO_TSAN_TARGETS:-tests/Runtime/all tests/Runtime/comm/all}
   # Accesses made inside Qt itself (built without the sanitizer) are left
   # out; Qt's locks, waits, joins and deferred deletes are made visible by
   # tests/Runtime/comm/TsanQtMutex.cpp.

@@ -1,5 +1,7 @@
 #include "MonoPngWriter.h"
 
+#include "WholeFileWriter.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -77,5 +79,5 @@ bool MonoPngWriter::save(const QImage &image, const QString &path)
     file.write(chunk("IHDR", header));
     file.write(chunk("IDAT", zlib));
     file.write(chunk("IEND", QByteArray()));
-    return file.commit();
+    return WholeFileWriter::commit(file);
 }

@@ -15,5 +15,8 @@ target_sources(orvo_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.h)
 target_include_directories(orvo_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR}/globals)
 
+# Exports are written whole through the platform's file writer.
+target_link_libraries(orvo_runtime PRIVATE orvo_platform)
+
 # The data-log writer binds its rows through SQLite itself.
 target_link_libraries(orvo_runtime PRIVATE SQLite::SQLite3)

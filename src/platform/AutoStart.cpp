@@ -1,5 +1,7 @@
 #include "AutoStart.h"
 
+#include "WholeFileWriter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -180,7 +182,7 @@ bool AutoStart::registerProgram(const QString& program)
         << "Exec=" << exec << '\n'
         << "Terminal=false\n";
     out.flush();
-    return file.commit();
+    return WholeFileWriter::commit(file);
 }
 
 bool AutoStart::unregister()

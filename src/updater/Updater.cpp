@@ -1,6 +1,7 @@
 #include "Updater.h"
 
 #include "ProcessLauncher.h"
+#include "WholeFileWriter.h"
 
 #include <QDebug>
 #include <QDir>
@@ -218,7 +219,7 @@ Updater::Outcome Updater::copyPlainFile(const QString &source, const UpdateEntry
             break;
     }
     out.setPermissions(in.permissions());
-    if (!out.commit()) {
+    if (!WholeFileWriter::commit(out)) {
         qWarning() << "orvoupdate: copy failed:" << target << out.errorString();
         return Failed;
     }

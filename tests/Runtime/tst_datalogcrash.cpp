@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -43,9 +42,13 @@ int runChild(const QString &folder, int run)
     DataLogThread::setProjectFolder(folder);
     QObject sink;
     DataLogThread thread(&sink);
-    QSignalSpy ready(&thread, &DataLogThread::createDatabaseFinished);
+    // The signal comes from the writer thread: taken through this thread's
+    // event queue, not by a spy filled from the other thread.
+    bool ready = false;
+    QObject::connect(&thread, &DataLogThread::createDatabaseFinished, &sink, [&ready] { ready = true; },
+                     Qt::QueuedConnection);
     thread.start();
-    if (!ready.wait(20000) && ready.isEmpty())
+    if (!QTest::qWaitFor([&ready] { return ready; }, 20000))
         return 3;
 
     const QString tag = QStringLiteral("run%1").arg(run);
@@ -94,7 +97,8 @@ private slots:
 void TestDataLogCrash::killedWriterKeepsCommittedRows()
 {
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    QTemporaryDir reports;
+    QVERIFY(dir.isValid() && reports.isValid());
     QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/Logs")));
     QRandomGenerator rng(QRandomGenerator::global()->generate());
 
@@ -105,6 +109,14 @@ void TestDataLogCrash::killedWriterKeepsCommittedRows()
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(ChildFolder), dir.path());
         env.insert(QString::fromLatin1(ChildRun), QString::number(run));
+        // A killed child's exit status tells nothing: what a sanitizer finds
+        // in it goes to a file read below.
+        const QString report = reports.filePath(QStringLiteral("run%1").arg(run));
+        for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+            const QString key = QString::fromLatin1(name);
+            const QString old = env.value(key);
+            env.insert(key, (old.isEmpty() ? QString() : old + QLatin1Char(':')) + QStringLiteral("log_path=") + report);
+        }
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         qint64 committed = 0;
@@ -130,6 +142,13 @@ void TestDataLogCrash::killedWriterKeepsCommittedRows()
         QVERIFY(child.waitForFinished(10000));
         // Output written before the kill may still be in the pipe.
         drain();
+        // Sanitizers write "<log_path>.<pid>".
+        for (const QFileInfo &f : QDir(reports.path()).entryInfoList({QStringLiteral("run%1.*").arg(run)}, QDir::Files)) {
+            QFile log(f.filePath());
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            const QByteArray text = log.readAll();
+            QVERIFY2(text.trimmed().isEmpty(), text.constData());
+        }
 
         QVERIFY(db.open());
         QSqlQuery q(db);

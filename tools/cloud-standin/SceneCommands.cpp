@@ -682,7 +682,7 @@ QString SceneCommands::controlSummary()
         "  monitor-result <cmd> <n|off>                  ok   answer 1C07-1C09 with result n only\n"
         "  monitor-alarm <scene-id> <number> <0|1> <time>   ok <n>   push 1C0A for that started alarm\n"
         "  scenespace <account> full|ok                  ok   0x1C15 to the account gives 13\n"
-        "  http-fault <path|name> 404|500|302|stall|chunked|clear   ok\n"
+        "  http-fault <path|name> 404|500|302|stall|chunked|cut|half|clear   ok\n"
         "  http-log                                      ok <method>:<path>:<status> ...\n"
         "  httpport                                      ok <port>\n"
         "  scenerequest <cmd>                            ok <hex>   last payload of that command\n"
@@ -821,9 +821,10 @@ QString SceneCommands::controlLine(const QStringList &a)
         static const QHash<QString, SceneHttpServer::Fault> faults{
             {QStringLiteral("404"), SceneHttpServer::NotFound},  {QStringLiteral("500"), SceneHttpServer::ServerError},
             {QStringLiteral("302"), SceneHttpServer::Redirect},  {QStringLiteral("stall"), SceneHttpServer::Stall},
-            {QStringLiteral("chunked"), SceneHttpServer::Chunked}, {QStringLiteral("clear"), SceneHttpServer::None}};
+            {QStringLiteral("chunked"), SceneHttpServer::Chunked}, {QStringLiteral("cut"), SceneHttpServer::Cut},
+            {QStringLiteral("half"), SceneHttpServer::Half},       {QStringLiteral("clear"), SceneHttpServer::None}};
         if (a.size() != 3 || !faults.contains(a.at(2)))
-            return err(QStringLiteral("usage: http-fault <path|name> 404|500|302|stall|chunked|clear"));
+            return err(QStringLiteral("usage: http-fault <path|name> 404|500|302|stall|chunked|cut|half|clear"));
         m_http.setFault(a.at(1), faults.value(a.at(2)));
         return QStringLiteral("ok");
     }

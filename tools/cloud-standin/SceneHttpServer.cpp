@@ -151,7 +151,9 @@ private:
             m_state = Done;
             return;
         }
-        if (m_fault != SceneHttpServer::None && m_fault != SceneHttpServer::Chunked) {
+        // Cut and Half shape downloads only.
+        if (m_fault != SceneHttpServer::None && m_fault != SceneHttpServer::Chunked && m_fault != SceneHttpServer::Cut
+            && m_fault != SceneHttpServer::Half) {
             QFile::remove(m_file.fileName());
             faultAnswered();
             return;
@@ -199,7 +201,20 @@ private:
     void pump()
     {
         while (m_state == Sending && m_socket->bytesToWrite() < kHighWater) {
-            const QByteArray data = m_file.read(kChunk);
+            // Half of the announced body, then the connection is closed or
+            // simply kept without another byte.
+            const bool halved = m_fault == SceneHttpServer::Cut || m_fault == SceneHttpServer::Half;
+            const qint64 left = halved ? m_file.size() / 2 - m_file.pos() : kChunk;
+            if (halved && left <= 0) {
+                const bool cut = m_fault == SceneHttpServer::Cut;
+                m_server->note(QStringLiteral("GET %1 %2").arg(m_path, cut ? QStringLiteral("cut") : QStringLiteral("half")));
+                m_file.close();
+                m_state = Done;
+                if (cut)
+                    closeWhenWritten();
+                return;
+            }
+            const QByteArray data = m_file.read(qMin<qint64>(kChunk, left));
             if (data.isEmpty()) {
                 if (m_chunked)
                     m_socket->write("0\r\n\r\n");

@@ -16,7 +16,9 @@ class SceneHttpServer : public QObject
 {
     Q_OBJECT
 public:
-    enum Fault { None, NotFound, ServerError, Redirect, Stall, Chunked };
+    // Cut sends half of a file's announced bytes and closes; Half sends them
+    // and keeps the connection without another byte.
+    enum Fault { None, NotFound, ServerError, Redirect, Stall, Chunked, Cut, Half };
 
     // Decoded path and the "t" query value; the local file, or empty for 404.
     using Resolver = std::function<QString(const QString &path, const QString &token)>;

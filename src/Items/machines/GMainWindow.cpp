@@ -7,6 +7,7 @@
 #include "GCodeUtils.h"
 #include "MessageOut.h"
 #include "MsgHandlerWapper.h"
+#include "WholeFileWriter.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -368,17 +369,25 @@ bool GMainWindow::saveAs()
 
 bool GMainWindow::saveFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QFile::WriteOnly | QFile::Text)) {
+    // The new text replaces the old file only once all of it is on disk; a
+    // refused write keeps the old file and is reported like a refused open.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool written = WholeFileWriter::write(
+        path,
+        [this](QIODevice &device) {
+            QTextStream out(&device);
+            out << m_editor->toPlainText();
+            out.flush();
+            return out.status() == QTextStream::Ok;
+        },
+        &error, QIODevice::Text);
+    QApplication::restoreOverrideCursor();
+    if (!written) {
         QMessageBox::warning(nullptr, QStringLiteral("Application"),
-                             QStringLiteral("Cannot write file %1:\n%2.").arg(path, file.errorString()));
+                             QStringLiteral("Cannot write file %1:\n%2.").arg(path, error));
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QTextStream out(&file);
-    out << m_editor->toPlainText();
-    out.flush();
-    QApplication::restoreOverrideCursor();
     setCurrentFile(path);
     m_statusBar->showMessage(QStringLiteral("File saved"), 2000);
     m_fileNameLabel->setText(path);

@@ -3,6 +3,7 @@
 #include "GCodeUtils.h"
 #include "HmiDirModel.h"
 #include "MessageBox.h"
+#include "WholeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,7 +167,7 @@ int ImportManage::coverFile(const QString &fromDir, const QString &name, const Q
     }
     if (source.error() != QFileDevice::NoError)
         target.cancelWriting();
-    return target.commit() ? 0 : 1;
+    return WholeFileWriter::commit(target) ? 0 : 1;
 }
 
 void ImportManage::slot_copyFromHmiToUsb()

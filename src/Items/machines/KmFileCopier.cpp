@@ -1,5 +1,7 @@
 #include "KmFileCopier.h"
 
+#include "WholeFileWriter.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -53,7 +55,7 @@ int KmFileCopier::copyFile(const QString &src, const QString &dst)
         out.commit();
         return Stopped;
     }
-    return out.commit() ? Copied : TargetNotWritable;
+    return WholeFileWriter::commit(out) ? Copied : TargetNotWritable;
 }
 
 int KmFileCopier::replaceFile(const QString &src, const QString &dst)

@@ -1,5 +1,7 @@
 #include "PerLinePrependLineNumThread.h"
 
+#include "WholeFileWriter.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QTextCodec>
@@ -39,13 +41,11 @@ void PerLinePrependLineNumThread::run()
         }
     }
 
-    QFile copy(copyPath);
-    if (copy.open(QIODevice::WriteOnly)) {
-        QByteArray out;
-        for (int i = 0; i < lines.size(); ++i)
-            out += QStringLiteral("N%1 %2\n").arg(i + 1).arg(lines.at(i)).toUtf8();
-        copy.write(out);
-        copy.close();
-    }
+    QByteArray out;
+    for (int i = 0; i < lines.size(); ++i)
+        out += QStringLiteral("N%1 %2\n").arg(i + 1).arg(lines.at(i)).toUtf8();
+    // Only a whole copy is there to be sent: a short one would reach the
+    // machine as a shorter program.
+    WholeFileWriter::write(copyPath, out);
     m_pending = false;
 }

@@ -2,6 +2,7 @@
 
 #include "CncFolder.h"
 #include "TransferTag.h"
+#include "WholeFileWriter.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -268,10 +269,8 @@ int Sm226Data::save(int number)
         path = m_currentFile;
     else
         path = CncFolder::programPath(QString::number(CncFolder::nextFreeNumber()));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(streamVersion);
     out << qint32(0) << qint32(m_rows.size());
     bool content = false;
@@ -285,7 +284,9 @@ int Sm226Data::save(int number)
         out << pairs;
         content = content || !isRowEmpty(r);
     }
-    file.close();
+    // A write the disk refuses keeps the old program and is no save.
+    if (!WholeFileWriter::write(path, bytes))
+        return -1;
     m_currentFile = path;
     return content ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "RuntimeGlobals.h"
 #include "WFileDialog.h"
 #include "WGCodeEditer.h"
+#include "WholeFileWriter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -437,17 +438,25 @@ bool WMMainWindow::saveAs()
 
 bool WMMainWindow::saveFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QFile::WriteOnly | QFile::Text | QFile::Truncate)) {
+    // The new text replaces the old file only once all of it is on disk; a
+    // refused write keeps the old file and is reported like a refused open.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool written = WholeFileWriter::write(
+        path,
+        [this](QIODevice &device) {
+            QTextStream out(&device);
+            out << m_editor->toPlainText();
+            out.flush();
+            return out.status() == QTextStream::Ok;
+        },
+        &error, QIODevice::Text);
+    QApplication::restoreOverrideCursor();
+    if (!written) {
         QMessageBox::warning(nullptr, tr("Application"),
-                             tr("Cannot write file %1:\n%2.").arg(path, file.errorString()), QMessageBox::Ok);
+                             tr("Cannot write file %1:\n%2.").arg(path, error), QMessageBox::Ok);
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QTextStream out(&file);
-    out << m_editor->toPlainText();
-    out.flush();
-    QApplication::restoreOverrideCursor();
     setCurrentFile(path);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "WbData.h"
 
 #include "Table.h"
+#include "WholeFileWriter.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -283,10 +284,8 @@ void WbData::showAllColumns()
 
 bool WbData::saveFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(streamVersion);
     out << fileVersion << qint32(m_rows.size());
     for (const WbRow &r : qAsConst(m_rows)) {
@@ -298,7 +297,8 @@ bool WbData::saveFile(const QString &path)
                 cellStream << m_columns.at(c).name << r.at(c);
         out << cells;
     }
-    if (out.status() != QDataStream::Ok || !file.flush())
+    // A write the disk refuses keeps the old program.
+    if (out.status() != QDataStream::Ok || !WholeFileWriter::write(path, bytes))
         return false;
     m_currentFile = path;
     return true;

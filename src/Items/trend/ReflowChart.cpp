@@ -3,6 +3,7 @@
 #include "ItemUtils.h"
 #include "TableItem.h"
 #include "Trend.h"
+#include "WholeFileWriter.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -186,8 +187,6 @@ int ReflowChart::readWriteCurveFile(const QString &path, int load)
 {
     QFile file(path);
     if (!load) {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return -1;
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_5_12);
@@ -198,9 +197,8 @@ int ReflowChart::readWriteCurveFile(const QString &path, int load)
             t->curve(&samples, &cycle);
             out << qint32(cycle) << samples;
         }
-        const bool written = file.write(bytes) == bytes.size();
-        file.close();
-        return written ? 0 : -1;
+        // The old curve file stays until the new one is on disk whole.
+        return WholeFileWriter::write(path, bytes) ? 0 : -1;
     }
     if (!file.open(QIODevice::ReadOnly))
         return -1;

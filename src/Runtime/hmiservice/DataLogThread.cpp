@@ -2,6 +2,7 @@
 
 #include "AlarmLogEvent.h"
 #include "DataLogEvent.h"
+#include "HotJournalRecovery.h"
 #include "JournalGatherVfs.h"
 #include "ReadLogConnection.h"
 #include "SystemAlarmEvent.h"
@@ -195,6 +196,9 @@ QSqlDatabase DataLogThread::getDataLogDatabase()
     const QString name = readerConnectionName();
     if (QSqlDatabase::contains(name))
         return QSqlDatabase::database(name, true);
+    // A journal left by a crash is rolled back first: read-only, the file
+    // would not open.
+    HotJournalRecovery::recover(databasePath());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(databasePath());
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));

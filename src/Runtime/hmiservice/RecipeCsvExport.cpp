@@ -2,6 +2,7 @@
 
 #include "RecipeAdmin.h"
 #include "TagApi.h"
+#include "WholeFileWriter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -114,11 +115,6 @@ bool RecipeCsvExport::writeRecipeCsv(int recipe, int record, const QString &path
 {
     QString name;
     lookUpName(QStringLiteral("select DisplayName from RecipeList where Id = ?"), recipe, &name, true);
-    QFile file(path);
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text;
-    mode |= append ? QIODevice::Append : QIODevice::Truncate;
-    if (!file.open(mode))
-        return false;
     QByteArray out;
     out += "\n";
     out += csvCell(name).toLocal8Bit() + "\n";
@@ -178,10 +174,18 @@ bool RecipeCsvExport::writeRecipeCsv(int recipe, int record, const QString &path
             out += cells.join(QStringLiteral(", ")).toLocal8Bit() + "\n";
         }
     }
-    file.write(out);
-    file.close();
+    // A whole file replaces the old one only once it is on disk; a recipe
+    // added to a file must be written whole, or the export failed.
+    bool written;
+    if (append) {
+        QFile file(path);
+        written = file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Append) && file.write(out) == out.size()
+                  && file.flush();
+    } else {
+        written = WholeFileWriter::write(path, out, nullptr, QIODevice::Text);
+    }
     // A recipe without its record table exported nothing.
-    return ran;
+    return ran && written;
 }
 
 void RecipeCsvExport::exportDataRecords(int recipe, int record, const QString &fileName, bool singleFile,

@@ -1,6 +1,8 @@
 #include "LogCsvExport.h"
 
+#include "HotJournalRecovery.h"
 #include "RecipeCsvExport.h"
+#include "WholeFileWriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -156,19 +158,27 @@ bool exportLogs(LogCsvExport::Kind kind, QSqlDatabase &db, const QString &folder
         if (usedNames.contains(name))
             name += QLatin1Char('_') + QString::number(log.number);
         usedNames.insert(name);
-        QFile file(folder + (data ? QStringLiteral("/datalog_%1.csv") : QStringLiteral("/alarmlog_%1.csv")).arg(name));
-        if (name.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        const QString path = folder + (data ? QStringLiteral("/datalog_%1.csv") : QStringLiteral("/alarmlog_%1.csv")).arg(name);
+        // A file the disk refuses keeps any older export of that name and
+        // is no saved file.
+        const bool saved = !name.isEmpty()
+                           && WholeFileWriter::write(
+                               path,
+                               [&](QIODevice &device) {
+                                   QTextStream out(&device);
+                                   out.setCodec(gbk);
+                                   if (data)
+                                       writeDataLog(db, table, log.lineCount, out);
+                                   else
+                                       writeAlarmLog(db, table, log.lineCount, out);
+                                   out.flush();
+                                   return out.status() == QTextStream::Ok;
+                               },
+                               nullptr, QIODevice::Text);
+        if (!saved) {
             prompts().warning(parent, title(), QStringLiteral("Can not save csv file!"));
             return false;
         }
-        QTextStream out(&file);
-        out.setCodec(gbk);
-        if (data)
-            writeDataLog(db, table, log.lineCount, out);
-        else
-            writeAlarmLog(db, table, log.lineCount, out);
-        out.flush();
-        file.close();
     }
     prompts().about(parent, title(), QCoreApplication::translate("MainWin", "The history data file has be saved."));
     return true;
@@ -213,6 +223,9 @@ bool LogCsvExport::run(Kind kind, const QString &databasePath, const QString &st
     const QString connection = QStringLiteral("logfile-db-%1").arg(++calls);
     bool ok = false;
     {
+        // After a crash the writer's journal is rolled back before the
+        // read-only open, which could not do it.
+        HotJournalRecovery::recover(databasePath);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(databasePath);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));

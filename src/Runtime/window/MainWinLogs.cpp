@@ -3,6 +3,7 @@
 #include "MainWin.h"
 
 #include "AlarmAdmin.h"
+#include "HotJournalRecovery.h"
 #include "ItemTargets.h"
 #include "LogCsvExport.h"
 #include "TagApi.h"
@@ -140,6 +141,9 @@ void MainWin::GetLogTagAverage(const QString &args)
     QVariant average;
     bool ok = false;
     {
+        // After a crash the writer's journal is rolled back before the
+        // read-only open, which could not do it.
+        HotJournalRecovery::recover(path);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));

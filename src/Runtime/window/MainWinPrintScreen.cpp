@@ -2,6 +2,8 @@
 
 #include "MainWin.h"
 
+#include "WholeFileWriter.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,13 @@
 
 #define RUNTIME_DIAG() \
     qDebug().noquote() << QStringLiteral("%1\t%2 %3").arg(QStringLiteral("3.9.1"), QStringLiteral(__FILE__)).arg(__LINE__)
+
+namespace {
+bool savePicture(const QPixmap &picture, const QString &file)
+{
+    return WholeFileWriter::write(file, [&picture](QIODevice &device) { return picture.save(&device, "PNG"); });
+}
+} // namespace
 
 void MainWin::PrintScreen()
 {
@@ -23,8 +32,10 @@ void MainWin::PrintScreen()
         const QString path = QDir::homePath() + QStringLiteral("/Documents") + tr("/untitled.") + format;
         const QString filter = tr("%1 Files (*.%2);;All Files (*)").arg(format.toUpper(), format);
         const QString file = filePromptsSave(this, tr("Save As"), path, filter);
-        if (!file.isEmpty())
-            picture.save(file, "PNG");
+        // A file of that name stays as it was unless the whole picture is
+        // on disk.
+        if (!file.isEmpty() && !savePicture(picture, file))
+            RUNTIME_DIAG() << "cannot save" << file;
     }
     if (caller)
         caller->blockSignals(wasBlocked);
@@ -45,7 +56,8 @@ void MainWin::slot_printInit(QPainter *painter)
         picture = runtimeView->viewport()->grab();
         savedPrintMarker = printMarker;
         QFile::remove(file);
-        picture.save(file, "PNG");
+        if (!savePicture(picture, file))
+            RUNTIME_DIAG() << "cannot save" << file;
     }
     if (picture.isNull())
         RUNTIME_DIAG() << "QPixmap::grabWidget return NULL!";

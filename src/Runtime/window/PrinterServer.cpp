@@ -1,12 +1,14 @@
 #include "PrinterServer.h"
 
 #include "PrinterDevice.h"
+#include "WholeFileWriter.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMutexLocker>
+#include <QSaveFile>
 
 namespace {
 
@@ -288,8 +290,10 @@ bool PrinterServer::ConvertImageToPCL(const QString &file, const Page &page)
         qDebug() << QStringLiteral("ConvertImageToPCL error, file %1 does not exist.").arg(file);
         return false;
     }
-    QFile job(file + QStringLiteral(".pcl"));
-    if (!job.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The job takes its name, and the picture goes, only once every byte of
+    // the job is on disk.
+    QSaveFile job(file + QStringLiteral(".pcl"));
+    if (!job.open(QIODevice::WriteOnly))
         return false;
     QByteArray header = command("E") + command("&l", 1, 'X') + command("&l", 0, 'U') + command("&l", 0, 'Z');
     const QByteArray size = pageSizeCode(page.paper);
@@ -303,8 +307,8 @@ bool PrinterServer::ConvertImageToPCL(const QString &file, const Page &page)
     QImage image(file);
     if (image.isNull()) {
         // A job without a picture is of no use to anyone.
-        job.close();
-        job.remove();
+        job.cancelWriting();
+        job.commit();
         return false;
     }
     const bool centred = QFileInfo(file).fileName().startsWith(QLatin1Char('~'));
@@ -353,7 +357,8 @@ bool PrinterServer::ConvertImageToPCL(const QString &file, const Page &page)
         job.write(encoded);
     }
     job.write(command("*rC") + command("E"));
-    job.close();
+    if (!WholeFileWriter::commit(job))
+        return false;
     QFile::remove(file);
     return true;
 }

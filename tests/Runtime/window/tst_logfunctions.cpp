@@ -1,9 +1,11 @@
+#include "DataLogThread.h"
 #include "ItemFactory.h"
 #include "LogCsvExport.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
 #include "RuntimeWindowFixture.h"
 #include "RecordingLogBackend.h"
+#include "RefusingDisk.h"
 #include "RunningScene.h"
 #include "TagApi.h"
 #include "TestScene.h"
@@ -13,10 +15,13 @@
 #include <QProcess>
 #include <QResource>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
 
 namespace {
 
@@ -78,6 +83,9 @@ private slots:
     void alarmLogExport();
     void exportAsksAndTellsOnce();
     void noDatabaseNoExport();
+    void refusedExportIsNotSaved();
+    void readersRollBackAJournalLeftByACrash_data();
+    void readersRollBackAJournalLeftByACrash();
 
 private:
     bool open();
@@ -329,6 +337,122 @@ void LogFunctionsTest::noDatabaseNoExport()
     boxes.clear();
     window->ExportDataLogFile();
     QCOMPARE(boxes.last(), QStringLiteral("Tallyforge SCADA No historical data!"));
+}
+
+// An export onto a disk that refuses it keeps the older export of that
+// name and does not say it saved.
+void LogFunctionsTest::refusedExportIsNotSaved()
+{
+    REFUSING_DISK_OR_SKIP();
+    QVERIFY(open());
+    QVERIFY(QDir().mkpath(runtime.dir->path() + QStringLiteral("/Logs")));
+    QString rows;
+    for (int i = 0; i < 400; ++i)
+        rows += QStringLiteral("%1('TagA','%2',1,'2024-05-01 08:00:00',1)").arg(i ? QStringLiteral(",") : QString()).arg(i);
+    QVERIFY(sqlite(database(), QString::fromLatin1(schema)
+                                   + QStringLiteral("INSERT INTO logfileinfo1 VALUES (2,'Line',400,1000,400,400);"
+                                                    "INSERT INTO datalog_2 (TagName, Value, Validity, DateTime, ValId) VALUES ")
+                                   + rows + QLatin1Char(';')));
+    const QString folder = out->path() + QStringLiteral("/tiny");
+    RefusingDisk::Mount disk(folder);
+    QVERIFY2(disk.ok(), qPrintable(disk.error()));
+    {
+        QFile old(folder + QStringLiteral("/datalog_Line.csv"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older export\n");
+    }
+    folderAnswer = folder;
+    window->ExportDataLogFile();
+    QCOMPARE(boxes.last(), QStringLiteral("Tallyforge SCADA Can not save csv file!"));
+    QCOMPARE(readFile(folder + QStringLiteral("/datalog_Line.csv")), QByteArray("older export\n"));
+}
+
+namespace {
+
+// Leaves `path` as a writer killed inside a transaction leaves it: the
+// committed rows of `committed`, uncommitted rows already in the file, and
+// the hot journal that undoes them. The staging copy's writer still holds
+// its transaction while both files are copied.
+bool craftHotJournal(const QString &path, const QString &committed)
+{
+    const QString staging = path + QStringLiteral(".staging");
+    if (!sqlite(staging, committed))
+        return false;
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crash"));
+        db.setDatabaseName(staging);
+        if (db.open()) {
+            QSqlQuery q(db);
+            // A small cache spills the uncommitted pages into the file.
+            q.exec(QStringLiteral("PRAGMA cache_size = 10"));
+            q.exec(QStringLiteral("BEGIN"));
+            for (int i = 0; i < 2000; ++i)
+                q.exec(QStringLiteral("INSERT INTO datalog_2 (TagName, Value, Validity, DateTime, ValId) VALUES "
+                                      "('t5','1000',1,'2024-01-02 00:00:00',5)"));
+            q.exec(QStringLiteral("UPDATE logfileinfo1 SET RecordName = 'uncommitted'"));
+            QFile::remove(path);
+            QFile::remove(path + QStringLiteral("-journal"));
+            ok = QFileInfo(staging + QStringLiteral("-journal")).size() > 0
+                 && QFile::copy(staging, path) && QFile::copy(staging + QStringLiteral("-journal"), path + QStringLiteral("-journal"));
+            q.exec(QStringLiteral("ROLLBACK"));
+            q.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("crash"));
+    QFile::remove(staging);
+    return ok;
+}
+
+} // namespace
+
+void LogFunctionsTest::readersRollBackAJournalLeftByACrash_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::newRow("average") << QStringLiteral("average");
+    QTest::newRow("export") << QStringLiteral("export");
+    QTest::newRow("trend reader") << QStringLiteral("trend reader");
+}
+
+void LogFunctionsTest::readersRollBackAJournalLeftByACrash()
+{
+    QFETCH(QString, reader);
+    QVERIFY(open());
+    QVERIFY(QDir().mkpath(runtime.dir->path() + QStringLiteral("/Logs")));
+    QVERIFY(craftHotJournal(database(),
+                            QString::fromLatin1(schema)
+                                + QStringLiteral("INSERT INTO logfileinfo1 VALUES (2,'Line',2,100,2,2);"
+                                                 "INSERT INTO datalog_2 (TagName, Value, Validity, DateTime, ValId) VALUES "
+                                                 "('t5','2',1,'2024-01-01 00:00:00',5), ('t5','4',1,'2024-01-31 23:59:59',5);")));
+    if (reader == QLatin1String("average")) {
+        setTagValue(7, -1.0);
+        setTagValue(9, QStringLiteral("2024-01-17T10:30:00"));
+        window->GetLogTagAverage(QStringLiteral("5,9,1 Month,7"));
+        QCOMPARE(::getTagValue(7).toDouble(), 3.0);
+    } else if (reader == QLatin1String("export")) {
+        window->ExportDataLogFile();
+        QCOMPARE(boxes.last(), QStringLiteral("Tallyforge SCADA The history data file has be saved."));
+        QCOMPARE(readFile(out->path() + QStringLiteral("/datalog_Line.csv")),
+                 QByteArray(",t5,\n2024-01-01 00:00:00,2\n2024-01-31 23:59:59,4\n"));
+    } else {
+        DataLogThread::setProjectFolder(runtime.dir->path());
+        QSqlQuery q(DataLogThread::getDataLogDatabase());
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM datalog_2")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+    }
+    QVERIFY(!QFile::exists(database() + QStringLiteral("-journal")));
+    QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+    check.setDatabaseName(database());
+    QVERIFY(check.open());
+    {
+        QSqlQuery q(check);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+    }
+    check.close();
+    check = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
 
 QTEST_MAIN(LogFunctionsTest)

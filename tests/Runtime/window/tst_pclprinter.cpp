@@ -1,5 +1,6 @@
 #include "Printer.h"
 #include "PrinterServer.h"
+#include "RefusingDisk.h"
 #include "SerialPtyPair.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
 
 namespace {
 
@@ -84,6 +87,7 @@ private slots:
     void centredPictures_data();
     void centredPictures();
     void unreadablePictureLeavesNoJob();
+    void refusedJobKeepsThePicture();
     void pageFromTheConfiguration_data();
     void pageFromTheConfiguration();
     void untrustedStatusFileOrDevice();
@@ -208,6 +212,24 @@ void PrinterTest::unreadablePictureLeavesNoJob()
     QVERIFY(!PrinterServer::ConvertImageToPCL(file, PrinterServer::Page()));
     QVERIFY(!QFile::exists(file + QStringLiteral(".pcl")));
     QVERIFY(!PrinterServer::ConvertImageToPCL(path(QStringLiteral("missing.png")), PrinterServer::Page()));
+}
+
+// A job the disk refuses is no job: the picture stays to be printed later.
+void PrinterTest::refusedJobKeepsThePicture()
+{
+    REFUSING_DISK_OR_SKIP();
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("tiny"));
+    RefusingDisk::Mount disk(folder);
+    QVERIFY2(disk.ok(), qPrintable(disk.error()));
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QString file = folder + QStringLiteral("/shot.png");
+    QVERIFY(image.save(file));
+    const QByteArray picture = readFile(file);
+    QVERIFY(!PrinterServer::ConvertImageToPCL(file, PrinterServer::Page()));
+    QCOMPARE(readFile(file), picture);
+    QVERIFY(!QFile::exists(file + QStringLiteral(".pcl")));
 }
 
 void PrinterTest::pageFromTheConfiguration_data()

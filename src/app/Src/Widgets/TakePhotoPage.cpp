@@ -4,6 +4,7 @@
 #include "NavigationBar.h"
 #include "ScreenPara.h"
 #include "StyleConstants.h"
+#include "WholeFileWriter.h"
 
 #include <QCamera>
 #include <QCameraImageCapture>
@@ -12,6 +13,7 @@
 #include <QCameraViewfinderSettings>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -295,8 +297,15 @@ void TakePhotoPage::on_btnConfirm_clicked()
 {
     const QPixmap picture(m_capturePath);
     bool saved = false;
-    if (!picture.isNull())
-        saved = centreSquare(picture).save(m_portraitPath);
+    if (!picture.isNull()) {
+        // In the format its name gives, and in place only once it is on
+        // disk whole.
+        const QPixmap square = centreSquare(picture);
+        const QByteArray format = QFileInfo(m_portraitPath).suffix().toLatin1();
+        saved = WholeFileWriter::write(m_portraitPath, [&](QIODevice &d) {
+            return square.save(&d, format.isEmpty() ? nullptr : format.constData());
+        });
+    }
     // Success only once the portrait file is written.
     emit getCaptureImageStatus(saved);
     on_btnPrePage_clicked();

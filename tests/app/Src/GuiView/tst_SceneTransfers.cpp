@@ -1,5 +1,6 @@
 #include "CloudStandinProcess.h"
 #include "ProjectWriter.h"
+#include "RefusingDisk.h"
 
 #include "ClientSession.h"
 #include "Data/NotifyInfoIncludeHeader.h"
@@ -21,6 +22,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
 
 // Scene uploads and downloads through the HTTP queues, against the
 // stand-in service and its file server.
@@ -74,6 +79,27 @@ class TstSceneTransfers : public QObject
         }
         out.sort();
         return out;
+    }
+    // "URL=name" entries of a stand-in scene, in the order of `names`.
+    QStringList entries(quint64 id, const QStringList &names)
+    {
+        const QStringList urls = ok(QStringLiteral("sceneurls %1").arg(id)).split(QLatin1Char(' '));
+        QStringList out;
+        for (const QString &n : names) {
+            for (const QString &u : urls) {
+                if (u.contains(QLatin1Char('/') + n + QLatin1Char('?')))
+                    out.append(u + QLatin1Char('=') + n);
+            }
+        }
+        return out;
+    }
+    // The stand-in's requests for the file `name` since its log was cleared.
+    int requestsFor(const QString &name)
+    {
+        int n = 0;
+        for (const QString &entry : ok(QStringLiteral("http-log")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            n += entry.contains(QLatin1Char('/') + name + QLatin1Char(':')) ? 1 : 0;
+        return n;
     }
     QString idDir(quint64 id) const { return SceneFolder::cloudIdDir(QStringLiteral("alice"), id); }
 
@@ -209,6 +235,10 @@ private slots:
         QTest::newRow("chunked, no total") << scene << QStringLiteral("runtime.rcc") << QStringLiteral("chunked") << ok;
         QTest::newRow("stall") << scene << QStringLiteral("runtime.db") << QStringLiteral("stall")
                                << QStringLiteral("Download file error. Network timeout.");
+        // Half the announced bytes, then the connection closes.
+        QTest::newRow("cut runtime.rcc") << scene << QStringLiteral("runtime.rcc") << QStringLiteral("cut") << network;
+        QTest::newRow("cut version.ini")
+            << QStringList{"version.ini", "x1"} << QStringLiteral("version.ini") << QStringLiteral("cut") << ok;
     }
 
     void httpFaults()
@@ -390,6 +420,122 @@ private slots:
 
         scene.name.clear();
         QCOMPARE(transfer.downloadScene(&scene), QStringLiteral("The operation failed, please retry."));
+    }
+
+    // However far a download got, the folder holds a version file only once
+    // every file arrived whole: a download killed at any of these moments
+    // leaves a folder the next open does not run.
+    void versionFileMarksOnlyACompleteDownload()
+    {
+        const QString dir = folderWith(QStringLiteral("marked"), {"runtime.db", "runtime.rcc"}, 300000);
+        {
+            QFile served(dir + QStringLiteral("/version.ini"));
+            QVERIFY(served.open(QIODevice::WriteOnly));
+            served.write("[General]\nProject%20Version=99\nProject%20isDevice=false\nServed=yes\n");
+        }
+        const quint64 id = ok(QStringLiteral("addscene alice Marked %1").arg(dir)).toULongLong();
+        QVERIFY(id != 0);
+        // The served version file first, before the files it describes.
+        QStringList pairs;
+        for (const QString &e : entries(id, {"version.ini", "runtime.db", "runtime.rcc"}))
+            pairs << e.section(QLatin1Char('='), 0, -2) << e.section(QLatin1Char('='), -1);
+        QVERIFY(standin.commandOk(QStringLiteral("downloadpairs %1 %2").arg(id).arg(pairs.join(QLatin1Char(' ')))));
+        const QString copy = SceneFolder::cloudSceneDir(QStringLiteral("alice"), id, QStringLiteral("Marked"));
+        SceneInfo scene;
+        scene.kind = 1;
+        scene.sceneId = id;
+        scene.name = QStringLiteral("Marked");
+        scene.version = QStringLiteral("3");
+        QStringList seen;
+        auto look = [&] {
+            if (QFile::exists(copy + QStringLiteral("/version.ini")))
+                seen << QStringLiteral("version.ini during the transfer");
+            for (const QString &f : {QStringLiteral("runtime.db"), QStringLiteral("runtime.rcc")}) {
+                const QString p = copy + QLatin1Char('/') + f;
+                if (QFile::exists(p) && content(p) != content(dir + QLatin1Char('/') + f))
+                    seen << f + QStringLiteral(" incomplete under its name");
+            }
+        };
+        for (const char *fault : {"half", "clear"}) {
+            QVERIFY(standin.commandOk(QStringLiteral("http-fault runtime.rcc ") + QLatin1String(fault)));
+            DownLoadAndUploadScenes transfer;
+            // Only the held transfer may run into a short no-progress limit.
+            const bool half = qstrcmp(fault, "half") == 0;
+            transfer.setTransferTimeout(half ? 1000 : 60000);
+            int looks = 0;
+            connect(&transfer, &DownLoadAndUploadScenes::progressValue, this, [&] {
+                ++looks;
+                look();
+            });
+            const QString answer = transfer.downloadScene(&scene);
+            QVERIFY2(seen.isEmpty(), qPrintable(seen.join(QStringLiteral(", "))));
+            QVERIFY(looks > 3);
+            if (half) {
+                QCOMPARE(answer, QStringLiteral("Download file error. Network timeout."));
+                QVERIFY(!QFileInfo::exists(copy));
+                continue;
+            }
+            QCOMPARE(answer, QStringLiteral("OK"));
+            for (const QString &f : {QStringLiteral("runtime.db"), QStringLiteral("runtime.rcc")})
+                QCOMPARE(content(copy + QLatin1Char('/') + f), content(dir + QLatin1Char('/') + f));
+            // The served file, completed with the record's own keys.
+            const QSettings version(copy + QStringLiteral("/version.ini"), QSettings::IniFormat);
+            QCOMPARE(version.value(QStringLiteral("Served")).toString(), QStringLiteral("yes"));
+            QCOMPARE(version.value(QStringLiteral("Project Version")).toString(), QStringLiteral("3"));
+            QCOMPARE(version.value(QStringLiteral("ProjectID")).toULongLong(), id);
+            QCOMPARE(QDir(copy).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                     (QStringList{"runtime.db", "runtime.rcc", "version.ini"}));
+        }
+    }
+
+    // A file that fails ends the list: nothing after it is asked for, and
+    // a file the disk refuses is not counted as fetched.
+    void failedFileStopsTheQueue_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("404") << QStringLiteral("404") << QStringLiteral("Download file error. Network error.");
+        QTest::newRow("cut") << QStringLiteral("cut") << QString();
+        QTest::newRow("refusing disk") << QString() << QStringLiteral("Download file b.bin error.");
+    }
+
+    void failedFileStopsTheQueue()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, error);
+        const QStringList names{"a.bin", "b.bin", "c.bin"};
+        const QString dir = folderWith(QStringLiteral("queue"), names, 20000);
+        const quint64 id = ok(QStringLiteral("addscene alice Queue %1").arg(dir)).toULongLong();
+        const QString into = work.filePath(QStringLiteral("queue-into-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        QVERIFY(QDir().mkpath(into));
+        std::unique_ptr<RefusingDisk::Mount> disk;
+        if (fault.isEmpty()) {
+            REFUSING_DISK_OR_SKIP();
+            // Room for the first file, none for the second.
+            disk.reset(new RefusingDisk::Mount(into, 24576));
+            QVERIFY2(disk->ok(), qPrintable(disk->error()));
+        } else {
+            QVERIFY(standin.commandOk(QStringLiteral("http-fault b.bin ") + fault));
+        }
+        const int before = requestsFor(QStringLiteral("c.bin"));
+        DownloadManager down;
+        QSignalSpy done(&down, &DownloadManager::finished);
+        down.setSaveDir(into + QLatin1Char('/'));
+        down.append(entries(id, names));
+        QVERIFY(done.wait(20000));
+        if (!fault.isEmpty())
+            QVERIFY(standin.commandOk(QStringLiteral("http-fault b.bin clear")));
+        QVERIFY(!down.allSucceeded());
+        if (!error.isEmpty())
+            QCOMPARE(down.errorText, error);
+        else
+            QVERIFY(!down.errorText.isEmpty());
+        // Once the failed file's reply is over, a next request would have
+        // started, and would keep the queue busy until the stand-in served it.
+        QTRY_VERIFY_WITH_TIMEOUT(down.isIdle(), 20000);
+        QCOMPARE(requestsFor(QStringLiteral("c.bin")), before);
+        QCOMPARE(content(into + QStringLiteral("/a.bin")), content(dir + QStringLiteral("/a.bin")));
+        QCOMPARE(QDir(into).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.bin")});
     }
 
     void queuesDirectly()

@@ -1,6 +1,8 @@
 #include "NavigationBar.h"
+#include "RefusingDisk.h"
 #include "TakePhotoPage.h"
 
+#include <QBuffer>
 #include <QCameraInfo>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
 
 class TestTakePhoto : public QObject
 {
@@ -20,6 +24,7 @@ private slots:
     void confirmWithoutCaptureReportsFailure();
     void confirmSavesCentreSquare();
     void backRemovesCaptureKeepsPortrait();
+    void refusedPortraitKeepsTheOldOne();
     void centreSquare_data();
     void centreSquare();
 
@@ -122,6 +127,41 @@ void TestTakePhoto::backRemovesCaptureKeepsPortrait()
     QCOMPARE(status.count(), 0);
     QVERIFY(!QFile::exists(m_documents + QStringLiteral("orvo_user_8_save.jpg")));
     QVERIFY(QFile::exists(m_documents + QStringLiteral("orvo_user_8.jpg")));
+    QTRY_VERIFY(guard.isNull());
+}
+
+// A portrait the disk refuses is no portrait: the old one stays and the
+// page says the picture failed.
+void TestTakePhoto::refusedPortraitKeepsTheOldOne()
+{
+    REFUSING_DISK_OR_SKIP();
+    QImage still(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 1920; ++x)
+            still.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    QByteArray stillBytes;
+    {
+        QBuffer buffer(&stillBytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && still.save(&buffer, "JPG", 95));
+    }
+    const QByteArray old("an older portrait");
+    // Room for the still and the old portrait, one page each at most more.
+    RefusingDisk::Mount disk(m_documents, int((stillBytes.size() / 4096 + 2) * 4096));
+    QVERIFY2(disk.ok(), qPrintable(disk.error()));
+    for (const auto &f : {qMakePair(QStringLiteral("orvo_user_9_save.jpg"), stillBytes),
+                          qMakePair(QStringLiteral("orvo_user_9.jpg"), old)}) {
+        QFile out(m_documents + f.first);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(f.second) == f.second.size() && out.flush());
+    }
+    auto *page = new TakePhotoPage(nullptr, 9);
+    QPointer<TakePhotoPage> guard(page);
+    QSignalSpy status(page, &TakePhotoPage::getCaptureImageStatus);
+    page->on_btnConfirm_clicked();
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(status.at(0).at(0).toBool(), false);
+    QFile kept(m_documents + QStringLiteral("orvo_user_9.jpg"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
     QTRY_VERIFY(guard.isNull());
 }
 

@@ -10,6 +10,7 @@
 #include "UploadManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 namespace {
@@ -152,6 +153,12 @@ QString DownLoadAndUploadScenes::downloadScene(SceneInfo* scene)
     connect(m_downloadQueue, &DownloadManager::finished, this, &DownLoadAndUploadScenes::processFinished);
     connect(m_downloadQueue, &DownloadManager::progressValue, this, &DownLoadAndUploadScenes::progressValue);
     QDir().mkpath(folder);
+    // Until the new version file is written, nothing marks the folder as a
+    // complete scene.
+    const QString versionFile = folder + QStringLiteral("/version.ini");
+    const QString heldVersion = folder + QLatin1Char('/') + DownloadManager::heldVersionName();
+    QFile::remove(versionFile);
+    QFile::remove(heldVersion);
     m_downloadQueue->setSaveDir(QDir(folder).absolutePath() + QLatin1Char('/'));
     m_downloadQueue->append(mappedHosts(reply.second));
     waitUntilDone();
@@ -159,24 +166,30 @@ QString DownLoadAndUploadScenes::downloadScene(SceneInfo* scene)
     if (scene->transferState == 2)
         return tr("This scene does not exist or you have no permissions.");
     scene->transferState = 0;
+    QString failure;
     if (m_downloadQueue->allSucceeded()) {
-        m_downloadQueue->deleteLater();
-        m_downloadQueue = nullptr;
-        QSettings version(folder + QStringLiteral("/version.ini"), QSettings::IniFormat);
+        // The served version file, completed, takes its name last: only a
+        // scene whose every file arrived has one.
+        QSettings version(heldVersion, QSettings::IniFormat);
         version.setValue(QStringLiteral("Project Remarks"), scene->remark);
         version.setValue(QStringLiteral("Project Describe"), scene->description);
         version.setValue(QStringLiteral("ProjectID"), scene->sceneId);
         version.setValue(QStringLiteral("Project Version"), scene->version);
         version.sync();
-        m_scene = nullptr;
-        return QStringLiteral("OK");
+        if (version.status() == QSettings::NoError && QFile::rename(heldVersion, versionFile)) {
+            m_downloadQueue->deleteLater();
+            m_downloadQueue = nullptr;
+            m_scene = nullptr;
+            return QStringLiteral("OK");
+        }
+        failure = tr("Download file %1 error.").arg(QStringLiteral("version.ini"));
     }
     SceneFolder::remove(folder);
     // Nothing of the scene is left: its id folder goes too when empty.
     const QString idDir = SceneFolder::cloudIdDir(currentUserName(), scene->sceneId);
     if (QDir(idDir).isEmpty())
         SceneFolder::remove(idDir);
-    QString text = m_downloadQueue->errorText;
+    QString text = failure.isEmpty() ? m_downloadQueue->errorText : failure;
     if (text.isEmpty())
         text = tr("Download file error. Network error.");
     m_downloadQueue->deleteLater();

@@ -1,6 +1,7 @@
 #include "DownloadManager.h"
 
 #include "TransferEntry.h"
+#include "WholeFileWriter.h"
 
 #include <QFileInfo>
 #include <QNetworkRequest>
@@ -54,7 +55,10 @@ bool DownloadManager::allSucceeded() const
 
 void DownloadManager::fail(const QString& text)
 {
-    errorText = text;
+    if (errorText.isEmpty())
+        errorText = text;
+    // No further file starts once one has failed.
+    m_stopped = true;
     emit finished();
 }
 
@@ -70,16 +74,17 @@ void DownloadManager::startNextDownload()
     const QString name = m_names.takeFirst();
     ++m_fileNumber;
 
-    m_output.setFileName(m_saveDir + name);
-    if (!m_output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    m_currentIsVersion = name == QLatin1String("version.ini");
+    m_currentName = name;
+    m_writeFailed = false;
+    m_output.setFileName(m_saveDir + (m_currentIsVersion ? heldVersionName() : name));
+    if (!m_output.open(QIODevice::WriteOnly)) {
         qDebug("Problem opening save file '%s' for download '%s': %s\n", qPrintable(name),
                url.toEncoded().constData(), qPrintable(m_output.errorString()));
-        m_stopped = true;
         fail(tr("Download file %1 error.").arg(name));
         return;
     }
 
-    m_currentIsVersion = name == QLatin1String("version.ini");
     QNetworkRequest request(url);
     m_current = m_manager.get(request);
     m_current->setReadBufferSize(kReadChunk);
@@ -128,9 +133,58 @@ void DownloadManager::downloadReadyRead()
         const QByteArray data = m_current->read(kReadChunk);
         if (data.isEmpty())
             break;
+        if (m_writeFailed)
+            continue;
         m_largestWrite = qMax<qint64>(m_largestWrite, data.size());
-        m_output.write(data);
+        if (m_output.write(data) != data.size()) {
+            // The disk refused: the file is lost, and so is the list.
+            qDebug("Problem writing save file '%s': %s\n", qPrintable(m_currentName), qPrintable(m_output.errorString()));
+            m_writeFailed = true;
+            fail(tr("Download file %1 error.").arg(m_currentName));
+            QMetaObject::invokeMethod(m_current, "abort", Qt::QueuedConnection);
+        }
     }
+}
+
+void DownloadManager::discardCurrentFile()
+{
+    if (!m_output.isOpen())
+        return;
+    m_output.cancelWriting();
+    // Commit after a cancel only removes the temporary file.
+    m_output.commit();
+}
+
+// The current file takes its name when all its announced bytes arrived and
+// are on disk; an empty one leaves no file.
+bool DownloadManager::keepCurrentFile()
+{
+    if (m_writeFailed || m_stopped) {
+        discardCurrentFile();
+        return false;
+    }
+    bool ok = true;
+    // The announced length counts the bytes sent; a body Qt unpacked
+    // (gzip, deflate) has another length on disk.
+    const QByteArray encoding = m_current->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool packed = !encoding.isEmpty() && encoding != "identity";
+    const QVariant announced = m_current->header(QNetworkRequest::ContentLengthHeader);
+    if (!packed && announced.isValid() && announced.toLongLong() != m_output.size()) {
+        qDebug("Short file '%s': %lld of %lld bytes\n", qPrintable(m_currentName), m_output.size(),
+               announced.toLongLong());
+        ok = false;
+    }
+    if (!ok || m_output.size() == 0) {
+        discardCurrentFile();
+        if (ok)
+            QFile::remove(m_output.fileName());
+        return ok;
+    }
+    if (!WholeFileWriter::commit(m_output)) {
+        qDebug("Problem saving file '%s': %s\n", qPrintable(m_currentName), qPrintable(m_output.errorString()));
+        return false;
+    }
+    return true;
 }
 
 void DownloadManager::downloadFinished()
@@ -139,13 +193,18 @@ void DownloadManager::downloadFinished()
     QNetworkReply* reply = m_current;
     if (!reply)
         return;
-    if (reply->error() == QNetworkReply::NoError && isSuccessStatus())
+    const bool arrived = reply->error() == QNetworkReply::NoError && isSuccessStatus();
+    if (arrived)
         downloadReadyRead();
-    m_output.close();
-    if (m_output.size() == 0)
-        m_output.remove();
+    bool kept = false;
+    if (arrived)
+        kept = keepCurrentFile();
+    else
+        discardCurrentFile();
 
-    if (reply->error() != QNetworkReply::NoError) {
+    if (arrived && !kept) {
+        fail(tr("Download file %1 error.").arg(m_currentName));
+    } else if (reply->error() != QNetworkReply::NoError) {
         qDebug("Failed: %s\n", qPrintable(reply->errorString()));
     } else if (!isSuccessStatus()) {
         // Redirects are not followed; they and error pages fail like a

@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
+#include <QSaveFile>
 #include <QStringList>
 #include <QUrl>
 
@@ -27,6 +28,12 @@ public:
     bool allSucceeded() const;
     // Time without progress after which the list fails.
     void setTimeout(int ms) { m_timeoutMs = ms; }
+    // The list's "version.ini" is kept under this name in the folder until
+    // its user has seen the whole list arrive: a version file in the folder
+    // marks a complete scene.
+    static QString heldVersionName() { return QStringLiteral(".version.ini.download"); }
+    // No transfer in progress.
+    bool isIdle() const { return !m_current; }
     // Largest piece written to a file at once.
     qint64 largestWrite() const { return m_largestWrite; }
 
@@ -46,7 +53,10 @@ private slots:
     void downloadFinishedForErrorOfVersion(QNetworkReply::NetworkError code);
 
 private:
+    // Records the first failure, stops the queue and ends the list.
     void fail(const QString& text);
+    bool keepCurrentFile();
+    void discardCurrentFile();
     bool isSuccessStatus() const;
 
     QString m_saveDir;
@@ -54,7 +64,11 @@ private:
     QList<QUrl> m_urls;
     QStringList m_names;
     QNetworkReply* m_current = nullptr;
-    QFile m_output;
+    // Each file is written under a temporary name and takes its own only
+    // once every byte arrived and is on disk.
+    QSaveFile m_output;
+    QString m_currentName;
+    bool m_writeFailed = false;
     int m_finishedCount = 0;
     int m_queuedCount = 0;
     qint64 m_bytesReceived = 0;

@@ -8,6 +8,7 @@
 #include "ProgressDialog.h"
 #include "UpdateIntegrity.h"
 #include "VersionCheck.h"
+#include "WholeFileWriter.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -300,7 +301,7 @@ void Autoupdate::writePreDownloadInfo(const QString& name)
     out << qint32(version.verNum) << qint32(doneFiles.size());
     for (const QString& n : qAsConst(doneFiles))
         out << n;
-    if (!file.commit())
+    if (!WholeFileWriter::commit(file))
         qWarning() << "open file failed";
 }
 

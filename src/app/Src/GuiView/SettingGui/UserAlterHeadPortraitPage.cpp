@@ -11,6 +11,7 @@
 #include "TakePhotoPage.h"
 #include "UserInfo.h"
 #include "UserLoginProcessor.h"
+#include "WholeFileWriter.h"
 
 #include <QApplication>
 #include <QCameraInfo>
@@ -209,7 +210,10 @@ void UserAlterHeadPortraitPage::on_btnSubmitImage_clicked()
     info.setHeadImageId(id, m_userId);
     if (id == 0 && m_hasOwnPicture) {
         const QImage pending(pendingPicturePath(m_userId));
-        if (!pending.isNull() && !pending.save(savedPicturePath(m_userId), "PNG", 100))
+        // The old portrait stays until the new one is on disk whole.
+        if (!pending.isNull()
+            && !WholeFileWriter::write(savedPicturePath(m_userId),
+                                       [&pending](QIODevice &d) { return pending.save(&d, "PNG", 100); }))
             qDebug() << "保存头像失败！";
     }
     emit userInfoChanged(id);
@@ -276,7 +280,8 @@ void UserAlterHeadPortraitPage::handleUserHead(bool captured)
         QImage photo(rowPath);
         photo = photo.scaled(200, 200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         photo = photo.transformed(QTransform().rotate(m_rotation), Qt::SmoothTransformation);
-        if (!photo.save(pendingPicturePath(m_userId), "PNG", 100))
+        if (!WholeFileWriter::write(pendingPicturePath(m_userId),
+                                    [&photo](QIODevice &d) { return photo.save(&d, "PNG", 100); }))
             qDebug() << "保存头像失败！1";
         rowPath = pendingPicturePath(m_userId);
     }

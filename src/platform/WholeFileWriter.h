@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+class QSaveFile;
+
+// Writes a file's whole content through a temporary file in the same folder
+// that replaces the old file only once every byte is written and flushed:
+// a write the disk refuses leaves the old file as it was.
+class WholeFileWriter
+{
+public:
+    // Fills the opened device; false abandons the write.
+    using Fill = std::function<bool(QIODevice &)>;
+
+    // extraMode adds to QIODevice::WriteOnly (e.g. QIODevice::Text).
+    static bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                      QIODevice::OpenMode extraMode = QIODevice::NotOpen);
+    static bool write(const QString &path, const Fill &fill, QString *error = nullptr,
+                      QIODevice::OpenMode extraMode = QIODevice::NotOpen);
+    // Commits a save file the caller filled itself, failing where any byte
+    // was refused (QSaveFile::commit alone misses a failed last flush); the
+    // reason of a failure goes to *error.
+    static bool commit(QSaveFile &file, QString *error = nullptr);
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+// Folders on a file system with next to no room: a tmpfs of one page,
+// mounted in a mount namespace of the test process's own, so nothing of it
+// is seen outside and it goes with the process.
+namespace RefusingDisk {
+
+// Why there is no such folder to be had; empty once isolate() succeeded.
+inline QString &unavailable()
+{
+    static QString why = QStringLiteral("RefusingDisk::isolate() was not called");
+    return why;
+}
+
+// Call first thing in main(), before any thread starts: a process with
+// threads cannot take a mount namespace of its own.
+inline void isolate()
+{
+    if (geteuid() != 0) {
+        unavailable() = QStringLiteral("mounting a tiny file system needs root");
+        return;
+    }
+    if (unshare(CLONE_NEWNS) != 0) {
+        unavailable() = QStringLiteral("no mount namespace: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    // Mounts made here must not reach the namespace the test came from.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        unavailable() = QStringLiteral("cannot make mounts private: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    unavailable().clear();
+}
+
+// Runs isolate() while the test program loads, before main() and its threads.
+#define REFUSING_DISK_ISOLATE_AT_LOAD()                                                                        \
+    [[maybe_unused]] static const bool refusingDiskIsolated = (RefusingDisk::isolate(), true)
+
+// Mounts an empty tmpfs of `bytes` (rounded up to pages) on `dir`, made when
+// missing.
+inline bool mountTiny(const QString &dir, QString *error, int bytes = 4096)
+{
+    if (!unavailable().isEmpty()) {
+        *error = unavailable();
+        return false;
+    }
+    QDir().mkpath(dir);
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0777";
+    if (mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, options.constData()) != 0) {
+        *error = QStringLiteral("mount %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+inline void unmount(const QString &dir)
+{
+    umount2(QFile::encodeName(dir).constData(), MNT_DETACH);
+}
+
+// Mounts for as long as it lives.
+class Mount
+{
+public:
+    explicit Mount(const QString &dir, int bytes = 4096) : m_dir(dir) { m_ok = mountTiny(dir, &m_error, bytes); }
+    ~Mount()
+    {
+        if (m_ok)
+            unmount(m_dir);
+    }
+    Mount(const Mount &) = delete;
+    Mount &operator=(const Mount &) = delete;
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+
+private:
+    QString m_dir;
+    QString m_error;
+    bool m_ok = false;
+};
+
+} // namespace RefusingDisk
+
+// Skips a case that needs a refusing disk where none can be had, except in
+// CI, which runs as root and must run it.
+#define REFUSING_DISK_OR_SKIP()                                                                                \
+    do {                                                                                                       \
+        if (!RefusingDisk::unavailable().isEmpty()) {                                                          \
+            if (qgetenv("CI") == "true")                                                                       \
+                QFAIL(qPrintable(RefusingDisk::unavailable()));                                                \
+            QSKIP(qPrintable(RefusingDisk::unavailable()));                                                    \
+        }                                                                                                      \
+    } while (false)
