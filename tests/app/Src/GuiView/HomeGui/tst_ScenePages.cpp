@@ -4,11 +4,12 @@
 #include "ContextMenu.h"
 #include "Data/SceneInfo.h"
 #include "GroupButton.h"
-#include "ItemFactory.h"
 #include "KitUtils.h"
+#include "LanPeer.h"
 #include "MainWidget.h"
 #include "MainWin.h"
 #include "NavigationBar.h"
+#include "ProgramEntry.h"
 #include "ProjectManagementPage.h"
 #include "ProjectPage.h"
 #include "ProjectWriter.h"
@@ -16,7 +17,6 @@
 #include "SystemMutex.h"
 #include "UdpTransferClientDlg.h"
 #include "UdpTransferManager.h"
-#include "LanPeer.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +88,8 @@ private slots:
         QVERIFY(home.isValid());
         oldHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
-        ItemFactory::addBasicItems();
+        // The client's own start, which leaves the item types registered.
+        ProgramEntry::finishStartUp(*qApp);
         MainWin::Prompts p;
         p.warning = [](QWidget*, const QString&, const QString& text) { qWarning() << text; };
         p.critical = [](const QString&, const QString& text) { qWarning() << text; };

@@ -3,18 +3,18 @@
 
 #include "ClientSession.h"
 #include "Data/SceneInfo.h"
-#include "HmiProjectInfo.h"
+#include "GroupButton.h"
 #include "HintMsgPage.h"
+#include "HmiProjectInfo.h"
 #include "HomePage.h"
 #include "InputPacket.h"
-#include "ItemFactory.h"
 #include "MainWin.h"
 #include "NetworkConfig.h"
 #include "NetworkState.h"
+#include "ProgramEntry.h"
 #include "ProjectManagementPage.h"
 #include "ProjectPage.h"
 #include "ProjectWriter.h"
-#include "GroupButton.h"
 #include "SceneDetailsPage.h"
 #include "SceneDistinction.h"
 #include <QTextEdit>
@@ -100,7 +100,8 @@ private slots:
         qputenv("HOME", home.path().toUtf8());
         oldCwd = QDir::currentPath();
         QVERIFY(QDir::setCurrent(home.path()));
-        ItemFactory::addBasicItems();
+        // The client's own start, which leaves the item types registered.
+        ProgramEntry::finishStartUp(*qApp);
         MainWin::Prompts p;
         p.warning = [](QWidget*, const QString&, const QString& text) { qWarning() << text; };
         p.critical = [](const QString&, const QString& text) { qWarning() << text; };
