@@ -75,6 +75,8 @@ AddProjectPage::AddProjectPage(QWidget* parent) : BasePage(parent, 2, true)
     btnTransLocal->setTitle(tr("Allow to receive files"));
     btnTransLocal->setRightText(QString());
     btnTransLocal->setSwitchChecked(false);
+    // The row's only control: without its switch LAN reception cannot start.
+    btnTransLocal->switchButton->show();
     btnTransLocal->setFont(f);
     connect(btnTransLocal, &GroupButton::switchStatusChanged, this, &AddProjectPage::on_btnTransLocal_clicked);
 

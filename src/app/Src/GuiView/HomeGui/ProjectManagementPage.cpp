@@ -152,6 +152,7 @@ void ProjectManagementPage::buildPage()
         btnStatus->setRightText(isOwnScene() ? tr("Unknown") : tr("Be shared"));
     btnAutoRun = makeRow(0.0775);
     btnAutoRun->setSwitchChecked(scene && scene->autoRun);
+    btnAutoRun->switchButton->show();
     connect(btnAutoRun, &GroupButton::switchStatusChanged, this, &ProjectManagementPage::on_autoRunChanged);
     btnAlarmMonitor = makeRow(0.0775);
     btnAlarmMonitor->setVisible(isOwnScene());

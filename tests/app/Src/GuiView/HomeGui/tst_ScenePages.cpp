@@ -17,6 +17,7 @@
 #include "SystemMutex.h"
 #include "UdpTransferClientDlg.h"
 #include "UdpTransferManager.h"
+#include "UserSight.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,7 @@ class TstScenePages : public QObject
     // back to idle after a refusal).
     static void pressRun(ProjectPage* page)
     {
-        page->managementPage->runButton()->click();
+        USER_CLICK(page->managementPage->runButton());
         QTRY_VERIFY_WITH_TIMEOUT(page->runState == 2 || page->runtimeWindow(), 5000);
     }
 
@@ -166,11 +167,11 @@ private slots:
             } closer{dlg};
             QVERIFY(dlg && dlg->isModal() && dlg->isVisible());
             QCOMPARE(dlg->parent(), m);
-            dlg->searchButton()->click();
+            USER_CLICK(dlg->searchButton());
             QTRY_COMPARE_WITH_TIMEOUT(dlg->deviceTable()->rowCount(), 1, 10000);
             dlg->deviceTable()->selectRow(0);
             QSignalSpy idle(dlg.data(), &UdpTransferClientDlg::transferIdle);
-            dlg->sendButton()->click();
+            USER_CLICK(dlg->sendButton());
             QTRY_COMPARE_WITH_TIMEOUT(idle.count(), 1, 20000);
             sent = true;
         });
@@ -471,7 +472,9 @@ private slots:
         scene.sceneId = kind ? 31 : 0;
         scene.ownerId = 77;
         ProjectPage page(tab.get(), &scene);
-        page.managementPage->autoRunRow()->switchButton->click();
+        tab->show();
+        page.show();
+        USER_CLICK(page.managementPage->autoRunRow()->switchButton);
         QCOMPARE(scene.autoRun, quint8(1));
         QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
         QCOMPARE(settings.value(key).toString(), on.toString());
