@@ -6,6 +6,8 @@
 #include "KitUtils.h"
 #include "LoadingPage.h"
 #include "LocalMsgCode.h"
+#include "PanelOpacity.h"
+#include "ProgressDialog.h"
 #include "QProgressIndicator.h"
 
 #include <QCheckBox>
@@ -101,8 +103,8 @@ private slots:
     void hintGeometry();
     void hintOwnerDeletedWhileWaiting();
     void hintAskedAgainWhileWaiting();
-    void hintCardCoversRowsBehind_data();
-    void hintCardCoversRowsBehind();
+    void panelCoversRowsBehind_data();
+    void panelCoversRowsBehind();
 
     void loadingBox_data();
     void loadingBox();
@@ -464,21 +466,37 @@ void TestKitPages::hintGeometry()
     QCOMPARE(hint.cancelButton()->text(), QStringLiteral("Cancel"));
 }
 
-void TestKitPages::hintCardCoversRowsBehind_data()
+void TestKitPages::panelCoversRowsBehind_data()
 {
+    QTest::addColumn<QString>("panel");
     QTest::addColumn<int>("mode");
-    QTest::newRow("OK") << 0x10;
-    QTest::newRow("OK and Cancel") << 0x110;
-    QTest::newRow("input") << 0x1;
-    QTest::newRow("extra button") << 0x11;
-    QTest::newRow("check box") << 0x111;
+    QTest::addColumn<bool>("blended");
+    const QList<QPair<QString, int>> panels{{"message, OK", 0x10},
+                                            {"message, OK and Cancel", 0x110},
+                                            {"message, input", 0x1},
+                                            {"message, extra button", 0x11},
+                                            {"message, check box", 0x111},
+                                            {"progress, OK", 0x1},
+                                            {"progress, OK and Cancel", 0x11},
+                                            {"loading", 0}};
+    for (const auto& p : panels) {
+        QTest::newRow(qPrintable(p.first + QStringLiteral(", blended"))) << p.first << p.second << true;
+        QTest::newRow(qPrintable(p.first + QStringLiteral(", no compositor"))) << p.first << p.second << false;
+    }
 }
 
-// Rows of strong colours under the card show at most faintly through it:
-// the card's every part paints its near-opaque white.
-void TestKitPages::hintCardCoversRowsBehind()
+// Rows of strong colours under a dialog's card: where a compositor blends
+// the card's see-through white they show at most faintly; where none does
+// they do not show at all.
+void TestKitPages::panelCoversRowsBehind()
 {
+    QFETCH(QString, panel);
     QFETCH(int, mode);
+    QFETCH(bool, blended);
+    PanelOpacity::setBlendedOverride(blended);
+    struct Reset {
+        ~Reset() { PanelOpacity::setBlendedOverride(-1); }
+    } reset;
     QWidget owner;
     owner.resize(400, 640);
     owner.setAutoFillBackground(true);
@@ -496,16 +514,37 @@ void TestKitPages::hintCardCoversRowsBehind()
                                  : QStringLiteral("background:rgb(255,0,0); color:rgb(0,255,0);"));
         column->addWidget(row);
     }
-    HintMsgPage hint(&owner, 0x10);
-    hint.presetText = QStringLiteral("preset");
+    QWidget* shown = nullptr;
+    QList<QWidget*> parts;
+    if (panel.startsWith(QLatin1String("message"))) {
+        auto* hint = new HintMsgPage(&owner, 0x10);
+        hint->presetText = QStringLiteral("preset");
+        shown = hint;
+    } else if (panel.startsWith(QLatin1String("progress"))) {
+        shown = new ProgressDialog(&owner, mode);
+    } else {
+        auto* loading = new LoadingPage(&owner, QStringLiteral("Loading"));
+        // Two grabs must differ only by what lies behind, not by the turn
+        // of the spinner.
+        loading->indicator()->stopAnimation();
+        parts << loading->box();
+        shown = loading;
+    }
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    hint.showMsg(QStringLiteral("message"), false, mode);
-    QRect card;
-    for (QWidget* part : hint.findChildren<QWidget*>()) {
-        if (part->isVisible() && part->parentWidget() == &hint)
-            card |= QRect(part->mapTo(&owner, QPoint(0, 0)), part->size());
+    if (auto* hint = qobject_cast<HintMsgPage*>(shown))
+        hint->showMsg(QStringLiteral("message"), false, mode);
+    else if (auto* progress = qobject_cast<ProgressDialog*>(shown))
+        progress->startWithText(QStringLiteral("message"));
+    shown->show();
+    if (parts.isEmpty()) {
+        for (QWidget* part : shown->findChildren<QWidget*>())
+            if (part->isVisible() && part->parentWidget() == shown)
+                parts << part;
     }
+    QRect card;
+    for (QWidget* part : parts)
+        card |= QRect(part->mapTo(&owner, QPoint(0, 0)), part->size());
     QVERIFY(!card.isEmpty());
     // The same card over the rows and over a plain white page.
     const QImage over = owner.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -513,7 +552,7 @@ void TestKitPages::hintCardCoversRowsBehind()
     const QImage plain = owner.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(over.size(), plain.size());
     // Alpha 230 lets about a tenth of what lies behind through.
-    const int faint = 26 + 4;
+    const int allowed = blended ? 26 + 4 : 0;
     int worst = 0;
     QPoint at;
     // The card's corners are rounded by 5 px: outside it there.
@@ -535,9 +574,9 @@ void TestKitPages::hintCardCoversRowsBehind()
             }
         }
     }
-    QVERIFY2(worst <= faint, qPrintable(QStringLiteral("rows show through at (%1,%2) by %3 in card %4,%5 %6x%7")
-                                            .arg(at.x()).arg(at.y()).arg(worst).arg(card.x()).arg(card.y())
-                                            .arg(card.width()).arg(card.height())));
+    QVERIFY2(worst <= allowed, qPrintable(QStringLiteral("rows show through at (%1,%2) by %3 in card %4,%5 %6x%7")
+                                              .arg(at.x()).arg(at.y()).arg(worst).arg(card.x()).arg(card.y())
+                                              .arg(card.width()).arg(card.height())));
 }
 
 void TestKitPages::hintOwnerDeletedWhileWaiting()
