@@ -1,6 +1,7 @@
 #include "HintMsgPage.h"
 
 #include "PanelOpacity.h"
+#include "RefusedInputNotice.h"
 #include "ScreenPara.h"
 
 #include <QCheckBox>
@@ -231,7 +232,7 @@ void HintMsgPage::setText(const QString& text)
     m_btnOk->setFocusPolicy(Qt::StrongFocus);
 }
 
-void HintMsgPage::setInputValidator(const QString& pattern)
+void HintMsgPage::setInputValidator(const QString& pattern, const QString& allowed)
 {
     if (pattern.isEmpty()) {
         m_input->setValidator(nullptr);
@@ -239,6 +240,7 @@ void HintMsgPage::setInputValidator(const QString& pattern)
     }
     m_input->setValidator(
         new QRegExpValidator(QRegExp(pattern, Qt::CaseSensitive, QRegExp::RegExp), m_input));
+    RefusedInputNotice::watch(m_input, allowed);
 }
 
 void HintMsgPage::showMsg(const QString& text, bool submitValue, int mode)

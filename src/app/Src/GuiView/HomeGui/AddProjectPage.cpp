@@ -120,7 +120,7 @@ void AddProjectPage::on_btnAddLocal_clicked()
         return;
     }
     QPointer<AddProjectPage> self(this);
-    hintPage->setInputValidator(QStringLiteral("[^/\\\\:*?\"<>|]{0,32}"));
+    hintPage->setInputValidator(QStringLiteral("[^/\\\\:*?\"<>|]{0,32}"), tr("any character but / \\ : * ? \" < > |"));
     auto dotted = [](const QString& n) { return n.startsWith(QLatin1Char('.')) || n.endsWith(QLatin1Char('.')); };
     // A name that is no single folder name is asked for again too.
     auto taken = [&](const QString& n) {

@@ -883,7 +883,8 @@ void ProjectManagementPage::on_saveToLocalScene()
     while (taken(name)) {
         QCoreApplication::processEvents();
         hintPage->presetText = name;
-        hintPage->setInputValidator(QStringLiteral("[^/\\\\:*?\"<>|.]{0,32}"));
+        hintPage->setInputValidator(QStringLiteral("[^/\\\\:*?\"<>|.]{0,32}"),
+                                    tr("any character but / \\ : * ? \" < > | and ."));
         const int answer = hintPage->exec(tr("The scene(%1) already exists. Please modify the file name.").arg(name),
                                           false, 0x1);
         if (!self)
