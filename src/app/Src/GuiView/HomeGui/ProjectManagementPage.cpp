@@ -33,6 +33,7 @@
 #include "RequestWait.h"
 #include "SceneFolder.h"
 #include "SceneProcessor.h"
+#include "StyleConstants.h"
 #include "SystemMutex.h"
 #include "UdpTransferClientDlg.h"
 
@@ -120,6 +121,7 @@ void ProjectManagementPage::buildPage()
     ownEntryMissing = true;
 
     navBar = new NavigationBar(this);
+    navBar->setLeftIcon(QPixmap(QStringLiteral(":/Img_Common/Images/General/leftArrows.png")));
     connect(navBar, &NavigationBar::leftClicked, this, &ProjectManagementPage::on_btnPrePage_clicked);
     connect(navBar, &NavigationBar::rightClicked, this, &ProjectManagementPage::on_showContexMenu);
     auto* titleLayout = new QHBoxLayout;
@@ -161,10 +163,14 @@ void ProjectManagementPage::buildPage()
     btnRun = new QPushButton(this);
     btnRun->setFocusPolicy(Qt::NoFocus);
     btnRun->setFixedHeight(int(h * 0.074));
+    // The page's own buttons, as on the client's other pages: blue while
+    // Run can be pressed, grey while a run starts; Delete in red.
+    btnRun->setStyleSheet(QSS_ENABLED_BUTTON.sheet());
     connectQueued(btnRun, SIGNAL(clicked()), this, SLOT(on_btnProjectStatus_clicked()));
     btnDelete = new QPushButton(this);
     btnDelete->setFocusPolicy(Qt::NoFocus);
     btnDelete->setFixedHeight(int(h * 0.074));
+    btnDelete->setStyleSheet(QSS_RED_BUTTON.sheet());
     btnDelete->setVisible(!cloud || isOwnScene());
     connectQueued(btnDelete, SIGNAL(clicked()), this, SLOT(on_btnDeleteProject_clicked()));
 

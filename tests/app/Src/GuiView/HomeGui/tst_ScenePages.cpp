@@ -280,6 +280,29 @@ private slots:
         QVERIFY(m->contextMenu()->isVisible());
     }
 
+    // The page looks like the client's others: a back arrow a user sees,
+    // Run as a blue button (grey while disabled), Delete red.
+    void managementPageControls()
+    {
+        SceneInfo scene = localScene(QStringLiteral("Line"));
+        ProjectPage page(tab.get(), &scene);
+        ProjectManagementPage* m = page.managementPage;
+        QVERIFY(m);
+        tab->show();
+        page.show();
+        QPushButton* back = m->titleBar()->leftButton();
+        QVERIFY_USER_SEES(back);
+        QVERIFY(!back->icon().isNull());
+        auto middle = [](QWidget* w) { return QColor(w->grab().toImage().pixel(w->width() / 2, 3)); };
+        QVERIFY_USER_SEES(m->runButton());
+        QVERIFY_USER_SEES(m->deleteButton());
+        QCOMPARE(middle(m->runButton()), QColor(0x00, 0x90, 0xff));
+        QCOMPARE(middle(m->deleteButton()), QColor(236, 80, 80));
+        m->setRunEnabled(false);
+        QCOMPARE(middle(m->runButton()), QColor(0xa0, 0xa0, 0xa0));
+        m->setRunEnabled(true);
+    }
+
     // Run a written scene from the Run button, full screen; closing the
     // host brings the management page back.
     void runAndStopLocalScene()
