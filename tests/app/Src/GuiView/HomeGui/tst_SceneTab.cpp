@@ -35,6 +35,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 // The scene tab over a temporary home and the stand-in service.
@@ -224,6 +225,31 @@ private slots:
         QVERIFY(QDir().mkpath(account + QStringLiteral("9004")));
         QVERIFY(tab->refreshRemoteLists());
         QVERIFY(QDir(account + QStringLiteral("9004")).exists());
+    }
+
+    // A live switch to Chinese and back: every category follows at once,
+    // each with the count it showed.
+    void languageSwitchRetranslatesCategories()
+    {
+        const QStringList english = combo();
+        QCOMPARE(english.size(), 4);
+        const QList<QPair<QString, QString>> names{{"All Scenes: ", QString::fromUtf8("全部场景：")},
+                                                   {"Remote Scenes: ", QString::fromUtf8("远程场景：")},
+                                                   {"Shared Scenes: ", QString::fromUtf8("共享场景：")},
+                                                   {"Alarm Scenes: ", QString::fromUtf8("报警场景：")}};
+        QStringList chinese;
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(english.at(i).startsWith(names.at(i).first));
+            chinese << names.at(i).second + english.at(i).mid(names.at(i).first.size());
+        }
+        QTranslator zh;
+        QVERIFY(zh.load(QStringLiteral(":/Language/Multilingual/orvo_zh_CN.qm")));
+        QCoreApplication::installTranslator(&zh);
+        tab->retranslateUi();
+        QCOMPARE(combo(), chinese);
+        QCoreApplication::removeTranslator(&zh);
+        tab->retranslateUi();
+        QCOMPARE(combo(), english);
     }
 
     void searchInEveryCategory_data()
