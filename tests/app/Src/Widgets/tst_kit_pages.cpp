@@ -9,12 +9,17 @@
 #include "PanelOpacity.h"
 #include "ProgressDialog.h"
 #include "QProgressIndicator.h"
+#include "RefusedInputNotice.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegExpValidator>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,6 +91,8 @@ private slots:
     void tabBarMessages();
     void inputValidator_data();
     void inputValidator();
+    void refusedInputAnnounced_data();
+    void refusedInputAnnounced();
     void idTexts();
     void queuedRouteDeliversAfterSender();
     void subPagesDyingWithThePageReachNoSlot();
@@ -234,6 +241,62 @@ void TestKitPages::inputValidator()
     QVERIFY(edit->validator() == page.inputValidator());
     int pos = 0;
     QCOMPARE(edit->validator()->validate(text, pos) == QValidator::Acceptable, accepted);
+}
+
+void TestKitPages::refusedInputAnnounced_data()
+{
+    QTest::addColumn<QString>("how");  // "paste", "input method" or "keys"
+    QTest::addColumn<QString>("pattern");  // empty: the page's own set
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("notice");  // empty: nothing is said
+    const QString latin = QStringLiteral("letters, digits and ~ @ # $ ^ & * . _ + -");
+    QTest::newRow("pasted name with spaces and a bang")
+        << "paste" << QString() << "Assembly Hall!" << ""
+        << QStringLiteral("A space, \"!\" cannot be used here. Allowed: %1.").arg(latin);
+    QTest::newRow("pasted name that fits") << "paste" << QString() << "Hall_2" << "Hall_2" << "";
+    QTest::newRow("input method commits a Chinese character")
+        << "input method" << QString() << QString::fromUtf8("中") << ""
+        << QStringLiteral("\"%1\" cannot be used here. Allowed: %2.").arg(QString::fromUtf8("中"), latin);
+    // Every digit fits on its own: a sixth one only makes the port too long.
+    QTest::newRow("too long is not a refused character") << "keys" << "[0-9]{4,5}" << "123456" << "12345" << "";
+}
+
+void TestKitPages::refusedInputAnnounced()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, pattern);
+    QFETCH(QString, given);
+    QFETCH(QString, field);
+    QFETCH(QString, notice);
+    BasePage page(nullptr, 2, true);
+    auto* edit = new QLineEdit(page.contentFrame());
+    edit->setGeometry(10, 10, 200, 30);
+    if (pattern.isEmpty()) {
+        page.setInputValidator(edit, false);
+    } else {
+        edit->setValidator(new QRegExpValidator(QRegExp(pattern), edit));
+        RefusedInputNotice::watch(edit, QStringLiteral("digits"));
+    }
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    edit->setFocus();
+    if (how == QLatin1String("paste")) {
+        QApplication::clipboard()->setText(given);
+        QTest::keySequence(edit, QKeySequence::Paste);
+    } else if (how == QLatin1String("input method")) {
+        QInputMethodEvent commit;
+        commit.setCommitString(given);
+        QApplication::sendEvent(edit, &commit);
+    } else {
+        QTest::keyClicks(edit, given);
+    }
+    QCOMPARE(edit->text(), field);
+    RefusedInputNotice* shown = RefusedInputNotice::of(edit);
+    QVERIFY(shown);
+    QCOMPARE(shown->isShown(), !notice.isEmpty());
+    if (!notice.isEmpty())
+        QCOMPARE(shown->text(), notice);
 }
 
 void TestKitPages::idTexts()
