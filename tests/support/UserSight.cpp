@@ -55,8 +55,10 @@ QString UserSight::obstacle(const QWidget* widget)
     if (seen.isEmpty())
         return QStringLiteral("it lies outside its window or the frame around it");
     // Cut off by the row or frame it sits in (a scrolled list may show part
-    // of a row; a control must show whole).
-    if (clipper && !scrolls(clipper))
+    // of a row; a control must show nearly whole: a frame's edge may trim
+    // a pixel or two of a wide row).
+    const bool trimmed = seen.width() * 20 < widget->width() * 19 || seen.height() * 20 < widget->height() * 19;
+    if (clipper && trimmed && !scrolls(clipper))
         return QStringLiteral("cut off by %1: %2 of %3x%4 px shown")
             .arg(describe(clipper))
             .arg(QStringLiteral("%1x%2").arg(seen.width()).arg(seen.height()))

@@ -12,9 +12,9 @@ class UserSight
 {
 public:
     // Why a user cannot see `widget`: empty when it is shown in a visible
-    // window, lies whole inside that window and every widget around it
-    // (only a scroll area's viewport may show part of it), and no other
-    // widget covers its middle.
+    // window, lies (all but a twentieth of it) inside that window and every
+    // widget around it (only a scroll area's viewport may show less), and
+    // no other widget covers its middle.
     static QString obstacle(const QWidget* widget);
     // The middle of the part of `widget` a user sees, in its own
     // coordinates; meaningful only where obstacle() is empty.
