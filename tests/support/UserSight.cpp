@@ -1,5 +1,6 @@
 #include "UserSight.h"
 
+#include <QScrollArea>
 #include <QWidget>
 
 namespace {
@@ -77,4 +78,13 @@ QString UserSight::obstacle(const QWidget* widget)
 QPoint UserSight::seenMiddle(const QWidget* widget)
 {
     return widget->mapFrom(widget->window(), seenRect(widget).center());
+}
+
+void UserSight::scrollTo(QWidget* widget)
+{
+    if (!widget)
+        return;
+    for (QWidget* outer = widget->parentWidget(); outer; outer = outer->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(outer))
+            area->ensureWidgetVisible(widget, 0, 0);
 }

@@ -19,6 +19,9 @@ public:
     // The middle of the part of `widget` a user sees, in its own
     // coordinates; meaningful only where obstacle() is empty.
     static QPoint seenMiddle(const QWidget* widget);
+    // Scrolls every scroll area around `widget` until it shows, as a user
+    // scrolls a list to the row they want.
+    static void scrollTo(QWidget* widget);
 };
 
 #define QVERIFY_USER_SEES(widget)                                                                                      \
@@ -27,9 +30,11 @@ public:
         QVERIFY2(orvoObstacle.isEmpty(), qPrintable(QStringLiteral(#widget ": ") + orvoObstacle));                     \
     } while (false)
 
-// A left click where a user would click `widget`, after checking they can.
+// A left click where a user would click `widget` (scrolled to first), after
+// checking they can.
 #define USER_CLICK(widget)                                                                                             \
     do {                                                                                                               \
+        UserSight::scrollTo(widget);                                                                                   \
         QVERIFY_USER_SEES(widget);                                                                                     \
         QTest::mouseClick((widget), Qt::LeftButton, Qt::NoModifier, UserSight::seenMiddle(widget));                    \
     } while (false)

@@ -13,6 +13,7 @@
 #include "ReconnectPage.h"
 #include "StyleConstants.h"
 #include "SystemTrayIcon.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,9 +78,9 @@ void answerQuestion(QWidget* window, bool ok, bool fromOutside = false)
             if (fromOutside)
                 page->quitLoop();
             else if (ok)
-                page->okButton()->click();
+                USER_CLICK(page->okButton());
             else
-                page->cancelButton()->click();
+                USER_CLICK(page->cancelButton());
             return;
         }
     });
@@ -174,7 +175,8 @@ private slots:
     {
         QFETCH(int, tab);
         MainWindow w(nullptr, 0);
-        w.tabButtons().at(tab)->click();
+        w.show();
+        USER_CLICK(w.tabButtons().at(tab));
         const QList<QWidget*> pages = {static_cast<QWidget*>(w.sceneTab()), static_cast<QWidget*>(w.deviceTab()),
                                       static_cast<QWidget*>(w.notifyTab()), static_cast<QWidget*>(w.settingsTab())};
         QCOMPARE(w.current(), pages.at(tab));
@@ -189,7 +191,7 @@ private slots:
             QCOMPARE(pages.at(i)->isVisibleTo(&w), i == tab);
         }
         // A second click on the current tab keeps it.
-        w.tabButtons().at(tab)->click();
+        USER_CLICK(w.tabButtons().at(tab));
         QCOMPARE(w.current(), pages.at(tab));
     }
 
@@ -237,7 +239,7 @@ private slots:
         QCOMPARE(w.hintPanel()->isVisible(), message);
         if (message) {
             QVERIFY(w.hintPanel()->messageLabel()->text().contains("The network has been disconnected"));
-            w.hintPanel()->okButton()->click();
+            USER_CLICK(w.hintPanel()->okButton());
             QVERIFY(!w.hintPanel()->isVisible());
         }
     }
@@ -292,7 +294,7 @@ private slots:
         QCOMPARE(first->cancelButton()->width(), 100);
         QCOMPARE(first->label()->text(), QStringLiteral("Reconnecting server\nPlease wait"));
         QCOMPARE(first->cancelButton()->text(), QStringLiteral("Cancel"));
-        first->cancelButton()->click();
+        USER_CLICK(first->cancelButton());
         QCOMPARE(cancelled.count(), 1);
         QVERIFY(!first->isVisible());
         QVERIFY(w.reconnectOverlay());
@@ -398,7 +400,7 @@ private slots:
         w.showReconnectPage();
         QPointer<ReconnectPage> page = w.reconnectOverlay();
         QVERIFY(page);
-        QTest::mouseClick(page->cancelButton(), Qt::LeftButton);
+        USER_CLICK(page->cancelButton());
         QVERIFY(!page);
         QVERIFY(!w.reconnectOverlay());
     }
@@ -407,7 +409,7 @@ private slots:
     {
         MainWindow w(nullptr, 0);
         w.show();
-        w.tabButtons().at(1)->click();
+        USER_CLICK(w.tabButtons().at(1));
         QCOMPARE(w.current(), static_cast<QWidget*>(w.deviceTab()));
         QSignalSpy ready(&w, &MainWindow::initHomePage);
         // Signing in makes the settings tab fetch the profile; there is no
@@ -442,13 +444,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QList<BasePage*> pages = {w.sceneTab(), w.deviceTab(), w.notifyTab(), w.settingsTab()};
         BasePage* page = pages.at(tab);
-        w.tabButtons().at(tab)->click();
+        USER_CLICK(w.tabButtons().at(tab));
         QVERIFY(page->scrollArea());
         page->setContentHeight(3000);
         QScrollBar* bar = page->scrollArea()->scrollArea()->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 300);
         bar->setValue(300);
-        w.tabButtons().at(tab)->click();
+        USER_CLICK(w.tabButtons().at(tab));
         QCOMPARE(bar->value(), scrolls ? 0 : 300);
         QCOMPARE(w.current(), static_cast<QWidget*>(page));
     }
@@ -496,11 +498,11 @@ private slots:
             later.buildDeferredTabs();
             break;
         case 1:
-            later.tabButtons().at(1)->click();
+            USER_CLICK(later.tabButtons().at(1));
             QCOMPARE(later.current(), static_cast<QWidget*>(later.deviceTab()));
             break;
         case 2:
-            later.tabButtons().at(2)->click();
+            USER_CLICK(later.tabButtons().at(2));
             QCOMPARE(later.current(), static_cast<QWidget*>(later.notifyTab()));
             break;
         default: {
@@ -521,7 +523,7 @@ private slots:
         QCOMPARE(later.notifyTab()->isVisible(), firstUse == 2);
         // The tabs made late lie under the tab bar, as the others do.
         QCOMPARE(later.stacking(), now.stacking());
-        later.tabButtons().at(2)->click();
+        USER_CLICK(later.tabButtons().at(2));
         QWidget* atBar = later.childAt(later.tabBarFrame()->geometry().center());
         QVERIFY(atBar == later.tabBarFrame() || later.tabBarFrame()->isAncestorOf(atBar));
     }
