@@ -10,6 +10,8 @@
 #include "MainWindow.h"
 #include "MorePage.h"
 #include "GScrollArea.h"
+#include "PanelOpacity.h"
+#include "QProgressIndicator.h"
 #include "ReconnectPage.h"
 #include "StyleConstants.h"
 #include "SystemTrayIcon.h"
@@ -275,6 +277,37 @@ private slots:
         QCOMPARE(up.at(0).at(0).toUInt(), 5u);
         QCOMPARE(up.at(0).at(1).toByteArray(), QByteArray("x"));
         QCOMPARE(up.at(1).at(0).toUInt(), 26u);
+    }
+
+    // The overlay's grey panel over the page: the page shows faintly
+    // through it where a compositor blends it, not at all where none does.
+    void reconnectPanelOverThePage_data()
+    {
+        QTest::addColumn<bool>("blended");
+        QTest::newRow("compositor") << true;
+        QTest::newRow("no compositor") << false;
+    }
+    void reconnectPanelOverThePage()
+    {
+        QFETCH(bool, blended);
+        PanelOpacity::setBlendedOverride(blended);
+        const auto reset = qScopeGuard([] { PanelOpacity::setBlendedOverride(-1); });
+        MainWindow w(nullptr, 0);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showReconnectPage();
+        ReconnectPage* overlay = w.reconnectOverlay();
+        QVERIFY(overlay);
+        overlay->busyIndicator()->stopAnimation();
+        QFrame* panel = overlay->panelFrame();
+        // Left of the spinner, the text and the button, clear of the corners.
+        const QPoint at = panel->mapTo(&w, QPoint(8, panel->height() / 2));
+        const QColor seen(w.grab().toImage().pixel(at));
+        if (blended)
+            QVERIFY2(seen != QColor(96, 96, 96), qPrintable(seen.name()));
+        else
+            QCOMPARE(seen, QColor(96, 96, 96));
+        w.hideReconnectPage();
     }
 
     void reconnectOverlay()
