@@ -19,8 +19,10 @@
 #include "DeviceTransReviewPage.h"
 #include "LocalDBOperator.h"
 #include "LocalMsgCode.h"
+#include "UserSight.h"
 #include "ViewNotifyDetailsPage.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -182,7 +184,7 @@ private slots:
         HintMsgButton* row = page.rowFor(9101);
         QVERIFY(row);
         QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
-        row->click();
+        USER_CLICK(row);
         QTRY_VERIFY(page.detailsPage()->isVisibleTo(&page));
         QVERIFY(row->isRead());
         QCOMPARE(unread.last().at(0).value<quint16>(), quint16(0));
@@ -208,7 +210,7 @@ private slots:
             QTimer::singleShot(50, &page, [&page, ok] {
                 for (HintMsgPage* panel : page.findChildren<HintMsgPage*>())
                     if (panel->isVisible())
-                        (ok ? panel->okButton() : panel->cancelButton())->click();
+                        USER_CLICK((ok ? panel->okButton() : panel->cancelButton()));
             });
         };
         answer(false);
@@ -267,6 +269,39 @@ private slots:
         page.addOrUpdateRow(fourth);
         QCOMPARE(rowIds(page), (QList<quint64>{3, 4, 1, 2}));
         QCOMPARE(page.rowFor(4)->titleLabel()->text(), QStringLiteral("again"));
+    }
+
+    // On screen a line of wide characters that the 30-character cut leaves
+    // wider than its row ends in "..." as a cut Latin line does, not at the
+    // row's edge.
+    void wideLinesEndInDots_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("latin") << QString(40, QLatin1Char('y'));
+        QTest::newRow("chinese") << QString(40, QChar(0x4E2D));
+        QTest::newRow("chinese and latin") << QString::fromUtf8("告警：压机二号线液压站油温过高，请立即检查冷却水阀门是否打开 code 17");
+    }
+    void wideLinesEndInDots()
+    {
+        QFETCH(QString, content);
+        setCurrentUserName(QStringLiteral("alice"));
+        NotifyPage page(nullptr, 1);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.on_loginModeChange();
+        listEntry(page, 9712, 0x2003, QStringLiteral("2026-03-01 10:00:00"), content);
+        HintMsgButton* row = page.rowFor(9712);
+        QVERIFY(row);
+        const QLabel* line = row->contentLabel();
+        QTRY_VERIFY(line->isVisible());
+        const QString shown = line->text();
+        QVERIFY2(shown.endsWith(QStringLiteral("...")), qPrintable(shown));
+        QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(shown) <= line->contentsRect().width(), qPrintable(shown));
+        QVERIFY(line->geometry().right() < row->width());
+        if (content.at(0) == QLatin1Char('y'))
+            QCOMPARE(shown, content.left(30) + QStringLiteral("..."));
+        else
+            QVERIFY2(content.startsWith(shown.chopped(3)) && shown.size() > 4, qPrintable(shown));
     }
 
     void longTextsAreCut_data()
@@ -393,7 +428,7 @@ private slots:
         page.updateHeader();
         QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
         PanelAnswerer answerer;
-        page.rowFor(id)->click();
+        USER_CLICK(page.rowFor(id));
         if (opens == "deleted") {
             QTRY_COMPARE(answerer.texts, QStringList(QStringLiteral("The message has been deleted and can not be check.")));
             QTRY_VERIFY(!page.rowFor(id));
@@ -442,7 +477,7 @@ private slots:
         HintMsgButton* row = how == "trim" ? qobject_cast<HintMsgButton*>(page.rowList()->widgetAt(200))
                                            : page.rowFor(9800);
         QVERIFY(row);
-        row->click();
+        USER_CLICK(row);
         if (how == "one") {
             page.on_btnDeleteOneNotify_clicked(entry);
         } else if (how == "trim") {
@@ -474,7 +509,7 @@ private slots:
             page.on_loginModeChange();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         });
-        page.rowFor(9751)->click();
+        USER_CLICK(page.rowFor(9751));
         QTRY_COMPARE(shown, QStringLiteral("The message has been deleted and can not be check."));
         QTRY_VERIFY(!visiblePanel(&page));
         QCoreApplication::processEvents();
@@ -512,6 +547,7 @@ private slots:
         });
         QSignalSpy logout(&page, &NotifyPage::notifyLogout);
         PanelAnswerer answerer(ok);
+        QVERIFY(page.navigationBar()->rightButton()->isVisible());
         page.navigationBar()->rightButton()->click();
         QTRY_COMPARE(codes, localMsgs);
         QCOMPARE(answerer.texts, texts);
@@ -533,7 +569,7 @@ private slots:
                 // Returns at once, without a panel of its own.
                 page.on_btnLoginInOut_clicked();
                 innerReturned = true;
-                panel->cancelButton()->click();
+                USER_CLICK(panel->cancelButton());
             }
         });
         page.on_btnLoginInOut_clicked();
@@ -595,7 +631,7 @@ private slots:
         listEntry(page, 9771, 0x2003, QStringLiteral("2026-03-01 10:00:00"));
         listEntry(page, 9772, 0x2003, QStringLiteral("2026-03-01 10:00:01"));
         page.updateHeader();
-        page.rowFor(9771)->click();
+        USER_CLICK(page.rowFor(9771));
         QTRY_VERIFY(page.detailsPage()->isVisible());
         QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
         enterLocalMode();
@@ -678,7 +714,7 @@ private slots:
             for (HintMsgPage* panel : page.findChildren<HintMsgPage*>())
                 if (panel->isVisible()) {
                     shown = panel->messageLabel()->text();
-                    panel->okButton()->click();
+                    USER_CLICK(panel->okButton());
                 }
         });
         QSignalSpy loggedOut(&page, &NotifyPage::notifyLogout);

@@ -23,6 +23,7 @@
 #include "TcpToServer.h"
 #include "UserLoginPage.h"
 #include "UserLoginProcessor.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QDir>
@@ -486,7 +487,7 @@ private slots:
         QObject::connect(&answer, &QTimer::timeout, [&]() {
             for (HintMsgPage* p : visiblePanels()) {
                 ++answered;
-                p->okButton()->click();
+                USER_CLICK(p->okButton());
             }
         });
         answer.start(100);
@@ -529,7 +530,7 @@ private slots:
         QObject::connect(&answer, &QTimer::timeout, [&]() {
             for (HintMsgPage* p : visiblePanels()) {
                 shown << p->messageLabel()->text();
-                p->okButton()->click();
+                USER_CLICK(p->okButton());
             }
         });
         answer.start(50);
@@ -539,7 +540,7 @@ private slots:
         QTimer::singleShot(5000, this, [&]() {
             for (HintMsgPage* p : controller->findChildren<HintMsgPage*>()) {
                 unseen = true;
-                p->okButton()->click();
+                USER_CLICK(p->okButton());
             }
         });
         emit TcpToServer::getInstance()->offlineForTimeout();

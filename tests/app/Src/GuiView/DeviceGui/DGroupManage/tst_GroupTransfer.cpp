@@ -12,6 +12,7 @@
 #include "HintMsgPage.h"
 #include "RequestWait.h"
 #include "SearchBar.h"
+#include "UserSight.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -217,7 +218,7 @@ private slots:
         QCOMPARE(shownHint(page->hintPage()), QStringLiteral("No groups were searched."));
         QVERIFY(fx.standin.commandOk(QStringLiteral("answer 1a03 off")));
 
-        page->hintPage()->okButton()->click();
+        USER_CLICK(page->hintPage()->okButton());
         page->on_searchBar(text);
         DGroupTransferSearchResultPage* result = page->resultPage();
         QVERIFY(result->isVisible());
