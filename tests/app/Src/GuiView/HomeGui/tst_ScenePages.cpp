@@ -433,10 +433,18 @@ private slots:
         page->runState = 2;
         page->on_slotManagePage();
         QCOMPARE(page->runState, 2);
+        // The runtime may live for a single timer tick before the delayed
+        // stop takes it down, so it is looked for on every pass of the loop.
+        bool runtimeSeen = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, [&] { runtimeSeen = runtimeSeen || page->runtimeWindow(); });
+        watch.start();
         page->processLocalMsg(27, QByteArray(1, '\x03'));
-        QTRY_VERIFY_WITH_TIMEOUT(page->runtimeWindow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(runtimeSeen, 10000);
         // The delayed stop then takes the runtime down again.
         QTRY_VERIFY(!page->runtimeWindow());
+        watch.stop();
         QCOMPARE(page->runState, 0);
         QVERIFY(page->managementPage->isVisible());
         delete page;
