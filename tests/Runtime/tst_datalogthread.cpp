@@ -46,6 +46,7 @@ private slots:
     void restartKeepsOrEmpties_data();
     void restartKeepsOrEmpties();
     void staleTablesDropped();
+    void timeIndexesLaidOnOldFilesToo();
     void recordFieldsCutAndStamped();
     void alarmRowsWithAndWithoutTexts();
     void clearLogEmptiesTable();
@@ -247,6 +248,33 @@ void TestDataLogThread::staleTablesDropped()
     QCOMPARE(column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'datalog_%'")),
              QStringList{QStringLiteral("dataLog_3")});
     QCOMPARE(column(QStringLiteral("SELECT Id FROM logfileinfo1")), QStringList{QStringLiteral("3")});
+}
+
+void TestDataLogThread::timeIndexesLaidOnOldFilesToo()
+{
+    writer.dataLogs = {{QStringLiteral("D"), 1, 100, 2}};
+    writer.alarmLogs = {{QStringLiteral("A"), 2, 100, 2}};
+    const QString indexes = QStringLiteral("SELECT tbl_name || ':' || sql FROM sqlite_master WHERE type='index' "
+                                           "AND sql IS NOT NULL ORDER BY tbl_name");
+    const QStringList expected{QStringLiteral("alarmLog_2:CREATE INDEX alarmLog_2_DateTime ON alarmLog_2 (Date, Time)"),
+                               QStringLiteral("dataLog_1:CREATE INDEX dataLog_1_DateTime ON dataLog_1 (DateTime)")};
+    QVERIFY(startThread());
+    postData(1, QStringLiteral("kept"));
+    stopThread();
+    QCOMPARE(column(indexes), expected);
+
+    // A file written before the indexes: they are laid on the next start,
+    // the rows stay, and a further start adds nothing.
+    QVERIFY(column(QStringLiteral("DROP INDEX dataLog_1_DateTime")).isEmpty());
+    QVERIFY(column(QStringLiteral("DROP INDEX alarmLog_2_DateTime")).isEmpty());
+    QCOMPARE(column(indexes), QStringList());
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    for (int start = 0; start < 2; ++start) {
+        QVERIFY(startThread());
+        stopThread();
+        QCOMPARE(column(indexes), expected);
+        QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1")), QStringList{QStringLiteral("kept")});
+    }
 }
 
 void TestDataLogThread::recordFieldsCutAndStamped()

@@ -577,11 +577,13 @@ void DataLogThread::createLogTables(bool existed, const QByteArray &block, bool 
         }
     }
 
-    // The data-log views read by time, newest first: an index on the time
-    // keeps a page of a long log within a frame. The tables stay as they are.
-    if (dataLog) {
-        for (const int number : qAsConst(present))
-            runSql(q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_DateTime ON %1 (DateTime)").arg(tableName(number, true)));
+    // The log views read by time, newest first: an index on the time keeps a
+    // page of a long log within a frame, also in files written before there
+    // was one. The tables stay as they are.
+    for (const int number : qAsConst(present)) {
+        const QString table = tableName(number, dataLog);
+        runSql(q, dataLog ? QStringLiteral("CREATE INDEX IF NOT EXISTS %1_DateTime ON %1 (DateTime)").arg(table)
+                          : QStringLiteral("CREATE INDEX IF NOT EXISTS %1_DateTime ON %1 (Date, Time)").arg(table));
     }
 
     // Tables of logs the project no longer has.
