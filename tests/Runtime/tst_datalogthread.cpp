@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -54,6 +55,7 @@ private slots:
     void stopWritesQueuedAndIsRepeatable();
     void burstAccountsForEveryRecord();
     void commitBlockedByAReaderKeepsItsRows();
+    void fullQueueKeepsTheEarlierRecords();
     void stopReturnsOnceTheThreadHasEnded();
 
 private:
@@ -424,6 +426,53 @@ void TestDataLogThread::commitBlockedByAReaderKeepsItsRows()
     QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount")),
              QStringList({QStringLiteral("held"), QStringLiteral("after")}));
     QCOMPARE(infoValue(QStringLiteral("LineCount"), 1), qint64(2));
+}
+
+void TestDataLogThread::fullQueueKeepsTheEarlierRecords()
+{
+    writer.dataLogs = {{QStringLiteral("L"), 1, 5000, 2}};
+    // The writer's commit waits for the reader below for as long as it takes.
+    DataLogThread::setBusyTimeout(60000);
+    auto restore = qScopeGuard([] { DataLogThread::setBusyTimeout(0); });
+    QVERIFY(startThread());
+    const QString file = dir->path() + QStringLiteral("/Logs/historicaldata.db");
+    const int offered = 2 * DataLogThread::QueueCapacity;
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocker"));
+        reader.setDatabaseName(file);
+        QVERIFY(reader.open());
+        QSqlQuery q(reader);
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM datalog_1")) && q.next());
+        q.finish();
+        // Once the writer has written its row into the file's journal, it
+        // waits in that row's commit and takes no more records meanwhile.
+        postData(1, QStringLiteral("held"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file + QStringLiteral("-journal")), 20000);
+        QTest::ignoreMessage(QtWarningMsg, "data log queue full: records are being dropped");
+        for (int i = 0; i < offered; ++i)
+            postData(1, QStringLiteral("t%1").arg(i));
+        QCOMPARE(thread->droppedDataRecords(), offered - DataLogThread::QueueCapacity);
+        QVERIFY(q.exec(QStringLiteral("COMMIT")));
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("blocker"));
+    QTRY_COMPARE_WITH_TIMEOUT(column(QStringLiteral("SELECT count(*) FROM datalog_1")).value(0).toInt(),
+                              1 + DataLogThread::QueueCapacity, 20000);
+    // Taking records again is logged with the run's count.
+    const QString ended = QStringLiteral("data log queue: taking records again after %1 were dropped, %1 since the "
+                                         "start")
+                              .arg(offered - DataLogThread::QueueCapacity);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(ended));
+    postData(1, QStringLiteral("after"));
+    thread->stopLogging();
+
+    QStringList expected{QStringLiteral("held")};
+    for (int i = 0; i < DataLogThread::QueueCapacity; ++i)
+        expected << QStringLiteral("t%1").arg(i);
+    expected << QStringLiteral("after");
+    QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount")), expected);
+    QCOMPARE(infoValue(QStringLiteral("LineCount"), 1), qint64(expected.size()));
 }
 
 void TestDataLogThread::stopReturnsOnceTheThreadHasEnded()
