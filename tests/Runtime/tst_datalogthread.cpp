@@ -257,8 +257,10 @@ void TestDataLogThread::timeIndexesLaidOnOldFilesToo()
     writer.dataLogs = {{QStringLiteral("D"), 1, 100, 2}};
     writer.alarmLogs = {{QStringLiteral("A"), 2, 100, 2}};
     const QString indexes = QStringLiteral("SELECT tbl_name || ':' || sql FROM sqlite_master WHERE type='index' "
-                                           "AND sql IS NOT NULL ORDER BY tbl_name");
+                                           "AND sql IS NOT NULL ORDER BY tbl_name, name");
     const QStringList expected{QStringLiteral("alarmLog_2:CREATE INDEX alarmLog_2_DateTime ON alarmLog_2 (Date, Time)"),
+                               QStringLiteral("dataLog_1:CREATE INDEX dataLog_1_Blank ON dataLog_1 (DateTime) "
+                                              "WHERE TagName IS NULL OR TagName = '######'"),
                                QStringLiteral("dataLog_1:CREATE INDEX dataLog_1_DateTime ON dataLog_1 (DateTime)")};
     QVERIFY(startThread());
     postData(1, QStringLiteral("kept"));
@@ -268,6 +270,7 @@ void TestDataLogThread::timeIndexesLaidOnOldFilesToo()
     // A file written before the indexes: they are laid on the next start,
     // the rows stay, and a further start adds nothing.
     QVERIFY(column(QStringLiteral("DROP INDEX dataLog_1_DateTime")).isEmpty());
+    QVERIFY(column(QStringLiteral("DROP INDEX dataLog_1_Blank")).isEmpty());
     QVERIFY(column(QStringLiteral("DROP INDEX alarmLog_2_DateTime")).isEmpty());
     QCOMPARE(column(indexes), QStringList());
     QSqlDatabase::removeDatabase(QStringLiteral("check"));

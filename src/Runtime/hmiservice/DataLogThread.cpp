@@ -603,10 +603,17 @@ void DataLogThread::createLogTables(bool existed, const QByteArray &block, bool 
     // The log views read by time, newest first: an index on the time keeps a
     // page of a long log within a frame, also in files written before there
     // was one. The tables stay as they are.
+    // The data view counts a data log's rows on the time index and takes
+    // away its blank rows, which an index of their own holds (and which the
+    // writer never writes, so it stays empty at no cost to the writes).
     for (const int number : qAsConst(present)) {
         const QString table = tableName(number, dataLog);
         runSql(q, dataLog ? QStringLiteral("CREATE INDEX IF NOT EXISTS %1_DateTime ON %1 (DateTime)").arg(table)
                           : QStringLiteral("CREATE INDEX IF NOT EXISTS %1_DateTime ON %1 (Date, Time)").arg(table));
+        if (dataLog)
+            runSql(q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Blank ON %1 (DateTime) "
+                                     "WHERE TagName IS NULL OR TagName = '######'")
+                          .arg(table));
     }
 
     // Tables of logs the project no longer has.
