@@ -1,11 +1,14 @@
-// AlarmLogModel's first page against the same SELECT through the sqlite3
-// C API, on alarm logs of 10,000 and 100,000 rows (a frame is 16 ms); and
-// came/went events over ten current-alarm models of 500 rows against a
-// key-to-row hash lookup per model.
+// AlarmLogModel's first, middle and last page against the same SELECT
+// through the sqlite3 C API, on alarm logs of 10,000 and 100,000 rows laid
+// out as the logging thread lays them out (a frame is 16 ms); and
+// came/went events over ten current-alarm models of 500 rows against the
+// same cell updates of the same rows in ten bare QStandardItemModels, each
+// row found through a key-to-row hash.
 #include "AlarmAdmin.h"
 #include "AlarmLogModel.h"
 #include "AlarmModel.h"
 #include "AnalogAlarm.h"
+#include "RatioReporter.h"
 #include "TagServiceState.h"
 
 #include <benchmark/benchmark.h>
@@ -13,18 +16,32 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDate>
 #include <QDir>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTime>
 
 #include <memory>
 #include <vector>
 
 namespace {
-const char *const PageSql = "select Text, Name, Number, Time, Date, Status, GR,ConnectName,MSG_PROC from alarmlog_1 "
-                            "where Name in (1,2,3) and RowCount<%1 and Number!='#' "
-                            "order by Date Desc, Time Desc, RowCount Desc limit 256 offset 0";
+// The page statement, first page and the ones after an edge row.
+const char *const PageSql = "select Text, Name, Number, Time, Date, Status, GR,ConnectName,MSG_PROC,RowCount "
+                            "from alarmlog_1 where Name in (1,2,3) and RowCount<%1 and Number!='#'%2 "
+                            "order by Date Desc, Time Desc, RowCount Desc limit 256";
+const char *const AfterEdge = " and (Date, Time, RowCount) < (?, ?, ?)";
+constexpr int PageRows = 256;
+
+// Which page a run reads: the first, the middle one or the last.
+enum Depth { First, Middle, Last };
+int pageAt(int rows, int depth)
+{
+    const int pages = (rows + PageRows - 1) / PageRows;
+    return depth == First ? 0 : depth == Middle ? pages / 2 : pages - 1;
+}
 
 QByteArray classRecord(qint32 number, bool ack)
 {
@@ -56,7 +73,8 @@ struct HistoryFile
                      "MaxCount INTEGER, CurrPos INTEGER, SeqNum INTEGER);"
                      "create table alarmLog_1 (RowCount INTEGER PRIMARY KEY AUTOINCREMENT, Text TEXT, Name TEXT, "
                      "MSG_PROC INTEGER, Number INTEGER, Time TEXT, Date TEXT, Status INTEGER, GR TEXT, "
-                     "ConnectName TEXT);",
+                     "ConnectName TEXT);"
+                     "create index if not exists alarmLog_1_DateTime on alarmLog_1 (Date, Time);",
                      nullptr, nullptr, nullptr);
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         sqlite3_stmt *ins = nullptr;
@@ -102,9 +120,12 @@ HistoryFile &history(int rows)
     return *f;
 }
 
-void BM_AlarmLogModelFirstPage(benchmark::State &state)
+// The model steps to the page before the one measured untimed, then one
+// step onto it is timed (the first page: a fresh load).
+void BM_AlarmLogModelPage(benchmark::State &state)
 {
     HistoryFile &file = history(int(state.range(0)));
+    const int target = pageAt(file.rows, int(state.range(1)));
     tagState().projectDir = file.dir.path();
     AlarmAdmin admin;
     admin.loadAlarmClasses(classRecord(1, true) + classRecord(2, false) + classRecord(3, false));
@@ -115,26 +136,68 @@ void BM_AlarmLogModelFirstPage(benchmark::State &state)
         state.SkipWithError("history file not opened");
         return;
     }
+    model.slot_updateModel();
+    while (model.page() < target - 1)
+        model.slot_viewNext();
     for (auto _ : state) {
-        model.slot_updateModel();
+        if (target == 0) {
+            model.slot_updateModel();
+        } else {
+            model.slot_viewNext();
+            state.PauseTiming();
+            if (model.page() != target || model.rowCount() == 0)
+                state.SkipWithError("page not reached");
+        }
         // What a paint reads of the page.
         for (int r = 0; r < model.rowCount(); ++r)
             benchmark::DoNotOptimize(model.data(model.index(r, 5)));
+        if (target != 0) {
+            model.slot_viewPrevios();
+            state.ResumeTiming();
+        }
     }
+    state.counters["page"] = target;
     state.counters["rows"] = model.rowCount();
     state.counters["frame_ms"] = 16;
 }
 
-void BM_SqliteFirstPageFloor(benchmark::State &state)
+// The same page's statement alone, its edge row bound.
+void BM_SqlitePageFloor(benchmark::State &state)
 {
     HistoryFile &file = history(int(state.range(0)));
+    const int target = pageAt(file.rows, int(state.range(1)));
     sqlite3 *db = nullptr;
     sqlite3_open_v2(file.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray sql = QString::fromLatin1(PageSql).arg(file.rows + 1).toLatin1();
+    const QByteArray first = QString::fromLatin1(PageSql).arg(file.rows + 1).arg(QString()).toLatin1();
+    const QByteArray after = QString::fromLatin1(PageSql).arg(file.rows + 1).arg(QLatin1String(AfterEdge)).toLatin1();
+    // The edge row: the last one of the page before, found once.
+    QByteArray date, time;
+    qint64 rowId = 0;
+    if (target > 0) {
+        const QByteArray edge = QString::fromLatin1(PageSql)
+                                    .arg(file.rows + 1)
+                                    .arg(QString())
+                                    .replace(QStringLiteral("limit 256"),
+                                             QStringLiteral("limit 1 offset %1").arg(qint64(target) * PageRows - 1))
+                                    .toLatin1();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, edge.constData(), -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            time = reinterpret_cast<const char *>(sqlite3_column_text(st, 3));
+            date = reinterpret_cast<const char *>(sqlite3_column_text(st, 4));
+            rowId = sqlite3_column_int64(st, 9);
+        }
+        sqlite3_finalize(st);
+    }
     int rows = 0;
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        sqlite3_prepare_v2(db, target > 0 ? after.constData() : first.constData(), -1, &st, nullptr);
+        if (target > 0) {
+            sqlite3_bind_text(st, 1, date.constData(), date.size(), SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, time.constData(), time.size(), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 3, rowId);
+        }
         rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < 9; ++c)
@@ -144,6 +207,7 @@ void BM_SqliteFirstPageFloor(benchmark::State &state)
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
+    state.counters["page"] = target;
     state.counters["rows"] = rows;
     state.counters["frame_ms"] = 16;
 }
@@ -203,32 +267,63 @@ void BM_CameWentOverModels(benchmark::State &state)
     state.counters["events"] = 2 * Events;
 }
 
-void BM_KeyRowHashFloor(benchmark::State &state)
+// What a came/went event does to a row, without the alarm model: the row is
+// found by key, and the cells the model rewrites get their new texts (came,
+// which needs acknowledging: text, status, state, time and date; went:
+// status, state, time and date). The time and date are read from the clock
+// for each event, as the model does.
+void BM_RowUpdateFloor(benchmark::State &state)
 {
     EventRig rig;
+    std::vector<std::unique_ptr<QStandardItemModel>> bare;
     std::vector<QHash<int, int>> index(Models);
-    for (int m = 0; m < Models; ++m)
-        for (int r = 0; r < rig.models[size_t(m)]->rowCount(); ++r)
-            index[size_t(m)].insert(rig.models[size_t(m)]->cellText(r, 8).toInt(), r);
+    for (int m = 0; m < Models; ++m) {
+        const AlarmModel &model = *rig.models[size_t(m)];
+        bare.emplace_back(new QStandardItemModel(model.rowCount(), model.columnCount()));
+        for (int r = 0; r < model.rowCount(); ++r) {
+            for (int c = 0; c < model.columnCount(); ++c)
+                bare.back()->setData(bare.back()->index(r, c), model.cellText(r, c), Qt::EditRole);
+            index[size_t(m)].insert(model.cellText(r, 8).toInt(), r);
+        }
+    }
+    const QString text = rig.models.front()->cellText(0, 0);
+    const QString states[] = {QStringLiteral("0"), QStringLiteral("1")};
+    const QString status[] = {QStringLiteral("C"), QStringLiteral("CG")};
     for (auto _ : state) {
-        for (int n = 0; n < Events; ++n)
-            for (int code = 0; code < 2; ++code)
-                for (auto &h : index)
-                    benchmark::DoNotOptimize(h.value(rig.keys[size_t(n)], -1));
+        for (int n = 0; n < Events; ++n) {
+            for (int code = 1; code >= 0; --code) {
+                const QString date = QDate::currentDate().toString(Qt::ISODate);
+                const QString time = QTime::currentTime().toString(Qt::TextDate);
+                for (int m = 0; m < Models; ++m) {
+                    QStandardItemModel &b = *bare[size_t(m)];
+                    const int row = index[size_t(m)].value(rig.keys[size_t(n)], -1);
+                    if (code == 0)
+                        b.setData(b.index(row, 0), text, Qt::EditRole);
+                    b.setData(b.index(row, 5), status[code], Qt::EditRole);
+                    b.setData(b.index(row, 9), states[code], Qt::EditRole);
+                    b.setData(b.index(row, 3), time, Qt::EditRole);
+                    b.setData(b.index(row, 4), date, Qt::EditRole);
+                }
+            }
+        }
     }
     state.counters["events"] = 2 * Events;
 }
 } // namespace
 
-BENCHMARK(BM_AlarmLogModelFirstPage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteFirstPageFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// rows, page (0 first, 1 middle, 2 last).
+BENCHMARK(BM_AlarmLogModelPage)->Args({10000, First})->Args({100000, First})->Args({100000, Middle})
+    ->Args({100000, Last})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlitePageFloor)->Args({10000, First})->Args({100000, First})->Args({100000, Middle})
+    ->Args({100000, Last})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CameWentOverModels)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_KeyRowHashFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowUpdateFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    RatioReporter reporter;
+    reporter.addPair("BM_AlarmLogModelPage", "BM_SqlitePageFloor", "alarm history page");
+    reporter.addPair("BM_CameWentOverModels", "BM_RowUpdateFloor", "came/went over ten models");
+    return runWithRatios(&argc, argv, reporter);
 }

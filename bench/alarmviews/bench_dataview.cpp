@@ -1,9 +1,10 @@
 // The data-log view's once-a-second newest-first refresh against the same
 // statements through the sqlite3 C API, on data logs of 10,000 and 100,000
 // rows (a frame is 16 ms), on an unchanged log and on one just written. The
-// file carries the index on DateTime that the logging thread lays beside
-// each data-log table.
+// file carries the indexes the logging thread lays beside each data-log
+// table: on DateTime, and on the blank rows' DateTime.
 #include "DataView.h"
+#include "RatioReporter.h"
 #include "ReadLogConnection.h"
 #include "TagServiceState.h"
 
@@ -22,8 +23,11 @@ namespace {
 const char *const PageSql = "select RowCount, TagName, Value, DateTime, Validity, ValId from datalog_1 "
                             "where RowCount < ? and TagName != '######' and DateTime >= ? "
                             "order by DateTime DESC, ValId ASC limit ? offset ?";
-const char *const CountSql = "select count(*) from datalog_1 where RowCount < ? and TagName != '######' "
-                             "and DateTime >= ?";
+// The page count as the view takes it: rows on the time index, less the
+// blank rows on their own index.
+const char *const CountSql = "select count(*) from datalog_1 where +RowCount < ? and DateTime >= ?";
+const char *const BlankSql = "select count(*) from datalog_1 where +RowCount < ? "
+                             "and (TagName IS NULL OR TagName = '######') and DateTime >= ?";
 const QString Start = QStringLiteral("2026-01-01 00:00:00");
 
 // A data log as the logging thread lays it out, filled in one transaction;
@@ -45,7 +49,9 @@ struct LogFile
                      "MaxCount INTEGER, CurrPos INTEGER, SeqNum INTEGER);"
                      "create table datalog_1 (RowCount INTEGER PRIMARY KEY AUTOINCREMENT, TagName TEXT, Value TEXT, "
                      "Validity INTEGER, DateTime TEXT, ValId INTEGER);"
-                     "create index if not exists datalog_1_DateTime on datalog_1 (DateTime);",
+                     "create index if not exists datalog_1_DateTime on datalog_1 (DateTime);"
+                     "create index if not exists datalog_1_Blank on datalog_1 (DateTime) "
+                     "where TagName is null or TagName = '######';",
                      nullptr, nullptr, nullptr);
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         sqlite3_stmt *ins = nullptr;
@@ -140,7 +146,7 @@ void BM_DataViewRefreshAfterWrite(benchmark::State &state)
     tagState().projectDir.clear();
 }
 
-void BM_SqliteRefreshFloor(benchmark::State &state)
+void sqliteRefresh(benchmark::State &state, bool withCount)
 {
     LogFile &file = logFile(int(state.range(0)));
     sqlite3 *db = nullptr;
@@ -161,35 +167,47 @@ void BM_SqliteRefreshFloor(benchmark::State &state)
             ++rows;
         }
         sqlite3_finalize(page);
-        if (state.range(1)) {
-            sqlite3_stmt *count = nullptr;
-            sqlite3_prepare_v2(db, CountSql, -1, &count, nullptr);
-            sqlite3_bind_int(count, 1, file.rows + 1);
-            sqlite3_bind_text(count, 2, start.constData(), -1, SQLITE_STATIC);
-            if (sqlite3_step(count) == SQLITE_ROW)
-                benchmark::DoNotOptimize(sqlite3_column_int(count, 0));
-            sqlite3_finalize(count);
+        if (withCount) {
+            for (const char *sql : {CountSql, BlankSql}) {
+                sqlite3_stmt *count = nullptr;
+                sqlite3_prepare_v2(db, sql, -1, &count, nullptr);
+                sqlite3_bind_int(count, 1, file.rows + 1);
+                sqlite3_bind_text(count, 2, start.constData(), -1, SQLITE_STATIC);
+                if (sqlite3_step(count) == SQLITE_ROW)
+                    benchmark::DoNotOptimize(sqlite3_column_int(count, 0));
+                sqlite3_finalize(count);
+            }
         }
     }
     sqlite3_close(db);
     state.counters["rows"] = rows;
-    state.counters["with_count"] = double(state.range(1));
+    state.counters["with_count"] = withCount ? 1 : 0;
     state.counters["frame_ms"] = 16;
+}
+void BM_SqliteRefreshFloor(benchmark::State &state)
+{
+    sqliteRefresh(state, false);
+}
+
+void BM_SqliteRefreshCountFloor(benchmark::State &state)
+{
+    sqliteRefresh(state, true);
 }
 } // namespace
 
 BENCHMARK(BM_DataViewNewestFirstRefresh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataViewRefreshAfterWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // The page statement alone, and with the page count the view also reads.
-BENCHMARK(BM_SqliteRefreshFloor)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteRefreshFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteRefreshCountFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    RatioReporter reporter;
+    reporter.addPair("BM_DataViewNewestFirstRefresh", "BM_SqliteRefreshFloor", "data view refresh");
+    reporter.addPair("BM_DataViewRefreshAfterWrite", "BM_SqliteRefreshCountFloor", "data view refresh after a write");
+    return runWithRatios(&argc, argv, reporter);
 }

@@ -6,13 +6,15 @@
 // (the same table with its index on the time column), and once into that
 // layout at the writer's own cadence at the rate (its batch size, with the
 // pause between batches the rate leaves), which shows what the pauses
-// alone cost a bare loop.
+// alone cost a bare loop. It also counts how often the writer went to sleep
+// per batch: each sleep is a wake-up that pays a cold start.
 #include "DataLogEvent.h"
 #include "DataLogThread.h"
 #include "LogDatWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <memory>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -42,7 +45,23 @@ struct WriterClock
     std::atomic<bool> known{false};
     clockid_t id {};
     std::atomic<qint64> endNs{-1};
+    // The writer thread's id, for its count of wake-ups.
+    std::atomic<long> tid{0};
 };
+
+// Times the thread gave up the processor of its own accord, which for the
+// writer is once per sleep: each is a wake-up to come.
+long voluntarySwitches(long tid)
+{
+    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
+    if (tid <= 0 || !status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(int(sizeof("voluntary_ctxt_switches:")) - 1).trimmed().toLong();
+    }
+    return -1;
+}
 
 qint64 clockNs(clockid_t id)
 {
@@ -58,6 +77,7 @@ void watchWriter(QThread *thread, WriterClock *clock)
     QObject::connect(thread, &QThread::started, thread, [clock] {
         if (pthread_getcpuclockid(pthread_self(), &clock->id) == 0)
             clock->known = true;
+        clock->tid = long(syscall(SYS_gettid));
     }, Qt::DirectConnection);
     QObject::connect(thread, &QThread::finished, thread, [clock] {
         clock->endNs = clockNs(CLOCK_THREAD_CPUTIME_ID);
@@ -179,6 +199,7 @@ void postedRate(benchmark::State &state)
             return;
         }
         const qint64 writerNs0 = clockNs(writerClock.id);
+        const long switches0 = voluntarySwitches(writerClock.tid);
         QElapsedTimer clock;
         clock.start();
         qint64 guiNs = 0;
@@ -198,6 +219,8 @@ void postedRate(benchmark::State &state)
             QCoreApplication::processEvents();
             QThread::usleep(200);
         }
+        const long switches = voluntarySwitches(writerClock.tid);
+        const int passes = thread->passCount();
         thread->stopLogging();
         const double writerCpu = writerNs0 >= 0 && writerClock.endNs >= 0
             ? double(writerClock.endNs - writerNs0) / 1e9 : -1;
@@ -225,6 +248,11 @@ void postedRate(benchmark::State &state)
         const BareFigures floor = runBareLoop(Layout::Writer);
         const Cadence cadence = writerCadence(rate);
         const BareFigures paced = runBareLoop(Layout::Writer, cadence);
+        const Cadence cadenceOfRate = writerCadence(rate);
+        const double batches = double(total) / cadenceOfRate.batch;
+        const double wakesPerBatch = switches0 >= 0 && switches >= 0 ? double(switches - switches0) / batches : -1;
+        state.counters["writer_wakes_per_batch"] = wakesPerBatch;
+        state.counters["writer_passes"] = passes;
         state.counters["writer_cpu_us_per_row"] = perRow * 1e6;
         state.counters["bare_cpu_us_per_row"] = floor.cpuPerRow * 1e6;
         state.counters["cpu_ratio"] = floor.cpuPerRow > 0 ? perRow / floor.cpuPerRow : 0;
@@ -245,6 +273,8 @@ void postedRate(benchmark::State &state)
                     rate, cadence.batch, cadence.pauseUs / 1000.0,
                     floor.cpuPerRow > 0 ? paced.cpuPerRow / floor.cpuPerRow : 0.0, Batch, paced.cpuPerRow * 1e6,
                     floor.cpuPerRow * 1e6, paced.cpuPerRow > 0 ? perRow / paced.cpuPerRow : 0.0);
+        std::printf("datalog %d events/s: the writer slept %.2f times per %d-row batch, %d dropped\n", rate,
+                    wakesPerBatch, cadence.batch, dropped);
     }
 }
 

@@ -2,6 +2,7 @@
 // generated table, beside the floor: a prepared query for the same key on
 // the same connection. Each iteration looks up "zhon" and "zhong".
 #include "CharacterKeypad.h"
+#include "RatioReporter.h"
 
 #include <QApplication>
 #include <QSqlDatabase>
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    RatioReporter reporter;
+    reporter.addPair("BM_KeypadLookup", "BM_PreparedQueryFloor", "pinyin candidates");
+    return runWithRatios(&argc, argv, reporter);
 }

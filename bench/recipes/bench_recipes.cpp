@@ -1,11 +1,13 @@
 // RecipeViewer filling its grid (entries x records) against one
 // "select *" over the same data-record table that reads every cell.
 #include "ComboBox.h"
+#include "RatioReporter.h"
 #include "RecipeViewer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,7 +19,9 @@
 #include <memory>
 
 namespace {
-// One recipe of `entries` scalar elements with `records` data records.
+// One recipe of `entries` scalar elements with `records` data records, one
+// file per shape. A file is filled once and opened again as it is when a
+// later run asks for its shape, so the runs may come in any order.
 struct RecipeDb
 {
     QTemporaryDir dir;
@@ -36,9 +40,12 @@ struct RecipeDb
         }
         QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
         const QString file = dir.path() + QStringLiteral("/runtime_%1_%2.db").arg(e).arg(r);
+        const bool filled = QFile::exists(file);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
         db.setDatabaseName(file);
         db.open();
+        if (filled)
+            return;
         QSqlQuery q;
         q.exec(QStringLiteral("create table RecipeList (Id integer, DisplayName text)"));
         q.exec(QStringLiteral("insert into RecipeList values (1, 'Bench')"));
@@ -118,7 +125,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    RatioReporter reporter;
+    reporter.addPair("BM_ViewerFill", "BM_SelectAll", "recipe grid fill");
+    return runWithRatios(&argc, argv, reporter);
 }

@@ -48,7 +48,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <ostream>
+#include <set>
 #include <string>
 #include <memory>
 #include <thread>
@@ -139,9 +142,6 @@ struct Figure {
     double rate = 0;
 };
 
-// The floor's figures per payload size, for the session rows' ratio lines.
-std::map<int64_t, Figure> g_floor;
-
 Figure report(benchmark::State& state, std::vector<double>& us)
 {
     if (us.empty())
@@ -156,39 +156,100 @@ Figure report(benchmark::State& state, std::vector<double>& us)
     return f;
 }
 
-// The last run of each row (Google Benchmark runs a row several times to
-// size it); printed after all rows, against the floor of the same size.
-struct Row {
-    std::string what;
-    int64_t bytes;
-    Figure figure;
-};
-std::vector<Row> g_rows;
-
-void noteRow(const char* what, int64_t bytes, const Figure& f)
+// Prints each row's figures against the floor of the same payload size,
+// after all rows. A row's figure is what the library reports for it: the
+// median of its repetitions when there are several, else its one run, never
+// a sizing run or whichever repetition came last.
+class RelayReporter : public benchmark::ConsoleReporter
 {
-    for (Row& r : g_rows) {
-        if (r.what == what && r.bytes == bytes) {
-            r.figure = f;
-            return;
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median)
+                continue;
+            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+            if (!median && m_medians.count(name))
+                continue;
+            if (median)
+                m_medians.insert(name);
+            const auto p50 = r.counters.find("p50_us");
+            const auto rate = r.counters.find("rate");
+            if (p50 == r.counters.end() || rate == r.counters.end() || p50->second.value <= 0)
+                continue;
+            Row row{label(r.run_name.function_name, r.run_name.args), bytes(r.run_name.args),
+                    {p50->second.value, rate->second.value}};
+            if (r.run_name.function_name == "BM_Floor") {
+                m_floor[row.bytes] = row.figure;
+                continue;
+            }
+            auto same = std::find_if(m_rows.begin(), m_rows.end(),
+                                     [&](const Row& o) { return o.what == row.what && o.bytes == row.bytes; });
+            if (same == m_rows.end())
+                m_rows.push_back(row);
+            else
+                *same = row;
         }
     }
-    g_rows.push_back({what, bytes, f});
-}
 
-void printRatios()
-{
-    for (const Row& r : g_rows) {
-        const auto floor = g_floor.find(r.bytes);
-        if (floor == g_floor.end() || floor->second.p50 <= 0 || floor->second.rate <= 0)
-            continue;
-        std::printf("relay %s, %lld B: p50 %.2fx the floor (%.1f us vs %.1f us); rate %.0f %% of the floor's "
-                    "(%.0f/s vs %.0f/s)\n",
-                    r.what.c_str(), static_cast<long long>(r.bytes), r.figure.p50 / floor->second.p50, r.figure.p50,
-                    floor->second.p50, 100.0 * r.figure.rate / floor->second.rate, r.figure.rate,
-                    floor->second.rate);
+    void Finalize() override
+    {
+        for (const Row& r : m_rows) {
+            const auto floor = m_floor.find(r.bytes);
+            if (floor == m_floor.end() || floor->second.p50 <= 0 || floor->second.rate <= 0)
+                continue;
+            GetOutputStream() << line(r, floor->second) << "\n";
+        }
+        ConsoleReporter::Finalize();
     }
-}
+
+private:
+    struct Row {
+        std::string what;
+        int64_t bytes;
+        Figure figure;
+    };
+
+    // The value after "key:" in "bytes:64/sessions:1/burst:0", or the
+    // first argument when the row names none.
+    static int64_t arg(const std::string& args, const std::string& key, int64_t otherwise)
+    {
+        const size_t at = args.find(key + ":");
+        if (at == std::string::npos)
+            return otherwise;
+        return std::atoll(args.c_str() + at + key.size() + 1);
+    }
+
+    static int64_t bytes(const std::string& args) { return arg(args, "bytes", std::atoll(args.c_str())); }
+
+    static std::string label(const std::string& function, const std::string& args)
+    {
+        if (function == "BM_Ciphers")
+            return "cipher passes alone";
+        const int64_t sessions = arg(args, "sessions", 1);
+        return std::to_string(sessions) + (sessions == 1 ? " session" : " sessions")
+               + (arg(args, "burst", 0) != 0 ? ", search burst" : "");
+    }
+
+    static std::string line(const Row& r, const Figure& floor)
+    {
+        char buf[512];
+        std::snprintf(buf, sizeof buf,
+                      "relay %s, %lld B: p50 %.2fx the floor (%.1f us vs %.1f us); rate %.0f %% of the floor's "
+                      "(%.0f/s vs %.0f/s)",
+                      r.what.c_str(), static_cast<long long>(r.bytes), r.figure.p50 / floor.p50, r.figure.p50,
+                      floor.p50, 100.0 * r.figure.rate / floor.rate, r.figure.rate, floor.rate);
+        return buf;
+    }
+
+    std::set<std::string> m_medians;
+    std::map<int64_t, Figure> m_floor;
+    std::vector<Row> m_rows;
+};
 
 void BM_Floor(benchmark::State& state)
 {
@@ -211,9 +272,7 @@ void BM_Floor(benchmark::State& state)
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     close(fd);
-    const Figure f = report(state, us);
-    if (f.p50 > 0)
-        g_floor[state.range(0)] = f;
+    report(state, us);
 }
 
 void BM_Ciphers(benchmark::State& state)
@@ -239,9 +298,7 @@ void BM_Ciphers(benchmark::State& state)
         benchmark::DoNotOptimize(p.data());
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
-    const Figure f = report(state, us);
-    if (f.p50 > 0)
-        noteRow("cipher passes alone", state.range(0), f);
+    report(state, us);
 }
 
 // --- the session path -------------------------------------------------------------
@@ -458,12 +515,7 @@ void BM_Session(benchmark::State& state)
         while (burst && recv(c->searcher, answer, sizeof answer, MSG_DONTWAIT) > 0) {
         }
     }
-    const Figure f = report(state, us);
-    if (f.p50 > 0) {
-        const std::string what = std::to_string(sessions) + (sessions == 1 ? " session" : " sessions")
-                                 + (burst ? ", search burst" : "");
-        noteRow(what.c_str(), state.range(0), f);
-    }
+    report(state, us);
 }
 
 } // namespace
@@ -481,8 +533,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    printRatios();
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RelayReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     // Ends the sessions and the stand-in and removes the work folder.
     delete g_client;
     return 0;

@@ -1,29 +1,82 @@
 // 100 MiB through the scene download and upload queues, beside a bare
 // QNetworkAccessManager GET into a file and POST of the same file (the
-// floor). Server and client share one event loop on loopback. The queues
-// should stay within 1.2 times the bare transfers.
+// floor). The server runs in a thread and event loop of its own, so it does
+// not take turns with the client under test; both are on loopback. The
+// queues should stay within 1.2 times the bare transfers.
 #include "DownloadManager.h"
 #include "SceneHttpServer.h"
+#include "RatioReporter.h"
 #include "UploadManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QWaitCondition>
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 const qint64 kSize = 100LL * 1024 * 1024;
 
+// The file server in a thread of its own, made, started and ended there.
+class ServerThread : public QThread
+{
+public:
+    ServerThread(SceneHttpServer::Resolver get, SceneHttpServer::Resolver post)
+        : m_get(std::move(get)), m_post(std::move(post))
+    {
+        start();
+        QMutexLocker lock(&m_mutex);
+        while (!m_ready)
+            m_started.wait(&m_mutex);
+    }
+    ~ServerThread() override
+    {
+        quit();
+        wait();
+    }
+    QString baseUrl() const { return m_baseUrl; }
+
+protected:
+    void run() override
+    {
+        SceneHttpServer server;
+        server.setGetResolver(m_get);
+        server.setPostResolver(m_post);
+        QString error;
+        const bool ok = server.start(QHostAddress(QStringLiteral("127.0.0.1")), 0, &error);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_baseUrl = ok ? server.baseUrl() : QString();
+            m_ready = true;
+            m_started.wakeAll();
+        }
+        if (ok)
+            exec();
+    }
+
+private:
+    SceneHttpServer::Resolver m_get, m_post;
+    QMutex m_mutex;
+    QWaitCondition m_started;
+    bool m_ready = false;
+    QString m_baseUrl;
+};
+
 struct Fixture {
     QTemporaryDir dir;
-    SceneHttpServer server;
     QString source;
     QString url;
+    QString baseUrl;
+    std::unique_ptr<ServerThread> server;
 
     Fixture()
     {
@@ -37,11 +90,12 @@ struct Fixture {
             f.write(block);
         f.close();
         QDir().mkpath(dir.filePath(QStringLiteral("in")));
-        server.setGetResolver([this](const QString &, const QString &) { return source; });
-        server.setPostResolver([this](const QString &, const QString &) { return dir.filePath(QStringLiteral("posted.bin")); });
-        QString error;
-        server.start(QHostAddress(QStringLiteral("127.0.0.1")), 0, &error);
-        url = server.baseUrl() + QStringLiteral("/scenes/1/source.bin?t=x");
+        const QString posted = dir.filePath(QStringLiteral("posted.bin"));
+        const QString served = source;
+        server.reset(new ServerThread([served](const QString &, const QString &) { return served; },
+                                      [posted](const QString &, const QString &) { return posted; }));
+        baseUrl = server->baseUrl();
+        url = baseUrl + QStringLiteral("/scenes/1/source.bin?t=x");
     }
     QString saveDir() const { return dir.filePath(QStringLiteral("in/")); }
 };
@@ -99,7 +153,7 @@ void BM_QueueUpload(benchmark::State &state)
     for (auto _ : state) {
         UploadManager queue;
         queue.setLocalDir(dir);
-        queue.append({f.server.baseUrl() + QStringLiteral("/upload/1/source.bin?t=x=source.bin")});
+        queue.append({f.baseUrl + QStringLiteral("/upload/1/source.bin?t=x=source.bin")});
         runUntil(&queue, &UploadManager::finished);
         if (!queue.allSucceeded())
             state.SkipWithError("upload failed");
@@ -114,7 +168,7 @@ void BM_BareUpload(benchmark::State &state)
     for (auto _ : state) {
         QFile in(f.source);
         in.open(QIODevice::ReadOnly);
-        QNetworkRequest request(QUrl(f.server.baseUrl() + QStringLiteral("/upload/1/source.bin?t=x")));
+        QNetworkRequest request(QUrl(f.baseUrl + QStringLiteral("/upload/1/source.bin?t=x")));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
         QNetworkReply *reply = manager.post(request, &in);
         runUntil(reply, &QNetworkReply::finished);
@@ -134,7 +188,8 @@ BENCHMARK(BM_QueueUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    RatioReporter reporter;
+    reporter.addPair("BM_QueueDownload", "BM_BareDownload", "scene download queue");
+    reporter.addPair("BM_QueueUpload", "BM_BareUpload", "scene upload queue");
+    return runWithRatios(&argc, argv, reporter);
 }

@@ -1,71 +1,75 @@
-// Start to first paint: the client's start-up controller against a bare Qt
-// window, each in a fresh process started the same way (offscreen, its own
-// HOME and working folder, the service pointed at loopback). Prints the
-// medians and their ratio.
-#include "InitManagment.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
+// Start to first paint: the client program as it ships (Orvo) against a bare
+// Qt program showing one window, each started as a fresh process the same
+// way (offscreen, its own HOME and program folder, the service pointed at
+// loopback). The clock starts just before the process is started, so loading
+// the client's libraries is counted; a probe loaded into both with
+// LD_PRELOAD reads the clock at the first paint of the watched window.
+// Prints the medians and their ratios: to the client's first paint (its
+// splash screen) and to its main window's.
+//
+// bench_startup ORVO BARE PROBE, as the build passes them in its defaults.
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
+#include <unistd.h>
+
+#ifndef ORVO_PROGRAM
+#define ORVO_PROGRAM ""
+#endif
+#ifndef BARE_PROGRAM
+#define BARE_PROGRAM ""
+#endif
+#ifndef PROBE_LIBRARY
+#define PROBE_LIBRARY ""
+#endif
+
 namespace {
-QElapsedTimer sinceStart;
-
-// Ends the process with the time of the first paint of the watched window.
-class FirstPaint : public QObject
+long long monotonicNs()
 {
-public:
-    QWidget *watched = nullptr;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint && watched && o->isWidgetType()
-            && (o == watched || watched->isAncestorOf(static_cast<QWidget *>(o)))) {
-            std::printf("%lld\n", sinceStart.nsecsElapsed() / 1000);
-            std::fflush(stdout);
-            std::_Exit(0);
-        }
-        return false;
-    }
-};
-
-int child(int argc, char **argv, bool client)
-{
-    QApplication app(argc, argv);
-    FirstPaint probe;
-    app.installEventFilter(&probe);
-    if (client) {
-        auto *controller = new InitManagment;
-        probe.watched = controller->mainWindowWidget();
-    } else {
-        auto *w = new QWidget;
-        w->resize(400, 640);
-        probe.watched = w;
-        w->show();
-    }
-    return app.exec();
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-// Microseconds to first paint, -1 when the child failed.
-qint64 runOnce(bool client)
+// The client finds its files ("network.config", "data.db") beside itself,
+// so each run gets a folder with a link to the program and its own files.
+bool placeProgram(const QString &program, const QString &folder, QString *placed)
 {
-    QTemporaryDir home;
-    QFile config(home.path() + QStringLiteral("/network.config"));
+    *placed = folder + QLatin1Char('/') + QFileInfo(program).fileName();
+    if (::link(QFile::encodeName(program).constData(), QFile::encodeName(*placed).constData()) != 0
+        && !QFile::copy(program, *placed))
+        return false;
+    const QString table = QFileInfo(program).absolutePath() + QStringLiteral("/data.db");
+    if (QFile::exists(table))
+        QFile::copy(table, folder + QStringLiteral("/data.db"));
+    QFile config(folder + QStringLiteral("/network.config"));
     if (!config.open(QIODevice::WriteOnly))
-        return -1;
+        return false;
     config.write("<orvoSettings><setting key=\"ServerName\" value=\"127.0.0.1\"/>"
                  "<setting key=\"ServerNameTest\" value=\"127.0.0.1\"/>"
                  "<setting key=\"ServerPort\" value=\"9\"/><setting key=\"ServerPortTest\" value=\"9\"/>"
                  "</orvoSettings>\n");
-    config.close();
+    return true;
+}
+
+// Microseconds from start to first paint, -1 when the run failed.
+qint64 runOnce(const QString &program, const QByteArray &watchedClass, const QString &probe)
+{
+    QTemporaryDir home;
+    const QString folder = home.path() + QStringLiteral("/program");
+    QString placed;
+    if (!QDir().mkpath(folder) || !placeProgram(program, folder, &placed))
+        return -1;
+    const QString stamp = home.path() + QStringLiteral("/first-paint");
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -73,18 +77,25 @@ qint64 runOnce(bool client)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("LD_PRELOAD"), probe);
+    env.insert(QStringLiteral("ORVO_FIRST_PAINT_CLASS"), QString::fromLatin1(watchedClass));
+    env.insert(QStringLiteral("ORVO_FIRST_PAINT_FILE"), stamp);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(home.path());
-    p.start(QCoreApplication::applicationFilePath(),
-            {client ? QStringLiteral("--child-client") : QStringLiteral("--child-bare")});
+    p.setProgram(placed);
+    const long long started = monotonicNs();
+    p.start();
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished();
         return -1;
     }
+    QFile f(stamp);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
     bool ok = false;
-    const qint64 us = p.readAllStandardOutput().trimmed().split('\n').last().toLongLong(&ok);
-    return ok ? us : -1;
+    const long long painted = f.readAll().trimmed().toLongLong(&ok);
+    return ok && painted > started ? qint64((painted - started) / 1000) : -1;
 }
 
 double median(std::vector<qint64> v)
@@ -96,26 +107,35 @@ double median(std::vector<qint64> v)
 
 int main(int argc, char **argv)
 {
-    sinceStart.start();
-    if (argc > 1 && qstrcmp(argv[1], "--child-client") == 0)
-        return child(argc, argv, true);
-    if (argc > 1 && qstrcmp(argv[1], "--child-bare") == 0)
-        return child(argc, argv, false);
     QCoreApplication app(argc, argv);
-    const int runs = 5;
-    std::vector<qint64> bare, client;
+    const QString client = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ORVO_PROGRAM);
+    const QString bare = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(BARE_PROGRAM);
+    const QString probe = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(PROBE_LIBRARY);
+    if (!QFile::exists(client) || !QFile::exists(bare) || !QFile::exists(probe)) {
+        std::fprintf(stderr, "usage: bench_startup ORVO BARE PROBE\n");
+        return 2;
+    }
+    // The client's first paint is its splash screen; its main window
+    // follows. Both are timed, in runs of their own, against the bare window.
+    const int runs = 7;
+    std::vector<qint64> bareTimes, firstTimes, mainTimes;
     for (int i = 0; i < runs; ++i) {
-        const qint64 b = runOnce(false);
-        const qint64 c = runOnce(true);
-        if (b < 0 || c < 0) {
+        const qint64 b = runOnce(bare, "QWidget", probe);
+        const qint64 f = runOnce(client, "QWidget", probe);
+        const qint64 m = runOnce(client, "MainWindow", probe);
+        if (b < 0 || f < 0 || m < 0) {
             std::fprintf(stderr, "a start-up run failed\n");
             return 1;
         }
-        bare.push_back(b);
-        client.push_back(c);
+        bareTimes.push_back(b);
+        firstTimes.push_back(f);
+        mainTimes.push_back(m);
     }
-    const double b = median(bare) / 1000.0, c = median(client) / 1000.0;
-    std::printf("start to first paint: client %.1f ms, bare Qt window %.1f ms, ratio %.2fx (median of %d)\n", c,
-                b, b > 0 ? c / b : 0.0, runs);
+    const double b = median(bareTimes) / 1000.0, f = median(firstTimes) / 1000.0, m = median(mainTimes) / 1000.0;
+    std::printf("start to first paint: client %.1f ms, bare Qt window %.1f ms, ratio %.2fx (median of %d)\n", f,
+                b, b > 0 ? f / b : 0.0, runs);
+    std::printf("start to the main window's first paint: client %.1f ms, bare Qt window %.1f ms, ratio %.2fx "
+                "(median of %d)\n",
+                m, b, b > 0 ? m / b : 0.0, runs);
     return 0;
 }

@@ -1,13 +1,16 @@
 // (1) A day of one-second ticks over 100 pens of the two cyclic kinds beside
 // reading the same tags and writing the values with fwrite. (2) The log
-// kind's query of a 600-point window in a table holding half a day and a
-// day of 100 tags beside fread of the window's records from a flat file.
-// (3) Repainting an 800 x 400 chart with 8 curves of 1001 points beside 8
-// bare drawPolylines.
+// kind's query of a 600-point window in a table holding half a day and one
+// holding a day of 100 tags, each laid out as the writer lays it out, beside
+// fread of the window's records from a flat file; the whole day's query is
+// also printed against the half day's, which an index keeps near 1x. (3)
+// Repainting an 800 x 400 chart with 8 curves of 1001 points beside 8 bare
+// drawPolylines.
 #include "Chart.h"
 #include "DataLogThread.h"
 #include "LogTrend.h"
 #include "ProjectFixture.h"
+#include "RatioReporter.h"
 #include "TagApi.h"
 #include "Trend.h"
 #include "TrendManager.h"
@@ -19,12 +22,15 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QSqlDatabase>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -119,6 +125,8 @@ struct FlatRecord
     qint32 tag;
 };
 
+// One log file per length, filled once: the runs of either length may come
+// in any order.
 struct LogFile
 {
     QTemporaryDir dir;
@@ -126,31 +134,48 @@ struct LogFile
     bool ok = false;
     QString flatPath;
 
-    LogFile()
+    explicit LogFile(int seconds)
     {
         QDir().mkpath(dir.path() + QStringLiteral("/Logs"));
-        DataLogThread::setProjectFolder(dir.path());
         flatPath = dir.filePath(QStringLiteral("flat.bin"));
         sqlite3 *db = nullptr;
-        ok = sqlite3_open(QFile::encodeName(DataLogThread::databasePath()).constData(), &db) == SQLITE_OK;
+        ok = sqlite3_open(QFile::encodeName(databasePath()).constData(), &db) == SQLITE_OK;
+        // The table and its time index as the logging thread creates them.
         ok = ok && sqlite3_exec(db,
                                 "CREATE TABLE dataLog_1 (RowCount INTEGER PRIMARY KEY AUTOINCREMENT, TagName TEXT, "
-                                "Value TEXT, Validity INTEGER, DateTime TEXT, ValId INTEGER)",
+                                "Value TEXT, Validity INTEGER, DateTime TEXT, ValId INTEGER);"
+                                "CREATE INDEX IF NOT EXISTS dataLog_1_DateTime ON dataLog_1 (DateTime)",
                                 nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok)
+            fill(db, seconds);
         sqlite3_close(db);
     }
 
-    // Appends the seconds [from, to) of the day for every pen.
-    void fill(int from, int to)
+    QString databasePath() const { return dir.path() + QStringLiteral("/Logs/historicaldata.db"); }
+
+    // Makes this file the one the log trend reads. The reader connection of
+    // this thread still points at the last file, so it is dropped first.
+    void select() const
     {
-        sqlite3 *db = nullptr;
-        sqlite3_open(QFile::encodeName(DataLogThread::databasePath()).constData(), &db);
+        const QString reader = QStringLiteral("datalogReader_%1").arg(quintptr(QThread::currentThreadId()));
+        if (QSqlDatabase::contains(reader)) {
+            QSqlDatabase::database(reader, false).close();
+            QSqlDatabase::removeDatabase(reader);
+        }
+        DataLogThread::setProjectFolder(dir.path());
+    }
+
+private:
+    // The seconds [0, seconds) of the day for every pen, in rows committed
+    // as the writer commits them, in time order.
+    void fill(sqlite3 *db, int seconds)
+    {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO dataLog_1 (TagName, Value, Validity, DateTime, ValId) VALUES (?, ?, 1, ?, ?)",
                            -1, &st, nullptr);
-        FILE *flat = std::fopen(QFile::encodeName(flatPath).constData(), "ab");
-        for (int t = from; t < to; ++t) {
+        FILE *flat = std::fopen(QFile::encodeName(flatPath).constData(), "wb");
+        for (int t = 0; t < seconds; ++t) {
             const QByteArray when = DayStart.addSecs(t).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1();
             for (int i = 0; i < Pens; ++i) {
                 const QByteArray name = "pen" + QByteArray::number(i);
@@ -168,17 +193,17 @@ struct LogFile
         std::fclose(flat);
         sqlite3_finalize(st);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        rows = to * Pens;
+        rows = seconds * Pens;
     }
 };
 
 LogFile &logFile(int seconds)
 {
-    static LogFile f;
-    if (f.ok && f.rows < seconds * Pens)
-        f.fill(f.rows / Pens, seconds);
-    return f;
+    static std::map<int, std::unique_ptr<LogFile>> files;
+    std::unique_ptr<LogFile> &f = files[seconds];
+    if (!f)
+        f.reset(new LogFile(seconds));
+    return *f;
 }
 
 void BM_LogWindowQuery(benchmark::State &state)
@@ -189,6 +214,7 @@ void BM_LogWindowQuery(benchmark::State &state)
         state.SkipWithError("log table not made");
         return;
     }
+    f.select();
     TrendManager m;
     QDataStream s(ProjectWriter::trendsDat({pen(3, 0, 150, 600)}));
     m.loadFrom(s);
@@ -317,7 +343,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    RatioReporter reporter;
+    reporter.addPair("BM_DayOfTicks", "BM_DayOfTagReadsFloor", "day of ticks");
+    reporter.addPair("BM_LogWindowQuery", "BM_LogWindowFlatFloor", "log window query");
+    reporter.addPair("BM_LogWindowQuery/86400", "BM_LogWindowQuery/43200", "log window, whole day vs half day");
+    reporter.addPair("BM_ChartRepaint", "BM_PolylineFloor", "chart repaint");
+    return runWithRatios(&argc, argv, reporter);
 }

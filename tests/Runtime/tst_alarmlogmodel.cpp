@@ -54,6 +54,7 @@ private slots:
     void statusesAndTexts();
     void classFilterAndValidLines();
     void wrappedRingPages();
+    void pagesFollowOnWhileNewRowsArrive();
     void readerConnectionHeld();
 
 private:
@@ -341,6 +342,51 @@ void TestAlarmLogModel::wrappedRingPages()
     QCOMPARE(numbers.size(), size);
     for (int i = 401; i <= 1000; ++i)
         QVERIFY2(numbers.contains(i), qPrintable(QString::number(i)));
+}
+
+void TestAlarmLogModel::pagesFollowOnWhileNewRowsArrive()
+{
+    QVERIFY(startLog(2000));
+    QList<Entry> entries;
+    for (int i = 1; i <= 600; ++i)
+        entries.append({i});
+    write(entries);
+    QTRY_COMPARE_WITH_TIMEOUT(maxNumber(), 600, 20000);
+    AlarmLogModel m;
+    m.setAlarmLogId(1);
+    m.setAlarmClasses({QStringLiteral("1")});
+    QVERIFY(m.openLogDatabase());
+    m.slot_updateModel();
+    const QStringList first = numbersShown(m);
+    m.slot_viewNext();
+    const QStringList second = numbersShown(m);
+
+    // Newer rows come in while the second page is shown: the pages after it
+    // go on from its last row, and the pages before it stay as they were;
+    // only the first page, read afresh, shows the new rows.
+    entries.clear();
+    for (int i = 601; i <= 700; ++i)
+        entries.append({i});
+    write(entries);
+    QTRY_COMPARE_WITH_TIMEOUT(maxNumber(), 700, 20000);
+    m.slot_viewNext();
+    const QStringList third = numbersShown(m);
+    m.slot_viewNext();
+    QCOMPARE(m.rowCount(), 0);
+    m.slot_viewPrevios();
+    QCOMPARE(numbersShown(m), third);
+    m.slot_viewPrevios();
+    QCOMPARE(numbersShown(m), second);
+    m.slot_viewPrevios();
+    QCOMPARE(m.page(), 0);
+    const QStringList fresh = numbersShown(m);
+
+    const QStringList expected = sqlite3(QStringLiteral("select Number from alarmlog_1 where Number <= 600 "
+                                                        "order by Date desc, Time desc, RowCount desc"));
+    QCOMPARE(first + second + third, expected);
+    QCOMPARE(QList<int>({first.size(), second.size(), third.size()}), QList<int>({256, 256, 88}));
+    QCOMPARE(fresh.first(), QStringLiteral("700"));
+    QCOMPARE(fresh.size(), 256);
 }
 
 void TestAlarmLogModel::readerConnectionHeld()

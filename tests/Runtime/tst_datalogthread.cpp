@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -46,6 +47,7 @@ private slots:
     void restartKeepsOrEmpties_data();
     void restartKeepsOrEmpties();
     void staleTablesDropped();
+    void timeIndexesLaidOnOldFilesToo();
     void recordFieldsCutAndStamped();
     void alarmRowsWithAndWithoutTexts();
     void clearLogEmptiesTable();
@@ -53,6 +55,7 @@ private slots:
     void stopWritesQueuedAndIsRepeatable();
     void burstAccountsForEveryRecord();
     void commitBlockedByAReaderKeepsItsRows();
+    void fullQueueKeepsTheEarlierRecords();
     void stopReturnsOnceTheThreadHasEnded();
 
 private:
@@ -249,6 +252,36 @@ void TestDataLogThread::staleTablesDropped()
     QCOMPARE(column(QStringLiteral("SELECT Id FROM logfileinfo1")), QStringList{QStringLiteral("3")});
 }
 
+void TestDataLogThread::timeIndexesLaidOnOldFilesToo()
+{
+    writer.dataLogs = {{QStringLiteral("D"), 1, 100, 2}};
+    writer.alarmLogs = {{QStringLiteral("A"), 2, 100, 2}};
+    const QString indexes = QStringLiteral("SELECT tbl_name || ':' || sql FROM sqlite_master WHERE type='index' "
+                                           "AND sql IS NOT NULL ORDER BY tbl_name, name");
+    const QStringList expected{QStringLiteral("alarmLog_2:CREATE INDEX alarmLog_2_DateTime ON alarmLog_2 (Date, Time)"),
+                               QStringLiteral("dataLog_1:CREATE INDEX dataLog_1_Blank ON dataLog_1 (DateTime) "
+                                              "WHERE TagName IS NULL OR TagName = '######'"),
+                               QStringLiteral("dataLog_1:CREATE INDEX dataLog_1_DateTime ON dataLog_1 (DateTime)")};
+    QVERIFY(startThread());
+    postData(1, QStringLiteral("kept"));
+    stopThread();
+    QCOMPARE(column(indexes), expected);
+
+    // A file written before the indexes: they are laid on the next start,
+    // the rows stay, and a further start adds nothing.
+    QVERIFY(column(QStringLiteral("DROP INDEX dataLog_1_DateTime")).isEmpty());
+    QVERIFY(column(QStringLiteral("DROP INDEX dataLog_1_Blank")).isEmpty());
+    QVERIFY(column(QStringLiteral("DROP INDEX alarmLog_2_DateTime")).isEmpty());
+    QCOMPARE(column(indexes), QStringList());
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    for (int start = 0; start < 2; ++start) {
+        QVERIFY(startThread());
+        stopThread();
+        QCOMPARE(column(indexes), expected);
+        QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1")), QStringList{QStringLiteral("kept")});
+    }
+}
+
 void TestDataLogThread::recordFieldsCutAndStamped()
 {
     writer.dataLogs = {{QStringLiteral("L"), 1, 10, 2}};
@@ -396,6 +429,53 @@ void TestDataLogThread::commitBlockedByAReaderKeepsItsRows()
     QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount")),
              QStringList({QStringLiteral("held"), QStringLiteral("after")}));
     QCOMPARE(infoValue(QStringLiteral("LineCount"), 1), qint64(2));
+}
+
+void TestDataLogThread::fullQueueKeepsTheEarlierRecords()
+{
+    writer.dataLogs = {{QStringLiteral("L"), 1, 5000, 2}};
+    // The writer's commit waits for the reader below for as long as it takes.
+    DataLogThread::setBusyTimeout(60000);
+    auto restore = qScopeGuard([] { DataLogThread::setBusyTimeout(0); });
+    QVERIFY(startThread());
+    const QString file = dir->path() + QStringLiteral("/Logs/historicaldata.db");
+    const int offered = 2 * DataLogThread::QueueCapacity;
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocker"));
+        reader.setDatabaseName(file);
+        QVERIFY(reader.open());
+        QSqlQuery q(reader);
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM datalog_1")) && q.next());
+        q.finish();
+        // Once the writer has written its row into the file's journal, it
+        // waits in that row's commit and takes no more records meanwhile.
+        postData(1, QStringLiteral("held"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file + QStringLiteral("-journal")), 20000);
+        QTest::ignoreMessage(QtWarningMsg, "data log queue full: records are being dropped");
+        for (int i = 0; i < offered; ++i)
+            postData(1, QStringLiteral("t%1").arg(i));
+        QCOMPARE(thread->droppedDataRecords(), offered - DataLogThread::QueueCapacity);
+        QVERIFY(q.exec(QStringLiteral("COMMIT")));
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("blocker"));
+    QTRY_COMPARE_WITH_TIMEOUT(column(QStringLiteral("SELECT count(*) FROM datalog_1")).value(0).toInt(),
+                              1 + DataLogThread::QueueCapacity, 20000);
+    // Taking records again is logged with the run's count.
+    const QString ended = QStringLiteral("data log queue: taking records again after %1 were dropped, %1 since the "
+                                         "start")
+                              .arg(offered - DataLogThread::QueueCapacity);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(ended));
+    postData(1, QStringLiteral("after"));
+    thread->stopLogging();
+
+    QStringList expected{QStringLiteral("held")};
+    for (int i = 0; i < DataLogThread::QueueCapacity; ++i)
+        expected << QStringLiteral("t%1").arg(i);
+    expected << QStringLiteral("after");
+    QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount")), expected);
+    QCOMPARE(infoValue(QStringLiteral("LineCount"), 1), qint64(expected.size()));
 }
 
 void TestDataLogThread::stopReturnsOnceTheThreadHasEnded()

@@ -490,18 +490,33 @@ bool DataView::loadPage(const QString &start, const QString &end, int comboIndex
         if (model->rowCount() > 0) {
             // The page count follows the rows the filter lets through. A
             // count walks the whole log, so it is taken again only when the
-            // filter or the file changed since the last one.
-            const QString sql = QStringLiteral("select count(*) from ") + tableOf(id) + where;
-            QStringList key{sql, QString::number(rec.LineCount + 1), start, end};
+            // filter or the file changed since the last one. It walks the
+            // time index, which holds each row's number, and takes away the
+            // blank rows, found through an index of their own: no row of
+            // the table itself is read.
+            QString range;
+            if (!start.isEmpty())
+                range += QStringLiteral(" and DateTime >= ?");
+            if (!end.isEmpty())
+                range += QStringLiteral(" and DateTime <= ?");
+            const QString all = QStringLiteral("select count(*) from ") + tableOf(id)
+                                + QStringLiteral(" where +RowCount < ?") + range;
+            const QString blank = QStringLiteral("select count(*) from ") + tableOf(id)
+                                  + QStringLiteral(" where +RowCount < ? and (TagName IS NULL OR TagName = '######')")
+                                  + range;
+            QStringList key{all, QString::number(rec.LineCount + 1), start, end};
             const QString version = logVersion();
             if (!version.isEmpty() && key == countKey && version == countVersion) {
                 matching = countRows;
             } else {
                 QSqlQuery count(database());
-                count.prepare(sql);
+                QSqlQuery blanks(database());
+                count.prepare(all);
                 bindConditions(count);
-                if (count.exec() && count.next()) {
-                    matching = count.value(0).toInt();
+                blanks.prepare(blank);
+                bindConditions(blanks);
+                if (count.exec() && count.next() && blanks.exec() && blanks.next()) {
+                    matching = count.value(0).toInt() - blanks.value(0).toInt();
                     countKey = key;
                     countVersion = version;
                     countRows = matching;

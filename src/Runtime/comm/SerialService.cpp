@@ -5,6 +5,7 @@
 #include "UartCfg.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -628,18 +629,31 @@ bool SerialService::scheduleStep(DriverConnection *dc)
     QMutexLocker wl(&writeMutex);
     QMutexLocker pl(&pollMutex);
     const int now = cycleTick;
-    bool any = false;
     if (conn->linkState.load() == 2) {
+        QList<CommVariable *> due;
         for (CommVariable *v : conn->pollList) {
             const int last = v->lastPollTick;
             if (last != -1 && elapsedTicks(last, now) < v->cycle)
                 continue;
             if (conn->readQueue.contains(v) || conn->writeQueue.contains(v) || conn->requestVarsList.contains(v))
                 continue;
-            conn->readQueue.append(v);
-            any = true;
+            due.append(v);
         }
-        return any;
+        // The reads fallen due queue behind those queued already, by area
+        // in the order the areas first come and by address within each:
+        // each group then starts at the lowest address left and takes its
+        // neighbours upwards, as a cover sorted by address does, rather than
+        // growing around whichever was registered first.
+        QHash<int, int> areaRank;
+        for (const CommVariable *v : qAsConst(due))
+            areaRank.insert(v->area, areaRank.value(v->area, areaRank.size()));
+        std::stable_sort(due.begin(), due.end(), [&areaRank](const CommVariable *a, const CommVariable *b) {
+            const int ra = areaRank.value(a->area), rb = areaRank.value(b->area);
+            return ra != rb ? ra < rb : a->byte_offset < b->byte_offset;
+        });
+        for (CommVariable *v : qAsConst(due))
+            conn->readQueue.append(v);
+        return !due.isEmpty();
     }
     // Not online: one probe every 2 s (probeMs) in place of the cyclic reads.
     conn->readQueue.clear();

@@ -85,20 +85,51 @@ int AlarmLogModel::loadPage()
             while (q.next())
                 lineCount = q.value(2).toInt();
     }
-    // Table name and filter are built from numbers only. One order for
-    // every page, so the pages of a wrapped ring neither overlap nor skip.
-    const QString sql = QStringLiteral("select Text, Name, Number, Time, Date, Status, GR,ConnectName,MSG_PROC from %1 "
-                                       "where %2 and RowCount<%3 and Number!='#' "
-                                       "order by Date Desc, Time Desc, RowCount Desc limit %4 offset %5")
+    // Pages are read by key: each page holds the rows that come after the
+    // edge of the page before it, in one order for every page, so the pages
+    // of a wrapped ring neither overlap nor skip, and a page costs the same
+    // at any depth (the writer lays an index on Date and Time beside the
+    // table). The row number after the shown columns is the key's last part.
+    // Table name and filter are built from numbers only; the edge is bound.
+    const bool keyed = m_page > 0 && m_page < m_pageEdges.size() && !m_pageEdges.at(m_page).isEmpty();
+    const QString sql = QStringLiteral("select Text, Name, Number, Time, Date, Status, GR,ConnectName,MSG_PROC,RowCount "
+                                       "from %1 where %2 and RowCount<%3 and Number!='#'%4 "
+                                       "order by Date Desc, Time Desc, RowCount Desc limit %5%6")
                             .arg(QStringLiteral("alarmlog_") + QString::number(m_alarmLogId), m_classFilter)
                             .arg(lineCount + 1)
+                            .arg(keyed ? QStringLiteral(" and (Date, Time, RowCount) < (?, ?, ?)") : QString())
                             .arg(PageSize)
-                            .arg(qint64(m_page) * PageSize);
-    setQuery(sql, db);
+                            .arg(keyed || m_page == 0 ? QString()
+                                                      : QStringLiteral(" offset %1").arg(qint64(m_page) * PageSize));
+    QSqlQuery q(db);
+    q.prepare(sql);
+    if (keyed)
+        for (const QVariant &v : m_pageEdges.at(m_page))
+            q.addBindValue(v);
+    q.exec();
+    setQuery(q);
     m_db = db;
     while (canFetchMore())
         fetchMore();
+    // The edge the next page starts after: this page's last row, or, when
+    // this page is empty, the edge this page started after.
+    m_pageEdges.resize(m_page + 1);
+    const int rows = rowCount();
+    QVariantList edge;
+    if (rows > 0) {
+        for (int column : {4, 3, RowColumn})
+            edge << QSqlQueryModel::data(createIndex(rows - 1, column), Qt::EditRole);
+    } else if (m_page > 0) {
+        edge = m_pageEdges.at(m_page);
+    }
+    m_pageEdges.append(edge);
     return lineCount;
+}
+
+int AlarmLogModel::columnCount(const QModelIndex &parent) const
+{
+    // The row number is read for the paging key only.
+    return qMin(QSqlQueryModel::columnCount(parent), int(RowColumn));
 }
 
 void AlarmLogModel::slot_updateModel()

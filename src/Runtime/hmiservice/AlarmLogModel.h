@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
 #include <QStringList>
+#include <QVariantList>
+#include <QVector>
 
 // One alarm log of the history database, a page of 256 records at a time,
 // newest first, in the column order of the current-alarm rows. Read only.
@@ -32,6 +34,7 @@ public:
     int page() const { return m_page; }
 
     bool openLogDatabase();
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QString infoText(int row) const;
@@ -51,12 +54,18 @@ private:
     int loadPage();
     QString stored(int row, int column) const;
 
+    // The column after the shown ones: the row number, for the paging key.
+    static constexpr int RowColumn = 9;
+
     int m_alarmMode = 0;
     QStringList m_alarmClasses;
     bool m_newestFirst = true;
     int m_alarmLogId = -1;
     QString m_classFilter;
     int m_page = 0;
+    // Per page, the (Date, Time, RowCount) of the row its page starts
+    // after; empty for the first page, or where no such row was seen.
+    QVector<QVariantList> m_pageEdges;
     bool m_held = false;
     // The connection the shown page was read through; its driver must
     // outlive the page even when the name is removed meanwhile.

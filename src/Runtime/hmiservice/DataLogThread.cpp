@@ -119,6 +119,10 @@ DataLogThread::DataLogThread(QObject *alarmReceiver) : QThread(nullptr), alarmRe
 {
     connect(&flushTimer, &QTimer::timeout, this, &DataLogThread::slot_timeOut);
     flushTimer.start(5000);
+    batchTimer.setSingleShot(true);
+    batchTimer.setTimerType(Qt::PreciseTimer);
+    batchTimer.setInterval(BatchDelayMs);
+    connect(&batchTimer, &QTimer::timeout, this, &DataLogThread::batchDelayOver);
 }
 
 DataLogThread::~DataLogThread()
@@ -213,6 +217,17 @@ void DataLogThread::slot_timeOut()
     wake.wakeAll();
 }
 
+// The batch gathering now is due: the writer is woken for it once, here,
+// rather than for its first row and on the way.
+void DataLogThread::batchDelayOver()
+{
+    QMutexLocker lock(&queueMutex);
+    if (!batchAge.isValid() || dataPending + alarmPending + batchRows == 0)
+        return;
+    batchDue = true;
+    wake.wakeAll();
+}
+
 void DataLogThread::customEvent(QEvent *event)
 {
     if (event->type() != DataLogEvent::EventType && event->type() != AlarmLogEvent::EventType)
@@ -269,38 +284,45 @@ void DataLogThread::customEvent(QEvent *event)
     if (!(dataLog ? dataFileKeys : alarmFileKeys).contains(logNumber))
         return;
     int &pending = dataLog ? dataPending : alarmPending;
-    if (pending > QueueLimit) {
+    if (pending >= QueueCapacity) {
         reportDrop(dataLog);
-    } else {
-        if (dataLog)
-            dataQueue[logNumber].append(data);
-        else
-            alarmQueue[logNumber].append(alarm);
-        ++pending;
-        (dataLog ? dataDropReported : alarmDropReported) = false;
+        return;
     }
-    // The writer sleeps while a batch gathers: it is woken for the first row
-    // (to start the batch's clock) and every 64 rows, to move them off the
-    // bounded queue long before it fills.
-    if (!batchAge.isValid())
+    if (dataLog)
+        dataQueue[logNumber].append(data);
+    else
+        alarmQueue[logNumber].append(alarm);
+    ++pending;
+    reportDropsEnded(dataLog);
+    // The writer sleeps while a batch gathers and is woken once for it: when
+    // the batch is full, or by the batch's timer when its delay is over.
+    if (!batchAge.isValid()) {
         batchAge.start();
-    const int waiting = dataPending + alarmPending;
-    if ((waiting == 1 && batchRows == 0) || waiting % 64 == 0 || batchRows + waiting == BatchRows
-        || waiting > QueueLimit)
+        batchTimer.start();
+    }
+    if (batchRows + dataPending + alarmPending == BatchRows)
         wake.wakeAll();
 }
 
-// Called with queueMutex held. The first refusal of a run of refusals is
-// reported; the count keeps the total.
+// Called with queueMutex held. A refusal is counted; the first of a run of
+// refusals is reported, and the run's length once a record is taken again.
 void DataLogThread::reportDrop(bool dataLog)
 {
     (dataLog ? droppedData : droppedAlarm).fetchAndAddOrdered(1);
-    bool &reported = dataLog ? dataDropReported : alarmDropReported;
-    if (!reported) {
-        reported = true;
-        qWarning().noquote() << (dataLog ? "data log" : "alarm log")
-                             << "queue full: records are being dropped";
-    }
+    int &run = dataLog ? dataDropRun : alarmDropRun;
+    if (run++ == 0)
+        qWarning().noquote() << (dataLog ? "data log" : "alarm log") << "queue full: records are being dropped";
+}
+
+void DataLogThread::reportDropsEnded(bool dataLog)
+{
+    int &run = dataLog ? dataDropRun : alarmDropRun;
+    if (run == 0)
+        return;
+    qWarning().noquote() << (dataLog ? "data log" : "alarm log") << "queue: taking records again after" << run
+                         << "were dropped," << (dataLog ? droppedData : droppedAlarm).loadAcquire()
+                         << "since the start";
+    run = 0;
 }
 
 void DataLogThread::clearLog(int logNumber, bool dataLog)
@@ -341,6 +363,7 @@ void DataLogThread::stopLogging()
     if (QThread::currentThread() != this)
         wait();
     flushTimer.stop();
+    batchTimer.stop();
     if (QThread::currentThread() == thread()) {
         ReadLogConnection::removeUnheld();
         removeConnection(readerConnectionName());
@@ -581,11 +604,20 @@ void DataLogThread::createLogTables(bool existed, const QByteArray &block, bool 
         }
     }
 
-    // The data-log views read by time, newest first: an index on the time
-    // keeps a page of a long log within a frame. The tables stay as they are.
-    if (dataLog) {
-        for (const int number : qAsConst(present))
-            runSql(q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_DateTime ON %1 (DateTime)").arg(tableName(number, true)));
+    // The log views read by time, newest first: an index on the time keeps a
+    // page of a long log within a frame, also in files written before there
+    // was one. The tables stay as they are.
+    // The data view counts a data log's rows on the time index and takes
+    // away its blank rows, which an index of their own holds (and which the
+    // writer never writes, so it stays empty at no cost to the writes).
+    for (const int number : qAsConst(present)) {
+        const QString table = tableName(number, dataLog);
+        runSql(q, dataLog ? QStringLiteral("CREATE INDEX IF NOT EXISTS %1_DateTime ON %1 (DateTime)").arg(table)
+                          : QStringLiteral("CREATE INDEX IF NOT EXISTS %1_DateTime ON %1 (Date, Time)").arg(table));
+        if (dataLog)
+            runSql(q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Blank ON %1 (DateTime) "
+                                     "WHERE TagName IS NULL OR TagName = '######'")
+                          .arg(table));
     }
 
     // Tables of logs the project no longer has.
@@ -658,8 +690,10 @@ void DataLogThread::run()
         while (!stopFlag && commands.isEmpty() && !flushDue) {
             if (writerOpen)
                 takeQueued();
-            if (batchRows >= BatchRows)
+            if (batchRows >= BatchRows || (batchRows > 0 && batchDue))
                 break;
+            // Rows may wait in the queues unseen: the batch's timer or a full
+            // batch wakes the writer for them.
             if (batchRows == 0) {
                 wake.wait(&queueMutex, 1000);
                 continue;
@@ -669,7 +703,9 @@ void DataLogThread::run()
             const qint64 left = BatchDelayMs - batchAge.elapsed();
             if (left <= 0)
                 break;
-            wake.wait(&queueMutex, ulong(left));
+            // Woken early for something else: the timer still wakes the
+            // writer in time; this wait only covers a GUI thread held up.
+            wake.wait(&queueMutex, ulong(left + BatchDelayMs));
         }
         const bool stopping = stopFlag;
         const QList<PendingCommand> todo = commands;
@@ -704,6 +740,7 @@ void DataLogThread::writePending(QMutexLocker &lock)
         alarms.swap(batchAlarms);
         batchRows = 0;
         batchAge.invalidate();
+        batchDue = false;
     }
     const bool open = writerOpen;
     lock.unlock();

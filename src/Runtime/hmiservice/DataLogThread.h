@@ -59,7 +59,13 @@ public:
     // Passes and commands carried out so far.
     int passCount() const { return passes.loadAcquire(); }
 
+    // Records of each kind wait in a main queue of QueueLimit + 1, one
+    // batch, and behind it in an overflow queue of as many, which takes what
+    // arrives while the writer takes and writes a batch. A record that finds
+    // both full is dropped: counted, and logged at the start and end of each
+    // run of drops. The earlier records are the ones kept.
     static constexpr int QueueLimit = 256;
+    static constexpr int QueueCapacity = 2 * (QueueLimit + 1);
     // Rows are gathered into one transaction: it is committed when this many
     // wait, or BatchDelayMs after the first of them, whichever comes first.
     static constexpr int BatchRows = 256;
@@ -108,6 +114,8 @@ private:
     void storeCounters(bool dataLog);
     void postNotice(int number, const QString &text);
     void reportDrop(bool dataLog);
+    void reportDropsEnded(bool dataLog);
+    void batchDelayOver();
     void writePending(QMutexLocker &lock);
     void takeQueued();
 
@@ -122,10 +130,13 @@ private:
     // batch is taken for its commit.
     QElapsedTimer batchAge;
     bool flushDue = false;
+    // Set by the batch's timer: the gathering batch is to be committed.
+    bool batchDue = false;
     bool stopFlag = false;
     bool writerOpen = false;
-    bool dataDropReported = false;
-    bool alarmDropReported = false;
+    // Records dropped in the current run of drops, per kind.
+    int dataDropRun = 0;
+    int alarmDropRun = 0;
     QList<PendingCommand> commands;
     // Log numbers that have a file-table entry: the writer publishes them.
     QSet<int> dataFileKeys;
@@ -150,5 +161,7 @@ private:
     QAtomicInt droppedAlarm;
     QAtomicInt passes;
     QTimer flushTimer;
+    // GUI thread: started by a batch's first row, runs for BatchDelayMs.
+    QTimer batchTimer;
     QObject *alarmReceiver;
 };

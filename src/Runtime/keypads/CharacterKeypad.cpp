@@ -15,7 +15,7 @@
 #include <QSignalMapper>
 #include <QSqlDatabase>
 #include <QSqlRecord>
-#include <QSqlTableModel>
+#include <QSqlQuery>
 #include <QToolButton>
 
 namespace {
@@ -77,8 +77,8 @@ CharacterKeypad *CharacterKeypad::instance()
 
 CharacterKeypad::~CharacterKeypad()
 {
-    delete m_pinyinModel;
-    m_pinyinModel = nullptr;
+    delete m_pinyinQuery;
+    m_pinyinQuery = nullptr;
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -259,9 +259,10 @@ void CharacterKeypad::openPinyinDatabase()
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         return;
-    m_pinyinModel = new QSqlTableModel(this, db);
-    m_pinyinModel->setTable(QStringLiteral("pinyin"));
-    m_pinyinModel->select();
+    // Compiled once: each letter typed only binds its pinyin and steps.
+    m_pinyinQuery = new QSqlQuery(db);
+    m_pinyinQuery->setForwardOnly(true);
+    m_pinyinQuery->prepare(QStringLiteral("SELECT * FROM pinyin WHERE py = ?"));
 }
 
 void CharacterKeypad::attachInputField(QObject *field)
@@ -472,17 +473,14 @@ void CharacterKeypad::handleChineseKey(const QString &key)
 void CharacterKeypad::lookUpPinyin(const QString &pinyin)
 {
     m_candidates.clear();
-    if (m_pinyinModel) {
-        // The pinyin holds only the letters a to z, so it cannot end the
-        // quoted value early.
-        m_pinyinModel->setFilter(QStringLiteral("py == '%1'").arg(pinyin));
-        m_pinyinModel->select();
-        // The model fetches lazily; take rows as far as the cap.
-        while (m_pinyinModel->rowCount() < MaxCandidates && m_pinyinModel->canFetchMore())
-            m_pinyinModel->fetchMore();
-        const int rows = qMin(m_pinyinModel->rowCount(), MaxCandidates);
-        for (int r = 0; r < rows; ++r)
-            m_candidates << m_pinyinModel->record(r).value(1).toString();
+    if (m_pinyinQuery) {
+        // Rows as far as the cap, in the table's order for the key.
+        m_pinyinQuery->bindValue(0, pinyin);
+        if (m_pinyinQuery->exec()) {
+            while (m_candidates.size() < MaxCandidates && m_pinyinQuery->next())
+                m_candidates << m_pinyinQuery->value(1).toString();
+        }
+        m_pinyinQuery->finish();
     }
     if (m_candidates.isEmpty()) {
         // No row: blank labels, the pinyin stays for the next letter.

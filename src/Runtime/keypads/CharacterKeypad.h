@@ -9,7 +9,7 @@ class ChnPanel;
 class My_LineEdit;
 class NumPanel;
 class QSignalMapper;
-class QSqlTableModel;
+class QSqlQuery;
 class QToolButton;
 class QValidator;
 
@@ -48,7 +48,7 @@ public:
     QToolButton *symbolKey() const { return m_symbol; }
     QStringList candidates() const { return m_candidates; }
     int inputMode() const { return m_inputMode; }
-    bool hasPinyinTable() const { return m_pinyinModel != nullptr; }
+    bool hasPinyinTable() const { return m_pinyinQuery != nullptr; }
     // The keypad's own database connection.
     QString pinyinConnectionName() const { return m_connectionName; }
 
@@ -99,7 +99,7 @@ private:
     QToolButton *m_point = nullptr;
     QSignalMapper *m_keyMapper = nullptr;
     QStringList m_candidates;
-    QSqlTableModel *m_pinyinModel = nullptr;
+    QSqlQuery *m_pinyinQuery = nullptr;
     int m_inputMode = Letters;
     int m_returnMode = Letters;
     QString m_connectionName;

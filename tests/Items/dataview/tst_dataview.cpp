@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
@@ -50,6 +51,8 @@ private slots:
     void wrappedRingPages();
     void pageCountFollowsRowsRewrittenInPlace_data();
     void pageCountFollowsRowsRewrittenInPlace();
+    void pageCountLeavesOutBlankRows_data();
+    void pageCountLeavesOutBlankRows();
     void newestFirstFollowsTheLog();
     void languageAndFontChangeReload();
     void failedProbeIsRetried();
@@ -372,6 +375,37 @@ void TestDataView::pageCountFollowsRowsRewrittenInPlace()
     QCOMPARE(pageText(), after);
     QCOMPARE(pageText(), QStringLiteral("1 / %1").arg((sqliteCount(where) + 99) / 100));
     QVERIFY(logs->finish());
+}
+
+void TestDataView::pageCountLeavesOutBlankRows_data()
+{
+    QTest::addColumn<bool>("fromStart");
+    QTest::newRow("whole log") << false;
+    QTest::newRow("from a start time") << true;
+}
+
+void TestDataView::pageCountLeavesOutBlankRows()
+{
+    QFETCH(bool, fromStart);
+    logs->fill(1, 300, Base);
+    QVERIFY(logs->finish());
+    {
+        // Blank rows, as a file may hold them: marked, or without a name.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blanks"));
+        db.setDatabaseName(logs->dir() + QStringLiteral("/Logs/historicaldata.db"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("update datalog_1 set TagName = '######' where RowCount <= 150")));
+        QVERIFY(q.exec(QStringLiteral("update datalog_1 set TagName = NULL where RowCount = 151")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("blanks"));
+    QCOMPARE(sqliteCount(QStringLiteral("where TagName != '######'")), 149);
+    makeView();
+    if (fromStart) {
+        child<RecordDateTimeEdit>("startTimeEdit")->setText(stamp(0));
+        click("goButton");
+    }
+    QTRY_COMPARE(pageText(), QStringLiteral("1 / 2"));
 }
 
 void TestDataView::newestFirstFollowsTheLog()

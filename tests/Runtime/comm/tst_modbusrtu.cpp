@@ -194,6 +194,16 @@ void TestModbusRtu::mergedGroups_data()
     QTest::newRow("neighbours registered out of order share one request")
         << QList<VarSpec>{{4, 0, 2, 4, -1}, {4, 20, 2, 4, -1}, {4, 10, 2, 4, -1}, {4, 15, 2, 4, -1}, {4, 5, 2, 4, -1}}
         << QStringList{"a4 s0 c21"};
+    {
+        // Two requests' worth of registers, registered from the middle: the
+        // groups are those of the run sorted by address, not grown around
+        // the first one, which would leave three.
+        QList<VarSpec> run{{4, 90, 2, 4, -1}};
+        for (int i = 0; i < 226; ++i)
+            if (i != 90)
+                run.append({4, i, 2, 4, -1});
+        QTest::newRow("dense run read as its sorted cover") << run << QStringList{"a4 s0 c113", "a4 s113 c113"};
+    }
     QTest::newRow("areas never merge")
         << QList<VarSpec>{{4, 0, 2, 4, -1}, {3, 0, 2, 4, -1}} << QStringList{"a4 s0 c1", "a3 s0 c1"};
     QTest::newRow("bit in a register merges as its register")

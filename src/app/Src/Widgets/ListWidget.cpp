@@ -38,9 +38,16 @@ void ListWidget::insertWidget(int index, QWidget* row, bool visible)
     if (!row)
         return;
     m_totalHeight += rowHeight(row);
+    // Showing the row in a shown list would lay out every row at once, so n
+    // inserts would cost n * n steps. The insert has asked for a layout pass
+    // already: it comes once, from the event loop, for all rows inserted
+    // until then.
+    const bool enabled = m_layout->isEnabled();
+    m_layout->setEnabled(false);
     m_layout->insertWidget(index, row);
     setWidgetVisible(row, visible);
     refit();
+    m_layout->setEnabled(enabled);
 }
 
 void ListWidget::setWidgetVisible(QWidget* row, bool visible)

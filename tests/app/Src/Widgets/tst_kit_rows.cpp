@@ -39,6 +39,20 @@ QPixmap solid(int w, int h, QColor c = Qt::red)
     return p;
 }
 
+// Counts the moves of the widget it watches.
+class MoveCounter : public QObject
+{
+public:
+    int moves = 0;
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Move)
+            ++moves;
+        return false;
+    }
+};
+
 // Receives what a row leaves unhandled.
 class ContextCatcher : public QWidget
 {
@@ -61,6 +75,7 @@ private slots:
     void listHideIsCountedOnce();
     void listRemoveAllDeletesRows();
     void listIndexing();
+    void shownListLaysOutInsertsOnce();
 
     void highlight_data();
     void highlight();
@@ -175,6 +190,44 @@ void TestKitRows::listIndexing()
     QVERIFY(guard.isNull());
     list.setMargins(-3, 2, -1, 4);
     QCOMPARE(list.contentsMargins(), QMargins(0, 2, 0, 4));
+}
+
+void TestKitRows::shownListLaysOutInsertsOnce()
+{
+    // Shown inside a page, as the client's lists are.
+    QWidget page;
+    page.resize(400, 800);
+    ListWidget list(&page);
+    QWidget* bottom = row(10);
+    list.addWidget(bottom);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_COMPARE(bottom->y(), 0);
+    MoveCounter counter;
+    bottom->installEventFilter(&counter);
+    // Rows go in on top and in the middle; each is shown at once.
+    QList<QWidget*> order{bottom};
+    for (int i = 0; i < 40; ++i) {
+        QWidget* r = row(10 + i % 3);
+        const int at = i % 2 ? 0 : order.size() / 2;
+        list.insertWidget(at, r);
+        order.insert(at, r);
+        QVERIFY(r->isVisible());
+    }
+    int expected = 0;
+    for (QWidget* r : qAsConst(order))
+        expected += r->height();
+    QCOMPARE(list.height(), expected);
+    // Once the event loop has run every row is in its place, and the rows
+    // were laid out once for all the inserts, not once per insert.
+    QTRY_COMPARE(bottom->y(), expected - 10);
+    int y = 0;
+    for (int i = 0; i < order.size(); ++i) {
+        QCOMPARE(list.widgetAt(i), order.at(i));
+        QCOMPARE(order.at(i)->y(), y);
+        y += order.at(i)->height();
+    }
+    QCOMPARE(counter.moves, 1);
 }
 
 void TestKitRows::highlight_data()
