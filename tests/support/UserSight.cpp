@@ -1,5 +1,7 @@
 #include "UserSight.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -34,10 +36,19 @@ QString describe(const QWidget* w)
     return QString::fromLatin1(w->metaObject()->className()) + name;
 }
 
+// A user sees the screen only after the event loop has run the layout
+// passes that are due; a list lays out rows inserted together in one such
+// pass.
+void settleLayouts()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 } // namespace
 
 QString UserSight::obstacle(const QWidget* widget)
 {
+    settleLayouts();
     if (!widget)
         return QStringLiteral("there is no widget");
     const QWidget* window = widget->window();
@@ -82,6 +93,7 @@ QPoint UserSight::seenMiddle(const QWidget* widget)
 
 void UserSight::scrollTo(QWidget* widget)
 {
+    settleLayouts();
     if (!widget)
         return;
     for (QWidget* outer = widget->parentWidget(); outer; outer = outer->parentWidget())

@@ -168,8 +168,9 @@ private slots:
         QVERIFY(!page.readAllButton()->isHidden());
         auto* row = page.rowFor(9001);
         QVERIFY(row);
-        QVERIFY2(row->contentLabel()->text().startsWith(QString(30, QLatin1Char('x'))) && !row->contentLabel()->text().contains(QString(31, QLatin1Char('x'))),
-                 qPrintable(row->contentLabel()->text()));
+        // The line takes its final cut once the list has laid the row out.
+        QTRY_VERIFY2(row->contentLabel()->text().startsWith(QString(30, QLatin1Char('x'))) && !row->contentLabel()->text().contains(QString(31, QLatin1Char('x'))),
+                     qPrintable(row->contentLabel()->text()));
         QVERIFY(!unread.isEmpty());
         QCOMPARE(unread.last().at(0).value<quint16>(), quint16(1));
     }
@@ -294,14 +295,19 @@ private slots:
         QVERIFY(row);
         const QLabel* line = row->contentLabel();
         QTRY_VERIFY(line->isVisible());
-        const QString shown = line->text();
-        QVERIFY2(shown.endsWith(QStringLiteral("...")), qPrintable(shown));
-        QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(shown) <= line->contentsRect().width(), qPrintable(shown));
-        QVERIFY(line->geometry().right() < row->width());
-        if (content.at(0) == QLatin1Char('y'))
-            QCOMPARE(shown, content.left(30) + QStringLiteral("..."));
-        else
-            QVERIFY2(content.startsWith(shown.chopped(3)) && shown.size() > 4, qPrintable(shown));
+        // The list lays new rows out from the event loop; the line is cut
+        // to the width the row then gives it.
+        const bool latin = content.at(0) == QLatin1Char('y');
+        const auto cutRight = [&] {
+            const QString shown = line->text();
+            if (!shown.endsWith(QStringLiteral("...")) ||
+                QFontMetrics(line->font()).horizontalAdvance(shown) > line->contentsRect().width() ||
+                line->geometry().right() >= row->width())
+                return false;
+            return latin ? shown == content.left(30) + QStringLiteral("...")
+                         : content.startsWith(shown.chopped(3)) && shown.size() > 4;
+        };
+        QTRY_VERIFY2(cutRight(), qPrintable(line->text()));
     }
 
     void longTextsAreCut_data()
