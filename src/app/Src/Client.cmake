@@ -6,6 +6,8 @@ if(ORVO_APP_SOURCES)
   add_library(orvo_app STATIC ${ORVO_APP_SOURCES})
   target_include_directories(orvo_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(orvo_app PUBLIC orvo_network orvo_session orvo_platform Qt5::Widgets)
+  # The start-up registers the runtime's drivers and item types.
+  target_link_libraries(orvo_app PUBLIC orvo_comm_drivers orvo_runtimewindow)
   # The group requests build cloud records and the records' lists call the
   # requests: the two static libraries depend on each other.
   if(TARGET orvo_data)
@@ -14,7 +16,7 @@ if(ORVO_APP_SOURCES)
 endif()
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   add_executable(Orvo ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-  target_link_libraries(Orvo PRIVATE orvo_app orvo_widgets orvo_comm_drivers)
+  target_link_libraries(Orvo PRIVATE orvo_app orvo_widgets)
 endif()
 # The start-up controller builds the client's pages.
 if(TARGET orvo_gui AND TARGET orvo_app)

@@ -1,7 +1,9 @@
 #include "ProgramEntry.h"
 
+#include "CommDrivers.h"
 #include "ExecutableLocation.h"
 #include "InputPacket.h"
+#include "ItemFactory.h"
 #include "LogHandler.h"
 #include "NotifyInfoIncludeHeader.h"
 #include "Platform.h"
@@ -114,6 +116,14 @@ QFont applicationFont()
     return font;
 }
 
+void registerRuntimeKinds()
+{
+    // A scene names its PLC drivers and screen items by class name; the
+    // runtime window builds nothing it cannot find here.
+    registerBuiltInCommDrivers();
+    ItemFactory::addBasicItems();
+}
+
 void seedRandom()
 {
     const QTime now = QTime::currentTime();
@@ -148,6 +158,7 @@ void finishStartUp(QApplication& app)
     seedRandom();
     app.setFont(font);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    registerRuntimeKinds();
 }
 
 } // namespace ProgramEntry

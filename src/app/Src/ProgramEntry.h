@@ -17,7 +17,8 @@ namespace ProgramEntry {
 
 // Steps before the QApplication exists.
 void prepareEnvironment(int argc, char** argv);
-// Steps after it: screen factor, font, random seed.
+// Steps after it: screen factor, font, random seed, the runtime's drivers
+// and item types.
 void finishStartUp(QApplication& app);
 
 void registerMetaTypes();
@@ -38,5 +39,7 @@ void parseLaunchArguments(int argc, char** argv);
 double initScreenFactor();
 QFont applicationFont();
 void seedRandom();
+// The PLC drivers and screen item types scenes are built from.
+void registerRuntimeKinds();
 
 } // namespace ProgramEntry

@@ -1,3 +1,5 @@
+#include "CommRegistry.h"
+#include "ItemFactory.h"
 #include "ProgramEntry.h"
 
 #include <QApplication>
@@ -184,6 +186,23 @@ private slots:
         ProgramEntry::registerMetaTypes();
         for (const char* name : {"QString&", "QList<quint64>", "InputPacket&", "NotifyInfoIncludeHeader&"})
             QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
+    }
+
+    // What main does once the application exists leaves the runtime able to
+    // build a scene's items and open its PLC connections.
+    void startUpRegistersItemsAndDrivers()
+    {
+        QVERIFY(!ItemFactory::has("NumberIOField"));
+        QVERIFY(!hasCommDriver(commProtocolForDriverName("Modicon MODBUS")));
+        ProgramEntry::finishStartUp(*qApp);
+        for (const char* name : {"NumberIOField", "StringIOField", "TextField", "Line", "Rectangle", "Bar",
+                                 "Button", "AlarmView", "TrendView"}) {
+            QVERIFY2(ItemFactory::has(name), name);
+            QScopedPointer<QObject> item(ItemFactory::create(name));
+            QVERIFY2(item, name);
+        }
+        for (const char* driver : {"Modicon MODBUS", "Modicon MODBUS TCP/IP", "SIMATIC S7 200", "DUNMARSH Gateway"})
+            QVERIFY2(hasCommDriver(commProtocolForDriverName(driver)), driver);
     }
 };
 

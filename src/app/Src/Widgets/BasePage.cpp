@@ -1,6 +1,7 @@
 #include "BasePage.h"
 
 #include "GScrollArea.h"
+#include "RefusedInputNotice.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -162,6 +163,10 @@ void BasePage::setInputValidator(QLineEdit* edit, bool allowChinese)
         : QStringLiteral("[a-zA-Z0-9~@#$^&*._\\+\\-]+$");
     m_validator = new QRegExpValidator(QRegExp(pattern, Qt::CaseSensitive, QRegExp::RegExp), edit);
     edit->setValidator(m_validator);
+    // The field keeps refusing these characters, but says so as they come.
+    RefusedInputNotice::watch(edit, allowChinese
+                                        ? tr("letters, digits, Chinese characters and ~ @ # $ ^ & * . _ + -")
+                                        : tr("letters, digits and ~ @ # $ ^ & * . _ + -"));
 }
 
 void BasePage::scrollToTop()

@@ -3,6 +3,8 @@
 #include "ImageConstants.h"
 #include "ScreenPara.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -59,6 +61,10 @@ HintMsgButton::HintMsgButton(QWidget* parent)
     m_contentLabel->setTextFormat(Qt::PlainText);
     m_contentLabel->setAlignment(Qt::AlignVCenter);
     m_contentLabel->setStyleSheet(rowSheet(13, false));
+    // The row gives the line its width, not the line the row: a line wider
+    // than the row ends in "..." (showContent) instead of at the edge.
+    m_contentLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_contentLabel->installEventFilter(this);
     m_contentLabel->hide();
 
     auto* top = new QHBoxLayout;
@@ -127,8 +133,37 @@ void HintMsgButton::setTimeText(const QString& text)
 void HintMsgButton::setContent(const QString& text)
 {
     m_content = text;
-    m_contentLabel->setText(text);
     m_contentLabel->show();
+    showContent();
+}
+
+void HintMsgButton::showContent()
+{
+    const QString dots = QStringLiteral("...");
+    const int room = m_contentLabel->contentsRect().width();
+    const QFontMetrics fm(m_contentLabel->font());
+    // Until the row is on screen the line has no width of its own yet.
+    if (!m_contentLabel->isVisible() || room <= 0 || fm.horizontalAdvance(m_content) <= room) {
+        m_contentLabel->setText(m_content);
+        return;
+    }
+    // Wide characters (Chinese) reach the edge before the page's character
+    // limit does: cut further, with the same "..." a cut Latin line has.
+    QString base = m_content;
+    if (base.endsWith(dots))
+        base.chop(dots.size());
+    int keep = base.size();
+    while (keep > 0 && fm.horizontalAdvance(base.left(keep) + dots) > room)
+        --keep;
+    m_contentLabel->setText(base.left(keep) + dots);
+}
+
+bool HintMsgButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_contentLabel && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                      event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        showContent();
+    return GPushButton::eventFilter(watched, event);
 }
 
 void HintMsgButton::setRead(bool read)

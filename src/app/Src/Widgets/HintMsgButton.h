@@ -30,7 +30,12 @@ public:
 
     quint16 notifyType = 0;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void showContent();
+
     QLabel* m_iconLabel = nullptr;
     QLabel* m_unreadMark = nullptr;
     QLabel* m_titleLabel = nullptr;

@@ -24,7 +24,9 @@ public:
     void setButtonMode(int mode);
     void setText(const QString& text);
     void setSubmitValue(bool value) { m_submitValue = value; }
-    void setInputValidator(const QString& pattern);
+    // `allowed` names what the pattern accepts, for the line that tells the
+    // user a character was refused.
+    void setInputValidator(const QString& pattern, const QString& allowed = QString());
     void showMsg(const QString& text, bool submitValue, int mode);
     int exec(const QString& text, bool submitValue, int mode);
     int result() const { return m_result; }

@@ -1454,6 +1454,10 @@ Please wait</source>
 <context>
     <name>UserAlterSignaturePage</name>
     <message>
+        <source>letters, digits, Chinese characters, spaces, line breaks and ~ @ # $ % ^ &amp; * . , _ + -</source>
+        <translation>字母、数字、汉字、空格、换行和 ~ @ # $ % ^ &amp; * . , _ + -</translation>
+    </message>
+    <message>
         <source>Signature</source>
         <translation>个性签名</translation>
     </message>
@@ -1514,6 +1518,10 @@ Please wait</source>
 </context>
 <context>
     <name>UserLoginPage</name>
+    <message>
+        <source>letters, digits, Chinese characters and ~ @ # $ % ^ &amp; * . _ + -</source>
+        <translation>字母、数字、汉字和 ~ @ # $ % ^ &amp; * . _ + -</translation>
+    </message>
     <message>
         <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="297"/>
         <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="301"/>
@@ -1816,6 +1824,10 @@ Please wait</source>
 </context>
 <context>
     <name>MyDeviceListWidget</name>
+    <message>
+        <source>digits</source>
+        <translation>数字</translation>
+    </message>
     <message>
         <source>Auto Run: YES (Click me)</source>
         <translation>自动运行：是（点击切换）</translation>
@@ -2398,6 +2410,10 @@ Please wait</source>
 </context>
 <context>
     <name>AddProjectPage</name>
+    <message>
+        <source>any character but / \ : * ? &quot; &lt; &gt; |</source>
+        <translation>除 / \ : * ? &quot; &lt; &gt; | 以外的任意字符</translation>
+    </message>
     <message>
         <source>Add Scene</source>
         <translation>添加场景</translation>
@@ -3108,6 +3124,10 @@ Please wait</source>
 <context>
     <name>DGroupSearchPage</name>
     <message>
+        <source>letters, digits and ~ @ # $ % ^ &amp; * . _ + -</source>
+        <translation>字母、数字和 ~ @ # $ % ^ &amp; * . _ + -</translation>
+    </message>
+    <message>
         <source>Search Group</source>
         <translation>搜索群组</translation>
     </message>
@@ -3656,6 +3676,10 @@ ReadWrite</source>
 <context>
     <name>ProjectManagementPage</name>
     <message>
+        <source>any character but / \ : * ? &quot; &lt; &gt; | and .</source>
+        <translation>除 / \ : * ? &quot; &lt; &gt; | 和 . 以外的任意字符</translation>
+    </message>
+    <message>
         <source>Unknown</source>
         <translation>未知</translation>
     </message>
@@ -4194,6 +4218,40 @@ wait...</source>
     <message>
         <source>There is the same phone number, please modify the phone number information.</source>
         <translation>存在相同的手机号，请修改手机号信息。</translation>
+    </message>
+</context>
+<context>
+    <name>RefusedInputNotice</name>
+    <message>
+        <source>A space</source>
+        <translation>空格</translation>
+    </message>
+    <message>
+        <source>A tab</source>
+        <translation>制表符</translation>
+    </message>
+    <message>
+        <source>This character</source>
+        <translation>该字符</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used here.</source>
+        <translation>此处不能使用%1。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used here. Allowed: %2.</source>
+        <translation>此处不能使用%1。可用：%2。</translation>
+    </message>
+</context>
+<context>
+    <name>BasePage</name>
+    <message>
+        <source>letters, digits, Chinese characters and ~ @ # $ ^ &amp; * . _ + -</source>
+        <translation>字母、数字、汉字和 ~ @ # $ ^ &amp; * . _ + -</translation>
+    </message>
+    <message>
+        <source>letters, digits and ~ @ # $ ^ &amp; * . _ + -</source>
+        <translation>字母、数字和 ~ @ # $ ^ &amp; * . _ + -</translation>
     </message>
 </context>
 </TS>

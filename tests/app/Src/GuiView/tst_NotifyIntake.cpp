@@ -21,6 +21,7 @@
 #include "LocalMsgCode.h"
 #include "ViewNotifyDetailsPage.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -267,6 +268,39 @@ private slots:
         page.addOrUpdateRow(fourth);
         QCOMPARE(rowIds(page), (QList<quint64>{3, 4, 1, 2}));
         QCOMPARE(page.rowFor(4)->titleLabel()->text(), QStringLiteral("again"));
+    }
+
+    // On screen a line of wide characters that the 30-character cut leaves
+    // wider than its row ends in "..." as a cut Latin line does, not at the
+    // row's edge.
+    void wideLinesEndInDots_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("latin") << QString(40, QLatin1Char('y'));
+        QTest::newRow("chinese") << QString(40, QChar(0x4E2D));
+        QTest::newRow("chinese and latin") << QString::fromUtf8("告警：压机二号线液压站油温过高，请立即检查冷却水阀门是否打开 code 17");
+    }
+    void wideLinesEndInDots()
+    {
+        QFETCH(QString, content);
+        setCurrentUserName(QStringLiteral("alice"));
+        NotifyPage page(nullptr, 1);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.on_loginModeChange();
+        listEntry(page, 9712, 0x2003, QStringLiteral("2026-03-01 10:00:00"), content);
+        HintMsgButton* row = page.rowFor(9712);
+        QVERIFY(row);
+        const QLabel* line = row->contentLabel();
+        QTRY_VERIFY(line->isVisible());
+        const QString shown = line->text();
+        QVERIFY2(shown.endsWith(QStringLiteral("...")), qPrintable(shown));
+        QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(shown) <= line->contentsRect().width(), qPrintable(shown));
+        QVERIFY(line->geometry().right() < row->width());
+        if (content.at(0) == QLatin1Char('y'))
+            QCOMPARE(shown, content.left(30) + QStringLiteral("..."));
+        else
+            QVERIFY2(content.startsWith(shown.chopped(3)) && shown.size() > 4, qPrintable(shown));
     }
 
     void longTextsAreCut_data()

@@ -6,13 +6,20 @@
 #include "KitUtils.h"
 #include "LoadingPage.h"
 #include "LocalMsgCode.h"
+#include "PanelOpacity.h"
+#include "ProgressDialog.h"
 #include "QProgressIndicator.h"
+#include "RefusedInputNotice.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegExpValidator>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -84,6 +91,8 @@ private slots:
     void tabBarMessages();
     void inputValidator_data();
     void inputValidator();
+    void refusedInputAnnounced_data();
+    void refusedInputAnnounced();
     void idTexts();
     void queuedRouteDeliversAfterSender();
     void subPagesDyingWithThePageReachNoSlot();
@@ -101,8 +110,8 @@ private slots:
     void hintGeometry();
     void hintOwnerDeletedWhileWaiting();
     void hintAskedAgainWhileWaiting();
-    void hintCardCoversRowsBehind_data();
-    void hintCardCoversRowsBehind();
+    void panelCoversRowsBehind_data();
+    void panelCoversRowsBehind();
 
     void loadingBox_data();
     void loadingBox();
@@ -232,6 +241,62 @@ void TestKitPages::inputValidator()
     QVERIFY(edit->validator() == page.inputValidator());
     int pos = 0;
     QCOMPARE(edit->validator()->validate(text, pos) == QValidator::Acceptable, accepted);
+}
+
+void TestKitPages::refusedInputAnnounced_data()
+{
+    QTest::addColumn<QString>("how");  // "paste", "input method" or "keys"
+    QTest::addColumn<QString>("pattern");  // empty: the page's own set
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("notice");  // empty: nothing is said
+    const QString latin = QStringLiteral("letters, digits and ~ @ # $ ^ & * . _ + -");
+    QTest::newRow("pasted name with spaces and a bang")
+        << "paste" << QString() << "Assembly Hall!" << ""
+        << QStringLiteral("A space, \"!\" cannot be used here. Allowed: %1.").arg(latin);
+    QTest::newRow("pasted name that fits") << "paste" << QString() << "Hall_2" << "Hall_2" << "";
+    QTest::newRow("input method commits a Chinese character")
+        << "input method" << QString() << QString::fromUtf8("中") << ""
+        << QStringLiteral("\"%1\" cannot be used here. Allowed: %2.").arg(QString::fromUtf8("中"), latin);
+    // Every digit fits on its own: a sixth one only makes the port too long.
+    QTest::newRow("too long is not a refused character") << "keys" << "[0-9]{4,5}" << "123456" << "12345" << "";
+}
+
+void TestKitPages::refusedInputAnnounced()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, pattern);
+    QFETCH(QString, given);
+    QFETCH(QString, field);
+    QFETCH(QString, notice);
+    BasePage page(nullptr, 2, true);
+    auto* edit = new QLineEdit(page.contentFrame());
+    edit->setGeometry(10, 10, 200, 30);
+    if (pattern.isEmpty()) {
+        page.setInputValidator(edit, false);
+    } else {
+        edit->setValidator(new QRegExpValidator(QRegExp(pattern), edit));
+        RefusedInputNotice::watch(edit, QStringLiteral("digits"));
+    }
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    edit->setFocus();
+    if (how == QLatin1String("paste")) {
+        QApplication::clipboard()->setText(given);
+        QTest::keySequence(edit, QKeySequence::Paste);
+    } else if (how == QLatin1String("input method")) {
+        QInputMethodEvent commit;
+        commit.setCommitString(given);
+        QApplication::sendEvent(edit, &commit);
+    } else {
+        QTest::keyClicks(edit, given);
+    }
+    QCOMPARE(edit->text(), field);
+    RefusedInputNotice* shown = RefusedInputNotice::of(edit);
+    QVERIFY(shown);
+    QCOMPARE(shown->isShown(), !notice.isEmpty());
+    if (!notice.isEmpty())
+        QCOMPARE(shown->text(), notice);
 }
 
 void TestKitPages::idTexts()
@@ -464,21 +529,37 @@ void TestKitPages::hintGeometry()
     QCOMPARE(hint.cancelButton()->text(), QStringLiteral("Cancel"));
 }
 
-void TestKitPages::hintCardCoversRowsBehind_data()
+void TestKitPages::panelCoversRowsBehind_data()
 {
+    QTest::addColumn<QString>("panel");
     QTest::addColumn<int>("mode");
-    QTest::newRow("OK") << 0x10;
-    QTest::newRow("OK and Cancel") << 0x110;
-    QTest::newRow("input") << 0x1;
-    QTest::newRow("extra button") << 0x11;
-    QTest::newRow("check box") << 0x111;
+    QTest::addColumn<bool>("blended");
+    const QList<QPair<QString, int>> panels{{"message, OK", 0x10},
+                                            {"message, OK and Cancel", 0x110},
+                                            {"message, input", 0x1},
+                                            {"message, extra button", 0x11},
+                                            {"message, check box", 0x111},
+                                            {"progress, OK", 0x1},
+                                            {"progress, OK and Cancel", 0x11},
+                                            {"loading", 0}};
+    for (const auto& p : panels) {
+        QTest::newRow(qPrintable(p.first + QStringLiteral(", blended"))) << p.first << p.second << true;
+        QTest::newRow(qPrintable(p.first + QStringLiteral(", no compositor"))) << p.first << p.second << false;
+    }
 }
 
-// Rows of strong colours under the card show at most faintly through it:
-// the card's every part paints its near-opaque white.
-void TestKitPages::hintCardCoversRowsBehind()
+// Rows of strong colours under a dialog's card: where a compositor blends
+// the card's see-through white they show at most faintly; where none does
+// they do not show at all.
+void TestKitPages::panelCoversRowsBehind()
 {
+    QFETCH(QString, panel);
     QFETCH(int, mode);
+    QFETCH(bool, blended);
+    PanelOpacity::setBlendedOverride(blended);
+    struct Reset {
+        ~Reset() { PanelOpacity::setBlendedOverride(-1); }
+    } reset;
     QWidget owner;
     owner.resize(400, 640);
     owner.setAutoFillBackground(true);
@@ -496,16 +577,37 @@ void TestKitPages::hintCardCoversRowsBehind()
                                  : QStringLiteral("background:rgb(255,0,0); color:rgb(0,255,0);"));
         column->addWidget(row);
     }
-    HintMsgPage hint(&owner, 0x10);
-    hint.presetText = QStringLiteral("preset");
+    QWidget* shown = nullptr;
+    QList<QWidget*> parts;
+    if (panel.startsWith(QLatin1String("message"))) {
+        auto* hint = new HintMsgPage(&owner, 0x10);
+        hint->presetText = QStringLiteral("preset");
+        shown = hint;
+    } else if (panel.startsWith(QLatin1String("progress"))) {
+        shown = new ProgressDialog(&owner, mode);
+    } else {
+        auto* loading = new LoadingPage(&owner, QStringLiteral("Loading"));
+        // Two grabs must differ only by what lies behind, not by the turn
+        // of the spinner.
+        loading->indicator()->stopAnimation();
+        parts << loading->box();
+        shown = loading;
+    }
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    hint.showMsg(QStringLiteral("message"), false, mode);
-    QRect card;
-    for (QWidget* part : hint.findChildren<QWidget*>()) {
-        if (part->isVisible() && part->parentWidget() == &hint)
-            card |= QRect(part->mapTo(&owner, QPoint(0, 0)), part->size());
+    if (auto* hint = qobject_cast<HintMsgPage*>(shown))
+        hint->showMsg(QStringLiteral("message"), false, mode);
+    else if (auto* progress = qobject_cast<ProgressDialog*>(shown))
+        progress->startWithText(QStringLiteral("message"));
+    shown->show();
+    if (parts.isEmpty()) {
+        for (QWidget* part : shown->findChildren<QWidget*>())
+            if (part->isVisible() && part->parentWidget() == shown)
+                parts << part;
     }
+    QRect card;
+    for (QWidget* part : parts)
+        card |= QRect(part->mapTo(&owner, QPoint(0, 0)), part->size());
     QVERIFY(!card.isEmpty());
     // The same card over the rows and over a plain white page.
     const QImage over = owner.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -513,7 +615,7 @@ void TestKitPages::hintCardCoversRowsBehind()
     const QImage plain = owner.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(over.size(), plain.size());
     // Alpha 230 lets about a tenth of what lies behind through.
-    const int faint = 26 + 4;
+    const int allowed = blended ? 26 + 4 : 0;
     int worst = 0;
     QPoint at;
     // The card's corners are rounded by 5 px: outside it there.
@@ -535,9 +637,9 @@ void TestKitPages::hintCardCoversRowsBehind()
             }
         }
     }
-    QVERIFY2(worst <= faint, qPrintable(QStringLiteral("rows show through at (%1,%2) by %3 in card %4,%5 %6x%7")
-                                            .arg(at.x()).arg(at.y()).arg(worst).arg(card.x()).arg(card.y())
-                                            .arg(card.width()).arg(card.height())));
+    QVERIFY2(worst <= allowed, qPrintable(QStringLiteral("rows show through at (%1,%2) by %3 in card %4,%5 %6x%7")
+                                              .arg(at.x()).arg(at.y()).arg(worst).arg(card.x()).arg(card.y())
+                                              .arg(card.width()).arg(card.height())));
 }
 
 void TestKitPages::hintOwnerDeletedWhileWaiting()

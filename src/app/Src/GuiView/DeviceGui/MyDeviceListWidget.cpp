@@ -1080,7 +1080,7 @@ void MyDeviceListWidget::on_rpAllBtn_clicked()
     if (!m_portPanel) {
         m_portPanel = new HintMsgPage(m_parentPage ? m_parentPage : this, 16);
         m_portPanel->hide();
-        m_portPanel->setInputValidator(QStringLiteral("[0-9]{4,5}"));
+        m_portPanel->setInputValidator(QStringLiteral("[0-9]{4,5}"), tr("digits"));
         connect(m_portPanel, &HintMsgPage::submitClicked, this, &MyDeviceListWidget::on_startRpAll);
     }
     m_portPanel->presetText = QString::number(lastRpPort());

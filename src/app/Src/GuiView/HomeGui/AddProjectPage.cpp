@@ -75,6 +75,8 @@ AddProjectPage::AddProjectPage(QWidget* parent) : BasePage(parent, 2, true)
     btnTransLocal->setTitle(tr("Allow to receive files"));
     btnTransLocal->setRightText(QString());
     btnTransLocal->setSwitchChecked(false);
+    // The row's only control: without its switch LAN reception cannot start.
+    btnTransLocal->switchButton->show();
     btnTransLocal->setFont(f);
     connect(btnTransLocal, &GroupButton::switchStatusChanged, this, &AddProjectPage::on_btnTransLocal_clicked);
 
@@ -118,7 +120,7 @@ void AddProjectPage::on_btnAddLocal_clicked()
         return;
     }
     QPointer<AddProjectPage> self(this);
-    hintPage->setInputValidator(QStringLiteral("[^/\\\\:*?\"<>|]{0,32}"));
+    hintPage->setInputValidator(QStringLiteral("[^/\\\\:*?\"<>|]{0,32}"), tr("any character but / \\ : * ? \" < > |"));
     auto dotted = [](const QString& n) { return n.startsWith(QLatin1Char('.')) || n.endsWith(QLatin1Char('.')); };
     // A name that is no single folder name is asked for again too.
     auto taken = [&](const QString& n) {

@@ -117,10 +117,7 @@ HomePage::HomePage(QWidget* parent) : BasePage(parent, 1, true)
     hintPage = new HintMsgPage(this, 0x10);
     hintPage->hide();
 
-    allText = tr("All Scenes: %1");
-    remoteText = tr("Remote Scenes: %1");
-    sharedText = tr("Shared Scenes: %1");
-    alarmText = tr("Alarm Scenes: %1");
+    takeCategoryTexts();
     listStack = new QStackedWidget(this);
     allListWidget = makeList();
     listStack->insertWidget(0, allListWidget);
@@ -362,16 +359,16 @@ void HomePage::refreshCategories()
     allListWidget->setProjectList({});
     const QSignalBlocker block(comboBox);
     if (isLocalMode() || !remoteListWidget) {
-        comboBox->addItem(allText.arg(allItems.size()));
+        comboBox->addItem(allText.arg(allItems.size()), allItems.size());
         allListWidget->setProjectList(allItems);
     } else {
         remoteListWidget->setProjectList({});
         sharedListWidget->setProjectList({});
         alarmListWidget->setProjectList({});
-        comboBox->addItem(allText.arg(allItems.size()));
-        comboBox->addItem(remoteText.arg(remoteItems.size()));
-        comboBox->addItem(sharedText.arg(sharedItems.size()));
-        comboBox->addItem(alarmText.arg(alarmItems.size()));
+        comboBox->addItem(allText.arg(allItems.size()), allItems.size());
+        comboBox->addItem(remoteText.arg(remoteItems.size()), remoteItems.size());
+        comboBox->addItem(sharedText.arg(sharedItems.size()), sharedItems.size());
+        comboBox->addItem(alarmText.arg(alarmItems.size()), alarmItems.size());
         allListWidget->setProjectList(allItems);
         remoteListWidget->setProjectList(remoteItems);
         sharedListWidget->setProjectList(sharedItems);
@@ -403,6 +400,7 @@ void HomePage::slot_tabWdgtIndexChanged(int index)
         const QString texts[4] = {allText, remoteText, sharedText, alarmText};
         const QSignalBlocker block(comboBox);
         comboBox->setItemText(index, texts[index].arg(searchResults.size()));
+        comboBox->setItemData(index, searchResults.size());
     }
     listStack->setCurrentIndex(index);
 }
@@ -426,8 +424,10 @@ void HomePage::on_Search_TextChange(QString& text)
             continue;
         filterInto(itemsAt(i), text);
         list->setProjectList(searchResults);
-        if (i < comboBox->count())
+        if (i < comboBox->count()) {
             comboBox->setItemText(i, texts[i].arg(searchResults.size()));
+            comboBox->setItemData(i, searchResults.size());
+        }
         searchResults.clear();
     }
     listStack->setCurrentIndex(kept);
@@ -515,8 +515,29 @@ QString HomePage::accountText() const
     return name;
 }
 
+void HomePage::takeCategoryTexts()
+{
+    allText = tr("All Scenes: %1");
+    remoteText = tr("Remote Scenes: %1");
+    sharedText = tr("Shared Scenes: %1");
+    alarmText = tr("Alarm Scenes: %1");
+}
+
 void HomePage::retranslateUi()
 {
+    // The categories in the new language, each with the count it shows.
+    takeCategoryTexts();
+    {
+        const QString texts[4] = {allText, remoteText, sharedText, alarmText};
+        const QSignalBlocker block(comboBox);
+        for (int i = 0; i < comboBox->count() && i < 4; ++i) {
+            const QVariant count = comboBox->itemData(i);
+            if (count.isValid())
+                comboBox->setItemText(i, texts[i].arg(count.toInt()));
+            else if (i == 0)
+                comboBox->setItemText(i, tr("All Scenes"));
+        }
+    }
     navBar->setTitle(tr("Scene"));
     if (!isLocalMode()) {
         navBar->setLeftText(accountText());
@@ -526,9 +547,11 @@ void HomePage::retranslateUi()
         navBar->setLeftText(tr("Hello～"));
         navBar->setRightText(tr("Login"));
         const QSignalBlocker block(comboBox);
-        if (comboBox->currentIndex() >= 0)
-            comboBox->setItemText(comboBox->currentIndex(),
-                                  allText.arg(searching ? allListWidget->model()->rowCount() : allItems.size()));
+        if (comboBox->currentIndex() >= 0) {
+            const int count = searching ? allListWidget->model()->rowCount() : allItems.size();
+            comboBox->setItemText(comboBox->currentIndex(), allText.arg(count));
+            comboBox->setItemData(comboBox->currentIndex(), count);
+        }
     }
     if (searchLine->lineEdit()->text().trimmed().isEmpty())
         searchLine->setPlaceholderText(tr("Input Scene Name"));

@@ -117,6 +117,8 @@ public slots:
 private:
     void rebuildSceneItems(bool keepScroll = true);
     void refreshCategories();
+    // The category texts of the current language.
+    void takeCategoryTexts();
     void filterInto(const QList<HmiProjectInfo*>& items, const QString& text);
     SceneDistinction* listAt(int index) const;
     const QList<HmiProjectInfo*>& itemsAt(int index) const;

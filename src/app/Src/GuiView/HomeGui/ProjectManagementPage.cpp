@@ -33,6 +33,7 @@
 #include "RequestWait.h"
 #include "SceneFolder.h"
 #include "SceneProcessor.h"
+#include "StyleConstants.h"
 #include "SystemMutex.h"
 #include "UdpTransferClientDlg.h"
 
@@ -120,6 +121,7 @@ void ProjectManagementPage::buildPage()
     ownEntryMissing = true;
 
     navBar = new NavigationBar(this);
+    navBar->setLeftIcon(QPixmap(QStringLiteral(":/Img_Common/Images/General/leftArrows.png")));
     connect(navBar, &NavigationBar::leftClicked, this, &ProjectManagementPage::on_btnPrePage_clicked);
     connect(navBar, &NavigationBar::rightClicked, this, &ProjectManagementPage::on_showContexMenu);
     auto* titleLayout = new QHBoxLayout;
@@ -152,6 +154,7 @@ void ProjectManagementPage::buildPage()
         btnStatus->setRightText(isOwnScene() ? tr("Unknown") : tr("Be shared"));
     btnAutoRun = makeRow(0.0775);
     btnAutoRun->setSwitchChecked(scene && scene->autoRun);
+    btnAutoRun->switchButton->show();
     connect(btnAutoRun, &GroupButton::switchStatusChanged, this, &ProjectManagementPage::on_autoRunChanged);
     btnAlarmMonitor = makeRow(0.0775);
     btnAlarmMonitor->setVisible(isOwnScene());
@@ -160,10 +163,14 @@ void ProjectManagementPage::buildPage()
     btnRun = new QPushButton(this);
     btnRun->setFocusPolicy(Qt::NoFocus);
     btnRun->setFixedHeight(int(h * 0.074));
+    // The page's own buttons, as on the client's other pages: blue while
+    // Run can be pressed, grey while a run starts; Delete in red.
+    btnRun->setStyleSheet(QSS_ENABLED_BUTTON.sheet());
     connectQueued(btnRun, SIGNAL(clicked()), this, SLOT(on_btnProjectStatus_clicked()));
     btnDelete = new QPushButton(this);
     btnDelete->setFocusPolicy(Qt::NoFocus);
     btnDelete->setFixedHeight(int(h * 0.074));
+    btnDelete->setStyleSheet(QSS_RED_BUTTON.sheet());
     btnDelete->setVisible(!cloud || isOwnScene());
     connectQueued(btnDelete, SIGNAL(clicked()), this, SLOT(on_btnDeleteProject_clicked()));
 
@@ -882,7 +889,8 @@ void ProjectManagementPage::on_saveToLocalScene()
     while (taken(name)) {
         QCoreApplication::processEvents();
         hintPage->presetText = name;
-        hintPage->setInputValidator(QStringLiteral("[^/\\\\:*?\"<>|.]{0,32}"));
+        hintPage->setInputValidator(QStringLiteral("[^/\\\\:*?\"<>|.]{0,32}"),
+                                    tr("any character but / \\ : * ? \" < > | and ."));
         const int answer = hintPage->exec(tr("The scene(%1) already exists. Please modify the file name.").arg(name),
                                           false, 0x1);
         if (!self)

@@ -1,5 +1,6 @@
 #include "ReconnectPage.h"
 
+#include "PanelOpacity.h"
 #include "QProgressIndicator.h"
 #include "ScreenPara.h"
 
@@ -41,7 +42,7 @@ ReconnectPage::ReconnectPage(QWidget* parent, bool server)
 
     btnCancel = new QPushButton(tr("Cancel"));
     btnCancel->setFixedWidth(100);
-    btnCancel->setStyleSheet(QStringLiteral("border-style: solid;                                     border-width: 0px;                                     background-color: rgba(255,255,255,210);                                     font: %1px\"Microsoft YaHei\"").arg(fontPx));
+    btnCancel->setStyleSheet(PanelOpacity::sheet(QStringLiteral("border-style: solid;                                     border-width: 0px;                                     background-color: rgba(255,255,255,210);                                     font: %1px\"Microsoft YaHei\"").arg(fontPx)));
     connect(btnCancel, &QPushButton::clicked, this, [this]() {
         // A receiver may end the overlay while it handles the signal.
         QPointer<ReconnectPage> self(this);
@@ -63,7 +64,7 @@ ReconnectPage::ReconnectPage(QWidget* parent, bool server)
     panel->setLayout(panelLayout);
     const int side = int(pageWidth * 0.45);
     panel->setFixedSize(side, side);
-    panel->setStyleSheet(QStringLiteral("border-radius:5px;color:#0090ff;font:bold %1px \"Microsoft YaHei\";background-color:rgba(96,96,96,230);").arg(fontPx));
+    panel->setStyleSheet(PanelOpacity::sheet(QStringLiteral("border-radius:5px;color:#0090ff;font:bold %1px \"Microsoft YaHei\";background-color:rgba(96,96,96,230);").arg(fontPx)));
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(panel, 0, Qt::AlignCenter);

@@ -21,6 +21,7 @@
 
 #if __has_include("SystemTrayIcon.h")
 #include "SystemTrayIcon.h"
+#include "RefusedInputNotice.h"
 #define ORVO_LOGIN_HAS_TRAY 1
 #endif
 
@@ -224,6 +225,8 @@ void UserLoginPage::buildWidgets()
             &UserLoginPage::on_userNameChanged);
     m_accountBox->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("[a-zA-Z0-9~@#$%^&*._\\+\\-\\x4e00-\\x9fa5]+$")), m_accountBox));
+    RefusedInputNotice::watch(m_accountBox->lineEdit(),
+                              tr("letters, digits, Chinese characters and ~ @ # $ % ^ & * . _ + -"));
     m_accountBox->setStyleSheet(QStringLiteral(
         "QComboBox{border:none;color:black;font:%1px \"Microsoft YaHei\";}"
         "QComboBox QAbstractItemView::item{height:36px;width:36px;}"

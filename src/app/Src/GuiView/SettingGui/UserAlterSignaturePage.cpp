@@ -3,6 +3,7 @@
 #include "HintMsgPage.h"
 #include "LoadingPage.h"
 #include "NavigationBar.h"
+#include "RefusedInputNotice.h"
 #include "RequestWait.h"
 #include "StyleConstants.h"
 #include "UserLoginProcessor.h"
@@ -37,6 +38,7 @@ UserAlterSignaturePage::UserAlterSignaturePage(QWidget* parent)
 
     m_hint = new HintMsgPage(this, 0x10);
     m_hint->hide();
+    m_notice = new RefusedInputNotice(m_text, QString());
 
     auto* content = new QVBoxLayout;
     content->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +73,7 @@ void UserAlterSignaturePage::retranslateUi()
     m_navigationBar->setRightText(tr("Submit"));
     m_text->setPlaceholderText(tr("Signature(0~%1 characters)").arg(MaxLength));
     m_hint->retranslateUi();
+    m_notice->setAllowed(tr("letters, digits, Chinese characters, spaces, line breaks and ~ @ # $ % ^ & * . , _ + -"));
 }
 
 void UserAlterSignaturePage::loadUserInfo(quint64 userId)
@@ -129,7 +132,12 @@ void UserAlterSignaturePage::on_textChanged()
         return;
     }
     if (!isSignatureText(text)) {
+        QString refused;
+        for (const QChar c : text)
+            if (!isSignatureText(QString(c)) && !refused.contains(c))
+                refused += c;
         restoreText(-1);
+        m_notice->announce(refused);
         return;
     }
     if (m_text->document()->blockCount() <= MaxLines)

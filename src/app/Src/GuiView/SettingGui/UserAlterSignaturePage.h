@@ -6,6 +6,7 @@
 class HintMsgPage;
 class LoadingPage;
 class NavigationBar;
+class RefusedInputNotice;
 class QTextEdit;
 
 // Edits the account's signature: at most 96 characters in five lines of a
@@ -28,6 +29,7 @@ public:
     NavigationBar* navigationBar() const { return m_navigationBar; }
     QTextEdit* textEdit() const { return m_text; }
     HintMsgPage* hintPage() const { return m_hint; }
+    RefusedInputNotice* refusedNotice() const { return m_notice; }
     QString acceptedText() const { return m_lastValidText; }
 
 signals:
@@ -52,5 +54,6 @@ private:
     QTextEdit* m_text = nullptr;
     NavigationBar* m_navigationBar = nullptr;
     HintMsgPage* m_hint = nullptr;
+    RefusedInputNotice* m_notice = nullptr;
     LoadingPage* m_loading = nullptr;
 };

@@ -9,7 +9,7 @@ endif()
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_ScenePages
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ScenePages.cpp
-    LIBS orvo_gui orvo_runtime_testsupport
+    LIBS orvo_gui orvo_runtime_testsupport orvo_test_sight
     TIMEOUT 120)
 endif()
 if(TARGET orvo_gui)
@@ -28,7 +28,7 @@ endif()
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_AddProjectPage
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AddProjectPage.cpp
-    LIBS orvo_gui
+    LIBS orvo_gui orvo_test_sight
     TIMEOUT 60)
 endif()
 if(TARGET orvo_gui)

@@ -5,6 +5,7 @@
 #include "LanTransferProtocol.h"
 #include "UdpTransferClientDlg.h"
 #include "UdpTransferManager.h"
+#include "UserSight.h"
 #include "HintMsgPage.h"
 #include "NavigationBar.h"
 #include "SceneFolder.h"
@@ -190,7 +191,7 @@ private slots:
         AddProjectPage page(nullptr);
         page.show();
         QVERIFY(!page.receiver());
-        page.receiveRow()->switchButton->click();
+        USER_CLICK(page.receiveRow()->switchButton);
         QVERIFY(page.receiveRow()->switchButton->isChecked());
         QVERIFY(page.receiver());
         QCOMPARE(page.receiver()->serverPort(), LanTransfer::ReceiverPort);
@@ -198,7 +199,7 @@ private slots:
             AddProjectPage other(nullptr);
             other.show();
             PanelAnswerer answer;
-            other.receiveRow()->switchButton->click();
+            USER_CLICK(other.receiveRow()->switchButton);
             QCOMPARE(answer.texts,
                      QStringList{"The port is in use. Please do not start multiple local transfer at the same time."});
             QVERIFY(!other.receiver());
@@ -212,10 +213,11 @@ private slots:
         e.setPrefixLength(8);
         dlg.setLocalAddressEntries({e});
         dlg.setPacing(0);
-        dlg.searchButton()->click();
+        dlg.show();
+        USER_CLICK(dlg.searchButton());
         QTRY_COMPARE_WITH_TIMEOUT(dlg.deviceTable()->rowCount(), 1, 10000);
         dlg.deviceTable()->selectRow(0);
-        dlg.sendButton()->click();
+        USER_CLICK(dlg.sendButton());
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
         const QString arrived = SceneFolder::localSceneDir(QStringLiteral("Sent"));
         for (const QString& f : {QStringLiteral("runtime.ini"), QStringLiteral("runtime.rcc"), QStringLiteral("runtime.db")}) {
@@ -226,10 +228,10 @@ private slots:
 
         // Off ends the receiver; on again makes a new one on the freed port.
         QPointer<UdpTransferManager> first = page.receiver();
-        page.receiveRow()->switchButton->click();
+        USER_CLICK(page.receiveRow()->switchButton);
         QVERIFY(!page.receiver());
         QTRY_VERIFY(!first);
-        page.receiveRow()->switchButton->click();
+        USER_CLICK(page.receiveRow()->switchButton);
         QVERIFY(page.receiver());
         QCOMPARE(page.receiver()->serverPort(), LanTransfer::ReceiverPort);
         AddProjectPage::receiveAddress = QHostAddress(QHostAddress::AnyIPv4);

@@ -4,11 +4,12 @@
 #include "ContextMenu.h"
 #include "Data/SceneInfo.h"
 #include "GroupButton.h"
-#include "ItemFactory.h"
 #include "KitUtils.h"
+#include "LanPeer.h"
 #include "MainWidget.h"
 #include "MainWin.h"
 #include "NavigationBar.h"
+#include "ProgramEntry.h"
 #include "ProjectManagementPage.h"
 #include "ProjectPage.h"
 #include "ProjectWriter.h"
@@ -16,7 +17,7 @@
 #include "SystemMutex.h"
 #include "UdpTransferClientDlg.h"
 #include "UdpTransferManager.h"
-#include "LanPeer.h"
+#include "UserSight.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,7 @@ class TstScenePages : public QObject
     // back to idle after a refusal).
     static void pressRun(ProjectPage* page)
     {
-        page->managementPage->runButton()->click();
+        USER_CLICK(page->managementPage->runButton());
         QTRY_VERIFY_WITH_TIMEOUT(page->runState == 2 || page->runtimeWindow(), 5000);
     }
 
@@ -88,7 +89,8 @@ private slots:
         QVERIFY(home.isValid());
         oldHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
-        ItemFactory::addBasicItems();
+        // The client's own start, which leaves the item types registered.
+        ProgramEntry::finishStartUp(*qApp);
         MainWin::Prompts p;
         p.warning = [](QWidget*, const QString&, const QString& text) { qWarning() << text; };
         p.critical = [](const QString&, const QString& text) { qWarning() << text; };
@@ -165,11 +167,11 @@ private slots:
             } closer{dlg};
             QVERIFY(dlg && dlg->isModal() && dlg->isVisible());
             QCOMPARE(dlg->parent(), m);
-            dlg->searchButton()->click();
+            USER_CLICK(dlg->searchButton());
             QTRY_COMPARE_WITH_TIMEOUT(dlg->deviceTable()->rowCount(), 1, 10000);
             dlg->deviceTable()->selectRow(0);
             QSignalSpy idle(dlg.data(), &UdpTransferClientDlg::transferIdle);
-            dlg->sendButton()->click();
+            USER_CLICK(dlg->sendButton());
             QTRY_COMPARE_WITH_TIMEOUT(idle.count(), 1, 20000);
             sent = true;
         });
@@ -276,6 +278,29 @@ private slots:
         QVERIFY(!m->contextMenu()->isVisible());
         emit m->titleBar()->rightClicked();
         QVERIFY(m->contextMenu()->isVisible());
+    }
+
+    // The page looks like the client's others: a back arrow a user sees,
+    // Run as a blue button (grey while disabled), Delete red.
+    void managementPageControls()
+    {
+        SceneInfo scene = localScene(QStringLiteral("Line"));
+        ProjectPage page(tab.get(), &scene);
+        ProjectManagementPage* m = page.managementPage;
+        QVERIFY(m);
+        tab->show();
+        page.show();
+        QPushButton* back = m->titleBar()->leftButton();
+        QVERIFY_USER_SEES(back);
+        QVERIFY(!back->icon().isNull());
+        auto middle = [](QWidget* w) { return QColor(w->grab().toImage().pixel(w->width() / 2, 3)); };
+        QVERIFY_USER_SEES(m->runButton());
+        QVERIFY_USER_SEES(m->deleteButton());
+        QCOMPARE(middle(m->runButton()), QColor(0x00, 0x90, 0xff));
+        QCOMPARE(middle(m->deleteButton()), QColor(236, 80, 80));
+        m->setRunEnabled(false);
+        QCOMPARE(middle(m->runButton()), QColor(0xa0, 0xa0, 0xa0));
+        m->setRunEnabled(true);
     }
 
     // Run a written scene from the Run button, full screen; closing the
@@ -470,7 +495,9 @@ private slots:
         scene.sceneId = kind ? 31 : 0;
         scene.ownerId = 77;
         ProjectPage page(tab.get(), &scene);
-        page.managementPage->autoRunRow()->switchButton->click();
+        tab->show();
+        page.show();
+        USER_CLICK(page.managementPage->autoRunRow()->switchButton);
         QCOMPARE(scene.autoRun, quint8(1));
         QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
         QCOMPARE(settings.value(key).toString(), on.toString());

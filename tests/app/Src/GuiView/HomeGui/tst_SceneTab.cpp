@@ -3,18 +3,18 @@
 
 #include "ClientSession.h"
 #include "Data/SceneInfo.h"
-#include "HmiProjectInfo.h"
+#include "GroupButton.h"
 #include "HintMsgPage.h"
+#include "HmiProjectInfo.h"
 #include "HomePage.h"
 #include "InputPacket.h"
-#include "ItemFactory.h"
 #include "MainWin.h"
 #include "NetworkConfig.h"
 #include "NetworkState.h"
+#include "ProgramEntry.h"
 #include "ProjectManagementPage.h"
 #include "ProjectPage.h"
 #include "ProjectWriter.h"
-#include "GroupButton.h"
 #include "SceneDetailsPage.h"
 #include "SceneDistinction.h"
 #include <QTextEdit>
@@ -35,6 +35,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 // The scene tab over a temporary home and the stand-in service.
@@ -100,7 +101,8 @@ private slots:
         qputenv("HOME", home.path().toUtf8());
         oldCwd = QDir::currentPath();
         QVERIFY(QDir::setCurrent(home.path()));
-        ItemFactory::addBasicItems();
+        // The client's own start, which leaves the item types registered.
+        ProgramEntry::finishStartUp(*qApp);
         MainWin::Prompts p;
         p.warning = [](QWidget*, const QString&, const QString& text) { qWarning() << text; };
         p.critical = [](const QString&, const QString& text) { qWarning() << text; };
@@ -223,6 +225,31 @@ private slots:
         QVERIFY(QDir().mkpath(account + QStringLiteral("9004")));
         QVERIFY(tab->refreshRemoteLists());
         QVERIFY(QDir(account + QStringLiteral("9004")).exists());
+    }
+
+    // A live switch to Chinese and back: every category follows at once,
+    // each with the count it showed.
+    void languageSwitchRetranslatesCategories()
+    {
+        const QStringList english = combo();
+        QCOMPARE(english.size(), 4);
+        const QList<QPair<QString, QString>> names{{"All Scenes: ", QString::fromUtf8("全部场景：")},
+                                                   {"Remote Scenes: ", QString::fromUtf8("远程场景：")},
+                                                   {"Shared Scenes: ", QString::fromUtf8("共享场景：")},
+                                                   {"Alarm Scenes: ", QString::fromUtf8("报警场景：")}};
+        QStringList chinese;
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(english.at(i).startsWith(names.at(i).first));
+            chinese << names.at(i).second + english.at(i).mid(names.at(i).first.size());
+        }
+        QTranslator zh;
+        QVERIFY(zh.load(QStringLiteral(":/Language/Multilingual/orvo_zh_CN.qm")));
+        QCoreApplication::installTranslator(&zh);
+        tab->retranslateUi();
+        QCOMPARE(combo(), chinese);
+        QCoreApplication::removeTranslator(&zh);
+        tab->retranslateUi();
+        QCOMPARE(combo(), english);
     }
 
     void searchInEveryCategory_data()

@@ -5,6 +5,7 @@
 #include "GroupButton.h"
 #include "HintMsgPage.h"
 #include "ImageConstants.h"
+#include "KitUtils.h"
 #include "LoadingPage.h"
 #include "NavigationBar.h"
 #include "RequestWait.h"
@@ -76,7 +77,8 @@ void DGroupJoinPage::setGroupInfo(const DGroupInfo* group)
         return;
     m_group.copyFrom(group);
     m_groupRow->setTitle(m_group.groupName);
-    m_groupRow->setTipText(QStringLiteral("ID: ") + QString::number(m_group.groupId));
+    // The same form as every other group page shows.
+    m_groupRow->setTipText(QStringLiteral("ID: ") + idToString(m_group.groupId));
     m_describeRow->setRightText(m_group.describe.left(12) + QStringLiteral("..."));
     const int W = refWidth();
     m_describeRow->setContentMargins(int(0.05 * W), 0, int(0.05 * W), 0);

@@ -10,6 +10,7 @@
 #include "NavigationBar.h"
 #include "RequestWait.h"
 #include "SearchBar.h"
+#include "RefusedInputNotice.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -37,6 +38,7 @@ DGroupSearchPage::DGroupSearchPage(QWidget* parent) : BasePage(parent, 2, true)
     m_searchBar->lineEdit()->setMaxLength(15);
     m_searchBar->lineEdit()->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("[a-zA-Z0-9~@#$%^&*._\\+\\-]+$"), Qt::CaseSensitive), m_searchBar->lineEdit()));
+    RefusedInputNotice::watch(m_searchBar->lineEdit(), tr("letters, digits and ~ @ # $ % ^ & * . _ + -"));
     connectQueued(m_searchBar, SIGNAL(searchInputCompleted(QString&)), this, SLOT(on_searchBar(QString&)));
     auto* content = new QVBoxLayout;
     content->setContentsMargins(0, 0, 0, 0);

@@ -591,7 +591,11 @@ private slots:
                 DGroupJoinPage* join = result->joinPage();
                 QVERIFY(join->isVisible());
                 QCOMPARE(join->button()->text(), QStringLiteral("Join"));
-                QCOMPARE(join->groupRow()->tipLabel()->text(), QStringLiteral("ID: %1").arg(other));
+                // The id as the create and management pages show it: the
+                // service's ids carry a tag above the 48 bits shown.
+                QVERIFY(other >> 48);
+                QCOMPARE(join->groupRow()->tipLabel()->text(),
+                         QStringLiteral("ID: %1").arg(other & Q_UINT64_C(0xFFFFFFFFFFFF)));
                 join->on_btnJoinDevGroup_clicked();
                 shown = hintText(join->hintPage());
                 join->hintPage()->okButton()->click();

@@ -1,0 +1,122 @@
+#include "CompositorState.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+// The compositor decision, on a private X server whose compositing
+// manager's selection the test takes and gives up itself.
+class TstCompositorState : public QObject
+{
+    Q_OBJECT
+
+    QProcess xvfb;
+    QByteArray display;
+
+    // Claims "_NET_WM_CM_S0" the way a compositing manager does; the
+    // selection is free again when the connection closes.
+    struct FakeCompositor
+    {
+        xcb_connection_t* c = nullptr;
+        explicit FakeCompositor(const QByteArray& display)
+        {
+            int screenNumber = 0;
+            c = xcb_connect(display.constData(), &screenNumber);
+            if (xcb_connection_has_error(c))
+                return;
+            xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+            const xcb_window_t window = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+            const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+            xcb_intern_atom_reply_t* atom =
+                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+            if (atom) {
+                xcb_set_selection_owner(c, window, atom->atom, XCB_CURRENT_TIME);
+                std::free(atom);
+            }
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // a round trip
+        }
+        ~FakeCompositor() { xcb_disconnect(c); }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        // -displayfd: the server picks a free display and writes its number.
+        xvfb.setProcessChannelMode(QProcess::SeparateChannels);
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                            QStringLiteral("-screen"), QStringLiteral("0"),
+                                            QStringLiteral("64x64x24"), QStringLiteral("-nolisten"),
+                                            QStringLiteral("tcp")});
+        if (!xvfb.waitForStarted(10000))
+            QSKIP("Xvfb cannot be started here");
+        QByteArray number;
+        QDeadlineTimer deadline(20000);
+        while (!number.contains('\n') && !deadline.hasExpired() && xvfb.state() == QProcess::Running) {
+            xvfb.waitForReadyRead(200);
+            number += xvfb.readAllStandardOutput();
+        }
+        QVERIFY2(number.contains('\n'), xvfb.readAllStandardError().constData());
+        display = ':' + number.trimmed();
+    }
+
+    void cleanupTestCase()
+    {
+        if (xvfb.state() == QProcess::Running) {
+            xvfb.terminate();
+            xvfb.waitForFinished(5000);
+        }
+    }
+
+    void byPlatform_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("composited");
+        QTest::newRow("offscreen") << QStringLiteral("offscreen") << false;
+        QTest::newRow("minimal") << QStringLiteral("minimal") << false;
+        QTest::newRow("frame buffer") << QStringLiteral("linuxfb") << false;
+        QTest::newRow("wayland") << QStringLiteral("wayland") << true;
+        QTest::newRow("wayland with EGL") << QStringLiteral("wayland-egl") << true;
+    }
+    void byPlatform()
+    {
+        QFETCH(QString, platform);
+        QFETCH(bool, composited);
+        QCOMPARE(CompositorState::activeFor(platform, display), composited);
+    }
+
+    void x11SelectionOwner()
+    {
+        QVERIFY(!CompositorState::activeFor(QStringLiteral("xcb"), display));
+        {
+            FakeCompositor compositor(display);
+            QVERIFY(!xcb_connection_has_error(compositor.c));
+            QVERIFY(CompositorState::activeFor(QStringLiteral("xcb"), display));
+        }
+        QTRY_VERIFY(!CompositorState::activeFor(QStringLiteral("xcb"), display));
+    }
+
+    void unreachableX11ServerIsNotComposited()
+    {
+        QTemporaryDir dir;
+        const QByteArray nowhere = QFile::encodeName(dir.path()) + "/no-server:0";
+        QVERIFY(!CompositorState::activeFor(QStringLiteral("xcb"), nowhere));
+    }
+
+    void offscreenApplication()
+    {
+        // The suite runs on the offscreen platform: nobody blends there.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QSKIP("needs the offscreen platform");
+        QVERIFY(!CompositorState::active());
+    }
+};
+
+QTEST_MAIN(TstCompositorState)
+#include "tst_CompositorState.moc"
