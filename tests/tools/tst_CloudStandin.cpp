@@ -99,6 +99,8 @@ private slots:
     void passwordRecoveryChangesThePassword();
     void pushIsAcknowledged_data();
     void pushIsAcknowledged();
+    void controlLinesPushTheChange_data();
+    void controlLinesPushTheChange();
     void silentAndDelayRules();
     void holdRule();
     void answerRule();
@@ -108,6 +110,7 @@ private slots:
     void accountsSurviveARestart();
     void onlySignedInSessionsSurviveARestart();
     void renewedServerKeepsNothingOfTheLastOne();
+    void pushIdsGoOnAfterARestartAndARenewal();
     void stopsOnTerminateAndWhenControlCloses();
 
 private:
@@ -516,6 +519,95 @@ void TestCloudStandin::pushIsAcknowledged()
     QCOMPARE(m_server->command(QStringLiteral("acks")), recorded);
 }
 
+void TestCloudStandin::controlLinesPushTheChange_data()
+{
+    // Lines with %F (frank), %O (olga), %G (olga's group), %S (her scene),
+    // %D (the device the set-up gave frank) and, in the payload, %A (the
+    // first word of the line's own answer). Payload fields: q a u64,
+    // b a byte, s a text.
+    QTest::addColumn<QStringList>("setup");  // before frank signs in
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("payload");
+
+    QTest::newRow("own device added") << QStringList() << "adddevice frank 02-00-00-00-70-01 Press 1" << "2000"
+                                      << QStringList{"q0", "q%A", "b1"};
+    QTest::newRow("device added to a group of his")
+        << QStringList{"addmember %G frank 3"} << "adddevice olga 02-00-00-00-70-02 Lathe 2 %G" << "2000"
+        << QStringList{"q%G", "q%A", "b2"};
+    QTest::newRow("device goes offline") << QStringList{"adddevice frank 02-00-00-00-70-03 Mill 1"}
+                                         << "deviceonline %D 2" << "2000" << QStringList{"q0", "q%D", "b2"};
+    QTest::newRow("put into a group") << QStringList() << "addmember %G frank 3" << "1a0b"
+                                      << QStringList{"q%G", "shall", "q%F", "sfrank"};
+    QTest::newRow("scene shared") << QStringList() << "share %S frank 1" << "1c12"
+                                  << QStringList{"q%O", "solga", "q%S", "sdemo", "b1"};
+    QTest::newRow("share access changed") << QStringList{"share %S frank 1"} << "share %S frank 2" << "1c16"
+                                          << QStringList{"q%O", "solga", "q%S", "sdemo", "b2"};
+}
+
+// A change the service tells its clients about is pushed when a control
+// line makes it too, so a signed-in client sees it without signing in again.
+void TestCloudStandin::controlLinesPushTheChange()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, line);
+    QFETCH(QString, type);
+    QFETCH(QStringList, payload);
+
+    QHash<QString, QString> ids;
+    QString rest;
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser frank pw frank@example.test"), &rest));
+    ids.insert(QStringLiteral("%F"), rest);
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser olga pw olga@example.test"), &rest));
+    ids.insert(QStringLiteral("%O"), rest);
+    QVERIFY(m_server->commandOk(QStringLiteral("addgroup olga hall"), &rest));
+    ids.insert(QStringLiteral("%G"), rest);
+    QTemporaryDir files;
+    QFile file(files.filePath(QStringLiteral("runtime.rcc")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    file.close();
+    QVERIFY(m_server->commandOk(QStringLiteral("addscene olga demo %1").arg(files.path()), &rest));
+    ids.insert(QStringLiteral("%S"), rest);
+    auto fill = [&ids](QString text) {
+        for (auto it = ids.constBegin(); it != ids.constEnd(); ++it)
+            text.replace(it.key(), it.value());
+        return text;
+    };
+    for (const QString &l : qAsConst(setup)) {
+        QVERIFY2(m_server->commandOk(fill(l), &rest), qPrintable(l));
+        if (l.startsWith(QLatin1String("adddevice")))
+            ids.insert(QStringLiteral("%D"), rest);
+    }
+
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(!openSession(c).isEmpty());
+    const Login l = login(c, QStringLiteral("frank"), QStringLiteral("pw"));
+    QCOMPARE(l.result, quint8(1));
+    QVERIFY2(m_server->commandOk(fill(line), &rest), qPrintable(line));
+    ids.insert(QStringLiteral("%A"), rest.section(QLatin1Char(' '), 0, 0));
+
+    AssemblyData expected;
+    for (const QString &field : qAsConst(payload)) {
+        const QString value = fill(field.mid(1));
+        switch (field.at(0).toLatin1()) {
+        case 'q': expected.appendUInt64(value.toULongLong()); break;
+        case 'b': expected.appendUInt8(quint8(value.toUInt())); break;
+        default: expected.appendString(value); break;
+        }
+    }
+    auto push = RawCloudClient::decode(c.nextFrame(), l.sessionKey);
+    QVERIFY(push);
+    QCOMPARE(push->getCmd(), quint16(0xFFFE));
+    QCOMPARE(push->getDestID(), l.accountId);
+    const QByteArray body = push->body();
+    QCOMPARE(u16At(body, 8), quint16(type.toUInt(nullptr, 16)));
+    QCOMPARE(body.mid(10).toHex(), bytes(expected).toHex());
+    // One push per change: the answer to a heartbeat sent now comes next.
+    c.send(0xFFFF, heartbeat(l.accountId), l.sessionKey, l.accountId);
+    QCOMPARE(RawCloudClient::decode(c.nextFrame(), l.sessionKey)->getCmd(), quint16(0xFFFF));
+}
+
 void TestCloudStandin::silentAndDelayRules()
 {
     RawCloudClient c;
@@ -738,6 +830,47 @@ void TestCloudStandin::renewedServerKeepsNothingOfTheLastOne()
     auto beat = RawCloudClient::decode(again.nextFrame(3000));
     QCOMPARE(beat->getSeq(), seq);
     QCOMPARE(beat->getResult(), quint8(1));
+}
+
+// A client keeps the ids of the pushes it holds and drops a push whose id
+// it has seen: ids handed out again after a restart would never show.
+void TestCloudStandin::pushIdsGoOnAfterARestartAndARenewal()
+{
+    QTemporaryDir dir;
+    QVERIFY(m_server->start(dir.path()));
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser gina pw-g gina@example.test")));
+    auto pushId = [this]() -> quint64 {
+        QString rest;
+        if (!m_server->commandOk(QStringLiteral("push gina 2003 -"), &rest))
+            return 0;
+        return rest.section(QLatin1Char(' '), 0, 0).toULongLong();
+    };
+    const quint64 first = pushId();
+    QVERIFY(first != 0);
+    QCOMPARE(pushId(), first + 1);
+    // One given its own id moves the count past it.
+    QCOMPARE(m_server->command(QStringLiteral("push gina 2003 - 40")), QStringLiteral("ok 40 0"));
+    QCOMPARE(pushId(), quint64(41));
+
+    m_server->stop();
+    QVERIFY(m_server->stoppedCleanly());
+    QVERIFY(m_server->start(dir.path()));
+    QCOMPARE(pushId(), quint64(42));
+    m_server->kill();
+    QVERIFY(m_server->start(dir.path(), {QStringLiteral("--port"), QString::number(m_server->port())}));
+    QCOMPARE(pushId(), quint64(43));
+
+    // A service renewed over an empty folder goes on too: the client that
+    // held the ids may still be running.
+    m_server->stop();
+    m_server = std::make_unique<CloudStandinProcess>();
+    QVERIFY(m_server->startFresh());
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser gina pw-g gina@example.test")));
+    const quint64 beforeRenewal = pushId();
+    QVERIFY(m_server->renewable());
+    QVERIFY(m_server->startFresh());
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser gina pw-g gina@example.test")));
+    QCOMPARE(pushId(), beforeRenewal + 1);
 }
 
 void TestCloudStandin::stopsOnTerminateAndWhenControlCloses()

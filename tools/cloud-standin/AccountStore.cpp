@@ -52,6 +52,7 @@ bool AccountStore::open(const QString &dir, QString *error)
         "CREATE TABLE IF NOT EXISTS feedback (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id INTEGER NOT NULL,"
         " text TEXT NOT NULL, created INTEGER NOT NULL)",
         "CREATE TABLE IF NOT EXISTS sessions (id BLOB PRIMARY KEY, account_id INTEGER NOT NULL, key BLOB NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)",
     };
     // One transaction for the whole schema, not one per table.
     m_db.transaction();
@@ -252,4 +253,17 @@ QList<AccountStore::Session> AccountStore::sessions() const
         out.append(s);
     }
     return out;
+}
+
+quint64 AccountStore::nextPushId() const
+{
+    const QList<QVariantList> r = rows(QStringLiteral("SELECT value FROM counters WHERE name = 'push'"));
+    const quint64 id = r.isEmpty() ? 0 : r.first().value(0).toULongLong();
+    return id ? id : 1;
+}
+
+bool AccountStore::setNextPushId(quint64 id)
+{
+    return exec(QStringLiteral("INSERT OR REPLACE INTO counters (name, value) VALUES ('push', ?)"),
+                {QVariant::fromValue<qint64>(qint64(id))});
 }

@@ -74,6 +74,11 @@ public:
     bool forgetSession(const QByteArray &id);
     QList<Session> sessions() const;
 
+    // The next push id: kept here so that a restarted service does not
+    // hand out ids its clients already hold (they would drop those pushes).
+    quint64 nextPushId() const;
+    bool setNextPushId(quint64 id);
+
 private:
     bool exec(const QString &sql, const QVariantList &args = QVariantList()) const;
     QList<QVariantList> rows(const QString &sql, const QVariantList &args = QVariantList()) const;

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <limits>
+
 namespace {
 const quint16 CmdSessionId = 0x1208;
 const quint16 CmdLoginSecondStep = 0x1204;
@@ -41,6 +43,7 @@ bool CloudStandin::start(QString *error)
 {
     if (!m_store.open(m_options.dataDir, error))
         return false;
+    m_nextNotifyId = m_store.nextPushId();
     for (const AccountStore::Session &saved : m_store.sessions()) {
         auto session = std::make_unique<StandinSession>(saved.id);
         session->signIn(saved.accountId, saved.key);
@@ -129,6 +132,21 @@ int CloudStandin::pushFrame(quint64 accountId, quint16 type, const QByteArray &k
     return sent;
 }
 // --- end of notification pushes ---
+
+quint64 CloudStandin::nextNotifyId()
+{
+    const quint64 id = m_nextNotifyId;
+    notifyIdUsed(id);
+    return id;
+}
+
+void CloudStandin::notifyIdUsed(quint64 id)
+{
+    if (id < m_nextNotifyId || id == std::numeric_limits<quint64>::max())
+        return;
+    m_nextNotifyId = id + 1;
+    m_store.setNextPushId(m_nextNotifyId);
+}
 
 quint16 CloudStandin::nextSeq()
 {

@@ -63,7 +63,11 @@ public:
     int pushFrame(quint64 accountId, quint16 type, const QByteArray &kindPayload, quint64 notifyId,
                   quint8 result, quint64 srcId, quint64 destId);
     // --- end of notification pushes ---
-    quint64 nextNotifyId() { return m_nextNotifyId++; }
+    // Push ids go on from where the data folder's last service left them.
+    quint64 nextNotifyId();
+    quint64 peekNextNotifyId() const { return m_nextNotifyId; }
+    // A push given an id of its own: later ids are handed out above it.
+    void notifyIdUsed(quint64 id);
 
     // Ends the hold on a command and sends its kept replies, in order;
     // returns how many went.

@@ -157,6 +157,7 @@ QString ControlChannel::execute(const QString &line)
             notifyId = a.at(4).toULongLong(&ok);
             if (!ok)
                 return err(QStringLiteral("bad notify id"));
+            m_server->notifyIdUsed(notifyId);
         } else {
             notifyId = m_server->nextNotifyId();
         }
@@ -334,6 +335,7 @@ QString ControlChannel::pushFrame(const QStringList &a)
     const quint64 destId = a.size() == 8 ? a.at(7).toULongLong(&destOk) : account;
     if (!idOk || !resultOk || result > 0xFF || !srcOk || !destOk)
         return err(usage);
+    m_server->notifyIdUsed(notifyId);
     const int sent = m_server->pushFrame(account, type, payload, notifyId, quint8(result), srcId, destId);
     return QStringLiteral("ok %1 %2").arg(notifyId).arg(sent);
 }

@@ -20,6 +20,8 @@ class QSocketNotifier;
 //   drop                          ok <n>      close every TCP connection
 //   push <account> <type> <hex|-> [id]
 //                                 ok <id> <n> push to the n signed-in sessions
+//                                             (ids without one go on from the highest
+//                                             yet, across restarts of the data folder)
 //   push-frame <account> <type> <hex|-> <id> <result> <src-id> [dest-id]
 //                                 ok <id> <n> push with those frame fields
 //                                             (dest-id defaults to the account)
@@ -37,6 +39,8 @@ class QSocketNotifier;
 //   fresh <dir>                   ok <host>:<port>   end this service and start one as
 //                                             at launch, over the empty folder dir
 //                                             (the rest of the line), on --port (0: a new one)
+//                                             Push ids go on above the last service's,
+//                                             as a client may hold those.
 // Device groups and devices (GroupCommands::controlSummary):
 //   adddevice <account|-> <mac> <name> [online] [group-id] [password]   ok <device-id>
 //   adddevices <account> <count> <online> <name-prefix> [first-number]   ok <first-id> <last-id>

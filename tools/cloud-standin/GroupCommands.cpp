@@ -162,6 +162,10 @@ QString GroupCommands::accountName(quint64 id) const
 
 void GroupCommands::push(quint64 to, quint16 type, const QByteArray &payload, quint64 srcId, quint64 destId)
 {
+    // Ids are handed out only for pushes that go somewhere (a member added
+    // by number is no account).
+    if (!m_server->sessionForAccount(to))
+        return;
     m_server->pushFrame(to, type, payload, m_server->nextNotifyId(), 1, srcId, destId);
 }
 
@@ -172,6 +176,23 @@ void GroupCommands::pushToMembers(quint64 groupId, quint64 except1, quint64 exce
         if (m.userId != except1 && m.userId != except2)
             push(m.userId, type, payload, 0, m.userId);
     }
+}
+
+void GroupCommands::pushDeviceState(const GroupStore::Device &d)
+{
+    QList<quint64> to;
+    if (d.owner)
+        to.append(d.owner);
+    if (d.groupId) {
+        for (const GroupStore::Member &m : m_store.members(d.groupId)) {
+            if (!to.contains(m.userId))
+                to.append(m.userId);
+        }
+    }
+    PayloadWriter w;
+    w.u64(d.groupId).u64(d.id).u8(quint8(d.online));
+    for (quint64 user : qAsConst(to))
+        push(user, 0x2000, w.data(), 0, user);
 }
 
 void GroupCommands::replyPage(StandinRequest &r, const QByteArray &header, const QList<QByteArray> &records,
@@ -965,10 +986,12 @@ QString GroupCommands::controlSummary()
         "  adddevice <account|-> <mac> <name> [online] [group-id] [password]   ok <device-id>\n"
         "  adddevices <account|-> <count> <online> <name-prefix> [first-number] [group-id]   ok <first-id> <last-id>\n"
         "  deviceonline <device-id> <0|1>                ok\n"
+        "    (adddevice, adddevices and deviceonline push the state (2000) to the owner and the group)\n"
         "  groupof <account> <name>                      ok <group-id>\n"
         "  members <group-id>                            ok <user-id>:<role> ...\n"
         "  addgroup <account> <name> [describe]          ok <group-id>   a group the account owns\n"
-        "  addmember <group-id> <account> <role>         ok   put an account into a group (2 manager, 3 member)\n"
+        "  addmember <group-id> <account> <role>         ok   put an account into a group (2 manager, 3 member);\n"
+        "                                                     pushes 1A0B to the members, the new one too\n"
         "  addmember <group-id> <first-id> <role> <count> ok  that many numbered members at once\n"
         "  groupinfo <group-id> [account]                ok =<name> =<describe> =<remark>  percent-encoded\n"
         "  authorised <group-id> <user-id>               ok <device-id> ...\n"
@@ -1018,7 +1041,10 @@ QString GroupCommands::controlLine(const QStringList &a)
                 return err(QStringLiteral("unknown group"));
         }
         d.password = a.value(6);
-        return m_store.addDevice(d) ? QStringLiteral("ok %1").arg(d.id) : err(QStringLiteral("store failed"));
+        if (!m_store.addDevice(d))
+            return err(QStringLiteral("store failed"));
+        pushDeviceState(d);
+        return QStringLiteral("ok %1").arg(d.id);
     }
     if (verb == QLatin1String("adddevices")) {
         // Numbered devices with made-up MACs 02:00:xx:xx:xx:xx, one batch.
@@ -1036,6 +1062,7 @@ QString GroupCommands::controlLine(const QStringList &a)
             return err(QStringLiteral(
                 "usage: adddevices <account|-> <count> <online> <name-prefix> [first-number] [group-id]"));
         quint64 first = 0, last = 0;
+        QList<GroupStore::Device> added;
         m_store.beginBatch();
         for (int i = start; i < start + count; ++i) {
             d.mac = macFromText(QStringLiteral("02-00-%1-%2-%3-%4")
@@ -1047,12 +1074,15 @@ QString GroupCommands::controlLine(const QStringList &a)
             d.name = a.at(4) + QString::number(i);
             d.online = online;
             m_store.addDevice(d);
+            added.append(d);
             if (i == start)
                 first = d.id;
             last = d.id;
         }
         if (!m_store.endBatch())
             return err(QStringLiteral("store failed"));
+        for (const GroupStore::Device &one : qAsConst(added))
+            pushDeviceState(one);
         return QStringLiteral("ok %1 %2").arg(first).arg(last);
     }
     if (verb == QLatin1String("deviceonline")) {
@@ -1063,6 +1093,8 @@ QString GroupCommands::controlLine(const QStringList &a)
         if (a.size() != 3 || !ok || !onOk || !m_store.device(id, &d))
             return err(QStringLiteral("usage: deviceonline <device-id> <0|1>"));
         m_store.setDeviceOnline(id, on);
+        d.online = on;
+        pushDeviceState(d);
         return QStringLiteral("ok");
     }
     if (verb == QLatin1String("groupof")) {
@@ -1121,7 +1153,14 @@ QString GroupCommands::controlLine(const QStringList &a)
         GroupStore::Group g;
         if (!m_store.group(gid, &g))
             return err(QStringLiteral("no such group"));
-        return m_store.addMember(gid, account, role) ? QStringLiteral("ok") : err(QStringLiteral("store failed"));
+        if (!m_store.addMember(gid, account, role))
+            return err(QStringLiteral("store failed"));
+        // Every member hears of it, the new one too: its client then
+        // fetches its group list again.
+        PayloadWriter joined;
+        joined.u64(gid).text(g.name).u64(account).text(accountName(account));
+        pushToMembers(gid, 0, 0, 0x1A0B, joined.data());
+        return QStringLiteral("ok");
     }
     if (verb == QLatin1String("groupinfo")) {
         bool ok = false;

@@ -45,6 +45,10 @@ private:
     QString accountName(quint64 id) const;
     void push(quint64 to, quint16 type, const QByteArray &payload, quint64 srcId, quint64 destId);
     void pushToMembers(quint64 groupId, quint64 except1, quint64 except2, quint16 type, const QByteArray &payload);
+    // What the service tells when a device comes to an account or changes
+    // its online state: its state (0x2000) to the owner and the group's
+    // members, so their device lists are fetched again.
+    void pushDeviceState(const GroupStore::Device &device);
 
     void myDevices(StandinRequest &r, quint64 me);
     void createGroup(StandinRequest &r, quint64 me);

@@ -176,6 +176,8 @@ bool SceneCommands::canWrite(const SceneStore::Scene &s, quint64 me) const
 // transfer pushes do not (access < 0).
 void SceneCommands::notify(quint64 to, quint16 type, quint64 me, const SceneStore::Scene &s, int access)
 {
+    if (!m_server->sessionForAccount(to))
+        return;
     PayloadWriter w;
     w.u64(me).text(accountName(me)).u64(s.id).text(s.name);
     if (access >= 0)
@@ -671,7 +673,7 @@ QString SceneCommands::controlSummary()
 {
     return QStringLiteral(
         "  addscene <account> <name> <dir>               ok <scene-id>   files of dir as a cloud scene\n"
-        "  share <scene-id> <account> 1|2                ok\n"
+        "  share <scene-id> <account> 1|2                ok   pushes 1C12 (1C16 for a new access)\n"
         "  scenefiles <scene-id>                         ok <name>:<size>:<sha256> ...\n"
         "  sceneurls <scene-id>                          ok <url> ...     download URLs\n"
         "  downloadpairs <scene-id> <url> <name> ...|-   ok   0x1C11 lists these (\"\" an empty text; - undo)\n"
@@ -749,8 +751,13 @@ QString SceneCommands::controlLine(const QStringList &a)
             return err(QStringLiteral("unknown scene"));
         if (!resolveAccount(a.at(2), &user))
             return err(QStringLiteral("unknown account"));
+        const bool wasShared = s.shares.contains(user);
         s.shares.insert(user, access);
-        return m_store.save(s) ? QStringLiteral("ok") : err(QStringLiteral("store failed"));
+        if (!m_store.save(s))
+            return err(QStringLiteral("store failed"));
+        // As a share by the owner's client: the account hears of it.
+        notify(user, wasShared ? 0x1C16 : 0x1C12, s.owner, s, access);
+        return QStringLiteral("ok");
     }
     if (verb == QLatin1String("scenefiles") || verb == QLatin1String("sceneurls")) {
         if (a.size() != 2 || !known)

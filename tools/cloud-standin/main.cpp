@@ -140,6 +140,8 @@ int main(int argc, char *argv[])
     control.setRenewer([&](const QString &dataDir, QString *why) -> CloudStandin * {
         CloudStandin::Options fresh = options;
         fresh.dataDir = dataDir;
+        // A client still running holds the old service's push ids.
+        const quint64 nextPush = server ? server->peekNextNotifyId() : 1;
         // The old service goes first: its ports must be free for the new one.
         control.setServer(nullptr);
         server.reset();
@@ -148,6 +150,7 @@ int main(int argc, char *argv[])
             fail(*why);
             QCoreApplication::exit(2);
         }
+        server->notifyIdUsed(nextPush - 1);
         control.setServer(server.get());
         return server.get();
     });

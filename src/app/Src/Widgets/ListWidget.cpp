@@ -90,11 +90,17 @@ void ListWidget::removeWidget(QWidget* row)
 
 void ListWidget::removeAll()
 {
+    // No caller takes the rows back, and a row left with one stayed behind,
+    // hidden under the list's next rows: they go with the list's content.
     while (m_layout->count() > 0) {
-        if (!takeAt(0)) {
+        QWidget* row = takeAt(0);
+        if (!row) {
             // A non-widget item (never added by us); drop it.
             delete m_layout->takeAt(0);
+            continue;
         }
+        row->hide();
+        row->deleteLater();
     }
     hide();
 }

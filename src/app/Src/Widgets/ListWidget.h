@@ -19,6 +19,7 @@ public:
     QWidget* takeAt(int index);
     void removeAt(int index);
     void removeWidget(QWidget* row);
+    // Takes every row out and deletes it, and hides the list.
     void removeAll();
     int indexOf(QWidget* row) const;
     QWidget* widgetAt(int index) const;

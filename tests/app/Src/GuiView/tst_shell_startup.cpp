@@ -8,6 +8,9 @@
 #include "LocalDBOperator.h"
 #include "LoginInfoTable.h"
 #include "MainWindow.h"
+#include "MyDGroupListWidget.h"
+#include "DGroupInfoList.h"
+#include "MyDeviceInfo.h"
 #include "MorePage.h"
 #include "NetworkConfig.h"
 #include "NetworkState.h"
@@ -408,6 +411,58 @@ private slots:
         NotifyInfoIncludeHeader push = systemPush(880001, QStringLiteral("relayed"));
         emit TcpToServer::getInstance()->readyRcvNotify(push);
         QTRY_COMPARE(list->getNotifyList().size(), before + 1);
+    }
+
+    // What the service gives the signed-in account shows without signing
+    // in again: it pushes the change and the client fetches its list anew.
+    void givenWhileSignedInShows_data()
+    {
+        QTest::addColumn<QString>("line"); // %G: olga's group, %S: her scene
+        QTest::addColumn<QString>("shows"); // device, group or scene
+        QTest::newRow("device") << "adddevice carol 02-00-00-00-71-01 Given 1" << "device";
+        QTest::newRow("group") << "addmember %G carol 3" << "group";
+        QTest::newRow("shared scene") << "share %S carol 1" << "scene";
+    }
+    void givenWhileSignedInShows()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shows);
+        MainWindow* w = controller->window();
+        QVERIFY(isOnlineMode());
+        standin.command(QStringLiteral("adduser olga pw-o olga@example.test"));
+        QString group, scene, rest;
+        QVERIFY(standin.commandOk(QStringLiteral("addgroup olga hall-%1").arg(QTest::currentDataTag()), &group));
+        QTemporaryDir files;
+        QFile rcc(files.filePath(QStringLiteral("runtime.rcc")));
+        QVERIFY(rcc.open(QIODevice::WriteOnly) && rcc.write("x") == 1);
+        rcc.close();
+        const QString sceneName = QStringLiteral("given-%1").arg(shows);
+        QVERIFY(standin.commandOk(QStringLiteral("addscene olga %1 %2").arg(sceneName, files.path()), &scene));
+        QTRY_VERIFY_WITH_TIMEOUT(w->isDeviceListLoaded(), 15000);
+        line.replace(QStringLiteral("%G"), group).replace(QStringLiteral("%S"), scene);
+        QVERIFY(standin.commandOk(line, &rest));
+        if (shows == QLatin1String("device")) {
+            const quint64 id = rest.toULongLong();
+            auto listed = [w, id]() {
+                for (const MyDeviceInfo* d : w->myDevices())
+                    if (d->deviceId == id)
+                        return true;
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(listed(), 20000);
+        } else if (shows == QLatin1String("group")) {
+            const quint64 id = group.toULongLong();
+            QTRY_VERIFY_WITH_TIMEOUT(MyDGroupListWidget::groupList() && MyDGroupListWidget::groupList()->findGroup(id),
+                                     20000);
+        } else {
+            auto listed = [w, sceneName]() {
+                for (const MainWindow::SceneListEntry& e : w->sceneList())
+                    if (e.name == sceneName)
+                        return true;
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(listed(), 20000);
+        }
     }
 
     void reconnectOverlayFollowsTheLink()

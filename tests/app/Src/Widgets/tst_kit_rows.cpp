@@ -58,7 +58,7 @@ class TestKitRows : public QObject
 private slots:
     void listHeights();
     void listHideIsCountedOnce();
-    void listRemoveAllKeepsRows();
+    void listRemoveAllDeletesRows();
     void listIndexing();
 
     void highlight_data();
@@ -137,7 +137,8 @@ void TestKitRows::listHideIsCountedOnce()
     delete b;
 }
 
-void TestKitRows::listRemoveAllKeepsRows()
+// Emptied, the list keeps no row behind to show again under its next ones.
+void TestKitRows::listRemoveAllDeletesRows()
 {
     ListWidget list;
     QPointer<QWidget> a(row(60));
@@ -149,9 +150,12 @@ void TestKitRows::listRemoveAllKeepsRows()
     QCOMPARE(list.count(), 0);
     QCOMPARE(list.height(), 0);
     QVERIFY(list.isHidden());
-    QVERIFY(a && b);
-    delete a;
-    delete b;
+    QVERIFY(!a->isVisibleTo(&list));
+    list.addWidget(row(70));
+    list.show();
+    QTRY_VERIFY(!a && !b);
+    QCOMPARE(list.findChildren<QWidget*>().size(), 1);
+    QCOMPARE(list.height(), 70);
 }
 
 void TestKitRows::listIndexing()

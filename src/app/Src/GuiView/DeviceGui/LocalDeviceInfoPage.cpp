@@ -1208,14 +1208,6 @@ void LocalDeviceInfoPage::resetWifiScanButton()
 
 void LocalDeviceInfoPage::fillApList()
 {
-    // The list only lets go of its rows; they are ours to delete.
-    while (m_apList->count() > 0) {
-        QWidget* row = m_apList->takeAt(0);
-        if (!row)
-            break;
-        row->hide();
-        row->deleteLater();
-    }
     m_apList->removeAll();
     m_securityList.clear();
     m_apList->hide();

@@ -91,14 +91,6 @@ void LocalDeviceListWidget::retranslate()
 void LocalDeviceListWidget::clearDevices()
 {
     m_found.clear();
-    // The list only lets go of its rows; they are ours to delete.
-    while (m_list->count() > 0) {
-        QWidget* row = m_list->takeAt(0);
-        if (!row)
-            break;
-        row->hide();
-        row->deleteLater();
-    }
     m_list->removeAll();
 }
 

@@ -491,17 +491,23 @@ void MyDeviceListWidget::on_listItem_showMenu(const QModelIndex& index)
     if (!record)
         return;
     m_menuDeviceId = record->deviceId;
-    delete m_menu.data();
-    m_menu = new QMenu(this);
-    m_menu->setStyleSheet(QStringLiteral("QMenu{background-color:#3f3f3f; color:white;}"
-                                         "QMenu::item:selected{background-color:#5f5f5f;}"));
     const QStringList texts = {tr("Information"),
                                record->rpPort ? tr("End Remote Prg(%1)").arg(record->rpPort)
                                               : tr("Start Remote Program"),
                                tr("Remove"), tr("Batch removal")};
-    for (const QString& text : texts)
-        m_menu->addAction(new QAction(text, this));
-    connectQueued(m_menu, SIGNAL(triggered(QAction*)), this, SLOT(on_contextMenuTriggered(QAction*)));
+    // One menu for the list's life, its entries retitled at each opening: a
+    // menu made per opening left a set of actions behind every time.
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        m_menu->setStyleSheet(QStringLiteral("QMenu{background-color:#3f3f3f; color:white;}"
+                                             "QMenu::item:selected{background-color:#5f5f5f;}"));
+        for (int i = 0; i < texts.size(); ++i)
+            m_menu->addAction(QString());
+        connectQueued(m_menu, SIGNAL(triggered(QAction*)), this, SLOT(on_contextMenuTriggered(QAction*)));
+    }
+    const QList<QAction*> entries = m_menu->actions();
+    for (int i = 0; i < texts.size(); ++i)
+        entries.at(i)->setText(texts.at(i));
     m_menu->popup(QCursor::pos());
 }
 
@@ -662,6 +668,21 @@ void MyDeviceListWidget::setDeviceName(quint64 deviceId, const QString& name)
         m_model->setList(m_searchMode ? m_search : m_devices);
     }
     updateTitle();
+}
+
+void MyDeviceListWidget::refreshGroupNames()
+{
+    bool changed = false;
+    for (MyDeviceInfo* d : qAsConst(m_devices)) {
+        const QString before = d->groupName;
+        d->updateGroupName(d->groupId);
+        changed = changed || d->groupName != before;
+    }
+    if (!changed)
+        return;
+    QMutexLocker lock(&listMutex());
+    sortDevices(m_devices);
+    m_model->setList(m_searchMode ? m_search : m_devices);
 }
 
 void MyDeviceListWidget::clearDevices()

@@ -51,6 +51,9 @@ public:
     void removeDevicesOfGroup(quint64 groupId);
     void setDeviceOnlineState(quint64 deviceId, quint8 state);
     void setDeviceName(quint64 deviceId, const QString& name);
+    // Takes the group names from the group list, which may arrive after
+    // the devices did.
+    void refreshGroupNames();
     static bool containsDevice(quint64 deviceId);
     static MyDeviceInfoList* deviceInfoList();
     QList<MyDeviceInfo*>& myDevices() { return m_devices; }

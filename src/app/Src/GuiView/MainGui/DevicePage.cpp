@@ -135,6 +135,9 @@ DevicePage::DevicePage(QWidget* parent, int pageKind) : BasePage(parent, pageKin
                 &DevicePage::viewRemoteProgramPort);
         connect(myDeviceListWidget, &MyDeviceListWidget::stopAlarmWithNoDev, this, &DevicePage::relayStopAlarm);
     }
+    // Device rows show the names of their groups once those are known.
+    connect(groupListWidget, &MyDGroupListWidget::groupListUpdated, myDeviceListWidget,
+            &MyDeviceListWidget::refreshGroupNames, Qt::UniqueConnection);
     currentSection = myDeviceListWidget;
     // A new list shows with the page. Showing it now would polish its whole
     // tree while the page is still hidden, before the window's first paint.

@@ -333,6 +333,14 @@ private slots:
         for (QAction* a : list.contextMenu()->actions())
             texts.append(a->text());
         QCOMPARE(texts, (QStringList{"Information", "Start Remote Program", "Remove", "Batch removal"}));
+        // However often it opens, the menu holds one set of entries and
+        // leaves none behind.
+        const int actions = list.findChildren<QAction*>().size();
+        for (int i = 0; i < 3; ++i)
+            list.on_listItem_showMenu(list.model()->index(i % 2));
+        QCOMPARE(list.findChildren<QAction*>().size(), actions);
+        QCOMPARE(list.contextMenu()->actions().size(), 4);
+        list.on_listItem_showMenu(list.model()->index(0));
         list.on_contextMenuTriggered(action(list.contextMenu(), "Information"));
         QCOMPARE(view.count(), 1);
         QCOMPARE(view.at(0).at(0).value<MyDeviceInfo*>()->deviceName, QStringLiteral("Press"));
@@ -672,6 +680,24 @@ private slots:
         // The tab goes with a sub-page still open.
         page.myDeviceRemove(nullptr);
         QVERIFY(page.openDeviceRemovePage());
+    }
+
+    // Rows take their group's name when the group list comes after them.
+    void groupNamesFollowTheGroupList()
+    {
+        QString gid;
+        QVERIFY(standin.commandOk(QStringLiteral("addgroup alice Hall"), &gid));
+        QVERIFY(standin.commandOk(QStringLiteral("adddevice alice 02-00-00-00-51-01 Welder 1 %1").arg(gid)));
+        // The first group list fails: the devices come without the name.
+        QVERIFY(standin.commandOk(QStringLiteral("answer 1a11 22")));
+        DevicePage page(nullptr, 1);
+        page.on_loginModeChange();
+        QCOMPARE(DevicePage::myDevices().size(), 1);
+        QCOMPARE(DevicePage::myDevices().at(0)->groupName, QString());
+        QVERIFY(standin.commandOk(QStringLiteral("answer 1a11 off")));
+        // The account's groups are fetched again, as when it joins one.
+        page.on_np_userInOutGroup(gid.toULongLong(), alice, 1);
+        QTRY_COMPARE(DevicePage::myDevices().at(0)->groupName, QStringLiteral("Hall"));
     }
 
     void authorisationChanges()

@@ -105,8 +105,9 @@ void DGroupSearchPage::on_searchBar(QString& text)
         connect(m_resultPage.data(), &QObject::destroyed, this, &DGroupSearchPage::on_deleteSubPages);
         return;
     }
+    // A success that lists nothing found no group, as the result 4 says.
     const quint64 code = first.key();
-    showHint(code == 4 ? tr("No groups were searched.") : resultCodeText(quint8(code)));
+    showHint(code == 1 || code == 4 ? tr("No groups were searched.") : resultCodeText(quint8(code)));
 }
 
 void DGroupSearchPage::on_hintMsgpage(bool isJump)

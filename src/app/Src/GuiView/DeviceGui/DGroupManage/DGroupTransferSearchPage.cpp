@@ -104,8 +104,9 @@ void DGroupTransferSearchPage::on_searchBar(QString& text)
             m_resultPage->show();
             m_resultPage->raise();
         } else {
+            // A success that lists nothing found no group, as the result 4 says.
             const quint8 code = quint8(key & 0xFF);
-            showHint(code == 4 ? tr("No groups were searched.") : resultCodeText(code));
+            showHint(code == 1 || code == 4 ? tr("No groups were searched.") : resultCodeText(code));
         }
     }
     qDeleteAll(found);

@@ -197,6 +197,7 @@ void MyDGroupListWidget::slot_updateList()
 {
     slot_loadMoreWidget(10);
     updateTitle();
+    emit groupListUpdated();
 }
 
 void MyDGroupListWidget::slot_loadMoreWidget(int)

@@ -67,6 +67,8 @@ signals:
     void signal_createAddGroupPage();
     void contextMenuTriggered(QAction* action, quint64 groupId, quint8 role);
     void stopAudioClicked();
+    // The group list was fetched (or its fetch ended).
+    void groupListUpdated();
 
 public slots:
     void slot_updateList();

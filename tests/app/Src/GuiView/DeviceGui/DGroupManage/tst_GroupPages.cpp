@@ -647,10 +647,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("answer"); // 0: the service's own
         QTest::addColumn<QString>("message");
-        // A success that lists no group counts as the result 1.
-        QTest::newRow("nothing listed") << "nosuchgroup" << 0 << "Operation succeeded.";
+        // A success that lists no group found none, like the result 4; it is
+        // no failure to report.
+        QTest::newRow("nothing listed") << "nosuchgroup" << 0 << "No groups were searched.";
+        QTest::newRow("success without a list") << "nosuchgroup" << 1 << "No groups were searched.";
         QTest::newRow("not found") << "nosuchgroup" << 4 << "No groups were searched.";
-        QTest::newRow("empty text is sent") << "" << 0 << "Operation succeeded.";
+        QTest::newRow("refused") << "nosuchgroup" << 21 << "Operation failed. No permissions.";
+        QTest::newRow("empty text is sent") << "" << 0 << "No groups were searched.";
     }
     void searchFailures()
     {

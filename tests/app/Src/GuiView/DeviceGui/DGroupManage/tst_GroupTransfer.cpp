@@ -211,11 +211,17 @@ private slots:
         QCOMPARE(shownHint(page->hintPage()), QStringLiteral("Input group's name"));
         QCOMPARE(fx.count("1a03"), asked);
 
+        // Refused as not found, or answered with success and no group.
         QVERIFY(fx.standin.commandOk(QStringLiteral("answer 1a03 4")));
         text = QStringLiteral("first");
         page->on_searchBar(text);
         QCOMPARE(shownHint(page->hintPage()), QStringLiteral("No groups were searched."));
         QVERIFY(fx.standin.commandOk(QStringLiteral("answer 1a03 off")));
+        page->hintPage()->okButton()->click();
+        text = QStringLiteral("nosuchgroup");
+        page->on_searchBar(text);
+        QCOMPARE(shownHint(page->hintPage()), QStringLiteral("No groups were searched."));
+        text = QStringLiteral("first");
 
         page->hintPage()->okButton()->click();
         page->on_searchBar(text);
