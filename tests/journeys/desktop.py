@@ -63,14 +63,30 @@ def wait_for(what, condition, timeout=15.0, step=0.1):
 
 
 class Window:
-    """A top-level window: its client area's place on the screen."""
+    """A top-level window: its client area's place on the screen, looked
+    up again on each use (openbox may move a window after it is shown)."""
 
-    def __init__(self, wid, x, y, w, h):
-        self.id, self.x, self.y, self.w, self.h = wid, x, y, w, h
+    def __init__(self, desk, wid, x, y, w, h):
+        self.desk, self.id, self._x, self._y, self.w, self.h = desk, wid, x, y, w, h
+
+    def _place(self):
+        geo = self.desk._geometry(self.id)
+        if geo and geo.get('state') == 'IsViewable':
+            self._x, self._y = geo['Absolute upper-left X'], geo['Absolute upper-left Y']
+        return self._x, self._y
+
+    @property
+    def x(self):
+        return self._place()[0]
+
+    @property
+    def y(self):
+        return self._place()[1]
 
     def box(self, x=0, y=0, w=None, h=None):
         """A rectangle given in the window's own coordinates, on the screen."""
-        return (self.x + x, self.y + y, self.w if w is None else w, self.h if h is None else h)
+        wx, wy = self._place()
+        return (wx + x, wy + y, self.w if w is None else w, self.h if h is None else h)
 
     def __repr__(self):
         return 'Window(%s at %d,%d %dx%d)' % (self.id, self.x, self.y, self.w, self.h)
@@ -304,19 +320,22 @@ class Desktop:
         argv = ['xdotool', 'search', '--onlyvisible', '--pid', str(pid)]
         found = []
         for wid in self._run(argv).split():
-            info = self._run(['xwininfo', '-id', wid])
-            geo = {}
-            for line in info.splitlines():
-                line = line.strip()
-                for key in ('Absolute upper-left X', 'Absolute upper-left Y', 'Width', 'Height'):
-                    if line.startswith(key + ':'):
-                        geo[key] = int(line.split(':')[1])
-                if line.startswith('Map State:'):
-                    geo['state'] = line.split(':')[1].strip()
+            geo = self._geometry(wid)
             if geo.get('state') == 'IsViewable' and geo.get('Width', 0) > 50 and geo.get('Height', 0) > 50:
-                found.append(Window(wid, geo['Absolute upper-left X'], geo['Absolute upper-left Y'],
+                found.append(Window(self, wid, geo['Absolute upper-left X'], geo['Absolute upper-left Y'],
                                     geo['Width'], geo['Height']))
         return found
+
+    def _geometry(self, wid):
+        geo = {}
+        for line in self._run(['xwininfo', '-id', wid]).splitlines():
+            line = line.strip()
+            for key in ('Absolute upper-left X', 'Absolute upper-left Y', 'Width', 'Height'):
+                if line.startswith(key + ':'):
+                    geo[key] = int(line.split(':')[1])
+            if line.startswith('Map State:'):
+                geo['state'] = line.split(':')[1].strip()
+        return geo
 
     def window(self, what, pid, size=None, timeout=20):
         """Waits for a visible window of the program pid, of the size (w, h)
@@ -368,7 +387,8 @@ class Desktop:
         """Clicks the middle of phrase (moved by dx, dy) once it is read on
         the screen: what a user sees is what is clicked."""
         x, y, w, h = self.await_text(win, phrase, timeout, box)
-        self.xdo('mousemove', win.x + x + w // 2 + dx, win.y + y + h // 2 + dy)
+        wx, wy, _, _ = win.box()
+        self.xdo('mousemove', wx + x + w // 2 + dx, wy + y + h // 2 + dy)
         self.xdo('click', 1)
         return (x, y, w, h)
 
@@ -386,9 +406,9 @@ class Desktop:
         """Clicks at (x, y) of the window once the area around it shows the
         control: shows(crop) must hold (by default: something is drawn
         there, not a blank area)."""
-        box = win.box(x - w // 2, y - h // 2, w, h)
-        self.await_picture(what + ' to be shown', box, shows or drawn, 10)
-        self.xdo('mousemove', win.x + x, win.y + y)
+        self.await_picture(what + ' to be shown', win.box(x - w // 2, y - h // 2, w, h), shows or drawn, 10)
+        wx, wy, _, _ = win.box()
+        self.xdo('mousemove', wx + x, wy + y)
         if hold:
             self.xdo('mousedown', 1)
             time.sleep(hold)  # a long press is a press held this long
@@ -445,12 +465,49 @@ def dark(c):
     return sum(c) < 200
 
 
+def difference_box(a, b, tolerance=24):
+    """The box around the pixels that differ between two crops of one
+    size, with their number: (count, (x, y, w, h)); (0, None) if none."""
+    pa, pb = a.load(), b.load()
+    xs, ys = [], []
+    for y in range(a.height):
+        for x in range(a.width):
+            if not near(pa[x, y], pb[x, y], tolerance):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return 0, None
+    return len(xs), (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+
 def changed(a, b, tolerance=24):
     """The share of pixels that differ between two crops of one size."""
     pa, pb = a.load(), b.load()
     differ = sum(1 for y in range(a.height) for x in range(a.width)
                  if not near(pa[x, y], pb[x, y], tolerance))
     return differ / float(a.width * a.height)
+
+
+def see_through(before, after):
+    """How much of the page shows through a card drawn over it: before and
+    after are the same window without and with the card. The card is the
+    changed area's most common light colour; of the pixels where the page
+    had something drawn (text, lines, icons) under the card, the share
+    that the card shows lightly (not its own colour, not its own darker
+    strokes) is returned, with the card's box."""
+    from collections import Counter
+    pa, pb = before.load(), after.load()
+    changed = [(x, y) for y in range(after.height) for x in range(after.width) if pa[x, y] != pb[x, y]]
+    if not changed:
+        raise JourneyFailed('no card came up')
+    card = Counter(pb[p] for p in changed if sum(pb[p]) > 600).most_common(1)[0][0]
+    cp = [p for p in changed if pb[p] == card]
+    x0, y0 = min(p[0] for p in cp) + 4, min(p[1] for p in cp) + 4
+    x1, y1 = max(p[0] for p in cp) - 4, max(p[1] for p in cp) - 4
+    page = Counter(pa[x, y] for y in range(y0, y1) for x in range(x0, x1)).most_common(1)[0][0]
+    drawn_under = [(x, y) for y in range(y0, y1) for x in range(x0, x1) if not near(pa[x, y], page, 30)]
+    shown = [p for p in drawn_under if not near(pb[p], card, 6) and sum(pb[p]) > 600]
+    return len(shown) / float(max(1, len(drawn_under))), (x0, y0, x1 - x0, y1 - y0)
 
 
 def read_text(image, scale=2):
