@@ -186,21 +186,15 @@ class Desktop:
                 cannot_run('%s is not installed (scripts/packages.txt)' % tool)
         if Image is None:
             cannot_run('python3-pil is not installed')
-        r, w = os.pipe()
-        # Only the abstract socket, which is the namespace's own: journeys
-        # running at once may well be given the same display number. No reset
-        # when the last client leaves (a grab, a check), as a desktop keeps going.
-        xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(w), '-screen', '0', '1280x800x24',
-                                 '-nolisten', 'tcp', '-nolisten', 'unix', '-noreset'], pass_fds=(w,), start_new_session=True,
-                                stdout=subprocess.DEVNULL,
-                                stderr=open(os.path.join(self.work, 'Xvfb.log'), 'w'))
-        os.close(w)
-        self.programs.append(_Bare('Xvfb', xvfb))
-        ready, _, _ = select.select([r], [], [], 20 * FACTOR)
-        number = os.read(r, 32).decode().strip() if ready else ''
-        os.close(r)
+        number = None
+        for attempt in range(3):
+            # Now and then Xvfb fails to hand over its display number on a
+            # busy machine; another one is started then.
+            number = self._start_xvfb(attempt)
+            if number:
+                break
         if not number:
-            cannot_run('Xvfb did not start')
+            cannot_run('Xvfb did not start (see its log)')
         self.env['DISPLAY'] = ':' + number
 
         bus = os.path.join(self.work, 'bus')
@@ -224,6 +218,33 @@ class Desktop:
         wait_for('the keyring on the bus', lambda: 'org.freedesktop.secrets' in self._run(
             ['dbus-send', '--session', '--print-reply', '--dest=org.freedesktop.DBus', '/',
              'org.freedesktop.DBus.ListNames']), 20)
+
+    def _start_xvfb(self, attempt):
+        r, w = os.pipe()
+        # Only the abstract socket, which is the namespace's own: journeys
+        # running at once may well be given the same display number. No reset
+        # when the last client leaves (a grab, a check), as a desktop keeps going.
+        with open(os.path.join(self.work, 'Xvfb-%d.log' % attempt), 'w') as log:
+            xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(w), '-screen', '0', '1280x800x24',
+                                     '-nolisten', 'tcp', '-nolisten', 'unix', '-noreset'],
+                                    pass_fds=(w,), start_new_session=True,
+                                    stdout=subprocess.DEVNULL, stderr=log)
+        os.close(w)
+        self.programs.append(_Bare('Xvfb', xvfb))
+        number = b''
+        deadline = time.monotonic() + 20 * FACTOR
+        while not number.endswith(b'\n') and time.monotonic() < deadline and xvfb.poll() is None:
+            ready, _, _ = select.select([r], [], [], 0.5)
+            if ready:
+                chunk = os.read(r, 32)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(r)
+        if xvfb.poll() is not None or not number.strip():
+            _Bare('Xvfb', xvfb).stop()
+            return None
+        return number.decode().strip()
 
     def _run(self, argv, env=None):
         r = subprocess.run(argv, env=env or self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -377,11 +398,19 @@ class Desktop:
     def await_text(self, win, phrase, timeout=15, box=None):
         """Waits until phrase is read in the window (or its box); returns
         the phrase's box in the window's coordinates."""
+        bx = box or (0, 0, win.w, win.h)
+        seen = []
+
         def look():
-            bx = box or (0, 0, win.w, win.h)
-            found = find_text(self.crop(win.box(*bx)), phrase)
+            crop = self.crop(win.box(*bx))
+            found = find_text(crop, phrase)
+            if not found:
+                seen[:] = [w for w, _ in read_text(crop)]
             return found and (found[0] + bx[0], found[1] + bx[1], found[2], found[3])
-        return wait_for('"%s" on the screen' % phrase, look, timeout, 0.5)
+        try:
+            return wait_for('"%s" on the screen' % phrase, look, timeout, 0.5)
+        except JourneyFailed as e:
+            raise JourneyFailed('%s (read there: %s)' % (e, ' '.join(seen)))
 
     def click_text(self, win, phrase, timeout=15, box=None, dx=0, dy=0):
         """Clicks the middle of phrase (moved by dx, dy) once it is read on
@@ -510,13 +539,18 @@ def see_through(before, after):
     return len(shown) / float(max(1, len(drawn_under))), (x0, y0, x1 - x0, y1 - y0)
 
 
-def read_text(image, scale=2):
+def read_text(image, scale=2, light=False, psm=11):
     """The words tesseract reads in the picture: [(text, (x, y, w, h))] in
-    the picture's coordinates, in reading order."""
+    the picture's coordinates, in reading order. light reads light text
+    on coloured ground (a button's, a selection's), made black on white
+    first. psm is tesseract's page layout: 11 text scattered over a page,
+    3 columns of it, 6 one block."""
     big = image.convert('L').resize((image.width * scale, image.height * scale), Image.LANCZOS)
+    if light:
+        big = big.point(lambda v: 0 if v > 200 else 255)
     with tempfile.NamedTemporaryFile(suffix='.png') as f:
         big.save(f.name)
-        r = subprocess.run(['tesseract', f.name, '-', '--psm', '11', 'tsv'],
+        r = subprocess.run(['tesseract', f.name, '-', '--psm', str(psm), 'tsv'],
                            env=dict(os.environ, OMP_THREAD_LIMIT='1'),
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     words = []
@@ -531,8 +565,15 @@ def read_text(image, scale=2):
 def find_text(image, phrase):
     """The box of the words of phrase read one after another in the
     picture, or None."""
+    for light, psm in ((False, 11), (True, 3), (False, 6), (True, 6)):
+        found = _find_words(read_text(image, light=light, psm=psm), phrase)
+        if found:
+            return found
+    return None
+
+
+def _find_words(words, phrase):
     want = phrase.split()
-    words = read_text(image)
     for i in range(len(words) - len(want) + 1):
         run = words[i:i + len(want)]
         if all(_same_word(w[0], t) for w, t in zip(run, want)):
