@@ -358,11 +358,17 @@ class Desktop:
                 geo['state'] = line.split(':')[1].strip()
         return geo
 
-    def window(self, what, pid, size=None, timeout=20):
+    def window(self, what, pid, size=None, timeout=20, smaller_than=None):
         """Waits for a visible window of the program pid, of the size (w, h)
-        when given; the largest when several are shown."""
+        when given (or smaller than it: a menu, a dialog); the largest when
+        several are shown."""
+        def fits(w):
+            if size:
+                return (w.w, w.h) == tuple(size)
+            return not smaller_than or (w.w < smaller_than[0] and w.h < smaller_than[1])
+
         def find():
-            ws = [w for w in self.windows(pid) if not size or (w.w, w.h) == tuple(size)]
+            ws = [w for w in self.windows(pid) if fits(w)]
             return max(ws, key=lambda w: w.w * w.h) if ws else None
         return wait_for(what, find, timeout)
 
