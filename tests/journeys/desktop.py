@@ -545,15 +545,15 @@ def see_through(before, after):
     return len(shown) / float(max(1, len(drawn_under))), (x0, y0, x1 - x0, y1 - y0)
 
 
-def read_text(image, scale=2, light=False, psm=11):
+def read_text(image, scale=2, light=0, psm=11):
     """The words tesseract reads in the picture: [(text, (x, y, w, h))] in
     the picture's coordinates, in reading order. light reads light text
-    on coloured ground (a button's, a selection's), made black on white
-    first. psm is tesseract's page layout: 11 text scattered over a page,
+    on coloured ground (a button's, a selection's): what is lighter than
+    light (0-255) is made black on white first. psm is tesseract's page layout: 11 text scattered over a page,
     3 columns of it, 6 one block."""
     big = image.convert('L').resize((image.width * scale, image.height * scale), Image.LANCZOS)
     if light:
-        big = big.point(lambda v: 0 if v > 200 else 255)
+        big = big.point(lambda v: 0 if v > light else 255)
     with tempfile.NamedTemporaryFile(suffix='.png') as f:
         big.save(f.name)
         r = subprocess.run(['tesseract', f.name, '-', '--psm', str(psm), 'tsv'],
@@ -571,7 +571,7 @@ def read_text(image, scale=2, light=False, psm=11):
 def find_text(image, phrase):
     """The box of the words of phrase read one after another in the
     picture, or None."""
-    for light, psm in ((False, 11), (True, 3), (False, 6), (True, 6)):
+    for light, psm in ((0, 11), (245, 3), (200, 3), (0, 6), (200, 6), (245, 6)):
         found = _find_words(read_text(image, light=light, psm=psm), phrase)
         if found:
             return found
