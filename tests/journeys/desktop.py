@@ -374,9 +374,10 @@ class Desktop:
 
     # --- the screen -------------------------------------------------------
 
-    def grab(self, shot=None):
-        """The whole X screen as a PIL image; kept as SHOT.png in
-        $ORVO_JOURNEY_SHOTS when a name is given."""
+    def grab(self, shot=None, win=None):
+        """The whole X screen as a PIL image; kept as JOURNEY-SHOT.png in
+        $ORVO_JOURNEY_SHOTS when a name is given (only the window's client
+        area when win is given: a picture for the README)."""
         path = os.path.join(self.work, 'screen.xwd')
 
         def dumped():
@@ -390,12 +391,12 @@ class Desktop:
         self.last = Image.frombytes('RGB', (w, h), rgb)
         if shot and self.shots:
             os.makedirs(self.shots, exist_ok=True)
-            self.last.save(os.path.join(self.shots, '%s-%s.png' % (self.name, shot)))
+            keep = self.last.crop(_corners(win.box())) if win else self.last
+            keep.save(os.path.join(self.shots, '%s-%s.png' % (self.name, shot)))
         return self.last
 
     def crop(self, box, image=None):
-        x, y, w, h = box
-        return (image or self.grab()).crop((x, y, x + w, y + h))
+        return (image or self.grab()).crop(_corners(box))
 
     def await_picture(self, what, box, test, timeout=15):
         """Waits until test(crop of box) holds on a grab of the screen."""
@@ -464,6 +465,11 @@ class _Bare:
 
     def stop(self):
         Program.stop(self)
+
+
+def _corners(box):
+    x, y, w, h = box
+    return (x, y, x + w, y + h)
 
 
 def network_config(host, port):

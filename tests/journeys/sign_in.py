@@ -17,7 +17,7 @@ def journey(d):
     for name in ('Press', 'Oven', 'Lathe', '02-00-00-00-00-01', '02-00-00-00-00-02', '02-00-00-00-00-03',
                  '[Offline]'):
         d.await_text(win, name, 5)
-    d.grab('device-tab')
+    d.grab('device-tab', win)
 
 
 desktop.run(journey)

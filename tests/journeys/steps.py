@@ -24,6 +24,7 @@ def sign_in(d, win, user, password):
     d.type(user)
     d.key('Tab')
     d.type(password)
+    d.grab('login-page', win)
     d.key('Return')
     d.await_text(win, 'Logout', 30, TITLE)
 
