@@ -178,7 +178,8 @@ void GroupButton::setRightText(const QString& text)
 {
     m_rightText = text;
     m_rightTextLabel->setText(text);
-    m_rightTextLabel->show();
+    // An empty line would push the switch below it out of the row.
+    m_rightTextLabel->setVisible(!text.isEmpty());
 }
 
 void GroupButton::setTipText(const QString& text)

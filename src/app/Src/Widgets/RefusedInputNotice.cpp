@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -43,6 +44,13 @@ RefusedInputNotice::RefusedInputNotice(QWidget* field, const QString& allowed)
     if (field) {
         field->setProperty(kProperty, QVariant::fromValue(static_cast<QObject*>(this)));
         field->installEventFilter(this);
+        // An editable combo box hands its keys straight to its line edit,
+        // past the line edit's filters: watch the box as well.
+        auto* combo = qobject_cast<QComboBox*>(field->parentWidget());
+        if (combo && combo->lineEdit() == field) {
+            m_keySource = combo;
+            combo->installEventFilter(this);
+        }
     }
 }
 
@@ -104,7 +112,7 @@ bool RefusedInputNotice::eventFilter(QObject* watched, QEvent* event)
         m_label->hide();
         return true;
     }
-    if (watched != m_field)
+    if (watched != m_field && (!m_keySource || watched != m_keySource))
         return QObject::eventFilter(watched, event);
     QString inserted;
     switch (event->type()) {

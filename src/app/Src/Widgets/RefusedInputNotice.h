@@ -49,6 +49,7 @@ private:
     void place();
 
     QPointer<QWidget> m_field;
+    QPointer<QWidget> m_keySource;  // where the field's keys arrive first
     QString m_allowed;
     QPointer<QLabel> m_label;
     QTimer* m_timer = nullptr;

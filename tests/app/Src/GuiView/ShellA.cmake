@@ -2,13 +2,13 @@
 if(TARGET orvo_gui)
   foreach(t tst_shell_mainwindow tst_shell_morepage tst_shell_devicepage tst_shell_tray)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${t}.cpp)
-      orvo_add_qtest(${t} SOURCES ${t}.cpp LIBS orvo_gui orvo_app orvo_test_support TIMEOUT 90)
+      orvo_add_qtest(${t} SOURCES ${t}.cpp LIBS orvo_gui orvo_app orvo_test_support orvo_test_sight TIMEOUT 90)
     endif()
   endforeach()
   # Automatic sign-in at start needs a remembered password, so a keyring.
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tst_shell_startup.cpp)
     orvo_add_qtest(tst_shell_startup SOURCES tst_shell_startup.cpp
-      LIBS orvo_gui orvo_app orvo_test_support TIMEOUT 90 KEYRING)
+      LIBS orvo_gui orvo_app orvo_test_support orvo_test_sight TIMEOUT 90 KEYRING)
   endif()
 endif()
 # The start-up controller's end of the local HMI link.

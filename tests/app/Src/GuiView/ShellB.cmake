@@ -2,11 +2,11 @@
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_LoginPages
     SOURCES tst_LoginPages.cpp
-    LIBS orvo_gui orvo_test_support
+    LIBS orvo_test_sight orvo_gui orvo_test_support
     TIMEOUT 180)
   orvo_add_qtest(tst_NotifyIntake
     SOURCES tst_NotifyIntake.cpp
-    LIBS orvo_gui
+    LIBS orvo_test_sight orvo_gui
     TIMEOUT 60)
   # The saved-password store needs a session bus with a keyring on it.
   orvo_add_qtest(tst_SavedPasswords

@@ -2,7 +2,7 @@
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_NotifyReviewPages
     SOURCES tst_NotifyReviewPages.cpp
-    LIBS orvo_gui orvo_test_support
+    LIBS orvo_test_sight orvo_gui orvo_test_support
     TIMEOUT 120)
   if(TARGET tst_NotifyReviewPages)
     # Push payloads are built with the data tests' helper.

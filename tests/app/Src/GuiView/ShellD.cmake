@@ -2,7 +2,7 @@
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_RegisterRecoveryPages
     SOURCES tst_RegisterRecoveryPages.cpp
-    LIBS orvo_gui orvo_test_support
+    LIBS orvo_test_sight orvo_gui orvo_test_support
     TIMEOUT 120)
 endif()
 # Characters the fields refuse, typed on the real pages: each is announced.

@@ -21,6 +21,7 @@
 #include "UserLoginPage.h"
 #include "UserLoginProcessor.h"
 #include "UserSettingPage.h"
+#include "UserSight.h"
 #include "UserVerifyNewMailPage.h"
 
 #include <QCryptographicHash>
@@ -118,7 +119,7 @@ private:
     static void clickOk(HintMsgPage* hint)
     {
         QVERIFY(hint->isVisible());
-        hint->okButton()->click();
+        USER_CLICK(hint->okButton());
     }
 
 private slots:
@@ -191,7 +192,7 @@ private slots:
         page.show();
         const QString text = QStringLiteral("  More dark mode,\nplease.  ");
         page.textEdit()->setPlainText(text);
-        page.navigationBar()->rightButton()->click();
+        USER_CLICK(page.navigationBar()->rightButton());
         QTRY_VERIFY(page.hintPage()->isVisible());
         QCOMPARE(page.hintPage()->messageLabel()->text(), message);
         QCOMPARE(tcpCount(QStringLiteral("1E00")) - sentBefore, 1);
@@ -239,14 +240,14 @@ private slots:
         UserSettingPage info(nullptr);
         info.loadUserInfo(m_id);
         info.show();
-        info.signatureRow()->click();
+        USER_CLICK(info.signatureRow());
         UserAlterSignaturePage* page = info.signaturePage();
         QVERIFY(page->isVisible());
         QCOMPARE(page->textEdit()->toPlainText(), QStringLiteral("old"));
         QSignalSpy changed(page, &UserAlterSignaturePage::userInfoChanged);
         page->textEdit()->setPlainText(typed);
         QCOMPARE(page->textEdit()->toPlainText(), typed);
-        page->navigationBar()->rightButton()->click();
+        USER_CLICK(page->navigationBar()->rightButton());
         QCOMPARE(accountValue("signature").toString(), sent);
         UserInfo cached(m_id);
         cached.loadFromDB(m_id);
@@ -275,7 +276,7 @@ private slots:
         const QString saved = UserAlterHeadPortraitPage::savedPicturePath(m_id);
 
         // Without a selection Submit only closes the page.
-        info.headRow()->click();
+        USER_CLICK(info.headRow());
         QVERIFY(page->isVisible());
         QCOMPARE(page->selectedRow(), page->row(3));
         page->row(3)->setRightIcon(QPixmap());
@@ -287,9 +288,9 @@ private slots:
         QVERIFY(photo.save(UserAlterHeadPortraitPage::photoPath(m_id), "JPG"));
         page->handleUserHead(true);
         QVERIFY(page->row(0)->isVisibleTo(page));
-        page->row(0)->click();
+        USER_CLICK(page->row(0));
         QTRY_COMPARE(page->selectedRow(), page->row(0));
-        page->navigationBar()->rightButton()->click();
+        USER_CLICK(page->navigationBar()->rightButton());
         QVERIFY(page->isHidden());
         QCOMPARE(accountValue("head").toInt(), 0);
         QCOMPARE(changed.count(), 1);
@@ -306,12 +307,12 @@ private slots:
             QFile f(saved);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
-        info.headRow()->click();
+        USER_CLICK(info.headRow());
         QVERIFY(page->hasOwnPicture());
         QCOMPARE(page->selectedRow(), page->row(0));
-        page->row(12)->click();
+        USER_CLICK(page->row(12));
         QTRY_COMPARE(page->selectedRow(), page->row(12));
-        page->navigationBar()->rightButton()->click();
+        USER_CLICK(page->navigationBar()->rightButton());
         QCOMPARE(accountValue("head").toInt(), 12);
         QCOMPARE(info.headPicturePath(), QStringLiteral(":/Img_UserHead/Images/UserHead/uhead012.png"));
         QFile f(saved);
@@ -320,10 +321,10 @@ private slots:
 
         // Refused: message, page stays, cache unchanged.
         QVERIFY(standin.commandOk(QStringLiteral("answer 1218 21")));
-        info.headRow()->click();
-        page->row(7)->click();
+        USER_CLICK(info.headRow());
+        USER_CLICK(page->row(7));
         QTRY_COMPARE(page->selectedRow(), page->row(7));
-        page->navigationBar()->rightButton()->click();
+        USER_CLICK(page->navigationBar()->rightButton());
         QCOMPARE(page->hintPage()->messageLabel()->text(), resultCodeText(21));
         clickOk(page->hintPage());
         QVERIFY(page->isVisible());
@@ -356,16 +357,20 @@ private slots:
         QCOMPARE(page.accountRow()->rightTextLabel()->text(), m_name);
         for (QPushButton* button : {page.passwordButton(), page.mailButton()}) {
             page.passwordEdit()->setText(typed);
-            button->click();
+            USER_CLICK(button);
             QCOMPARE(page.passwordEdit()->text(), QString());
             QCOMPARE(page.hintPage()->isVisible(), !accepted);
             if (!accepted) {
                 QCOMPARE(page.hintPage()->messageLabel()->text(), QStringLiteral("Error password, retry please."));
                 clickOk(page.hintPage());
             }
+            if (button == page.passwordButton()) {
+                QCOMPARE(page.passwordPage()->isVisible(), accepted);
+                QCOMPARE(page.passwordPage()->accountLabel()->text(), accepted ? m_name : QString());
+                // The user leaves the password page before asking for the e-mail change.
+                page.passwordPage()->hide();
+            }
         }
-        QCOMPARE(page.passwordPage()->isVisible(), accepted);
-        QCOMPARE(page.passwordPage()->accountLabel()->text(), accepted ? m_name : QString());
         // "Change Email" asked for the code without a further click.
         QCOMPARE(page.mailPage()->isVisible(), accepted);
         QCOMPARE(tcpCount(QStringLiteral("1214")) - codeRequests, accepted ? 1 : 0);
@@ -414,14 +419,14 @@ private slots:
         safe.show();
         QSignalSpy msgs(&safe, &BasePage::sendLocalMsg);
         safe.passwordEdit()->setText(QStringLiteral("secret1"));
-        safe.passwordButton()->click();
+        USER_CLICK(safe.passwordButton());
         UserAlterPasswordPage* page = safe.passwordPage();
         QVERIFY(page->isVisible());
         page->newPasswordEdit()->setText(newPassword);
         page->confirmEdit()->setText(confirm);
         // Enter submits; spaces are not typed there, so padded texts take the button.
         if (confirm.contains(QLatin1Char(' ')))
-            page->navigationBar()->rightButton()->click();
+            USER_CLICK(page->navigationBar()->rightButton());
         else
             QTest::keyClick(page->confirmEdit(), Qt::Key_Return);
         QTRY_VERIFY(page->hintPage()->isVisible());
@@ -472,11 +477,11 @@ private slots:
         safe.show();
         QSignalSpy msgs(&safe, &BasePage::sendLocalMsg);
         safe.passwordEdit()->setText(QStringLiteral("secret1"));
-        safe.passwordButton()->click();
+        USER_CLICK(safe.passwordButton());
         QVERIFY(safe.passwordPage()->isVisible());
         QCOMPARE(safe.passwordPage()->newPasswordEdit()->maxLength(), 20);
         QCOMPARE(safe.passwordPage()->newPasswordEdit()->echoMode(), QLineEdit::Password);
-        safe.passwordPage()->navigationBar()->leftButton()->click();
+        USER_CLICK(safe.passwordPage()->navigationBar()->leftButton());
         QVERIFY(safe.passwordPage()->isHidden());
         QVERIFY(safe.isVisible());
         QCOMPARE(msgs.count(), 0);
@@ -523,7 +528,7 @@ private slots:
         safe.loadUserInfo(m_id);
         safe.show();
         safe.passwordEdit()->setText(QStringLiteral("secret1"));
-        safe.mailButton()->click();
+        USER_CLICK(safe.mailButton());
         UserVerifyNewMailPage* page = safe.mailPage();
         QVERIFY(page->isVisible());
         QVERIFY(page->hintPage()->isHidden());
@@ -538,7 +543,7 @@ private slots:
         QVERIFY(standin.commandOk(QStringLiteral("code ") + m_name, &mailed));
         page->codeEdit()->setText(code == QLatin1String("right") ? QStringLiteral(" %1 ").arg(mailed.trimmed()) : code);
         page->emailEdit()->setText(address);
-        page->submitButton()->click();
+        USER_CLICK(page->submitButton());
         QTRY_VERIFY(page->hintPage()->isVisible());
         QCOMPARE(page->hintPage()->messageLabel()->text(), message);
         // The client may give up on a silenced request before the stand-in takes it.
@@ -553,7 +558,7 @@ private slots:
             // Sticky: OK on any later message of the page closes it too.
             page->show();
             page->codeEdit()->clear();
-            page->submitButton()->click();
+            USER_CLICK(page->submitButton());
             QCOMPARE(page->hintPage()->messageLabel()->text(), QStringLiteral("Input your verify code please."));
             clickOk(page->hintPage());
             QVERIFY(page->isHidden());
@@ -571,7 +576,7 @@ private slots:
         safe.loadUserInfo(m_id);
         safe.show();
         safe.passwordEdit()->setText(QStringLiteral("secret1"));
-        safe.mailButton()->click();
+        USER_CLICK(safe.mailButton());
         UserVerifyNewMailPage* page = safe.mailPage();
         QCOMPARE(page->hintPage()->messageLabel()->text(), resultCodeText(22));
         QCOMPARE(page->infoLabel()->text(),

@@ -27,6 +27,7 @@
 #include "RequestWait.h"
 #include "UserLoginPage.h"
 #include "UserNewRegisterPage.h"
+#include "UserSight.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -673,8 +674,8 @@ private slots:
         const int logins = trafficCount(QStringLiteral("1203"));
         page.accountBox()->setEditText(QStringLiteral("alice01"));
         page.passwordEdit()->setText(QStringLiteral("secret1"));
-        page.loginButton()->click();
-        page.loginButton()->click();
+        USER_CLICK(page.loginButton());
+        USER_CLICK(page.loginButton());
         QTRY_COMPARE(msgs.count(), 2);
         QTest::qWait(100);
         QCOMPARE(msgs.count(), 2);

@@ -19,6 +19,7 @@
 #include "DeviceTransReviewPage.h"
 #include "LocalDBOperator.h"
 #include "LocalMsgCode.h"
+#include "UserSight.h"
 #include "ViewNotifyDetailsPage.h"
 
 #include <QFontMetrics>
@@ -183,7 +184,7 @@ private slots:
         HintMsgButton* row = page.rowFor(9101);
         QVERIFY(row);
         QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
-        row->click();
+        USER_CLICK(row);
         QTRY_VERIFY(page.detailsPage()->isVisibleTo(&page));
         QVERIFY(row->isRead());
         QCOMPARE(unread.last().at(0).value<quint16>(), quint16(0));
@@ -209,7 +210,7 @@ private slots:
             QTimer::singleShot(50, &page, [&page, ok] {
                 for (HintMsgPage* panel : page.findChildren<HintMsgPage*>())
                     if (panel->isVisible())
-                        (ok ? panel->okButton() : panel->cancelButton())->click();
+                        USER_CLICK((ok ? panel->okButton() : panel->cancelButton()));
             });
         };
         answer(false);
@@ -427,7 +428,7 @@ private slots:
         page.updateHeader();
         QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
         PanelAnswerer answerer;
-        page.rowFor(id)->click();
+        USER_CLICK(page.rowFor(id));
         if (opens == "deleted") {
             QTRY_COMPARE(answerer.texts, QStringList(QStringLiteral("The message has been deleted and can not be check.")));
             QTRY_VERIFY(!page.rowFor(id));
@@ -476,7 +477,7 @@ private slots:
         HintMsgButton* row = how == "trim" ? qobject_cast<HintMsgButton*>(page.rowList()->widgetAt(200))
                                            : page.rowFor(9800);
         QVERIFY(row);
-        row->click();
+        USER_CLICK(row);
         if (how == "one") {
             page.on_btnDeleteOneNotify_clicked(entry);
         } else if (how == "trim") {
@@ -508,7 +509,7 @@ private slots:
             page.on_loginModeChange();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         });
-        page.rowFor(9751)->click();
+        USER_CLICK(page.rowFor(9751));
         QTRY_COMPARE(shown, QStringLiteral("The message has been deleted and can not be check."));
         QTRY_VERIFY(!visiblePanel(&page));
         QCoreApplication::processEvents();
@@ -546,6 +547,7 @@ private slots:
         });
         QSignalSpy logout(&page, &NotifyPage::notifyLogout);
         PanelAnswerer answerer(ok);
+        QVERIFY(page.navigationBar()->rightButton()->isVisible());
         page.navigationBar()->rightButton()->click();
         QTRY_COMPARE(codes, localMsgs);
         QCOMPARE(answerer.texts, texts);
@@ -567,7 +569,7 @@ private slots:
                 // Returns at once, without a panel of its own.
                 page.on_btnLoginInOut_clicked();
                 innerReturned = true;
-                panel->cancelButton()->click();
+                USER_CLICK(panel->cancelButton());
             }
         });
         page.on_btnLoginInOut_clicked();
@@ -629,7 +631,7 @@ private slots:
         listEntry(page, 9771, 0x2003, QStringLiteral("2026-03-01 10:00:00"));
         listEntry(page, 9772, 0x2003, QStringLiteral("2026-03-01 10:00:01"));
         page.updateHeader();
-        page.rowFor(9771)->click();
+        USER_CLICK(page.rowFor(9771));
         QTRY_VERIFY(page.detailsPage()->isVisible());
         QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
         enterLocalMode();
@@ -712,7 +714,7 @@ private slots:
             for (HintMsgPage* panel : page.findChildren<HintMsgPage*>())
                 if (panel->isVisible()) {
                     shown = panel->messageLabel()->text();
-                    panel->okButton()->click();
+                    USER_CLICK(panel->okButton());
                 }
         });
         QSignalSpy loggedOut(&page, &NotifyPage::notifyLogout);

@@ -27,6 +27,7 @@
 #include "NotifySummary.h"
 #include "NotifySummaryList.h"
 #include "NotifyPageFrame.h"
+#include "UserSight.h"
 #include <QPlainTextEdit>
 #include "RequestWait.h"
 #include "SummaryNotifyRow.h"
@@ -179,7 +180,12 @@ private:
         HintMsgButton* row = tab.rowFor(id);
         if (!row || !tab.transferList()->findNotify(id))
             return false;
-        row->click();
+        const QString hidden = UserSight::obstacle(row);
+        if (!hidden.isEmpty()) {
+            qWarning("row %s", qPrintable(hidden));
+            return false;
+        }
+        QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, UserSight::seenMiddle(row));
         return QTest::qWaitFor([&tab] { return tab.transferReviewPage()->isVisible(); }, 2000);
     }
 
@@ -355,7 +361,7 @@ private slots:
         const QString firstLine = entry->notifyContent.section(QLatin1Char('\n'), 0, 0);
         const int before = tcpCount(0x1A22);
 
-        (agree ? review->agreeButton() : review->refuseButton())->click();
+        USER_CLICK((agree ? review->agreeButton() : review->refuseButton()));
 
         QCOMPARE(tcpCount(0x1A22), before + 1);
         QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
@@ -378,7 +384,7 @@ private slots:
 
         // Answered: the row now opens the detail page.
         review->hide();
-        tab.rowFor(id)->click();
+        USER_CLICK(tab.rowFor(id));
         QTRY_VERIFY(tab.detailsPage()->isVisible());
         QVERIFY(!review->isVisible());
     }
@@ -417,7 +423,7 @@ private slots:
         QVERIFY(review->agreeButton()->isVisible());
 
         QVERIFY(standin.commandOk(QStringLiteral("silent 1a22 off")));
-        review->agreeButton()->click();
+        USER_CLICK(review->agreeButton());
         QCOMPARE(tcpCount(0x1A22), before + 2);
         QCOMPARE(entry->processStatus, quint8(1));
         QVERIFY2(entry->notifyContent.startsWith(original.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n')),
@@ -459,7 +465,7 @@ private slots:
         const QString original = entry->notifyContent;
         const int before = tcpCount(0x1A22);
 
-        (agree ? review->agreeButton() : review->refuseButton())->click();
+        USER_CLICK((agree ? review->agreeButton() : review->refuseButton()));
 
         QCOMPARE(tcpCount(0x1A22), before + (sent ? 1 : 0));
         if (sent) {
@@ -523,7 +529,7 @@ private slots:
         QCOMPARE(last->id(), base);
 
         // The oldest row outlived its entry: a click does nothing.
-        last->click();
+        USER_CLICK(last);
         QTest::qWait(50);
         QVERIFY(!tab.detailsPage()->isVisible());
         QVERIFY(!last->isRead());
@@ -559,7 +565,7 @@ private slots:
         QCOMPARE(made(), 0);
         tab.retranslateUi();
         QCOMPARE(made(), 0);
-        tab.rowFor(id)->click();
+        USER_CLICK(tab.rowFor(id));
         QTRY_COMPARE(made(), 1);
         BasePage* page = type == 0x2003 ? static_cast<BasePage*>(tab.detailsPage())
                          : type == 0x1A04 ? static_cast<BasePage*>(tab.groupReviewPage())
@@ -589,7 +595,7 @@ private slots:
         BasePage* page = type == 0x2003 ? static_cast<BasePage*>(tab.detailsPage())
                          : type == 0x1A04 ? static_cast<BasePage*>(tab.groupReviewPage())
                                           : static_cast<BasePage*>(tab.transferReviewPage());
-        tab.rowFor(id)->click();
+        USER_CLICK(tab.rowFor(id));
         QTRY_VERIFY(page->isVisible());
 
         // The 201st entry drops the one the page shows.
@@ -608,7 +614,7 @@ private slots:
         } else {
             QPushButton* agree = type == 0x1A04 ? tab.groupReviewPage()->agreeButton()
                                                 : tab.transferReviewPage()->agreeButton();
-            agree->click();
+            USER_CLICK(agree);
         }
         QCoreApplication::processEvents();
         QCOMPARE(deletedFromDetails.count() + deletedFromGroup.count() + deletedFromTransfer.count(), 0);
@@ -655,7 +661,7 @@ private slots:
                                              .text(QStringLiteral("bob01")), bobId, carolId));
         tab.on_processPackTimer_timeout();
         QVERIFY(tab.rowFor(id));
-        tab.rowFor(id)->click();
+        USER_CLICK(tab.rowFor(id));
         DGroupReviewPage* review = tab.groupReviewPage();
         QTRY_VERIFY(review->isVisible());
         QCOMPARE(review->navigationBar()->title(), QStringLiteral("Message Details"));
@@ -667,7 +673,7 @@ private slots:
         QVERIFY(entry);
         const QString firstLine = entry->notifyContent.section(QLatin1Char('\n'), 0, 0);
 
-        (decision == 125 ? review->agreeButton() : review->refuseButton())->click();
+        USER_CLICK((decision == 125 ? review->agreeButton() : review->refuseButton()));
 
         QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
         QCOMPARE(entry->notifyContent, firstLine + QLatin1Char('\n') + outcome);
@@ -727,7 +733,7 @@ private slots:
                                                  .u64(bobId).text(QStringLiteral("bob01")), bobId, carolId));
             tab.on_processPackTimer_timeout();
             QVERIFY(tab.rowFor(id));
-            tab.rowFor(id)->click();
+            USER_CLICK(tab.rowFor(id));
             QTRY_VERIFY(tab.groupReviewPage()->isVisible());
             agree = tab.groupReviewPage()->agreeButton();
             refuse = tab.groupReviewPage()->refuseButton();
@@ -743,10 +749,10 @@ private slots:
         bool secondDuringWait = false;
         QTimer::singleShot(0, &tab, [&] {
             secondDuringWait = !firstReturned;
-            (secondAgree ? agree : refuse)->click();
+            USER_CLICK((secondAgree ? agree : refuse));
             standin.commandOk(QStringLiteral("hold %1 off").arg(answerCmd, 0, 16));
         });
-        (firstAgree ? agree : refuse)->click();
+        USER_CLICK((firstAgree ? agree : refuse));
         firstReturned = true;
 
         QVERIFY(secondDuringWait);

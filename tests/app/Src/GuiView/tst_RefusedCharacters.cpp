@@ -7,6 +7,7 @@
 #include "UserNewRegisterPage.h"
 #include "UserSight.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -46,6 +47,11 @@ class TstRefusedCharacters : public QObject
             auto* p = new UserLoginPage(nullptr, nullptr, 1);
             s.page.reset(p);
             s.field = p->passwordEdit();
+        } else if (which == QLatin1String("login account")) {
+            // Typed into the box, as a user types: the box hands keys on.
+            auto* p = new UserLoginPage(nullptr, nullptr, 1);
+            s.page.reset(p);
+            s.field = p->accountBox();
         } else if (which == QLatin1String("new password")) {
             auto* p = new UserAlterPasswordPage(nullptr);
             s.page.reset(p);
@@ -65,6 +71,8 @@ class TstRefusedCharacters : public QObject
     {
         if (auto* edit = qobject_cast<QLineEdit*>(field))
             return edit->text();
+        if (auto* box = qobject_cast<QComboBox*>(field))
+            return box->currentText();
         return qobject_cast<QTextEdit*>(field)->toPlainText();
     }
 
@@ -91,6 +99,8 @@ private slots:
                                            << "This character" << latin;
         QTest::newRow("login password") << "login password" << "Tr1al!pass9?" << "Tr1alpass9"
                                         << "This character" << latin;
+        QTest::newRow("login account") << "login account" << "ali ce" << "alice" << "A space"
+                                       << "letters, digits, Chinese characters and ~ @ # $ % ^ & * . _ + -";
         QTest::newRow("new password") << "new password" << "a%b" << "ab" << "This character" << latin;
         QTest::newRow("register account") << "register account" << "ab!c" << "abc" << "\"!\""
                                           << "letters, digits, Chinese characters and ~ @ # $ ^ & * . _ + -";
@@ -110,7 +120,8 @@ private slots:
         s.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(s.page.get()));
         QVERIFY_USER_SEES(s.field);
-        RefusedInputNotice* notice = RefusedInputNotice::of(s.field);
+        auto* box = qobject_cast<QComboBox*>(s.field);
+        RefusedInputNotice* notice = RefusedInputNotice::of(box ? box->lineEdit() : s.field);
         QVERIFY(notice);
         QVERIFY(!notice->isShown());
         // Up to the first refused character nothing is said.

@@ -15,6 +15,7 @@
 #include "StyleConstants.h"
 #include "UserLoginProcessor.h"
 #include "UserNewRegisterPage.h"
+#include "UserSight.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -373,7 +374,7 @@ private slots:
         fillRegistration(page, QStringLiteral("  carol01 "), QStringLiteral("secret3"),
                          QStringLiteral(" carol@example.com "));
         const QString oldCode = page->verifyCode();
-        QTest::mouseClick(page->submitButton(), Qt::LeftButton);
+        USER_CLICK(page->submitButton());
         QTRY_COMPARE(answerer.texts, QStringList(QStringLiteral("The account registration is successful")));
         QTRY_COMPARE(msgs.count(), 1);
         QCOMPARE(msgs.at(0).at(0).value<quint16>(), quint16(ShowLoginPage));
@@ -617,7 +618,7 @@ private slots:
         // Wrong e-mail for the account: the service's answer, nothing moves on.
         first->accountEdit()->setText(QStringLiteral(" gina001 "));
         first->emailEdit()->setText(QStringLiteral("other@example.com"));
-        QTest::mouseClick(first->applyButton(), Qt::LeftButton);
+        USER_CLICK(first->applyButton());
         QTRY_COMPARE(answerer.texts, QStringList(resultCodeText(6)));
         QVERIFY(!verify->isVisible());
         QVERIFY(!first->needServerLookup());
@@ -648,7 +649,7 @@ private slots:
         // The mailed code with blanks around it passes.
         answerer.texts.clear();
         verify->codeEdit()->setText(QLatin1Char(' ') + code + QLatin1Char(' '));
-        QTest::mouseClick(verify->nextButton(), Qt::LeftButton);
+        USER_CLICK(verify->nextButton());
         QTRY_VERIFY(reset->isVisible());
         QVERIFY2(answerer.texts.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
 
@@ -686,7 +687,7 @@ private slots:
         answerer.texts.clear();
         reset->newPasswordEdit()->setText(longest);
         reset->confirmEdit()->setText(longest);
-        QTest::mouseClick(reset->submitButton(), Qt::LeftButton);
+        USER_CLICK(reset->submitButton());
         QTRY_COMPARE(answerer.texts, QStringList(QStringLiteral("Change password successfully.")));
         QTRY_VERIFY(!first->isVisible());
         QVERIFY(!verify->isVisible());

@@ -16,6 +16,7 @@
 #include "UserInfo.h"
 #include "UserInfoTable.h"
 #include "UserSettingPage.h"
+#include "UserSight.h"
 #include "UserVerifyNewMailPage.h"
 
 #include <QAction>
@@ -210,7 +211,7 @@ private slots:
             if (step == QLatin1String("on") || step == QLatin1String("off"))
                 page.audioSwitch()->setChecked(step == QLatin1String("on"));
             if (step == QLatin1String("tray"))
-                page.trayButton()->click();
+                USER_CLICK(page.trayButton());
             if (step == QLatin1String("choose")) {
                 QTimer closer;
                 connect(&closer, &QTimer::timeout, [&chooserTitle]() {
@@ -221,7 +222,7 @@ private slots:
                     }
                 });
                 closer.start(10);
-                page.chooseButton()->click();
+                USER_CLICK(page.chooseButton());
                 QCOMPARE(chooserTitle, QStringLiteral("Select Audio File|%1|*.mp3").arg(m_dir.path()));
             }
         }
@@ -295,7 +296,7 @@ private slots:
         QVERIFY(!page.logoLabel()->pixmap()->isNull());
         QSignalSpy msgs(&page, &BasePage::sendLocalMsg);
         page.show();
-        page.navigationBar()->leftButton()->click();
+        USER_CLICK(page.navigationBar()->leftButton());
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(msgs.at(0).at(0).toUInt(), 3u);
         QVERIFY(page.isHidden());
@@ -349,7 +350,7 @@ private slots:
         QCOMPARE(box->toPlainText(), full);
         QCOMPARE(box->textCursor().position(), 150);
         QVERIFY(box->isEnabled());
-        page.hintPage()->okButton()->click();
+        USER_CLICK(page.hintPage()->okButton());
         QVERIFY(page.hintPage()->isHidden());
         QVERIFY(page.isVisible());
 
@@ -367,7 +368,7 @@ private slots:
         box->setPlainText(QString(200, QLatin1Char('z')));
         QTRY_COMPARE(box->toPlainText(), ten);
         QCOMPARE(page.acceptedText(), ten);
-        page.hintPage()->okButton()->click();
+        USER_CLICK(page.hintPage()->okButton());
 
         // Emptied: the second placeholder.
         box->clear();
@@ -397,7 +398,7 @@ private slots:
         page.on_btnSubmitPage_clicked();
         QVERIFY(page.hintPage()->isVisible());
         QCOMPARE(page.hintPage()->messageLabel()->text(), message);
-        page.hintPage()->okButton()->click();
+        USER_CLICK(page.hintPage()->okButton());
         QVERIFY(page.isVisible());
         QCOMPARE(page.textEdit()->toPlainText(), text);
         enterOnlineMode();
@@ -431,7 +432,7 @@ private slots:
         QCOMPARE(page.hintPage()->messageLabel()->text(), QStringLiteral("Exceed the limit length: 96."));
         QCOMPARE(box->toPlainText(), full);
         QCOMPARE(box->textCursor().position(), 96);
-        page.hintPage()->okButton()->click();
+        USER_CLICK(page.hintPage()->okButton());
         QVERIFY(page.isVisible());
 
         // A sixth line: the five lines come back, the cursor where it was.
@@ -481,7 +482,8 @@ private slots:
         QCOMPARE(page.selectedRow(), page.row(0));
 
         // A click moves the check mark; nothing is sent yet.
-        page.row(5)->click();
+        page.show();
+        USER_CLICK(page.row(5));
         QTRY_COMPARE(page.selectedRow(), page.row(5));
         cacheProfile(QStringLiteral("erin01"), QString(), 9);
         page.loadUserInfo(kUser);
@@ -599,14 +601,14 @@ private slots:
 
         // The account row opens nothing; the others open their editors.
         page.show();
-        page.accountRow()->click();
+        USER_CLICK(page.accountRow());
         QVERIFY(page.headPortraitPage()->isHidden());
         QVERIFY(page.signaturePage()->isHidden());
-        page.signatureRow()->click();
+        USER_CLICK(page.signatureRow());
         QVERIFY(page.signaturePage()->isVisible());
         QCOMPARE(page.signaturePage()->textEdit()->toPlainText(), signature);
-        page.signaturePage()->navigationBar()->leftButton()->click();
-        page.headRow()->click();
+        USER_CLICK(page.signaturePage()->navigationBar()->leftButton());
+        USER_CLICK(page.headRow());
         QVERIFY(page.headPortraitPage()->isVisible());
 
         page.updateUserInfoSignature(QStringLiteral("0123456789abcdefXYZ"));
@@ -772,7 +774,7 @@ private slots:
         if (row == 2)
             QCOMPARE(more.accountSafePage()->accountRow()->rightTextLabel()->text(), QStringLiteral("erin01"));
         // Back: the tab bar comes again through the settings tab.
-        page->findChild<NavigationBar*>()->leftButton()->click();
+        USER_CLICK(page->findChild<NavigationBar*>()->leftButton());
         QVERIFY(page->isHidden());
         QCOMPARE(msgs.count(), 2);
         QCOMPARE(msgs.at(1).at(0).toUInt(), 3u);

@@ -8,6 +8,7 @@
 #include "NavigationBar.h"
 #include "PanelAnswerer.h"
 #include "StyleConstants.h"
+#include "UserSight.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,8 +146,8 @@ private slots:
             QCOMPARE(page.sectionWidget(s)->isVisible(), s == DevicePage::MyDeviceSection);
         const QRect place = list->geometry();
         const QImage first = list->grab().toImage();
-        page.sectionButton(DevicePage::LocalSection)->click();
-        page.sectionButton(DevicePage::MyDeviceSection)->click();
+        USER_CLICK(page.sectionButton(DevicePage::LocalSection));
+        USER_CLICK(page.sectionButton(DevicePage::MyDeviceSection));
         QCOMPARE(list->geometry(), place);
         QCOMPARE(list->grab().toImage(), first);
     }
@@ -158,7 +159,7 @@ private slots:
         const QList<DevicePage::Section> all = {DevicePage::LocalSection, DevicePage::GroupSection,
                                                 DevicePage::MyDeviceSection};
         for (DevicePage::Section chosen : all) {
-            page.sectionButton(chosen)->click();
+            USER_CLICK(page.sectionButton(chosen));
             QCOMPARE(page.currentSectionKind(), chosen);
             for (DevicePage::Section s : all) {
                 QCOMPARE(page.sectionWidget(s)->isVisible(), s == chosen);
@@ -216,7 +217,7 @@ private slots:
         page.show();
         PanelAnswerer answerer;
         QSignalSpy msgs(&page, &DevicePage::sendLocalMsg);
-        page.navigation()->rightButton()->click();
+        USER_CLICK(page.navigation()->rightButton());
         QTRY_COMPARE(msgs.count(), 1);
         QCOMPARE(msgs.at(0).at(0).toUInt(), 5u);
         QVERIFY(answerer.texts.isEmpty());
@@ -336,7 +337,7 @@ private slots:
         QSignalSpy msgs(&page, &DevicePage::sendLocalMsg);
         page.hintMsgPanel()->showMsg(QStringLiteral("x"), isJump, 0x10);
         QVERIFY(page.hintMsgPanel()->isVisible());
-        page.hintMsgPanel()->okButton()->click();
+        USER_CLICK(page.hintMsgPanel()->okButton());
         QVERIFY(!page.hintMsgPanel()->isVisible());
         QCOMPARE(msgs.count(), toLogin ? 1 : 0);
         if (toLogin)

@@ -10,9 +10,12 @@
 #include "MainWindow.h"
 #include "MorePage.h"
 #include "GScrollArea.h"
+#include "PanelOpacity.h"
+#include "QProgressIndicator.h"
 #include "ReconnectPage.h"
 #include "StyleConstants.h"
 #include "SystemTrayIcon.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,9 +80,9 @@ void answerQuestion(QWidget* window, bool ok, bool fromOutside = false)
             if (fromOutside)
                 page->quitLoop();
             else if (ok)
-                page->okButton()->click();
+                USER_CLICK(page->okButton());
             else
-                page->cancelButton()->click();
+                USER_CLICK(page->cancelButton());
             return;
         }
     });
@@ -174,7 +177,8 @@ private slots:
     {
         QFETCH(int, tab);
         MainWindow w(nullptr, 0);
-        w.tabButtons().at(tab)->click();
+        w.show();
+        USER_CLICK(w.tabButtons().at(tab));
         const QList<QWidget*> pages = {static_cast<QWidget*>(w.sceneTab()), static_cast<QWidget*>(w.deviceTab()),
                                       static_cast<QWidget*>(w.notifyTab()), static_cast<QWidget*>(w.settingsTab())};
         QCOMPARE(w.current(), pages.at(tab));
@@ -189,7 +193,7 @@ private slots:
             QCOMPARE(pages.at(i)->isVisibleTo(&w), i == tab);
         }
         // A second click on the current tab keeps it.
-        w.tabButtons().at(tab)->click();
+        USER_CLICK(w.tabButtons().at(tab));
         QCOMPARE(w.current(), pages.at(tab));
     }
 
@@ -237,7 +241,7 @@ private slots:
         QCOMPARE(w.hintPanel()->isVisible(), message);
         if (message) {
             QVERIFY(w.hintPanel()->messageLabel()->text().contains("The network has been disconnected"));
-            w.hintPanel()->okButton()->click();
+            USER_CLICK(w.hintPanel()->okButton());
             QVERIFY(!w.hintPanel()->isVisible());
         }
     }
@@ -275,6 +279,37 @@ private slots:
         QCOMPARE(up.at(1).at(0).toUInt(), 26u);
     }
 
+    // The overlay's grey panel over the page: the page shows faintly
+    // through it where a compositor blends it, not at all where none does.
+    void reconnectPanelOverThePage_data()
+    {
+        QTest::addColumn<bool>("blended");
+        QTest::newRow("compositor") << true;
+        QTest::newRow("no compositor") << false;
+    }
+    void reconnectPanelOverThePage()
+    {
+        QFETCH(bool, blended);
+        PanelOpacity::setBlendedOverride(blended);
+        const auto reset = qScopeGuard([] { PanelOpacity::setBlendedOverride(-1); });
+        MainWindow w(nullptr, 0);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showReconnectPage();
+        ReconnectPage* overlay = w.reconnectOverlay();
+        QVERIFY(overlay);
+        overlay->busyIndicator()->stopAnimation();
+        QFrame* panel = overlay->panelFrame();
+        // Left of the spinner, the text and the button, clear of the corners.
+        const QPoint at = panel->mapTo(&w, QPoint(8, panel->height() / 2));
+        const QColor seen(w.grab().toImage().pixel(at));
+        if (blended)
+            QVERIFY2(seen != QColor(96, 96, 96), qPrintable(seen.name()));
+        else
+            QCOMPARE(seen, QColor(96, 96, 96));
+        w.hideReconnectPage();
+    }
+
     void reconnectOverlay()
     {
         MainWindow w(nullptr, 0);
@@ -292,7 +327,7 @@ private slots:
         QCOMPARE(first->cancelButton()->width(), 100);
         QCOMPARE(first->label()->text(), QStringLiteral("Reconnecting server\nPlease wait"));
         QCOMPARE(first->cancelButton()->text(), QStringLiteral("Cancel"));
-        first->cancelButton()->click();
+        USER_CLICK(first->cancelButton());
         QCOMPARE(cancelled.count(), 1);
         QVERIFY(!first->isVisible());
         QVERIFY(w.reconnectOverlay());
@@ -398,7 +433,7 @@ private slots:
         w.showReconnectPage();
         QPointer<ReconnectPage> page = w.reconnectOverlay();
         QVERIFY(page);
-        QTest::mouseClick(page->cancelButton(), Qt::LeftButton);
+        USER_CLICK(page->cancelButton());
         QVERIFY(!page);
         QVERIFY(!w.reconnectOverlay());
     }
@@ -407,7 +442,7 @@ private slots:
     {
         MainWindow w(nullptr, 0);
         w.show();
-        w.tabButtons().at(1)->click();
+        USER_CLICK(w.tabButtons().at(1));
         QCOMPARE(w.current(), static_cast<QWidget*>(w.deviceTab()));
         QSignalSpy ready(&w, &MainWindow::initHomePage);
         // Signing in makes the settings tab fetch the profile; there is no
@@ -442,13 +477,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QList<BasePage*> pages = {w.sceneTab(), w.deviceTab(), w.notifyTab(), w.settingsTab()};
         BasePage* page = pages.at(tab);
-        w.tabButtons().at(tab)->click();
+        USER_CLICK(w.tabButtons().at(tab));
         QVERIFY(page->scrollArea());
         page->setContentHeight(3000);
         QScrollBar* bar = page->scrollArea()->scrollArea()->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 300);
         bar->setValue(300);
-        w.tabButtons().at(tab)->click();
+        USER_CLICK(w.tabButtons().at(tab));
         QCOMPARE(bar->value(), scrolls ? 0 : 300);
         QCOMPARE(w.current(), static_cast<QWidget*>(page));
     }
@@ -496,11 +531,11 @@ private slots:
             later.buildDeferredTabs();
             break;
         case 1:
-            later.tabButtons().at(1)->click();
+            USER_CLICK(later.tabButtons().at(1));
             QCOMPARE(later.current(), static_cast<QWidget*>(later.deviceTab()));
             break;
         case 2:
-            later.tabButtons().at(2)->click();
+            USER_CLICK(later.tabButtons().at(2));
             QCOMPARE(later.current(), static_cast<QWidget*>(later.notifyTab()));
             break;
         default: {
@@ -521,7 +556,7 @@ private slots:
         QCOMPARE(later.notifyTab()->isVisible(), firstUse == 2);
         // The tabs made late lie under the tab bar, as the others do.
         QCOMPARE(later.stacking(), now.stacking());
-        later.tabButtons().at(2)->click();
+        USER_CLICK(later.tabButtons().at(2));
         QWidget* atBar = later.childAt(later.tabBarFrame()->geometry().center());
         QVERIFY(atBar == later.tabBarFrame() || later.tabBarFrame()->isAncestorOf(atBar));
     }

@@ -8,6 +8,7 @@
 #include "UserInfo.h"
 #include "UserInfoTable.h"
 #include "UserLoginProcessor.h"
+#include "UserSight.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -280,7 +281,8 @@ private slots:
     {
         MorePage page(nullptr, 1);
         QSignalSpy msgs(&page, &MorePage::sendLocalMsg);
-        page.quitRow()->click();
+        page.show();
+        USER_CLICK(page.quitRow());
         QTRY_COMPARE(msgs.count(), 1);
         QCOMPARE(msgs.at(0).at(0).toUInt(), 7u);
     }

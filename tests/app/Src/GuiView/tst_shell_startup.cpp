@@ -26,6 +26,7 @@
 #include "TcpToServer.h"
 #include "UserLoginPage.h"
 #include "UserLoginProcessor.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QDir>
@@ -541,7 +542,7 @@ private slots:
         QObject::connect(&answer, &QTimer::timeout, [&]() {
             for (HintMsgPage* p : visiblePanels()) {
                 ++answered;
-                p->okButton()->click();
+                USER_CLICK(p->okButton());
             }
         });
         answer.start(100);
@@ -584,7 +585,7 @@ private slots:
         QObject::connect(&answer, &QTimer::timeout, [&]() {
             for (HintMsgPage* p : visiblePanels()) {
                 shown << p->messageLabel()->text();
-                p->okButton()->click();
+                USER_CLICK(p->okButton());
             }
         });
         answer.start(50);
@@ -594,7 +595,7 @@ private slots:
         QTimer::singleShot(5000, this, [&]() {
             for (HintMsgPage* p : controller->findChildren<HintMsgPage*>()) {
                 unseen = true;
-                p->okButton()->click();
+                USER_CLICK(p->okButton());
             }
         });
         emit TcpToServer::getInstance()->offlineForTimeout();

@@ -7,6 +7,7 @@
 #include "PasswordEdit.h"
 #include "ProgressDialog.h"
 #include "SearchBar.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,7 +78,7 @@ void TestKitBars::navigationBarSignals()
     // Clicks at bar coordinates land on the buttons above the title label.
     QWidget* atLeft = bar.childAt(20, 20);
     QCOMPARE(atLeft, static_cast<QWidget*>(bar.leftButton()));
-    QTest::mouseClick(atLeft, Qt::LeftButton);
+    USER_CLICK(atLeft);
     QTest::mouseClick(bar.childAt(380, 20), Qt::LeftButton);
     QCOMPARE(left.count(), 1);
     QCOMPARE(right.count(), 1);
@@ -160,7 +161,7 @@ void TestKitBars::navigationMenuBarGeometry()
     QVERIFY(bar.titleLabel()->width() >= 200);
     QCOMPARE(bar.leftButton()->text(), QStringLiteral("Back"));
     QSignalSpy left(&bar, &NavigationMenuBar::leftClicked);
-    QTest::mouseClick(bar.leftButton(), Qt::LeftButton);
+    USER_CLICK(bar.leftButton());
     QCOMPARE(left.count(), 1);
 }
 
@@ -176,7 +177,7 @@ void TestKitBars::searchBarTrimsAndForwards()
     QCOMPARE(changed.size(), 7);
     QCOMPARE(changed.last(), QStringLiteral("  pump "));
     QTest::keyClick(bar.lineEdit(), Qt::Key_Return);
-    QTest::mouseClick(bar.searchButton(), Qt::LeftButton);
+    USER_CLICK(bar.searchButton());
     QCOMPARE(searched, QStringList({QStringLiteral("pump"), QStringLiteral("pump")}));
 }
 
@@ -237,11 +238,11 @@ void TestKitBars::progressOptions()
     QSignalSpy s(&dlg, &ProgressDialog::submitClicked);
     QSignalSpy c(&dlg, &ProgressDialog::cancelClicked);
     if (cancel) {
-        QTest::mouseClick(dlg.cancelButton(), Qt::LeftButton);
+        USER_CLICK(dlg.cancelButton());
         QCOMPARE(c.count(), 1);
         QVERIFY(!dlg.isVisible());
     } else if (submit) {
-        QTest::mouseClick(dlg.submitButton(), Qt::LeftButton);
+        USER_CLICK(dlg.submitButton());
         QCOMPARE(s.count(), 1);
         QVERIFY(!dlg.isVisible());
     }
@@ -369,7 +370,7 @@ void TestKitBars::contextMenuClickAndOutside()
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     QSignalSpy spy(&menu, &ContextMenu::btnClicked);
-    QTest::mouseClick(menu.button(12), Qt::LeftButton);
+    USER_CLICK(menu.button(12));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), 12);
     QVERIFY(menu.isHidden());

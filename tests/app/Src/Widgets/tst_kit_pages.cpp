@@ -10,6 +10,7 @@
 #include "ProgressDialog.h"
 #include "QProgressIndicator.h"
 #include "RefusedInputNotice.h"
+#include "UserSight.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -445,7 +446,7 @@ void TestKitPages::hintQuestionResults()
         QTimer::singleShot(50, &owner, [&owner, ok] {
             for (HintMsgPage* h : owner.findChildren<HintMsgPage*>())
                 if (h->isVisible())
-                    QTest::mouseClick(ok ? h->okButton() : h->cancelButton(), Qt::LeftButton);
+                    USER_CLICK(ok ? h->okButton() : h->cancelButton());
         });
     };
     press(false);

@@ -7,6 +7,7 @@
 #include "ItemDelegate.h"
 #include "ListWidget.h"
 #include "LongPressEvent.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -359,7 +360,7 @@ void TestKitRows::switchButton()
     button.setSwitchChecked(true);
     QCOMPARE(changed.count(), 0);
     QVERIFY(button.switchButton->styleSheet().contains(QLatin1String("switchON.png")));
-    QTest::mouseClick(button.switchButton, Qt::LeftButton);
+    USER_CLICK(button.switchButton);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toBool(), false);
     QVERIFY(button.switchButton->styleSheet().contains(QLatin1String("switchOFF.png")));

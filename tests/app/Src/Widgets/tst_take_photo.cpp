@@ -1,5 +1,6 @@
 #include "NavigationBar.h"
 #include "TakePhotoPage.h"
+#include "UserSight.h"
 
 #include <QCameraInfo>
 #include <QDir>
@@ -74,7 +75,7 @@ void TestTakePhoto::confirmWithoutCaptureReportsFailure()
     QPointer<TakePhotoPage> guard(page);
     page->show();
     QSignalSpy status(page, &TakePhotoPage::getCaptureImageStatus);
-    QTest::mouseClick(page->confirmButton(), Qt::LeftButton);
+    USER_CLICK(page->confirmButton());
     QCOMPARE(status.count(), 1);
     QCOMPARE(status.at(0).at(0).toBool(), false);
     QVERIFY(!QFile::exists(m_documents + QStringLiteral("orvo_user_6.jpg")));
@@ -118,7 +119,7 @@ void TestTakePhoto::backRemovesCaptureKeepsPortrait()
     QVERIFY(QTest::qWaitForWindowExposed(page));
     QPointer<TakePhotoPage> guard(page);
     QSignalSpy status(page, &TakePhotoPage::getCaptureImageStatus);
-    QTest::mouseClick(page->navigationBar()->leftButton(), Qt::LeftButton);
+    USER_CLICK(page->navigationBar()->leftButton());
     QCOMPARE(status.count(), 0);
     QVERIFY(!QFile::exists(m_documents + QStringLiteral("orvo_user_8_save.jpg")));
     QVERIFY(QFile::exists(m_documents + QStringLiteral("orvo_user_8.jpg")));

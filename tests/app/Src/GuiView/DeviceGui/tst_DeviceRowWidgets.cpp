@@ -3,6 +3,7 @@
 #include "editFrameButton.h"
 #include "myBoxButton.h"
 #include "switchButton.h"
+#include "UserSight.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +19,7 @@ private slots:
     void switchRow()
     {
         QWidget page;
+        page.resize(400, 640);
         switchButton row(QStringLiteral("DHCP"), QStringLiteral("Off"), QStringLiteral("On"), &page);
         QCOMPARE(row.height(), 41);
         QCOMPARE(row.caption()->width(), 160);
@@ -29,7 +31,8 @@ private slots:
         row.setState(true);
         QCOMPARE(row.button()->text(), QStringLiteral("Off"));
         QSignalSpy clicked(&row, &switchButton::clicked);
-        row.button()->click();
+        page.show();
+        USER_CLICK(row.button());
         QCOMPARE(clicked.count(), 1);
         row.setEditable(false);
         QVERIFY(!row.button()->isEnabled());

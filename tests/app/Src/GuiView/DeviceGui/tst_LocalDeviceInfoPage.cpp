@@ -9,6 +9,7 @@
 #include "editButton.h"
 #include "myBoxButton.h"
 #include "switchButton.h"
+#include "UserSight.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -247,8 +248,8 @@ void tst_LocalDeviceInfoPage::passwordReset()
     QByteArray opening;
     QTRY_VERIFY((opening += s->readAll()).endsWith(msg("0A00000000000000")));
     PanelAnswerer answerer(true);
-    page.tabButton(1)->click();
-    page.resetButton()->click();
+    USER_CLICK(page.tabButton(1));
+    USER_CLICK(page.resetButton());
     const QByteArray expected = msg("060000000A000000", QByteArray("\x08password\x00", 10))
                                 + msg("0700000000000000") + msg("0200000006000000", "reboot");
     QByteArray got;
@@ -439,7 +440,7 @@ void tst_LocalDeviceInfoPage::scanList()
     page->on_right_clicked();
     QVERIFY(page->scanButton()->isEnabled());
     m_module->ok("received clear");
-    page->scanButton()->click();
+    USER_CLICK(page->scanButton());
     page->scanButton()->click(); // disabled while the scan runs
     QVERIFY(page->isScanRunning());
     QTRY_VERIFY(!page->isScanRunning());
@@ -453,7 +454,7 @@ void tst_LocalDeviceInfoPage::scanList()
     QVERIFY(page->apList()->isVisible());
 
     // Picking an open network greys the key.
-    qobject_cast<HandleButton*>(page->apList()->widgetAt(1))->click();
+    USER_CLICK(qobject_cast<HandleButton*>(page->apList()->widgetAt(1)));
     QCOMPARE(page->wlanSsidRow()->text(), QStringLiteral("Lab"));
     QCOMPARE(page->wlanEncryptRow()->text(), QStringLiteral("NONE"));
     QVERIFY(!page->wlanPasswordRow()->lineEdit()->isEnabled());
@@ -461,7 +462,7 @@ void tst_LocalDeviceInfoPage::scanList()
     // A shorter second scan replaces the first, rows and all.
     QPointer<QWidget> oldRow = page->apList()->widgetAt(0);
     setScan("5 other 00:11:22:33:44:05 NONE 40 11b/g/n NONE In NO\n");
-    page->scanButton()->click();
+    USER_CLICK(page->scanButton());
     QTRY_COMPARE(page->apRecords().size(), 1);
     QCOMPARE(page->apList()->count(), 1);
     QTRY_VERIFY(oldRow.isNull());
@@ -475,9 +476,9 @@ void tst_LocalDeviceInfoPage::joinNetwork()
     LocalDeviceInfoPage* page = openOnModule();
     SOON_COMPARE(page->versionRow()->text(), QStringLiteral("V1.0.3"));
     page->on_right_clicked();
-    page->scanButton()->click();
+    USER_CLICK(page->scanButton());
     QTRY_COMPARE(page->apList()->count(), 1);
-    qobject_cast<HandleButton*>(page->apList()->widgetAt(0))->click();
+    USER_CLICK(qobject_cast<HandleButton*>(page->apList()->widgetAt(0)));
     QCOMPARE(page->wlanSsidRow()->text(), QStringLiteral("it's $x"));
     QVERIFY(page->wlanPasswordRow()->lineEdit()->isEnabled());
     QTest::keyClicks(page->wlanPasswordRow()->lineEdit(), "p'w");
@@ -515,7 +516,7 @@ void tst_LocalDeviceInfoPage::joinNetwork()
         QVERIFY(settings.contains(key));
         // "Recently" brings the key back from the store.
         page->wlanPasswordRow()->setText(QString());
-        page->recentlyButton()->click();
+        USER_CLICK(page->recentlyButton());
         QCOMPARE(page->wlanPasswordRow()->text(), QStringLiteral("p'w"));
     } else {
         QVERIFY2(!storeRequired(), "the secret store must work here");
@@ -580,11 +581,11 @@ void tst_LocalDeviceInfoPage::tabWrites()
                                              {"Mport", page->mtcpPortRow()}};
     for (const QString& e : edits)
         rows.value(e.section('=', 0, 0))->setText(e.section('=', 1));
-    page->tabButton(tab)->click();
+    USER_CLICK(page->tabButton(tab));
     QCOMPARE(page->currentTab(), tab);
     m_module->ok("received clear");
     PanelAnswerer answerer(true);
-    page->navigation()->rightButton()->click();
+    USER_CLICK(page->navigation()->rightButton());
     QTRY_COMPARE(received(), expected);
     QCOMPARE(answerer.texts.size(), 1);
     if (expected.last() == QLatin1String("shell reboot")) {
@@ -633,7 +634,7 @@ void tst_LocalDeviceInfoPage::refusedInput()
                                              {"port", page->mtcpPortRow()},   {"ip", page->ipRow()},
                                              {"gateway", page->gatewayRow()}, {"ssid", page->apSsidRow()}};
     rows.value(row)->setText(value);
-    page->tabButton(tab)->click();
+    USER_CLICK(page->tabButton(tab));
     m_module->ok("received clear");
     PanelAnswerer answerer(false);
     page->on_btnMenu_clicked();
@@ -648,7 +649,7 @@ void tst_LocalDeviceInfoPage::passwordChange()
     QVERIFY(!m_module->ok("set password abc").isNull());
     LocalDeviceInfoPage* page = openOnModule();
     SOON_VERIFY(!page->versionRow()->text().isEmpty());
-    page->tabButton(1)->click();
+    USER_CLICK(page->tabButton(1));
     struct Try {
         const char* oldPw;
         const char* newPw;
@@ -744,7 +745,7 @@ void tst_LocalDeviceInfoPage::stationModeRows()
     QVERIFY(!page->tabButton(2)->isEnabled());
     // Switching to AP shows the access point rows.
     page->on_onoff_clicked();
-    page->modeRow()->button()->click();
+    USER_CLICK(page->modeRow()->button());
     QCOMPARE(page->modeRow()->button()->text(), QStringLiteral("AP"));
     QVERIFY(page->encryptRow()->isVisible() && page->apSsidRow()->isVisible());
 }
@@ -835,7 +836,7 @@ void tst_LocalDeviceInfoPage::tabGrabs()
     QCOMPARE(page->navigation()->title(), QStringLiteral("Local Devices Config"));
     QList<QImage> grabs;
     for (int tab : {0, 1, 2, 3}) {
-        page->tabButton(tab)->click();
+        USER_CLICK(page->tabButton(tab));
         const QImage image = page->grab().toImage();
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), page->size());

@@ -9,6 +9,7 @@
 #include "NavigationBar.h"
 #include "UdpClient.h"
 #include "editButton.h"
+#include "UserSight.h"
 
 #include <QDir>
 #include <QLabel>
@@ -130,7 +131,8 @@ void tst_LocalDeviceList::idleUntilAsked()
     QVERIFY(!w.isSearching());
     // No usable address: the window closes at once.
     LocalAddresses::setEntries({LocalAddresses::entry("127.0.0.1", "255.0.0.0")});
-    w.searchButton()->click();
+    w.show();
+    USER_CLICK(w.searchButton());
     QCOMPARE(w.localIpLabel()->text(), QString::fromUtf8("Local IP：\n"));
     QVERIFY(!w.localIpLabel()->isHidden());
     QVERIFY(w.searchClients().isEmpty());
@@ -228,15 +230,15 @@ void tst_LocalDeviceList::thirdRowOpensThirdModule()
     enterLocalMode();
     DevicePage page(nullptr, 1);
     page.show();
-    page.sectionButton(DevicePage::LocalSection)->click();
+    USER_CLICK(page.sectionButton(DevicePage::LocalSection));
     LocalDeviceListWidget* list = page.localDevices();
     QCOMPARE(page.sectionWidget(DevicePage::LocalSection), static_cast<QWidget*>(list));
     QVERIFY(list->isVisible());
-    list->searchButton()->click();
+    USER_CLICK(list->searchButton());
     QTRY_COMPARE(list->list()->count(), 3);
     const QString third = list->foundModules().at(2).first;
     QSignalSpy opened(list, &LocalDeviceListWidget::signal_editLocalDevicePage);
-    qobject_cast<HandleButton*>(list->list()->widgetAt(2))->click();
+    USER_CLICK(qobject_cast<HandleButton*>(list->list()->widgetAt(2)));
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().at(0).toString(), third);
     QPointer<LocalDeviceInfoPage> config = page.openLocalDeviceInfoPage();
@@ -249,13 +251,15 @@ void tst_LocalDeviceList::thirdRowOpensThirdModule()
     QCOMPARE(config->deviceNameRow()->text(), QStringLiteral("GX7105"));
 
     // Back: the page goes and the list searches again.
-    config->navigation()->leftButton()->click();
+    USER_CLICK(config->navigation()->leftButton());
     QTRY_VERIFY(config.isNull());
     QCOMPARE(page.openLocalDeviceInfoPage(), nullptr);
     QTRY_COMPARE(list->list()->count(), 3);
     // Opening another module replaces an open page.
-    qobject_cast<HandleButton*>(list->list()->widgetAt(0))->click();
+    USER_CLICK(qobject_cast<HandleButton*>(list->list()->widgetAt(0)));
     QPointer<LocalDeviceInfoPage> first = page.openLocalDeviceInfoPage();
+    // Under the open page, so no user's click: the list's own guard.
+    QVERIFY(list->list()->widgetAt(1)->isVisible());
     qobject_cast<HandleButton*>(list->list()->widgetAt(1))->click();
     QVERIFY(first.isNull());
     QPointer<LocalDeviceInfoPage> second = page.openLocalDeviceInfoPage();

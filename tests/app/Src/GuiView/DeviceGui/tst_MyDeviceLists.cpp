@@ -25,6 +25,7 @@
 #include "RetiredListRegistry.h"
 #include "UserLoginProcessor.h"
 #include "editFrameButton.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QApplication>
@@ -303,7 +304,8 @@ private slots:
         list.on_searchBtn_clicked();
         QVERIFY(list.messagePanel()->isVisibleTo(&page));
         list.messagePanel()->inputLine()->setText(text);
-        list.messagePanel()->okButton()->click();
+        page.show();
+        USER_CLICK(list.messagePanel()->okButton());
         QVERIFY(list.isSearchMode());
         QCOMPARE(namesOf(list.searchResult()), found);
         QCOMPARE(list.model()->rowCount(), found.size());
@@ -468,7 +470,8 @@ private slots:
         const int before = count1a37();
         page->on_btnDelDevice_clicked();
         QCOMPARE(page->hintPanel()->messageLabel()->text(), QStringLiteral("Select devices, please."));
-        page->hintPanel()->okButton()->click();
+        page->window()->show();
+        USER_CLICK(page->hintPanel()->okButton());
         QVERIFY(page);
         QCOMPARE(count1a37(), before);
 
@@ -483,7 +486,7 @@ private slots:
         QCOMPARE(alarms.count(), 1);
         QCOMPARE(alarms.at(0).at(0).value<QList<quint64>>().size(), total);
         QVERIFY(serviceDevices().isEmpty());
-        page->hintPanel()->okButton()->click();
+        USER_CLICK(page->hintPanel()->okButton());
         QTRY_VERIFY(!page);
     }
 
@@ -508,7 +511,8 @@ private slots:
         QVERIFY(page->hintPanel()->messageLabel()->text() != resultCodeText(255));
         QCOMPARE(refresh.count(), 1);
         QCOMPARE(alarms.count(), 0);
-        page->hintPanel()->okButton()->click();
+        page->show();
+        USER_CLICK(page->hintPanel()->okButton());
         QTRY_VERIFY(!page);
     }
 
@@ -540,7 +544,7 @@ private slots:
         list->on_searchBtn_clicked();
         QVERIFY(list->searchPanel());
         list->searchPanel()->inputLine()->setText(QStringLiteral("dev1"));
-        list->searchPanel()->okButton()->click();
+        USER_CLICK(list->searchPanel()->okButton());
         QCOMPARE(list->titleLabel()->text(), QStringLiteral("Search: dev1"));
         QCOMPARE(list->currentList().size(), 11);
         page.slot_selectAllBtn_clicked();
@@ -560,7 +564,7 @@ private slots:
         // A search that matches nothing.
         list->on_searchBtn_clicked();
         list->searchPanel()->inputLine()->setText(QStringLiteral("zzz"));
-        list->searchPanel()->okButton()->click();
+        USER_CLICK(list->searchPanel()->okButton());
         QCOMPARE(list->titleLabel()->text(), QStringLiteral("Search: zzz"));
         QCOMPARE(list->model()->rowCount(), 0);
         QVERIFY(!list->slider()->isVisibleTo(list));

@@ -14,6 +14,7 @@
 #include "NetworkConfig.h"
 #include "RemoteProgramPrcss.h"
 #include "UserLoginProcessor.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QDir>
@@ -69,9 +70,9 @@ void answerQuestion(QWidget *window, bool ok)
             if (page->isHidden() || page->cancelButton()->isHidden())
                 continue;
             if (ok)
-                page->okButton()->click();
+                USER_CLICK(page->okButton());
             else
-                page->cancelButton()->click();
+                USER_CLICK(page->cancelButton());
             return;
         }
     });
@@ -182,7 +183,8 @@ private slots:
         QCOMPARE(list.portPanel()->messageLabel()->text(),
                  QStringLiteral("Be sure to start remote programming of all online devices?\n Input Local Port:"));
         list.portPanel()->inputLine()->setText(typed);
-        list.portPanel()->okButton()->click();
+        list.window()->show();
+        USER_CLICK(list.portPanel()->okButton());
         QTRY_VERIFY_WITH_TIMEOUT(!list.isStartingAll(), 60000);
     }
 
@@ -355,7 +357,8 @@ private slots:
         // In search mode the title does nothing.
         list.on_searchBtn_clicked();
         list.messagePanel()->inputLine()->setText(QStringLiteral("A"));
-        list.messagePanel()->okButton()->click();
+        page.show();
+        USER_CLICK(list.messagePanel()->okButton());
         QVERIFY(list.isSearchMode());
         list.on_Label_clicked();
         QCOMPARE(settings().value(QStringLiteral("RpAutoRun")).toInt(), 1);

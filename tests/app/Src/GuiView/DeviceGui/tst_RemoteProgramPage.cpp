@@ -9,6 +9,7 @@
 #include "RemoteProgramPrcss.h"
 #include "editFrameButton.h"
 #include "myBoxButton.h"
+#include "UserSight.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -138,7 +139,8 @@ private slots:
         QVERIFY(com->currentIndex() >= 0);
         QPushButton *b = button == QLatin1String("start") ? page->startButton()
                          : button == QLatin1String("hmi") ? page->firmwareButton() : page->serialButton();
-        QTest::mouseClick(b, Qt::LeftButton);
+        page->show();
+        USER_CLICK(b);
         QCOMPARE(page->hintPage()->messageLabel()->text(), message);
         QCOMPARE(page->localPortRow()->text(), textAfter);
         QCOMPARE(page->boundPort() != 0, started);
@@ -146,7 +148,7 @@ private slots:
         if (started)
             QCOMPARE(savedPorts(42).value(5001), typed.toUShort());
         // OK closes the page only after a start; the back icon always.
-        QTest::mouseClick(page->hintPage()->okButton(), Qt::LeftButton);
+        USER_CLICK(page->hintPage()->okButton());
         QCOMPARE(closed.count(), started ? 1 : 0);
         if (!started)
             page->on_btnPrePage_clicked();

@@ -11,12 +11,12 @@ endif()
 if(TARGET orvo_gui AND TARGET orvo_lan_panel_standin)
   orvo_add_qtest(tst_UdpTransferClientDlg
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_UdpTransferClientDlg.cpp ${CMAKE_CURRENT_LIST_DIR}/LanPeer.h
-    LIBS orvo_gui orvo_app orvo_lan_panel_standin Qt5::Network TIMEOUT 120)
+    LIBS orvo_test_sight orvo_gui orvo_app orvo_lan_panel_standin Qt5::Network TIMEOUT 120)
   target_include_directories(tst_UdpTransferClientDlg PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endif()
 # A real broadcast between two network namespaces (skips where refused).
 if(TARGET orvo_gui AND TARGET orvo_lan_panel_standin AND NOT WIN32)
   orvo_add_qtest(tst_LanTransferNamespace
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LanTransferNamespace.cpp
-    LIBS orvo_gui orvo_app orvo_lan_panel_standin Qt5::Network TIMEOUT 180)
+    LIBS orvo_test_sight orvo_gui orvo_app orvo_lan_panel_standin Qt5::Network TIMEOUT 180)
 endif()

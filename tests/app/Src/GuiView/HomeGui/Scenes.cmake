@@ -15,14 +15,14 @@ endif()
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_SceneTab
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneTab.cpp
-    LIBS orvo_gui orvo_test_support orvo_runtime_testsupport Qt5::Network
+    LIBS orvo_test_sight orvo_gui orvo_test_support orvo_runtime_testsupport Qt5::Network
     TIMEOUT 180)
   add_dependencies(tst_SceneTab orvo-cloud-standin)
 endif()
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_SceneDetailsPage
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneDetailsPage.cpp
-    LIBS orvo_gui
+    LIBS orvo_test_sight orvo_gui
     TIMEOUT 60)
 endif()
 if(TARGET orvo_gui)
@@ -40,13 +40,13 @@ endif()
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_ListPage
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ListPage.cpp
-    LIBS orvo_gui
+    LIBS orvo_test_sight orvo_gui
     TIMEOUT 60)
 endif()
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_SceneSharing
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneSharing.cpp
-    LIBS orvo_gui orvo_test_support Qt5::Network
+    LIBS orvo_test_sight orvo_gui orvo_test_support Qt5::Network
     TIMEOUT 180)
   add_dependencies(tst_SceneSharing orvo-cloud-standin)
 endif()
@@ -65,7 +65,7 @@ endif()
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_SceneConnections
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneConnections.cpp
-    LIBS orvo_gui orvo_test_support orvo_runtime_testsupport Qt5::Network
+    LIBS orvo_test_sight orvo_gui orvo_test_support orvo_runtime_testsupport Qt5::Network
     TIMEOUT 180)
   add_dependencies(tst_SceneConnections orvo-cloud-standin)
 endif()
@@ -79,7 +79,7 @@ endif()
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_SelectLocalDevicePage
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SelectLocalDevicePage.cpp
-    LIBS orvo_gui Qt5::Network
+    LIBS orvo_test_sight orvo_gui Qt5::Network
     TIMEOUT 120)
 endif()
 # A second signed-in client in a process of its own: the sharing test checks

@@ -3,6 +3,7 @@
 // namespace that runs the stand-in panel, and sends a scene across.
 #include "LanPanelStandin.h"
 #include "UdpTransferClientDlg.h"
+#include "UserSight.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -112,16 +113,17 @@ void LanTransferInNamespace::broadcastSearchAndRequestAddress()
     UdpTransferClientDlg dlg(scene);
     QCOMPARE(dlg.boundPort(), quint16(4637));
     dlg.setPacing(0);
+    dlg.show();
     // The link may take a moment to carry: search again until the panel shows.
     for (int attempt = 0; attempt < 30 && dlg.deviceTable()->rowCount() == 0; ++attempt) {
-        dlg.searchButton()->click();
+        USER_CLICK(dlg.searchButton());
         QTest::qWaitFor([&] { return dlg.deviceTable()->rowCount() > 0; }, 1000);
     }
     QCOMPARE(dlg.deviceTable()->rowCount(), 1);
     QCOMPARE(dlg.deviceTable()->item(0, 2)->text(), QStringLiteral("10.38.2.2"));
     QVERIFY(dlg.statusLabel()->text().contains(QStringLiteral("10.38.1.1")));
     dlg.deviceTable()->selectRow(0);
-    dlg.sendButton()->click();
+    USER_CLICK(dlg.sendButton());
 
     QList<QByteArray> frames;
     while (readLine(panel, &line, 30000) && line != "end")

@@ -2,6 +2,7 @@
 #include "ListPage.h"
 #include "ListWidget.h"
 #include "NavigationBar.h"
+#include "UserSight.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -143,7 +144,7 @@ private slots:
         page.show();
         QSignalSpy dvc(&page, &ListPage::dvcButtonClicked);
         QSignalSpy users(&page, &ListPage::userButtonClicked);
-        qobject_cast<HandleButton*>(page.rows()->widgetAt(2))->click();
+        USER_CLICK(qobject_cast<HandleButton*>(page.rows()->widgetAt(2)));
         QCOMPARE(dvc.count(), 1);
         QCOMPARE(dvc.at(0).at(0).toInt(), 2);
         QCOMPARE(dvc.at(0).at(1).toStringList(), (QStringList{"dev1", "dev2", "dev3", "dev4"}));
@@ -163,14 +164,14 @@ private slots:
         QSignalSpy clicked(&page, &ListPage::userButtonClicked);
         page.processLocalMsg(27, QByteArray());
         QCOMPARE(page.rows()->count(), 1);
-        page.actionButton()->click();
+        USER_CLICK(page.actionButton());
         QVERIFY(action->isVisible());
         QCOMPARE(action->parentWidget(), &page);
         map.insert(6, user("carol", 2));
         emit action->sendLocalMsg(27, QByteArray());
         QTRY_VERIFY(!action->isVisible());
         QCOMPARE(page.rows()->count(), 2);
-        qobject_cast<HandleButton*>(page.rows()->widgetAt(1))->click();
+        USER_CLICK(qobject_cast<HandleButton*>(page.rows()->widgetAt(1)));
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(clicked.at(0).at(0).toInt(), 1);
         QSignalSpy up(&page, &BasePage::sendLocalMsg);

@@ -22,6 +22,7 @@
 #include "SelectLocalDevicePage.h"
 #include "SelectRemoteDevicePage.h"
 #include "UserLoginProcessor.h"
+#include "UserSight.h"
 
 #include <QLabel>
 #include <QListView>
@@ -304,7 +305,7 @@ private slots:
         QVERIFY(chooser);
         QVERIFY(!chooser->sharedDeviceAllowed);
         chooser->slot_rcvSearchRsltGX7105({"GW", "10.0.0.7", "AA-BB-CC-DD-EE-07"}, QStringLiteral("10.0.0.7"), 4998);
-        qobject_cast<HandleButton*>(chooser->deviceList()->widgetAt(0))->click();
+        USER_CLICK(qobject_cast<HandleButton*>(chooser->deviceList()->widgetAt(0)));
         chooser->on_btnPrePage_clicked();
         QTRY_VERIFY(!o.manage->localChooser());
         QCOMPARE(rowText(list, 0), QStringLiteral("AA-BB-CC-DD-EE-07:10.0.0.7:4998"));

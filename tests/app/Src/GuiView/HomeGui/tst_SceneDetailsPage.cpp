@@ -1,6 +1,7 @@
 #include "HintMsgPage.h"
 #include "NavigationBar.h"
 #include "SceneDetailsPage.h"
+#include "UserSight.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -48,7 +49,7 @@ private slots:
         QCOMPARE(page.hintPanel()->messageLabel()->text(),
                  QStringLiteral("%1Exceed the limit length: %2.").arg(title).arg(limit));
         QVERIFY(page.editor()->isReadOnly());
-        page.hintPanel()->okButton()->click();
+        USER_CLICK(page.hintPanel()->okButton());
         QVERIFY(!page.editor()->isReadOnly());
     }
 

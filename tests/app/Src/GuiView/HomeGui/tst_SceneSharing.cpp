@@ -21,6 +21,7 @@
 #include "SearchBar.h"
 #include "UserInfoPage.h"
 #include "UserLoginProcessor.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QDir>
@@ -95,7 +96,7 @@ class TstSceneSharing : public QObject
             const bool question = panel->cancelButton()->isVisible();
             if (question && panel->extraButton()->isVisible())
                 for (int i = 0; i < presses; ++i)
-                    panel->extraButton()->click();
+                    USER_CLICK(panel->extraButton());
             QPushButton* b = (question && !confirm) ? panel->cancelButton() : panel->okButton();
             QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
         });
@@ -218,7 +219,7 @@ private slots:
         QCOMPARE(list->rows()->count(), 0);
         QCOMPARE(list->emptyLabel()->text(), QStringLiteral("No Shared Members"));
         QCOMPARE(ProjectManagementPage::ownUserEntry().accountName, QStringLiteral("alice"));
-        list->actionButton()->click();
+        USER_CLICK(list->actionButton());
         FindUserPage* find = page->shareUserPage();
         QVERIFY(find && find->isVisible());
 
@@ -243,7 +244,7 @@ private slots:
             // The share page closes and the list shows the user.
             QTRY_VERIFY(!find->isVisible());
             QVERIFY(list->rowByTitle(user));
-            list->actionButton()->click();
+            USER_CLICK(list->actionButton());
         }
         QCOMPARE(shared.count(), 3);
         QCOMPARE(shared.at(0).at(0).toULongLong(), scene.sceneId);
@@ -281,7 +282,7 @@ private slots:
         auto page = pageFor(&scene);
         page->on_contexMenu_clicked(ProjectManagementPage::MenuShare);
         QVERIFY(page->usersListPage());
-        page->usersListPage()->actionButton()->click();
+        USER_CLICK(page->usersListPage()->actionButton());
         FindUserPage* find = page->shareUserPage();
         bool choice = true;
         QTimer peek;
@@ -310,7 +311,7 @@ private slots:
         QCOMPARE(list->rows()->count(), 2);
 
         // Row 0 is bob (smaller id).
-        qobject_cast<HandleButton*>(list->rows()->widgetAt(0))->click();
+        USER_CLICK(qobject_cast<HandleButton*>(list->rows()->widgetAt(0)));
         UserInfoPage* user = page->userPage();
         QVERIFY(user && user->isVisible());
         QVERIFY(!list->isVisible());
@@ -379,14 +380,14 @@ private slots:
         QSignalSpy moved(page.get(), &ProjectManagementPage::updateSceneListByTransfer);
         page->on_contexMenu_clicked(ProjectManagementPage::MenuShare);
         QVERIFY(page->usersListPage());
-        qobject_cast<HandleButton*>(page->usersListPage()->rows()->widgetAt(0))->click();
+        USER_CLICK(qobject_cast<HandleButton*>(page->usersListPage()->rows()->widgetAt(0)));
         UserInfoPage* user = page->userPage();
         QVERIFY(user);
 
         QVERIFY(standin.commandOk(QStringLiteral("scenespace bob full")));
         user->on_changeOwner_clicked();
         QCOMPARE(shownText(user->confirmPanel()), QStringLiteral("Transfer the management authority?"));
-        user->confirmPanel()->okButton()->click();
+        USER_CLICK(user->confirmPanel()->okButton());
         QTRY_COMPARE(shownText(user->resultPanel()),
                      QStringLiteral("Failed to transfer the scene ownership. There is not enough cloud space for "
                                     "the user 'bob'."));
@@ -395,7 +396,7 @@ private slots:
         user->resultPanel()->hide();
 
         user->on_changeOwner_clicked();
-        user->confirmPanel()->okButton()->click();
+        USER_CLICK(user->confirmPanel()->okButton());
         QTRY_VERIFY(!page->usersListPage());
         QCOMPARE(scene.ownerId, ids.value(QStringLiteral("bob")));
         QCOMPARE(scene.ownerName, QStringLiteral("bob"));
@@ -441,7 +442,7 @@ private slots:
         page->on_contexMenu_clicked(ProjectManagementPage::MenuShare);
         ListPage* list = page->usersListPage();
         QVERIFY(list);
-        list->actionButton()->click();
+        USER_CLICK(list->actionButton());
         FindUserPage* find = page->shareUserPage();
         QVERIFY(find);
         QCOMPARE(search(find, peerName), QStringList{"Share the scene to him/her?"});
@@ -450,7 +451,7 @@ private slots:
 
         // Read and write: the push arrives, the lists stay.
         QTRY_VERIFY(!find->isVisible());
-        qobject_cast<HandleButton*>(list->rows()->widgetAt(0))->click();
+        USER_CLICK(qobject_cast<HandleButton*>(list->rows()->widgetAt(0)));
         QPointer<UserInfoPage> user(page->userPage());
         QVERIFY(user);
         user->on_btnTransferAuthority_clicked();
@@ -475,23 +476,23 @@ private slots:
 
         // Shared again, then handed over: refused while the other account
         // has no cloud space, then done.
-        list->actionButton()->click();
+        USER_CLICK(list->actionButton());
         QCOMPARE(search(find, peerName), QStringList{"Share the scene to him/her?"});
         QVERIFY2(shows(QStringLiteral("lists remote=Press shared=Kiln")), qPrintable(seen()));
         QTRY_VERIFY(!find->isVisible());
-        qobject_cast<HandleButton*>(list->rows()->widgetAt(0))->click();
+        USER_CLICK(qobject_cast<HandleButton*>(list->rows()->widgetAt(0)));
         user = page->userPage();
         QVERIFY(user);
         QVERIFY(standin.commandOk(QStringLiteral("scenespace grace full")));
         user->on_changeOwner_clicked();
-        user->confirmPanel()->okButton()->click();
+        USER_CLICK(user->confirmPanel()->okButton());
         QTRY_COMPARE(shownText(user->resultPanel()),
                      QStringLiteral("Failed to transfer the scene ownership. There is not enough cloud space for "
                                     "the user 'grace'."));
         user->resultPanel()->hide();
         QVERIFY(standin.commandOk(QStringLiteral("scenespace grace ok")));
         user->on_changeOwner_clicked();
-        user->confirmPanel()->okButton()->click();
+        USER_CLICK(user->confirmPanel()->okButton());
         QTRY_VERIFY(!page->usersListPage());
         QCOMPARE(page->ownerRow()->rightTextLabel()->text(), peerName);
         QCOMPARE(page->statusRow()->rightTextLabel()->text(), QStringLiteral("Be shared"));

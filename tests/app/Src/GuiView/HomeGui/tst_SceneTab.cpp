@@ -24,6 +24,7 @@
 #include "TagApi.h"
 #include "UdpTransferClientDlg.h"
 #include "UserLoginProcessor.h"
+#include "UserSight.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -282,7 +283,7 @@ private slots:
         ProjectPage* page = HomePage::runningPage();
         QVERIFY(page && page->managementPage);
         QCOMPARE(page->relativeScenePath, QStringLiteral("alice/%1/Line").arg(lineId));
-        page->managementPage->runButton()->click();
+        USER_CLICK(page->managementPage->runButton());
         QTRY_VERIFY_WITH_TIMEOUT(page->runtimeWindow(), 30000);
         QCOMPARE(page->runState, 1);
         for (const QString& f : QDir(fixture.path()).entryList(QDir::Files))
@@ -318,7 +319,7 @@ private slots:
     {
         ProjectPage* page = HomePage::runningPage();
         QVERIFY(page && page->managementPage);
-        page->managementPage->runButton()->click();
+        USER_CLICK(page->managementPage->runButton());
         QTRY_VERIFY_WITH_TIMEOUT(page->runtimeWindow(), 30000);
         MainWin* w = page->runtimeWindow();
         QVERIFY(w->cloudScene);

@@ -5,6 +5,7 @@
 #include "RunningScene.h"
 #include "SelectLocalDevicePage.h"
 #include "UdpBroadcast.h"
+#include "UserSight.h"
 
 #include <QDir>
 #include <QLabel>
@@ -207,7 +208,7 @@ private slots:
         QCOMPARE(descriptions(*page), (QStringList{"127.0.41.3:4998", "127.0.41.2:258"}));
         auto* plcRow = qobject_cast<HandleButton*>(page->deviceList()->widgetAt(1));
         QCOMPARE(SelectLocalDevicePage::rowKey(plcRow), QStringLiteral("00-1b-2c-3d-4e-5f:127.0.41.2:258"));
-        plcRow->click();
+        USER_CLICK(plcRow);
         QCOMPARE(page->selectedRow(), 1);
         QCOMPARE(page->chosenText(), QStringLiteral("ABCD REL 02.04"));
         QSignalSpy removed(page, &SelectLocalDevicePage::signal_removeLinkItem);
@@ -243,7 +244,7 @@ private slots:
         page.show();
         QTRY_COMPARE(page.deviceList()->count(), 2);
         auto* row = qobject_cast<HandleButton*>(page.deviceList()->widgetAt(0));
-        row->click();
+        USER_CLICK(row);
         if (!shared) {
             QVERIFY(page.hintPanel()->isVisible());
             QCOMPARE(page.hintPanel()->messageLabel()->text(),
@@ -253,7 +254,7 @@ private slots:
         }
         QCOMPARE(page.selectedRow(), 0);
         QCOMPARE(page.chosenText(), QStringLiteral("GW-1"));
-        row->click();
+        USER_CLICK(row);
         QCOMPARE(page.selectedRow(), -1);
         QVERIFY(page.chosenKey().isEmpty());
     }
@@ -271,7 +272,7 @@ private slots:
         QCOMPARE(page->hintPanel()->messageLabel()->text(),
                  QStringLiteral("The port is occupied. Don't start two processes to connect local devices at the "
                                 "same time."));
-        page->hintPanel()->okButton()->click();
+        USER_CLICK(page->hintPanel()->okButton());
         QTRY_VERIFY(!guard);
 
         SelectLocalDevicePage fine(0, {}, nullptr);

@@ -6,6 +6,7 @@
 #include "LanTransferProtocol.h"
 #include "UdpTransferClientDlg.h"
 #include "UdpTransferManager.h"
+#include "UserSight.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -93,15 +94,17 @@ UdpTransferClientDlg* tst_UdpTransferClientDlg::makeDialog(const QHostAddress& s
         return e;
     }()});
     dlg->setPacing(pacing);
+    // On screen, as the management page's exec() shows it.
+    dlg->show();
     return dlg;
 }
 
 void tst_UdpTransferClientDlg::searchAndSend(UdpTransferClientDlg* dlg, int expectedRows)
 {
-    dlg->searchButton()->click();
+    USER_CLICK(dlg->searchButton());
     QTRY_COMPARE_WITH_TIMEOUT(dlg->deviceTable()->rowCount(), expectedRows, 10000);
     dlg->deviceTable()->selectRow(0);
-    dlg->sendButton()->click();
+    USER_CLICK(dlg->sendButton());
 }
 
 void tst_UdpTransferClientDlg::framesInBothDialects_data()
@@ -169,7 +172,7 @@ void tst_UdpTransferClientDlg::busyDeviceRefused()
     LanPeer device(DeviceAddress, ReceiverPort);
     QVERIFY(device.bound);
     QScopedPointer<UdpTransferClientDlg> dlg(makeDialog(DeviceAddress));
-    dlg->searchButton()->click();
+    USER_CLICK(dlg->searchButton());
     const QNetworkDatagram search = device.next();
     QCOMPARE(search.data().left(2), QByteArray::fromHex("ffd0"));
     device.send(searchReply(0, ReceiverPort, QByteArray(6, '\1'), "Busy one", BusyVersion),
@@ -181,7 +184,7 @@ void tst_UdpTransferClientDlg::busyDeviceRefused()
     // Loopback delivers at once: the second answer is waiting by now.
     dlg->slot_ProcessPendingDatagram();
     dlg->deviceTable()->selectRow(0);
-    dlg->sendButton()->click();
+    USER_CLICK(dlg->sendButton());
     QCOMPARE(dlg->statusLabel()->text(),
              QStringLiteral("The receiver is busy, please retry searching after a minitue."));
     QVERIFY(dlg->sendButton()->isEnabled());
@@ -195,14 +198,14 @@ void tst_UdpTransferClientDlg::unansweredRequestTimesOut()
     LanPeer device(DeviceAddress, ReceiverPort);
     QScopedPointer<UdpTransferClientDlg> dlg(makeDialog(DeviceAddress));
     QSignalSpy idle(dlg.data(), &UdpTransferClientDlg::transferIdle);
-    dlg->searchButton()->click();
+    USER_CLICK(dlg->searchButton());
     const QNetworkDatagram search = device.next();
     // A reply without version byte: short dialect.
     device.send(QByteArray::fromHex("ffd1 00000000 1c12 000000000000 00"), search.senderAddress(),
                 quint16(search.senderPort()));
     QTRY_COMPARE_WITH_TIMEOUT(dlg->deviceTable()->rowCount(), 1, 10000);
     dlg->deviceTable()->selectRow(0);
-    dlg->sendButton()->click();
+    USER_CLICK(dlg->sendButton());
     const QByteArray request = device.next().data();
     QCOMPARE(request.left(8).toHex(), QByteArray("ffd2000000000000"));
     QCOMPARE(request.mid(8, 2).toHex(), QByteArray("ffd2"));
@@ -231,12 +234,12 @@ void tst_UdpTransferClientDlg::errorStatusStops()
                           QDir::homePath() + QStringLiteral("/panel"));
     QScopedPointer<UdpTransferClientDlg> dlg(makeDialog(PanelAddress));
     QSignalSpy idle(dlg.data(), &UdpTransferClientDlg::transferIdle);
-    dlg->searchButton()->click();
+    USER_CLICK(dlg->searchButton());
     QTRY_COMPARE_WITH_TIMEOUT(dlg->deviceTable()->rowCount(), 1, 10000);
     // File frames from now: file start, packet 0, packet 1 -> status 1.
     QVERIFY(panel.control(QStringLiteral("status 3 1")));
     dlg->deviceTable()->selectRow(0);
-    dlg->sendButton()->click();
+    USER_CLICK(dlg->sendButton());
     QTRY_COMPARE_WITH_TIMEOUT(idle.count(), 1, 10000);
     QCOMPARE(dlg->statusLabel()->text(), QStringLiteral("Sending runtime.db failed!"));
     QVERIFY(dlg->sendButton()->isEnabled());
@@ -268,12 +271,12 @@ void tst_UdpTransferClientDlg::droppedDataFrameRepeated()
     LanPanelStandin panel(PanelAddress, ReceiverPort, LanPanelStandin::Version::Short, folder);
     QScopedPointer<UdpTransferClientDlg> dlg(makeDialog(PanelAddress));
     QSignalSpy idle(dlg.data(), &UdpTransferClientDlg::transferIdle);
-    dlg->searchButton()->click();
+    USER_CLICK(dlg->searchButton());
     QTRY_COMPARE_WITH_TIMEOUT(dlg->deviceTable()->rowCount(), 1, 10000);
     // request, start, packet 0, packet 1 (lost)
     panel.dropDatagram(4);
     dlg->deviceTable()->selectRow(0);
-    dlg->sendButton()->click();
+    USER_CLICK(dlg->sendButton());
     QTRY_COMPARE_WITH_TIMEOUT(panel.dropped, 1, 10000);
     QVERIFY(QMetaObject::invokeMethod(dlg.data(), "slot_responseTimeout"));
     QTRY_COMPARE_WITH_TIMEOUT(idle.count(), 1, 10000);

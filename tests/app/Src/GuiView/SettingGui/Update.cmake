@@ -3,7 +3,7 @@ if(TARGET orvo_update AND TARGET orvo_update_standin)
   foreach(t tst_FileDownload tst_VersionCheck tst_Autoupdate tst_NewVerInfoPage)
     if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp)
       orvo_add_qtest(${t} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp
-        LIBS orvo_update orvo_update_standin Qt5::Network PkgConfig::SODIUM TIMEOUT 180)
+        LIBS orvo_update orvo_update_standin orvo_test_sight Qt5::Network PkgConfig::SODIUM TIMEOUT 180)
     endif()
   endforeach()
   if(TARGET tst_Autoupdate AND TARGET orvoupdate)

@@ -6,6 +6,7 @@
 #include "VersionCheck.h"
 
 #include "../PanelAnswerer.h"
+#include "UserSight.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -499,7 +500,7 @@ void AutoupdateTest::cancelStopsSilently()
         connect(update.progressPanel()->progressBar(), &QProgressBar::valueChanged, this, [&](int v) {
             if (v > 0 && !cancelled) {
                 cancelled = true;
-                update.progressPanel()->cancelButton()->click();
+                USER_CLICK(update.progressPanel()->cancelButton());
             }
         });
         update.run();

@@ -1,4 +1,5 @@
 #include "NewVerInfoPage.h"
+#include "UserSight.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -61,7 +62,7 @@ void NewVerInfoPageTest::answers()
         if (press == 3)
             page.hide();
         else
-            buttons[press]->click();
+            USER_CLICK(buttons[press]);
     });
     QCOMPARE(page.exec(), answer);
     QCOMPARE(shown, texts);

@@ -14,6 +14,7 @@
 #include "HintMsgPage.h"
 #include "NavigationBar.h"
 #include "RequestWait.h"
+#include "UserSight.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -158,13 +159,13 @@ private slots:
         QCOMPARE(authRowsOfDevice(device), authorised);
         if (refusedNth) {
             QCOMPARE(shownHint(page->hintPage()), resultCodeText(24));
-            page->hintPage()->okButton()->click();
+            USER_CLICK(page->hintPage()->okButton());
             QVERIFY(page && page->isVisible());
             QCOMPARE(list->selectedCount(), quint16(members));
             return;
         }
         QCOMPARE(shownHint(page->hintPage()), QStringLiteral("Add users successfully!"));
-        page->hintPage()->okButton()->click();
+        USER_CLICK(page->hintPage()->okButton());
         QTRY_VERIFY(!page);
     }
 
@@ -192,7 +193,7 @@ private slots:
         QVERIFY(fx.standin.commandOk(QStringLiteral("authorised %1 %2").arg(gid).arg(bob), &rest));
         QCOMPARE(rest.split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 501);
         QCOMPARE(shownHint(page->hintPage()), QStringLiteral("Add devices successfully."));
-        page->hintPage()->okButton()->click();
+        USER_CLICK(page->hintPage()->okButton());
         QTRY_VERIFY(!page);
 
         // The withdrawal page lists them, and an empty selection sends nothing.
@@ -245,7 +246,7 @@ private slots:
         page->submit();
         QCOMPARE(shownHint(page->hintPage()), text);
         QCOMPARE(fx.count(cmd), asked);
-        page->hintPage()->okButton()->click();
+        USER_CLICK(page->hintPage()->okButton());
         QVERIFY(page->isVisible());
         Q_UNUSED(title);
     }

@@ -16,6 +16,7 @@
 #include "PasswordEdit.h"
 #include "RequestWait.h"
 #include "TcpToServer.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QLabel>
@@ -180,7 +181,7 @@ private slots:
             QCOMPARE(hintOf(&page), resultCodeText(17));
             QCOMPARE(success.count(), 0);
             // OK on a refusal leaves the page open for another try.
-            page.hintPage()->okButton()->click();
+            USER_CLICK(page.hintPage()->okButton());
             QVERIFY(page.isVisible());
             return;
         }
@@ -188,7 +189,7 @@ private slots:
         QCOMPARE(success.count(), 1);
         QCOMPARE(success.first().at(0).toULongLong(), id);
         QCOMPARE(success.first().at(1).toString(), QStringLiteral("press"));
-        page.hintPage()->okButton()->click();
+        USER_CLICK(page.hintPage()->okButton());
         QVERIFY(!page.isVisible());
     }
 
@@ -356,7 +357,7 @@ private slots:
         QCOMPARE(claimed.first().at(0).toULongLong(), id);
         QCOMPARE(claimed.first().at(1).toString(), QStringLiteral("gateway"));
         QCOMPARE(page->claimButton()->text(), QStringLiteral("The device has been claimed, click to return."));
-        pwd->hintPage()->okButton()->click();
+        USER_CLICK(pwd->hintPage()->okButton());
         QTRY_VERIFY(!pwd);
         QVERIFY(!page->passwordPage());
         QVERIFY(page->isVisible());

@@ -29,6 +29,7 @@
 #include "NetworkState.h"
 #include "RequestWait.h"
 #include "SearchBar.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +68,7 @@ void answerOkSoon(QWidget* under)
         for (HintMsgPage* p : under->findChildren<HintMsgPage*>()) {
             if (p->isVisible() && p->cancelButton() && p->cancelButton()->isVisible()) {
                 timer->deleteLater();
-                p->okButton()->click();
+                USER_CLICK(p->okButton());
                 return;
             }
         }
@@ -263,7 +264,7 @@ private slots:
         QCOMPARE(hintText(page->hintPage()), QStringLiteral("Modify group remark successfully"));
         QCOMPARE(fx.groupInfo(gid, "alice").value(2), QStringLiteral("line oneline two"));
         QCOMPARE(cachedRemark(gid), QStringLiteral("line oneline two"));
-        page->hintPage()->okButton()->click();
+        USER_CLICK(page->hintPage()->okButton());
         QTRY_VERIFY(!page);
     }
 
@@ -324,7 +325,7 @@ private slots:
             page->codeEdit()->setText(wrong);
             page->on_btnSubmit_clicked();
             QCOMPARE(hintText(page->hintPage()), QStringLiteral("Verify code error."));
-            page->hintPage()->okButton()->click();
+            USER_CLICK(page->hintPage()->okButton());
             QTRY_VERIFY(!page->hintPage()->isVisible());
             Q_UNUSED(before);
         }
@@ -335,7 +336,7 @@ private slots:
         page->on_btnSubmit_clicked();
         QCOMPARE(hintText(page->hintPage()), resultCodeText(kRefused));
         QCOMPARE(fx.count("1a01"), sentBefore + 1);
-        page->hintPage()->okButton()->click();
+        USER_CLICK(page->hintPage()->okButton());
         QVERIFY(fx.standin.commandOk(QStringLiteral("answer 1a01 off")));
         // A refused code is never valid again (a new one is shown).
         page->codeEdit()->setText(page->verifyCode());
@@ -344,7 +345,7 @@ private slots:
         QCOMPARE(hintText(page->hintPage()), QStringLiteral("Delete the group successfully."));
         QString rest;
         QVERIFY(!fx.standin.commandOk(QStringLiteral("groupof alice doomed"), &rest));
-        page->hintPage()->okButton()->click();
+        USER_CLICK(page->hintPage()->okButton());
         QTRY_VERIFY(!page);
         QCOMPARE(deleted.count(), 1);
         QCOMPARE(deleted.first().first().toULongLong(), gid);
@@ -561,7 +562,7 @@ private slots:
                 QCOMPARE(invite->headerRow()->tipLabel()->text(), QStringLiteral("bob"));
                 invite->on_btnInviteMember_clicked();
                 shown = hintText(invite->hintPage());
-                invite->hintPage()->okButton()->click();
+                USER_CLICK(invite->hintPage()->okButton());
                 // Success closes both pages (local message 9); otherwise both stay.
                 QTRY_COMPARE(bool(search), !ok);
                 QCOMPARE(bool(invite), !ok);
@@ -598,7 +599,7 @@ private slots:
                          QStringLiteral("ID: %1").arg(other & Q_UINT64_C(0xFFFFFFFFFFFF)));
                 join->on_btnJoinDevGroup_clicked();
                 shown = hintText(join->hintPage());
-                join->hintPage()->okButton()->click();
+                USER_CLICK(join->hintPage()->okButton());
                 // Every answer but 22 closes the join and result pages.
                 QTRY_VERIFY(!result);
                 QVERIFY(search);
@@ -626,7 +627,7 @@ private slots:
         QVERIFY(fx.standin.commandOk(QStringLiteral("answer 1a04 22")));
         join->on_btnJoinDevGroup_clicked();
         QCOMPARE(hintText(join->hintPage()), QStringLiteral("Send the request failed, please retry."));
-        join->hintPage()->okButton()->click();
+        USER_CLICK(join->hintPage()->okButton());
         QCoreApplication::processEvents();
         QVERIFY(result);
         QVERIFY(join->isVisible());
@@ -637,7 +638,7 @@ private slots:
         join->setGroupInfo(&join->groupInfo());
         QCOMPARE(join->button()->text(), QStringLiteral("Return"));
         const int joins = fx.count("1a04");
-        join->button()->click();
+        USER_CLICK(join->button());
         QTRY_VERIFY(!result);
         QCOMPARE(fx.count("1a04"), joins);
     }
@@ -779,7 +780,7 @@ private slots:
                 return;
             asked = page.hintPage()->messageLabel()->text();
             timer->stop();
-            page.hintPage()->cancelButton()->click();
+            USER_CLICK(page.hintPage()->cancelButton());
         });
         timer->start();
         const int sent = fx.count("1a23");

@@ -27,6 +27,7 @@
 #include "MyDGroupListWidget.h"
 #include "RequestWait.h"
 #include "RetiredListRegistry.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QImage>
@@ -84,7 +85,7 @@ void answerSoon(QWidget* under, bool ok)
         for (HintMsgPage* p : under->findChildren<HintMsgPage*>()) {
             if (p->isVisible() && p->cancelButton() && p->cancelButton()->isVisible()) {
                 timer->deleteLater();
-                (ok ? p->okButton() : p->cancelButton())->click();
+                USER_CLICK((ok ? p->okButton() : p->cancelButton()));
                 return;
             }
         }
@@ -682,7 +683,7 @@ private slots:
         verify->codeEdit()->setText(verify->verifyCode());
         verify->on_btnSubmit_clicked();
         QCOMPARE(verify->hintPage()->messageLabel()->text(), QStringLiteral("Delete the group successfully."));
-        verify->hintPage()->okButton()->click();
+        USER_CLICK(verify->hintPage()->okButton());
         QTRY_COMPARE(deleted.count(), 1);
         QCOMPARE(deleted.first().first().toULongLong(), gid);
         QTRY_VERIFY(!page);
@@ -721,11 +722,12 @@ private slots:
         QVERIFY(page.pathEdit()->text().isEmpty());
 
         // Each change is written at once; the other group keeps its own.
-        page.switchButton()->click();
+        host.show();
+        USER_CLICK(page.switchButton());
         QCOMPARE(QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).value("501dvcOffAudioEn").toString(),
                  on ? QStringLiteral("no") : QStringLiteral("yes"));
         QCOMPARE(page.chooseButton()->isEnabled(), !on);
-        page.switchButton()->click();
+        USER_CLICK(page.switchButton());
         QCOMPARE(QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).value("501dvcOffAudioEn").toString(),
                  on ? QStringLiteral("yes") : QStringLiteral("no"));
         QVERIFY(DGroupAudioSettingsPage::isAudioEnabled(502));

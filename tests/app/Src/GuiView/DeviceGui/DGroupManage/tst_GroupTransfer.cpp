@@ -12,6 +12,7 @@
 #include "HintMsgPage.h"
 #include "RequestWait.h"
 #include "SearchBar.h"
+#include "UserSight.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -223,7 +224,7 @@ private slots:
         QCOMPARE(shownHint(page->hintPage()), QStringLiteral("No groups were searched."));
         text = QStringLiteral("first");
 
-        page->hintPage()->okButton()->click();
+        USER_CLICK(page->hintPage()->okButton());
         page->on_searchBar(text);
         DGroupTransferSearchResultPage* result = page->resultPage();
         QVERIFY(result->isVisible());

@@ -17,6 +17,7 @@
 #include "MyDGroupModel.h"
 #include "RequestWait.h"
 #include "RetiredListRegistry.h"
+#include "UserSight.h"
 
 #include <QAction>
 #include <QLabel>
@@ -408,7 +409,7 @@ private slots:
         QVERIFY(list.hintPage()->isVisible());
         QCOMPARE(list.hintPage()->messageLabel()->text(), resultCodeText(27));
         // OK on the limit message runs no search.
-        list.hintPage()->okButton()->click();
+        USER_CLICK(list.hintPage()->okButton());
         QVERIFY(!list.isSearchMode());
         list.removeUser(gid, list.rows().last()->userId);
         QCOMPARE(list.rows().size(), 499);

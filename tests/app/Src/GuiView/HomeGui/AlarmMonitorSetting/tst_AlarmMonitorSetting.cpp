@@ -25,6 +25,7 @@
 #include "SceneProcessor.h"
 #include "TcpToServer.h"
 #include "UserLoginProcessor.h"
+#include "UserSight.h"
 #include "WchrtPhnNmbrPage.h"
 
 #include <QComboBox>
@@ -533,7 +534,7 @@ private slots:
         QCOMPARE(page.cycleField()->text(), QStringLiteral("0"));
         QVERIFY(page.wechatRow()->switchButton->isChecked());
 
-        QTest::mouseClick(page.phoneButton(), Qt::LeftButton);
+        USER_CLICK(page.phoneButton());
         QVERIFY(page.phoneNumberPage());
         QVERIFY(page.phoneNumberPage()->isVisible());
         emit page.phoneNumberPage()->sendWchrtPhnNum(QStringLiteral("13800000001,13800000002"));

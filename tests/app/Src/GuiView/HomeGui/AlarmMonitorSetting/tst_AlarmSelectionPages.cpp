@@ -5,6 +5,7 @@
 #include "CSelectAlarmVarPage.h"
 #include "HintMsgPage.h"
 #include "NavigationBar.h"
+#include "UserSight.h"
 #include "WchrtPhnNmbrPage.h"
 
 #include <QCursor>
@@ -308,7 +309,7 @@ private slots:
         for (QLineEdit* e : page->phoneEdits())
             shown.append(e->text());
         QCOMPARE(shown, fields);
-        QTest::mouseClick(page->okButton(), Qt::LeftButton);
+        USER_CLICK(page->okButton());
         if (message.isEmpty()) {
             QCOMPARE(sent.count(), 1);
             QCOMPARE(sent.at(0).at(0).toString(), emitted);
@@ -327,7 +328,7 @@ private slots:
         auto* page = new WchrtPhnNmbrPage(QStringLiteral("13800000001"), &host);
         page->show();
         QSignalSpy sent(page, &WchrtPhnNmbrPage::sendWchrtPhnNum);
-        QTest::mouseClick(page->cancelButton(), Qt::LeftButton);
+        USER_CLICK(page->cancelButton());
         QVERIFY(!page->isVisible());
         QCOMPARE(sent.count(), 0);
     }
