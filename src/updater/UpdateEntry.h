@@ -13,7 +13,12 @@ struct UpdateEntry
         PlainFile = 1   // file to copy into the program folder
     };
 
+    // The name the file is installed under.
     QString name;
+    // Where it lies in the update folder: the name itself, or "<n>/<name>"
+    // when several files of one update share a name (each is downloaded
+    // into a numbered subfolder of its own).
+    QString source;
     QString path;
     int type = Invalid;
 

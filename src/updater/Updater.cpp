@@ -128,7 +128,13 @@ Updater::Outcome Updater::install(const UpdateEntry &entry)
         return Refused;
     }
     bool outside = false;
-    const QString source = resolveSource(entry.name, &outside);
+    // A numbered source passed the entry's check; any other must be the name.
+    const QString sourceName = entry.source.isEmpty() ? entry.name : entry.source;
+    if (sourceName != entry.name && !sourceName.endsWith(QLatin1Char('/') + entry.name)) {
+        qWarning() << "orvoupdate: refused entry:" << sourceName;
+        return Refused;
+    }
+    const QString source = resolveSource(sourceName, &outside);
     if (outside) {
         qWarning() << "orvoupdate: refused source outside the update folder:" << entry.name;
         return Refused;

@@ -1,10 +1,31 @@
 #include "LocalAddresses.h"
 
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkInterface>
 
 namespace {
 bool g_set = false;
 QList<QNetworkAddressEntry> g_entries;
+
+// The system's addresses as last asked for.
+QMutex g_systemMutex;
+QList<QHostAddress> g_system;
+QElapsedTimer g_systemAge;
+int g_systemLifetimeMs = 2000;
+int g_systemLookups = 0;
+
+QList<QHostAddress> systemAddresses()
+{
+    QMutexLocker lock(&g_systemMutex);
+    if (!g_systemAge.isValid() || g_systemAge.elapsed() >= g_systemLifetimeMs) {
+        g_system = QNetworkInterface::allAddresses();
+        g_systemAge.start();
+        ++g_systemLookups;
+    }
+    return g_system;
+}
 
 QHostAddress plain(const QHostAddress& a)
 {
@@ -21,7 +42,7 @@ QHostAddress plain(const QHostAddress& a)
 QList<QHostAddress> LocalAddresses::list()
 {
     if (!g_set)
-        return QNetworkInterface::allAddresses();
+        return systemAddresses();
     QList<QHostAddress> addresses;
     for (const QNetworkAddressEntry& e : qAsConst(g_entries))
         addresses << e.ip();
@@ -103,4 +124,17 @@ QNetworkAddressEntry LocalAddresses::entry(const QString& address, const QString
     e.setIp(QHostAddress(address));
     e.setNetmask(QHostAddress(netmask));
     return e;
+}
+
+void LocalAddresses::setSystemListLifetime(int ms)
+{
+    QMutexLocker lock(&g_systemMutex);
+    g_systemLifetimeMs = qMax(0, ms);
+    g_systemAge.invalidate();
+}
+
+int LocalAddresses::systemLookups()
+{
+    QMutexLocker lock(&g_systemMutex);
+    return g_systemLookups;
 }

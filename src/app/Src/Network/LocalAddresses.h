@@ -27,4 +27,11 @@ public:
     // The netmask of one local address, null when it is not one of ours.
     static QHostAddress netmaskOf(const QHostAddress& address);
     static QNetworkAddressEntry entry(const QString& address, const QString& netmask);
+
+    // The system's list is asked for again only when the one kept is older
+    // than this (datagrams are checked far more often than interfaces
+    // change); 0 asks every time.
+    static void setSystemListLifetime(int ms);
+    // How often the system's list was asked for.
+    static int systemLookups();
 };

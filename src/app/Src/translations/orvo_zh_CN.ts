@@ -1333,6 +1333,10 @@ Please wait</source>
         <source>Help</source>
         <translation>帮助</translation>
     </message>
+    <message>
+        <source>The help files are not installed.</source>
+        <translation>未安装帮助文件。</translation>
+    </message>
 </context>
 <context>
     <name>SystemPushMessage</name>

@@ -331,6 +331,21 @@ private slots:
         QCOMPARE(page.browser()->source(), second);
     }
 
+    // Without help files the page tells the user so instead of staying blank.
+    void helpWithoutItsFiles()
+    {
+        QTemporaryDir empty;
+        SoftwareHelpPage::setHelpDir(empty.path());
+        SoftwareHelpPage page(nullptr);
+        SoftwareHelpPage::setHelpDir(QString());
+        page.show();
+        QVERIFY(page.browser()->isVisible());
+        QCOMPARE(page.browser()->toPlainText(), QStringLiteral("The help files are not installed."));
+        QVERIFY(page.browser()->source().isEmpty());
+        page.backwardAction()->trigger();
+        QCOMPARE(page.browser()->toPlainText(), QStringLiteral("The help files are not installed."));
+    }
+
     void feedbackLimiter()
     {
         SoftwareFeedBackPage page(nullptr);

@@ -1573,7 +1573,9 @@ void MyDeviceListWidget::on_checkSearchSocketTimeOut()
         return;
     const qint64 sent = m_searchSocket->writeDatagram(QByteArray("\x11\x11", 2), QHostAddress(addresses.first()),
                                                       SearchPort);
-    if (sent > 0)
+    // A send buffer full for the moment says nothing of the socket: the next
+    // tick tries again. Reopening would restart every session for nothing.
+    if (sent > 0 || m_searchSocket->error() == QAbstractSocket::TemporaryError)
         return;
     delete m_searchSocket;
     m_searchSocket = nullptr;

@@ -108,6 +108,7 @@ public:
     bool openSearchSocket();
     void closeSearchSocket();
     bool isSearchSocketOpen() const { return m_searchSocket != nullptr; }
+    QUdpSocket* searchSocket() const { return m_searchSocket; }
     // The answer packets to a search, as they go out.
     QList<QByteArray> searchAnswer() const;
 

@@ -729,8 +729,14 @@ void HomePage::on_listItem_showMenu(QString key)
                             .arg(15 * scale)
                             .arg(36 * scale)
                             .arg(margin));
-    for (const QString& text : actions)
-        menu->addAction(new QAction(text, this));
+    // One action per entry for the tab's life: a new set per opening stayed
+    // behind on the tab, and the queued slot reads the one it is handed.
+    for (const QString& text : actions) {
+        QAction*& action = menuActions[text];
+        if (!action)
+            action = new QAction(text, this);
+        menu->addAction(action);
+    }
     menu->popup(QCursor::pos());
 }
 

@@ -182,6 +182,7 @@ private:
     QTimer* blockTimer = nullptr;
     QTimer* exitWaitTimer = nullptr;
     QMenu* menu = nullptr;
+    QHash<QString, QAction*> menuActions;
     QPointer<BasePage> addPage;
     QMetaObject::Connection stopAudioConnection;
 };

@@ -458,9 +458,12 @@ void UdpTransferServer::finishTransfer()
         for (int n = 0; n < 10000; ++n) {
             const QString name = n == 0 ? m_currentProjectName
                                         : QStringLiteral("%1(%2)").arg(m_currentProjectName).arg(n);
-            const Platform::RenameResult result =
-                Platform::renameNoReplace(m_stage, local + QLatin1Char('/') + name);
+            const QString target = local + QLatin1Char('/') + name;
+            const Platform::RenameResult result = Platform::renameNoReplace(m_stage, target);
             if (result == Platform::RenameResult::Done) {
+                // The stage was its owner's alone while it filled; published,
+                // the scene is open as the folder of the other scenes is.
+                QFile::setPermissions(target, QFileInfo(local).permissions());
                 m_stage.clear();
                 m_fileActive = false;
                 emit signal_finish();

@@ -53,6 +53,25 @@ bool isPlainName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
+bool isNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 4)
+        return false;
+    for (QChar c : text)
+        if (!c.isDigit() || c.unicode() > 127)
+            return false;
+    return true;
+}
+
+// A bare name, or one in a numbered subfolder ("<n>/<name>").
+bool isLocalName(const QString& name)
+{
+    const int slash = name.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return isPlainName(name);
+    return isNumber(name.left(slash)) && isPlainName(name.mid(slash + 1));
+}
+
 int panelValue(qint64 v)
 {
     return int(qBound<qint64>(0, v, INT_MAX));
@@ -219,6 +238,7 @@ void Autoupdate::startDownloads()
     doneFiles.clear();
     qDeleteAll(downloadQueue);
     downloadQueue.clear();
+    downloadNames.clear();
     currentReceived = 0;
 
     const QString dir = updateTempDir();
@@ -227,8 +247,9 @@ void Autoupdate::startDownloads()
     else
         clearUpdateTempDirectory();
 
-    for (const UpdateFileInfo& f : version.files) {
-        const QString name = VersionCheck::fileNameOfPath(f.url);
+    for (int i = 0; i < version.files.size(); ++i) {
+        const UpdateFileInfo& f = version.files.at(i);
+        const QString name = localName(i);
         const QString local = dir + name;
         const QFileInfo info(local);
         if (info.exists() && doneFiles.contains(name))
@@ -236,7 +257,13 @@ void Autoupdate::startDownloads()
         // Longer than published: no tail can complete it.
         if (info.exists() && info.size() > f.size)
             QFile::remove(local);
+        if (name.contains(QLatin1Char('/'))) {
+            QDir().mkpath(info.path());
+            QFile::setPermissions(info.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                   | QFileDevice::ExeOwner);
+        }
         auto* download = new FileDownload(baseUrl + f.url, local, true);
+        downloadNames.insert(download, name);
         if (QFileInfo::exists(local))
             doneBytes += QFileInfo(local).size();
         connect(download, &FileDownload::finishDownload, this, &Autoupdate::finishDownload);
@@ -278,7 +305,7 @@ void Autoupdate::readPreDownloadInfo()
             if (in.status() != QDataStream::Ok)
                 break;
             const QFileInfo info(dir + name);
-            if (!isPlainName(name) || !info.isFile() || doneFiles.contains(name))
+            if (!isLocalName(name) || !info.isFile() || doneFiles.contains(name))
                 continue;
             doneBytes += info.size();
             doneFiles.append(name);
@@ -313,7 +340,7 @@ void Autoupdate::finishDownload()
     doneBytes += currentReceived;
     currentReceived = 0;
     progress->setValue(panelValue(doneBytes));
-    writePreDownloadInfo(VersionCheck::fileNameOfPath(download->savePath()));
+    writePreDownloadInfo(downloadNames.take(download));
     download->deleteLater();
 
     if (downloadQueue.isEmpty()) {
@@ -348,6 +375,21 @@ void Autoupdate::clearUpdateTempDirectory()
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& info : entries)
         QFile::remove(info.filePath());
+    // The numbered subfolders of files that share a name.
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (isNumber(info.fileName()) && !info.isSymLink())
+            QDir(info.filePath()).removeRecursively();
+    }
+}
+
+QString Autoupdate::localName(int index) const
+{
+    const QString name = VersionCheck::fileNameOfPath(version.files.at(index).url);
+    int same = 0;
+    for (const UpdateFileInfo& f : version.files)
+        if (VersionCheck::fileNameOfPath(f.url) == name)
+            ++same;
+    return same > 1 ? QStringLiteral("%1/%2").arg(index + 1).arg(name) : name;
 }
 
 void Autoupdate::updateFile()
@@ -355,11 +397,12 @@ void Autoupdate::updateFile()
     const QString dir = updateTempDir();
     // Nothing is handed over that differs from the signed description.
     QStringList damaged;
-    for (const UpdateFileInfo& f : qAsConst(version.files)) {
-        const QString name = VersionCheck::fileNameOfPath(f.url);
+    for (int i = 0; i < version.files.size(); ++i) {
+        const UpdateFileInfo& f = version.files.at(i);
+        const QString name = localName(i);
         if (!UpdateIntegrity::fileMatches(dir + name, f.size, f.sha256)) {
             QFile::remove(dir + name);
-            damaged << name;
+            damaged << VersionCheck::fileNameOfPath(f.url);
         }
     }
     if (!damaged.isEmpty()) {
@@ -375,14 +418,16 @@ void Autoupdate::updateFile()
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
         | QFileDevice::WriteUser | QFileDevice::ExeUser;
     QStringList arguments;
-    for (const UpdateFileInfo& f : qAsConst(version.files)) {
-        const QString name = VersionCheck::fileNameOfPath(f.url);
+    for (int i = 0; i < version.files.size(); ++i) {
+        const UpdateFileInfo& f = version.files.at(i);
+        const QString name = localName(i);
         const QString local = dir + name;
         if (f.type == 0) {
             QFile::setPermissions(local, owner);
         } else {
             const QString folder = f.oldPath.isEmpty() ? programDir() : programDir() + QLatin1Char('/') + f.oldPath;
-            const QFileInfo replaced(QDir::cleanPath(folder + QLatin1Char('/') + name));
+            const QFileInfo replaced(
+                QDir::cleanPath(folder + QLatin1Char('/') + VersionCheck::fileNameOfPath(f.url)));
             if (replaced.isFile())
                 QFile::setPermissions(local, replaced.permissions());
         }

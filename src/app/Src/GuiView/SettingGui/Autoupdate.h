@@ -3,6 +3,7 @@
 #include "VersionInfo.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -60,6 +61,10 @@ private:
     void startDownloads();
     void readPreDownloadInfo();
     void writePreDownloadInfo(const QString& name);
+    // Where the version's file at index lies in "updateTemp": its URL's last
+    // name, or "<index + 1>/<name>" when another file of the version ends in
+    // the same name, so that each is kept and checked on its own.
+    QString localName(int index) const;
     void showMessage(const QString& text);
     QWidget* parentWidget() const;
 
@@ -71,6 +76,7 @@ private:
     qint64 doneBytes = 0;
     QStringList doneFiles;
     QList<FileDownload*> downloadQueue;
+    QHash<FileDownload*, QString> downloadNames;
     bool showResults = false;
 
     QString baseUrl;

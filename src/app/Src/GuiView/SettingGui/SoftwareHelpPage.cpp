@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -17,9 +18,24 @@ SoftwareHelpPage::SoftwareHelpPage(QWidget* parent)
     retranslateUi();
 }
 
+namespace {
+QString& helpDirSetting()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
 QString SoftwareHelpPage::homePage()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Help/help_Zn/homepage.html");
+    const QString& dir = helpDirSetting();
+    return (dir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/Help") : dir)
+        + QStringLiteral("/help_Zn/homepage.html");
+}
+
+void SoftwareHelpPage::setHelpDir(const QString& dir)
+{
+    helpDirSetting() = dir;
 }
 
 void SoftwareHelpPage::initUi()
@@ -44,7 +60,12 @@ void SoftwareHelpPage::initUi()
     connect(m_forward, SIGNAL(triggered()), this, SLOT(on_bttnForward_clicked()));
 
     m_browser = new QTextBrowser(this);
-    m_browser->setSource(QUrl::fromLocalFile(homePage()));
+    // The help files are installed beside the program; without them the
+    // page says so rather than staying blank.
+    if (QFileInfo(homePage()).isFile())
+        m_browser->setSource(QUrl::fromLocalFile(homePage()));
+    else
+        m_browser->setPlainText(tr("The help files are not installed."));
 
     auto* content = new QVBoxLayout;
     content->setContentsMargins(0, 0, 0, 0);

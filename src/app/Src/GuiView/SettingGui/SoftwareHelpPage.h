@@ -17,8 +17,10 @@ public:
 
     void retranslateUi();
 
-    // "Help/help_Zn/homepage.html" of the program folder.
+    // "help_Zn/homepage.html" of the help folder.
     static QString homePage();
+    // The folder of the help files: "Help" in the program folder unless set.
+    static void setHelpDir(const QString& dir);
 
     NavigationBar* navigationBar() const { return m_navigationBar; }
     QToolBar* toolBar() const { return m_toolBar; }

@@ -26,7 +26,9 @@
 #include "UserLoginProcessor.h"
 #include "UserSight.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
@@ -513,6 +515,22 @@ private slots:
         tab->currentScene()->transferState = 0;
         QVERIFY(tab->openScene(QStringLiteral("local_beta")));
         QVERIFY(HomePage::runningPage() != nullptr);
+    }
+
+    // Opened again and again, a scene's menu leaves no actions behind.
+    void sceneMenuKeepsItsActions()
+    {
+        tab->on_listItem_showMenu(QStringLiteral("local_beta"));
+        QVERIFY(tab->popupMenu());
+        const int actions = tab->findChildren<QAction*>().size();
+        for (int i = 0; i < 3; ++i)
+            tab->on_listItem_showMenu(QStringLiteral("local_beta"));
+        QCOMPARE(tab->findChildren<QAction*>().size(), actions);
+        QStringList texts;
+        for (QAction* a : tab->popupMenu()->actions())
+            texts << a->text();
+        QCOMPARE(texts, (QStringList{"Run", "Delete"}));
+        tab->popupMenu()->hide();
     }
 
     void uploadNames_data()

@@ -197,6 +197,11 @@ void tst_UdpTransferManager::filesArriveIdentical()
 {
     QFETCH(int, size);
     QSignalSpy finished(m_manager, &UdpTransferManager::signal_downloadFinish);
+    // The scenes' folder is open to others, as a default umask makes it.
+    QVERIFY(QFile::setPermissions(projects() + QStringLiteral("/Local"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                      | QFileDevice::ExeOther));
     openTransfer("Demo");
     const QByteArray db = content(size, 1);
     const QByteArray ini = content(100, 2);
@@ -211,6 +216,10 @@ void tst_UdpTransferManager::filesArriveIdentical()
     QCOMPARE(readFile(scene + QStringLiteral("/runtime.ini")), ini);
     QCOMPARE(QDir(scene).entryList(QDir::Files).size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    // Filled in a folder of its owner's alone, the scene is published as
+    // open as the scenes beside it.
+    QCOMPARE(QFileInfo(scene).permissions(), QFileInfo(projects() + QStringLiteral("/Local")).permissions());
+    QVERIFY(QFileInfo(scene).permissions() & QFileDevice::ReadOther);
     QVERIFY(m_manager->processDialog());
     QCOMPARE(m_manager->processDialog()->label(), QStringLiteral("Receiving file finished!"));
     QCOMPARE(m_manager->processDialog()->value(), 100);

@@ -101,6 +101,8 @@ private slots:
 
     void handOver_data();
     void handOver();
+    void sameNamesKeepFilesOfTheirOwn_data();
+    void sameNamesKeepFilesOfTheirOwn();
     void listFileAndRestart();
     void partialFileResumes();
     void damagedFileStartsNothing_data();
@@ -282,6 +284,67 @@ void AutoupdateTest::handOver()
                              60000);
     QTRY_COMPARE_WITH_TIMEOUT(readFile(prog() + "/plugins/libx.so"), files.at(2).content, 60000);
     QVERIFY(QFileInfo(prog() + "/orvo").permissions() & QFileDevice::ExeOwner);
+}
+
+// Files of one version whose URLs end in the same name are each kept,
+// checked and installed as their own, not one over the other.
+void AutoupdateTest::sameNamesKeepFilesOfTheirOwn_data()
+{
+    QTest::addColumn<bool>("realUpdater");
+    QTest::newRow("recording stand-in") << false;
+    QTest::newRow("orvoupdate") << true;
+}
+
+void AutoupdateTest::sameNamesKeepFilesOfTheirOwn()
+{
+    QFETCH(bool, realUpdater);
+    const QList<Published> files{
+        {"v2/orvo.dll", "", "file", pattern(1000, 7)},
+        {"v2/plugins/orvo.dll", "plugins", "file", pattern(1200, 8)},
+        {"vc/setup.run", "", "package", "#!/bin/sh\necho a > \"${0%/*}/../../setup-vc\"\n"},
+        {"drv/setup.run", "", "package", "#!/bin/sh\necho b > \"${0%/*}/../../setup-drv\"\n"},
+        {"a.txt", "", "file", "single"},
+    };
+    publish(610, files);
+    if (realUpdater)
+        QVERIFY(QFile::copy(QStringLiteral(ORVOUPDATE_BINARY), prog() + "/orvoupdate"));
+    else
+        installRecorder();
+    Autoupdate update(false, m_window);
+    QSignalSpy finished(&update, &Autoupdate::updateFinished);
+    DialogAnswerer dialog(0);
+    PanelAnswerer panels;
+    update.run();
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0 || !panels.texts.isEmpty(), 90000);
+    QCOMPARE(panels.texts, QStringList());
+    QCOMPARE(readFile(temp() + "1/orvo.dll"), files.at(0).content);
+    QCOMPARE(readFile(temp() + "2/orvo.dll"), files.at(1).content);
+    QCOMPARE(readFile(temp() + "a.txt"), QByteArray("single"));
+    if (!realUpdater) {
+        QTRY_COMPARE_WITH_TIMEOUT(recorded(), (QStringList{"1/orvo.dll", "", "1", "2/orvo.dll", "plugins", "1",
+                                                           "3/setup.run", "", "0", "4/setup.run", "", "0",
+                                                           "a.txt", "", "1"}),
+                                  60000);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(prog() + "/setup-vc") && QFile::exists(prog() + "/setup-drv")
+                                 && QFile::exists(prog() + "/a.txt"),
+                             60000);
+    QCOMPARE(readFile(prog() + "/orvo.dll"), files.at(0).content);
+    QCOMPARE(readFile(prog() + "/plugins/orvo.dll"), files.at(1).content);
+    QVERIFY(!QFile::exists(prog() + "/1") && !QFile::exists(prog() + "/plugins/2"));
+
+    // Another version empties the numbered folders with the rest.
+    publish(611, {{"b.dll", "", "file", pattern(300, 9)}});
+    QFile::remove(prog() + "/orvoupdate");
+    installRecorder();
+    Autoupdate next(false, m_window);
+    QSignalSpy nextFinished(&next, &Autoupdate::updateFinished);
+    DialogAnswerer nextDialog(0);
+    next.run();
+    QTRY_VERIFY_WITH_TIMEOUT(nextFinished.count() > 0, 90000);
+    QCOMPARE(QDir(temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"b.dll", "predownloadinfo"}));
 }
 
 void AutoupdateTest::listFileAndRestart()

@@ -464,8 +464,15 @@ void MyDGroupListWidget::on_listItem_showMenu(const QModelIndex& index)
                               .arg(15 * k)
                               .arg(36 * k)
                               .arg(margin));
-    for (const QString& text : qAsConst(entries))
-        m_menu->addAction(new QAction(text, this));
+    // One action per entry for the list's life: the device tab reads the
+    // one it is handed after the menu may have gone, and a new set per
+    // opening stayed behind on the list.
+    for (const QString& text : qAsConst(entries)) {
+        QAction*& action = m_menuActions[text];
+        if (!action)
+            action = new QAction(text, this);
+        m_menu->addAction(action);
+    }
     m_menu->popup(QCursor::pos());
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMenu>
 #include <QModelIndex>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -114,6 +115,7 @@ private:
     QList<DGroupInfo*> m_groups;
     QList<DGroupInfo*> m_hits;
     QPointer<QMenu> m_menu;
+    QHash<QString, QAction*> m_menuActions;
     int m_menuRole = 0;
     quint64 m_menuGroupId = 0;
 };

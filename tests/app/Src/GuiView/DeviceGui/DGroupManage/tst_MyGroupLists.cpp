@@ -218,6 +218,12 @@ private slots:
         QCOMPARE(int(MyDGroupListWidget::groupList()->findGroup(g.groupId)->userRole), role <= 3 ? role : 0);
         list.on_listItem_showMenu(list.model()->index(0));
         QCOMPARE(textsOf(list.contextMenu()), entries);
+        // Opened again and again, the menu leaves no actions behind.
+        const int actions = list.findChildren<QAction*>().size();
+        for (int i = 0; i < 3; ++i)
+            list.on_listItem_showMenu(list.model()->index(0));
+        QCOMPARE(list.findChildren<QAction*>().size(), actions);
+        QCOMPARE(textsOf(list.contextMenu()), entries);
         QSignalSpy spy(&list, &MyDGroupListWidget::contextMenuTriggered);
         QAction* last = list.contextMenu()->actions().last();
         emit list.contextMenu()->triggered(last);

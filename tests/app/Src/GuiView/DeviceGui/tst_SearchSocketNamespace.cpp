@@ -1,0 +1,125 @@
+// The programming software's search socket when its send buffer is full for
+// a moment: the test enters a user and network namespace of its own, slows
+// loopback down with a token bucket so that datagrams wait in the queue, and
+// lets the socket's watchdog probe until a send is refused as temporary.
+#include "LocalAddresses.h"
+#include "MyDeviceListWidget.h"
+
+#include <QAbstractSocket>
+#include <QApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+const char* const InnerVariable = "ORVO_SEARCH_SOCKET_NAMESPACE_INNER";
+// Loopback drains a thousand bytes a second: the probes pile up in the queue
+// and keep the socket's send buffer full.
+const QStringList SlowLoopback{"sh", "-c",
+                               "ip link set lo up && tc qdisc add dev lo root tbf rate 8kbit burst 1600 limit 1000000"};
+
+QString toolMissing()
+{
+    for (const char* tool : {"unshare", "ip", "tc"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()
+            && !QFileInfo::exists(QStringLiteral("/usr/sbin/%1").arg(QLatin1String(tool)))
+            && !QFileInfo::exists(QStringLiteral("/sbin/%1").arg(QLatin1String(tool))))
+            return QLatin1String(tool);
+    }
+    return QString();
+}
+} // namespace
+
+class SearchSocketInNamespace : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QProcess slow;
+        slow.start(SlowLoopback.first(), SlowLoopback.mid(1));
+        QVERIFY(slow.waitForFinished(20000));
+        QCOMPARE(slow.exitCode(), 0);
+    }
+
+    void fullSendBufferKeepsTheSocket()
+    {
+        // The probe goes to the first own address that is no 127.0.0.1.
+        LocalAddresses::setList({QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("127.0.0.2"))});
+        MyDeviceListWidget::setSearchAddress(QHostAddress(QStringLiteral("127.0.0.1")));
+        MyDeviceListWidget::setSearchWatchdogInterval(2);
+        QWidget page;
+        MyDeviceListWidget list(&page, 500);
+        QVERIFY(list.openSearchSocket());
+        QPointer<QUdpSocket> socket = list.searchSocket();
+        QVERIFY(socket);
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 2048);
+        QSignalSpy errors(socket.data(), &QAbstractSocket::errorOccurred);
+        auto refusedForNow = [&errors]() {
+            for (const QList<QVariant>& e : qAsConst(errors))
+                if (e.at(0).value<QAbstractSocket::SocketError>() == QAbstractSocket::TemporaryError)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!socket || refusedForNow(), 20000);
+        // Still the same socket, and it goes on probing.
+        QVERIFY(socket);
+        QCOMPARE(list.searchSocket(), socket.data());
+        const int before = errors.size();
+        QTRY_VERIFY_WITH_TIMEOUT(errors.size() > before, 20000);
+        QCOMPARE(list.searchSocket(), socket.data());
+        list.closeSearchSocket();
+    }
+};
+
+class tst_SearchSocketNamespace : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fullSendBufferKeepsTheSocket()
+    {
+        const QString missing = toolMissing();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(missing)));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), env.value(QStringLiteral("PATH")) + QStringLiteral(":/usr/sbin:/sbin"));
+        QProcess probe;
+        probe.setProcessEnvironment(env);
+        // As root, no user namespace: the kernel then loads the queue's
+        // module where it is not loaded yet.
+        const QStringList unshare = geteuid() == 0 ? QStringList{"--net"}
+                                                   : QStringList{"--user", "--map-root-user", "--net"};
+        probe.start("unshare", unshare + SlowLoopback);
+        if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP(qPrintable(QStringLiteral("a namespace with a slowed loopback cannot be had here: %1")
+                                 .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed())));
+        QProcess inner;
+        env.insert(QLatin1String(InnerVariable), QStringLiteral("1"));
+        inner.setProcessEnvironment(env);
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        inner.start("unshare", unshare + QStringList{QCoreApplication::applicationFilePath()});
+        QVERIFY(inner.waitForFinished(100000));
+        const QByteArray output = inner.readAll();
+        if (inner.exitCode() != 0)
+            qWarning().noquote() << output;
+        QCOMPARE(inner.exitCode(), 0);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(InnerVariable)) {
+        SearchSocketInNamespace test;
+        return QTest::qExec(&test, QStringList{QCoreApplication::applicationFilePath()});
+    }
+    tst_SearchSocketNamespace test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_SearchSocketNamespace.moc"
