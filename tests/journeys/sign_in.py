@@ -1,4 +1,5 @@
-"""Sign in from the login page; the Device tab lists the account's devices."""
+"""Sign in from the login page; the Device tab lists the account's
+devices, and one given to the account meanwhile joins the list."""
 import desktop
 import steps
 
@@ -18,6 +19,10 @@ def journey(d):
                  '[Offline]'):
         d.await_text(win, name, 5)
     d.grab('device-tab', win)
+    # The service pushes the account's new device; no new sign-in is needed.
+    d.control('adddevice alice 02-00-00-00-00-04 Mixer 1')
+    d.await_text(win, 'My Devices(3/4)', 15)
+    d.await_text(win, 'Mixer')
 
 
 desktop.run(journey)
