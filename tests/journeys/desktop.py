@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.join(SRC, 'docs'))
 from xwd2png import read_xwd  # noqa: E402
 
 try:
-    from PIL import Image
+    from PIL import Image, ImageOps
 except ImportError:  # said by cannot_run below
     Image = None
 
@@ -551,13 +551,18 @@ def see_through(before, after):
     return len(shown) / float(max(1, len(drawn_under))), (x0, y0, x1 - x0, y1 - y0)
 
 
-def read_text(image, scale=2, light=0, psm=11):
+def read_text(image, scale=2, light=0, psm=11, pad=0):
     """The words tesseract reads in the picture: [(text, (x, y, w, h))] in
     the picture's coordinates, in reading order. light reads light text
     on coloured ground (a button's, a selection's): what is lighter than
     light (0-255) is made black on white first. psm is tesseract's page layout: 11 text scattered over a page,
-    3 columns of it, 6 one block."""
-    big = image.convert('L').resize((image.width * scale, image.height * scale), Image.LANCZOS)
+    3 columns of it, 6 one block. pad puts a margin of the ground's shade
+    around the picture: tesseract misses text that touches the edge of a
+    small one."""
+    grey = image.convert('L')
+    if pad:
+        grey = ImageOps.expand(grey, border=pad, fill=max(grey.getcolors(1 << 20))[1])
+    big = grey.resize((grey.width * scale, grey.height * scale), Image.LANCZOS)
     if light:
         big = big.point(lambda v: 0 if v > light else 255)
     with tempfile.NamedTemporaryFile(suffix='.png') as f:
@@ -570,6 +575,7 @@ def read_text(image, scale=2, light=0, psm=11):
         f = line.split('\t')
         if len(f) == 12 and f[11].strip() and float(f[10]) > 30:
             x, y, w, h = (int(v) // scale for v in f[6:10])
+            x, y = x - pad, y - pad
             words.append((f[11].strip(), (x, y, w, h)))
     return words
 
@@ -577,8 +583,9 @@ def read_text(image, scale=2, light=0, psm=11):
 def find_text(image, phrase):
     """The box of the words of phrase read one after another in the
     picture, or None."""
-    for light, psm in ((0, 11), (245, 3), (200, 3), (0, 6), (200, 6), (245, 6)):
-        found = _find_words(read_text(image, light=light, psm=psm), phrase)
+    for light, psm, scale, pad in ((0, 11, 2, 0), (245, 3, 2, 0), (200, 3, 2, 0), (0, 6, 2, 0), (200, 6, 2, 0),
+                                   (245, 6, 2, 0), (245, 11, 3, 12), (200, 11, 3, 12)):
+        found = _find_words(read_text(image, scale, light, psm, pad), phrase)
         if found:
             return found
     return None
