@@ -622,7 +622,8 @@ def run(journey):
         # only, whatever else runs on the machine.
         ns = ['unshare', '-n'] if os.geteuid() == 0 else ['unshare', '-U', '-r', '-n']
         if not shutil.which('unshare') or subprocess.run(
-                ns + ['true'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+                ns + [sys.executable, '-c', ''], stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL).returncode != 0:
             cannot_run('no network namespace can be made here (%s)' % ' '.join(ns))
         env = dict(os.environ)
         env[INSIDE] = name
