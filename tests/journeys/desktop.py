@@ -296,14 +296,14 @@ class Desktop:
             return None
         return wait_for('%s under %d' % (comm, parent), look, timeout)
 
-    def control(self, line, expect_ok=True):
+    def control(self, line):
         """One control line to the run script's stand-in, through
         scripts/standin-control.sh as the README gives it; returns the answer."""
         r = subprocess.run(['sh', os.path.join(SRC, 'scripts/standin-control.sh')] + line.split(' '),
                            env=dict(self.env, ORVO_BUILD_DIR=self.tree),
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30 * FACTOR)
         answer = r.stdout.decode().strip()
-        if expect_ok and not answer.startswith('ok'):
+        if not answer.startswith('ok'):
             raise JourneyFailed('stand-in: %s -> %s' % (line, answer))
         return answer
 
@@ -419,18 +419,14 @@ class Desktop:
         except JourneyFailed as e:
             raise JourneyFailed('%s (read there: %s)' % (e, ' '.join(seen)))
 
-    def click_text(self, win, phrase, timeout=15, box=None, dx=0, dy=0):
-        """Clicks the middle of phrase (moved by dx, dy) once it is read on
-        the screen: what a user sees is what is clicked."""
+    def click_text(self, win, phrase, timeout=15, box=None):
+        """Clicks the middle of phrase once it is read on the screen: what
+        a user sees is what is clicked."""
         x, y, w, h = self.await_text(win, phrase, timeout, box)
         wx, wy, _, _ = win.box()
-        self.xdo('mousemove', wx + x + w // 2 + dx, wy + y + h // 2 + dy)
+        self.xdo('mousemove', wx + x + w // 2, wy + y + h // 2)
         self.xdo('click', 1)
         return (x, y, w, h)
-
-    def save_window(self, win, path):
-        """The window's client area as a PNG (a README picture)."""
-        self.crop(win.box()).save(path)
 
     # --- input ------------------------------------------------------------
 
@@ -438,19 +434,14 @@ class Desktop:
         subprocess.run(['xdotool'] + [str(a) for a in args], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def click(self, win, x, y, shows=None, what='the control', w=40, h=16, hold=None):
+    def click(self, win, x, y, shows=None, what='the control', w=40, h=16):
         """Clicks at (x, y) of the window once the area around it shows the
         control: shows(crop) must hold (by default: something is drawn
         there, not a blank area)."""
         self.await_picture(what + ' to be shown', win.box(x - w // 2, y - h // 2, w, h), shows or drawn, 10)
         wx, wy, _, _ = win.box()
         self.xdo('mousemove', wx + x, wy + y)
-        if hold:
-            self.xdo('mousedown', 1)
-            time.sleep(hold)  # a long press is a press held this long
-            self.xdo('mouseup', 1)
-        else:
-            self.xdo('click', 1)
+        self.xdo('click', 1)
 
     def type(self, text):
         self.xdo('type', '--delay', 40, text)
@@ -500,10 +491,6 @@ def share(image, test):
 
 def near(c, ref, tolerance=40):
     return all(abs(a - b) <= tolerance for a, b in zip(c, ref))
-
-
-def dark(c):
-    return sum(c) < 200
 
 
 def difference_box(a, b, tolerance=24):

@@ -54,7 +54,6 @@ def journey(d):
     d.type('777')
     d.key('Return')
     desktop.wait_for('777 in holding register 0', lambda: modbus.send('holding 0') == 'ok 777', 5)
-    assert screen
 
 
 desktop.run(journey)

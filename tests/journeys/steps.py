@@ -1,6 +1,5 @@
 """Steps of the client a user takes in several journeys, found by what
 the screen shows."""
-from desktop import JourneyFailed, drawn
 
 # The client's page is 400x640; its title bar is the top 48 pixels and the
 # four tabs (Scene, Device, Notify, Settings) share the bottom 55.
@@ -31,10 +30,6 @@ def sign_in(d, win, user, password):
 
 def tab(d, win, name):
     d.click_text(win, name, box=TABS)
-
-
-def dialog_button(d, win, text):
-    d.click_text(win, text)
 
 
 def close_window(d, win):
