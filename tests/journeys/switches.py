@@ -32,6 +32,11 @@ def switch_right_of(d, win, label):
     return (row[0] + min(xs), row[1] + min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
 
 
+def switched_on(crop):
+    """A switch that is on is mostly green."""
+    return desktop.share(crop, lambda p: p[1] > 180 and p[0] < 140 and p[2] < 140) > 0.3
+
+
 def journey(d):
     d.run_client()
     d.control('adduser alice Secret42 alice@example.org')
@@ -44,16 +49,19 @@ def journey(d):
     # Scene Management's "Auto Run".
     d.click_text(win, 'PressLine', box=(0, 200, 400, 380))
     d.await_text(win, 'Scene Management', box=steps.TITLE)
-    switch_right_of(d, win, 'Auto Run')
-    d.grab('scene-management')
+    ax, ay, aw, ah = switch_right_of(d, win, 'Auto Run')
+    d.grab('scene-management', win)
+    d.click(win, ax + aw // 2, ay + ah // 2, what='the Auto Run switch', w=aw, h=ah)
+    d.await_picture('the Auto Run switch to turn on', win.box(ax, ay, aw, ah), switched_on, 10)
     d.click(win, 20, 24, what='the back arrow', w=20, h=20)
     # The add button right of the search line opens Add Scene.
     d.await_text(win, 'PressLine')
     d.click(win, 381, 170, what='the add button', w=16, h=16)
     sx, sy, sw, sh = switch_right_of(d, win, 'Allow to receive files')
-    d.grab('add-scene')
+    d.grab('add-scene', win)
     assert not listening(d), 'the client listens on %d before the switch is on' % LAN_PORT
     d.click(win, sx + sw // 2, sy + sh // 2, what='the switch', w=sw, h=sh)
+    d.await_picture('the switch to turn on', win.box(sx, sy, sw, sh), switched_on, 10)
     desktop.wait_for('the client to listen on UDP port %d' % LAN_PORT, lambda: listening(d), 10)
 
 
