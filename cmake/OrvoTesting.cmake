@@ -1,8 +1,12 @@
-# orvo_add_qtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [TIMEOUT s] [LABELS l])
+# orvo_add_qtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [TIMEOUT s] [LABELS l] [KEYRING])
 # Every test runs headless, with HOME and the XDG folders in its own
 # folder under the build tree, so nothing touches the real home folder.
+# KEYRING runs it inside a private session bus with an unlocked
+# gnome-keyring, where the secret store must work, so that none of its
+# cases skips for want of one (where the two programs are missing it runs
+# as any other test).
 function(orvo_add_qtest name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "KEYRING" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -29,10 +33,20 @@ function(orvo_add_qtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set(command ${name})
+  set(keyring_env)
+  if(T_KEYRING)
+    find_program(ORVO_DBUS_RUN_SESSION dbus-run-session)
+    find_program(ORVO_GNOME_KEYRING gnome-keyring-daemon)
+    if(ORVO_DBUS_RUN_SESSION AND ORVO_GNOME_KEYRING)
+      set(command sh ${CMAKE_SOURCE_DIR}/tests/app/Src/GuiView/with-keyring.sh $<TARGET_FILE:${name}>)
+      set(keyring_env ";ORVO_REQUIRE_SECRET_STORE=1")
+    endif()
+  endif()
+  add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/.run;ORVO_BUILD_DIR=${CMAKE_BINARY_DIR};ORVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}${factor_env}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/.run;ORVO_BUILD_DIR=${CMAKE_BINARY_DIR};ORVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}${factor_env}${keyring_env}")
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

@@ -1,22 +1,58 @@
-import struct,sys,zlib
-d=open(sys.argv[1],'rb').read()
-h=struct.unpack('>25I',d[:100])
-hs,ver,fmt,depth,w,hgt=h[0],h[1],h[2],h[3],h[4],h[5]
-bpl=h[12]; bpp=h[11]; ncolors=h[19]; byte_order=h[7]
-x0,y0,cw,ch=[int(a) for a in sys.argv[3:7]] if len(sys.argv)>6 else (0,0,w,hgt)
-off=hs+ncolors*12
-rows=[]
-for y in range(y0,y0+ch):
-    line=d[off+y*bpl:off+(y+1)*bpl]
-    r=bytearray(b'\x00')
-    for x in range(x0,x0+cw):
-        n=bpp//8; px=line[x*n:x*n+n]
-        if byte_order==0: b,g,rr=px[0],px[1],px[2]
-        else: rr,g,b=px[-3],px[-2],px[-1]
-        r+=bytes((rr,g,b))
-    rows.append(bytes(r))
-raw=b''.join(rows)
-def chunk(t,data): return struct.pack('>I',len(data))+t+data+struct.pack('>I',zlib.crc32(t+data)&0xffffffff)
-png=b'\x89PNG\r\n\x1a\n'+chunk(b'IHDR',struct.pack('>IIBBBBB',cw,ch,8,2,0,0,0))+chunk(b'IDAT',zlib.compress(raw,9))+chunk(b'IEND',b'')
-open(sys.argv[2],'wb').write(png)
-print(w,hgt,bpp,byte_order)
+"""Reads a 24- or 32-bit TrueColor XWD dump (xwd -root) into RGB bytes.
+
+As a program: python3 xwd2png.py IN.xwd OUT.png [X Y W H] writes the
+whole picture, or the rectangle, as a PNG without needing any library.
+The journey tests import read_xwd and crop with PIL themselves.
+"""
+import struct
+import sys
+import zlib
+
+
+def read_xwd(path):
+    """Returns (width, height, rgb) with rgb packed three bytes a pixel."""
+    with open(path, 'rb') as f:
+        d = f.read()
+    h = struct.unpack('>25I', d[:100])
+    header_size, width, height = h[0], h[4], h[5]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = h[7], h[11], h[12], h[19]
+    n = bits_per_pixel // 8
+    if n not in (3, 4):
+        raise ValueError('%s: %d bits a pixel is not TrueColor' % (path, bits_per_pixel))
+    off = header_size + ncolors * 12
+    pixels = bytearray()
+    for y in range(height):
+        pixels += d[off + y * bytes_per_line:off + y * bytes_per_line + width * n]
+    rgb = bytearray(width * height * 3)
+    # LSB first: B G R (X); MSB first: (X) R G B.
+    if byte_order == 0:
+        r, g, b = 2, 1, 0
+    else:
+        r, g, b = n - 3, n - 2, n - 1
+    rgb[0::3] = pixels[r::n]
+    rgb[1::3] = pixels[g::n]
+    rgb[2::3] = pixels[b::n]
+    return width, height, bytes(rgb)
+
+
+def write_png(out, width, height, rgb, box=None):
+    x0, y0, cw, ch = box if box else (0, 0, width, height)
+    rows = []
+    for y in range(y0, y0 + ch):
+        start = (y * width + x0) * 3
+        rows.append(b'\x00' + rgb[start:start + cw * 3])
+    raw = b''.join(rows)
+
+    def chunk(t, data):
+        return struct.pack('>I', len(data)) + t + data + struct.pack('>I', zlib.crc32(t + data) & 0xffffffff)
+
+    png = (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', cw, ch, 8, 2, 0, 0, 0))
+           + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+    with open(out, 'wb') as f:
+        f.write(png)
+
+
+if __name__ == '__main__':
+    w, hgt, data = read_xwd(sys.argv[1])
+    box = tuple(int(a) for a in sys.argv[3:7]) if len(sys.argv) > 6 else None
+    write_png(sys.argv[2], w, hgt, data, box)

@@ -33,9 +33,11 @@ control=$run/standin.control
 standin= client=
 cleanup() {
     trap - EXIT INT TERM HUP
-    [ -n "$client" ] && kill "$client" 2>/dev/null
+    # Either may have ended already: its kill then fails, which must not
+    # end the script (set -e) with a status of its own.
+    if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
     exec 3>&- 2>/dev/null || true
-    [ -n "$standin" ] && kill "$standin" 2>/dev/null
+    if [ -n "$standin" ]; then kill "$standin" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -f "$control"
 }

@@ -1,0 +1,46 @@
+"""Steps of the client a user takes in several journeys, found by what
+the screen shows."""
+
+# The client's page is 400x640; its title bar is the top 48 pixels and the
+# four tabs (Scene, Device, Notify, Settings) share the bottom 55.
+TITLE = (0, 0, 400, 48)
+TABS = (0, 585, 400, 55)
+
+
+def client_window(d, pid=None, timeout=30):
+    """The main window (or the login page) of the client: the run
+    script's, or the program pid's."""
+    return d.window('the client window', pid or d.client, size=(400, 640), timeout=timeout)
+
+
+def sign_in(d, win, user, password):
+    """From a first start (the About page over the settings tab) to the
+    signed-in main window, through the login page."""
+    d.await_text(win, 'About', 30, TITLE)
+    d.click(win, 20, 24, what='the back arrow', w=20, h=20)
+    d.click_text(win, 'Login', box=TITLE)
+    d.await_text(win, 'Remember Password')
+    d.type(user)
+    d.key('Tab')
+    d.type(password)
+    d.grab('login-page', win)
+    d.key('Return')
+    d.await_text(win, 'Logout', 30, TITLE)
+
+
+def tab(d, win, name):
+    d.click_text(win, name, box=TABS)
+
+
+def close_window(d, win):
+    """Clicks the close button openbox draws at the right of the window's
+    title bar (above the client area)."""
+    x, y = win.w - 10, -11
+    d.click(win, x, y, what="the window's close button", w=14, h=14)
+
+
+def quit_client(d, win):
+    """Closes the main window and answers "Sure to quit?" with OK."""
+    close_window(d, win)
+    d.await_text(win, 'Sure to quit?')
+    d.click_text(win, 'OK')
