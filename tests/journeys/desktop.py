@@ -33,7 +33,11 @@ except ImportError:  # said by cannot_run below
     Image = None
 
 # Waits scale with this, as the suites' waits do under the sanitizers.
-FACTOR = float(os.environ.get('ORVO_TEST_TIMEOUT_FACTOR', '1') or 1)
+# Every wait is a bound, not a pause: a passing journey never waits it out.
+# The bounds are three times what a quiet machine needs, since CI runs the
+# journeys beside the whole suite (OCR of a screen alone can take seconds
+# then), and a sanitizer tree's factor scales them further.
+FACTOR = 3 * float(os.environ.get('ORVO_TEST_TIMEOUT_FACTOR', '1') or 1)
 INSIDE = 'ORVO_JOURNEY_INSIDE'
 
 

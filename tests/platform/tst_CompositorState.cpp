@@ -46,24 +46,57 @@ class TstCompositorState : public QObject
     };
 
 private slots:
-    void initTestCase()
+    // Starts a private server and returns its display, or empty when it
+    // did not come up. Servers of other network namespaces may be given the
+    // same display number and then compile their keymaps into the same file
+    // at the same moment, which can end one of them: the caller tries again.
+    QByteArray startServer(QString* why)
     {
         // -displayfd: the server picks a free display and writes its number.
         xvfb.setProcessChannelMode(QProcess::SeparateChannels);
         xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                             QStringLiteral("-screen"), QStringLiteral("0"),
                                             QStringLiteral("64x64x24"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
-        if (!xvfb.waitForStarted(10000))
-            QSKIP("Xvfb cannot be started here");
+                                            QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        if (!xvfb.waitForStarted(10000)) {
+            *why = QStringLiteral("Xvfb cannot be started here");
+            return QByteArray();
+        }
         QByteArray number;
         QDeadlineTimer deadline(20000);
         while (!number.contains('\n') && !deadline.hasExpired() && xvfb.state() == QProcess::Running) {
             xvfb.waitForReadyRead(200);
             number += xvfb.readAllStandardOutput();
         }
-        QVERIFY2(number.contains('\n'), xvfb.readAllStandardError().constData());
-        display = ':' + number.trimmed();
+        const QByteArray shown = ':' + number.trimmed();
+        // Up means it answers a round trip.
+        bool up = false;
+        if (number.contains('\n') && xvfb.state() == QProcess::Running) {
+            xcb_connection_t* c = xcb_connect(shown.constData(), nullptr);
+            if (!xcb_connection_has_error(c)) {
+                xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+                up = reply != nullptr;
+                std::free(reply);
+            }
+            xcb_disconnect(c);
+        }
+        if (up)
+            return shown;
+        *why = QString::fromLocal8Bit(xvfb.readAllStandardError());
+        xvfb.kill();
+        xvfb.waitForFinished(5000);
+        return QByteArray();
+    }
+
+    void initTestCase()
+    {
+        QString why;
+        for (int attempt = 0; attempt < 5 && display.isEmpty(); ++attempt) {
+            display = startServer(&why);
+            if (display.isEmpty() && why == QLatin1String("Xvfb cannot be started here"))
+                QSKIP("Xvfb cannot be started here");
+        }
+        QVERIFY2(!display.isEmpty(), qPrintable(why));
     }
 
     void cleanupTestCase()
