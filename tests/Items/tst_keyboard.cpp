@@ -35,6 +35,7 @@ PushButton *keyShowing(QWidget *page, const QString &text)
             return b;
     return nullptr;
 }
+
 // Puts `k` on `scene` below its top band, as a screen holds a keyboard item
 // (a screen's scene keeps the focus where a click lands on no field).
 void embed(QGraphicsScene &scene, Keyboard *k)

@@ -22,7 +22,6 @@
 #include "UserTables.h"
 
 #include <QBitArray>
-#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
