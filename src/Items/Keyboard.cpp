@@ -6,6 +6,7 @@
 #include "PushButton.h"
 
 #include <QEvent>
+#include <QGraphicsProxyWidget>
 #include <QVBoxLayout>
 
 Keyboard::Keyboard(QWidget *parent)
@@ -22,6 +23,15 @@ Keyboard::Keyboard(QWidget *parent)
     m_layout->addWidget(m_numSymPage);
     m_layout->addWidget(m_allPage);
     setKeyboardType(0);
+}
+
+void Keyboard::showEvent(QShowEvent *event)
+{
+    // On a screen a click on the keyboard must leave the focus on the field
+    // it types into.
+    if (QGraphicsProxyWidget *holder = graphicsProxyWidget())
+        holder->setFocusPolicy(Qt::NoFocus);
+    QWidget::showEvent(event);
 }
 
 void Keyboard::setButtonFont(const QFont &f)

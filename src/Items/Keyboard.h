@@ -53,6 +53,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     NumberKeyboard *m_numberPage = nullptr;

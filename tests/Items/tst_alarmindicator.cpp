@@ -3,6 +3,7 @@
 #include "AlarmIndicator.h"
 #include "AnalogAlarm.h"
 #include "TagServiceState.h"
+#include "UserSight.h"
 
 #include <QDataStream>
 #include <QGraphicsScene>
@@ -205,6 +206,7 @@ void TestAlarmIndicator::pressAndRelease()
     const QPoint at = view.mapFromScene(QPointF(40, 40));
     const bool loseFocus = input.endsWith(QLatin1String("focus lost"));
     if (input.startsWith(QLatin1String("mouse"))) {
+        QVERIFY_USER_SEES_ITEM(item, &view, QPointF(40, 40));
         QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
         QVERIFY(item->isPressed());
         if (loseFocus)

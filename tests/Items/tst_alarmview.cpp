@@ -8,6 +8,7 @@
 #include "HelpSeam.h"
 #include "RuntimeGlobals.h"
 #include "TagServiceState.h"
+#include "UserSight.h"
 #include "UserTables.h"
 
 #include <QApplication>
@@ -573,6 +574,7 @@ void TestAlarmView::windowDrag()
     came(1);
     QVERIFY(w->isVisible());
     const QPoint title = view->mapFromScene(QPointF(300, 115));
+    QVERIFY_USER_SEES_ITEM(w, view.get(), QPointF(300, 115));
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, title);
     QMouseEvent move(QEvent::MouseMove, title - QPoint(400, 300), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view->viewport(), &move);
@@ -582,6 +584,7 @@ void TestAlarmView::windowDrag()
     // A press in the rows does not move it.
     const QPointF before = w->pos();
     const QPoint rows = view->mapFromScene(w->mapToScene(QPointF(100, 100)));
+    QVERIFY_USER_SEES_ITEM(w, view.get(), w->mapToScene(QPointF(100, 100)));
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, rows);
     QMouseEvent move2(QEvent::MouseMove, rows + QPoint(50, 50), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view->viewport(), &move2);

@@ -3,6 +3,7 @@
 #include "ItemRig.h"
 #include "TagApi.h"
 #include "TextSwitch.h"
+#include "UserSight.h"
 #include "WmfWriter.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -193,8 +194,10 @@ void TestButtonFamily::signalOrder()
     const QPoint at = centreOf(rig->view, b);
     if (byKey)
         pressKey(rig->scene, b, QEvent::KeyPress, Qt::Key_Return);
-    else
+    else {
+        QVERIFY_USER_SEES_ITEM(b, rig->view, rig->view->mapToScene(at));
         QTest::mousePress(rig->view->viewport(), Qt::LeftButton, {}, at);
+    }
     QTEST(rec.seen, "atPress");
     QCOMPARE(b->isChecked(), checkable && right != 6);
     rec.seen.clear();
@@ -352,7 +355,7 @@ void TestButtonFamily::textSwitchWritesAndFollowsPlc()
     const QPoint at = centreOf(rig->view, s);
     QList<int> written;
     for (int i = 0; i < 2; ++i) {
-        QTest::mouseClick(rig->view->viewport(), Qt::LeftButton, {}, at);
+        USER_CLICK_ITEM(s, rig->view, rig->view->mapToScene(at));
         QTRY_COMPARE(rig->plc()->writes().size(), i + 1);
         const QByteArray bytes = rig->plc()->writes().at(i).second;
         written << qint16(quint8(bytes.at(0)) | quint8(bytes.at(1)) << 8);

@@ -3,6 +3,7 @@
 #include "TagApi.h"
 #include "TextGraphData.h"
 #include "TextGraphLists.h"
+#include "UserSight.h"
 #include "WmfWriter.h"
 
 #include <QBuffer>
@@ -124,11 +125,11 @@ void TestGraphicIOField::pagingAndWriting()
     // Clicks: bottom-right square forward, top-right square back, picture confirms.
     QTest::keyClick(rig->view, Qt::Key_Home);
     QCOMPARE(f->currentIndex(), 0);
-    QTest::mouseClick(rig->view->viewport(), Qt::LeftButton, Qt::NoModifier, rig->view->mapFromScene(250, 90));
+    USER_CLICK_ITEM(f, rig->view, QPointF(250, 90));
     QCOMPARE(f->currentIndex(), 1);
-    QTest::mouseClick(rig->view->viewport(), Qt::LeftButton, Qt::NoModifier, rig->view->mapFromScene(250, 10));
+    USER_CLICK_ITEM(f, rig->view, QPointF(250, 10));
     QCOMPARE(f->currentIndex(), 0);
-    QTest::mouseClick(rig->view->viewport(), Qt::LeftButton, Qt::NoModifier, rig->view->mapFromScene(50, 50));
+    USER_CLICK_ITEM(f, rig->view, QPointF(50, 50));
     QCOMPARE(getTagValue(Tag).toInt(), 0);
 }
 

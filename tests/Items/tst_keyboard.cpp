@@ -1,4 +1,5 @@
 #include "AllKeyboard.h"
+#include "GraphicsProxyWidget.h"
 #include "ItemRig.h"
 #include "Keyboard.h"
 #include "NumSymKeyboard.h"
@@ -6,6 +7,7 @@
 #include "PushButton.h"
 #include "StringIOField.h"
 #include "TagApi.h"
+#include "UserSight.h"
 
 #include <QSignalSpy>
 #include <QTranslator>
@@ -33,6 +35,32 @@ PushButton *keyShowing(QWidget *page, const QString &text)
             return b;
     return nullptr;
 }
+
+// Puts `k` on `scene` below its top band, as a screen holds a keyboard item
+// (a screen's scene keeps the focus where a click lands on no field).
+void embed(QGraphicsScene &scene, Keyboard *k)
+{
+    scene.setStickyFocus(true);
+    auto *holder = new GraphicsProxyWidget;
+    scene.addItem(holder);
+    holder->setWidget(k);
+    holder->setGeometry(QRectF(0, 100, 640, 260));
+}
+
+// A keyboard item on a shown screen.
+struct ShownKeyboard
+{
+    QGraphicsScene scene{0, 0, 800, 480};
+    QGraphicsView view{&scene};
+    Keyboard *k = new Keyboard;
+
+    ShownKeyboard()
+    {
+        embed(scene, k);
+        view.resize(820, 500);
+        view.show();
+    }
+};
 } // namespace
 
 void TestKeyboard::ampersandKey_data()
@@ -45,42 +73,48 @@ void TestKeyboard::ampersandKey_data()
 void TestKeyboard::ampersandKey()
 {
     QFETCH(int, page);
-    Keyboard k;
+    ShownKeyboard shown;
+    Keyboard &k = *shown.k;
     k.setKeyboardType(page);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.view));
     QSignalSpy out(&k, SIGNAL(outputChanged(QString)));
     if (page == 1)
-        k.numSymPage()->switchKey->click();
+        USER_CLICK(k.numSymPage()->switchKey);
     else
-        k.allPage()->switchKey->click();
+        USER_CLICK(k.allPage()->switchKey);
     PushButton *amp = keyShowing(page == 1 ? static_cast<QWidget *>(k.numSymPage()) : k.allPage(), "&&");
     QVERIFY(amp);
-    amp->click();
+    USER_CLICK(amp);
     QCOMPARE(out.count(), 1);
     QCOMPARE(out.first().first().toString(), QStringLiteral("&"));
 }
 
 void TestKeyboard::capsAcrossSwitches()
 {
-    Keyboard k;
+    ShownKeyboard shown;
+    Keyboard &k = *shown.k;
+    k.setKeyboardType(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.view));
     AllKeyboard *p = k.allPage();
     QCOMPARE(p->keys.first()->text(), QStringLiteral("q"));
-    p->capsKey->click();
+    USER_CLICK(p->capsKey);
     QCOMPARE(p->keys.first()->text(), QStringLiteral("Q"));
-    p->switchKey->click();
+    USER_CLICK(p->switchKey);
     QCOMPARE(p->keys.first()->text(), QStringLiteral("1"));
     QCOMPARE(p->switchKey->text(), QStringLiteral("abc"));
     QVERIFY(!p->capsKey->isEnabled());
-    p->switchKey->click();
+    USER_CLICK(p->switchKey);
     QCOMPARE(p->keys.first()->text(), QStringLiteral("Q"));
     QVERIFY(p->capsKey->isEnabled());
-    p->capsKey->click();
+    USER_CLICK(p->capsKey);
     QCOMPARE(p->keys.at(25)->text(), QStringLiteral("m"));
     // The number page switch names the set a press will show.
     NumSymKeyboard *n = k.numSymPage();
-    n->switchKey->click();
+    k.setKeyboardType(1);
+    USER_CLICK(n->switchKey);
     QCOMPARE(n->keys.first()->text(), QStringLiteral("!"));
     QCOMPARE(n->switchKey->text(), QStringLiteral("123"));
-    n->switchKey->click();
+    USER_CLICK(n->switchKey);
     QCOMPARE(n->keys.first()->text(), QStringLiteral("1"));
 }
 
@@ -111,14 +145,18 @@ void TestKeyboard::pagesAndProperties()
 
 void TestKeyboard::commandKeys()
 {
-    Keyboard k;
+    ShownKeyboard shown;
+    Keyboard &k = *shown.k;
+    k.setKeyboardType(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.view));
     QSignalSpy out(&k, SIGNAL(outputChanged(QString)));
-    k.allPage()->okKey->click();
-    k.allPage()->spaceKey->click();
-    k.allPage()->deleteKey->click();
-    k.allPage()->clearKey->click();
-    k.allPage()->pointKey->click();
-    k.numberPage()->deleteKey->click();
+    USER_CLICK(k.allPage()->okKey);
+    USER_CLICK(k.allPage()->spaceKey);
+    USER_CLICK(k.allPage()->deleteKey);
+    USER_CLICK(k.allPage()->clearKey);
+    USER_CLICK(k.allPage()->pointKey);
+    k.setKeyboardType(0);
+    USER_CLICK(k.numberPage()->deleteKey);
     QStringList got;
     for (const auto &a : out)
         got << a.first().toString();
@@ -137,19 +175,21 @@ void TestKeyboard::editsABoundField()
     field->setProperty("keyboardId", 3);
     QCOMPARE(field->keyboardId(), 3);
     rig.scene.addItem(field);
-    Keyboard k;
+    auto *keyboard = new Keyboard;
+    Keyboard &k = *keyboard;
     k.setKeyboardType(2);
+    embed(rig.scene, keyboard);
     connect(&k, SIGNAL(outputChanged(QString)), field, SLOT(slot_startEditting(QString)));
     // Without the focus the keys do nothing.
-    keyShowing(k.allPage(), "a")->click();
+    USER_CLICK(keyShowing(k.allPage(), "a"));
     QVERIFY(field->text().isEmpty());
     rig.view->setFocus();
     field->setFocus();
     for (const char *t : {"a", "b"})
-        keyShowing(k.allPage(), t)->click();
-    k.allPage()->deleteKey->click();
-    keyShowing(k.allPage(), "c")->click();
-    k.allPage()->okKey->click();
+        USER_CLICK(keyShowing(k.allPage(), t));
+    USER_CLICK(k.allPage()->deleteKey);
+    USER_CLICK(keyShowing(k.allPage(), "c"));
+    USER_CLICK(k.allPage()->okKey);
     QCOMPARE(getTagValue(901).toString(), QStringLiteral("ac"));
 }
 

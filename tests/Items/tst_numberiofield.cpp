@@ -3,6 +3,7 @@
 #include "RecordingKeypad.h"
 #include "RuntimeGlobals.h"
 #include "TagApi.h"
+#include "UserSight.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -293,8 +294,7 @@ void TestNumberIOField::keypad()
     NumberIOField *f = field(Limited, NumberIOField::Hex, 0, 6);
     setTagValue(Limited, 10, false);
     rig->deliver();
-    QTest::mouseClick(rig->view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      rig->view->mapFromScene(QPointF(20, 15)));
+    USER_CLICK_ITEM(f, rig->view, QPointF(20, 15));
     QCOMPARE(pad.shown, QList<int>{KeypadSeam::Numeric});
     QCOMPARE(pad.validator, f->validator());
     QVERIFY(pad.validator);
@@ -306,15 +306,13 @@ void TestNumberIOField::keypad()
     pad.confirm(QStringLiteral("1F"));
     QCOMPARE(getTagValue(Limited), QVariant(31));
     // A cancelled keypad writes nothing; a second confirm reaches no field.
-    QTest::mouseClick(rig->view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      rig->view->mapFromScene(QPointF(20, 15)));
+    USER_CLICK_ITEM(f, rig->view, QPointF(20, 15));
     pad.cancel();
     pad.confirm(QStringLiteral("2"));
     QCOMPARE(getTagValue(Limited), QVariant(31));
     // With a keyboard item serving the field no keypad opens.
     f->setUseKeyboard(true);
-    QTest::mouseClick(rig->view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      rig->view->mapFromScene(QPointF(20, 15)));
+    USER_CLICK_ITEM(f, rig->view, QPointF(20, 15));
     QCOMPARE(pad.shown.size(), 2);
 }
 

@@ -18,10 +18,10 @@
 #include "RuntimeGlobals.h"
 #include "TagApi.h"
 #include "CommUpdate.h"
+#include "UserSight.h"
 #include "UserTables.h"
 
 #include <QBitArray>
-#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,6 +280,11 @@ void TestRecipeView::recordOperations()
     QFETCH(int, recordTag);
 
     RecipeView *v = makeView();
+    // The record buttons a project shows: new, save, save as and delete.
+    QBitArray buttons(9);
+    for (int bit : {1, 2, 3, 4})
+        buttons.setBit(bit);
+    v->setButtonStatus(buttons);
     v->setDataRecordTagId(202);
     selectRecipe(v, recipe);
     QCOMPARE(getTagValue(202).toInt(), 0);
@@ -295,14 +300,14 @@ void TestRecipeView::recordOperations()
         }
         v->statusBar->clear();
         if (verb == QLatin1String("new") || verb == QLatin1String("saveas") || verb == QLatin1String("newask")) {
-            (verb == QLatin1String("saveas") ? v->saveAsButton : v->newButton)->click();
+            USER_CLICK(verb == QLatin1String("saveas") ? v->saveAsButton : v->newButton);
             QTRY_VERIFY(v->inputDialog->isVisible());
             v->inputDialog->nameEdit->setText(arg);
             v->inputDialog->slot_buttonOk();
         } else if (verb == QLatin1String("save")) {
-            v->saveButton->click();
+            USER_CLICK(v->saveButton);
         } else if (verb == QLatin1String("delete")) {
-            v->deleteButton->click();
+            USER_CLICK(v->deleteButton);
         } else if (verb == QLatin1String("rename")) {
             v->slot_renameButtonClicked();
             QVERIFY(v->renameDialog->isVisible());
@@ -547,10 +552,11 @@ void TestRecipeView::confirmDialogAnswers()
     QSignalSpy answers(&own, &ConfirmDialog::clickOK);
     auto *box = own.findChild<QDialogButtonBox *>();
     own.show();
-    box->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(QTest::qWaitForWindowExposed(&own));
+    USER_CLICK(box->button(QDialogButtonBox::Ok));
     own.mode = 3;
-    box->button(QDialogButtonBox::Ok)->click();
-    box->button(QDialogButtonBox::Cancel)->click();
+    USER_CLICK(box->button(QDialogButtonBox::Ok));
+    USER_CLICK(box->button(QDialogButtonBox::Cancel));
     QCOMPARE(answers.count(), 3);
     QCOMPARE(answers.at(0).at(0).toInt(), 0);
     QCOMPARE(answers.at(1).at(0).toInt(), 3);
@@ -562,8 +568,18 @@ void TestRecipeView::confirmDialogAnswers()
     QCOMPARE(answers.count(), 3);
 
     ConfirmDialog modal(QStringLiteral("Really?"), false);
-    QTimer::singleShot(0, &modal, [&] { modal.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click(); });
-    QCOMPARE(modal.exec(), int(QDialog::Accepted));
+    QString unseen;
+    QTimer::singleShot(0, &modal, [&] {
+        QPushButton *ok = modal.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        unseen = UserSight::obstacle(ok);
+        if (unseen.isEmpty())
+            UserSight::click(ok);
+        else
+            modal.reject();
+    });
+    const int answer = modal.exec();
+    QVERIFY2(unseen.isEmpty(), qPrintable(unseen));
+    QCOMPARE(answer, int(QDialog::Accepted));
     // Names are shown as plain text.
     modal.setText(QStringLiteral("<b>x</b>"));
     QCOMPARE(modal.textLabel->textFormat(), Qt::PlainText);
@@ -579,6 +595,7 @@ void TestRecipeView::touchPanelKeypad()
     pickRecord(v, 1);
     QCOMPARE(v->dataRecordNumberEdit->text(), QStringLiteral("1"));
     const QRect cell = v->recipeTable->visualRect(v->entryModel->index(1, 1));
+    QVERIFY_USER_SEES_AT(v->recipeTable->viewport(), cell.center());
     QTest::mouseClick(v->recipeTable->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_COMPARE(keypad.shown.size(), 1);
     QCOMPARE(keypad.shown.first(), int(KeypadSeam::Numeric));
@@ -589,6 +606,7 @@ void TestRecipeView::touchPanelKeypad()
     QVERIFY(v->entryModel->editState());
     // A read-only view opens nothing.
     v->setEditable(false);
+    QVERIFY_USER_SEES_AT(v->recipeTable->viewport(), cell.center());
     QTest::mouseClick(v->recipeTable->viewport(), Qt::LeftButton, {}, cell.center());
     QCoreApplication::processEvents();
     QCOMPARE(keypad.shown.size(), 1);
@@ -784,10 +802,14 @@ void TestRecipeView::help()
             pickRecord(v, 1);
     }
     v->entryView->setCurrentIndex(row >= 0 ? v->entryModel->index(row, 1) : QModelIndex());
-    // Losing the focus from the entries, or from anything else, decides.
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(entryLostFocus ? static_cast<QObject *>(v->entryView) : v->newButton, &out);
-    v->helpButton->click();
+    // Where the focus was when the press on help takes it decides: the
+    // entries, or anything else.
+    v->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(v));
+    QWidget *from = entryLostFocus ? static_cast<QWidget *>(v->entryView) : v->recipeNameComboBox;
+    from->setFocus();
+    QTRY_VERIFY(from->hasFocus());
+    USER_CLICK(v->helpButton);
     QCOMPARE(status(v), shown);
 }
 
@@ -814,7 +836,7 @@ void TestRecipeView::synchronise()
     if (recipe)
         selectRecipe(v, recipe);
     const QStringList before = recordRows(7) + recordRows(8);
-    v->synchronizeButton->click();
+    USER_CLICK(v->synchronizeButton);
     QCOMPARE(status(v), shown);
     QCOMPARE(v->entryModel->editState(), changed);
     // Nothing is stored.
@@ -846,6 +868,7 @@ void TestRecipeView::headerSplit()
     const int x = fromLeadingEdge ? offset : boundary + offset;
     QCOMPARE(header->sectionHandleAt(x) != -1, split);
     const QPoint at(x, header->height() / 2);
+    QVERIFY_USER_SEES_AT(header->viewport(), at);
     QTest::mousePress(header->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(v->recipeTable->testAttribute(Qt::WA_SetCursor), split);
     if (split)
@@ -868,6 +891,7 @@ void TestRecipeView::listNeedsDoubleTap()
     const QModelIndex value = v->recipeList->model()->index(1, v->recipeList->modelColumn());
     const QRect cell = v->recipeList->visualRect(value);
     QVERIFY(cell.isValid());
+    QVERIFY_USER_SEES_AT(v->recipeList->viewport(), cell.center());
     QTest::mouseClick(v->recipeList->viewport(), Qt::LeftButton, {}, cell.center());
     QCoreApplication::processEvents();
     QCOMPARE(keypad.shown.size(), 0);

@@ -3,6 +3,7 @@
 #include "ProjectFixture.h"
 #include "RecipeViewer.h"
 #include "TagApi.h"
+#include "UserSight.h"
 #include "UserTables.h"
 
 #include <QLineEdit>
@@ -166,7 +167,7 @@ void TestRecipeViewer::grid()
     // Picking the same recipe again reads everything afresh.
     QSqlQuery q;
     QVERIFY(q.exec(QStringLiteral("update DataRecords1 set \"1a0\" = 'new' where Id = 1")));
-    v->refreshButton()->click();
+    USER_CLICK(v->refreshButton());
     QCoreApplication::processEvents();
     if (recipe == 1)
         QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("new"));
@@ -217,7 +218,7 @@ void TestRecipeViewer::rightsAndRefresh()
     u.groupRights[7] = 0;
     u.currentGroup = 7;
     RecipeViewer *v = show();
-    v->refreshButton()->click();
+    USER_CLICK(v->refreshButton());
     QCOMPARE(v->numberField()->text(), QString());
     v->setAuthorizationId(9);
     const int index = v->recipeSelector()->findData(1);

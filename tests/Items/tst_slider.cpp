@@ -2,6 +2,7 @@
 #include "PainterStates.h"
 #include "Slider.h"
 #include "TagApi.h"
+#include "UserSight.h"
 
 #include <QApplication>
 #include <QGraphicsSceneMouseEvent>
@@ -390,12 +391,15 @@ void TestSlider::agreesWithQSlider()
     // Pixel to position: a drag from the handle's corner lands where our
     // mapping says.
     real.setValue(50);
+    real.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&real));
     QStyleOptionSlider ro;
     real.initStyleOption(&ro);
     const QRect h = style->subControlRect(QStyle::CC_Slider, &ro, QStyle::SC_SliderHandle, &real);
     const int length = horizontal ? o.rect.width() : o.rect.height();
     for (int pixel = -3; pixel < length + 3; pixel += 7) {
         real.setValue(50);
+        QVERIFY_USER_SEES_AT(&real, h.topLeft());
         QTest::mousePress(&real, Qt::LeftButton, Qt::NoModifier, h.topLeft());
         const QPoint to = horizontal ? QPoint(pixel, h.top()) : QPoint(h.left(), pixel);
         QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);

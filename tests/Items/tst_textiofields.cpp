@@ -5,6 +5,7 @@
 #include "RuntimeGlobals.h"
 #include "StringIOField.h"
 #include "TagApi.h"
+#include "UserSight.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -205,7 +206,7 @@ void TestTextIOFields::dateKeypad()
     rig->bind(Stamp, f);
     QVERIFY(setTagValue(Stamp, QDateTime(QDate(2001, 3, 4), QTime(12, 0)), false));
     rig->deliver();
-    QTest::mouseClick(rig->view->viewport(), Qt::LeftButton, Qt::NoModifier, rig->view->mapFromScene(QPointF(20, 15)));
+    USER_CLICK_ITEM(f, rig->view, QPointF(20, 15));
     QCOMPARE(pad.shown, QList<int>{KeypadSeam::DateTime});
     QVERIFY(pad.calls.contains(QStringLiteral("inputLength 10")));
     QVERIFY(pad.calls.contains(QStringLiteral("text 2001-03-04")));

@@ -3,6 +3,7 @@
 #include "SoftKey.h"
 #include "TextField.h"
 #include "TimerLabel.h"
+#include "UserSight.h"
 #include "WmfWriter.h"
 
 #include <QBuffer>
@@ -216,7 +217,7 @@ void TestTextPictureAndTimers::pictureClicks()
     // A refused right leaves the picture unpressed.
     rig->setRight(42, false);
     v->setAuthorizationId(42);
-    QTest::mouseClick(rig->view->viewport(), Qt::LeftButton, Qt::NoModifier, rig->view->mapFromScene(320, 320));
+    USER_CLICK_ITEM(v, rig->view, QPointF(320, 320));
     QCOMPARE(trace.size(), 3);
     delete v;
 }

@@ -8,6 +8,7 @@
 #include "TagApi.h"
 #include "UserDialog.h"
 #include "UserModel.h"
+#include "UserSight.h"
 #include "UserTables.h"
 #include "UserView.h"
 
@@ -184,7 +185,7 @@ void TestUserView::passwordsNeverShown()
         QCOMPARE(d->confirmEdit->echoMode(), QLineEdit::Password);
         // The keypad gets the field's empty text and masks its echo.
         keypad.calls.clear();
-        QTest::mouseClick(d->passwordEdit, Qt::LeftButton);
+        USER_CLICK(d->passwordEdit);
         QVERIFY(keypad.calls.contains(QStringLiteral("text ")));
         QVERIFY(keypad.calls.contains(QStringLiteral("password 1")));
         for (const QString &call : qAsConst(keypad.calls))
@@ -211,7 +212,7 @@ void TestUserView::editStores()
     UserDialog *d = UserView::editor();
     d->passwordEdit->setText(QStringLiteral("one"));
     d->confirmEdit->setText(QStringLiteral("two"));
-    d->buttons->button(QDialogButtonBox::Ok)->click();
+    USER_CLICK(d->buttons->button(QDialogButtonBox::Ok));
     QCOMPARE(answerer.texts, QStringList{"confirm password is not equal with password!"});
     QVERIFY(d->isVisible());
     QCOMPARE(storedUsers().at(1), QStringLiteral("2:anna:anna-pw:1:0"));
@@ -221,7 +222,7 @@ void TestUserView::editStores()
     d->nameEdit->setText(QStringLiteral("  hanna "));
     d->groupSelector->setCurrentIndex(d->groupSelector->findData(3));
     d->logoffTime->setValue(7);
-    d->buttons->button(QDialogButtonBox::Ok)->click();
+    USER_CLICK(d->buttons->button(QDialogButtonBox::Ok));
     QVERIFY(!d->isVisible());
     QCOMPARE(storedUsers().at(1), QStringLiteral("2:hanna:anna-pw:3:7"));
     // An administrator renaming somebody else stores no default name.
@@ -232,7 +233,7 @@ void TestUserView::editStores()
     d->nameEdit->setText(QStringLiteral("keeper"));
     d->passwordEdit->setText(QStringLiteral("fresh"));
     d->confirmEdit->setText(QStringLiteral("fresh"));
-    d->buttons->button(QDialogButtonBox::Ok)->click();
+    USER_CLICK(d->buttons->button(QDialogButtonBox::Ok));
     QCOMPARE(storedUsers().at(1), QStringLiteral("2:hanna:fresh:3:7"));
     // Renaming one's own account remembers it for the logon dialog.
     v->slot_showUserDialog(m->index(3, 1));
@@ -242,7 +243,7 @@ void TestUserView::editStores()
     QVERIFY(checkLogon(QStringLiteral("boss"), Passwords[3]));
     v->slot_showUserDialog(m->index(3, 1));
     d->nameEdit->setText(QStringLiteral("chief"));
-    d->buttons->button(QDialogButtonBox::Ok)->click();
+    USER_CLICK(d->buttons->button(QDialogButtonBox::Ok));
     QCOMPARE(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("SCR/DefaultUsername")).toString(),
              QStringLiteral("chief"));
     QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/setting.ini")));
@@ -272,7 +273,7 @@ void TestUserView::touchPanelDeletes()
     QCOMPARE(d->nameEdit->text(), QStringLiteral("anna"));
     d->nameEdit->clear();
     d->logoffTime->setValue(9);
-    d->buttons->button(QDialogButtonBox::Ok)->click();
+    USER_CLICK(d->buttons->button(QDialogButtonBox::Ok));
     QVERIFY(!d->isVisible());
     const QStringList users = storedUsers();
     QCOMPARE(users.size(), deleted ? 4 : 5);

@@ -8,6 +8,7 @@
 #include "RuntimeGlobals.h"
 #include "ScrollBar.h"
 #include "SpinBox.h"
+#include "UserSight.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -139,7 +140,7 @@ void TestWidgetWrappers::lineEditKeypad()
     e.setText(QStringLiteral("abc"));
     e.setEchoMode(QLineEdit::Password);
     e.show();
-    QTest::mouseClick(&e, Qt::LeftButton);
+    USER_CLICK(&e);
     QTEST(pad.shown, "shown");
     if (!pad.shown.isEmpty()) {
         QVERIFY(pad.calls.contains(QStringLiteral("text abc")));

@@ -1,5 +1,6 @@
 #include "LogonDialog.h"
 #include "UserModel.h"
+#include "UserSight.h"
 #include "UserTables.h"
 
 #include <QComboBox>
@@ -73,6 +74,8 @@ void TestLogonDialog::whileShown(const std::function<void(LogonDialog *)> &durin
     QTimer::singleShot(0, this, [during] {
         LogonDialog *d = currentLogonDialog();
         QVERIFY(d && d->isWaiting());
+        // Its controls show once the dialog's first turn of its loop is done.
+        QTRY_VERIFY(d->okButton()->isVisible());
         during(d);
         if (currentLogonDialog() && currentLogonDialog()->isWaiting())
             currentLogonDialog()->slot_buttonCancel();
@@ -125,7 +128,7 @@ void TestLogonDialog::logonThroughDialog()
     whileShown([&](LogonDialog *d) {
         d->userBox()->setCurrentText(QStringLiteral("bert"));
         d->passwordField()->setText(QStringLiteral("b2"));
-        d->okButton()->click();
+        USER_CLICK(d->okButton());
         code = d->resultCode();
     });
     QCOMPARE(code, 1);
@@ -140,7 +143,7 @@ void TestLogonDialog::failedLogonKeepsInput()
     QString kept;
     whileShown([&](LogonDialog *d) {
         d->passwordField()->setText(QStringLiteral("wrong"));
-        d->okButton()->click();
+        USER_CLICK(d->okButton());
         errorShown = d->errorLabel()->isVisible();
         kept = d->passwordField()->text();
         QVERIFY(d->isWaiting());

@@ -72,12 +72,23 @@ GMainWindow::GMainWindow(QWidget *parent) : QSplitter(Qt::Vertical, parent)
     addWidget(row);
 
     m_messagePane = new MessageOut;
-    addWidget(titledFrame(QStringLiteral("Message Output"), m_messagePane));
+    QWidget *messageFrame = titledFrame(QStringLiteral("Message Output"), m_messagePane);
+    addWidget(messageFrame);
     connect(MsgHandlerWapper::instance(), &MsgHandlerWapper::message, m_messagePane, &MessageOut::outputMessage);
 
     createStatusBar();
     addWidget(m_statusBar);
-    setSizes({30, 600, 200, 30});
+    // The hidden label and buttons are parts of the splitter too: size the
+    // shown parts by their places, or the message pane and status bar get
+    // no height at all.
+    QList<int> sizes;
+    for (int i = 0; i < count(); ++i)
+        sizes << 0;
+    sizes[indexOf(m_toolBar)] = 30;
+    sizes[indexOf(row)] = 600;
+    sizes[indexOf(messageFrame)] = 200;
+    sizes[indexOf(m_statusBar)] = 30;
+    setSizes(sizes);
 
     m_compiler = new GCodeCompiler(this);
     m_progress.reset(new GCodeProgressDialog);

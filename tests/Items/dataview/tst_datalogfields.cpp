@@ -5,6 +5,7 @@
 #include "RecordTableView.h"
 #include "RecordingKeypad.h"
 #include "RuntimeGlobals.h"
+#include "UserSight.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -165,7 +166,7 @@ void TestDataLogFields::touchOpensTheDateTimeKeypad()
         edit.setObjectName(QStringLiteral("startTimeEdit"));
         edit.setText(QStringLiteral("2022-05-06 07:08:09"));
         edit.show();
-        QTest::mouseClick(&edit, Qt::LeftButton);
+        USER_CLICK(&edit);
         if (!isTouchDevice()) {
             QVERIFY(pad.shown.isEmpty());
             continue;
@@ -205,6 +206,7 @@ void TestDataLogFields::tableHandsBackTheTime()
     QVERIFY(QTest::qWaitForWindowExposed(&table));
     QSignalSpy spy(&table, &RecordTableView::updateTime);
     const QPoint at = row < 0 ? QPoint(100, 100) : table.visualRect(model.index(row, 1)).center();
+    QVERIFY_USER_SEES_AT(table.viewport(), at);
     QTest::mouseDClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QStringList got;
     for (const QList<QVariant> &args : spy)

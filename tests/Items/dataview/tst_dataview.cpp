@@ -8,6 +8,7 @@
 #include "RecordDateTimeEdit.h"
 #include "RecordTableView.h"
 #include "TagServiceState.h"
+#include "UserSight.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -70,7 +71,12 @@ private:
     QAbstractItemModel *table() const { return child<RecordTableView>("recordTableView")->model(); }
     int rows() const { return table() ? table()->rowCount() : 0; }
     QString cell(int row, int column) const { return table()->index(row, column).data().toString(); }
-    void click(const char *button) { child<PushButton>(button)->click(); }
+    // A user's click on the named button; a button they cannot see fails the test.
+    void click(const char *button)
+    {
+        PushButton *b = child<PushButton>(button);
+        USER_CLICK(b);
+    }
     int sqliteCount(const QString &where);
 
     std::unique_ptr<DataLogFixture> logs;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "RunningScene.h"
+#include "UserSight.h"
 
 // Answers the next modal dialog of type T once it is up: the check runs on
 // each turn of the event loop the dialog's exec() keeps going.
@@ -36,9 +37,8 @@ inline void answerNextBox(QMessageBox::StandardButton button, QString *text = nu
         if (text)
             *text = box->text();
         // The static boxes answer with the button clicked, not the code.
-        if (QAbstractButton *b = box->button(button))
-            b->click();
-        else
+        QAbstractButton *b = box->button(button);
+        if (!b || !UserSight::clickFromAnywhere(b))
             box->done(button);
     });
 }
@@ -63,9 +63,8 @@ inline void answerBoxes(const QList<QMessageBox::StandardButton> &buttons, QStri
             timer->stop();
             timer->deleteLater();
         }
-        if (QAbstractButton *b = box->button(button))
-            b->click();
-        else
+        QAbstractButton *b = box->button(button);
+        if (!b || !UserSight::clickFromAnywhere(b))
             box->done(button);
     });
     timer->start();

@@ -7,6 +7,7 @@
 #include "KnittingMachine.h"
 #include "ProjectFixture.h"
 #include "TagApi.h"
+#include "UserSight.h"
 
 #include <QDataStream>
 #include <QLabel>
@@ -220,7 +221,7 @@ void FlowerFileTest::cancelBetweenFiles()
     QCOMPARE(readFile(card("ROSE.cnt")).size(), 4096 * 4);
     auto *cancel = w->progressWindow()->findChild<QToolButton *>();
     QVERIFY(cancel);
-    cancel->click();
+    USER_CLICK(cancel);
     QVERIFY(!w->isCopying());
     QCOMPARE(getTagValue(2).toInt(), 12);
     QVERIFY(!w->progressWindow()->isVisible());

@@ -6,6 +6,7 @@
 #include "MessageOut.h"
 #include "ModalAnswer.h"
 #include "RuleFiles.h"
+#include "UserSight.h"
 #include "WGCodeEditer.h"
 #include "WHighlighter.h"
 
@@ -263,6 +264,7 @@ void TestGCodeEditor::doubleClickGoesToFinding()
     QPlainTextEdit *pane = window.messagePane();
     QTextCursor c(pane->document()->findBlockByNumber(1));
     const QPoint at = pane->cursorRect(c).center() + QPoint(4, 0);
+    QVERIFY_USER_SEES_AT(pane->viewport(), at);
     QTest::mouseDClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QCOMPARE(window.editor()->textCursor().blockNumber(), 11);
 }
@@ -302,7 +304,8 @@ void TestGCodeEditor::saveAndOpenInSceneFolder()
     onNextModal<GCodeFileDialog>([](GCodeFileDialog *d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Save as"));
         d->nameEdit()->setText(QStringLiteral("part.nc"));
-        d->applyButton()->click();
+        if (!UserSight::clickFromAnywhere(d->applyButton()))
+            d->reject();
     });
     QVERIFY(window.save());
     const QString path = scene.folder() + QStringLiteral("/part.nc");
@@ -315,7 +318,8 @@ void TestGCodeEditor::saveAndOpenInSceneFolder()
     QCOMPARE(window.fileNameLabel()->text(), QStringLiteral("untitled.cnc"));
     onNextModal<GCodeFileDialog>([](GCodeFileDialog *d) {
         d->nameEdit()->setText(QStringLiteral("part.nc"));
-        d->applyButton()->click();
+        if (!UserSight::clickFromAnywhere(d->applyButton()))
+            d->reject();
     });
     window.open();
     QCOMPARE(window.editor()->toPlainText(), QStringLiteral("G0 X1 Y2 Z3\nG1 X5 Y2 Z9"));
@@ -331,7 +335,8 @@ void TestGCodeEditor::saveAndOpenInSceneFolder()
     onNextModal<GCodeFileDialog>([&asked](GCodeFileDialog *d) {
         answerNextBox(QMessageBox::Cancel, &asked);
         d->nameEdit()->setText(QStringLiteral("part.nc"));
-        d->applyButton()->click();
+        if (!UserSight::clickFromAnywhere(d->applyButton()))
+            d->reject();
     });
     window.open();
     QCOMPARE(asked, QStringLiteral("The document has been existed.\nDo you want to open it again?"));
@@ -358,7 +363,8 @@ void TestGCodeEditor::namesOutsideTheFolderAreRefused()
     window.editor()->setPlainText(QStringLiteral("G0 X1"));
     onNextModal<GCodeFileDialog>([name](GCodeFileDialog *d) {
         d->nameEdit()->setText(name);
-        d->applyButton()->click();
+        if (!UserSight::clickFromAnywhere(d->applyButton()))
+            d->reject();
     });
     QString text;
     answerNextBox(QMessageBox::Ok, &text);
@@ -371,7 +377,8 @@ void TestGCodeEditor::namesOutsideTheFolderAreRefused()
     text.clear();
     onNextModal<GCodeFileDialog>([name](GCodeFileDialog *d) {
         d->nameEdit()->setText(name);
-        d->applyButton()->click();
+        if (!UserSight::clickFromAnywhere(d->applyButton()))
+            d->reject();
     });
     answerNextBox(QMessageBox::Ok, &text);
     window.editor()->document()->setModified(false);

@@ -3,6 +3,7 @@
 #include "KMReadFileThread.h"
 #include "KmFiles.h"
 #include "RuntimeGlobals.h"
+#include "UserSight.h"
 
 #include <QApplication>
 #include <QFile>
@@ -425,10 +426,10 @@ void KMFormTest::keypadEdits()
     // Beside the cursor cell: right of it, below it.
     QCOMPARE(pad->pos(), QPoint(300 + 4 * 20, 200 + 20));
 
-    pad->button(QStringLiteral("A"))->click();
+    USER_CLICK(pad->button(QStringLiteral("A")));
     QCOMPARE(form->cellText(), QStringLiteral("A"));
     QCOMPARE(readFile(patPath()), smallPattern);
-    pad->button(QStringLiteral("Enter"))->click();
+    USER_CLICK(pad->button(QStringLiteral("Enter")));
     QVERIFY(!pad->isVisible());
     QCOMPARE(readFile(patPath()), QByteArray::fromHex("0800020012345678abcaef01"));
     QCOMPARE(form->reader()->cellText(1, 3), QStringLiteral("a"));
@@ -436,8 +437,8 @@ void KMFormTest::keypadEdits()
 
     // ESC leaves the file.
     QCOMPARE(form->showKeypad(), 0);
-    pad->button(QStringLiteral("5"))->click();
-    pad->button(QStringLiteral("ESC"))->click();
+    USER_CLICK(pad->button(QStringLiteral("5")));
+    USER_CLICK(pad->button(QStringLiteral("ESC")));
     QCOMPARE(form->keyPadResult(), 0);
     QCOMPARE(readFile(patPath()), QByteArray::fromHex("0800020012345678abcaef01"));
 
@@ -445,8 +446,8 @@ void KMFormTest::keypadEdits()
     QVERIFY(QFile::remove(patPath()));
     form->setCursorPos(1, 0);
     QCOMPARE(form->showKeypad(), 0);
-    pad->button(QStringLiteral("3"))->click();
-    pad->button(QStringLiteral("Enter"))->click();
+    USER_CLICK(pad->button(QStringLiteral("3")));
+    USER_CLICK(pad->button(QStringLiteral("Enter")));
     QCOMPARE(form->reader()->cellText(1, 0), QStringLiteral("a"));
     QCOMPARE(valueAt(grab(), QPoint(300 + 20 + 2, 200 + 2)), 0xb);
     QCOMPARE(valueAt(grab(), QPoint(300 + 2, 200 + 2), true), 0xa);

@@ -1,5 +1,6 @@
 #include "Dialog.h"
 #include "GCodeUtils.h"
+#include "GraphicsProxyWidget.h"
 #include "GCodeFileDialog.h"
 #include "GCodeKeypad.h"
 #include "ImportManage.h"
@@ -11,6 +12,7 @@
 #include "RuntimeGlobals.h"
 #include "SendCNCFileThread.h"
 #include "TagApi.h"
+#include "UserSight.h"
 #include "WCopyDialog.h"
 #include "WFileDialog.h"
 #include "WFindDialog.h"
@@ -220,6 +222,8 @@ void TestWinding::copyDialogLimits()
     KeypadSeam::install(&keypad);
     WCopyDialog d;
     d.setRange(1, 3);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
     QCOMPARE(d.countEdit()->text(), QStringLiteral("1"));
     d.slot_minus();
     QCOMPARE(d.copyCount(), 1);
@@ -227,7 +231,7 @@ void TestWinding::copyDialogLimits()
     d.slot_plus();
     d.slot_plus();
     QCOMPARE(d.copyCount(), 3);
-    QTest::mouseClick(d.countEdit(), Qt::RightButton);
+    USER_CLICK_WITH(d.countEdit(), Qt::RightButton);
     QVERIFY(keypad.shown.isEmpty());
     const struct
     {
@@ -236,7 +240,7 @@ void TestWinding::copyDialogLimits()
         int count;
     } cases[] = {{"2", true, 2}, {"0", true, 2}, {"4", true, 2}, {"x", true, 2}, {"1", false, 2}, {"1", true, 1}};
     for (const auto &c : cases) {
-        QTest::mouseClick(d.countEdit(), Qt::LeftButton);
+        USER_CLICK(d.countEdit());
         QVERIFY(!keypad.shown.isEmpty());
         QVERIFY(keypad.calls.join(QLatin1Char(' ')).contains(QLatin1String(" min:1, max:3")));
         if (c.confirm)
@@ -281,8 +285,9 @@ void TestWinding::findAndReplace()
     e.findDialog()->findEdit()->setText(QStringLiteral("x2"));
     e.findDialog()->replaceEdit()->setText(QStringLiteral("X2"));
     placeCursor(&e, 0);
-    e.findDialog()->findButton()->click();
-    e.findDialog()->replaceButton()->click();
+    QVERIFY(QTest::qWaitForWindowExposed(e.findDialog()));
+    USER_CLICK(e.findDialog()->findButton());
+    USER_CLICK(e.findDialog()->replaceButton());
     QCOMPARE(e.toPlainText(), QStringLiteral("G0 X1\n X2\nG1 X3"));
 }
 
@@ -290,6 +295,8 @@ void TestWinding::findDialogButtons()
 {
     qRegisterMetaType<Qt::CaseSensitivity>();
     WFindDialog d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
     QSignalSpy next(&d, &WFindDialog::findNext);
     QSignalSpy previous(&d, &WFindDialog::findPrevious);
     QSignalSpy replace(&d, &WFindDialog::replaceTxt);
@@ -299,17 +306,17 @@ void TestWinding::findDialogButtons()
     d.findEdit()->setText(QStringLiteral("g1"));
     QVERIFY(d.findButton()->isEnabled());
     QVERIFY(d.replaceButton()->isEnabled());
-    d.findButton()->click();
+    USER_CLICK(d.findButton());
     QCOMPARE(next.size(), 1);
     QCOMPARE(next.first().at(1).toInt(), int(Qt::CaseInsensitive));
     d.caseCheckBox()->setChecked(true);
     d.backwardCheckBox()->setChecked(true);
-    d.findButton()->click();
+    USER_CLICK(d.findButton());
     QCOMPARE(previous.size(), 1);
     QCOMPARE(previous.first().at(0).toString(), QStringLiteral("g1"));
     QCOMPARE(previous.first().at(1).toInt(), int(Qt::CaseSensitive));
     d.replaceEdit()->clear();
-    d.replaceButton()->click();
+    USER_CLICK(d.replaceButton());
     QCOMPARE(replace.size(), 1);
     QCOMPARE(replace.first().at(0).toString(), QString());
     d.findEdit()->clear();
@@ -326,7 +333,8 @@ void TestWinding::windowFiles()
     onNextModal<WFileDialog>([](WFileDialog *d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Save as"));
         d->nameEdit()->setText(QStringLiteral("wind.cnc"));
-        d->applyButton()->click();
+        if (!UserSight::clickFromAnywhere(d->applyButton()))
+            d->reject();
     });
     QVERIFY(window.save());
     QCOMPARE(window.currentFile(), cnc + QStringLiteral("/wind.cnc"));
@@ -337,7 +345,8 @@ void TestWinding::windowFiles()
     // Open: chosen by name, the editor takes the file as it is.
     onNextModal<WFileDialog>([](WFileDialog *d) {
         d->nameEdit()->setText(QStringLiteral("other.cnc"));
-        d->applyButton()->click();
+        if (!UserSight::clickFromAnywhere(d->applyButton()))
+            d->reject();
     });
     window.open();
     QCOMPARE(window.editor()->toPlainText(), QStringLiteral("M3\n"));
@@ -366,7 +375,8 @@ void TestWinding::windowFiles()
     onNextModal<WFileDialog>([&boxes](WFileDialog *d) {
         answerBoxes({QMessageBox::Yes, QMessageBox::Yes}, &boxes);
         d->nameEdit()->setText(QStringLiteral("other.cnc"));
-        d->applyButton()->click();
+        if (!UserSight::clickFromAnywhere(d->applyButton()))
+            d->reject();
     });
     window.remove();
     QCOMPARE(boxes, (QStringList{QStringLiteral("Remove other.cnc?"), QStringLiteral("Success to remove file.")}));
@@ -401,7 +411,8 @@ void TestWinding::namesOutsideTheFolderAreRefused()
     window.editor()->document()->setModified(false);
     onNextModal<WFileDialog>([name](WFileDialog *d) {
         d->nameEdit()->setText(name);
-        d->applyButton()->click();
+        if (!UserSight::clickFromAnywhere(d->applyButton()))
+            d->reject();
     });
     QString box;
     answerNextBox(QMessageBox::Ok, &box);
@@ -425,7 +436,10 @@ void TestWinding::fileChooserTakesTheFirstName()
         QFile::remove(cnc + QLatin1Char('/') + old);
     WFileDialog empty;
     empty.init();
-    onNextModal<WFileDialog>([](WFileDialog *d) { d->applyButton()->click(); });
+    onNextModal<WFileDialog>([](WFileDialog *d) {
+        if (!UserSight::clickFromAnywhere(d->applyButton()))
+            d->reject();
+    });
     QCOMPARE(empty.exec(), 1);
     QCOMPARE(empty.fileName, QString());
 
@@ -435,7 +449,10 @@ void TestWinding::fileChooserTakesTheFirstName()
     QCOMPARE(d.fileList()->rowCount(), 1);
     QCOMPARE(d.fileList()->item(0, 1)->text(), QStringLiteral("2 KB"));
     QVERIFY(!(d.fileList()->item(0, 0)->flags() & Qt::ItemIsEditable));
-    onNextModal<WFileDialog>([](WFileDialog *w) { w->applyButton()->click(); });
+    onNextModal<WFileDialog>([](WFileDialog *w) {
+        if (!UserSight::clickFromAnywhere(w->applyButton()))
+            w->reject();
+    });
     QCOMPARE(d.exec(), 1);
     QCOMPARE(d.fileName, QStringLiteral("only.cnc"));
     QVERIFY(QFile::remove(cnc + QStringLiteral("/only.cnc")));
@@ -647,7 +664,13 @@ void TestWinding::copyFromTag()
     ItemRig rig;
     rig.addTag(CopyTag, 10, 0, QString(), 40);
     QVERIFY(rig.start());
-    WindingMachine item;
+    // On a shown screen, held as the runtime holds a widget item.
+    auto *machine = new WindingMachine;
+    WindingMachine &item = *machine;
+    auto *holder = new GraphicsProxyWidget;
+    rig.scene.addItem(holder);
+    holder->setWidget(machine);
+    holder->setGeometry(QRectF(0, 0, 800, 480));
     WGCodeEditer *editor = item.editorWindow()->editor();
     editor->setPlainText(QStringLiteral("G01 X10 Y20"));
     placeCursor(editor, 0);
@@ -659,7 +682,8 @@ void TestWinding::copyFromTag()
     QCOMPARE(editor->toPlainText(), QStringLiteral("G01 X10 Y20\nG01 Y25 F300"));
     // The window's Tag button asks the item the same way.
     QVERIFY(setTagValue(CopyTag, QStringLiteral("G01 X10 Y25 F300 S5"), false));
-    item.editorWindow()->button(QStringLiteral("Tag"))->click();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.view));
+    USER_CLICK(item.editorWindow()->button(QStringLiteral("Tag")));
     QCOMPARE(editor->toPlainText(), QStringLiteral("G01 X10 Y20\nG01 Y25 F300\nG01 S5"));
     item.setCopyTagId(9999);
     item.slot_copyFromTag();
@@ -724,23 +748,27 @@ void TestWinding::fileChooserKeypad()
     RecordingKeypad keypad;
     KeypadSeam::install(&keypad);
     GCodeFileDialog d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.nameEdit()->setText(QStringLiteral("start"));
-    QTest::mouseClick(d.nameEdit(), Qt::RightButton);
+    USER_CLICK_WITH(d.nameEdit(), Qt::RightButton);
     QVERIFY(keypad.shown.isEmpty());
-    QTest::mouseClick(d.nameEdit(), Qt::LeftButton);
+    USER_CLICK(d.nameEdit());
     QCOMPARE(keypad.shown.size(), 1);
     keypad.cancel();
     QCOMPARE(d.nameEdit()->text(), QStringLiteral("start"));
-    QTest::mouseClick(d.nameEdit(), Qt::LeftButton);
+    USER_CLICK(d.nameEdit());
     keypad.confirm(QString());
     QCOMPARE(d.nameEdit()->text(), QString());
-    QTest::mouseClick(d.nameEdit(), Qt::LeftButton);
+    USER_CLICK(d.nameEdit());
     keypad.confirm(QStringLiteral("typed.nc"));
     QCOMPARE(d.nameEdit()->text(), QStringLiteral("typed.nc"));
     // Off a touch panel the winding chooser leaves the keypad shut.
     WFileDialog w;
     w.init();
-    QTest::mouseClick(w.nameEdit(), Qt::LeftButton);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    USER_CLICK(w.nameEdit());
     QCOMPARE(keypad.shown.size(), 3);
     KeypadSeam::install(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "My_LineEdit.h"
 #include "NumPanel.h"
 #include "RuntimeGlobals.h"
+#include "UserSight.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -176,6 +177,9 @@ void TestCharacterKeypad::twelfthLetter()
 
 void TestCharacterKeypad::candidatePages()
 {
+    User user;
+    pad->attachInputField(&user);
+    pad->showKeypad();
     press("CN");
     type("zhong");
     ChnPanel *bar = pad->chnPanel();
@@ -193,7 +197,7 @@ void TestCharacterKeypad::candidatePages()
     press("<");
     QCOMPARE(labels(pad).first(), QStringLiteral("中"));
     // The page buttons reach the keypad through the mapper.
-    bar->pageButton(1)->click();
+    USER_CLICK(bar->pageButton(1));
     QCOMPARE(bar->currentPage(), 1);
     // Fewer candidates after more: no earlier ones stay.
     press("BSP");
@@ -243,6 +247,11 @@ void TestCharacterKeypad::symbolPages_data()
 void TestCharacterKeypad::symbolPages()
 {
     QFETCH(QStringList, before);
+    User user;
+    pad->attachInputField(&user);
+    pad->showKeypad();
+    // Its keys show once the keypad has had a turn of the event loop.
+    QTRY_VERIFY(pad->letterKey(0)->isVisible());
     for (const QString &k : before)
         press(k);
     pad->setText(QString());
@@ -251,16 +260,16 @@ void TestCharacterKeypad::symbolPages()
     QCOMPARE(pad->letterKey(0)->text(), QStringLiteral("+"));
     // "&&" shows "&" and inserts one.
     QCOMPARE(pad->letterKey(22)->text(), QStringLiteral("&&"));
-    pad->letterKey(22)->click();
-    pad->symbolKey()->click();
-    pad->shiftKey()->click();
+    USER_CLICK(pad->letterKey(22));
+    USER_CLICK(pad->symbolKey());
+    USER_CLICK(pad->shiftKey());
     QCOMPARE(pad->inputLine()->text(), QStringLiteral("&_~"));
     press("<<");
     QTEST(pad->inputMode(), "mode");
     QTEST(pad->languageKey()->text(), "language");
     // Back on a letter page, always lower case.
     QCOMPARE(pad->letterKey(0)->text(), QStringLiteral("q"));
-    pad->letterKey(0)->click();
+    USER_CLICK(pad->letterKey(0));
     if (pad->inputMode() == CharacterKeypad::Letters)
         QCOMPARE(pad->inputLine()->text(), QStringLiteral("&_~q"));
     else

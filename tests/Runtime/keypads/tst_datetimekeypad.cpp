@@ -3,6 +3,7 @@
 #include "My_LineEdit.h"
 #include "NoInputMethodQSpinBox.h"
 #include "RuntimeGlobals.h"
+#include "UserSight.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -136,8 +137,10 @@ void TestDateTimeKeypad::keysNeedFocus()
     pad->setInputLength(19);
     pad->setText("2024-05-06 07:08:09");
     pad->showKeypad();
+    // Its keys show once the keypad has had a turn of the event loop.
+    QTRY_VERIFY(pad->key("Delete")->isVisible());
     for (const char *k : {"1", "+", "-", "Delete"})
-        pad->key(k)->click();
+        USER_CLICK(pad->key(k));
     QCOMPARE(pad->inputLine()->text(), QStringLiteral("2024-05-06 07:08:09"));
     QVERIFY(pad->isVisible());
 }
@@ -148,20 +151,20 @@ void TestDateTimeKeypad::stepsAndColours()
     pad->setInputLength(19);
     pad->setText("2024-05-06 22:08:09");
     QVERIFY(openFocused(DateTimeKeypad::Hour));
-    pad->key("+")->click();
-    pad->key("+")->click();
+    USER_CLICK(pad->key("+"));
+    USER_CLICK(pad->key("+"));
     QCOMPARE(pad->spinBox(DateTimeKeypad::Hour)->value(), 23);
     QCOMPARE(pad->inputLine()->text(), QStringLiteral("2024-05-06 23:08:09"));
 
     QVERIFY(openFocused(DateTimeKeypad::Month));
     NoInputMethodQSpinBox *month = pad->spinBox(DateTimeKeypad::Month);
     month->findChild<QLineEdit *>()->end(false);
-    pad->key("Delete")->click();
+    USER_CLICK(pad->key("Delete"));
     QCOMPARE(month->text(), QString());
     QCOMPARE(month->palette().color(QPalette::Active, QPalette::Base), QColor(255, 153, 51));
-    pad->key("1")->click();
+    USER_CLICK(pad->key("1"));
     QCOMPARE(month->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
-    pad->key("Delete")->click();
+    USER_CLICK(pad->key("Delete"));
     QCOMPARE(month->palette().color(QPalette::Active, QPalette::Base), QColor(255, 153, 51));
     // Leaving the box ends its edit and its colour.
     pad->spinBox(DateTimeKeypad::Day)->setFocus(Qt::MouseFocusReason);
@@ -173,19 +176,20 @@ void TestDateTimeKeypad::confirm()
     DateTimeKeypad *pad = DateTimeKeypad::instance();
     QSignalSpy codes(pad, &My_Dialog::sendDiaLogCodeForIos);
     pad->showKeypad();
-    pad->key("Ok")->click();
+    QTRY_VERIFY(pad->key("Ok")->isVisible());
+    USER_CLICK(pad->key("Ok"));
     QVERIFY(pad->isVisible());
     User user;
     pad->attachInputField(&user);
     pad->setInputLength(10);
     pad->setText("2024-01-31");
     pad->spinBox(DateTimeKeypad::Month)->setValue(2);
-    pad->key("Ok")->click();
+    USER_CLICK(pad->key("Ok"));
     QCOMPARE(user.text, QStringLiteral("2024-02-29"));
     QCOMPARE(codes.count(), 1);
     QCOMPARE(codes.at(0).at(0).value<QDialog::DialogCode>(), QDialog::Accepted);
     pad->showKeypad();
-    pad->key("Cancel")->click();
+    USER_CLICK(pad->key("Cancel"));
     QCOMPARE(codes.count(), 2);
     QCOMPARE(user.text, QStringLiteral("2024-02-29"));
 }

@@ -6,6 +6,7 @@
 #include "My_LineEdit.h"
 #include "NumericKeypad.h"
 #include "RuntimeGlobals.h"
+#include "UserSight.h"
 #include "tikaKeypad.h"
 
 #include <QLabel>
@@ -138,9 +139,12 @@ void TestKeypadFrame::numberBase()
     QTEST(enabledKeys(pad), "enabled");
     // Disabled keys do not react.
     pad->setText(QString());
+    pad->showKeypad();
+    // Its keys show once the keypad has had a turn of the event loop.
+    QTRY_VERIFY(pad->key("9")->isVisible());
     for (QToolButton *b : pad->keys()) {
         if (b->property("keypadKey").toString().size() == 1)
-            b->click();
+            USER_CLICK(b);
     }
     const QString typed = pad->inputLine()->text();
     for (QChar c : typed)
@@ -173,20 +177,22 @@ void TestKeypadFrame::signToggle()
     for (KeypadFrame *pad : QList<KeypadFrame *>{numeric, axis}) {
         User user;
         pad->attachInputField(&user);
+        pad->showKeypad();
+        QTRY_VERIFY(pad->key(pad == numeric ? "+/-" : "-")->isVisible());
         pad->setText(text);
         if (!selectAll) {
             pad->inputLine()->deselect();
             pad->inputLine()->setCursorPosition(cursor);
         }
-        pad->key(pad == numeric ? "+/-" : "-")->click();
+        USER_CLICK(pad->key(pad == numeric ? "+/-" : "-"));
         QTEST(pad->inputLine()->text(), "after");
         QTEST(pad->inputLine()->cursorPosition(), "cursorAfter");
         QTEST(pad->inputLine()->hasSelectedText(), "selectedAfter");
     }
     // Twice restores a text without a minus sign.
     axis->setText("X12");
-    axis->key("-")->click();
-    axis->key("-")->click();
+    USER_CLICK(axis->key("-"));
+    USER_CLICK(axis->key("-"));
     QCOMPARE(axis->inputLine()->text(), QStringLiteral("X12"));
 }
 
@@ -198,7 +204,9 @@ void TestKeypadFrame::openingProtocol()
     user.text = "12";
     // Enter before any field does nothing.
     pad->showKeypad();
-    pad->key("Enter")->click();
+    // Its keys show once the keypad has had a turn of the event loop.
+    QTRY_VERIFY(pad->key("Enter")->isVisible());
+    USER_CLICK(pad->key("Enter"));
     QVERIFY(pad->isVisible());
     pad->hide();
 
@@ -208,17 +216,17 @@ void TestKeypadFrame::openingProtocol()
     QCOMPARE(pad->showKeypad(), 0);
     QVERIFY(pad->isVisible());
     // The first key replaces the selected start text.
-    pad->key("5")->click();
-    pad->key("7")->click();
-    pad->key("←")->click();
-    pad->key("BSP")->click();
+    USER_CLICK(pad->key("5"));
+    USER_CLICK(pad->key("7"));
+    USER_CLICK(pad->key("←"));
+    USER_CLICK(pad->key("BSP"));
     QCOMPARE(pad->inputLine()->text(), QStringLiteral("7"));
-    pad->key("Enter")->click();
+    USER_CLICK(pad->key("Enter"));
     QCOMPARE(user.codes, QList<int>{1});
     QCOMPARE(user.textsSeen, QStringList{"7"});
     QVERIFY(!pad->isVisible());
     QCOMPARE(pad->showKeypad(), 1);
-    pad->key("ESC")->click();
+    USER_CLICK(pad->key("ESC"));
     QCOMPARE(user.codes, (QList<int>{1, 0}));
     QCOMPARE(user.text, QStringLiteral("7"));
     QCOMPARE(pad->showKeypad(), 0);
@@ -244,8 +252,9 @@ void TestKeypadFrame::destroyedField()
         pad->attachInputField(user);
         pad->setText("1");
         pad->showKeypad();
+        QTRY_VERIFY(pad->key("Enter")->isVisible());
         delete user;
-        pad->key("Enter")->click();
+        USER_CLICK(pad->key("Enter"));
         QVERIFY(pad->isVisible());
         QCOMPARE(codes.count(), 0);
         QCOMPARE(pad->attachedField(), nullptr);
@@ -255,8 +264,9 @@ void TestKeypadFrame::destroyedField()
     auto *user = new User;
     dt->attachInputField(user);
     dt->showKeypad();
+    QTRY_VERIFY(dt->key("Ok")->isVisible());
     delete user;
-    dt->key("Ok")->click();
+    USER_CLICK(dt->key("Ok"));
     QVERIFY(dt->isVisible());
 }
 
@@ -407,19 +417,23 @@ void TestKeypadFrame::blanks()
     GCodeKeypad *gcode = GCodeKeypad::instance();
     User user;
     gcode->attachInputField(&user);
+    gcode->showKeypad();
+    QTRY_VERIFY(gcode->key("X")->isVisible());
     gcode->setText("G01");
     gcode->inputLine()->end(false);
-    gcode->key("    ")->click();
-    gcode->key("X")->click();
-    gcode->key("-")->click();
+    USER_CLICK(gcode->key("    "));
+    USER_CLICK(gcode->key("X"));
+    USER_CLICK(gcode->key("-"));
     QCOMPARE(gcode->inputLine()->text(), QStringLiteral("G01 X-"));
     QCOMPARE(gcode->keys().size(), 46);
     tikaKeypad *axis = tikaKeypad::instance();
     axis->attachInputField(&user);
+    axis->showKeypad();
+    QTRY_VERIFY(axis->key("Y")->isVisible());
     axis->setText("X1");
     axis->inputLine()->end(false);
-    axis->key("+-+")->click();
-    axis->key("Y")->click();
+    USER_CLICK(axis->key("+-+"));
+    USER_CLICK(axis->key("Y"));
     QCOMPARE(axis->inputLine()->text(), QStringLiteral("X1 Y"));
     QCOMPARE(axis->keys().size(), 29);
 }

@@ -34,7 +34,7 @@ endif()
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_SceneList
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SceneList.cpp
-    LIBS orvo_gui
+    LIBS orvo_gui orvo_test_sight
     TIMEOUT 60)
 endif()
 if(TARGET orvo_gui)

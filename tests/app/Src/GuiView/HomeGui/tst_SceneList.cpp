@@ -2,6 +2,7 @@
 #include "HmiProjectInfo.h"
 #include "HmiProjectModel.h"
 #include "SceneDistinction.h"
+#include "UserSight.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -120,6 +121,7 @@ private slots:
         QSignalSpy menus(&list, &SceneDistinction::listItem_showMenu);
         QWidget* vp = list.listView()->viewport();
         const QPoint row1 = list.listView()->visualRect(list.model()->index(1, 0)).center();
+        QVERIFY_USER_SEES_AT(vp, row1);
         QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, row1);
         QTRY_COMPARE(clicks.size(), 1);
         QCOMPARE(clicks.first().first().toString(), QStringLiteral("local_S1"));
