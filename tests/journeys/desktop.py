@@ -650,4 +650,20 @@ def _keep_failure(desk):
         for f in files:
             if f.endswith(('.log', '.out')) or f == 'logorvo.txt':
                 shutil.copy(os.path.join(root, f), os.path.join(keep, os.path.basename(root) + '-' + f))
+    # Whether the client had ended, hung or was still at work: a black
+    # screen alone does not tell.
+    client = getattr(desk, 'client', None)
+    if client:
+        state = 'has ended'
+        try:
+            with open('/proc/%d/stat' % client) as f:
+                state = 'is in state ' + f.read().split(') ', 1)[1].split()[0]
+        except OSError:
+            pass
+        print('journey %s: the client (pid %d) %s' % (desk.name, client, state))
+    try:
+        with open(os.path.join(keep, 'processes.txt'), 'w') as f:
+            subprocess.run(['ps', '-eo', 'pid,ppid,stat,wchan:32,etime,comm'], stdout=f, stderr=subprocess.STDOUT)
+    except OSError:
+        pass
     print('journey %s: screen and logs kept in %s' % (desk.name, keep))
