@@ -43,7 +43,10 @@ function(orvo_add_qtest name)
       set(keyring_env ";ORVO_REQUIRE_SECRET_STORE=1")
     endif()
   endif()
-  add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # Each suite in a folder of its own: the client keeps its cache file
+  # ("HistoryInfo.sqlite") and logs in the current folder, and suites that
+  # run at once must not read each other's.
+  add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${home})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/.run;ORVO_BUILD_DIR=${CMAKE_BINARY_DIR};ORVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}${factor_env}${keyring_env}")
