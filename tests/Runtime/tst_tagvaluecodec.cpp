@@ -118,6 +118,10 @@ void TestTagValueCodec::decode_data()
     QTest::newRow("40") << 40 << 4 << QByteArray::fromHex("3f800000") << QVariant(1.0f);
     QTest::newRow("10 up to zero") << 10 << 4 << QByteArray::fromHex("6162006300") << QVariant(QStringLiteral("ab"));
     QTest::newRow("23 from byte 2") << 23 << 6 << QByteArray::fromHex("65026162000000") << QVariant(QStringLiteral("ab"));
+    // The length comes from the scene: a damaged one must not size the text.
+    QTest::newRow("10 damaged length") << 10 << 0x7FFFFFF0 << QByteArray("ab") << QVariant(QStringLiteral("ab"));
+    QTest::newRow("23 damaged length") << 23 << 0x7FFFFFF0 << QByteArray::fromHex("650261") << QVariant(QStringLiteral("a"));
+    QTest::newRow("23 short, damaged length") << 23 << 0x7FFFFFF0 << QByteArray::fromHex("65") << QVariant(QString());
     QTest::newRow("26 days") << 26 << 2 << QByteArray::fromHex("0a00") << QVariant(QDateTime(QDate(1990, 1, 11), QTime(0, 0)));
     QTest::newRow("28 ms dropped") << 28 << 4 << QByteArray::fromHex("ed030000")
                                    << QVariant(QDateTime(QDate(1990, 1, 1), QTime(0, 0, 1)));

@@ -354,8 +354,13 @@ bool TagValueCodec::decode(int code, int length, const QByteArray &b, QVariant &
     if (need <= 0)
         return false;
     QByteArray bytes = b.left(need);
-    if (bytes.size() < need)
-        bytes.append(QByteArray(need - bytes.size(), '\0'));
+    // Text ends at its first zero, so two zero bytes past what arrived end
+    // it as well as the whole length would: a text tag's length comes from
+    // the scene and may be anything up to 2 GB.
+    const bool text = code == 10 || code == 43 || code == 23;
+    const int padded = text ? qMin(need, bytes.size() + 2) : need;
+    if (bytes.size() < padded)
+        bytes.append(QByteArray(padded - bytes.size(), '\0'));
 
     if (code == 10 || code == 43) {
         out = QVariant(fromGb(upToZero(bytes)));
