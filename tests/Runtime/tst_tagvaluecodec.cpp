@@ -45,6 +45,9 @@ void TestTagValueCodec::encode_data()
     QTest::newRow("6: huge") << 6 << 4 << QVariant(1e300) << false << QByteArray();
     QTest::newRow("7: float little") << 7 << 4 << QVariant(1.0) << true << QByteArray::fromHex("0000803f");
     QTest::newRow("8: refused") << 8 << 8 << QVariant(1.0) << false << QByteArray();
+    // A text tag's length comes from the scene: past one request it is refused.
+    QTest::newRow("10: damaged length refused") << 10 << 0x7FFFFFF0 << QVariant("ab") << false << QByteArray();
+    QTest::newRow("23: damaged length refused") << 23 << 0x7FFFFFF0 << QVariant("ab") << false << QByteArray();
     QTest::newRow("9: 1") << 9 << 1 << QVariant(1) << true << QByteArray::fromHex("01");
     QTest::newRow("9: 2 refused") << 9 << 1 << QVariant(2) << false << QByteArray();
     QTest::newRow("13: reversed") << 13 << 2 << QVariant(1) << true << QByteArray::fromHex("0080");

@@ -229,6 +229,10 @@ bool TagValueCodec::storeConvert(int code, int length, const QVariant &in, QVari
 
 bool TagValueCodec::encode(int code, int length, const QVariant &value, QByteArray &out)
 {
+    // A text longer than one request can carry cannot reach a PLC; its
+    // length comes from the scene and must not size the buffer.
+    if ((isText(code) || code == 23 || code == 29) && length > MaxTextBytes)
+        return false;
     out.clear();
     if (isFloating(code)) {
         if (code == 8)
