@@ -26,6 +26,8 @@ private slots:
     void deepNestingIsRefused();
     void countsBeyondTheBytesLeftFail_data();
     void countsBeyondTheBytesLeftFail();
+    void typesGivenByNameAreReadBounded_data();
+    void typesGivenByNameAreReadBounded();
 };
 
 namespace {
@@ -194,6 +196,37 @@ void TestBoundedStream::countsBeyondTheBytesLeftFail()
         QVERIFY(!BoundedStream::read(in, got));
         QVERIFY(in.status() != QDataStream::Ok);
     }
+}
+
+void TestBoundedStream::typesGivenByNameAreReadBounded_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QByteArray>("name");
+    // Qt reads any type by its name as well as by its number.
+    QTest::newRow("polygon, 5.2") << int(QDataStream::Qt_5_2) << QByteArray("QPolygonF");
+    QTest::newRow("string list, 5.2") << int(QDataStream::Qt_5_2) << QByteArray("QStringList");
+    QTest::newRow("polygon, 4.5") << int(QDataStream::Qt_4_5) << QByteArray("QPolygonF");
+    QTest::newRow("pen, 4.5") << int(QDataStream::Qt_4_5) << QByteArray("QPen");
+}
+
+void TestBoundedStream::typesGivenByNameAreReadBounded()
+{
+    QFETCH(int, version);
+    QFETCH(QByteArray, name);
+    QByteArray bytes;
+    {
+        QDataStream w(&bytes, QIODevice::WriteOnly);
+        w.setVersion(version);
+        w << quint32(version < QDataStream::Qt_5_0 ? 127 : QMetaType::User) << qint8(0) << name.constData();
+        if (name == "QPen")
+            w << quint16(0x51) << quint8(0) << 1.0 << QBrush(Qt::red) << 2.0;
+        w << quint32(0x7FFFFFF0) << 1.0 << 2.0;
+    }
+    QDataStream in(bytes);
+    in.setVersion(version);
+    QVariant got;
+    QVERIFY(!BoundedStream::read(in, got));
+    QVERIFY(in.status() != QDataStream::Ok);
 }
 
 QTEST_MAIN(TestBoundedStream)

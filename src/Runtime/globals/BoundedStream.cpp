@@ -42,12 +42,6 @@ enum class Kind {
     Refused,
 };
 
-struct Header
-{
-    Kind kind;
-    QByteArray bytes; // what a variant of this kind starts with
-};
-
 // How many bytes the value itself takes, written alone.
 int valueSizeOf(const QVariant &v, const QDataStream &like)
 {
@@ -60,66 +54,71 @@ int valueSizeOf(const QVariant &v, const QDataStream &like)
     return bytes.size();
 }
 
-// The header a variant of each kind starts with in a stream set up as `in`
-// is: what the variant writes before its value. Kinds the stream's version
-// cannot carry are left out.
-std::vector<Header> headersFor(const QDataStream &in)
+// The kind of the value whose variant header is `type`.
+Kind kindOf(int type, bool &special)
 {
-    const std::pair<Kind, QVariant> kinds[] = {
-        {Kind::StringList, QVariant::fromValue(QStringList())},
-        {Kind::VariantList, QVariant::fromValue(QVariantList())},
-        {Kind::ByteArrayList, QVariant::fromValue(QByteArrayList())},
-        {Kind::VariantMap, QVariant::fromValue(QVariantMap())},
-        {Kind::VariantHash, QVariant::fromValue(QVariantHash())},
-        {Kind::Polygon, QVariant::fromValue(QPolygon())},
-        {Kind::PolygonF, QVariant::fromValue(QPolygonF())},
-        {Kind::BitArray, QVariant::fromValue(QBitArray())},
-        {Kind::Pen, QVariant::fromValue(QPen())},
-        {Kind::Brush, QVariant::fromValue(QBrush())},
-        {Kind::Palette, QVariant::fromValue(QPalette())},
-        {Kind::Refused, QVariant::fromValue(QTextFormat())},
-        {Kind::Refused, QVariant::fromValue(QTextLength())},
-        {Kind::Refused, QVariant::fromValue(QKeySequence())},
-        {Kind::Refused, QVariant::fromValue(QEasingCurve())},
-        {Kind::Refused, QVariant::fromValue(QRegion())},
-    };
-    std::vector<Header> out;
-    for (const auto &k : kinds) {
-        QByteArray bytes;
-        {
-            QDataStream w(&bytes, QIODevice::WriteOnly);
-            w.setVersion(in.version());
-            w.setByteOrder(in.byteOrder());
-            w << k.second;
-        }
-        QDataStream back(bytes);
-        back.setVersion(in.version());
-        back.setByteOrder(in.byteOrder());
-        QVariant again;
-        back >> again;
-        if (back.status() != QDataStream::Ok || again.userType() != k.second.userType())
-            continue;
-        // The header is what a null variant of the type writes before its
-        // value: the same bytes as for this value.
-        const int valueSize = valueSizeOf(k.second, in);
-        if (valueSize < 0 || valueSize >= bytes.size())
-            continue;
-        bytes.chop(valueSize);
-        out.push_back({k.first, bytes});
+    special = true;
+    switch (type) {
+    case QMetaType::QStringList: return Kind::StringList;
+    case QMetaType::QVariantList: return Kind::VariantList;
+    case QMetaType::QByteArrayList: return Kind::ByteArrayList;
+    case QMetaType::QVariantMap: return Kind::VariantMap;
+    case QMetaType::QVariantHash: return Kind::VariantHash;
+    case QMetaType::QPolygon: return Kind::Polygon;
+    case QMetaType::QPolygonF: return Kind::PolygonF;
+    case QMetaType::QBitArray: return Kind::BitArray;
+    case QMetaType::QPen: return Kind::Pen;
+    case QMetaType::QBrush: return Kind::Brush;
+    case QMetaType::QPalette: return Kind::Palette;
+    case QMetaType::QTextFormat:
+    case QMetaType::QTextLength:
+    case QMetaType::QKeySequence:
+    case QMetaType::QEasingCurve:
+    case QMetaType::QRegion:
+        return Kind::Refused;
+    default:
+        special = false;
+        return Kind::Refused;
     }
-    return out;
 }
 
-const std::vector<Header> &headers(const QDataStream &in)
+// The length of the variant header at the start of `peeked`: the type, the
+// null flag from Qt 4.2 streams on, and for a type given by name the name.
+// -1 when the bytes end first.
+int headerLength(const QByteArray &peeked, const QDataStream &like)
 {
-    // One table per version and byte order: screen files switch versions
-    // between properties.
-    thread_local QHash<quint64, std::vector<Header>> cache;
-    const quint64 key = (quint64(in.version()) << 1) | quint64(in.byteOrder() == QDataStream::LittleEndian);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, headersFor(in));
-    return it.value();
+    QDataStream p(peeked);
+    p.setVersion(like.version());
+    p.setByteOrder(like.byteOrder());
+    quint32 type = 0;
+    p >> type;
+    int length = 4;
+    if (like.version() >= QDataStream::Qt_4_2) {
+        qint8 null = 0;
+        p >> null;
+        length += 1;
+    }
+    const quint32 byName = like.version() < QDataStream::Qt_5_0 ? 127u : quint32(QMetaType::User);
+    if (like.version() >= QDataStream::Qt_4_0 && type == byName) {
+        quint32 size = 0;
+        p >> size;
+        if (size == 0xFFFFFFFFu || size > 1024)
+            return -1;
+        length += 4 + int(size);
+    }
+    return p.status() == QDataStream::Ok && length <= peeked.size() ? length : -1;
+}
+
+// The type a variant header names, as Qt resolves it: Qt reads the header
+// alone and keeps the type when the value then runs out.
+int typeOfHeader(const QByteArray &header, const QDataStream &like)
+{
+    QDataStream p(header);
+    p.setVersion(like.version());
+    p.setByteOrder(like.byteOrder());
+    QVariant probe;
+    p >> probe;
+    return probe.userType();
 }
 
 int cachedSize(const QDataStream &in, int which)
@@ -213,17 +212,6 @@ bool checkPalette(QDataStream &in)
     return true;
 }
 
-bool sameHeader(const QByteArray &peeked, const QByteArray &header, int nullFlagAt)
-{
-    if (peeked.size() < header.size())
-        return false;
-    for (int i = 0; i < header.size(); ++i) {
-        if (i != nullFlagAt && peeked.at(i) != header.at(i))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 qint64 BoundedStream::bytesLeft(const QDataStream &in)
@@ -278,27 +266,19 @@ bool BoundedStream::readVariant(QDataStream &in, QVariant &value, int depth)
         return false;
     }
     const qint64 start = in.device()->pos();
-    const std::vector<Header> &known = headers(in);
-    int longest = 0;
-    for (const Header &h : known)
-        longest = qMax(longest, h.bytes.size());
-    const QByteArray peeked = in.device()->peek(longest);
-    // The null flag follows the 32-bit type from Qt 4.2 streams on.
-    const int nullFlagAt = in.version() >= QDataStream::Qt_4_2 ? 4 : -1;
-    const Header *match = nullptr;
-    for (const Header &h : known) {
-        if (sameHeader(peeked, h.bytes, nullFlagAt)) {
-            match = &h;
-            break;
-        }
-    }
-    if (!match) {
+    // A header holds a type, a flag and at most a type name.
+    const QByteArray peeked = in.device()->peek(4 + 1 + 4 + 1024);
+    const int length = headerLength(peeked, in);
+    bool special = false;
+    const Kind kind = length > 0 ? kindOf(typeOfHeader(peeked.left(length), in), special) : Kind::Refused;
+    if (!special) {
         in >> value;
         return ok(in);
     }
+    const int nullFlagAt = in.version() >= QDataStream::Qt_4_2 ? 4 : -1;
     const bool null = nullFlagAt >= 0 && peeked.at(nullFlagAt) != 0;
-    in.skipRawData(match->bytes.size());
-    if (!readKind(in, match, start, value, depth))
+    in.skipRawData(length);
+    if (!readKind(in, int(kind), start, value, depth))
         return false;
     // Null as Qt keeps it: a null variant of the type.
     if (null)
@@ -306,9 +286,9 @@ bool BoundedStream::readVariant(QDataStream &in, QVariant &value, int depth)
     return true;
 }
 
-bool BoundedStream::readKind(QDataStream &in, const void *header, qint64 start, QVariant &value, int depth)
+bool BoundedStream::readKind(QDataStream &in, int which, qint64 start, QVariant &value, int depth)
 {
-    const Header *match = static_cast<const Header *>(header);
+    const Kind kind = Kind(which);
     const auto mapOf = [&](auto &map) {
         map.clear();
         quint32 count = 0;
@@ -325,7 +305,7 @@ bool BoundedStream::readKind(QDataStream &in, const void *header, qint64 start, 
         }
         return true;
     };
-    switch (match->kind) {
+    switch (kind) {
     case Kind::StringList: {
         QStringList v;
         if (!read(in, static_cast<QList<QString> &>(v)))
@@ -389,8 +369,8 @@ bool BoundedStream::readKind(QDataStream &in, const void *header, qint64 start, 
                 in.setStatus(QDataStream::ReadCorruptData);
                 return false;
             }
-            const bool sound = match->kind == Kind::Pen     ? checkPen(in)
-                               : match->kind == Kind::Brush ? checkBrush(in)
+            const bool sound = kind == Kind::Pen     ? checkPen(in)
+                               : kind == Kind::Brush ? checkBrush(in)
                                                             : checkPalette(in);
             if (!sound) {
                 if (ok(in))

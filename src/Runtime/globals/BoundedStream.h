@@ -106,7 +106,7 @@ private:
     }
 
     static bool readVariant(QDataStream &in, QVariant &value, int depth);
-    // The value of the kind `header` names, its header already read.
-    static bool readKind(QDataStream &in, const void *header, qint64 start, QVariant &value, int depth);
+    // The value of a kind read bounded, its header already read.
+    static bool readKind(QDataStream &in, int kind, qint64 start, QVariant &value, int depth);
     static bool readVariants(QDataStream &in, QVariantList &value, int depth);
 };

@@ -1,5 +1,7 @@
 #include "TagValueCodec.h"
 
+#include <climits>
+
 #include <QDateTime>
 #include <QTextCodec>
 
@@ -345,7 +347,7 @@ bool TagValueCodec::encode(int code, int length, const QVariant &value, QByteArr
 int TagValueCodec::readSize(int code, int length)
 {
     switch (code) {
-    case 10: case 43: case 23: return qMax(0, length) + 1;
+    case 10: case 43: case 23: return length >= INT_MAX ? INT_MAX : qMax(0, length) + 1;
     case 11: return 8;
     case 8: case 29: return 0;
     default: return byteWidth(code);
