@@ -108,6 +108,18 @@ bool ResourceFileCheck::check(const QByteArray &bytes, QString *why)
             const qint64 name = names + r.u32(at);
             if (!r.has(name, 6) || !r.has(name + 6, qint64(r.u16(name)) * 2))
                 return fail(why, QStringLiteral("node %1 names bytes outside the file").arg(index));
+            // A name is one path part: "..", "." or a slash would lead a
+            // walk through the tree back up or round in circles.
+            const int units = r.u16(name);
+            bool dotsOnly = true;
+            for (int i = 0; i < units; ++i) {
+                const quint16 c = r.u16(name + 6 + 2 * i);
+                if (c == '/' || c == '\\' || c == 0)
+                    return fail(why, QStringLiteral("node %1 has a path for a name").arg(index));
+                dotsOnly = dotsOnly && c == '.';
+            }
+            if (units == 0 || (dotsOnly && units <= 2))
+                return fail(why, QStringLiteral("node %1 has no name of its own").arg(index));
         }
         if (flags & DirectoryFlag) {
             if (flags != DirectoryFlag)

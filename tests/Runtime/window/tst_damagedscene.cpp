@@ -131,6 +131,16 @@ void DamagedSceneTest::damagedResourceFileIsRefused_data()
     QTest::newRow("name offset far out") << Damage([tree](QByteArray &r) {
         r[int(tree(r) + NodeSize + 0)] = char(r[int(tree(r) + NodeSize + 0)] ^ 0x30);
     });
+    QTest::newRow("a name that climbs") << Damage([tree](QByteArray &r) {
+        // The first child's name becomes "..".
+        const qint64 name = headerField(r, 16) + headerField(r, int(tree(r) + NodeSize));
+        r[int(name)] = 0;
+        r[int(name + 1)] = 2;
+        for (int i = 0; i < 2; ++i) {
+            r[int(name + 6 + 2 * i)] = 0;
+            r[int(name + 7 + 2 * i)] = '.';
+        }
+    });
     QTest::newRow("data offset far out") << Damage([tree](QByteArray &r) {
         // The root's first child: find a file node by its flags.
         for (qint64 at = tree(r) + NodeSize; at + NodeSize <= r.size(); at += NodeSize) {
