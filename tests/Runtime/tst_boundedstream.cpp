@@ -207,6 +207,8 @@ void TestBoundedStream::typesGivenByNameAreReadBounded_data()
     QTest::newRow("string list, 5.2") << int(QDataStream::Qt_5_2) << QByteArray("QStringList");
     QTest::newRow("polygon, 4.5") << int(QDataStream::Qt_4_5) << QByteArray("QPolygonF");
     QTest::newRow("pen, 4.5") << int(QDataStream::Qt_4_5) << QByteArray("QPen");
+    // Qt would read the inner variant itself.
+    QTest::newRow("variant in a variant") << int(QDataStream::Qt_5_12) << QByteArray("QVariant");
 }
 
 void TestBoundedStream::typesGivenByNameAreReadBounded()
@@ -218,6 +220,8 @@ void TestBoundedStream::typesGivenByNameAreReadBounded()
         QDataStream w(&bytes, QIODevice::WriteOnly);
         w.setVersion(version);
         w << quint32(version < QDataStream::Qt_5_0 ? 127 : QMetaType::User) << qint8(0) << name.constData();
+        if (name == "QVariant")
+            w << quint32(QMetaType::QStringList) << qint8(0);
         if (name == "QPen")
             w << quint16(0x51) << quint8(0) << 1.0 << QBrush(Qt::red) << 2.0;
         w << quint32(0x7FFFFFF0) << 1.0 << 2.0;

@@ -70,6 +70,8 @@ Kind kindOf(int type, bool &special)
     case QMetaType::QPen: return Kind::Pen;
     case QMetaType::QBrush: return Kind::Brush;
     case QMetaType::QPalette: return Kind::Palette;
+    // A variant in a variant would be read by Qt's own reader.
+    case QMetaType::QVariant:
     case QMetaType::QTextFormat:
     case QMetaType::QTextLength:
     case QMetaType::QKeySequence:
@@ -98,8 +100,11 @@ int headerLength(const QByteArray &peeked, const QDataStream &like)
         p >> null;
         length += 1;
     }
-    const quint32 byName = like.version() < QDataStream::Qt_5_0 ? 127u : quint32(QMetaType::User);
-    if (like.version() >= QDataStream::Qt_4_0 && type == byName) {
+    // Qt 4 streams name the type after 127; Qt 5 streams after any number
+    // from the first user type on.
+    const bool byName = like.version() >= QDataStream::Qt_5_0 ? type >= quint32(QMetaType::User)
+                                                              : like.version() >= QDataStream::Qt_4_0 && type == 127u;
+    if (byName) {
         quint32 size = 0;
         p >> size;
         if (size == 0xFFFFFFFFu || size > 1024)
