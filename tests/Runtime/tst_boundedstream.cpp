@@ -207,6 +207,8 @@ void TestBoundedStream::typesGivenByNameAreReadBounded_data()
     QTest::newRow("string list, 5.2") << int(QDataStream::Qt_5_2) << QByteArray("QStringList");
     QTest::newRow("polygon, 4.5") << int(QDataStream::Qt_4_5) << QByteArray("QPolygonF");
     QTest::newRow("pen, 4.5") << int(QDataStream::Qt_4_5) << QByteArray("QPen");
+    // Numbers Qt maps onto a list type are resolved as Qt resolves them.
+    QTest::newRow("list under a flagged number") << int(QDataStream::Qt_5_12) << QByteArray();
     // Qt would read the inner variant itself.
     QTest::newRow("variant in a variant") << int(QDataStream::Qt_5_12) << QByteArray("QVariant");
 }
@@ -219,7 +221,10 @@ void TestBoundedStream::typesGivenByNameAreReadBounded()
     {
         QDataStream w(&bytes, QIODevice::WriteOnly);
         w.setVersion(version);
-        w << quint32(version < QDataStream::Qt_5_0 ? 127 : QMetaType::User) << qint8(0) << name.constData();
+        if (name.isEmpty())
+            w << quint32(0x40000000u | QMetaType::QStringList) << qint8(0);
+        else
+            w << quint32(version < QDataStream::Qt_5_0 ? 127 : QMetaType::User) << qint8(0) << name.constData();
         if (name == "QVariant")
             w << quint32(QMetaType::QStringList) << qint8(0);
         if (name == "QPen")

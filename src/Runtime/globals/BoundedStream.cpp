@@ -100,9 +100,9 @@ int headerLength(const QByteArray &peeked, const QDataStream &like)
         p >> null;
         length += 1;
     }
-    // Qt 4 streams name the type after 127; Qt 5 streams after any number
-    // from the first user type on.
-    const bool byName = like.version() >= QDataStream::Qt_5_0 ? type >= quint32(QMetaType::User)
+    // Qt 4 streams name the type after 127, Qt 5 streams after the first
+    // user type's number; Qt resolves every other number itself.
+    const bool byName = like.version() >= QDataStream::Qt_5_0 ? type == quint32(QMetaType::User)
                                                               : like.version() >= QDataStream::Qt_4_0 && type == 127u;
     if (byName) {
         quint32 size = 0;
