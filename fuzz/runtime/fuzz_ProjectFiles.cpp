@@ -11,7 +11,9 @@
 #include "TagServiceState.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QResource>
 #include <QString>
 #include <QTemporaryDir>
@@ -21,11 +23,22 @@
 
 namespace {
 QTemporaryDir* folder = nullptr;
+QGuiApplication* app = nullptr;
+}
+
+// Font lookup keeps its caches to the end of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static QCoreApplication app(*argc, *argv);
+    // Alarm view settings may hold pictures, which need the GUI
+    // application the runtime always has.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::tempPath()));
+    app = new QGuiApplication(*argc, *argv);
     folder = new QTemporaryDir;
     return 0;
 }
