@@ -7,8 +7,6 @@ namespace {
 constexpr quint32 PlaceableKey = 0x9AC6CDD7u;
 constexpr quint16 SetWindowOrg = 0x020B;
 constexpr quint16 SetWindowExt = 0x020C;
-// Records are bounded by the file; no single one may claim more.
-constexpr quint32 MaxRecordWords = 64u * 1024u * 1024u;
 } // namespace
 
 KoWmfRead::KoWmfRead() = default;
@@ -54,7 +52,9 @@ bool KoWmfRead::load(const QByteArray &data)
         quint32 words = 0;
         quint16 function = 0;
         body >> words >> function;
-        if (body.status() != QDataStream::Ok || words < 3 || words > MaxRecordWords)
+        // A record holds no more than the bytes left after its header.
+        if (body.status() != QDataStream::Ok || words < 3
+            || qint64(words - 3) * 2 > body.device()->bytesAvailable())
             return false;
         Record r;
         r.function = function;

@@ -12,7 +12,17 @@ target_sources(orvo_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/globals/RuntimeGlobals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/globals/RuntimeGlobals.h
   ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.h)
+  ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.h
+  ${CMAKE_CURRENT_LIST_DIR}/globals/BoundedStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/globals/BoundedStream.h
+  ${CMAKE_CURRENT_LIST_DIR}/globals/ResourceFileCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/globals/ResourceFileCheck.h
+  ${CMAKE_CURRENT_LIST_DIR}/globals/ProjectIndex.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/globals/ProjectIndex.h
+  ${CMAKE_CURRENT_LIST_DIR}/globals/SceneDamage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/globals/SceneDamage.h
+  ${CMAKE_CURRENT_LIST_DIR}/globals/ScreenPropertyReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/globals/ScreenPropertyReader.h)
 target_include_directories(orvo_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR}/globals)
 
 # Exports are written whole through the platform's file writer.

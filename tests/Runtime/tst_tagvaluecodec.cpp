@@ -45,6 +45,9 @@ void TestTagValueCodec::encode_data()
     QTest::newRow("6: huge") << 6 << 4 << QVariant(1e300) << false << QByteArray();
     QTest::newRow("7: float little") << 7 << 4 << QVariant(1.0) << true << QByteArray::fromHex("0000803f");
     QTest::newRow("8: refused") << 8 << 8 << QVariant(1.0) << false << QByteArray();
+    // A text tag's length comes from the scene: past one request it is refused.
+    QTest::newRow("10: damaged length refused") << 10 << 0x7FFFFFF0 << QVariant("ab") << false << QByteArray();
+    QTest::newRow("23: damaged length refused") << 23 << 0x7FFFFFF0 << QVariant("ab") << false << QByteArray();
     QTest::newRow("9: 1") << 9 << 1 << QVariant(1) << true << QByteArray::fromHex("01");
     QTest::newRow("9: 2 refused") << 9 << 1 << QVariant(2) << false << QByteArray();
     QTest::newRow("13: reversed") << 13 << 2 << QVariant(1) << true << QByteArray::fromHex("0080");
@@ -118,6 +121,10 @@ void TestTagValueCodec::decode_data()
     QTest::newRow("40") << 40 << 4 << QByteArray::fromHex("3f800000") << QVariant(1.0f);
     QTest::newRow("10 up to zero") << 10 << 4 << QByteArray::fromHex("6162006300") << QVariant(QStringLiteral("ab"));
     QTest::newRow("23 from byte 2") << 23 << 6 << QByteArray::fromHex("65026162000000") << QVariant(QStringLiteral("ab"));
+    // The length comes from the scene: a damaged one must not size the text.
+    QTest::newRow("10 damaged length") << 10 << 0x7FFFFFF0 << QByteArray("ab") << QVariant(QStringLiteral("ab"));
+    QTest::newRow("23 damaged length") << 23 << 0x7FFFFFF0 << QByteArray::fromHex("650261") << QVariant(QStringLiteral("a"));
+    QTest::newRow("23 short, damaged length") << 23 << 0x7FFFFFF0 << QByteArray::fromHex("65") << QVariant(QString());
     QTest::newRow("26 days") << 26 << 2 << QByteArray::fromHex("0a00") << QVariant(QDateTime(QDate(1990, 1, 11), QTime(0, 0)));
     QTest::newRow("28 ms dropped") << 28 << 4 << QByteArray::fromHex("ed030000")
                                    << QVariant(QDateTime(QDate(1990, 1, 1), QTime(0, 0, 1)));

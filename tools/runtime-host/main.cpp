@@ -2,6 +2,7 @@
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "OutOfLimitEvent.h"
+#include "ResourceFileCheck.h"
 #include "RunningScene.h"
 #include "TagApi.h"
 #include "TagRecord.h"
@@ -90,6 +91,20 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString folder = QDir(cli.positionalArguments().first()).absolutePath();
+    // A run that takes a picture and quits has nobody to close message
+    // boxes: their texts go to the error output instead.
+    if (cli.isSet(QStringLiteral("grab"))) {
+        MainWin::Prompts prompts;
+        prompts.warning = [&err](QWidget *, const QString &title, const QString &text) {
+            err << title << ": " << text << "\n";
+            err.flush();
+        };
+        prompts.critical = [&err](const QString &title, const QString &text) {
+            err << title << ": " << text << "\n";
+            err.flush();
+        };
+        MainWin::setPrompts(prompts);
+    }
     registerBuiltInCommDrivers();
     ItemFactory::addBasicItems();
     HostedScene scene(folder);
@@ -101,7 +116,9 @@ int main(int argc, char **argv)
     QWidget host;
     host.setWindowTitle(QStringLiteral("Runtime"));
     host.resize(design + QSize(1, 1));
-    QResource::registerResource(folder + QStringLiteral("/runtime.rcc"));
+    // As the scene page does: a damaged resource file is refused before
+    // Qt's resource code reads it.
+    const bool mounted = ResourceFileCheck::registerChecked(folder + QStringLiteral("/runtime.rcc"));
     auto *window = new MainWin(type, folder, QStringLiteral("runtime"), &host);
     auto *layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -150,7 +167,8 @@ int main(int argc, char **argv)
     }
     const int rc = app.exec();
     delete window;
-    QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
+    if (mounted)
+        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
     QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
     RunningScene::setCurrent(nullptr);
     return exitCode ? exitCode : rc;

@@ -5,6 +5,10 @@
 #include <QDataStream>
 #include <QPainter>
 
+namespace {
+constexpr int MaxArrayElements = 65536;
+} // namespace
+
 void BufferBitTrend::read(QDataStream &stream)
 {
     Trend::read(stream);
@@ -24,7 +28,10 @@ void BufferBitTrend::read(QDataStream &stream)
     if (secondSource)
         addTrendNotifyTag(triggerTag2);
     m_pointCount = qMin(m_pointCount, elementCount);
-    samples = QVector<double>(qMax(0, m_pointCount), 0.0);
+    // Both counts come from the file and could ask for gigabytes; no PLC
+    // area addressed by 16 bits holds a longer array to fill the buffer from.
+    m_pointCount = qBound(0, m_pointCount, MaxArrayElements);
+    samples = QVector<double>(m_pointCount, 0.0);
 }
 
 bool BufferBitTrend::isValid()

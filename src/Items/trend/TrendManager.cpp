@@ -1,4 +1,5 @@
 #include "TrendManager.h"
+#include "SceneDamage.h"
 
 #include "ArrayTagValueChangeEvent.h"
 #include "BufferBitTrend.h"
@@ -102,10 +103,16 @@ void TrendManager::loadFrom(QDataStream &stream)
         qint32 kind = -1;
         stream >> kind;
         Trend *trend = makeTrend(kind);
-        if (!trend)
+        if (!trend) {
+            SceneDamage::note(QStringLiteral("trends.dat"),
+                              QStringLiteral("trend of unknown kind %1 and the trends after it dropped").arg(kind));
             break;
+        }
         trend->read(stream);
         if (stream.status() != QDataStream::Ok) {
+            SceneDamage::note(QStringLiteral("trends.dat"),
+                              QStringLiteral("trend %1 cut short, it and the trends after it dropped")
+                                  .arg(trends.size() + 1));
             delete trend;
             break;
         }

@@ -1,4 +1,6 @@
 #include "AlarmAdmin.h"
+#include "BoundedStream.h"
+#include "SceneDamage.h"
 
 #include "AlarmEvaluation.h"
 #include "AlarmEvent.h"
@@ -403,8 +405,10 @@ void AlarmAdmin::loadAlarmClasses(const QByteArray &block)
            >> c->flagCame >> c->colourWent >> c->flagWent >> c->colourAcknowledged >> c->flagAcknowledged
            >> c->colourWentAcknowledged >> dropped >> c->statusCame >> c->statusWent >> c->statusAcknowledged
            >> c->logCode;
-        if (in.status() != QDataStream::Ok)
+        if (in.status() != QDataStream::Ok) {
+            SceneDamage::note(QStringLiteral("0.sr"), QStringLiteral("alarm class record cut short, dropped"));
             break;
+        }
         c->ackRequired = ack != 0;
         const int number = c->number;
         delete t.classes.value(number, nullptr);
@@ -423,9 +427,11 @@ void AlarmAdmin::createAlarmViewModels(const QByteArray &block)
     while (!in.atEnd()) {
         QString name;
         QVariant value;
-        in >> name >> value;
-        if (in.status() != QDataStream::Ok)
+        in >> name;
+        if (!BoundedStream::read(in, value)) {
+            SceneDamage::note(QStringLiteral("0.sr"), QStringLiteral("alarm view settings read only in part"));
             break;
+        }
         if (name == QLatin1String("className")) {
             if (collecting) {
                 items.append(current);

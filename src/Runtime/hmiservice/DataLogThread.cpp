@@ -1,5 +1,8 @@
 #include "DataLogThread.h"
 
+#include "BoundedStream.h"
+#include "SceneDamage.h"
+
 #include "AlarmLogEvent.h"
 #include "DataLogEvent.h"
 #include "HotJournalRecovery.h"
@@ -660,7 +663,8 @@ void DataLogThread::run()
     {
         QDataStream in(content);
         in.setVersion(QDataStream::Qt_5_12);
-        in >> first >> second;
+        if (!BoundedStream::read(in, first) || !BoundedStream::read(in, second))
+            SceneDamage::note(QStringLiteral("log.dat"), QStringLiteral("log definitions read only in part"));
     }
     const QByteArray dataBlock = first.toByteArray();
     const QByteArray alarmBlock = second.toByteArray();

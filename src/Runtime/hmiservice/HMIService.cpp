@@ -1,4 +1,6 @@
 #include "HMIService.h"
+#include "BoundedStream.h"
+#include "SceneDamage.h"
 
 #include "AlarmEvaluation.h"
 #include "AreaPointers.h"
@@ -232,7 +234,9 @@ void HMIService::loadConnections()
     if (file.open(QIODevice::ReadOnly)) {
         QDataStream in(&file);
         in.setVersion(QDataStream::Qt_5_12);
-        in >> areaValue >> optionalValue >> blockValue;
+        if (!BoundedStream::read(in, areaValue) || !BoundedStream::read(in, optionalValue)
+            || !BoundedStream::read(in, blockValue))
+            SceneDamage::note(QStringLiteral("connect.dat"), QStringLiteral("connection blocks read only in part"));
     }
 
     const QByteArray block = blockValue.toByteArray();
@@ -266,6 +270,8 @@ void HMIService::loadConnections()
         portRecords[i] = r;
         portRecordOfPort.insert(portNumber, i);
     }
+    if (b.status() != QDataStream::Ok && !block.isEmpty())
+        SceneDamage::note(QStringLiteral("connect.dat"), QStringLiteral("connection settings read only in part"));
 
     // Connection ids are 16-bit downstream; a damaged count must not size
     // the state tables negative or loop for billions of empty positions.

@@ -1,5 +1,7 @@
 #include "ProjectLoader.h"
 
+#include "SceneDamage.h"
+
 #include "CommRegistry.h"
 #include "CommVariable.h"
 #include "PlcAddress.h"
@@ -114,8 +116,11 @@ void loadTags()
         TagFileRecord f;
         in >> f.id >> f.name >> f.connection >> f.dataType >> f.length >> f.count >> f.address >> f.cycle
            >> f.unused >> f.start >> f.logNumber >> f.logMode >> f.logPeriod;
-        if (in.status() != QDataStream::Ok)
+        if (in.status() != QDataStream::Ok) {
+            SceneDamage::note(QStringLiteral("variable.dat"),
+                              QStringLiteral("tag %1 of %2 and the tags after it dropped").arg(i + 1).arg(tagCount));
             break;
+        }
         // A damaged count would make millions of element records; the
         // elements stop where the connection list stops too.
         f.count = qMin(f.count, kMaxArrayElements);
@@ -196,6 +201,7 @@ void loadTags()
         in >> id >> l->highKind >> l->secondKind >> l->thirdKind >> l->lowKind >> l->highLimit >> l->secondValue
            >> l->thirdValue >> l->lowLimit;
         if (in.status() != QDataStream::Ok) {
+            SceneDamage::note(QStringLiteral("variable.dat"), QStringLiteral("tag limits read only in part"));
             delete l;
             break;
         }
@@ -214,6 +220,7 @@ void loadTags()
         auto *r = new ScalingRecord;
         in >> id >> r->plcHigh >> r->plcLow >> r->hmiHigh >> r->hmiLow;
         if (in.status() != QDataStream::Ok) {
+            SceneDamage::note(QStringLiteral("variable.dat"), QStringLiteral("tag scalings read only in part"));
             delete r;
             break;
         }

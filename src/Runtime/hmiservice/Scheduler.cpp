@@ -1,4 +1,5 @@
 #include "Scheduler.h"
+#include "SceneDamage.h"
 
 #include "DailyJob.h"
 #include "HourlyJob.h"
@@ -102,8 +103,14 @@ void Scheduler::readJob(QDataStream &in)
     qint32 kind = 0;
     qint32 id = 0;
     QString text;
-    in >> kind >> id >> text;
-    // A record cut short reads its missing values as 0 and empty text.
+    in >> kind >> id;
+    // A record cut short reads its missing values as 0 and empty text; one
+    // cut inside its text has lost what it was to do.
+    if (in.status() == QDataStream::Ok) {
+        in >> text;
+        if (in.status() != QDataStream::Ok)
+            SceneDamage::note(QStringLiteral("jobs.dat"), QStringLiteral("job %1 cut short in its settings").arg(id));
+    }
     in.resetStatus();
     Job *job = nullptr;
     switch (kind) {

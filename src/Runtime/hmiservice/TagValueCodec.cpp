@@ -1,5 +1,7 @@
 #include "TagValueCodec.h"
 
+#include <climits>
+
 #include <QDateTime>
 #include <QTextCodec>
 
@@ -233,6 +235,10 @@ bool TagValueCodec::storeConvert(int code, int length, const QVariant &in, QVari
 
 bool TagValueCodec::encode(int code, int length, const QVariant &value, QByteArray &out)
 {
+    // A text longer than one request can carry cannot reach a PLC; its
+    // length comes from the scene and must not size the buffer.
+    if ((isText(code) || code == 23 || code == 29) && length > MaxTextBytes)
+        return false;
     out.clear();
     if (isFloating(code)) {
         if (code == 8)
@@ -345,7 +351,7 @@ bool TagValueCodec::encode(int code, int length, const QVariant &value, QByteArr
 int TagValueCodec::readSize(int code, int length)
 {
     switch (code) {
-    case 10: case 43: case 23: return qMax(0, length) + 1;
+    case 10: case 43: case 23: return length >= INT_MAX ? INT_MAX : qMax(0, length) + 1;
     case 11: return 8;
     case 8: case 29: return 0;
     default: return byteWidth(code);
@@ -358,8 +364,13 @@ bool TagValueCodec::decode(int code, int length, const QByteArray &b, QVariant &
     if (need <= 0)
         return false;
     QByteArray bytes = b.left(need);
-    if (bytes.size() < need)
-        bytes.append(QByteArray(need - bytes.size(), '\0'));
+    // Text ends at its first zero, so two zero bytes past what arrived end
+    // it as well as the whole length would: a text tag's length comes from
+    // the scene and may be anything up to 2 GB.
+    const bool text = code == 10 || code == 43 || code == 23;
+    const int padded = text ? qMin(need, bytes.size() + 2) : need;
+    if (bytes.size() < padded)
+        bytes.append(QByteArray(padded - bytes.size(), '\0'));
 
     if (code == 10 || code == 43) {
         out = QVariant(fromGb(upToZero(bytes)));

@@ -8,6 +8,9 @@
 class TagValueCodec
 {
 public:
+    // The longest text a tag's bytes can hold: what one request carries.
+    static constexpr int MaxTextBytes = 65535;
+
     static bool isFloating(int code);
     static bool isText(int code);
     // Codes held as 64-bit integers when written.

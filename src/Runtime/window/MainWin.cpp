@@ -1,5 +1,11 @@
 #include "MainWin.h"
 
+#include "BoundedStream.h"
+#include "ProjectIndex.h"
+#include "ResourceFileCheck.h"
+#include "SceneDamage.h"
+#include "ScreenPropertyReader.h"
+
 #include "AlarmAdmin.h"
 #include "AlarmIndicator.h"
 #include "AnalogObj.h"
@@ -385,12 +391,13 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     resetKeypadSingletons();
     resetTextGraphicLists();
     resetUserTables();
+    SceneDamage::clear();
     firstLanguageChange = true;
     ScreenScene::clearTextCaches();
     setProjectPath(projectDir);
     QPixmapCache::setCacheLimit(2048);
 
-    resourceMounted = QResource::registerResource(projectDir + QStringLiteral("/runtime.rcc"));
+    resourceMounted = ResourceFileCheck::registerChecked(projectDir + QStringLiteral("/runtime.rcc"));
     {
         QSettings ini(projectDir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
         designScreenSize = ini.value(QStringLiteral("ScreenResolution"), QSize(800, 480)).toSize();
@@ -494,6 +501,11 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
         QFile lists(QStringLiteral(":/textgraph.dat"));
         parseTextGraphicLists(lists.open(QIODevice::ReadOnly) ? lists.readAll() : QByteArray());
         loadScreens();
+        // One message for everything the scene's files lost; the details
+        // are in the log.
+        const QString damage = SceneDamage::message();
+        if (!damage.isEmpty())
+            QTimer::singleShot(0, this, [this, damage] { prompts().warning(this, tr("Orvo"), damage); });
     } else {
         errorText = tr("The project under '") + projectDir + tr("' does not exist or there is an error!");
         QTimer::singleShot(100, this, SLOT(sendErrInfo()));
@@ -725,24 +737,19 @@ void MainWin::loadProject()
     const QByteArray bytes = file.readAll();
     file.close();
 
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_4_5);
-    const bool older = getReleaseVersion() == 401;
-    QByteArray header;
-    QList<qint32> screenList, popupList, jobIds, tagIds, analogIds, discreteIds, alwaysRead;
-    QMap<QString, QFont> fonts;
-    QHash<qint32, QList<qint32>> screenTags;
-    QVariant softKeyBlock, bindingBlock, alarmClasses, alarmViews;
-    QHash<qint32, QString> tagTexts;
-    if (!older)
-        in >> header;
-    in >> screenList;
-    if (!older)
-        in >> popupList >> fonts;
-    in >> jobIds >> tagIds >> analogIds >> discreteIds >> alwaysRead >> screenTags >> softKeyBlock >> bindingBlock
-        >> alarmClasses >> alarmViews >> tagTexts;
-    if (in.status() != QDataStream::Ok)
-        RUNTIME_DIAG() << QStringLiteral(":/0.sr") << in.status();
+    ProjectIndex index;
+    if (!index.read(bytes, getReleaseVersion() == 401)) {
+        RUNTIME_DIAG() << QStringLiteral(":/0.sr") << QStringLiteral("damaged, read in part");
+        SceneDamage::note(QStringLiteral("0.sr"), QStringLiteral("the project index could be read only in part"));
+    }
+    const QList<qint32> &screenList = index.screenList, &popupList = index.popupList, &jobIds = index.jobIds,
+                        &tagIds = index.tagIds, &analogIds = index.analogIds, &discreteIds = index.discreteIds,
+                        &alwaysRead = index.alwaysRead;
+    const QMap<QString, QFont> &fonts = index.fonts;
+    const QHash<qint32, QList<qint32>> &screenTags = index.screenTags;
+    const QVariant &softKeyBlock = index.softKeyBlock, &bindingBlock = index.bindingBlock,
+                   &alarmClasses = index.alarmClasses, &alarmViews = index.alarmViews;
+    const QHash<qint32, QString> &tagTexts = index.tagTexts;
 
     screenNumbers = screenList;
     popupNumbers = popupList;
@@ -789,8 +796,8 @@ void MainWin::loadProject()
         while (!keys.atEnd()) {
             QString name;
             QVariant value;
-            keys >> name >> value;
-            if (keys.status() != QDataStream::Ok)
+            keys >> name;
+            if (!BoundedStream::read(keys, value))
                 break;
             if (name == QLatin1String("className")) {
                 current = new SoftKey(runtimeView);
@@ -927,12 +934,9 @@ void MainWin::loadScreens()
             bytes = file.readAll();
         else
             RUNTIME_DIAG() << fileName << file.error();
-        QDataStream in(bytes);
-        in.setVersion(QDataStream::Qt_5_12);
         QVariant objects, connections;
-        in >> objects;
-        if (in.status() == QDataStream::Ok)
-            in >> connections;
+        if (!ScreenPropertyReader::splitFile(bytes, objects, connections) && objects.isNull())
+            SceneDamage::note(fileName, QStringLiteral("the screen could not be read"));
         buildObjects(objects.toByteArray(), state);
         if (connections.type() == QVariant::ByteArray)
             makeConnections(connections.toByteArray(), state);
@@ -948,27 +952,19 @@ void MainWin::loadScreens()
 
 void MainWin::buildObjects(const QByteArray &block, FileState &state)
 {
-    QDataStream in(block);
-    in.setVersion(QDataStream::Qt_5_2);
-    const bool older = getReleaseVersion() == 401;
-    while (!in.atEnd()) {
-        QString name;
-        in >> name;
-        if (name == QLatin1String("pen") || name == QLatin1String("font") || name.contains(QLatin1String("Fonts")))
-            in.setVersion(older ? QDataStream::Qt_3_3 : QDataStream::Qt_4_5);
-        else if (name == QLatin1String("transform"))
-            in.setVersion(QDataStream::Qt_4_5);
-        QVariant value;
-        in >> value;
-        in.setVersion(QDataStream::Qt_5_2);
-        if (in.status() != QDataStream::Ok) {
-            RUNTIME_DIAG() << state.fileName << state.id << name << QStringLiteral("unreadable");
+    ScreenPropertyReader reader(block, getReleaseVersion() == 401);
+    QString name;
+    QVariant value;
+    while (true) {
+        if (!reader.next(name, value)) {
+            if (reader.failed()) {
+                // The rest of the file cannot be found again after a bad value.
+                RUNTIME_DIAG() << state.fileName << state.id << name << QStringLiteral("unreadable");
+                SceneDamage::note(state.fileName, QStringLiteral("object %1 and the objects after it were dropped")
+                                                      .arg(state.id));
+                dropObject(state);
+            }
             break;
-        }
-        if (name == QLatin1String("transform")) {
-            if (value.userType() != QMetaType::QTransform)
-                value = value.canConvert<QTransform>() ? QVariant::fromValue(value.value<QTransform>())
-                                                       : QVariant::fromValue(QTransform());
         }
         if (name == QLatin1String("className"))
             createObject(state, value.toString());
@@ -981,6 +977,45 @@ void MainWin::buildObjects(const QByteArray &block, FileState &state)
                 state.holder->setFlag(QGraphicsItem::ItemIsFocusable, false);
         }
     }
+}
+
+void MainWin::dropObject(FileState &state)
+{
+    // The screen itself stays with what it has; an item half made is taken
+    // out of it and out of every table that could reach it.
+    QObject *object = state.object;
+    if (!object || object == state.scene)
+        return;
+    QGraphicsItem *item = nullptr;
+    if (state.holder && (object == state.holder || state.holder->widget() == object))
+        item = state.holder;
+    else if (state.item && graphicsItemToObject(state.item) == object)
+        item = state.item;
+    // Owned by the window from here on, so it goes when the window does.
+    QObject *owner = item && item == state.holder ? static_cast<QObject *>(state.holder) : object;
+    if (item) {
+        if (item->scene())
+            item->scene()->removeItem(item);
+        for (auto it = items.begin(); it != items.end();)
+            it = it.value() == item ? items.erase(it) : std::next(it);
+        templateItems.removeAll(item);
+        if (state.group == item)
+            state.group = nullptr;
+        if (state.holder == item)
+            state.holder = nullptr;
+        state.item = nullptr;
+    }
+    for (auto it = alarmWindows.begin(); it != alarmWindows.end();)
+        it = it.value() == object ? alarmWindows.erase(it) : std::next(it);
+    for (auto it = softKeys.begin(); it != softKeys.end();)
+        it = it.value() == object ? softKeys.erase(it) : std::next(it);
+    if (object == alarmIndicator)
+        alarmIndicator = nullptr;
+    if (object == inputField)
+        inputField = nullptr;
+    owner->setParent(this);
+    state.object = nullptr;
+    state.skipping = true;
 }
 
 void MainWin::createObject(FileState &state, const QString &className)

@@ -482,6 +482,7 @@ private:
     void makeConnections(const QByteArray &block, FileState &state);
     void applyProperty(FileState &state, const QString &name, const QVariant &value);
     void createObject(FileState &state, const QString &className);
+    void dropObject(FileState &state);
     void bindTag(FileState &state, const QString &name, const QVariant &value);
     // Connects `signal` of `sender` to the system function `function`,
     // with `argument` through a signal mapper when it is not empty.

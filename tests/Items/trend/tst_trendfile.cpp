@@ -65,6 +65,7 @@ private slots:
     void readingEnds();
     void headerAxis_data();
     void headerAxis();
+    void bufferCappedByElements_data();
     void bufferCappedByElements();
     void tickRhythm();
     void timerInterval_data();
@@ -217,15 +218,29 @@ void TestTrendFile::headerAxis()
     QCOMPARE(m->trendList().first()->yAxis(), axis);
 }
 
+void TestTrendFile::bufferCappedByElements_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("fewer elements") << 100 << 50 << 50;
+    QTest::newRow("fewer points") << 20 << 50 << 20;
+    // Both counts come from the file: no array is longer than 16 bits count.
+    QTest::newRow("damaged counts") << 0x7FFFFFFF << 0x7FFFFFFF << 65536;
+}
+
 void TestTrendFile::bufferCappedByElements()
 {
-    Record r = record(0, {1, -1, 2, 3, -1, -1, 0, 0, -1, 50});
-    r.pointCount = 100;
+    QFETCH(int, points);
+    QFETCH(int, elements);
+    QFETCH(int, kept);
+    Record r = record(0, {1, -1, 2, 3, -1, -1, 0, 0, -1, elements});
+    r.pointCount = points;
     auto m = loaded(ProjectWriter::trendsDat({r}));
     auto *b = dynamic_cast<BufferBitTrend *>(m->trendList().first());
     QVERIFY(b);
-    QCOMPARE(b->pointCount(), 50);
-    QCOMPARE(b->buffer().size(), 50);
+    QCOMPARE(b->pointCount(), kept);
+    QCOMPARE(b->buffer().size(), kept);
     QString text = QStringLiteral("x");
     b->valueText(0, &text, false, false);
     QCOMPARE(text, QStringLiteral("x")); // never filled

@@ -132,11 +132,18 @@ void TcpL2Processor::processBuffer()
         const int frameLength = qFromLittleEndian<quint16>(frame + 23) + kHeader + 1;
         if (m_buffer.size() - pos < frameLength)
             break;
-        InputPacket packet(frame, frameLength, true);
         const quint8 last = static_cast<quint8>(frame[frameLength - 1]);
+        if (last != 0xF1) {
+            // A 0xF0 that starts no frame: its length is noise, so the
+            // next frame start may lie anywhere after it.
+            qDebug().noquote() << QString::asprintf("L2 frame without end at %d, resync", pos);
+            ++pos;
+            continue;
+        }
+        InputPacket packet(frame, frameLength, true);
         const quint16 cmd = packet.getCmd();
         pos += frameLength;
-        if (last != 0xF1 || cmd <= 0x0FFF) {
+        if (cmd <= 0x0FFF) {
             qDebug().noquote() << QString::asprintf("L2 new frame error:0x%x,%d", cmd,
                                                     packet.getDataSize());
             continue;

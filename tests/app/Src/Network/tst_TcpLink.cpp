@@ -147,6 +147,42 @@ private slots:
         QCOMPARE(spy[0][0].value<InputPacket>().getSeq(), quint16(3));
     }
 
+    void falseStartByteKeepsTheFramesItCovers_data()
+    {
+        QTest::addColumn<int>("announced");
+        QTest::addColumn<int>("chunk");
+        // The false start's length reaches into, or past, the good frames.
+        QTest::newRow("into the first frame") << 10 << 4096;
+        QTest::newRow("over all frames") << 200 << 4096;
+        QTest::newRow("over all frames, bytewise") << 200 << 1;
+        QTest::newRow("largest length") << 0xFFFF << 4096;
+    }
+    void falseStartByteKeepsTheFramesItCovers()
+    {
+        QFETCH(int, announced);
+        QFETCH(int, chunk);
+        QSignalSpy spy(l2, &TcpL2Processor::readyRead);
+        QByteArray noise(25, 'n');
+        noise[0] = char(0xF0);
+        noise[23] = char(announced & 0xFF);
+        noise[24] = char(announced >> 8);
+        QByteArray stream = noise;
+        for (quint16 seq = 1; seq <= 5; ++seq)
+            stream += serviceFrame(0xFFFE, seq, 1, QByteArray(20, char('a' + seq)));
+        // The false frame has no end byte where its length says.
+        if (announced + 26 <= stream.size())
+            QVERIFY(quint8(stream[announced + 25]) != 0xF1);
+        // What follows may still complete the false frame's length.
+        stream += QByteArray(qMax(0, announced + 26 - stream.size()), 'p');
+        for (int at = 0; at < stream.size(); at += chunk) {
+            QByteArray part = stream.mid(at, chunk);
+            l2->on_readyRead(part);
+        }
+        QCOMPARE(spy.count(), 5);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(spy[i][0].value<InputPacket>().getSeq(), quint16(i + 1));
+    }
+
     void garbageOnlyStreamStaysBounded()
     {
         peer->send(QByteArray(5000, 'z'));

@@ -398,9 +398,21 @@ void LocalDeviceInfoPage::handleScanChunk(const QByteArray& payload)
     switch (code) {
     case 0xFFEE:
         m_scanText.clear();
+        m_scanTooLong = false;
         m_apRecords.clear();
         break;
     case 0xEEEE:
+        // A scan lists a few dozen networks; a module that never ends its
+        // file must not grow the text without end.
+        if (m_scanText.size() + p > MaxScanText) {
+            std::printf("scan file too long, dropped\n");
+            std::fflush(stdout);
+            m_scanText.clear();
+            m_scanTooLong = true;
+            break;
+        }
+        if (m_scanTooLong)
+            break;
         m_scanText += QString::fromLatin1(payload.constData() + 8, p);
         std::printf("file rcv len: %d\n", p);
         std::fflush(stdout);
@@ -409,6 +421,7 @@ void LocalDeviceInfoPage::handleScanChunk(const QByteArray& payload)
         std::printf("file rcv over\n");
         std::fflush(stdout);
         m_apRecords = parseScanText(m_scanText);
+        m_scanTooLong = false;
         fillApList();
         resetWifiScanButton();
         break;

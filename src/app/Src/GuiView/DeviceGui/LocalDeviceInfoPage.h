@@ -190,6 +190,8 @@ private:
     QByteArray m_payload;
 
     QString m_scanText;
+    bool m_scanTooLong = false;
+    static constexpr int MaxScanText = 1024 * 1024;
     QList<QStringList> m_apRecords;
     QStringList m_securityList;
     int m_selectedRow = 255;

@@ -1,5 +1,7 @@
 #include "ProjectManagementPage.h"
 
+#include "ResourceFileCheck.h"
+
 #include "CAlarmMonitorSetting.h"
 #include "ClientSession.h"
 #include "ContextMenu.h"
@@ -1288,7 +1290,7 @@ void ProjectManagementPage::ensureConnectFile()
     // The project is loaded only far enough to register its connections:
     // no communication, scripts or screens start for a device list.
     const QString rcc = sceneFolder + QStringLiteral("/runtime.rcc");
-    if (writesIntoThisScene() && QResource::registerResource(rcc)) {
+    if (writesIntoThisScene() && ResourceFileCheck::registerChecked(rcc)) {
         HMIService::registerProject(sceneFolder, false);
         QResource::unregisterResource(rcc);
     }
@@ -1709,7 +1711,7 @@ void ProjectManagementPage::on_showAlarmMonitor()
     QResource::unregisterResource(rcc);
     collectConnectionInfos = true;
     bool loaded = false;
-    if (writesIntoThisScene() && QResource::registerResource(rcc)) {
+    if (writesIntoThisScene() && ResourceFileCheck::registerChecked(rcc)) {
         loaded = HMIService::registerProject(sceneFolder, true, [&] {
             const TagServiceState& st = tagState();
             tags = st.tagVariable;

@@ -1,5 +1,7 @@
 #include "ProjectPage.h"
 
+#include "ResourceFileCheck.h"
+
 #include "ClientSession.h"
 #include "Data/SceneInfo.h"
 #include "HintMsgPage.h"
@@ -287,10 +289,10 @@ void ProjectPage::on_startRunProject()
     const QString folder = sceneFolder();
     const QString rcc = folder + QStringLiteral("/runtime.rcc");
     // Without a scene folder, or with one of its three files missing or a
-    // resource file that does not register, nothing can run.
+    // resource file that is damaged or does not register, nothing can run.
     const bool complete = !relativeScenePath.isEmpty() && QFileInfo(folder + QStringLiteral("/runtime.ini")).isFile()
                           && QFileInfo(rcc).isFile() && QFileInfo(folder + QStringLiteral("/runtime.db")).isFile();
-    if (!complete || !QResource::registerResource(rcc, QString())) {
+    if (!complete || !ResourceFileCheck::registerChecked(rcc)) {
         if (loadingPage)
             delete loadingPage.data();
         HintMsgPage::information(parentWidget(), tr("This scene file has been destroyed. Please try again"));

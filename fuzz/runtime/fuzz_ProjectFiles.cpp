@@ -1,0 +1,77 @@
+// The scene's connection list (":/connect.dat") as the tag service
+// registers a project, its scheduled jobs (":/jobs.dat") and the alarm
+// classes and alarm view settings of its project index, as the runtime
+// window hands them to alarm administration. The first byte picks which.
+#include "AlarmAdmin.h"
+#include "CommRegistry.h"
+#include "HMIService.h"
+#include "ResourcePacker.h"
+#include "Scheduler.h"
+#include "SceneDamage.h"
+#include "TagServiceState.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QResource>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+QTemporaryDir* folder = nullptr;
+QGuiApplication* app = nullptr;
+}
+
+// Font lookup keeps its caches to the end of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // Alarm view settings may hold pictures, which need the GUI
+    // application the runtime always has.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::tempPath()));
+    app = new QGuiApplication(*argc, *argv);
+    folder = new QTemporaryDir;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 64 * 1024)
+        return 0;
+    const int which = data[0] % 4;
+    const QByteArray content(reinterpret_cast<const char*>(data + 1), int(size - 1));
+    SceneDamage::clear();
+    if (which >= 2) {
+        AlarmAdmin admin;
+        if (which == 2)
+            admin.loadAlarmClasses(content);
+        else
+            admin.createAlarmViewModels(content);
+        return 0;
+    }
+    ResourcePacker packer;
+    packer.addFile(which == 0 ? QStringLiteral("connect.dat") : QStringLiteral("jobs.dat"), content);
+    const QByteArray image = packer.pack();
+    const uchar* raw = reinterpret_cast<const uchar*>(image.constData());
+    if (!QResource::registerResource(raw))
+        return 0;
+    if (which == 0) {
+        HMIService::registerProject(folder->path(), false);
+    } else {
+        delete Scheduler::create(nullptr);
+        Scheduler::reset();
+    }
+    QResource::unregisterResource(raw);
+    shutdownCommServices();
+    tagState().releaseProjectRecords();
+    return 0;
+}

@@ -1,0 +1,383 @@
+#include "ItemFactory.h"
+#include "MainWin.h"
+#include "ProjectWriter.h"
+#include "ResourceFileCheck.h"
+#include "RuntimeWindowFixture.h"
+#include "ScreenScene.h"
+#include "TestScene.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QGraphicsItem>
+#include <QPen>
+#include <QPolygonF>
+#include <QProcess>
+#include <QResource>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <functional>
+
+using Damage = std::function<void(QByteArray &)>;
+Q_DECLARE_METATYPE(Damage)
+
+namespace {
+
+// Offsets of the packed resource file's header and of its tree nodes.
+quint32 headerField(const QByteArray &rcc, int at)
+{
+    return qFromBigEndian<quint32>(rcc.constData() + at);
+}
+void setField(QByteArray &rcc, qint64 at, quint32 value)
+{
+    qToBigEndian<quint32>(value, rcc.data() + at);
+}
+constexpr int NodeSize = 22;
+
+// Overwrites the 32-bit count in front of `marker` (the first element a
+// list or polygon writes) with a count no file of that size can hold.
+QByteArray withHugeCountBefore(QByteArray bytes, const QByteArray &marker)
+{
+    const int at = bytes.indexOf(marker);
+    if (at < 4)
+        return QByteArray();
+    setField(bytes, at - 4, 0x7FFFFFF0u);
+    return bytes;
+}
+
+QByteArray utf16Text(const QString &text)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s << text;
+    return out;
+}
+
+} // namespace
+
+// Scenes whose files are damaged: the window refuses or drops what it cannot
+// read and keeps running, and says so once.
+class DamagedSceneTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void damagedResourceFileIsRefused_data();
+    void damagedResourceFileIsRefused();
+    void resourceFilesOfEveryFormatPass_data();
+    void resourceFilesOfEveryFormatPass();
+    void damagedIndexCountOpensWithWhatCouldBeRead_data();
+    void damagedIndexCountOpensWithWhatCouldBeRead();
+    void damagedPropertyCostsOnlyItsObject_data();
+    void damagedPropertyCostsOnlyItsObject();
+    void damagedFilesAreNamedOnce_data();
+    void damagedFilesAreNamedOnce();
+
+private:
+    // A screen with an intact rectangle (id 3) and a rectangle (id 4) that
+    // carries `extra` after its id.
+    ProjectWriter::Screen screenWith(const QVariant &extra) const;
+    MainWin *openWriter();
+
+    ProjectWriter writer;
+    RuntimeWindowFixture runtime;
+    MainWin *&window = runtime.window;
+    TestScene running{QStringLiteral("damaged"), 1};
+    QStringList warnings;
+};
+
+void DamagedSceneTest::initTestCase()
+{
+    ItemFactory::addBasicItems();
+    MainWin::Prompts p;
+    p.warning = [this](QWidget *, const QString &, const QString &text) { warnings << text; };
+    p.critical = [](const QString &, const QString &text) { QFAIL(qPrintable(text)); };
+    MainWin::setPrompts(p);
+}
+
+void DamagedSceneTest::cleanup()
+{
+    runtime.close();
+    writer = ProjectWriter();
+    warnings.clear();
+}
+
+MainWin *DamagedSceneTest::openWriter()
+{
+    writer.withProjectIndex = true;
+    writer.releaseVersion = 402;
+    writer.screenResolution = QSize(800, 480);
+    return runtime.open(writer, running);
+}
+
+ProjectWriter::Screen DamagedSceneTest::screenWith(const QVariant &extra) const
+{
+    ProjectWriter::Screen s;
+    s.fileName = QStringLiteral("1.sr");
+    s.objects = {{QStringLiteral("ScreenScene"), {}},
+                 {QStringLiteral("Rectangle"), {{QStringLiteral("id"), 3}, {QStringLiteral("rect"), QRectF(0, 0, 9, 9)}}},
+                 {QStringLiteral("Rectangle"), {{QStringLiteral("id"), 4}, {QStringLiteral("extraValue"), extra}}}};
+    return s;
+}
+
+void DamagedSceneTest::damagedResourceFileIsRefused_data()
+{
+    QTest::addColumn<Damage>("damage");
+    const auto tree = [](const QByteArray &rcc) { return qint64(headerField(rcc, 8)); };
+    QTest::newRow("name offset far out") << Damage([tree](QByteArray &r) {
+        r[int(tree(r) + NodeSize + 0)] = char(r[int(tree(r) + NodeSize + 0)] ^ 0x30);
+    });
+    QTest::newRow("a name that climbs") << Damage([tree](QByteArray &r) {
+        // The first child's name becomes "..".
+        const qint64 name = headerField(r, 16) + headerField(r, int(tree(r) + NodeSize));
+        r[int(name)] = 0;
+        r[int(name + 1)] = 2;
+        for (int i = 0; i < 2; ++i) {
+            r[int(name + 6 + 2 * i)] = 0;
+            r[int(name + 7 + 2 * i)] = '.';
+        }
+    });
+    QTest::newRow("data offset far out") << Damage([tree](QByteArray &r) {
+        // The root's first child: find a file node by its flags.
+        for (qint64 at = tree(r) + NodeSize; at + NodeSize <= r.size(); at += NodeSize) {
+            if (!(r[int(at + 5)] & 2)) {
+                setField(r, at + 10, 0x7FFFFF00u);
+                return;
+            }
+        }
+    });
+    QTest::newRow("data longer than the file") << Damage([](QByteArray &r) {
+        setField(r, headerField(r, 12), 0x00FFFFFFu);
+    });
+    QTest::newRow("root with countless children") << Damage([tree](QByteArray &r) {
+        setField(r, tree(r) + 6, 0x10000000u);
+    });
+    QTest::newRow("root is its own child") << Damage([tree](QByteArray &r) {
+        setField(r, tree(r) + 10, 0);
+    });
+    QTest::newRow("tree past the end") << Damage([](QByteArray &r) {
+        setField(r, 8, quint32(r.size() + 100));
+    });
+    QTest::newRow("cut in the tree") << Damage([](QByteArray &r) { r.chop(30); });
+    QTest::newRow("cut in the header") << Damage([](QByteArray &r) { r.truncate(12); });
+    QTest::newRow("unknown version") << Damage([](QByteArray &r) { setField(r, 4, 9); });
+}
+
+void DamagedSceneTest::damagedResourceFileIsRefused()
+{
+    QFETCH(Damage, damage);
+    writer.project.screens = {1};
+    writer.screens << screenWith(1);
+    QVERIFY(openWriter());
+    QVERIFY(window->isResourceMounted());
+    const QString rccPath = runtime.dir->path() + QStringLiteral("/runtime.rcc");
+    QFile rcc(rccPath);
+    QVERIFY(rcc.open(QIODevice::ReadOnly));
+    QByteArray bytes = rcc.readAll();
+    rcc.close();
+    QVERIFY(ResourceFileCheck::check(bytes));
+    // The intact file again, damaged, under a window of its own.
+    const QString folder = runtime.dir->path();
+    delete window;
+    window = nullptr;
+    QResource::unregisterResource(rccPath);
+    damage(bytes);
+    QString why;
+    QVERIFY(!ResourceFileCheck::check(bytes, &why));
+    QVERIFY(!why.isEmpty());
+    QVERIFY(rcc.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    rcc.write(bytes);
+    rcc.close();
+
+    window = new MainWin(1, folder, QStringLiteral("runtime"), runtime.host.get());
+    QSignalSpy error(window, SIGNAL(signal_getErrInfo(QString)));
+    QVERIFY(error.wait(5000));
+    QCOMPARE(error.at(0).at(0).toString(),
+             QStringLiteral("The project under '%1' does not exist or there is an error!").arg(folder));
+    QVERIFY(!window->isResourceMounted());
+    QVERIFY(!window->service());
+    QVERIFY(!QFile::exists(QStringLiteral(":/0.sr")));
+}
+
+void DamagedSceneTest::resourceFilesOfEveryFormatPass_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("version 1") << QStringList{QStringLiteral("--format-version"), QStringLiteral("1")};
+    QTest::newRow("version 2, zlib") << QStringList{QStringLiteral("--format-version"), QStringLiteral("2"),
+                                                    QStringLiteral("--compress-algo"), QStringLiteral("zlib"),
+                                                    QStringLiteral("--threshold"), QStringLiteral("0")};
+    QTest::newRow("version 3, zstd") << QStringList{QStringLiteral("--format-version"), QStringLiteral("3"),
+                                                    QStringLiteral("--compress-algo"), QStringLiteral("zstd"),
+                                                    QStringLiteral("--threshold"), QStringLiteral("0")};
+    QTest::newRow("version 3, none") << QStringList{QStringLiteral("--format-version"), QStringLiteral("3"),
+                                                    QStringLiteral("--no-compress")};
+}
+
+void DamagedSceneTest::resourceFilesOfEveryFormatPass()
+{
+    QFETCH(QStringList, options);
+    // Qt's own resource compiler makes the reference files.
+    const QString rcc = QStandardPaths::findExecutable(QStringLiteral("rcc"));
+    if (rcc.isEmpty())
+        QSKIP("rcc is not installed");
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + QStringLiteral("/sub/deeper"));
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("a.txt"), QByteArray(5000, 'a')},
+        {QStringLiteral("sub/b.bin"), QByteArray("\x00\x01\x02", 3).repeated(700)},
+        {QStringLiteral("sub/deeper/c.txt"), QByteArray("c")},
+    };
+    QByteArray qrc = "<RCC><qresource prefix=\"/fmt\">";
+    for (const auto &f : files) {
+        QFile out(dir.path() + QLatin1Char('/') + f.first);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(f.second);
+        qrc += "<file>" + f.first.toUtf8() + "</file>";
+    }
+    qrc += "</qresource></RCC>";
+    QFile qrcFile(dir.path() + QStringLiteral("/x.qrc"));
+    QVERIFY(qrcFile.open(QIODevice::WriteOnly));
+    qrcFile.write(qrc);
+    qrcFile.close();
+    QProcess p;
+    p.start(rcc, QStringList{QStringLiteral("-binary")} + options
+                     + QStringList{qrcFile.fileName(), QStringLiteral("-o"), dir.path() + QStringLiteral("/x.rcc")});
+    QVERIFY(p.waitForFinished(30000));
+    if (p.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("this rcc does not write that format: ") + p.readAllStandardError()));
+    QString why;
+    QVERIFY2(ResourceFileCheck::checkFile(dir.path() + QStringLiteral("/x.rcc"), &why), qPrintable(why));
+    QVERIFY(ResourceFileCheck::registerChecked(dir.path() + QStringLiteral("/x.rcc")));
+    for (const auto &f : files) {
+        QFile in(QStringLiteral(":/fmt/") + f.first);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), f.second);
+    }
+    QResource::unregisterResource(dir.path() + QStringLiteral("/x.rcc"));
+}
+
+void DamagedSceneTest::damagedIndexCountOpensWithWhatCouldBeRead_data()
+{
+    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<bool>("screensRead");
+    // The index writes the header as a byte array, then the screen list.
+    QTest::newRow("screen list") << QByteArray::fromHex("0000000b") + "HMI PROJECT" << false;
+    // The per-screen tag lists come after the screens.
+    QTest::newRow("tag list of a screen") << QByteArray::fromHex("0000000700000002") << true;
+}
+
+void DamagedSceneTest::damagedIndexCountOpensWithWhatCouldBeRead()
+{
+    QFETCH(QByteArray, marker);
+    QFETCH(bool, screensRead);
+    writer.project.screens = {1};
+    writer.project.screenTags.insert(1, {7, 2});
+    writer.screens << screenWith(1);
+    writer.releaseVersion = 402;
+    QByteArray index = writer.projectIndexDat();
+    int at = index.indexOf(marker);
+    QVERIFY(at >= 0);
+    at += marker.startsWith(QByteArray::fromHex("0000000b")) ? marker.size() + 4 : 0;
+    QCOMPARE(at >= 4, true);
+    setField(index, at - 4, 0x7FFFFFF0u);
+    writer.resources.insert(QStringLiteral("0.sr"), index);
+    QVERIFY(openWriter());
+    QVERIFY(window->isResourceMounted());
+    QCOMPARE(window->screen(1) != nullptr, screensRead);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QLatin1String("0.sr")), qPrintable(warnings.first()));
+}
+
+void DamagedSceneTest::damagedPropertyCostsOnlyItsObject_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("marker");
+    const QString text = QStringLiteral("MARKER");
+    QTest::newRow("string list") << QVariant(QStringList{text}) << utf16Text(text);
+    QTest::newRow("variant list") << QVariant(QVariantList{text}) << QByteArray::fromHex("0000000a00") + utf16Text(text);
+    QTest::newRow("nested variant list")
+        << QVariant(QVariantList{QVariantList{text}}) << QByteArray::fromHex("0000000a00") + utf16Text(text);
+    QByteArray point;
+    {
+        QDataStream s(&point, QIODevice::WriteOnly);
+        s << 12345.5 << 6789.25;
+    }
+    QTest::newRow("polygon") << QVariant::fromValue(QPolygonF(QVector<QPointF>{QPointF(12345.5, 6789.25)})) << point;
+    QTest::newRow("variant map") << QVariant(QVariantMap{{text, 1}}) << utf16Text(text);
+    QPen dashed(Qt::red);
+    dashed.setDashPattern({12345.5, 6789.25});
+    QTest::newRow("pen dashes") << QVariant(dashed) << point;
+    QLinearGradient gradient(0, 0, 1, 1);
+    gradient.setColorAt(0.123456, Qt::red);
+    QByteArray stop;
+    {
+        QDataStream s(&stop, QIODevice::WriteOnly);
+        s << 0.123456;
+    }
+    QTest::newRow("gradient stops") << QVariant(QBrush(gradient)) << stop;
+}
+
+void DamagedSceneTest::damagedPropertyCostsOnlyItsObject()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, marker);
+    writer.project.screens = {1};
+    writer.releaseVersion = 402;
+    const QByteArray intact = writer.screenDat(screenWith(value));
+    const QByteArray damaged = withHugeCountBefore(intact, marker);
+    QVERIFY(!damaged.isEmpty());
+    writer.resources.insert(QStringLiteral("1.sr"), damaged);
+    QVERIFY(openWriter());
+    QVERIFY(window->screen(1));
+    QVERIFY(window->item(3));
+    QCOMPARE(window->item(3)->scene(), window->screen(1));
+    QVERIFY(!window->item(4));
+    // Only the intact rectangle is left on the screen.
+    int rectangles = 0;
+    for (QGraphicsItem *item : window->screen(1)->items())
+        rectangles += item->type() == window->item(3)->type();
+    QCOMPARE(rectangles, 1);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QLatin1String("1.sr")), qPrintable(warnings.first()));
+}
+
+void DamagedSceneTest::damagedFilesAreNamedOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("cut");
+    QTest::newRow("intact") << QString() << 0;
+    QTest::newRow("trends cut short") << QStringLiteral("trends.dat") << 6;
+    QTest::newRow("connections cut short") << QStringLiteral("connect.dat") << 7;
+    QTest::newRow("connections cut in the first block") << QStringLiteral("connect.dat") << -12;
+}
+
+void DamagedSceneTest::damagedFilesAreNamedOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(int, cut);
+    writer.project.screens = {1};
+    writer.screens << screenWith(1);
+    ProjectWriter::TrendRecord trend;
+    writer.trends << trend << trend;
+    if (file == QLatin1String("trends.dat")) {
+        QByteArray bytes = ProjectWriter::trendsDat(writer.trends);
+        bytes.chop(cut);
+        writer.resources.insert(file, bytes);
+    } else if (file == QLatin1String("connect.dat")) {
+        QByteArray bytes = writer.connectDat();
+        bytes = cut > 0 ? bytes.left(bytes.size() - cut) : bytes.left(-cut);
+        writer.resources.insert(file, bytes);
+    }
+    QVERIFY(openWriter());
+    QVERIFY(window->screen(1));
+    QTRY_COMPARE(warnings.size(), file.isEmpty() ? 0 : 1);
+    if (!file.isEmpty())
+        QVERIFY2(warnings.first().contains(file), qPrintable(warnings.first()));
+}
+
+QTEST_MAIN(DamagedSceneTest)
+#include "tst_damagedscene.moc"
