@@ -10,6 +10,10 @@ launcher=
 if command -v ccache >/dev/null 2>&1; then
   # Paths relative to the source tree, so every clone shares the cache.
   export CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1
+  # The objects include the precompiled Qt headers, which ccache takes
+  # only when told that their definitions and the files' fresh times are
+  # no reason to compile again.
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
   launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
 # No debug info by default: the tests make some three hundred programs, and
