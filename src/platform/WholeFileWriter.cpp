@@ -1,6 +1,7 @@
 #include "WholeFileWriter.h"
 
 #include <QSaveFile>
+#include <QTextStream>
 
 namespace {
 void setError(QString *error, const QString &text)
@@ -49,4 +50,17 @@ bool WholeFileWriter::commit(QSaveFile &file, QString *error)
         return true;
     setError(error, file.errorString());
     return false;
+}
+
+bool WholeFileWriter::writeText(const QString &path, const QString &text, QString *error)
+{
+    return write(
+        path,
+        [&text](QIODevice &device) {
+            QTextStream out(&device);
+            out << text;
+            out.flush();
+            return out.status() == QTextStream::Ok;
+        },
+        error, QIODevice::Text);
 }

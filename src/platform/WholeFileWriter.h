@@ -22,6 +22,9 @@ public:
                       QIODevice::OpenMode extraMode = QIODevice::NotOpen);
     static bool write(const QString &path, const Fill &fill, QString *error = nullptr,
                       QIODevice::OpenMode extraMode = QIODevice::NotOpen);
+    // A text file as QTextStream writes it, line ends as the platform has
+    // them.
+    static bool writeText(const QString &path, const QString &text, QString *error = nullptr);
     // Commits a save file the caller filled itself, failing where any byte
     // was refused (QSaveFile::commit alone misses a failed last flush); the
     // reason of a failure goes to *error.

@@ -442,15 +442,7 @@ bool WMMainWindow::saveFile(const QString &path)
     // refused write keeps the old file and is reported like a refused open.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool written = WholeFileWriter::write(
-        path,
-        [this](QIODevice &device) {
-            QTextStream out(&device);
-            out << m_editor->toPlainText();
-            out.flush();
-            return out.status() == QTextStream::Ok;
-        },
-        &error, QIODevice::Text);
+    const bool written = WholeFileWriter::writeText(path, m_editor->toPlainText(), &error);
     QApplication::restoreOverrideCursor();
     if (!written) {
         QMessageBox::warning(nullptr, tr("Application"),
