@@ -6,6 +6,7 @@
 #include "ListWidget.h"
 #include "LocalAddresses.h"
 #include "LocalDeviceListWidget.h"
+#include "NamespaceRerun.h"
 #include "UdpClient.h"
 
 #include <QApplication>
@@ -114,18 +115,11 @@ void tst_LanDiscoveryNamespace::acrossNetworkNamespaces()
     if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         QSKIP(qPrintable(QStringLiteral("user and network namespaces are refused here: %1")
                              .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed())));
-    QProcess inner;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(InnerVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("PATH"), env.value(QStringLiteral("PATH")) + QStringLiteral(":/usr/sbin:/sbin"));
-    inner.setProcessEnvironment(env);
-    inner.setProcessChannelMode(QProcess::MergedChannels);
-    inner.start("unshare", {"--user", "--map-root-user", "--net", QCoreApplication::applicationFilePath()});
-    QVERIFY(inner.waitForFinished(150000));
-    const QByteArray output = inner.readAll();
-    if (inner.exitCode() != 0)
+    QByteArray output;
+    const bool passed = NamespaceRerun::rerun({"--user", "--map-root-user", "--net"}, InnerVariable, 150000, &output);
+    if (!passed)
         qWarning().noquote() << output;
-    QCOMPARE(inner.exitCode(), 0);
+    QVERIFY(passed);
 }
 
 int main(int argc, char** argv)

@@ -4,6 +4,7 @@
 // lets the socket's watchdog probe until a send is refused as temporary.
 #include "LocalAddresses.h"
 #include "MyDeviceListWidget.h"
+#include "NamespaceRerun.h"
 
 #include <QAbstractSocket>
 #include <QApplication>
@@ -86,10 +87,8 @@ private slots:
         const QString missing = toolMissing();
         if (!missing.isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(missing)));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PATH"), env.value(QStringLiteral("PATH")) + QStringLiteral(":/usr/sbin:/sbin"));
         QProcess probe;
-        probe.setProcessEnvironment(env);
+        probe.setProcessEnvironment(NamespaceRerun::toolEnvironment());
         // As root, no user namespace: the kernel then loads the queue's
         // module where it is not loaded yet.
         const QStringList unshare = geteuid() == 0 ? QStringList{"--net"}
@@ -98,16 +97,11 @@ private slots:
         if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
             QSKIP(qPrintable(QStringLiteral("a namespace with a slowed loopback cannot be had here: %1")
                                  .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed())));
-        QProcess inner;
-        env.insert(QLatin1String(InnerVariable), QStringLiteral("1"));
-        inner.setProcessEnvironment(env);
-        inner.setProcessChannelMode(QProcess::MergedChannels);
-        inner.start("unshare", unshare + QStringList{QCoreApplication::applicationFilePath()});
-        QVERIFY(inner.waitForFinished(100000));
-        const QByteArray output = inner.readAll();
-        if (inner.exitCode() != 0)
+        QByteArray output;
+        const bool passed = NamespaceRerun::rerun(unshare, InnerVariable, 100000, &output);
+        if (!passed)
             qWarning().noquote() << output;
-        QCOMPARE(inner.exitCode(), 0);
+        QVERIFY(passed);
     }
 };
 
