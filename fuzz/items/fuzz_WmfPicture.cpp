@@ -1,10 +1,9 @@
 // A ".wmf" picture of a screen item as the metafile reader loads it and the
 // painter plays it onto the item's pixmap.
+#include "../OffscreenGui.h"
 #include "KoWmfPaint.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -17,17 +16,9 @@ namespace {
 QGuiApplication* app = nullptr;
 }
 
-// Font lookup keeps its caches to the end of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::tempPath()));
-    app = new QGuiApplication(*argc, *argv);
+    app = startOffscreenGui(argc, argv);
     // Painting sets up Qt's font and screen caches on first use; once here,
     // so no run counts them as its own leak.
     QImage warm(8, 8, QImage::Format_ARGB32_Premultiplied);

@@ -2,6 +2,7 @@
 // registers a project, its scheduled jobs (":/jobs.dat") and the alarm
 // classes and alarm view settings of its project index, as the runtime
 // window hands them to alarm administration. The first byte picks which.
+#include "../OffscreenGui.h"
 #include "AlarmAdmin.h"
 #include "CommRegistry.h"
 #include "HMIService.h"
@@ -11,8 +12,6 @@
 #include "TagServiceState.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QResource>
 #include <QString>
@@ -26,19 +25,11 @@ QTemporaryDir* folder = nullptr;
 QGuiApplication* app = nullptr;
 }
 
-// Font lookup keeps its caches to the end of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Alarm view settings may hold pictures, which need the GUI
     // application the runtime always has.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::tempPath()));
-    app = new QGuiApplication(*argc, *argv);
+    app = startOffscreenGui(argc, argv);
     folder = new QTemporaryDir;
     return 0;
 }

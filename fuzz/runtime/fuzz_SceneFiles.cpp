@@ -2,6 +2,7 @@
 // readers the runtime window opens a scene with, down to each property of
 // each object and the soft keys' block. The first byte picks the file and
 // the release layout.
+#include "../OffscreenGui.h"
 #include "BoundedStream.h"
 #include "ProjectIndex.h"
 #include "ScreenPropertyReader.h"
@@ -12,8 +13,6 @@
 #include <QBrush>
 #include <QFont>
 #include <QFontMetrics>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -37,18 +36,10 @@ extern "C" const char* __asan_default_options()
     return "new_delete_type_mismatch=0";
 }
 
-// Font lookup keeps its caches to the end of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Fonts, pens and pictures in a screen file need a GUI application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::tempPath()));
-    app = new QGuiApplication(*argc, *argv);
+    app = startOffscreenGui(argc, argv);
     // Fonts, pens and pictures make Qt set up its screen and font caches
     // on first use; once here, so no run counts them as its own leak.
     QByteArray warm;
