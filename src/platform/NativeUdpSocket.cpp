@@ -22,6 +22,7 @@ namespace {
 const qintptr kNoSocket = qintptr(INVALID_SOCKET);
 void closeNative(qintptr fd) { closesocket(SOCKET(fd)); }
 bool interrupted() { return false; }
+bool sendBufferFull() { return WSAGetLastError() == WSAEWOULDBLOCK || WSAGetLastError() == WSAENOBUFS; }
 struct WinsockUse {
     bool started = false;
     WinsockUse()
@@ -39,6 +40,7 @@ struct WinsockUse {
 const qintptr kNoSocket = -1;
 void closeNative(qintptr fd) { ::close(int(fd)); }
 bool interrupted() { return errno == EINTR; }
+bool sendBufferFull() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS; }
 #endif
 
 // Largest UDP payload; one buffer per thread so a read allocates only the
@@ -164,14 +166,17 @@ qint64 NativeUdpSocket::writeDatagram(const char* data, qint64 size, const QHost
 {
     sockaddr_storage a;
     NativeLength length = 0;
+    m_refusedForNow = false;
     if (m_fd == kNoSocket || size < 0 || size >= kMaxDatagram || !toNative(to, port, m_v6, &a, &length))
         return -1;
     for (;;) {
         const auto n = sendto(m_fd, data, size_t(size), 0, reinterpret_cast<const sockaddr*>(&a), length);
         if (n >= 0)
             return qint64(n);
-        if (!interrupted())
+        if (!interrupted()) {
+            m_refusedForNow = sendBufferFull();
             return -1;
+        }
     }
 }
 

@@ -46,6 +46,9 @@ public:
     static constexpr int SerialControlMessageSize = 28;
     static constexpr int ProbeAnswerSize = 150;
     static constexpr quint16 FirmwarePort = 3636;
+    // Datagrams to the programming software kept while its socket's send
+    // buffer is full; more are dropped.
+    static constexpr int MaxPendingToSoftware = 256;
 
     explicit RemoteProgramPrcss(MyDeviceInfo* device);
     ~RemoteProgramPrcss() override;
@@ -76,6 +79,9 @@ public:
     int heartbeatMisses() const { return m_heartbeatMisses; }
     bool isOpening() const { return m_openTimer->isActive(); }
     bool isHeartbeatRunning() const { return m_heartbeatTimer->isActive(); }
+    int pendingToSoftware() const { return m_toSoftware.size(); }
+    // Datagrams to the software dropped because the kept ones were too many.
+    int droppedToSoftware() const { return m_droppedToSoftware; }
     // True while stop messages still wait for their pauses.
     bool isStopping() const { return !m_queue.isEmpty() || m_queueTimer->isActive(); }
 
@@ -113,6 +119,8 @@ private:
     void reopenSeries(const char* why);
     void toSerial(const QByteArray& message);
     void writeToSoftware(const QByteArray& data);
+    // Sends the kept datagrams, in order, until the buffer refuses again.
+    void flushToSoftware();
     // Runs the action now, or after what is queued (stop messages and
     // their pauses) when something is.
     void enqueue(const std::function<void()>& action, int pauseAfter);
@@ -127,6 +135,7 @@ private:
     QTimer* m_keyDelayTimer;
     QTimer* m_refusedTimer;
     QTimer* m_queueTimer;
+    QTimer* m_softwareRetryTimer;
     quint64 m_deviceId;
     NativeUdpSocket* m_socket = nullptr;
     int m_openAttempts = 0;
@@ -151,4 +160,13 @@ private:
     bool m_wasSerial = false;
     bool m_deleteWhenStopped = false;
     QList<QPair<std::function<void()>, int>> m_queue;
+    struct ToSoftware {
+        QByteArray data;
+        QHostAddress to;
+        quint16 port;
+    };
+    QList<ToSoftware> m_toSoftware;
+    int m_droppedToSoftware = 0;
+    // Dropped since the kept datagrams last drained, for one log line.
+    int m_droppedInBurst = 0;
 };
