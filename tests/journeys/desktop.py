@@ -222,6 +222,13 @@ class Desktop:
         wait_for('the keyring on the bus', lambda: 'org.freedesktop.secrets' in self._run(
             ['dbus-send', '--session', '--print-reply', '--dest=org.freedesktop.DBus', '/',
              'org.freedesktop.DBus.ListNames']), 20)
+        # The daemon takes its name on the bus before it has opened the login
+        # keyring with the password it was given; a secret stored before that
+        # would need a new keyring, and so a prompt nobody answers.
+        wait_for('the login keyring to be open', lambda: 'boolean false' in self._run(
+            ['dbus-send', '--session', '--print-reply', '--dest=org.freedesktop.secrets',
+             '/org/freedesktop/secrets/aliases/default', 'org.freedesktop.DBus.Properties.Get',
+             'string:org.freedesktop.Secret.Collection', 'string:Locked']), 20)
 
     def _start_xvfb(self, attempt):
         r, w = os.pipe()
