@@ -6,7 +6,7 @@ set -e
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVO_FUZZ_BUILD_DIR:-$src/build-fuzz}
 seconds=${ORVO_FUZZ_SECONDS:-20}
-targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket fuzz_ModbusTcpReply fuzz_SerialReply fuzz_CloudRecords fuzz_NotifyRecords fuzz_JpegExifReader fuzz_AccountReadyMessage fuzz_UpdateList fuzz_ProjectData fuzz_ConnectIni fuzz_AlarmMonitorRecords fuzz_GCodeCompiler fuzz_DiscoveryReply fuzz_ResourceFileCheck fuzz_SceneFiles fuzz_TagValueCodec fuzz_TcpReassembly fuzz_WmfPicture fuzz_ProjectFiles"
+targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket fuzz_ModbusTcpReply fuzz_SerialReply fuzz_CloudRecords fuzz_NotifyRecords fuzz_JpegExifReader fuzz_AccountReadyMessage fuzz_UpdateList fuzz_ProjectData fuzz_ConnectIni fuzz_AlarmMonitorRecords fuzz_GCodeCompiler fuzz_DiscoveryReply fuzz_ResourceFileCheck fuzz_SceneFiles fuzz_TagValueCodec fuzz_TcpReassembly fuzz_WmfPicture fuzz_ProjectFiles fuzz_UdpDatagrams fuzz_TunnelReplies fuzz_GatewayReplies fuzz_ModuleScanReply fuzz_WireBendColumns fuzz_WireBendProgram"
 # The Notify tab's intake needs the whole client built with clang, which
 # takes longer than all the other targets together, and it runs a few
 # inputs a second: the brief runs leave it out, longer runs
@@ -41,7 +41,16 @@ cmake -S "$src" -B "$build" $gen \
   -DORVO_BUILD_FUZZ=ON -DORVO_BUILD_TESTS=OFF -DORVO_BUILD_BENCH=OFF
 # shellcheck disable=SC2086
 cmake --build "$build" --parallel "$(nproc)" --target $targets
-jobs=${ORVO_FUZZ_JOBS:-$(nproc)}
+# As many at once as there are cores, or a few more where that keeps the
+# brief list to three rounds (at most twice the cores).
+set -- $targets
+jobs=$(nproc)
+if [ "$seconds" -le 20 ] && [ -z "${ORVO_FUZZ_TARGETS:-}" ]; then
+  need=$((($# + 2) / 3))
+  [ "$need" -gt $((2 * jobs)) ] && need=$((2 * jobs))
+  [ "$need" -gt "$jobs" ] && jobs=$need
+fi
+jobs=${ORVO_FUZZ_JOBS:-$jobs}
 runs=$build/fuzz-runs
 mkdir -p "$runs"
 # One target's run: its corpus, the seeds kept in the tree (real messages)
