@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDebug>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
+
+#include <unistd.h>
 
 // Suites whose cases need network namespaces of their own run this program
 // again under unshare, with a variable set that tells the copy it is the
@@ -33,6 +38,36 @@ inline bool rerun(const QStringList& unshareArgs, const char* variable, int time
     const bool finished = inner.waitForFinished(timeoutMs);
     *output = inner.readAll();
     return finished && inner.exitStatus() == QProcess::NormalExit && inner.exitCode() == 0;
+}
+
+// For suites that slow loopback down inside a network namespace: runs this
+// program again there, after `prepare` (run in a namespace of its own
+// first) shows it can be had. Returns why it cannot (the suite skips then),
+// or an empty text once the copy inside has run; *passed says how it went.
+inline QString rerunWithSlowLoopback(const QStringList& prepare, const char* variable, int timeoutMs, bool* passed)
+{
+    *passed = false;
+    for (const char* tool : {"unshare", "ip", "tc"}) {
+        const QString name = QLatin1String(tool);
+        if (QStandardPaths::findExecutable(name).isEmpty() && !QFileInfo::exists(QStringLiteral("/usr/sbin/") + name)
+            && !QFileInfo::exists(QStringLiteral("/sbin/") + name))
+            return QStringLiteral("%1 is not installed").arg(name);
+    }
+    // As root, no user namespace: the kernel then loads the queue's module
+    // where it is not loaded yet.
+    const QStringList unshare = geteuid() == 0 ? QStringList{"--net"}
+                                               : QStringList{"--user", "--map-root-user", "--net"};
+    QProcess probe;
+    probe.setProcessEnvironment(toolEnvironment());
+    probe.start(QStringLiteral("unshare"), unshare + prepare);
+    if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return QStringLiteral("a namespace with a slowed loopback cannot be had here: %1")
+            .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed());
+    QByteArray output;
+    *passed = rerun(unshare, variable, timeoutMs, &output);
+    if (!*passed)
+        qWarning().noquote() << output;
+    return QString();
 }
 
 } // namespace NamespaceRerun

@@ -16,13 +16,10 @@
 #include <QDir>
 #include <QNetworkDatagram>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtEndian>
 #include <QtTest>
-
-#include <unistd.h>
 
 namespace {
 const char* const InnerVariable = "ORVO_REMOTE_PROGRAM_NAMESPACE_INNER";
@@ -37,17 +34,6 @@ const quint16 kSessionPort = 20300;
 const quint64 kUser = 77;
 const quint64 kDevice = 9301;
 const QByteArray kKey(16, 'K');
-
-QString toolMissing()
-{
-    for (const char* tool : {"unshare", "ip", "tc"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()
-            && !QFileInfo::exists(QStringLiteral("/usr/sbin/%1").arg(QLatin1String(tool)))
-            && !QFileInfo::exists(QStringLiteral("/sbin/%1").arg(QLatin1String(tool))))
-            return QLatin1String(tool);
-    }
-    return QString();
-}
 
 QByteArray relayFrame(const QByteArray& payload)
 {
@@ -165,23 +151,10 @@ class tst_RemoteProgramPrcssNamespace : public QObject
 private slots:
     void fullSendBufferKeepsTheDatagrams()
     {
-        const QString missing = toolMissing();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(missing)));
-        QProcess probe;
-        probe.setProcessEnvironment(NamespaceRerun::toolEnvironment());
-        // As root, no user namespace: the kernel then loads the queue's
-        // module where it is not loaded yet.
-        const QStringList unshare = geteuid() == 0 ? QStringList{"--net"}
-                                                   : QStringList{"--user", "--map-root-user", "--net"};
-        probe.start("unshare", unshare + SlowLoopback);
-        if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-            QSKIP(qPrintable(QStringLiteral("a namespace with a slowed loopback cannot be had here: %1")
-                                 .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed())));
-        QByteArray output;
-        const bool passed = NamespaceRerun::rerun(unshare, InnerVariable, 150000, &output);
-        if (!passed)
-            qWarning().noquote() << output;
+        bool passed = false;
+        const QString why = NamespaceRerun::rerunWithSlowLoopback(SlowLoopback, InnerVariable, 150000, &passed);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
         QVERIFY(passed);
     }
 };

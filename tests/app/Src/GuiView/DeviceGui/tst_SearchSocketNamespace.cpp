@@ -11,11 +11,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QUdpSocket>
 #include <QtTest>
-
-#include <unistd.h>
 
 namespace {
 const char* const InnerVariable = "ORVO_SEARCH_SOCKET_NAMESPACE_INNER";
@@ -24,16 +21,6 @@ const char* const InnerVariable = "ORVO_SEARCH_SOCKET_NAMESPACE_INNER";
 const QStringList SlowLoopback{"sh", "-c",
                                "ip link set lo up && tc qdisc add dev lo root tbf rate 8kbit burst 1600 limit 1000000"};
 
-QString toolMissing()
-{
-    for (const char* tool : {"unshare", "ip", "tc"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()
-            && !QFileInfo::exists(QStringLiteral("/usr/sbin/%1").arg(QLatin1String(tool)))
-            && !QFileInfo::exists(QStringLiteral("/sbin/%1").arg(QLatin1String(tool))))
-            return QLatin1String(tool);
-    }
-    return QString();
-}
 } // namespace
 
 class SearchSocketInNamespace : public QObject
@@ -84,23 +71,10 @@ class tst_SearchSocketNamespace : public QObject
 private slots:
     void fullSendBufferKeepsTheSocket()
     {
-        const QString missing = toolMissing();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(missing)));
-        QProcess probe;
-        probe.setProcessEnvironment(NamespaceRerun::toolEnvironment());
-        // As root, no user namespace: the kernel then loads the queue's
-        // module where it is not loaded yet.
-        const QStringList unshare = geteuid() == 0 ? QStringList{"--net"}
-                                                   : QStringList{"--user", "--map-root-user", "--net"};
-        probe.start("unshare", unshare + SlowLoopback);
-        if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-            QSKIP(qPrintable(QStringLiteral("a namespace with a slowed loopback cannot be had here: %1")
-                                 .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed())));
-        QByteArray output;
-        const bool passed = NamespaceRerun::rerun(unshare, InnerVariable, 100000, &output);
-        if (!passed)
-            qWarning().noquote() << output;
+        bool passed = false;
+        const QString why = NamespaceRerun::rerunWithSlowLoopback(SlowLoopback, InnerVariable, 100000, &passed);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
         QVERIFY(passed);
     }
 };
