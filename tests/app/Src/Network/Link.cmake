@@ -7,3 +7,8 @@ orvo_add_qtest(tst_UdpLink
   SOURCES tst_UdpLink.cpp
   LIBS orvo_network Qt5::Network
   TIMEOUT 90)
+# Datagrams held back while a send buffer is full.
+orvo_add_qtest(tst_HeldDatagrams
+  SOURCES tst_HeldDatagrams.cpp
+  LIBS orvo_network
+  TIMEOUT 30)

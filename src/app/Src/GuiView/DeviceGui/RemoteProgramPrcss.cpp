@@ -33,8 +33,6 @@ const int kMaxHeartbeats = 3;
 const int kStopRepeats = 3;
 const int kNameField = 64;
 const int kMacField = 17;
-// A full send buffer drains within milliseconds on loopback.
-const int kSoftwareRetryMs = 5;
 
 RemoteProgramPrcss::Timing g_timing;
 QHostAddress g_bindAddress(QHostAddress::Any);
@@ -82,20 +80,27 @@ RemoteProgramPrcss::RemoteProgramPrcss(MyDeviceInfo* device)
       m_keyDelayTimer(new QTimer(this)),
       m_refusedTimer(new QTimer(this)),
       m_queueTimer(new QTimer(this)),
-      m_softwareRetryTimer(new QTimer(this)),
       m_deviceId(device ? device->deviceId : 0),
-      m_serialPort(new QSerialPort(this))
+      m_serialPort(new QSerialPort(this)),
+      m_toSoftware(
+          [this](const QByteArray& data, const QHostAddress& to, quint16 port) {
+              if (!m_socket)
+                  return HeldDatagrams::Failed;
+              if (m_socket->writeDatagram(data, to, port) >= 0)
+                  return HeldDatagrams::Sent;
+              return m_socket->sendRefusedForNow() ? HeldDatagrams::RefusedForNow : HeldDatagrams::Failed;
+          },
+          QStringLiteral("to the software"))
 {
+    m_toSoftware.setLog([this](const QString& line) { log(line); });
     m_refusedTimer->setSingleShot(true);
     m_queueTimer->setSingleShot(true);
-    m_softwareRetryTimer->setSingleShot(true);
     m_clock.start();
     connect(m_heartbeatTimer, &QTimer::timeout, this, &RemoteProgramPrcss::on_heartbeatTimer);
     connect(m_openTimer, &QTimer::timeout, this, &RemoteProgramPrcss::sendOpenChannel);
     connect(m_keyDelayTimer, &QTimer::timeout, this, &RemoteProgramPrcss::on_delayFetchNewKey);
     connect(m_refusedTimer, &QTimer::timeout, this, &RemoteProgramPrcss::on_fetchNewKey);
     connect(m_queueTimer, &QTimer::timeout, this, &RemoteProgramPrcss::runQueue);
-    connect(m_softwareRetryTimer, &QTimer::timeout, this, &RemoteProgramPrcss::flushToSoftware);
     connect(m_serialPort, &QSerialPort::readyRead, this, &RemoteProgramPrcss::on_readyReadSerialPort);
     connect(m_processor, &SceneProcessor::readyRsltOpenChannel, this, &RemoteProgramPrcss::prcssRsltOpenChannel);
     createLocalSocket();
@@ -127,9 +132,7 @@ void RemoteProgramPrcss::createLocalSocket()
 void RemoteProgramPrcss::closeLocalSocket()
 {
     // What waited for the closed socket's buffer goes with it.
-    m_softwareRetryTimer->stop();
     m_toSoftware.clear();
-    m_droppedInBurst = 0;
     if (!m_socket || !m_socket->isBound())
         return;
     SocketReadyWatch::instance()->remove(m_socket->descriptor());
@@ -368,37 +371,7 @@ void RemoteProgramPrcss::writeToSoftware(const QByteArray& data)
 {
     if (!m_socket || m_softwareAddress.isNull() || m_softwarePort == 0)
         return;
-    // Behind datagrams still kept, so the software gets them in order.
-    if (m_toSoftware.isEmpty()) {
-        if (m_socket->writeDatagram(data, m_softwareAddress, m_softwarePort) >= 0 || !m_socket->sendRefusedForNow())
-            return;
-        m_softwareRetryTimer->start(kSoftwareRetryMs);
-    }
-    if (m_toSoftware.size() >= MaxPendingToSoftware) {
-        ++m_droppedToSoftware;
-        if (m_droppedInBurst++ == 0)
-            log(QStringLiteral("send buffer to the software full: dropping datagrams"));
-        return;
-    }
-    m_toSoftware.append(ToSoftware{data, m_softwareAddress, m_softwarePort});
-}
-
-void RemoteProgramPrcss::flushToSoftware()
-{
-    while (!m_toSoftware.isEmpty()) {
-        const ToSoftware& next = m_toSoftware.first();
-        if (!m_socket)
-            break;
-        if (m_socket->writeDatagram(next.data, next.to, next.port) < 0 && m_socket->sendRefusedForNow()) {
-            m_softwareRetryTimer->start(kSoftwareRetryMs);
-            return;
-        }
-        m_toSoftware.removeFirst();
-    }
-    m_toSoftware.clear();
-    if (m_droppedInBurst > 0)
-        log(QStringLiteral("dropped %1 datagrams to the software while its send buffer was full").arg(m_droppedInBurst));
-    m_droppedInBurst = 0;
+    m_toSoftware.write(data, m_softwareAddress, m_softwarePort);
 }
 
 void RemoteProgramPrcss::rcvDataFromPrg()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/DeviceChannelInfo.h"
+#include "HeldDatagrams.h"
 #include "PayloadCipher.h"
 
 #include <QByteArray>
@@ -48,7 +49,7 @@ public:
     static constexpr quint16 FirmwarePort = 3636;
     // Datagrams to the programming software kept while its socket's send
     // buffer is full; more are dropped.
-    static constexpr int MaxPendingToSoftware = 256;
+    static constexpr int MaxPendingToSoftware = HeldDatagrams::MaxHeld;
 
     explicit RemoteProgramPrcss(MyDeviceInfo* device);
     ~RemoteProgramPrcss() override;
@@ -79,9 +80,9 @@ public:
     int heartbeatMisses() const { return m_heartbeatMisses; }
     bool isOpening() const { return m_openTimer->isActive(); }
     bool isHeartbeatRunning() const { return m_heartbeatTimer->isActive(); }
-    int pendingToSoftware() const { return m_toSoftware.size(); }
+    int pendingToSoftware() const { return m_toSoftware.held(); }
     // Datagrams to the software dropped because the kept ones were too many.
-    int droppedToSoftware() const { return m_droppedToSoftware; }
+    int droppedToSoftware() const { return m_toSoftware.dropped(); }
     // True while stop messages still wait for their pauses.
     bool isStopping() const { return !m_queue.isEmpty() || m_queueTimer->isActive(); }
 
@@ -119,8 +120,6 @@ private:
     void reopenSeries(const char* why);
     void toSerial(const QByteArray& message);
     void writeToSoftware(const QByteArray& data);
-    // Sends the kept datagrams, in order, until the buffer refuses again.
-    void flushToSoftware();
     // Runs the action now, or after what is queued (stop messages and
     // their pauses) when something is.
     void enqueue(const std::function<void()>& action, int pauseAfter);
@@ -135,7 +134,6 @@ private:
     QTimer* m_keyDelayTimer;
     QTimer* m_refusedTimer;
     QTimer* m_queueTimer;
-    QTimer* m_softwareRetryTimer;
     quint64 m_deviceId;
     NativeUdpSocket* m_socket = nullptr;
     int m_openAttempts = 0;
@@ -160,13 +158,6 @@ private:
     bool m_wasSerial = false;
     bool m_deleteWhenStopped = false;
     QList<QPair<std::function<void()>, int>> m_queue;
-    struct ToSoftware {
-        QByteArray data;
-        QHostAddress to;
-        quint16 port;
-    };
-    QList<ToSoftware> m_toSoftware;
-    int m_droppedToSoftware = 0;
-    // Dropped since the kept datagrams last drained, for one log line.
-    int m_droppedInBurst = 0;
+    // What the local socket's full send buffer refused for the moment.
+    HeldDatagrams m_toSoftware;
 };
