@@ -1,5 +1,7 @@
 #include "UdpL1Processor.h"
 
+#include "HeldDatagrams.h"
+
 #include <QDebug>
 #include <QTimer>
 #include <QUdpSocket>
@@ -10,7 +12,18 @@ UdpL1Processor* g_instance = nullptr;
 int g_nextPort = 15000;
 }
 
-UdpL1Processor::UdpL1Processor(QObject* parent) : QObject(parent)
+UdpL1Processor::UdpL1Processor(QObject* parent)
+    : QObject(parent),
+      m_held(new HeldDatagrams(
+          [this](const QByteArray& data, const QHostAddress& to, quint16 port) {
+              if (!m_socket)
+                  return HeldDatagrams::Failed;
+              if (m_socket->writeDatagram(data, to, port) >= 0)
+                  return HeldDatagrams::Sent;
+              return m_socket->error() == QAbstractSocket::TemporaryError ? HeldDatagrams::RefusedForNow
+                                                                          : HeldDatagrams::Failed;
+          },
+          QStringLiteral("of the cloud link")))
 {
     g_instance = this;
     m_socket = new QUdpSocket(this);
@@ -49,6 +62,10 @@ bool UdpL1Processor::isBound() const
     return m_socket && m_socket->state() == QAbstractSocket::BoundState;
 }
 
+int UdpL1Processor::heldDatagrams() const { return m_held->held(); }
+
+int UdpL1Processor::droppedDatagrams() const { return m_held->dropped(); }
+
 void UdpL1Processor::startPolling()
 {
     if (m_pollTimer)
@@ -63,7 +80,7 @@ qint64 UdpL1Processor::writeToServer(const char* data, quint16 length)
     startPolling();
     if (!m_socket || m_serverAddress.isNull())
         return -1;
-    return m_socket->writeDatagram(data, length, m_serverAddress, m_serverPort);
+    return send(QByteArray(data, length), m_serverAddress, m_serverPort);
 }
 
 qint64 UdpL1Processor::writeDatagram(const char* data, quint16 length,
@@ -72,7 +89,7 @@ qint64 UdpL1Processor::writeDatagram(const char* data, quint16 length,
     startPolling();
     if (!m_socket)
         return -1;
-    return m_socket->writeDatagram(data, length, address, port);
+    return send(QByteArray(data, length), address, port);
 }
 
 qint64 UdpL1Processor::writeDatagram(const QByteArray& data, const QHostAddress& address,
@@ -80,7 +97,12 @@ qint64 UdpL1Processor::writeDatagram(const QByteArray& data, const QHostAddress&
 {
     if (!m_socket)
         return -1;
-    return m_socket->writeDatagram(data, address, port);
+    return send(data, address, port);
+}
+
+qint64 UdpL1Processor::send(const QByteArray& data, const QHostAddress& address, quint16 port)
+{
+    return m_held->write(data, address, port) ? data.size() : -1;
 }
 
 void UdpL1Processor::setServerAddress(const QString& host, quint16 port)
@@ -126,6 +148,8 @@ void UdpL1Processor::recreateSocket()
 {
     QMutexLocker lock(&m_mutex);
     QUdpSocket* old = m_socket;
+    // What waited for the old socket's buffer goes with it.
+    m_held->clear();
     if (old) {
         m_lastSocketError = old->error();
         old->disconnect(this);

@@ -5,6 +5,10 @@
 #include <QNetworkProxy>
 #include <QObject>
 
+#include <memory>
+
+class HeldDatagrams;
+
 class QTimer;
 class QUdpSocket;
 
@@ -32,6 +36,10 @@ public:
     quint16 serverPort() const { return m_serverPort; }
     quint16 localPort() const;
     bool isBound() const;
+    // Datagrams a full send buffer refused for now, waiting to go out again,
+    // and those dropped because too many waited.
+    int heldDatagrams() const;
+    int droppedDatagrams() const;
 
 signals:
     void readyRead(QByteArray& data, QHostAddress& sender, quint16 port);
@@ -45,6 +53,9 @@ private:
     // One datagram into the reused buffer, then out on readyRead; false
     // when none could be read.
     bool readOneDatagram();
+    // Sends now or behind what a full send buffer holds back; the length,
+    // or -1 when it cannot go.
+    qint64 send(const QByteArray& data, const QHostAddress& address, quint16 port);
 
     QHostAddress m_serverAddress;
     quint16 m_serverPort = 0;
@@ -53,4 +64,5 @@ private:
     QTimer* m_pollTimer = nullptr;
     QMutex m_mutex;
     QByteArray m_readBuffer;
+    std::unique_ptr<HeldDatagrams> m_held;
 };
