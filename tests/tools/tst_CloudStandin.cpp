@@ -1,5 +1,6 @@
 #include "CloudStandinProcess.h"
 #include "RawCloudClient.h"
+#include "RefusingDisk.h"
 
 #include <AssemblyData.h>
 #include <DispersalData.h>
@@ -8,10 +9,18 @@
 #include <PayloadCipher.h>
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
 
 namespace {
 
@@ -112,6 +121,7 @@ private slots:
     void renewedServerKeepsNothingOfTheLastOne();
     void pushIdsGoOnAfterARestartAndARenewal();
     void stopsOnTerminateAndWhenControlCloses();
+    void aStoreTheDiskRefusesIsAnsweredAsFailed();
 
 private:
     QByteArray openSession(RawCloudClient &c, const QByteArray &offer = QByteArray());
@@ -883,3 +893,130 @@ void TestCloudStandin::stopsOnTerminateAndWhenControlCloses()
 
 QTEST_GUILESS_MAIN(TestCloudStandin)
 #include "tst_CloudStandin.moc"
+
+namespace {
+
+// Writes into the folder until its file system has no room left.
+bool fillUp(const QString &dir)
+{
+    QFile filler(QDir(dir).filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'f');
+    for (int i = 0; i < 100000; ++i) {
+        if (filler.write(block) != block.size())
+            return true;
+    }
+    return false;
+}
+
+QString remarkInFile(const QString &scenesJson)
+{
+    QFile f(scenesJson);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<unreadable>");
+    const QJsonArray scenes = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("scenes")).toArray();
+    return scenes.size() == 1 ? scenes.at(0).toObject().value(QStringLiteral("remark")).toString()
+                              : QStringLiteral("<%1 scenes>").arg(scenes.size());
+}
+
+} // namespace
+
+// The scene store on a disk with no room: every change the service cannot
+// write is answered with its failure code (22), the client's "upload file
+// error" for an HTTP body (500), and what the service keeps and tells stays
+// as before.
+void TestCloudStandin::aStoreTheDiskRefusesIsAnsweredAsFailed()
+{
+    REFUSING_DISK_OR_SKIP();
+    QTemporaryDir dir;
+    const QString scenes = dir.filePath(QStringLiteral("scenes"));
+    RefusingDisk::Mount tiny(scenes, 256 * 1024);
+    QVERIFY2(tiny.ok(), qPrintable(tiny.error()));
+    QVERIFY(m_server->start(dir.path()));
+    QVERIFY(m_server->commandOk(QStringLiteral("adduser olga pw olga@example.test")));
+    QTemporaryDir files;
+    QFile file(files.filePath(QStringLiteral("runtime.rcc")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+    file.close();
+    QString rest;
+    QVERIFY(m_server->commandOk(QStringLiteral("addscene olga demo %1").arg(files.path()), &rest));
+    const quint64 sceneId = rest.toULongLong();
+    RawCloudClient c;
+    QVERIFY(c.connectTcp(m_server->address(), m_server->port()));
+    QVERIFY(!openSession(c).isEmpty());
+    const Login l = login(c, QStringLiteral("olga"), QStringLiteral("pw"));
+    QCOMPARE(l.result, quint8(1));
+    auto ask = [&](quint16 command, const AssemblyData &payload) {
+        c.send(command, bytes(payload), l.sessionKey, l.accountId);
+        return RawCloudClient::decode(c.nextFrame(), l.sessionKey);
+    };
+    auto setRemark = [&](const QString &remark) {
+        AssemblyData a;
+        a.appendUInt64(sceneId);
+        a.appendString(remark);
+        auto reply = ask(0x1C24, a);
+        return reply->getCmd() == 0x1C24 ? reply->getResult() : quint8(0);
+    };
+    QCOMPARE(setRemark(QStringLiteral("kept")), quint8(1));
+    // An upload over the scene, asked for while there was room.
+    AssemblyData up;
+    up.appendString(QStringLiteral("demo"));
+    up.appendUInt64(sceneId);
+    up.appendUInt16(quint16(1));
+    up.appendUInt32(quint32(20000));
+    up.appendString(QStringLiteral("runtime.rcc"));
+    auto upload = ask(0x1C10, up);
+    QCOMPARE(upload->getResult(), quint8(1));
+    const QByteArray urls = upload->body();
+    QVERIFY(urls.size() > 10);
+    QCOMPARE(u16At(urls, 8), quint16(1));
+    QString url;
+    DispersalData::readString(url, urls.constData() + 10, urls.size() - 10);
+    const QUrl postUrl(url);
+    QVERIFY2(postUrl.isValid() && postUrl.scheme() == QLatin1String("http"), qPrintable(url));
+
+    QVERIFY(fillUp(scenes));
+    QCOMPARE(setRemark(QStringLiteral("a remark the disk has no room for")), quint8(22));
+    AssemblyData fresh;
+    fresh.appendString(QStringLiteral("second"));
+    fresh.appendUInt64(quint64(0));
+    fresh.appendUInt16(quint16(0));
+    QCOMPARE(ask(0x1C10, fresh)->getResult(), quint8(22));
+    QNetworkAccessManager http;
+    http.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest post(postUrl);
+    post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+    std::unique_ptr<QNetworkReply> body(http.post(post, QByteArray(20000, 'n')));
+    QSignalSpy done(body.get(), &QNetworkReply::finished);
+    QVERIFY(done.wait(10000));
+    QCOMPARE(body->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 500);
+    AssemblyData end;
+    end.appendUInt64(sceneId);
+    end.appendUInt8(quint8(0));
+    end.appendUInt8(quint8(1));
+    QCOMPARE(ask(0x1C19, end)->getResult(), quint8(22));
+
+    // The service still tells the old remark, its file still holds it, and
+    // the scene keeps its files.
+    AssemblyData info;
+    info.appendUInt64(sceneId);
+    auto shown = ask(0x1C25, info);
+    QCOMPARE(shown->getResult(), quint8(1));
+    const QByteArray fields = shown->body();
+    QString remark;
+    QVERIFY(fields.size() > 9);
+    DispersalData::readString(remark, fields.constData() + 9, fields.size() - 9);
+    QCOMPARE(remark, QStringLiteral("kept"));
+    QCOMPARE(remarkInFile(QDir(scenes).filePath(QStringLiteral("scenes.json"))), QStringLiteral("kept"));
+    QFile stored(QDir(scenes).filePath(QString::number(sceneId) + QStringLiteral("/runtime.rcc")));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("old"));
+
+    // With room again, the same change is taken.
+    QVERIFY(QFile::remove(QDir(scenes).filePath(QStringLiteral("filler"))));
+    QCOMPARE(setRemark(QStringLiteral("a remark the disk has no room for")), quint8(1));
+    QCOMPARE(remarkInFile(QDir(scenes).filePath(QStringLiteral("scenes.json"))),
+             QStringLiteral("a remark the disk has no room for"));
+    m_server->stop();
+}

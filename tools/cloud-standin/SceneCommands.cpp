@@ -346,6 +346,10 @@ void SceneCommands::uploadRequest(StandinRequest &r, quint64 me)
         u.overwrite = true;
     } else {
         u.id = m_store.nextId();
+        if (u.id == 0) {
+            r.reply(Failed);
+            return;
+        }
     }
     m_store.dropUpload(u.id);
     m_store.addUpload(u);
@@ -735,6 +739,8 @@ QString SceneCommands::controlLine(const QStringList &a)
             return err(QStringLiteral("no such folder"));
         s = SceneStore::Scene();
         s.id = m_store.nextId();
+        if (s.id == 0)
+            return err(QStringLiteral("store failed"));
         s.owner = owner;
         s.name = a.at(2);
         s.version = QStringLiteral("1");

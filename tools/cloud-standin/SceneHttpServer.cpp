@@ -141,11 +141,21 @@ private:
         const qint64 want = m_length - m_received;
         const QByteArray part = m_buffer.left(int(qMin<qint64>(want, m_buffer.size())));
         m_buffer.remove(0, part.size());
-        m_file.write(part);
+        if (m_file.write(part) != part.size())
+            m_writeFailed = true;
         m_received += part.size();
         if (m_received < m_length)
             return;
+        // The last bytes are still buffered: a disk that refuses them fails
+        // the upload as surely as one that refused the first.
+        if (!m_file.flush())
+            m_writeFailed = true;
         m_file.close();
+        if (m_writeFailed) {
+            QFile::remove(m_file.fileName());
+            respondSimple(500);
+            return;
+        }
         if (m_fault == SceneHttpServer::Stall) {
             m_server->note(QStringLiteral("POST %1 stall").arg(m_path));
             m_state = Done;
@@ -258,6 +268,7 @@ private:
     SceneHttpServer::Fault m_fault = SceneHttpServer::None;
     bool m_chunked = false;
     bool m_closing = false;
+    bool m_writeFailed = false;
 };
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "SceneStore.h"
 
+#include "WholeFileWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 QString idText(quint64 v) { return QString::number(v); }
@@ -90,11 +91,12 @@ bool SceneStore::write() const
     QJsonObject root;
     root.insert(QStringLiteral("next"), idText(m_nextId));
     root.insert(QStringLiteral("scenes"), scenes);
-    QSaveFile f(QDir(m_dir).filePath(QStringLiteral("scenes.json")));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(QJsonDocument(root).toJson());
-    return f.commit();
+    QString error;
+    if (WholeFileWriter::write(QDir(m_dir).filePath(QStringLiteral("scenes.json")), QJsonDocument(root).toJson(),
+                               &error))
+        return true;
+    qWarning("scene store: scenes.json not written: %s", qPrintable(error));
+    return false;
 }
 
 bool SceneStore::scene(quint64 id, Scene *out) const
@@ -127,22 +129,36 @@ QList<SceneStore::Scene> SceneStore::sharedWith(quint64 user) const
 
 bool SceneStore::save(const Scene &scene)
 {
+    // A write the disk refused leaves the scenes as the file still has them.
+    const QMap<quint64, Scene> before = m_scenes;
     m_scenes.insert(scene.id, scene);
-    return write();
+    if (write())
+        return true;
+    m_scenes = before;
+    return false;
 }
 
 bool SceneStore::remove(quint64 id)
 {
+    const QMap<quint64, Scene> before = m_scenes;
     m_scenes.remove(id);
+    if (!write()) {
+        m_scenes = before;
+        return false;
+    }
     QDir(sceneDir(id)).removeRecursively();
-    return write();
+    return true;
 }
 
 quint64 SceneStore::nextId()
 {
+    // An id handed out is one the file has counted past, so a restart
+    // cannot give it again.
     const quint64 id = m_nextId++;
-    write();
-    return id;
+    if (write())
+        return id;
+    --m_nextId;
+    return 0;
 }
 
 QString SceneStore::sceneDir(quint64 id) const
@@ -164,8 +180,17 @@ QStringList SceneStore::files(quint64 id) const
 
 bool SceneStore::takeFiles(quint64 id, const QString &fromDir)
 {
-    QDir(sceneDir(id)).removeRecursively();
-    return copyPlainFiles(fromDir, sceneDir(id));
+    // The new files are copied beside the old ones first: where the disk
+    // refuses them, the scene keeps the files it had.
+    const QString target = sceneDir(id);
+    const QString fresh = target + QStringLiteral(".new");
+    QDir(fresh).removeRecursively();
+    if (!copyPlainFiles(fromDir, fresh)) {
+        QDir(fresh).removeRecursively();
+        return false;
+    }
+    QDir(target).removeRecursively();
+    return QDir().rename(fresh, target);
 }
 
 void SceneStore::dropUpload(quint64 id)

@@ -40,8 +40,11 @@ public:
     bool scene(quint64 id, Scene *out) const;
     QList<Scene> scenesOf(quint64 owner) const;
     QList<Scene> sharedWith(quint64 user) const;
+    // False when the disk refused the store; the scenes then stay as they
+    // were.
     bool save(const Scene &scene);
     bool remove(quint64 id);
+    // 0 when the store could not be written.
     quint64 nextId();
 
     // The folder of a scene's files (not created).
@@ -49,7 +52,8 @@ public:
     QString uploadDir(quint64 uploadId) const;
     // Bare file names stored for the scene, sorted.
     QStringList files(quint64 id) const;
-    // Replaces the scene's files by those of the folder (plain files only).
+    // Replaces the scene's files by those of the folder (plain files only);
+    // false, with the old files kept, when they could not all be copied.
     bool takeFiles(quint64 id, const QString &fromDir);
 
     Upload *upload(quint64 id) { return m_uploads.contains(id) ? &m_uploads[id] : nullptr; }
