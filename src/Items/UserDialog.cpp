@@ -2,6 +2,7 @@
 
 #include "ComboBox.h"
 #include "LineEdit.h"
+#include "SettingsWriter.h"
 #include "TagApi.h"
 #include "UserModel.h"
 #include "UserTables.h"
@@ -99,6 +100,7 @@ void UserDialog::storeDefaultUserName(const QString &name)
     // The logon dialog reads the name from the running project's folder.
     QSettings ini(projectDirectory() + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
     ini.setValue(QStringLiteral("SCR/DefaultUsername"), name);
+    SettingsWriter::commit(ini);
 }
 
 void UserDialog::slot_buttonOk()

@@ -1,5 +1,7 @@
 #include "CncFolder.h"
 
+#include "SettingsWriter.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QSettings>
@@ -64,10 +66,12 @@ void CncFolder::setFileName(int number, const QString &text)
 {
     QSettings ini(iniPath(), QSettings::IniFormat);
     ini.setValue(key(number), text);
+    SettingsWriter::commit(ini);
 }
 
 void CncFolder::removeFileName(int number)
 {
     QSettings ini(iniPath(), QSettings::IniFormat);
     ini.remove(key(number));
+    SettingsWriter::commit(ini);
 }

@@ -1,5 +1,6 @@
 #include "KmFiles.h"
 
+#include "SettingsWriter.h"
 #include "TagApi.h"
 
 #include <QFile>
@@ -187,6 +188,7 @@ void writeCurWorkFlower(const QString &name)
 {
     QSettings ini(configPath(), QSettings::IniFormat);
     ini.setValue(QStringLiteral("WORKFILE/CurWorkFlower"), name);
+    SettingsWriter::commit(ini);
 }
 
 QStringList curWorkFlowerTypes()

@@ -3,6 +3,7 @@
 #include "CncFolder.h"
 #include "KeypadSeam.h"
 #include "My_Dialog.h"
+#include "SettingsWriter.h"
 #include "TagApi.h"
 #include "TransferTag.h"
 #include "UserTables.h"
@@ -920,6 +921,7 @@ void WireBend::writeFileIdList()
 {
     QSettings ini(CncFolder::iniPath(), QSettings::IniFormat);
     ini.setValue(QStringLiteral("fileIdList"), fileIdList());
+    SettingsWriter::commit(ini);
 }
 
 void WireBend::initFileIdList(bool clear)

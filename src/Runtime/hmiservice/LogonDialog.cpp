@@ -1,5 +1,6 @@
 #include "LogonDialog.h"
 
+#include "SettingsWriter.h"
 #include "UserTables.h"
 
 #include <QCheckBox>
@@ -181,7 +182,7 @@ void LogonDialog::slot_buttonOk()
     }
     QSettings ini(iniPath(), QSettings::IniFormat);
     ini.setValue(QLatin1String(IniKey), users->currentText());
-    ini.sync();
+    SettingsWriter::commit(ini);
     password->clear();
     error->hide();
     finish(1);

@@ -31,6 +31,7 @@
 #include "ScreenReading.h"
 #include "ScreenDialog.h"
 #include "ScreenScene.h"
+#include "SettingsWriter.h"
 #include "TitleBar.h"
 #include "ShapeItemAnimation.h"
 #include "ClientSession.h"
@@ -1682,6 +1683,7 @@ void MainWin::SetLanguage(const QString &language)
         QCoreApplication::installTranslator(translator);
         QSettings ini(projectDir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("i18n"), currentLanguage);
+        SettingsWriter::commit(ini);
     }
     if (getReleaseVersion() != 401) {
         if (languageFonts.contains(currentLanguage)) {
@@ -1707,7 +1709,7 @@ void MainWin::SetDefaultLanguage(const QString &language)
     SetLanguage(s);
     QSettings ini(projectDir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
     ini.setValue(QStringLiteral("i18n"), s);
-    ini.sync();
+    SettingsWriter::commit(ini);
 }
 
 void MainWin::changeEvent(QEvent *event)

@@ -9,6 +9,7 @@
 #include "RunningScene.h"
 #include "RuntimeGlobals.h"
 #include "ScreenScene.h"
+#include "SettingsWriter.h"
 #include "TagApi.h"
 
 #include <QDebug>
@@ -581,6 +582,7 @@ void MainWin::SetScreensaver(const QString &args)
     settings.setValue(QStringLiteral("SCREnabled"), enabled);
     settings.setValue(QStringLiteral("SCRInterval"), QString::number(interval, 'g', 6));
     settings.endGroup();
+    SettingsWriter::commit(settings);
 }
 
 bool MainWin::CheckUSB()

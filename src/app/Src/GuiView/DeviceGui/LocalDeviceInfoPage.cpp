@@ -8,6 +8,7 @@
 #include "ListWidget.h"
 #include "NavigationBar.h"
 #include "SecretStore.h"
+#include "SettingsWriter.h"
 #include "StyleConstants.h"
 #include "editButton.h"
 #include "myBoxButton.h"
@@ -1165,6 +1166,7 @@ void LocalDeviceInfoPage::storeSecret(const QString& key, const QString& plain)
         // Without a store the key is not recorded at all.
         s.remove(key);
     }
+    SettingsWriter::commit(s);
     if (!old.isEmpty() && old != s.value(key).toString())
         SecretStore::forget(QByteArray::fromHex(old.toLatin1()));
 }
@@ -1194,6 +1196,7 @@ void LocalDeviceInfoPage::slot_saveToFile()
         s.setValue(QStringLiteral("wan_secondary_dns"), m_altDns->text());
         s.setValue(QStringLiteral("SSID1"), m_apSsid->text());
         s.setValue(QStringLiteral("AuthMode"), m_encryptOn ? "ENCRYPT" : "OPEN");
+        SettingsWriter::commit(s);
     }
     storeSecret(QStringLiteral("WPAPSK1"), m_apPassword->text());
 }
@@ -1299,6 +1302,7 @@ void LocalDeviceInfoPage::slot_saveToFileStaPwd()
         QSettings s = clientSettings();
         s.setValue(QStringLiteral("wifi_SSID"), m_wlanSsid->text());
         s.setValue(QStringLiteral("wifi_parameters"), m_wlanEncrypt->text());
+        SettingsWriter::commit(s);
     }
     storeSecret(wifiPasswordKey(m_wlanSsid->text()), m_wlanPassword->text());
 }

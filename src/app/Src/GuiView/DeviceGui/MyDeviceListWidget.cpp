@@ -21,6 +21,7 @@
 #include "RequestWait.h"
 #include "RetiredListRegistry.h"
 #include "ScreenPara.h"
+#include "SettingsWriter.h"
 #include "StyleConstants.h"
 
 #include <QAction>
@@ -1142,7 +1143,7 @@ void MyDeviceListWidget::on_Label_clicked()
         return;
     QSettings settings = clientSettings();
     settings.setValue(kRpAutoRunKey, settings.value(kRpAutoRunKey, 0).toInt() == 1 ? 0 : 1);
-    settings.sync();
+    SettingsWriter::commit(settings);
     updateTitle();
 }
 
@@ -1318,8 +1319,11 @@ void MyDeviceListWidget::finishAllRun(bool full)
             saveRemotePrgPortInfo(account, it.key(), it.value()->localPort());
         commitRemotePrgPortTransaction();
         handOverSorted();
-        if (!r.fromSaved || !r.automatic)
-            clientSettings().setValue(kLastRpPortKey, int(r.requested));
+        if (!r.fromSaved || !r.automatic) {
+            QSettings settings = clientSettings();
+            settings.setValue(kLastRpPortKey, int(r.requested));
+            SettingsWriter::commit(settings);
+        }
     }
     m_startAll = true;
     if (r.automatic)

@@ -19,6 +19,7 @@
 #include "SceneProcessor.h"
 #include "ScreenPara.h"
 #include "SearchBar.h"
+#include "SettingsWriter.h"
 #include "UserLoginProcessor.h"
 
 #include <QAction>
@@ -799,8 +800,10 @@ void HomePage::on_deletePage(QString path, bool delRemote)
         localRemarks.remove(scene->name);
         rebuildSceneItems(true);
         QSettings settings = userSettings();
-        if (settings.value(QStringLiteral("start up project local")).toString() == scene->name)
+        if (settings.value(QStringLiteral("start up project local")).toString() == scene->name) {
             settings.setValue(QStringLiteral("start up project local"), QString());
+            SettingsWriter::commit(settings);
+        }
     }
     deleteScenePage();
     delete scene;
@@ -936,7 +939,7 @@ void HomePage::autoRunLocal()
             return;
         }
         settings.setValue(QStringLiteral("start up project local"), QString());
-        settings.sync();
+        SettingsWriter::commit(settings);
     }
     sendLocalMsg(3, QByteArray());
 }
@@ -959,7 +962,7 @@ void HomePage::autoRunRemote()
     }
     if (id != 0) {
         settings.setValue(remoteKey(), 0);
-        settings.sync();
+        SettingsWriter::commit(settings);
     }
     sendLocalMsg(3, QByteArray());
     if (rpAutoRun)

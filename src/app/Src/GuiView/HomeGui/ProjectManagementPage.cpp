@@ -19,6 +19,7 @@
 #include "MyDeviceInfoList.h"
 #include "PinyinSort.h"
 #include "SceneConnectFile.h"
+#include "SettingsWriter.h"
 #include "SelectLocalDevicePage.h"
 #include "SelectRemoteDevicePage.h"
 #include "UserInfoPage.h"
@@ -491,14 +492,19 @@ void ProjectManagementPage::on_autoRunChanged(bool on)
 {
     if (!scene)
         return;
-    scene->autoRun = on ? 1 : 0;
     QSettings settings = userSettings();
-    if (scene->kind == 0)
-        settings.setValue(QStringLiteral("start up project local"), on ? scene->name : QString());
-    else
-        settings.setValue(QStringLiteral("start up project remote ") + currentUserName().toLower(),
-                          on ? scene->sceneId : quint64(0));
-    settings.sync();
+    const bool stored =
+        scene->kind == 0
+            ? SettingsWriter::change(settings, {{QStringLiteral("start up project local"), on ? scene->name : QString()}})
+            : SettingsWriter::change(settings, {{QStringLiteral("start up project remote ") + currentUserName().toLower(),
+                                                 on ? scene->sceneId : quint64(0)}});
+    if (!stored) {
+        // The next start would not do what the switch shows.
+        btnAutoRun->setSwitchChecked(scene->autoRun == 1);
+        showMessage(resultCodeText(22));
+        return;
+    }
+    scene->autoRun = on ? 1 : 0;
 }
 
 void ProjectManagementPage::on_setAutoRun()
@@ -506,7 +512,7 @@ void ProjectManagementPage::on_setAutoRun()
     if (hintPage->exec(tr("Set auto run?"), false, 0x110) != HintMsgPage::Ok)
         return;
     on_autoRunChanged(true);
-    btnAutoRun->setSwitchChecked(true);
+    btnAutoRun->setSwitchChecked(scene && scene->autoRun == 1);
 }
 
 void ProjectManagementPage::dropLoadingPageLater()
@@ -611,9 +617,7 @@ quint8 ProjectManagementPage::setSceneRemarks(bool cloud, quint64 sceneId, const
             return result;
     }
     QSettings ini(folder + QStringLiteral("/version.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Project Remarks"), remark);
-    ini.sync();
-    return 1;
+    return SettingsWriter::change(ini, {{QStringLiteral("Project Remarks"), remark}}) ? 1 : 22;
 }
 
 quint8 ProjectManagementPage::setSceneDescription(bool cloud, quint64 sceneId, const QString& folder,
@@ -625,9 +629,7 @@ quint8 ProjectManagementPage::setSceneDescription(bool cloud, quint64 sceneId, c
             return result;
     }
     QSettings ini(folder + QStringLiteral("/version.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Project Describe"), description);
-    ini.sync();
-    return 1;
+    return SettingsWriter::change(ini, {{QStringLiteral("Project Describe"), description}}) ? 1 : 22;
 }
 
 bool ProjectManagementPage::waitForEditor(QWidget* page)
@@ -854,7 +856,7 @@ void ProjectManagementPage::on_btnUploadScene_clicked()
         }
         QSettings ini(copy + QStringLiteral("/version.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Project Version"), QString::number(version));
-        ini.sync();
+        SettingsWriter::commit(ini);
     }
     reloadTabLists(true);
     QCoreApplication::processEvents();
@@ -1343,7 +1345,7 @@ bool ProjectManagementPage::syncConnectDevices()
                         ini.setValue(it.key(), it.value());
                     for (const QString& key : removes)
                         ini.remove(key);
-                    ini.sync();
+                    SettingsWriter::commit(ini);
                     return true;
                 }
             }
@@ -1553,7 +1555,10 @@ void ProjectManagementPage::on_selRemDvcFinished()
     if (newId == edited.cloudDevice)
         return;
     SceneConnectFile file(sceneFolder);
-    file.setCloudDevice(edited.key, SceneConnectFile::deviceNumberOf(number));
+    if (!file.setCloudDevice(edited.key, SceneConnectFile::deviceNumberOf(number))) {
+        showMessage(resultCodeText(22) + tr("modify the connection device failed."));
+        return;
+    }
     QPointer<ProjectManagementPage> self(this);
     showSharingOverlay();
     if (!uploadConnectDevices()) {
@@ -1562,7 +1567,7 @@ void ProjectManagementPage::on_selRemDvcFinished()
         // The service refused: the file keeps the old binding.
         QSettings ini(sceneFolder + QStringLiteral("/connect.ini"), QSettings::IniFormat);
         ini.setValue(edited.key, QVariant::fromValue<quint64>(edited.cloudDevice));
-        ini.sync();
+        SettingsWriter::commit(ini);
     } else {
         if (!self)
             return;

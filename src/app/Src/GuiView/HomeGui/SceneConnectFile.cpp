@@ -1,5 +1,7 @@
 #include "SceneConnectFile.h"
 
+#include "SettingsWriter.h"
+
 namespace {
 const QString kCount = QStringLiteral("connect count");
 
@@ -20,12 +22,11 @@ int SceneConnectFile::count() const
     return m_ini.value(kCount, 0).toInt();
 }
 
-void SceneConnectFile::ensureCount()
+bool SceneConnectFile::ensureCount()
 {
-    if (!m_ini.contains(kCount)) {
-        m_ini.setValue(kCount, 0);
-        m_ini.sync();
-    }
+    if (m_ini.contains(kCount))
+        return true;
+    return SettingsWriter::change(m_ini, {{kCount, 0}});
 }
 
 QList<SceneConnectFile::Entry> SceneConnectFile::entries() const
@@ -53,19 +54,14 @@ quint64 SceneConnectFile::cloudDevice(const QString& key) const
     return m_ini.value(key, 0).toULongLong();
 }
 
-void SceneConnectFile::setCloudDevice(const QString& key, quint64 deviceNumber)
+bool SceneConnectFile::setCloudDevice(const QString& key, quint64 deviceNumber)
 {
-    if (deviceNumber == 0)
-        m_ini.setValue(key, 0);
-    else
-        m_ini.setValue(key, cloudIdOf(deviceNumber));
-    m_ini.sync();
+    return SettingsWriter::change(m_ini, {{key, deviceNumber == 0 ? QVariant(0) : QVariant(cloudIdOf(deviceNumber))}});
 }
 
-void SceneConnectFile::removeCloudDevice(const QString& key)
+bool SceneConnectFile::removeCloudDevice(const QString& key)
 {
-    m_ini.remove(key);
-    m_ini.sync();
+    return SettingsWriter::change(m_ini, {{key, QVariant()}});
 }
 
 QString SceneConnectFile::lanDevice(const QString& key) const
@@ -78,9 +74,7 @@ QString SceneConnectFile::lanName(const QString& key) const
     return m_ini.value(key + QStringLiteral("name")).toString();
 }
 
-void SceneConnectFile::setLanDevice(const QString& key, const QString& deviceKey, const QString& name)
+bool SceneConnectFile::setLanDevice(const QString& key, const QString& deviceKey, const QString& name)
 {
-    m_ini.setValue(key + QStringLiteral("new IP"), deviceKey);
-    m_ini.setValue(key + QStringLiteral("name"), name);
-    m_ini.sync();
+    return SettingsWriter::change(m_ini, {{key + QStringLiteral("new IP"), deviceKey}, {key + QStringLiteral("name"), name}});
 }

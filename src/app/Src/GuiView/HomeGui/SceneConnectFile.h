@@ -31,18 +31,19 @@ public:
     // connection key.
     QList<Entry> entries() const;
     int count() const;
-    // Writes "connect count" 0 when the file has none.
-    void ensureCount();
+    // Writes "connect count" 0 when the file has none. The writers are false
+    // when the file could not be written.
+    bool ensureCount();
 
     // The full cloud id bound to a connection key, 0 for none.
     quint64 cloudDevice(const QString& key) const;
     // Binds the device with this 48-bit number (0 unbinds it).
-    void setCloudDevice(const QString& key, quint64 deviceNumber);
-    void removeCloudDevice(const QString& key);
+    bool setCloudDevice(const QString& key, quint64 deviceNumber);
+    bool removeCloudDevice(const QString& key);
 
     QString lanDevice(const QString& key) const;
     QString lanName(const QString& key) const;
-    void setLanDevice(const QString& key, const QString& deviceKey, const QString& name);
+    bool setLanDevice(const QString& key, const QString& deviceKey, const QString& name);
 
     static quint64 cloudIdOf(quint64 deviceNumber) { return deviceNumber ? (deviceNumber & kDeviceNumberMask) | kCloudDeviceBit : 0; }
     static quint64 deviceNumberOf(quint64 cloudId) { return cloudId & kDeviceNumberMask; }

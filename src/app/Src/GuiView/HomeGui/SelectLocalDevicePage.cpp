@@ -8,6 +8,7 @@
 #include "PlcIdentification.h"
 #include "RunningScene.h"
 #include "ScreenPara.h"
+#include "SettingsWriter.h"
 #include "UdpBroadcast.h"
 #include "UdpClient.h"
 
@@ -369,14 +370,14 @@ void SelectLocalDevicePage::on_btnPrePage_clicked()
             if (old.section(QLatin1Char(':'), 0, 0) == prefix) {
                 ini.setValue(key + QStringLiteral("new IP"), QString());
                 ini.setValue(key + QStringLiteral("name"), QString());
-                ini.sync();
+                SettingsWriter::commit(ini);
                 emit signal_removeLinkItem(old);
             }
         }
         const QString key = ini.value(QStringLiteral("Connect %1").arg(m_connection)).toString();
         ini.setValue(key + QStringLiteral("new IP"), m_chosenKey);
         ini.setValue(key + QStringLiteral("name"), m_chosenText);
-        ini.sync();
+        SettingsWriter::commit(ini);
     }
     hide();
     deleteLater();

@@ -7,6 +7,7 @@
 #include "HintMsgPage.h"
 #include "NavigationBar.h"
 #include "NetworkState.h"
+#include "SettingsWriter.h"
 #include "SoftwareAboutPage.h"
 #include "SoftwareFeedBackPage.h"
 #include "SoftwareHelpPage.h"
@@ -36,6 +37,7 @@ void storeSetting(const char* key, int value)
 {
     QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
     settings.setValue(QLatin1String(key), value);
+    SettingsWriter::commit(settings);
 }
 } // namespace
 

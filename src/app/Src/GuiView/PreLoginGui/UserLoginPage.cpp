@@ -15,6 +15,7 @@
 #include "PasswordEdit.h"
 #include "RequestWait.h"
 #include "SecretStore.h"
+#include "SettingsWriter.h"
 #include "StyleConstants.h"
 #include "UserLoginProcessor.h"
 #include "UserNewRegisterPage.h"
@@ -432,7 +433,7 @@ void UserLoginPage::onLoginSucceeded(quint64 accountId)
     rememberSignedInAccount(name, password);
     setCurrentUserId(accountId);
     settings.setValue(QStringLiteral("current user ID"), accountId);
-    settings.sync();
+    SettingsWriter::commit(settings);
     emit sendLocalMsg(AccountReady, AccountReadyMessage::build(accountId, name));
     emit sendLocalMsg(OnlineLoginDone, QByteArray());
 }
@@ -454,7 +455,7 @@ void UserLoginPage::on_btnLocalMode()
     enterLocalMode();
     QSettings settings = clientSettings();
     settings.setValue(QStringLiteral("last login mode"), 1);
-    settings.sync();
+    SettingsWriter::commit(settings);
     emit sendLocalMsg(AccountReady, AccountReadyMessage::build(0, QString()));
 }
 

@@ -6,6 +6,7 @@
 #include "NetworkConfig.h"
 #include "NewVerInfoPage.h"
 #include "ProgressDialog.h"
+#include "SettingsWriter.h"
 #include "UpdateIntegrity.h"
 #include "VersionCheck.h"
 #include "WholeFileWriter.h"
@@ -215,7 +216,9 @@ void Autoupdate::newVersion(const VersionInfo& vi)
         if (answer == 1)
             return;
         if (answer == 2) {
-            QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).setValue(QStringLiteral("UpdateOnline"), 1);
+            QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+            settings.setValue(QStringLiteral("UpdateOnline"), 1);
+            SettingsWriter::commit(settings);
             emit onlineUpdateStatus();
             return;
         }

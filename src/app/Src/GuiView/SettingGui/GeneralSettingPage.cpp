@@ -2,6 +2,7 @@
 
 #include "AutoStart.h"
 #include "NavigationBar.h"
+#include "SettingsWriter.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -31,6 +32,7 @@ void store(const char* key, const char* value)
 {
     QSettings s(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
     s.setValue(QLatin1String(key), QLatin1String(value));
+    SettingsWriter::commit(s);
 }
 
 QString choiceSheet(int H)
@@ -239,6 +241,7 @@ void GeneralSettingPage::chooseAudioFile()
     m_audioPath->setText(file);
     QSettings s(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
     s.setValue(QStringLiteral("alarmAudio"), file);
+    SettingsWriter::commit(s);
 }
 
 void GeneralSettingPage::on_setAutoStart(int)

@@ -13,6 +13,8 @@
 #include "ProjectManagementPage.h"
 #include "ProjectPage.h"
 #include "ProjectWriter.h"
+#include "RefusingDisk.h"
+#include "SceneConnectFile.h"
 #include "SceneFolder.h"
 #include "SystemMutex.h"
 #include "UdpTransferClientDlg.h"
@@ -30,7 +32,36 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
+
+namespace {
+// Writes into the folder until its file system has no room left.
+bool fillUp(const QString& dir)
+{
+    QFile filler(QDir(dir).filePath(QStringLiteral(".filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'f');
+    for (int i = 0; i < 100000; ++i) {
+        if (filler.write(block) != block.size())
+            return true;
+    }
+    return false;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+// One change of a scene's settings file; false when it reports a failure.
+using SceneFileChange = std::function<bool(const QString& folder)>;
+} // namespace
+
+Q_DECLARE_METATYPE(SceneFileChange)
 
 // The scene page and its management page offscreen, over scene folders in
 // a temporary home.
@@ -513,6 +544,84 @@ private slots:
         settings.sync();
         QCOMPARE(settings.value(key).toString(), off.toString());
         QCOMPARE(scene.autoRun, quint8(0));
+    }
+
+    // The switch on a disk that refuses the settings: the scene does not
+    // start by itself next time, so the switch stays off and says why.
+    void autoRunRefused()
+    {
+        REFUSING_DISK_OR_SKIP();
+        SceneInfo scene = localScene(QStringLiteral("Line"));
+        ProjectPage page(tab.get(), &scene);
+        tab->show();
+        page.show();
+        const QString config = QFileInfo(QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).fileName()).absolutePath();
+        RefusingDisk::Mount tiny(config, 64 * 1024);
+        QVERIFY2(tiny.ok(), qPrintable(tiny.error()));
+        QVERIFY(fillUp(config));
+        GroupButton* row = page.managementPage->autoRunRow();
+        USER_CLICK(row->switchButton);
+        QCOMPARE(scene.autoRun, quint8(0));
+        QVERIFY(!row->switchButton->isChecked());
+        QVERIFY(page.managementPage->hintPanel()->isVisible());
+        QCOMPARE(page.managementPage->hintPanel()->messageLabel()->text(),
+                 QStringLiteral("The operation failed, please retry."));
+        page.managementPage->hintPanel()->hide();
+    }
+
+    // A scene's own settings files on a disk that refuses the bytes: the
+    // change is reported failed and the file stays as it was.
+    void refusedSceneFileWrites_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<SceneFileChange>("change");
+        using Change = SceneFileChange;
+        QTest::newRow("remark") << QStringLiteral("version.ini") << Change([](const QString& folder) {
+            return ProjectManagementPage::setSceneRemarks(false, 0, folder, QStringLiteral("new remark")) == 1;
+        });
+        QTest::newRow("description") << QStringLiteral("version.ini") << Change([](const QString& folder) {
+            return ProjectManagementPage::setSceneDescription(false, 0, folder, QStringLiteral("2"),
+                                                              QStringLiteral("new description")) == 1;
+        });
+        QTest::newRow("cloud device") << QStringLiteral("connect.ini") << Change([](const QString& folder) {
+            return SceneConnectFile(folder).setCloudDevice(QStringLiteral("192.168.125.1:3636"), 4711);
+        });
+        QTest::newRow("LAN device") << QStringLiteral("connect.ini") << Change([](const QString& folder) {
+            return SceneConnectFile(folder).setLanDevice(QStringLiteral("192.168.125.1:3636"),
+                                                         QStringLiteral("10.0.0.9:502"), QStringLiteral("Press"));
+        });
+    }
+
+    void refusedSceneFileWrites()
+    {
+        QFETCH(QString, file);
+        QFETCH(SceneFileChange, change);
+        REFUSING_DISK_OR_SKIP();
+        const QString folder = home.filePath(QStringLiteral("refused-scene"));
+        RefusingDisk::Mount tiny(folder, 64 * 1024);
+        QVERIFY2(tiny.ok(), qPrintable(tiny.error()));
+        const QByteArray before = "[General]\nProject%20Remarks=old\nconnect%20count=1\nConnect%200=192.168.125.1:3636\n";
+        {
+            QFile f(QDir(folder).filePath(file));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(before) == before.size());
+        }
+        auto readBack = [&]() {
+            QSettings ini(QDir(folder).filePath(file), QSettings::IniFormat);
+            QStringList out;
+            for (const QString& key : ini.allKeys())
+                out << key + QLatin1Char('=') + ini.value(key).toString();
+            return out;
+        };
+        const QStringList shown = readBack();
+        QVERIFY(fillUp(folder));
+        QVERIFY(!change(folder));
+        QCOMPARE(fileBytes(QDir(folder).filePath(file)), before);
+        // What the client reads later is what the file holds.
+        QCOMPARE(readBack(), shown);
+        // With room again the same change is taken.
+        QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral(".filler"))));
+        QVERIFY(change(folder));
+        QVERIFY(fileBytes(QDir(folder).filePath(file)) != before);
     }
 
     // Delete: a local scene in use elsewhere is refused; an own cloud scene

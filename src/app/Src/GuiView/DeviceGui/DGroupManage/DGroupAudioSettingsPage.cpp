@@ -2,6 +2,7 @@
 
 #include "ImageConstants.h"
 #include "NavigationBar.h"
+#include "SettingsWriter.h"
 
 #include <QDebug>
 #include <QDir>
@@ -128,7 +129,9 @@ void DGroupAudioSettingsPage::applyEnabled(bool on)
 
 void DGroupAudioSettingsPage::on_switch_toggled(bool on)
 {
-    clientSettings().setValue(enabledKey(m_groupId), on ? QStringLiteral("yes") : QStringLiteral("no"));
+    QSettings settings = clientSettings();
+    settings.setValue(enabledKey(m_groupId), on ? QStringLiteral("yes") : QStringLiteral("no"));
+    SettingsWriter::commit(settings);
     applyEnabled(on);
 }
 
@@ -152,7 +155,9 @@ void DGroupAudioSettingsPage::on_btnChoose_clicked(bool)
     if (chosen.isEmpty())
         return;
     m_path->setText(chosen.first());
-    clientSettings().setValue(fileKey(m_groupId), chosen.first());
+    QSettings settings = clientSettings();
+    settings.setValue(fileKey(m_groupId), chosen.first());
+    SettingsWriter::commit(settings);
 }
 
 void DGroupAudioSettingsPage::on_btnPrePage_clicked()
