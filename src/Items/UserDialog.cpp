@@ -99,8 +99,7 @@ void UserDialog::storeDefaultUserName(const QString &name)
         return;
     // The logon dialog reads the name from the running project's folder.
     QSettings ini(projectDirectory() + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("SCR/DefaultUsername"), name);
-    SettingsWriter::commit(ini);
+    SettingsWriter::change(ini, {{QStringLiteral("SCR/DefaultUsername"), name}});
 }
 
 void UserDialog::slot_buttonOk()

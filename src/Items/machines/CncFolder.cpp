@@ -65,13 +65,11 @@ QString CncFolder::fileName(int number)
 void CncFolder::setFileName(int number, const QString &text)
 {
     QSettings ini(iniPath(), QSettings::IniFormat);
-    ini.setValue(key(number), text);
-    SettingsWriter::commit(ini);
+    SettingsWriter::change(ini, {{key(number), text}});
 }
 
 void CncFolder::removeFileName(int number)
 {
     QSettings ini(iniPath(), QSettings::IniFormat);
-    ini.remove(key(number));
-    SettingsWriter::commit(ini);
+    SettingsWriter::change(ini, {{key(number), QVariant()}});
 }

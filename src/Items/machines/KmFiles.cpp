@@ -187,8 +187,7 @@ QString readCurWorkFlower()
 void writeCurWorkFlower(const QString &name)
 {
     QSettings ini(configPath(), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("WORKFILE/CurWorkFlower"), name);
-    SettingsWriter::commit(ini);
+    SettingsWriter::change(ini, {{QStringLiteral("WORKFILE/CurWorkFlower"), name}});
 }
 
 QStringList curWorkFlowerTypes()

@@ -920,8 +920,7 @@ void WireBend::removeFileName(int idx)
 void WireBend::writeFileIdList()
 {
     QSettings ini(CncFolder::iniPath(), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("fileIdList"), fileIdList());
-    SettingsWriter::commit(ini);
+    SettingsWriter::change(ini, {{QStringLiteral("fileIdList"), fileIdList()}});
 }
 
 void WireBend::initFileIdList(bool clear)

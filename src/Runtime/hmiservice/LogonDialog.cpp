@@ -181,8 +181,7 @@ void LogonDialog::slot_buttonOk()
         return;
     }
     QSettings ini(iniPath(), QSettings::IniFormat);
-    ini.setValue(QLatin1String(IniKey), users->currentText());
-    SettingsWriter::commit(ini);
+    SettingsWriter::change(ini, {{QLatin1String(IniKey), users->currentText()}});
     password->clear();
     error->hide();
     finish(1);

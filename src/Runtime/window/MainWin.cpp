@@ -1682,8 +1682,7 @@ void MainWin::SetLanguage(const QString &language)
     if (translator->load(path)) {
         QCoreApplication::installTranslator(translator);
         QSettings ini(projectDir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("i18n"), currentLanguage);
-        SettingsWriter::commit(ini);
+        SettingsWriter::change(ini, {{QStringLiteral("i18n"), currentLanguage}});
     }
     if (getReleaseVersion() != 401) {
         if (languageFonts.contains(currentLanguage)) {
@@ -1708,8 +1707,7 @@ void MainWin::SetDefaultLanguage(const QString &language)
         s.replace(QStringLiteral("farsi"), QStringLiteral("Farsi"));
     SetLanguage(s);
     QSettings ini(projectDir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("i18n"), s);
-    SettingsWriter::commit(ini);
+    SettingsWriter::change(ini, {{QStringLiteral("i18n"), s}});
 }
 
 void MainWin::changeEvent(QEvent *event)

@@ -1142,8 +1142,7 @@ void MyDeviceListWidget::on_Label_clicked()
     if (m_searchMode || m_devices.isEmpty() || !s_list)
         return;
     QSettings settings = clientSettings();
-    settings.setValue(kRpAutoRunKey, settings.value(kRpAutoRunKey, 0).toInt() == 1 ? 0 : 1);
-    SettingsWriter::commit(settings);
+    SettingsWriter::change(settings, {{kRpAutoRunKey, settings.value(kRpAutoRunKey, 0).toInt() == 1 ? 0 : 1}});
     updateTitle();
 }
 
@@ -1321,8 +1320,7 @@ void MyDeviceListWidget::finishAllRun(bool full)
         handOverSorted();
         if (!r.fromSaved || !r.automatic) {
             QSettings settings = clientSettings();
-            settings.setValue(kLastRpPortKey, int(r.requested));
-            SettingsWriter::commit(settings);
+            SettingsWriter::change(settings, {{kLastRpPortKey, int(r.requested)}});
         }
     }
     m_startAll = true;

@@ -36,8 +36,7 @@ int settingValue(const char* key)
 void storeSetting(const char* key, int value)
 {
     QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
-    settings.setValue(QLatin1String(key), value);
-    SettingsWriter::commit(settings);
+    SettingsWriter::change(settings, {{QLatin1String(key), value}});
 }
 } // namespace
 

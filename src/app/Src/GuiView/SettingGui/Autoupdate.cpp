@@ -217,8 +217,7 @@ void Autoupdate::newVersion(const VersionInfo& vi)
             return;
         if (answer == 2) {
             QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
-            settings.setValue(QStringLiteral("UpdateOnline"), 1);
-            SettingsWriter::commit(settings);
+            SettingsWriter::change(settings, {{QStringLiteral("UpdateOnline"), 1}});
             emit onlineUpdateStatus();
             return;
         }

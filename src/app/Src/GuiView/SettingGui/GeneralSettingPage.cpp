@@ -31,8 +31,7 @@ QString storedText(const char* key)
 void store(const char* key, const char* value)
 {
     QSettings s(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
-    s.setValue(QLatin1String(key), QLatin1String(value));
-    SettingsWriter::commit(s);
+    SettingsWriter::change(s, {{QLatin1String(key), QLatin1String(value)}});
 }
 
 QString choiceSheet(int H)
@@ -240,8 +239,7 @@ void GeneralSettingPage::chooseAudioFile()
     const QString file = dialog.selectedFiles().first();
     m_audioPath->setText(file);
     QSettings s(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
-    s.setValue(QStringLiteral("alarmAudio"), file);
-    SettingsWriter::commit(s);
+    SettingsWriter::change(s, {{QStringLiteral("alarmAudio"), file}});
 }
 
 void GeneralSettingPage::on_setAutoStart(int)

@@ -130,8 +130,7 @@ void DGroupAudioSettingsPage::applyEnabled(bool on)
 void DGroupAudioSettingsPage::on_switch_toggled(bool on)
 {
     QSettings settings = clientSettings();
-    settings.setValue(enabledKey(m_groupId), on ? QStringLiteral("yes") : QStringLiteral("no"));
-    SettingsWriter::commit(settings);
+    SettingsWriter::change(settings, {{enabledKey(m_groupId), on ? QStringLiteral("yes") : QStringLiteral("no")}});
     applyEnabled(on);
 }
 
@@ -156,8 +155,7 @@ void DGroupAudioSettingsPage::on_btnChoose_clicked(bool)
         return;
     m_path->setText(chosen.first());
     QSettings settings = clientSettings();
-    settings.setValue(fileKey(m_groupId), chosen.first());
-    SettingsWriter::commit(settings);
+    SettingsWriter::change(settings, {{fileKey(m_groupId), chosen.first()}});
 }
 
 void DGroupAudioSettingsPage::on_btnPrePage_clicked()
