@@ -1,7 +1,9 @@
 #include "SettingsWriter.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 void put(QSettings &settings, const QString &key, const QVariant &value)
@@ -11,15 +13,80 @@ void put(QSettings &settings, const QString &key, const QVariant &value)
     else
         settings.remove(key);
 }
+
+// Keys and values of the file itself, not those the system-wide files add.
+QVariantMap ownValues(QSettings &settings)
+{
+    const bool fallbacks = settings.fallbacksEnabled();
+    settings.setFallbacksEnabled(false);
+    QVariantMap out;
+    for (const QString &key : settings.allKeys())
+        out.insert(key, settings.value(key));
+    settings.setFallbacksEnabled(fallbacks);
+    return out;
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    return a == b || a.toString() == b.toString();
+}
+
+// Whether the file on disk reads back as what the settings hold. Qt writes
+// settings through a save file whose last flush it does not check: a disk
+// with room for the lock file but not for the content gets an empty or cut
+// file put in place, and the status says nothing. The file is read from a
+// copy, since Qt answers a second reader of the same path from memory.
+bool readsBack(QSettings &settings)
+{
+#ifdef Q_OS_WIN
+    if (settings.format() == QSettings::NativeFormat)
+        return true; // the registry
+#endif
+    if (!settings.group().isEmpty())
+        return true;
+    const QVariantMap own = ownValues(settings);
+    QFile file(settings.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return own.isEmpty();
+    QTemporaryDir dir;
+    const QString copyPath = dir.filePath(QStringLiteral("copy.ini"));
+    {
+        QFile copy(copyPath);
+        const QByteArray bytes = file.readAll();
+        if (!dir.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush())
+            return true; // nowhere to look: the status has the last word
+    }
+    const QSettings copy(copyPath, QSettings::IniFormat);
+    if (copy.allKeys().size() != own.size())
+        return false;
+    for (auto it = own.cbegin(); it != own.cend(); ++it) {
+        if (!copy.contains(it.key()) || !sameValue(copy.value(it.key()), it.value()))
+            return false;
+    }
+    return true;
+}
+
+bool synced(QSettings &settings)
+{
+    settings.sync();
+    return settings.status() == QSettings::NoError && readsBack(settings);
+}
 } // namespace
 
 bool SettingsWriter::commit(QSettings &settings)
 {
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
+    if (synced(settings))
         return true;
+    const QVariantMap own = ownValues(settings);
+    if (settings.status() == QSettings::NoError && !own.isEmpty()) {
+        // The cut file freed its room: written once more, the content may
+        // fit now. Setting a key as it is makes Qt write them all again.
+        settings.setValue(own.firstKey(), own.first());
+        if (synced(settings))
+            return true;
+    }
     qWarning().noquote() << "settings not written:" << settings.fileName()
-                         << (settings.status() == QSettings::AccessError ? "(no access)" : "(format error)");
+                         << (settings.status() == QSettings::FormatError ? "(format error)" : "(no room or no access)");
     return false;
 }
 
@@ -32,8 +99,10 @@ bool SettingsWriter::change(QSettings &settings, const QVariantMap &values)
     }
     if (commit(settings))
         return true;
-    // Qt keeps unwritten values for every later reader of the file.
+    // Qt keeps unwritten values for every later reader of the file; the old
+    // ones go back, and to the disk where it has room for them.
     for (auto it = old.cbegin(); it != old.cend(); ++it)
         put(settings, it.key(), it.value());
+    settings.sync();
     return false;
 }

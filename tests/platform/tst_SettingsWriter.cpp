@@ -1,0 +1,105 @@
+// Settings written on a disk with no room, or with room for Qt's lock file
+// but not for the content: the change is either on disk or told failed,
+// and what the program reads afterwards is what the file holds.
+#include "RefusingDisk.h"
+#include "SettingsWriter.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
+
+namespace {
+const int Page = 4096;
+
+// Fills the folder's file system up, then frees `pages` pages again.
+bool leaveFree(const QString &dir, int pages)
+{
+    QFile filler(QDir(dir).filePath(QStringLiteral(".filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(Page, 'f');
+    int written = 0;
+    while (filler.write(block) == block.size())
+        if (++written > 100000)
+            return false;
+    filler.close();
+    return filler.resize(qMax(0, written - pages) * qint64(Page));
+}
+
+// The file as a fresh reader sees it (Qt answers a second reader of the
+// same path from memory, so a copy is read).
+QString onDisk(const QString &path, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing>");
+    QTemporaryDir dir;
+    QFile copy(dir.filePath(QStringLiteral("c.ini")));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(file.readAll()) < 0)
+        return QStringLiteral("<no copy>");
+    copy.close();
+    return QSettings(copy.fileName(), QSettings::IniFormat).value(key, QStringLiteral("<none>")).toString();
+}
+} // namespace
+
+class TestSettingsWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.ini"));
+        QSettings settings(path, QSettings::IniFormat);
+        QVERIFY(SettingsWriter::change(settings, {{QStringLiteral("k"), 7}, {QStringLiteral("gone"), QVariant()}}));
+        QCOMPARE(onDisk(path, QStringLiteral("k")), QStringLiteral("7"));
+        QVERIFY(SettingsWriter::change(settings, {{QStringLiteral("k"), QVariant()}}));
+        QCOMPARE(onDisk(path, QStringLiteral("k")), QStringLiteral("<none>"));
+    }
+
+    void refusingDisk_data()
+    {
+        QTest::addColumn<int>("freePages");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("no room at all") << 0 << false;
+        // Qt's own sync puts an empty file in place here and reports no error.
+        QTest::newRow("room for the lock file only") << 1 << true;
+    }
+
+    void refusingDisk()
+    {
+        QFETCH(int, freePages);
+        QFETCH(bool, stored);
+        REFUSING_DISK_OR_SKIP();
+        QTemporaryDir home;
+        const QString dir = home.filePath(QStringLiteral("tiny"));
+        RefusingDisk::Mount tiny(dir, 16 * Page);
+        QVERIFY2(tiny.ok(), qPrintable(tiny.error()));
+        const QString path = dir + QStringLiteral("/s.ini");
+        const QString old(3000, QLatin1Char('o'));
+        {
+            QSettings first(path, QSettings::IniFormat);
+            first.setValue(QStringLiteral("kept"), old);
+            first.setValue(QStringLiteral("k"), QStringLiteral("old"));
+        }
+        QCOMPARE(onDisk(path, QStringLiteral("k")), QStringLiteral("old"));
+        QVERIFY(leaveFree(dir, freePages));
+
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            QCOMPARE(SettingsWriter::change(settings, {{QStringLiteral("k"), QStringLiteral("new")}}), stored);
+        }
+        const QString now = stored ? QStringLiteral("new") : QStringLiteral("old");
+        QCOMPARE(onDisk(path, QStringLiteral("k")), now);
+        QCOMPARE(onDisk(path, QStringLiteral("kept")), old);
+        // A later reader in this program sees the same.
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("k")).toString(), now);
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("kept")).toString(), old);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsWriter)
+#include "tst_SettingsWriter.moc"
