@@ -6,6 +6,7 @@
 #include "RequestWait.h"
 #include "SceneFolder.h"
 #include "SceneProcessor.h"
+#include "SettingsWriter.h"
 #include "TransferEntry.h"
 #include "UploadManager.h"
 
@@ -175,8 +176,7 @@ QString DownLoadAndUploadScenes::downloadScene(SceneInfo* scene)
         version.setValue(QStringLiteral("Project Describe"), scene->description);
         version.setValue(QStringLiteral("ProjectID"), scene->sceneId);
         version.setValue(QStringLiteral("Project Version"), scene->version);
-        version.sync();
-        if (version.status() == QSettings::NoError && QFile::rename(heldVersion, versionFile)) {
+        if (SettingsWriter::commit(version) && QFile::rename(heldVersion, versionFile)) {
             m_downloadQueue->deleteLater();
             m_downloadQueue = nullptr;
             m_scene = nullptr;
