@@ -13,21 +13,6 @@ REFUSING_DISK_ISOLATE_AT_LOAD();
 namespace {
 const int Page = 4096;
 
-// Fills the folder's file system up, then frees `pages` pages again.
-bool leaveFree(const QString &dir, int pages)
-{
-    QFile filler(QDir(dir).filePath(QStringLiteral(".filler")));
-    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray block(Page, 'f');
-    int written = 0;
-    while (filler.write(block) == block.size())
-        if (++written > 100000)
-            return false;
-    filler.close();
-    return filler.resize(qMax(0, written - pages) * qint64(Page));
-}
-
 // The file as a fresh reader sees it (Qt answers a second reader of the
 // same path from memory, so a copy is read).
 QString onDisk(const QString &path, const QString &key)
@@ -86,7 +71,7 @@ private slots:
             first.setValue(QStringLiteral("k"), QStringLiteral("old"));
         }
         QCOMPARE(onDisk(path, QStringLiteral("k")), QStringLiteral("old"));
-        QVERIFY(leaveFree(dir, freePages));
+        QVERIFY(RefusingDisk::fillUp(dir, freePages));
 
         {
             QSettings settings(path, QSettings::IniFormat);

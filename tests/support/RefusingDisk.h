@@ -69,6 +69,30 @@ inline void unmount(const QString &dir)
     umount2(QFile::encodeName(dir).constData(), MNT_DETACH);
 }
 
+// Writes into the folder until its file system has no room left, then frees
+// `leavePages` pages of it again; false when the folder takes no file.
+inline bool fillUp(const QString &dir, int leavePages = 0)
+{
+    QFile filler(QDir(dir).filePath(QStringLiteral(".filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'f');
+    qint64 pages = 0;
+    while (filler.write(block) == block.size()) {
+        // Not a tiny file system after all.
+        if (++pages > 100000)
+            return false;
+    }
+    filler.close();
+    return filler.resize(qMax<qint64>(0, pages - leavePages) * block.size());
+}
+
+// Frees what fillUp() took.
+inline bool makeRoom(const QString &dir)
+{
+    return QFile::remove(QDir(dir).filePath(QStringLiteral(".filler")));
+}
+
 // Mounts for as long as it lives.
 class Mount
 {

@@ -896,20 +896,6 @@ QTEST_GUILESS_MAIN(TestCloudStandin)
 
 namespace {
 
-// Writes into the folder until its file system has no room left.
-bool fillUp(const QString &dir)
-{
-    QFile filler(QDir(dir).filePath(QStringLiteral("filler")));
-    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray block(4096, 'f');
-    for (int i = 0; i < 100000; ++i) {
-        if (filler.write(block) != block.size())
-            return true;
-    }
-    return false;
-}
-
 QString remarkInFile(const QString &scenesJson)
 {
     QFile f(scenesJson);
@@ -976,7 +962,7 @@ void TestCloudStandin::aStoreTheDiskRefusesIsAnsweredAsFailed()
     const QUrl postUrl(url);
     QVERIFY2(postUrl.isValid() && postUrl.scheme() == QLatin1String("http"), qPrintable(url));
 
-    QVERIFY(fillUp(scenes));
+    QVERIFY(RefusingDisk::fillUp(scenes));
     QCOMPARE(setRemark(QStringLiteral("a remark the disk has no room for")), quint8(22));
     AssemblyData fresh;
     fresh.appendString(QStringLiteral("second"));
@@ -1014,7 +1000,7 @@ void TestCloudStandin::aStoreTheDiskRefusesIsAnsweredAsFailed()
     QCOMPARE(stored.readAll(), QByteArray("old"));
 
     // With room again, the same change is taken.
-    QVERIFY(QFile::remove(QDir(scenes).filePath(QStringLiteral("filler"))));
+    QVERIFY(RefusingDisk::makeRoom(scenes));
     QCOMPARE(setRemark(QStringLiteral("a remark the disk has no room for")), quint8(1));
     QCOMPARE(remarkInFile(QDir(scenes).filePath(QStringLiteral("scenes.json"))),
              QStringLiteral("a remark the disk has no room for"));

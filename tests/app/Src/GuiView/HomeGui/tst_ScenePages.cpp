@@ -38,20 +38,6 @@
 REFUSING_DISK_ISOLATE_AT_LOAD();
 
 namespace {
-// Writes into the folder until its file system has no room left.
-bool fillUp(const QString& dir)
-{
-    QFile filler(QDir(dir).filePath(QStringLiteral(".filler")));
-    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray block(4096, 'f');
-    for (int i = 0; i < 100000; ++i) {
-        if (filler.write(block) != block.size())
-            return true;
-    }
-    return false;
-}
-
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
@@ -558,7 +544,7 @@ private slots:
         const QString config = QFileInfo(QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).fileName()).absolutePath();
         RefusingDisk::Mount tiny(config, 64 * 1024);
         QVERIFY2(tiny.ok(), qPrintable(tiny.error()));
-        QVERIFY(fillUp(config));
+        QVERIFY(RefusingDisk::fillUp(config));
         GroupButton* row = page.managementPage->autoRunRow();
         USER_CLICK(row->switchButton);
         QCOMPARE(scene.autoRun, quint8(0));
@@ -613,13 +599,13 @@ private slots:
             return out;
         };
         const QStringList shown = readBack();
-        QVERIFY(fillUp(folder));
+        QVERIFY(RefusingDisk::fillUp(folder));
         QVERIFY(!change(folder));
         QCOMPARE(fileBytes(QDir(folder).filePath(file)), before);
         // What the client reads later is what the file holds.
         QCOMPARE(readBack(), shown);
         // With room again the same change is taken.
-        QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral(".filler"))));
+        QVERIFY(RefusingDisk::makeRoom(folder));
         QVERIFY(change(folder));
         QVERIFY(fileBytes(QDir(folder).filePath(file)) != before);
     }
