@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <functional>
 #include <unistd.h>
 
 // Suites whose cases need network namespaces of their own run this program
@@ -68,6 +69,26 @@ inline QString rerunWithSlowLoopback(const QStringList& prepare, const char* var
     if (!*passed)
         qWarning().noquote() << output;
     return QString();
+}
+
+// The whole of such a suite's main(): the copy inside runs `inner` (its
+// QTest cases); the copy outside runs the program again there and passes or
+// fails as that copy did, or skips, saying why, where no such namespace can
+// be had.
+inline int runSlowLoopbackSuite(const QStringList& prepare, const char* variable, int timeoutMs,
+                                const std::function<int()>& inner)
+{
+    if (qEnvironmentVariableIsSet(variable))
+        return inner();
+    bool passed = false;
+    const QString why = rerunWithSlowLoopback(prepare, variable, timeoutMs, &passed);
+    if (!why.isEmpty()) {
+        qInfo().noquote() << "SKIP   :" << why;
+        return 0;
+    }
+    qInfo().noquote() << (passed ? "PASS   : the copy in the namespace passed"
+                                 : "FAIL!  : the copy in the namespace failed");
+    return passed ? 0 : 1;
 }
 
 } // namespace NamespaceRerun

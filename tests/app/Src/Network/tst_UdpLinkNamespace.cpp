@@ -97,29 +97,13 @@ private slots:
     }
 };
 
-class tst_UdpLinkNamespace : public QObject
-{
-    Q_OBJECT
-private slots:
-    void fullSendBufferKeepsTheDatagrams()
-    {
-        bool passed = false;
-        const QString why = NamespaceRerun::rerunWithSlowLoopback(SlowLoopback, InnerVariable, 150000, &passed);
-        if (!why.isEmpty())
-            QSKIP(qPrintable(why));
-        QVERIFY(passed);
-    }
-};
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet(InnerVariable)) {
+    return NamespaceRerun::runSlowLoopbackSuite(SlowLoopback, InnerVariable, 150000, []() {
         UdpLinkInNamespace test;
         return QTest::qExec(&test, QStringList{QCoreApplication::applicationFilePath()});
-    }
-    tst_UdpLinkNamespace test;
-    return QTest::qExec(&test, argc, argv);
+    });
 }
 
 #include "tst_UdpLinkNamespace.moc"

@@ -145,29 +145,13 @@ private slots:
     }
 };
 
-class tst_RemoteProgramPrcssNamespace : public QObject
-{
-    Q_OBJECT
-private slots:
-    void fullSendBufferKeepsTheDatagrams()
-    {
-        bool passed = false;
-        const QString why = NamespaceRerun::rerunWithSlowLoopback(SlowLoopback, InnerVariable, 150000, &passed);
-        if (!why.isEmpty())
-            QSKIP(qPrintable(why));
-        QVERIFY(passed);
-    }
-};
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet(InnerVariable)) {
+    return NamespaceRerun::runSlowLoopbackSuite(SlowLoopback, InnerVariable, 150000, []() {
         RemoteProgramInNamespace test;
         return QTest::qExec(&test, QStringList{QCoreApplication::applicationFilePath()});
-    }
-    tst_RemoteProgramPrcssNamespace test;
-    return QTest::qExec(&test, argc, argv);
+    });
 }
 
 #include "tst_RemoteProgramPrcssNamespace.moc"

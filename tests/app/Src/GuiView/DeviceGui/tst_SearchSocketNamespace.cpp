@@ -65,29 +65,13 @@ private slots:
     }
 };
 
-class tst_SearchSocketNamespace : public QObject
-{
-    Q_OBJECT
-private slots:
-    void fullSendBufferKeepsTheSocket()
-    {
-        bool passed = false;
-        const QString why = NamespaceRerun::rerunWithSlowLoopback(SlowLoopback, InnerVariable, 100000, &passed);
-        if (!why.isEmpty())
-            QSKIP(qPrintable(why));
-        QVERIFY(passed);
-    }
-};
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet(InnerVariable)) {
+    return NamespaceRerun::runSlowLoopbackSuite(SlowLoopback, InnerVariable, 100000, []() {
         SearchSocketInNamespace test;
         return QTest::qExec(&test, QStringList{QCoreApplication::applicationFilePath()});
-    }
-    tst_SearchSocketNamespace test;
-    return QTest::qExec(&test, argc, argv);
+    });
 }
 
 #include "tst_SearchSocketNamespace.moc"
