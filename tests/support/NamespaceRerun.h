@@ -71,15 +71,25 @@ inline QString rerunWithSlowLoopback(const QStringList& prepare, const char* var
     return QString();
 }
 
-// The whole of such a suite's main(): the copy inside runs `inner` (its
-// QTest cases); the copy outside runs the program again there and passes or
+// The whole of such a suite's main(): the copy inside runs `prepare` and
+// then `inner` (its QTest cases); the copy outside runs the program again there and passes or
 // fails as that copy did, or skips, saying why, where no such namespace can
 // be had.
 inline int runSlowLoopbackSuite(const QStringList& prepare, const char* variable, int timeoutMs,
                                 const std::function<int()>& inner)
 {
-    if (qEnvironmentVariableIsSet(variable))
+    if (qEnvironmentVariableIsSet(variable)) {
+        // Inside: loopback is slowed down first.
+        QProcess slow;
+        slow.setProcessEnvironment(toolEnvironment());
+        slow.setProcessChannelMode(QProcess::ForwardedChannels);
+        slow.start(prepare.first(), prepare.mid(1));
+        if (!slow.waitForFinished(20000) || slow.exitStatus() != QProcess::NormalExit || slow.exitCode() != 0) {
+            qWarning().noquote() << "FAIL!  : loopback could not be slowed down:" << prepare.join(QLatin1Char(' '));
+            return 1;
+        }
         return inner();
+    }
     bool passed = false;
     const QString why = rerunWithSlowLoopback(prepare, variable, timeoutMs, &passed);
     if (!why.isEmpty()) {

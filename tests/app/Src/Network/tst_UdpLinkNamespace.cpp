@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QNetworkDatagram>
-#include <QProcess>
 #include <QUdpSocket>
 #include <QtEndian>
 #include <QtTest>
@@ -39,14 +38,6 @@ class UdpLinkInNamespace : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QProcess slow;
-        slow.start(SlowLoopback.first(), SlowLoopback.mid(1));
-        QVERIFY(slow.waitForFinished(20000));
-        QCOMPARE(slow.exitCode(), 0);
-    }
-
     void fullSendBufferKeepsTheDatagrams_data()
     {
         // Datagrams sent once the buffer first refused one.

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QNetworkDatagram>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -63,10 +62,6 @@ private slots:
         QVERIFY(home.isValid());
         qputenv("HOME", home.path().toLocal8Bit());
         QVERIFY(QDir::setCurrent(home.path()));
-        QProcess slow;
-        slow.start(SlowLoopback.first(), SlowLoopback.mid(1));
-        QVERIFY(slow.waitForFinished(20000));
-        QCOMPARE(slow.exitCode(), 0);
         NetworkConfig* cfg = NetworkConfig::getInstance();
         cfg->ServerName = cfg->ServerNameTest = kLoopback.toString();
         cfg->ServerPort = cfg->ServerPortTest = 9;

@@ -9,7 +9,6 @@
 #include <QAbstractSocket>
 #include <QApplication>
 #include <QPointer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QUdpSocket>
 #include <QtTest>
@@ -27,14 +26,6 @@ class SearchSocketInNamespace : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QProcess slow;
-        slow.start(SlowLoopback.first(), SlowLoopback.mid(1));
-        QVERIFY(slow.waitForFinished(20000));
-        QCOMPARE(slow.exitCode(), 0);
-    }
-
     void fullSendBufferKeepsTheSocket()
     {
         // The probe goes to the first own address that is no 127.0.0.1.
