@@ -92,17 +92,22 @@ bool SettingsWriter::commit(QSettings &settings)
 
 bool SettingsWriter::change(QSettings &settings, const QVariantMap &values)
 {
+    // The old values of this file itself: a key only a system-wide file
+    // has is not copied into it.
+    const bool fallbacks = settings.fallbacksEnabled();
+    settings.setFallbacksEnabled(false);
     QVariantMap old;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
         old.insert(it.key(), settings.value(it.key()));
+    settings.setFallbacksEnabled(fallbacks);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
         put(settings, it.key(), it.value());
-    }
     if (commit(settings))
         return true;
     // Qt keeps unwritten values for every later reader of the file; the old
     // ones go back, and to the disk where it has room for them.
     for (auto it = old.cbegin(); it != old.cend(); ++it)
         put(settings, it.key(), it.value());
-    settings.sync();
+    commit(settings);
     return false;
 }
