@@ -398,7 +398,7 @@ class Desktop:
 
     def _grab_screen(self):
         # One read of the root window, as the screen shows it. Where the
-        # screen has several visuals (Xvfb with GLX has dozens) xwd -root
+        # screen has several visuals (Xvfb with GLX has hundreds) xwd -root
         # reads the windows one by one and pastes them together; a window's
         # part that another one covers comes back black, and was pasted
         # over what covers it: every pop-up menu over the client.
