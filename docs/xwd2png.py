@@ -2,7 +2,6 @@
 
 As a program: python3 xwd2png.py IN.xwd OUT.png [X Y W H] writes the
 whole picture, or the rectangle, as a PNG without needing any library.
-The journey tests import read_xwd and crop with PIL themselves.
 """
 import struct
 import sys

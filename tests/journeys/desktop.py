@@ -24,11 +24,9 @@ import traceback
 
 SKIP = 77
 SRC = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
-sys.path.insert(0, os.path.join(SRC, 'docs'))
-from xwd2png import read_xwd  # noqa: E402
 
 try:
-    from PIL import Image, ImageOps
+    from PIL import Image, ImageGrab, ImageOps, features
 except ImportError:  # said by cannot_run below
     Image = None
 
@@ -184,12 +182,14 @@ class Desktop:
         return env
 
     def start(self):
-        for tool in ('Xvfb', 'openbox', 'xdotool', 'xwd', 'xwininfo', 'xprop', 'dbus-daemon',
+        for tool in ('Xvfb', 'openbox', 'xdotool', 'xwininfo', 'xprop', 'dbus-daemon',
                      'dbus-send', 'gnome-keyring-daemon', 'ss', 'tesseract'):
             if not shutil.which(tool):
                 cannot_run('%s is not installed (scripts/packages.txt)' % tool)
         if Image is None:
             cannot_run('python3-pil is not installed')
+        if not features.check_feature('xcb'):
+            cannot_run('python3-pil cannot grab an X screen (built without XCB)')
         number = None
         for attempt in range(3):
             # Now and then Xvfb fails to hand over its display number on a
@@ -389,22 +389,23 @@ class Desktop:
         """The whole X screen as a PIL image; kept as JOURNEY-SHOT.png in
         $ORVO_JOURNEY_SHOTS when a name is given (only the window's client
         area when win is given: a picture for the README)."""
-        path = os.path.join(self.work, 'screen.xwd')
-
-        def dumped():
-            # xwd fails when a window it looks at goes away meanwhile (the
-            # splash screen, a menu): then it is tried again.
-            with open(path, 'wb') as f:
-                return subprocess.run(['xwd', '-root', '-silent'], env=self.env, stdout=f,
-                                      stderr=subprocess.DEVNULL).returncode == 0
-        wait_for('a grab of the screen', dumped, 10)
-        w, h, rgb = read_xwd(path)
-        self.last = Image.frombytes('RGB', (w, h), rgb)
+        self.last = wait_for('a grab of the screen', self._grab_screen, 10)
         if shot and self.shots:
             os.makedirs(self.shots, exist_ok=True)
             keep = self.last.crop(_corners(win.box())) if win else self.last
             keep.save(os.path.join(self.shots, '%s-%s.png' % (self.name, shot)))
         return self.last
+
+    def _grab_screen(self):
+        # One read of the root window, as the screen shows it. Where the
+        # screen has several visuals (Xvfb with GLX has hundreds) xwd -root
+        # reads the windows one by one and pastes them together; a window's
+        # part that another one covers comes back black, and was pasted
+        # over what covers it: every pop-up menu over the client.
+        try:
+            return ImageGrab.grab(xdisplay=self.env['DISPLAY']).convert('RGB')
+        except OSError:
+            return None
 
     def crop(self, box, image=None):
         return (image or self.grab()).crop(_corners(box))

@@ -1,6 +1,7 @@
-"""Run a cloud scene from the Scene tab: the runtime window shows the
-scene's items with the Modbus stand-in's values, follows a changed
-holding register and writes a typed number back."""
+"""Run a cloud scene from the Scene tab (after a look at its row's
+right-click menu): the runtime window shows the scene's items with the
+Modbus stand-in's values, follows a changed holding register and writes
+a typed number back."""
 import os
 
 import desktop
@@ -35,6 +36,18 @@ def journey(d):
     win = steps.client_window(d)
     steps.sign_in(d, win, 'alice', 'Secret42')
     steps.tab(d, win, 'Scene')
+    # The row's right-click menu: a pop-up over the client's window with
+    # its entries drawn; Escape closes it.
+    x, y, w, h = d.await_text(win, 'PressLine', box=(0, 200, 400, 380))
+    wx, wy, _, _ = win.box()
+    d.xdo('mousemove', wx + x + w // 2, wy + y + h // 2)
+    d.xdo('click', 3)
+    menu = d.window('the scene menu', d.client, smaller_than=(win.w, win.h))
+    d.await_picture('the menu drawn', menu.box(), desktop.drawn)
+    d.await_text(menu, 'Delete')
+    d.grab('scene-menu')
+    d.key('Escape')
+    desktop.wait_for('the menu closed', lambda: not [m for m in d.windows(d.client) if m.w < win.w], 10)
     d.click_text(win, 'PressLine', box=(0, 200, 400, 380))
     d.await_text(win, 'Scene Management', box=steps.TITLE)
     d.click_text(win, 'Run', box=(0, 500, 400, 140))
