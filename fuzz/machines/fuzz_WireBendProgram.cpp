@@ -80,8 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int r = 0; r < table.rowCount(); ++r)
         for (int c = 0; c < table.columnCount(); ++c)
             anyCell = anyCell || table.value(r, c).isValid();
-    // The quick look and the reading agree on whether it holds a value.
-    if (empty == anyCell)
+    // A file the quick look finds empty reads with no value. (The other way
+    // round need not hold: a later empty cell of the same column clears
+    // an earlier value.)
+    if (empty && anyCell)
         std::abort();
     if (!table.saveFile(out))
         std::abort();
