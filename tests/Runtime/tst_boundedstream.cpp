@@ -28,6 +28,8 @@ private slots:
     void countsBeyondTheBytesLeftFail();
     void typesGivenByNameAreReadBounded_data();
     void typesGivenByNameAreReadBounded();
+    void stringsAndBytes_data();
+    void stringsAndBytes();
 };
 
 namespace {
@@ -236,6 +238,63 @@ void TestBoundedStream::typesGivenByNameAreReadBounded()
     QVariant got;
     QVERIFY(!BoundedStream::read(in, got));
     QVERIFY(in.status() != QDataStream::Ok);
+}
+
+void TestBoundedStream::stringsAndBytes_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cut"); // the length made larger than the bytes left
+    for (const int order : {int(QDataStream::BigEndian), int(QDataStream::LittleEndian)}) {
+        const QString o = order == QDataStream::BigEndian ? "big endian" : "little endian";
+        QTest::newRow(qPrintable(o + ", text")) << order << QStringLiteral("rows") << false;
+        QTest::newRow(qPrintable(o + ", empty")) << order << QStringLiteral("") << false;
+        QTest::newRow(qPrintable(o + ", null")) << order << QString() << false;
+        QTest::newRow(qPrintable(o + ", length beyond")) << order << QStringLiteral("rows") << true;
+    }
+}
+
+void TestBoundedStream::stringsAndBytes()
+{
+    QFETCH(int, order);
+    QFETCH(QString, text);
+    QFETCH(bool, cut);
+    for (const bool bytes : {false, true}) {
+        QByteArray data;
+        {
+            QDataStream w(&data, QIODevice::WriteOnly);
+            w.setByteOrder(QDataStream::ByteOrder(order));
+            if (bytes)
+                w << (text.isNull() ? QByteArray() : text.toUtf8());
+            else
+                w << text;
+            w << QString("after");
+        }
+        if (cut) {
+            // One byte more than the rest of the stream holds.
+            const quint32 length = quint32(data.size() - 4 + 1);
+            for (int i = 0; i < 4; ++i)
+                data[order == QDataStream::BigEndian ? 3 - i : i] = char(length >> (8 * i));
+        }
+        QDataStream in(data);
+        in.setByteOrder(QDataStream::ByteOrder(order));
+        QString gotText = QStringLiteral("old");
+        QByteArray gotBytes("old");
+        const bool read = bytes ? BoundedStream::read(in, gotBytes) : BoundedStream::read(in, gotText);
+        QCOMPARE(read, !cut);
+        if (cut) {
+            QVERIFY(bytes ? gotBytes.isEmpty() : gotText.isEmpty());
+            continue;
+        }
+        if (bytes)
+            QCOMPARE(gotBytes, text.isNull() ? QByteArray() : text.toUtf8());
+        else
+            QCOMPARE(gotText, text);
+        QCOMPARE(bytes ? gotBytes.isNull() : gotText.isNull(), text.isNull());
+        QString after;
+        in >> after;
+        QCOMPARE(after, QStringLiteral("after"));
+    }
 }
 
 QTEST_MAIN(TestBoundedStream)

@@ -1,5 +1,6 @@
 #include "FlowerFileWidget.h"
 
+#include "BoundedStream.h"
 #include "FMCProgressDlg.h"
 #include "FileRWThread.h"
 #include "FileTableWidget.h"
@@ -375,11 +376,12 @@ void FlowerFileWidget::setWidgetData(const QByteArray &blob)
     data = blob;
     QDataStream in(data);
     in.setVersion(QDataStream::Qt_5_12);
+    // The item's settings come with the scene: a damaged count in a value
+    // ends the reading there.
     while (!in.atEnd()) {
         QString key;
         QVariant value;
-        in >> key >> value;
-        if (in.status() != QDataStream::Ok)
+        if (!BoundedStream::read(in, key) || !BoundedStream::read(in, value))
             break;
         if (key != QLatin1String("fileType"))
             continue;

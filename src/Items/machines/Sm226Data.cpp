@@ -1,5 +1,6 @@
 #include "Sm226Data.h"
 
+#include "BoundedStream.h"
 #include "CncFolder.h"
 #include "TransferTag.h"
 #include "WholeFileWriter.h"
@@ -331,9 +332,12 @@ void Sm226Data::open(const QString &name)
     const int rows = int(qBound<qint64>(0, qMin<qint64>(count, left / 4), MaxRows));
     if (rows > 0)
         insertRows(0, rows);
-    for (int r = 0; r < rows && in.status() == QDataStream::Ok; ++r) {
+    // A length beyond the bytes there ends the reading of the file (a row's
+    // pairs) or of the row (a column name).
+    for (int r = 0; r < rows; ++r) {
         QByteArray pairs;
-        in >> pairs;
+        if (!BoundedStream::read(in, pairs))
+            break;
         if (pairs.isEmpty())
             continue;
         SpringRow *row = rowAt(r);
@@ -344,8 +348,7 @@ void Sm226Data::open(const QString &name)
         while (!ps.atEnd()) {
             QString key;
             qint32 value = 0;
-            ps >> key >> value;
-            if (ps.status() != QDataStream::Ok)
+            if (!BoundedStream::read(ps, key) || !BoundedStream::read(ps, value))
                 break;
             const int c = columnIndex(key);
             if (c >= 0)

@@ -1,5 +1,6 @@
 #include "WbData.h"
 
+#include "BoundedStream.h"
 #include "Table.h"
 #include "WholeFileWriter.h"
 
@@ -322,6 +323,22 @@ int boundedCount(qint32 count, const QDataStream &in, int total)
     return int(qBound<qint64>(0, count, qMax<qint64>(0, left / 4)));
 }
 
+// Hands each cell of a row to `take` (its column's name and its value)
+// until `take` says stop or a cell does not read whole. The counts inside a
+// value are held to the bytes of the row: a damaged one costs that cell and
+// the rest of its row.
+template <typename Take> void readCells(const QByteArray &cells, Take take)
+{
+    QDataStream in(cells);
+    in.setVersion(streamVersion);
+    while (!in.atEnd()) {
+        QString name;
+        QVariant v;
+        if (!BoundedStream::read(in, name) || !BoundedStream::read(in, v) || !take(name, v))
+            return;
+    }
+}
+
 } // namespace
 
 void WbData::loadFile(const QString &path)
@@ -344,23 +361,16 @@ void WbData::loadFile(const QString &path)
     const int rows = boundedCount(count, in, bytes.size());
     if (rows > 0)
         insertRows(0, rows);
-    for (int r = 0; r < rows && in.status() == QDataStream::Ok; ++r) {
+    for (int r = 0; r < rows; ++r) {
         QByteArray cells;
-        in >> cells;
-        if (cells.isEmpty())
-            continue;
-        QDataStream cellStream(cells);
-        cellStream.setVersion(streamVersion);
-        while (!cellStream.atEnd() && cellStream.status() == QDataStream::Ok) {
-            QString name;
-            QVariant v;
-            cellStream >> name >> v;
-            if (cellStream.status() != QDataStream::Ok)
-                break;
+        if (!BoundedStream::read(in, cells))
+            break;
+        readCells(cells, [&](const QString &name, const QVariant &v) {
             const int c = columnByName(name);
             if (c >= 0)
                 setCellRounded(r, c, v);
-        }
+            return true;
+        });
     }
 }
 
@@ -377,20 +387,17 @@ bool WbData::isContentEmpty(const QString &path) const
         return true;
     in >> count;
     const int rows = boundedCount(count, in, bytes.size());
-    for (int r = 0; r < rows && in.status() == QDataStream::Ok; ++r) {
+    bool empty = true;
+    for (int r = 0; r < rows && empty; ++r) {
         QByteArray cells;
-        in >> cells;
-        QDataStream cellStream(cells);
-        cellStream.setVersion(streamVersion);
-        while (!cells.isEmpty() && !cellStream.atEnd() && cellStream.status() == QDataStream::Ok) {
-            QString name;
-            QVariant v;
-            cellStream >> name >> v;
-            if (cellStream.status() == QDataStream::Ok && columnByName(name) >= 0 && v.isValid())
-                return false;
-        }
+        if (!BoundedStream::read(in, cells))
+            break;
+        readCells(cells, [&](const QString &name, const QVariant &v) {
+            empty = columnByName(name) < 0 || !v.isValid();
+            return empty;
+        });
     }
-    return true;
+    return empty;
 }
 
 namespace {

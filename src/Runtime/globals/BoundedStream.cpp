@@ -244,6 +244,39 @@ bool BoundedStream::readCount(QDataStream &in, quint32 &count, qint64 minSize)
     return fits(in, count, minSize);
 }
 
+bool BoundedStream::lengthFits(QDataStream &in)
+{
+    if (!ok(in) || !in.device())
+        return ok(in);
+    const QByteArray head = in.device()->peek(4);
+    // Qt itself reports the end of the bytes.
+    if (head.size() < 4)
+        return true;
+    QDataStream p(head);
+    p.setByteOrder(in.byteOrder());
+    quint32 length = 0;
+    p >> length;
+    return length == 0xFFFFFFFFu || fits(in, quint64(length) + 4, 1);
+}
+
+bool BoundedStream::read(QDataStream &in, QString &value)
+{
+    value.clear();
+    if (!lengthFits(in))
+        return false;
+    in >> value;
+    return ok(in);
+}
+
+bool BoundedStream::read(QDataStream &in, QByteArray &value)
+{
+    value.clear();
+    if (!lengthFits(in))
+        return false;
+    in >> value;
+    return ok(in);
+}
+
 bool BoundedStream::readVariants(QDataStream &in, QVariantList &value, int depth)
 {
     value.clear();

@@ -30,6 +30,10 @@ public:
     // are read bounded, nested no deeper than MaxDepth.
     static bool read(QDataStream &in, QVariant &value) { return readVariant(in, value, 0); }
     static bool read(QDataStream &in, QVariantList &value) { return readVariants(in, value, 0); }
+    // Qt grows these towards the length the file announces; here a length
+    // beyond the bytes left fails first.
+    static bool read(QDataStream &in, QString &value);
+    static bool read(QDataStream &in, QByteArray &value);
 
     template <typename T> static bool read(QDataStream &in, T &value)
     {
@@ -105,6 +109,8 @@ private:
         return true;
     }
 
+    // Whether the length that comes next fits in the bytes left.
+    static bool lengthFits(QDataStream &in);
     static bool readVariant(QDataStream &in, QVariant &value, int depth);
     // The value of a kind read bounded, its header already read.
     static bool readKind(QDataStream &in, int kind, qint64 start, QVariant &value, int depth);

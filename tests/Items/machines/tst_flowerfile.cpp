@@ -72,6 +72,17 @@ QByteArray blob(const QString &types)
     return data;
 }
 
+// A setting whose value is a variant of `type` that announces `count`
+// elements and holds none.
+QByteArray forgedSetting(const QString &key, int type, quint32 count)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_12);
+    out << key << quint32(type) << quint8(0) << count;
+    return data;
+}
+
 QByteArray words(const QList<quint32> &list)
 {
     QByteArray bytes;
@@ -100,6 +111,8 @@ private slots:
     void actFile();
     void cardWatch();
     void typesAndSending();
+    void damagedWidgetData_data();
+    void damagedWidgetData();
 
 private:
     FlowerFileWidget *manager(int selection);
@@ -403,6 +416,35 @@ void FlowerFileTest::typesAndSending()
     QVERIFY(QFile::remove(work("ROSE.pat")));
     item->sendFile(1);
     QCOMPARE(getTagValue(1).toInt(), 12);
+}
+
+void FlowerFileTest::damagedWidgetData_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("types");
+    const QStringList before{"cnt"};
+    const QStringList both{"cnt", "pat"};
+    QTest::newRow("list count before the types")
+        << forgedSetting("other", QMetaType::QStringList, 0x7ffffff0u) + blob("cnt,pat") << before;
+    QTest::newRow("list count after the types")
+        << blob("cnt,pat") + forgedSetting("other", QMetaType::QVariantList, 0x7ffffff0u) << both;
+    QTest::newRow("map count as the types") << forgedSetting("fileType", QMetaType::QVariantMap, 0x7ffffff0u)
+                                            << before;
+    QByteArray longKey = blob("cnt,pat");
+    longKey.replace(0, 4, QByteArray::fromHex("7ffffff0"));
+    QTest::newRow("key length") << longKey << before;
+}
+
+void FlowerFileTest::damagedWidgetData()
+{
+    writeFile(work("ROSE.cnt"), "c");
+    writeFile(work("ROSE.pat"), "p");
+    FlowerFileWidget *w = manager(4);
+    QCOMPARE(w->types(), QStringList{"cnt"});
+    QFETCH(QByteArray, data);
+    item->setWidgetData(data);
+    QTEST(w->types(), "types");
+    QCOMPARE(w->fileTable()->rowCount(), w->types().size() == 1 ? 1 : 2);
 }
 
 QTEST_MAIN(FlowerFileTest)

@@ -200,6 +200,13 @@ void TestSpringData::openFiles_data()
         many << QList<QPair<QString, qint32>>{{"N", i + 1}, {"X1", i}};
     QTest::newRow("first 100 rows") << springFile(0, 120, many) << "8" << 100 << 0;
     QTest::newRow("not a number") << springFile(0, 1, {{{"X1", 9}}}) << "../8" << 3 << -1;
+    // A length beyond the bytes there ends the reading where it stands.
+    QByteArray longRow = springFile(0, 2, {{{"X1", 3}}, {{"X1", 4}}});
+    longRow.replace(longRow.size() - 16, 4, QByteArray::fromHex("7ffffff0"));
+    QTest::newRow("row length beyond the file") << longRow << "8" << 2 << 3;
+    QByteArray longName = springFile(0, 1, {{{"X1", 3}, {"N", 1}}});
+    longName.replace(longName.size() - 10, 4, QByteArray::fromHex("7ffffff0"));
+    QTest::newRow("name length beyond the row") << longName << "8" << 1 << 3;
 }
 
 void TestSpringData::openFiles()

@@ -33,6 +33,8 @@ private slots:
     void fileRoundTripByColumnName();
     void foreignAndForgedFiles_data();
     void foreignAndForgedFiles();
+    void damagedProgramFiles_data();
+    void damagedProgramFiles();
     void openTakesOnlyProgramNumbers_data();
     void openTakesOnlyProgramNumbers();
     void saveRemoveAndNames();
@@ -367,6 +369,119 @@ void TestWireBendData::foreignAndForgedFiles()
     QCOMPARE(item.getCursorRow(), 0);
     QCOMPARE(item.getCursorColumn(), 1);
     QVERIFY(item.isContentEmpty(7));
+}
+
+namespace {
+
+QDataStream &programStream(QDataStream &out)
+{
+    out.setVersion(QDataStream::Qt_5_12);
+    return out;
+}
+
+QByteArray goodCell(const QString &name, const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    programStream(out) << name << value;
+    return bytes;
+}
+
+// A cell whose variant of `type` announces `count` elements and holds none.
+QByteArray forgedCell(const QString &name, int type, quint32 count)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    programStream(out) << name << quint32(type) << quint8(0) << count;
+    return bytes;
+}
+
+// A cell of variant lists inside variant lists, `depth` deep.
+QByteArray nestedCell(const QString &name, int depth)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    programStream(out) << name;
+    for (int i = 0; i < depth; ++i)
+        out << quint32(QMetaType::QVariantList) << quint8(0) << quint32(1);
+    out << QVariant(1);
+    return bytes;
+}
+
+QByteArray programFile(const QList<QByteArray> &rows)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    programStream(out) << qint32(1) << qint32(rows.size());
+    for (const QByteArray &cells : rows)
+        out << cells;
+    return bytes;
+}
+
+// A damaged cell first, a damaged cell after a good one, then a good row.
+QByteArray damagedRows(const QByteArray &damaged)
+{
+    return programFile({damaged, goodCell("Y", 3.0) + damaged, goodCell("Y", 2.5) + goodCell("X", 1.5)});
+}
+
+} // namespace
+
+void TestWireBendData::damagedProgramFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("y");
+    QTest::addColumn<QString>("lastX");
+    QTest::addColumn<bool>("empty");
+    const QStringList kept{"", "3.00", "2.50"};
+    QTest::newRow("found by fuzzing")
+        << QByteArray::fromBase64("AAAAAQAAAAMAAAAeAAAAAgBOAAAACwBAAAABAAAAAgBNAAAAAgAAAAAFAAAAIgAAAAIATgAAOgIAAAAA"
+                                  "AgAAAAIAWAAAAAYAwNb//wb/+vcAAAAA")
+        << QStringList{"", "", ""} << "" << true;
+    const struct
+    {
+        const char *name;
+        int type;
+    } lists[] = {
+        {"string list count", QMetaType::QStringList},   {"variant list count", QMetaType::QVariantList},
+        {"variant map count", QMetaType::QVariantMap},   {"variant hash count", QMetaType::QVariantHash},
+        {"byte array list count", QMetaType::QByteArrayList}, {"polygon count", QMetaType::QPolygon},
+        {"float polygon count", QMetaType::QPolygonF},   {"bit array count", QMetaType::QBitArray},
+    };
+    for (const auto &l : lists)
+        QTest::newRow(l.name) << damagedRows(forgedCell("X", l.type, 0x7ffffff0u)) << kept << "1.50" << false;
+    QTest::newRow("string length") << damagedRows(forgedCell("X", QMetaType::QString, 0x7ffffff0u)) << kept
+                                   << "1.50" << false;
+    QTest::newRow("lists nested too deep") << damagedRows(nestedCell("X", 100000)) << kept << "1.50" << false;
+    // A row whose cell bytes announce more than the file holds ends the
+    // reading; the rows before it stay.
+    QByteArray cut = programFile({goodCell("Y", 3.0), goodCell("Y", 2.5)});
+    cut.replace(cut.lastIndexOf(goodCell("Y", 2.5)) - 4, 4, QByteArray::fromHex("7ffffff0"));
+    QTest::newRow("cell bytes length") << cut << QStringList{"3.00", ""} << "" << false;
+}
+
+void TestWireBendData::damagedProgramFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, y);
+    QVERIFY(write(cnc() + QStringLiteral("/7.wb"), bytes));
+    WireBend item;
+    QTEST(item.isContentEmpty(7), "empty");
+    item.open(7);
+    WbData *d = item.data();
+    QCOMPARE(d->rowCount(), y.size());
+    QStringList column;
+    for (int r = 0; r < d->rowCount(); ++r)
+        column << d->cellText(r, d->columnByName("Y"));
+    QCOMPARE(column, y);
+    QTEST(d->cellText(d->rowCount() - 1, d->columnByName("X")), "lastX");
+    // What was read saves and reads back the same.
+    QVERIFY(d->saveFile(cnc() + QStringLiteral("/8.wb")));
+    WireBend again;
+    again.open(8);
+    QCOMPARE(again.rowCount(), d->rowCount());
+    for (int r = 0; r < d->rowCount(); ++r)
+        for (int c = 0; c < d->columnCount(); ++c)
+            QCOMPARE(again.data()->cellText(r, c), d->cellText(r, c));
 }
 
 void TestWireBendData::openTakesOnlyProgramNumbers_data()
