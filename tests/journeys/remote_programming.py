@@ -39,13 +39,7 @@ def journey(d):
     assert data == bytes.fromhex('a55a0304'), 'the software got %s' % data.hex()
     # The device's own menu (a right-click on its row) ends it again: a
     # pop-up over the client's window, its entries drawn on the screen.
-    x, y, w, h = d.await_text(win, '02-00-00-00-00-01', box=(0, 150, 400, 200))
-    wx, wy, _, _ = win.box()
-    d.xdo('mousemove', wx + x + w // 2, wy + y + h // 2)
-    d.xdo('click', 3)
-    menu = d.window('the device menu', d.client, smaller_than=(win.w, win.h))
-    d.await_picture('the menu drawn', menu.box(), desktop.drawn)
-    d.await_text(menu, 'Information')
+    menu = steps.row_menu(d, win, '02-00-00-00-00-01', (0, 150, 400, 200), 'the device menu', 'Information')
     d.grab('device-menu')
     d.click_text(menu, 'End Remote')
     desktop.wait_for('the relay channel to close', lambda: ('close:' + device) in d.control('relaylog'), 15)

@@ -38,13 +38,7 @@ def journey(d):
     steps.tab(d, win, 'Scene')
     # The row's right-click menu: a pop-up over the client's window with
     # its entries drawn; Escape closes it.
-    x, y, w, h = d.await_text(win, 'PressLine', box=(0, 200, 400, 380))
-    wx, wy, _, _ = win.box()
-    d.xdo('mousemove', wx + x + w // 2, wy + y + h // 2)
-    d.xdo('click', 3)
-    menu = d.window('the scene menu', d.client, smaller_than=(win.w, win.h))
-    d.await_picture('the menu drawn', menu.box(), desktop.drawn)
-    d.await_text(menu, 'Delete')
+    steps.row_menu(d, win, 'PressLine', (0, 200, 400, 380), 'the scene menu', 'Delete')
     d.grab('scene-menu')
     d.key('Escape')
     desktop.wait_for('the menu closed', lambda: not [m for m in d.windows(d.client) if m.w < win.w], 10)

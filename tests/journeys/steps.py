@@ -1,6 +1,8 @@
 """Steps of the client a user takes in several journeys, found by what
 the screen shows."""
 
+import desktop
+
 # The client's page is 400x640; its title bar is the top 48 pixels and the
 # four tabs (Scene, Device, Notify, Settings) share the bottom 55.
 TITLE = (0, 0, 400, 48)
@@ -44,3 +46,17 @@ def quit_client(d, win):
     close_window(d, win)
     d.await_text(win, 'Sure to quit?')
     d.click_text(win, 'OK')
+
+
+def row_menu(d, win, row, box, what, entry):
+    """Right-clicks the row showing `row` and returns its pop-up menu once
+    the menu's entries are drawn on the screen and `entry` reads among
+    them."""
+    x, y, w, h = d.await_text(win, row, box=box)
+    wx, wy, _, _ = win.box()
+    d.xdo('mousemove', wx + x + w // 2, wy + y + h // 2)
+    d.xdo('click', 3)
+    menu = d.window(what, d.client, smaller_than=(win.w, win.h))
+    d.await_picture('the menu drawn', menu.box(), desktop.drawn)
+    d.await_text(menu, entry)
+    return menu
