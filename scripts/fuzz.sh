@@ -70,10 +70,16 @@ run_one() {
   work=$runs/$t
   mkdir -p "$work/corpus"
   seeds=$(find "$src/fuzz" -type d -path "*/seeds/$t" | head -n 1)
+  # libFuzzer once hung after an out-of-memory stop: one input may take
+  # at most $input_limit s, and the whole run is killed a little past its
+  # time, so a hang is reported with its log and never blocks the run.
   # shellcheck disable=SC2086
-  (cd "$work" && "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -close_fd_mask=1 \
+  (cd "$work" && timeout -k 10 "$((seconds + grace))" \
+      "$exe" -max_total_time="$seconds" -timeout="$input_limit" -rss_limit_mb=2048 -close_fd_mask=1 \
       corpus $seeds >"$work/log" 2>&1)
 }
+input_limit=${ORVO_FUZZ_INPUT_TIMEOUT:-30}
+grace=$((input_limit + 60))
 status=0
 set -- $targets
 while [ $# -gt 0 ]; do
@@ -91,10 +97,17 @@ while [ $# -gt 0 ]; do
     pids="$pids $!:$t"
   done
   for p in $pids; do
-    if ! wait "${p%%:*}"; then
+    rc=0
+    wait "${p%%:*}" || rc=$?
+    if [ "$rc" -ne 0 ]; then
       t=${p#*:}
       tail -n 40 "$runs/$t/log" >&2 || true
-      echo "fuzz.sh: $t found a crash (artifacts in $runs/$t)" >&2
+      # timeout says 124 when it stopped the run, 137 when it had to kill it.
+      if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
+        echo "fuzz.sh: $t hung past its time and was stopped (log in $runs/$t/log)" >&2
+      else
+        echo "fuzz.sh: $t found a crash or an input slower than ${input_limit}s (artifacts in $runs/$t)" >&2
+      fi
       status=1
     else
       t=${p#*:}
