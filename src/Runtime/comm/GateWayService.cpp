@@ -235,12 +235,19 @@ void GateWayService::slot_readCOMData()
                 break;
             }
         }
-        if (!c || msg.data.isEmpty() || quint8(msg.data.at(msg.data.size() - 1)) != c->station) {
+        if (!c) {
             qDebug() << "unexpect connect ID  " << msg.keyText();
             continue;
         }
         UdpL7Msg answer = msg;
-        answer.data.chop(1);
+        if (!msg.failed && (msg.data.isEmpty() || quint8(msg.data.at(msg.data.size() - 1)) != c->station)) {
+            // A damaged answer still ends its request: as one that carries
+            // nothing, so the reads and writes in it fail and the next go out.
+            qDebug() << "answer without its station" << msg.keyText();
+            answer.data.clear();
+        } else {
+            answer.data.chop(1);
+        }
         QMutexLocker wlock(&writeMutex);
         QMutexLocker vlock(&valueMutex);
         if (!c->requestVarsList.isEmpty())

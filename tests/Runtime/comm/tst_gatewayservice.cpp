@@ -283,6 +283,31 @@ private slots:
         QTRY_COMPARE(readResult(0), quality);
     }
 
+    // An answer whose last byte names another station still ends its
+    // request: the read fails and the next one goes out, rather than the
+    // connection waiting for good on an answer that came.
+    void answerNamingAnotherStationEndsTheRequest()
+    {
+        GatewayServer gw;
+        QVERIFY(gw.listen(QHostAddress("127.0.28.21"), kGatewayPort));
+        gw.plc().setMemory(0x84, 1, 0, QByteArray::fromHex("1234"));
+        gw.setSilent(true);
+        int damaged = 0;
+        connect(&gw, &GatewayServer::requestReceived, &gw, [&](const QByteArray &dg) {
+            if (damaged++ > 0 || dg.size() < 5)
+                return;
+            const QByteArray ack = gw.plc().answer(dg.mid(3, dg.size() - 4));
+            gw.sendRaw(QByteArray(1, 0x06) + dg.mid(1, 2) + QByteArray(1, '\0') + ack + char(9));
+            // Its own answer behind it comes too late for the request.
+            gw.setSilent(false);
+        });
+        QCOMPARE(openGateWayConnection(gateway(0, "127.0.28.21", 2)), 1);
+        addVar(0, 0, 0x84, 0, 2, 3);
+        QTRY_VERIFY(damaged >= 2);
+        QTRY_COMPARE(readResult(0), 0);
+        QCOMPARE(valueOf(0, 2).toHex(), QByteArray("3412"));
+    }
+
     // Two stations behind one gateway share its link and are told apart.
     void stationsShareOneLink()
     {
