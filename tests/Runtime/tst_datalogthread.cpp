@@ -46,6 +46,7 @@ private slots:
     void fillModes();
     void restartKeepsOrEmpties_data();
     void restartKeepsOrEmpties();
+    void negativeSizeHoldsNothing();
     void staleTablesDropped();
     void timeIndexesLaidOnOldFilesToo();
     void recordFieldsCutAndStamped();
@@ -238,6 +239,22 @@ void TestDataLogThread::restartKeepsOrEmpties()
     postData(2, QStringLiteral("more"));
     thread->stopLogging();
     QCOMPARE(column(QStringLiteral("SELECT count(*) FROM datalog_2")).value(0).toInt(), rowsAfterMore);
+}
+
+// A damaged log size below zero: the log takes no rows, and opened again
+// over its file the counters stay at zero.
+void TestDataLogThread::negativeSizeHoldsNothing()
+{
+    writer.dataLogs = {{QStringLiteral("L"), 2, -1, 2, 0, true, true}};
+    for (int run = 0; run < 2; ++run) {
+        QVERIFY(startThread());
+        postData(2, QStringLiteral("t"));
+        thread->stopLogging();
+        QCOMPARE(column(QStringLiteral("SELECT count(*) FROM datalog_2")).value(0).toInt(), 0);
+        for (const char *counter : {"LineCount", "CurrPos", "MaxCount"})
+            QCOMPARE(infoValue(QString::fromLatin1(counter), 2), qint64(0));
+        stopThread();
+    }
 }
 
 void TestDataLogThread::staleTablesDropped()

@@ -549,6 +549,9 @@ void DataLogThread::createLogTables(bool existed, const QByteArray &block, bool 
         if (!dataLog)
             in >> withTexts;
         in >> mode >> further >> percent >> active >> keep;
+        // A damaged size below zero holds no rows, and keeps the file
+        // table's counters from going below zero with it.
+        size = qMax(0, size);
         def.size = size;
         def.mode = quint8(mode);
         def.furtherValue = further;
