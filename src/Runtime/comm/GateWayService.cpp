@@ -300,8 +300,11 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
             const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, n);
             for (int i = 0; i < n; ++i) {
                 CommVariable *v = c->requestVarsList.at(i);
-                if (i < items.size() && items.at(i).delivered()) {
-                    const QByteArray &bytes = items.at(i).bytes;
+                // An item shorter than its variable holds no whole value; the
+                // bytes past its size belong to no variable.
+                const int size = S7Pdu::answerSize(kLine, *v);
+                if (i < items.size() && items.at(i).delivered() && items.at(i).bytes.size() >= size) {
+                    const QByteArray bytes = items.at(i).bytes.left(size);
                     if (!c->writeQueue.contains(v)) {
                         if (v->value.size() < bytes.size())
                             v->value.resize(bytes.size());
