@@ -81,7 +81,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    QDir::setCurrent(home.path());
     qRegisterMetaType<InputPacket>("InputPacket&");
     NetworkConfig* cfg = NetworkConfig::getInstance();
     cfg->ServerName = cfg->ServerNameTest = QString::fromLatin1(kService);

@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::tempPath()));
     // Kept to the end of the process, as the GUI targets keep theirs.
     g_app = new QApplication(*argc, *argv);
-    QDir::setCurrent(home.path());
     NetworkConfig* cfg = NetworkConfig::getInstance();
     // Nothing listens here: whatever asks the service goes nowhere.
     cfg->ServerName = cfg->ServerNameTest = QStringLiteral("127.0.57.9");
