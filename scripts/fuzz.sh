@@ -6,13 +6,14 @@ set -e
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVO_FUZZ_BUILD_DIR:-$src/build-fuzz}
 seconds=${ORVO_FUZZ_SECONDS:-20}
-targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket fuzz_ModbusTcpReply fuzz_SerialReply fuzz_CloudRecords fuzz_NotifyRecords fuzz_JpegExifReader fuzz_AccountReadyMessage fuzz_UpdateList fuzz_ProjectData fuzz_ConnectIni fuzz_AlarmMonitorRecords fuzz_GCodeCompiler fuzz_DiscoveryReply fuzz_ResourceFileCheck fuzz_SceneFiles fuzz_TagValueCodec fuzz_TcpReassembly fuzz_WmfPicture fuzz_ProjectFiles fuzz_UdpDatagrams fuzz_TunnelReplies fuzz_GatewayReplies fuzz_ModuleScanReply fuzz_WireBendColumns fuzz_WireBendProgram fuzz_KnittingPattern fuzz_KnittingFiles"
-# The Notify tab's intake needs the whole client built with clang, which
-# takes longer than all the other targets together, and it runs a few
-# inputs a second: the brief runs leave it out, longer runs
-# (ORVO_FUZZ_SECONDS above 20) and ORVO_FUZZ_ALL=1 take it in.
+targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket fuzz_ModbusTcpReply fuzz_SerialReply fuzz_CloudRecords fuzz_NotifyRecords fuzz_JpegExifReader fuzz_AccountReadyMessage fuzz_UpdateList fuzz_ProjectData fuzz_ConnectIni fuzz_AlarmMonitorRecords fuzz_GCodeCompiler fuzz_DiscoveryReply fuzz_ResourceFileCheck fuzz_SceneFiles fuzz_TagValueCodec fuzz_TcpReassembly fuzz_WmfPicture fuzz_ProjectFiles fuzz_UdpDatagrams fuzz_TunnelReplies fuzz_GatewayReplies fuzz_ModuleScanReply fuzz_WireBendColumns fuzz_WireBendProgram fuzz_KnittingPattern fuzz_KnittingFiles fuzz_S7LineAcks fuzz_TrendFile fuzz_LogFiles"
+# The Notify tab's intake, the remote programming session's relay and the
+# programming software's search need the whole client built with clang,
+# which takes longer than all the other targets together: the brief runs
+# leave them out, longer runs (ORVO_FUZZ_SECONDS above 20) and
+# ORVO_FUZZ_ALL=1 take them in.
 if [ "$seconds" -gt 20 ] || [ "${ORVO_FUZZ_ALL:-0}" = 1 ]; then
-  targets="$targets fuzz_NotifyIntake"
+  targets="$targets fuzz_NotifyIntake fuzz_RelayDatagrams fuzz_SearchRequests"
 fi
 # ORVO_FUZZ_TARGETS="fuzz_A fuzz_B" builds and runs only those.
 targets=${ORVO_FUZZ_TARGETS:-$targets}
@@ -65,10 +66,16 @@ run_one() {
   work=$runs/$t
   mkdir -p "$work/corpus"
   seeds=$(find "$src/fuzz" -type d -path "*/seeds/$t" | head -n 1)
+  # libFuzzer once hung after an out-of-memory stop: one input may take
+  # at most $input_limit s, and the whole run is killed a little past its
+  # time, so a hang is reported with its log and never blocks the run.
   # shellcheck disable=SC2086
-  (cd "$work" && "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -close_fd_mask=1 \
+  (cd "$work" && timeout -k 10 "$((seconds + grace))" \
+      "$exe" -max_total_time="$seconds" -timeout="$input_limit" -rss_limit_mb=2048 -close_fd_mask=1 \
       corpus $seeds >"$work/log" 2>&1)
 }
+input_limit=${ORVO_FUZZ_INPUT_TIMEOUT:-30}
+grace=$((input_limit + 60))
 status=0
 set -- $targets
 while [ $# -gt 0 ]; do
@@ -86,10 +93,17 @@ while [ $# -gt 0 ]; do
     pids="$pids $!:$t"
   done
   for p in $pids; do
-    if ! wait "${p%%:*}"; then
+    rc=0
+    wait "${p%%:*}" || rc=$?
+    if [ "$rc" -ne 0 ]; then
       t=${p#*:}
       tail -n 40 "$runs/$t/log" >&2 || true
-      echo "fuzz.sh: $t found a crash (artifacts in $runs/$t)" >&2
+      # timeout says 124 when it stopped the run, 137 when it had to kill it.
+      if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
+        echo "fuzz.sh: $t hung past its time and was stopped (log in $runs/$t/log)" >&2
+      else
+        echo "fuzz.sh: $t found a crash or an input slower than ${input_limit}s (artifacts in $runs/$t)" >&2
+      fi
       status=1
     else
       t=${p#*:}

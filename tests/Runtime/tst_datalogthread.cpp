@@ -2,6 +2,7 @@
 #include "DataLogEvent.h"
 #include "DataLogThread.h"
 #include "LogDatWriter.h"
+#include "ResourcePacker.h"
 #include "SystemAlarmEvent.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,8 @@ private slots:
     void fillModes();
     void restartKeepsOrEmpties_data();
     void restartKeepsOrEmpties();
+    void negativeSizeHoldsNothing();
+    void blockOfAnotherKindRefused();
     void staleTablesDropped();
     void timeIndexesLaidOnOldFilesToo();
     void recordFieldsCutAndStamped();
@@ -238,6 +241,48 @@ void TestDataLogThread::restartKeepsOrEmpties()
     postData(2, QStringLiteral("more"));
     thread->stopLogging();
     QCOMPARE(column(QStringLiteral("SELECT count(*) FROM datalog_2")).value(0).toInt(), rowsAfterMore);
+}
+
+// A damaged log size below zero: the log takes no rows, and opened again
+// over its file the counters stay at zero.
+void TestDataLogThread::negativeSizeHoldsNothing()
+{
+    writer.dataLogs = {{QStringLiteral("L"), 2, -1, 2, 0, true, true}};
+    for (int run = 0; run < 2; ++run) {
+        QVERIFY(startThread());
+        postData(2, QStringLiteral("t"));
+        thread->stopLogging();
+        QCOMPARE(column(QStringLiteral("SELECT count(*) FROM datalog_2")).value(0).toInt(), 0);
+        for (const char *counter : {"LineCount", "CurrPos", "MaxCount"})
+            QCOMPARE(infoValue(QString::fromLatin1(counter), 2), qint64(0));
+        stopThread();
+    }
+}
+
+// The definitions' first block is a picture rather than bytes, which the
+// logging thread could not even make (there is no GUI here at all): the
+// definitions are refused and no log file is laid out.
+void TestDataLogThread::blockOfAnotherKindRefused()
+{
+    writer.dataLogs = {{QStringLiteral("L"), 2, 10}};
+    QByteArray dat;
+    {
+        QDataStream s(&dat, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_5_12);
+        s << quint32(QMetaType::QPixmap) << quint8(0) << QByteArray("no picture");
+        s << QVariant(writer.logDat());
+    }
+    ResourcePacker packer;
+    QVERIFY(packer.addFile(QStringLiteral("log.dat"), dat));
+    const QString rcc = dir->path() + QStringLiteral("/picture.rcc");
+    QVERIFY(packer.write(rcc));
+    QVERIFY(QResource::registerResource(rcc));
+    auto unmount = qScopeGuard([&rcc]() { QResource::unregisterResource(rcc); });
+    DataLogThread::setProjectFolder(dir->path());
+    thread.reset(new DataLogThread(&sink));
+    thread->start();
+    QVERIFY(thread->wait(10000));
+    QVERIFY(!QFile::exists(DataLogThread::databasePath()));
 }
 
 void TestDataLogThread::staleTablesDropped()

@@ -223,7 +223,7 @@ void Trend::drawStyled(QPainter *painter, const QVector<double> &xs, const QVect
             const int y = yOf(values[i], base);
             const bool below = y > base + m_plotHeight;
             const int top = y < 0 ? 0 : y;
-            painter->drawRect(QRectF(int(xs[i]) - w, top, 2 * w, below ? 0 : windowHeight));
+            painter->drawRect(QRectF(clampX(xs[i]) - w, top, 2 * w, below ? 0 : windowHeight));
         }
         m_bufferEdges = edges;
         break;

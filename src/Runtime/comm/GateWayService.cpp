@@ -235,12 +235,19 @@ void GateWayService::slot_readCOMData()
                 break;
             }
         }
-        if (!c || msg.data.isEmpty() || quint8(msg.data.at(msg.data.size() - 1)) != c->station) {
+        if (!c) {
             qDebug() << "unexpect connect ID  " << msg.keyText();
             continue;
         }
         UdpL7Msg answer = msg;
-        answer.data.chop(1);
+        if (!msg.failed && (msg.data.isEmpty() || quint8(msg.data.at(msg.data.size() - 1)) != c->station)) {
+            // A damaged answer still ends its request: as one that carries
+            // nothing, so the reads and writes in it fail and the next go out.
+            qDebug() << "answer without its station" << msg.keyText();
+            answer.data.clear();
+        } else {
+            answer.data.chop(1);
+        }
         QMutexLocker wlock(&writeMutex);
         QMutexLocker vlock(&valueMutex);
         if (!c->requestVarsList.isEmpty())
@@ -293,8 +300,11 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
             const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, n);
             for (int i = 0; i < n; ++i) {
                 CommVariable *v = c->requestVarsList.at(i);
-                if (i < items.size() && items.at(i).delivered()) {
-                    const QByteArray &bytes = items.at(i).bytes;
+                // An item shorter than its variable holds no whole value; the
+                // bytes past its size belong to no variable.
+                const int size = S7Pdu::answerSize(kLine, *v);
+                if (i < items.size() && items.at(i).delivered() && items.at(i).bytes.size() >= size) {
+                    const QByteArray bytes = items.at(i).bytes.left(size);
                     if (!c->writeQueue.contains(v)) {
                         if (v->value.size() < bytes.size())
                             v->value.resize(bytes.size());

@@ -241,7 +241,10 @@ void L2Socket::handleDatagram(const QByteArray &data)
     UdpL7Msg msg;
     msg.address = m_address;
     msg.port = m_port;
-    msg.station = quint8(data.at(data.size() - 1));
+    // The answer is its request's, whatever station its last byte names:
+    // reported under the request's, so the request it ends is found.
+    const QByteArray &head = m_queue.first();
+    msg.station = head.isEmpty() ? 0 : quint8(head.at(head.size() - 1));
     msg.data = data.mid(4);
     msg.failed = false;
     m_socketStat = S_IDLE;

@@ -546,8 +546,11 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
             const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, n);
             for (int i = 0; i < n; ++i) {
                 CommVariable *v = c->requestVarsList.at(i);
-                if (i < items.size() && items.at(i).delivered()) {
-                    const QByteArray &bytes = items.at(i).bytes;
+                // An item shorter than its variable holds no whole value; the
+                // bytes past its size belong to no variable.
+                const int size = S7Pdu::answerSize(m_line, *v);
+                if (i < items.size() && items.at(i).delivered() && items.at(i).bytes.size() >= size) {
+                    const QByteArray bytes = items.at(i).bytes.left(size);
                     v->quality = 0;
                     v->isolated = 0;
                     c->linkState = 2;

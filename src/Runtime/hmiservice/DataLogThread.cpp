@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QtDebug>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -83,6 +84,22 @@ QString fromField(const char *field, int width)
 QString tableName(int logNumber, bool dataLog)
 {
     return (dataLog ? QStringLiteral("dataLog_") : QStringLiteral("alarmLog_")) + QString::number(logNumber);
+}
+
+// One block of log definitions: a variant holding bytes (or text, or
+// nothing). Any other kind is damage, and some (pictures) cannot even be
+// made outside the GUI thread this runs in: the stream stops before it.
+bool readBlock(QDataStream &in, QVariant &value)
+{
+    value = QVariant();
+    const QByteArray head = in.device() ? in.device()->peek(4) : QByteArray();
+    const quint32 type = head.size() == 4 ? qFromBigEndian<quint32>(head.constData()) : 0;
+    if (head.size() == 4 && type != QMetaType::UnknownType && type != QMetaType::QByteArray
+        && type != QMetaType::QString) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    return BoundedStream::read(in, value);
 }
 
 QString infoTable(bool dataLog)
@@ -549,6 +566,9 @@ void DataLogThread::createLogTables(bool existed, const QByteArray &block, bool 
         if (!dataLog)
             in >> withTexts;
         in >> mode >> further >> percent >> active >> keep;
+        // A damaged size below zero holds no rows, and keeps the file
+        // table's counters from going below zero with it.
+        size = qMax(0, size);
         def.size = size;
         def.mode = quint8(mode);
         def.furtherValue = further;
@@ -663,7 +683,7 @@ void DataLogThread::run()
     {
         QDataStream in(content);
         in.setVersion(QDataStream::Qt_5_12);
-        if (!BoundedStream::read(in, first) || !BoundedStream::read(in, second))
+        if (!readBlock(in, first) || !readBlock(in, second))
             SceneDamage::note(QStringLiteral("log.dat"), QStringLiteral("log definitions read only in part"));
     }
     const QByteArray dataBlock = first.toByteArray();

@@ -102,6 +102,7 @@ private slots:
     void valuePlacement();
     void barWidths_data();
     void barWidths();
+    void barsFarOutsideThePlot();
     void lineWidthCap_data();
     void lineWidthCap();
     void fillFromEnd_data();
@@ -386,6 +387,22 @@ void TestTrendDrawing::barWidths()
     QVERIFY(!lit(img, 100, 99));
     QVERIFY(lit(img, 100, 100));
     QVERIFY(lit(img, 100, 250)); // runs past the plot's bottom
+}
+
+// A step stretched beyond any pixel (a damaged cycle does that): the bars
+// past the plot are placed at its far edge, not at an x no int holds (the
+// sanitizer build stops on that).
+void TestTrendDrawing::barsFarOutsideThePlot()
+{
+    Record r = record(2, {ValueTag, 1});
+    r.style = 0;
+    r.lineWidth = 100;
+    Trend *t = make(r);
+    t->setGeometry(true, 200, 3e9, 100, 500, 0, 50);
+    sampleValue(t, 50);
+    sampleValue(t, 50);
+    const QImage img = render(t, QString(), 100, 0);
+    QVERIFY(lit(img, 100, 150));
 }
 
 void TestTrendDrawing::lineWidthCap_data()

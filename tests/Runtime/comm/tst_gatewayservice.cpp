@@ -283,6 +283,61 @@ private slots:
         QTRY_COMPARE(readResult(0), quality);
     }
 
+    // Items of a read of scattered values that are longer or shorter than
+    // their variables: the longer gives its variable's bytes, the shorter
+    // holds no whole value and is refused.
+    void itemsOfAnotherSize()
+    {
+        GatewayServer gw;
+        QVERIFY(gw.listen(QHostAddress("127.0.28.22"), kGatewayPort));
+        // V words come with four bytes, M words with one.
+        gw.setResponder([](const QByteArray &pdu, quint8) {
+            const int count = pdu.size() > 11 ? quint8(pdu.at(11)) : 0;
+            QByteArray items;
+            for (int i = 0; i < count && pdu.size() >= 12 + 12 * (i + 1); ++i) {
+                if (quint8(pdu.at(12 + 12 * i + 8)) == 0x84)
+                    items += QByteArray::fromHex("ff04002011223344");
+                else
+                    items += QByteArray::fromHex("ff04000855") + (i + 1 < count ? QByteArray(1, '\0') : QByteArray());
+            }
+            QByteArray ack = QByteArray::fromHex("320300000000000200000000");
+            ack[8] = char(items.size() >> 8);
+            ack[9] = char(items.size());
+            return ack + QByteArray(1, 0x04) + char(count) + items;
+        });
+        QCOMPARE(openGateWayConnection(gateway(0, "127.0.28.22", 2)), 1);
+        addVar(0, 0, 0x84, 0, 2, 3);
+        addVar(1, 0, 0x83, 5, 2, 3);
+        QTRY_COMPARE(readResult(1), 2);
+        QCOMPARE(readResult(0), 0);
+        QCOMPARE(valueOf(0, 2).toHex(), QByteArray("2211"));
+    }
+
+    // An answer whose last byte names another station still ends its
+    // request: the read fails and the next one goes out, rather than the
+    // connection waiting for good on an answer that came.
+    void answerNamingAnotherStationEndsTheRequest()
+    {
+        GatewayServer gw;
+        QVERIFY(gw.listen(QHostAddress("127.0.28.21"), kGatewayPort));
+        gw.plc().setMemory(0x84, 1, 0, QByteArray::fromHex("1234"));
+        gw.setSilent(true);
+        int damaged = 0;
+        connect(&gw, &GatewayServer::requestReceived, &gw, [&](const QByteArray &dg) {
+            if (damaged++ > 0 || dg.size() < 5)
+                return;
+            const QByteArray ack = gw.plc().answer(dg.mid(3, dg.size() - 4));
+            gw.sendRaw(QByteArray(1, 0x06) + dg.mid(1, 2) + QByteArray(1, '\0') + ack + char(9));
+            // Its own answer behind it comes too late for the request.
+            gw.setSilent(false);
+        });
+        QCOMPARE(openGateWayConnection(gateway(0, "127.0.28.21", 2)), 1);
+        addVar(0, 0, 0x84, 0, 2, 3);
+        QTRY_VERIFY(damaged >= 2);
+        QTRY_COMPARE(readResult(0), 0);
+        QCOMPARE(valueOf(0, 2).toHex(), QByteArray("3412"));
+    }
+
     // Two stations behind one gateway share its link and are told apart.
     void stationsShareOneLink()
     {

@@ -389,6 +389,30 @@ private slots:
         QCOMPARE(readResult(1), 2);
     }
 
+    // Items of a list longer or shorter than their variables: the longer
+    // gives its variable's bytes, the shorter holds no whole value.
+    void itemsOfAnotherSize()
+    {
+        Bench b(14);
+        QVERIFY(b.start());
+        QCOMPARE(openPpiMpiConnection(serial(0, 2, false)), 1);
+        addVar(0, 0, 0x84, 0, 2, 3, -1, 1);
+        addVar(1, 0, 0x83, 0, 2, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(readResult(1), 0, 10000);
+        // Both in one list, or each alone once the short one is read alone.
+        b.line.setResponder([](const QByteArray &rec) {
+            const QByteArray job = pduOf(rec);
+            QByteArray ack = QByteArray::fromHex("3203000000000002000d000004 02 ff04002011223344 ff04000855");
+            if (job.size() >= 24 && quint8(job.at(11)) == 1)
+                ack = quint8(job.at(20)) == 0x84 ? QByteArray::fromHex("3203000000000002000600000401 ff0400101122")
+                                                 : QByteArray::fromHex("3203000000000002000500000401 ff04000855");
+            return S7BoxLine::answerRecord(quint8(rec.at(9)), 0, ack);
+        });
+        QTRY_COMPARE(readResult(1), 2);
+        QCOMPARE(readResult(0), 0);
+        QCOMPARE(valueOf(0, 2).toHex(), QByteArray("2211"));
+    }
+
     // A read the box never answers comes back from the tunnel as failed.
     void unansweredRead()
     {
