@@ -7,6 +7,20 @@
 #include <QPainterPathStroker>
 #include <QtGlobal>
 
+#include <cmath>
+#include <limits>
+
+namespace {
+// A damaged screen file can give any size: beyond int it stops at the ends
+// of the range, and what is no number counts as none.
+int wholeSize(qreal v)
+{
+    if (std::isnan(v))
+        return 0;
+    return int(qBound<qreal>(std::numeric_limits<int>::min(), v, std::numeric_limits<int>::max()));
+}
+} // namespace
+
 AbstractItem::AbstractItem(QGraphicsItem *parent)
     : QObject(nullptr), QGraphicsSimpleTextItem(parent)
 {
@@ -25,8 +39,8 @@ void AbstractItem::setGeometry(const QRectF &r)
         return;
     prepareGeometryChange();
     m_geometry = r;
-    m_geometryWidth = int(r.width());
-    m_geometryHeight = int(r.height());
+    m_geometryWidth = wholeSize(r.width());
+    m_geometryHeight = wholeSize(r.height());
     update();
 }
 

@@ -139,6 +139,14 @@ void TestItemBases::geometryAndBounds()
     QCOMPARE(item.geometry(), QRectF(1, 2, 30.9, 20.5));
     item.setGeometry(QRectF(1, 2, 31.2, 20.5));
     QCOMPARE(item.geometryWidth(), 31);
+    // A damaged screen file can give any size: the whole sizes stop at the
+    // ends of their range, and a size that is no number counts as none.
+    item.setGeometry(QRectF(1, 2, -2e300, 1e300));
+    QCOMPARE(item.geometryWidth(), std::numeric_limits<int>::min());
+    QCOMPARE(item.geometryHeight(), std::numeric_limits<int>::max());
+    item.setGeometry(QRectF(1, 2, qQNaN(), 4));
+    QCOMPARE(item.geometryWidth(), 0);
+    QCOMPARE(item.geometryHeight(), 4);
 }
 
 void TestItemBases::fonts_data()

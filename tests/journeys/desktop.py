@@ -167,8 +167,11 @@ class Desktop:
     # --- the session ------------------------------------------------------
 
     def _scratch_env(self, home):
+        # The sanitizers' options too: in a sanitizer tree the client and
+        # the stand-in take the suite's suppressions and unwinder.
         env = {k: v for k, v in os.environ.items()
-               if k in ('PATH', 'LANG', 'LC_ALL', 'CI', 'ORVO_TEST_TIMEOUT_FACTOR', 'TZ')}
+               if k in ('PATH', 'LANG', 'LC_ALL', 'CI', 'ORVO_TEST_TIMEOUT_FACTOR', 'TZ',
+                        'ASAN_OPTIONS', 'LSAN_OPTIONS', 'UBSAN_OPTIONS', 'TSAN_OPTIONS')}
         runtime = os.path.join(home, '.run')
         for d in ('.config/dunmarsh', '.local/share', '.cache', '.run'):
             os.makedirs(os.path.join(home, d), exist_ok=True)

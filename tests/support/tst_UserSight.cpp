@@ -73,8 +73,6 @@ void TestUserSight::screenItems()
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
     else
         QVERIFY2(seen.contains(obstacle), qPrintable(seen));
-    if (change == QLatin1String("move item"))
-        other.removeItem(item);
 }
 
 void TestUserSight::pointsOfAWidget()

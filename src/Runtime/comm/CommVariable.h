@@ -35,5 +35,10 @@ struct CommVariable
 
     // The id a chunk's updates carry: the variable the tag service knows.
     static qint32 updateIdOf(qint32 id) { return id & 0xFFFF; }
-    static qint32 chunkId(qint32 parentId, int chunkNumber) { return parentId + chunkNumber * ChunkStep; }
+    // Counted in unsigned: past 32767 chunks the ids wrap (their low half
+    // still names the parent) instead of overflowing.
+    static qint32 chunkId(qint32 parentId, int chunkNumber)
+    {
+        return qint32(quint32(parentId) + quint32(chunkNumber) * quint32(ChunkStep));
+    }
 };

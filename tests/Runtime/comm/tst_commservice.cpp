@@ -105,11 +105,25 @@ private slots:
         }
     }
 
+    void chunkIds_data()
+    {
+        QTest::addColumn<int>("parent");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<int>("id");
+        QTest::newRow("second chunk") << 7 << 2 << 131079;
+        // A variable a damaged file makes very long is cut into as many
+        // chunks: their ids run past the top of the range and wrap.
+        QTest::newRow("past the top") << 7 << 32768 << int(0x80000007u);
+        QTest::newRow("high parent") << 0x7FFF0001 << 1 << int(0x80000001u);
+    }
+
     void chunkIds()
     {
-        const int id = CommVariable::chunkId(7, 2);
-        QCOMPARE(id, 131079);
-        QCOMPARE(CommVariable::updateIdOf(id), 7);
+        QFETCH(int, parent);
+        QFETCH(int, chunk);
+        QFETCH(int, id);
+        QCOMPARE(CommVariable::chunkId(parent, chunk), id);
+        QCOMPARE(CommVariable::updateIdOf(CommVariable::chunkId(parent, chunk)), parent & 0xFFFF);
     }
 };
 

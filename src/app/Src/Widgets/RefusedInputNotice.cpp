@@ -57,7 +57,10 @@ RefusedInputNotice::RefusedInputNotice(QWidget* field, const QString& allowed)
 RefusedInputNotice::~RefusedInputNotice()
 {
     // The line lives in the field's window, which may outlast the field.
-    delete m_label.data();
+    if (m_label) {
+        m_label->removeEventFilter(this);
+        delete m_label.data();
+    }
 }
 
 RefusedInputNotice* RefusedInputNotice::watch(QLineEdit* edit, const QString& allowed)
@@ -108,7 +111,9 @@ bool RefusedInputNotice::refuses(const QString& inserted) const
 
 bool RefusedInputNotice::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_label && event->type() == QEvent::MouseButtonPress) {
+    // The type first: a line being destroyed still passes its last events
+    // through here, and is no longer a QLabel to compare with.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_label) {
         m_label->hide();
         return true;
     }

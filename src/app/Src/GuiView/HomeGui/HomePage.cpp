@@ -192,31 +192,33 @@ void HomePage::loadLocalScenes()
 {
     QDir dir(SceneFolder::projectsDir() + QStringLiteral("Local"));
     const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    localRemarks.clear();
-    localSceneNames.clear();
-    QHash<QString, QString> byDisplay;
-    QStringList displays;
+    // Built aside and taken in whole: the events let through below may load
+    // the lists again meanwhile.
+    QHash<QString, QString> remarks;
+    QStringList names;
     for (const QString& f : folders) {
         const QSettings ini(dir.filePath(f) + QStringLiteral("/version.ini"), QSettings::IniFormat);
         QString remark = ini.value(QStringLiteral("Project Remarks"), f).toString();
         if (remark.trimmed().isEmpty())
             remark = f;
-        localRemarks.insert(f, remark);
+        remarks.insert(f, remark);
         processSomeEvents();
     }
     // Folder names ordered by the names shown for them.
-    QStringList shown = localRemarks.values();
+    QStringList shown = remarks.values();
     shown = sortNamesByCollation(shown);
     QStringList left = folders;
     for (const QString& s : shown) {
         for (int i = 0; i < left.size(); ++i) {
-            if (localRemarks.value(left.at(i)) == s) {
-                localSceneNames << left.takeAt(i);
+            if (remarks.value(left.at(i)) == s) {
+                names << left.takeAt(i);
                 break;
             }
         }
     }
-    localSceneNames << left;
+    names << left;
+    localRemarks = remarks;
+    localSceneNames = names;
     ++reloads;
     rebuildSceneItems(true);
 }
@@ -306,6 +308,23 @@ const QList<HmiProjectInfo*>& HomePage::itemsAt(int index) const
 
 void HomePage::rebuildSceneItems(bool keepScroll)
 {
+    // Building lets events through, and one of them may ask for the lists
+    // again: that rebuild follows this one instead of deleting the items
+    // and lists from under it.
+    if (rebuilding) {
+        rebuildAgain = true;
+        return;
+    }
+    rebuilding = true;
+    do {
+        rebuildAgain = false;
+        buildSceneItems(keepScroll);
+    } while (rebuildAgain);
+    rebuilding = false;
+}
+
+void HomePage::buildSceneItems(bool keepScroll)
+{
     const int category = qMax(0, comboBox->currentIndex());
     SceneDistinction* before = listAt(category);
     const int scroll = before ? before->listView()->verticalScrollBar()->value() : 0;
@@ -330,16 +349,25 @@ void HomePage::rebuildSceneItems(bool keepScroll)
         into.append(info);
         processSomeEvents();
     };
-    for (const QString& n : localSceneNames) {
-        const QString remark = localRemarks.value(n);
+    // Copies: a reload let through by add() replaces the lists themselves.
+    const QStringList names = localSceneNames;
+    const QHash<QString, QString> remarks = localRemarks;
+    const QList<quint64> remote = remoteSceneIds;
+    const QList<quint64> shared = sharedSceneIds;
+    const QList<quint64> alarm = alarmSceneIds;
+    const QHash<quint64, QString> remoteTitles = remoteNames;
+    const QHash<quint64, QString> sharedTitles = sharedNames;
+    const QHash<quint64, QString> alarmTitles = alarmNames;
+    for (const QString& n : names) {
+        const QString remark = remarks.value(n);
         add(remark.isEmpty() ? n : remark, QStringLiteral("local_") + n, 0, localItems);
     }
-    for (quint64 id : remoteSceneIds)
-        add(remoteNames.value(id), QStringLiteral("remote_%1").arg(id), 1, remoteItems);
-    for (quint64 id : sharedSceneIds)
-        add(sharedNames.value(id), QStringLiteral("remote_%1").arg(id), 1, sharedItems);
-    for (quint64 id : alarmSceneIds)
-        add(alarmNames.value(id), QStringLiteral("remote_%1").arg(id), 2, alarmItems);
+    for (quint64 id : remote)
+        add(remoteTitles.value(id), QStringLiteral("remote_%1").arg(id), 1, remoteItems);
+    for (quint64 id : shared)
+        add(sharedTitles.value(id), QStringLiteral("remote_%1").arg(id), 1, sharedItems);
+    for (quint64 id : alarm)
+        add(alarmTitles.value(id), QStringLiteral("remote_%1").arg(id), 2, alarmItems);
     refreshCategories();
     if (searching) {
         QString text = searchLine->lineEdit()->text();

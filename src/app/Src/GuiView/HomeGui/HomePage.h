@@ -116,6 +116,7 @@ public slots:
 
 private:
     void rebuildSceneItems(bool keepScroll = true);
+    void buildSceneItems(bool keepScroll);
     void refreshCategories();
     // The category texts of the current language.
     void takeCategoryTexts();
@@ -168,6 +169,8 @@ private:
     bool refreshing = false;
     bool reloadAllowed = true;
     int reloads = 0;
+    bool rebuilding = false;
+    bool rebuildAgain = false;
 
     SceneInfo* scene = nullptr;
     bool opening = false;

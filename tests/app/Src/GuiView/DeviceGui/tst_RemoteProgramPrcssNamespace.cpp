@@ -118,8 +118,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(received.contains(QByteArray("mark")), 20000);
         received.clear();
 
-        for (int i = 0; i < count; ++i)
+        // The software takes what arrives while the burst is handed over: its
+        // own receive buffer holds only about a hundred of these, and a slow
+        // build hands the burst over for longer than loopback takes to fill it.
+        for (int i = 0; i < count; ++i) {
             session.processRelayDatagram(relayFrame(numbered(quint32(i))), kRelay, kRelayPort);
+            while (software.hasPendingDatagrams())
+                received << software.receiveDatagram().data();
+        }
         // The buffer did refuse: some wait.
         QVERIFY(session.pendingToSoftware() > 0);
         QVERIFY(session.pendingToSoftware() <= RemoteProgramPrcss::MaxPendingToSoftware);

@@ -177,6 +177,38 @@ private slots:
         QVERIFY(!tab->remoteList());
     }
 
+    // Loading the lists lets events through; a reload that one of them
+    // starts, while the folders are read or while the items are built,
+    // leaves each scene listed once and no item deleted under the list.
+    void reloadWhileLoading_data()
+    {
+        QTest::addColumn<int>("after");
+        QTest::newRow("while the folders are read") << 0;
+        QTest::newRow("while the items are built") << 1;
+    }
+
+    void reloadWhileLoading()
+    {
+        QFETCH(int, after);
+        const int before = tab->reloadCount();
+        bool reloaded = false;
+        QTimer nested;
+        nested.setInterval(0);
+        connect(&nested, &QTimer::timeout, tab, [&]() {
+            if (!reloaded && tab->reloadCount() == before + after) {
+                reloaded = true;
+                tab->loadLocalScenes();
+            }
+        });
+        nested.start();
+        tab->loadLocalScenes();
+        nested.stop();
+        QVERIFY(reloaded);
+        QCOMPARE(tab->localNames(), (QStringList{"beta", "Zeta", "blank"}));
+        QCOMPARE(tab->sceneList().size(), 3);
+        QCOMPARE(shown(tab->allList()), (QStringList{"XaBy", "Zeta", "blank"}));
+    }
+
     // Changes in the local folder within the delay cause one reload.
     void folderChangesReloadOnce()
     {
