@@ -4,6 +4,7 @@
 #include "WindowsStyle.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGraphicsSceneMouseEvent>
@@ -117,7 +118,14 @@ void TableItem::applyHeights(int textHeight, int headerExtra, int floor)
     rowH = textHeight + 5;
     headerH = textHeight + headerExtra;
     layoutTable();
-    setMinimumHeight(qMax(rowH * visibleRows + headerH + 8, floor));
+    setMinimumHeight(qMax(heightFor(visibleRows), floor));
+}
+
+int TableItem::heightFor(int rowCount) const
+{
+    // A damaged row count must not overflow; no widget is taller than this.
+    const qint64 h = qint64(rowCount) * rowH + headerH + 8;
+    return int(qBound<qint64>(0, h, QWIDGETSIZE_MAX));
 }
 
 void TableItem::setTableFont(const QFont &f)
@@ -134,8 +142,8 @@ void TableItem::refreshFont()
 
 void TableItem::setVisibleRowCount(int count)
 {
-    visibleRows = count;
-    const int h = count * rowH + headerH + 8;
+    visibleRows = qMax(0, count);
+    const int h = heightFor(visibleRows);
     if (h >= 90) {
         setMinimumHeight(h);
     } else {

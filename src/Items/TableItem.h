@@ -76,6 +76,7 @@ private:
     int shownRows() const { return qMin(visibleRows, rows); }
     int sumOfWidths(int upTo) const;
     void applyHeights(int textHeight, int headerExtra, int floor);
+    int heightFor(int rowCount) const;
 
     AlarmButton *up = nullptr;
     AlarmButton *down = nullptr;

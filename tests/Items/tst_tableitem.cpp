@@ -88,6 +88,9 @@ void TestTableItem::visibleRows_data()
     QTest::newRow("1") << 1;
     QTest::newRow("3") << 3;
     QTest::newRow("8") << 8;
+    // A damaged count: never a negative or overflowing height.
+    QTest::newRow("none") << -5;
+    QTest::newRow("more than any screen") << 0x7FFFFFFF;
 }
 
 void TestTableItem::visibleRows()
@@ -95,7 +98,9 @@ void TestTableItem::visibleRows()
     QFETCH(int, count);
     const int th = textHeight(tableFont());
     table->setVisibleRowCount(count);
-    const int h = count * (th + 5) + th + 20 + 8;
+    const qint64 rowsHeight = qint64(qMax(0, count)) * (th + 5) + th + 20 + 8;
+    const int h = int(qMin<qint64>(rowsHeight, QWIDGETSIZE_MAX));
+    QCOMPARE(table->visibleRowCount(), qMax(0, count));
     QCOMPARE(int(table->minimumHeight()), qMax(h, 90));
     QCOMPARE(table->size(), QSizeF(400, qMax(h, 90)));
 }

@@ -2,6 +2,7 @@
 
 #include "BoundedStream.h"
 #include "ProjectIndex.h"
+#include "PropertyValueCheck.h"
 #include "ResourceFileCheck.h"
 #include "SceneDamage.h"
 #include "ScreenPropertyReader.h"
@@ -1236,6 +1237,15 @@ void MainWin::applyProperty(FileState &state, const QString &name, const QVarian
     if (state.object->inherits("RecipeView"))
         qDebug().noquote() << value.toString() << name;
     const QByteArray key = name.toLatin1();
+    const QString problem = PropertyValueCheck::problem(state.object, key.constData(), value);
+    if (!problem.isEmpty()) {
+        RUNTIME_DIAG() << state.fileName << state.id << name << problem;
+        SceneDamage::note(state.fileName, QStringLiteral("object %1 was dropped: its %2 holds %3")
+                                              .arg(state.id)
+                                              .arg(name, problem));
+        dropObject(state);
+        return;
+    }
     if (!state.object->setProperty(key.constData(), value))
         RUNTIME_DIAG() << state.fileName << state.id << state.object->metaObject()->className() << name
                        << value.toString();

@@ -1,4 +1,5 @@
 #include "ItemFactory.h"
+#include "ItemUtils.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
 #include "ResourceFileCheck.h"
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 
 using Damage = std::function<void(QByteArray &)>;
 Q_DECLARE_METATYPE(Damage)
@@ -76,6 +78,8 @@ private slots:
     void damagedPropertyCostsOnlyItsObject();
     void damagedFilesAreNamedOnce_data();
     void damagedFilesAreNamedOnce();
+    void impossibleValueCostsOnlyItsObject_data();
+    void impossibleValueCostsOnlyItsObject();
 
 private:
     // A screen with an intact rectangle (id 3) and a rectangle (id 4) that
@@ -377,6 +381,52 @@ void DamagedSceneTest::damagedFilesAreNamedOnce()
     QTRY_COMPARE(warnings.size(), file.isEmpty() ? 0 : 1);
     if (!file.isEmpty())
         QVERIFY2(warnings.first().contains(file), qPrintable(warnings.first()));
+}
+
+void DamagedSceneTest::impossibleValueCostsOnlyItsObject_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("kept");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("rect of no number") << QStringLiteral("rect") << QVariant(QRectF(nan, 0, 9, 9)) << false;
+    QTest::newRow("rect wider than any screen") << QStringLiteral("rect") << QVariant(QRectF(0, 0, 1e12, 9)) << false;
+    QTest::newRow("place far off") << QStringLiteral("pos") << QVariant(QPointF(-1e30, 0)) << false;
+    QTest::newRow("endless scale") << QStringLiteral("transform") << QVariant(QTransform::fromScale(inf, 1)) << false;
+    QTest::newRow("shape its kind does not name") << QStringLiteral("drawShape") << QVariant(int(0xfffffffe)) << false;
+    QTest::newRow("a shape its kind names") << QStringLiteral("drawShape") << QVariant(1) << true;
+    QTest::newRow("a large screen's place") << QStringLiteral("pos") << QVariant(QPointF(7680, -4320)) << true;
+}
+
+void DamagedSceneTest::impossibleValueCostsOnlyItsObject()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(bool, kept);
+    writer.project.screens = {1};
+    ProjectWriter::Screen s;
+    s.fileName = QStringLiteral("1.sr");
+    s.objects = {{QStringLiteral("ScreenScene"), {}},
+                 {QStringLiteral("Rectangle"), {{QStringLiteral("id"), 3}, {QStringLiteral("rect"), QRectF(0, 0, 9, 9)}}},
+                 {QStringLiteral("Rectangle"), {{QStringLiteral("id"), 4}, {name, value}}}};
+    writer.screens << s;
+    QVERIFY(openWriter());
+    QVERIFY(window->screen(1));
+    QVERIFY(window->item(3));
+    QCOMPARE(window->item(3)->scene(), window->screen(1));
+    QCOMPARE(window->item(4) != nullptr, kept);
+    if (kept) {
+        QCOMPARE(window->item(4)->scene(), window->screen(1));
+        const QVariant read = graphicsItemToObject(window->item(4))->property(name.toLatin1());
+        if (value.userType() == QMetaType::Int)
+            QCOMPARE(read.toInt(), value.toInt());
+        else
+            QCOMPARE(read, value);
+    }
+    QTRY_COMPARE(warnings.size(), kept ? 0 : 1);
+    if (!kept)
+        QVERIFY2(warnings.first().contains(QLatin1String("1.sr")), qPrintable(warnings.first()));
 }
 
 QTEST_MAIN(DamagedSceneTest)
