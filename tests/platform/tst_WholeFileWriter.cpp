@@ -10,20 +10,6 @@
 
 REFUSING_DISK_ISOLATE_AT_LOAD();
 
-namespace {
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writePlain(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-} // namespace
-
 class TestWholeFileWriter : public QObject
 {
     Q_OBJECT
@@ -33,17 +19,17 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("f.txt"));
-        QVERIFY(writePlain(path, "old"));
+        QVERIFY(RefusingDisk::writePlain(path, "old"));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         QString error;
         QVERIFY(WholeFileWriter::write(path, QByteArray("new\nlines\n"), &error));
-        QCOMPARE(readFile(path), QByteArray("new\nlines\n"));
+        QCOMPARE(RefusingDisk::contents(path), QByteArray("new\nlines\n"));
         // Owner, group and others as they were.
         QCOMPARE(QFile::permissions(path) & 0xF0FF, QFile::ReadOwner | QFile::WriteOwner);
         // A fill that gives up leaves the file as it was.
         QVERIFY(!WholeFileWriter::write(path, [](QIODevice &d) { return d.write("half") == 4 && false; }, &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(readFile(path), QByteArray("new\nlines\n"));
+        QCOMPARE(RefusingDisk::contents(path), QByteArray("new\nlines\n"));
         // A folder that is not there.
         QVERIFY(!WholeFileWriter::write(dir.filePath(QStringLiteral("no/f.txt")), QByteArray("x"), &error));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.txt")});
@@ -72,7 +58,7 @@ private slots:
         RefusingDisk::Mount disk(dir);
         QVERIFY2(disk.ok(), qPrintable(disk.error()));
         const QString path = dir + QStringLiteral("/f.dat");
-        QVERIFY(writePlain(path, "old"));
+        QVERIFY(RefusingDisk::writePlain(path, "old"));
         const QByteArray bytes(size, 'n');
         QString error;
         bool written = false;
@@ -96,7 +82,7 @@ private slots:
         }
         QVERIFY(!written);
         QVERIFY(!error.isEmpty());
-        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(RefusingDisk::contents(path), QByteArray("old"));
         QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.dat")});
     }
 };

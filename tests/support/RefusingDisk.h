@@ -93,6 +93,21 @@ inline bool makeRoom(const QString &dir)
     return QFile::remove(QDir(dir).filePath(QStringLiteral(".filler")));
 }
 
+// A file's bytes, or "<missing>" where it cannot be read, so a check tells
+// an empty file from none.
+inline QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Writes a file the plain way, as a test's starting point.
+inline bool writePlain(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 // Mounts for as long as it lives.
 class Mount
 {

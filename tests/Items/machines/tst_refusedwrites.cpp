@@ -32,17 +32,6 @@ REFUSING_DISK_ISOLATE_AT_LOAD();
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QString longProgram()
 {
@@ -115,7 +104,7 @@ QList<Writer> writers()
              QByteArray bytes(10000, '\0');
              for (int i = 0; i < bytes.size(); ++i)
                  bytes[i] = char(i * 31);
-             return writeFile(source, bytes) && KmFileCopier::replaceFile(source, path) == KmFileCopier::Copied;
+             return RefusingDisk::writePlain(source, bytes) && KmFileCopier::replaceFile(source, path) == KmFileCopier::Copied;
          }},
         {"pattern picture", [] { return QDir::homePath() + QStringLiteral("/png"); }, QStringLiteral("p.png"), false,
          [](const QString &path, bool, QString *) {
@@ -133,7 +122,7 @@ QList<Writer> writers()
          false,
          [](const QString &path, bool refused, QString *) {
              if (!refused)
-                 writeFile(path, longProgram().toUtf8());
+                 RefusingDisk::writePlain(path, longProgram().toUtf8());
              PerLinePrependLineNumThread thread;
              thread.startPrepend(path);
              thread.wait();
@@ -189,10 +178,10 @@ private slots:
         QVERIFY2(disk.ok(), qPrintable(disk.error()));
         const QString path = folder + QLatin1Char('/') + w.file;
         const QByteArray old("the old program");
-        QVERIFY(writeFile(path, old));
+        QVERIFY(RefusingDisk::writePlain(path, old));
         QString shown;
         QVERIFY(!w.save(path, true, &shown));
-        QCOMPARE(readFile(path), old);
+        QCOMPARE(RefusingDisk::contents(path), old);
         // Nothing half-written is left beside it.
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{w.file});
         if (w.showsBox)

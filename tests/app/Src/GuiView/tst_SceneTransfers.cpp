@@ -46,11 +46,6 @@ class TstSceneTransfers : public QObject
             return QStringLiteral("<failed>");
         return rest;
     }
-    static QByteArray content(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
     // A folder of named files whose bytes tell them apart.
     QString folderWith(const QString &name, const QStringList &files, int size = 100)
     {
@@ -165,7 +160,7 @@ private slots:
 
         QStringList expected;
         for (const QString &f : files) {
-            const QByteArray bytes = content(QDir(local).filePath(f));
+            const QByteArray bytes = RefusingDisk::contents(QDir(local).filePath(f));
             expected.append(QStringLiteral("%1:%2:%3")
                                 .arg(f)
                                 .arg(bytes.size())
@@ -186,7 +181,7 @@ private slots:
         const QString copy = SceneFolder::cloudSceneDir(QStringLiteral("alice"), id, QStringLiteral("Fixture"));
         QCOMPARE(copy, home.path() + QStringLiteral("/Documents/Projects/alice/%1/Fixture").arg(id));
         for (const QString &f : files)
-            QCOMPARE(content(copy + QLatin1Char('/') + f), content(QDir(local).filePath(f)));
+            QCOMPARE(RefusingDisk::contents(copy + QLatin1Char('/') + f), RefusingDisk::contents(QDir(local).filePath(f)));
         QSettings version(copy + QStringLiteral("/version.ini"), QSettings::IniFormat);
         QCOMPARE(version.value(QStringLiteral("Project Remarks")).toString(), cloud.remark);
         QCOMPARE(version.value(QStringLiteral("Project Describe")).toString(), cloud.description);
@@ -273,7 +268,7 @@ private slots:
         for (const QString &f : files) {
             if (f == QLatin1String("version.ini"))
                 continue;
-            QCOMPARE(content(copy + QLatin1Char('/') + f), content(QDir(dir).filePath(f)));
+            QCOMPARE(RefusingDisk::contents(copy + QLatin1Char('/') + f), RefusingDisk::contents(QDir(dir).filePath(f)));
         }
         // A missing "version.ini" is written afresh, not from an error page.
         QCOMPARE(QSettings(copy + QStringLiteral("/version.ini"), QSettings::IniFormat)
@@ -366,7 +361,7 @@ private slots:
         QCOMPARE(transfer.downloadScene(&scene), QStringLiteral("This scene does not exist or you have no permissions."));
         QCOMPARE(scene.transferState, 2);
         const QString copy = SceneFolder::cloudSceneDir(QStringLiteral("alice"), id, scene.name);
-        QCOMPARE(content(copy + QStringLiteral("/runtime.db")), content(dir + QStringLiteral("/runtime.db")));
+        QCOMPARE(RefusingDisk::contents(copy + QStringLiteral("/runtime.db")), RefusingDisk::contents(dir + QStringLiteral("/runtime.db")));
         QVERIFY(!QFile::exists(copy + QStringLiteral("/version.ini")));
     }
 
@@ -452,7 +447,7 @@ private slots:
                 seen << QStringLiteral("version.ini during the transfer");
             for (const QString &f : {QStringLiteral("runtime.db"), QStringLiteral("runtime.rcc")}) {
                 const QString p = copy + QLatin1Char('/') + f;
-                if (QFile::exists(p) && content(p) != content(dir + QLatin1Char('/') + f))
+                if (QFile::exists(p) && RefusingDisk::contents(p) != RefusingDisk::contents(dir + QLatin1Char('/') + f))
                     seen << f + QStringLiteral(" incomplete under its name");
             }
         };
@@ -477,7 +472,7 @@ private slots:
             }
             QCOMPARE(answer, QStringLiteral("OK"));
             for (const QString &f : {QStringLiteral("runtime.db"), QStringLiteral("runtime.rcc")})
-                QCOMPARE(content(copy + QLatin1Char('/') + f), content(dir + QLatin1Char('/') + f));
+                QCOMPARE(RefusingDisk::contents(copy + QLatin1Char('/') + f), RefusingDisk::contents(dir + QLatin1Char('/') + f));
             // The served file, completed with the record's own keys.
             const QSettings version(copy + QStringLiteral("/version.ini"), QSettings::IniFormat);
             QCOMPARE(version.value(QStringLiteral("Served")).toString(), QStringLiteral("yes"));
@@ -534,7 +529,7 @@ private slots:
         // started, and would keep the queue busy until the stand-in served it.
         QTRY_VERIFY_WITH_TIMEOUT(down.isIdle(), 20000);
         QCOMPARE(requestsFor(QStringLiteral("c.bin")), before);
-        QCOMPARE(content(into + QStringLiteral("/a.bin")), content(dir + QStringLiteral("/a.bin")));
+        QCOMPARE(RefusingDisk::contents(into + QStringLiteral("/a.bin")), RefusingDisk::contents(dir + QStringLiteral("/a.bin")));
         QCOMPARE(QDir(into).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.bin")});
     }
 
@@ -552,7 +547,7 @@ private slots:
         down.append({url + QStringLiteral("=big.bin")});
         QVERIFY(done.wait(20000));
         QVERIFY(down.allSucceeded());
-        QCOMPARE(content(into + QStringLiteral("big.bin")), content(dir + QStringLiteral("/big.bin")));
+        QCOMPARE(RefusingDisk::contents(into + QStringLiteral("big.bin")), RefusingDisk::contents(dir + QStringLiteral("/big.bin")));
         QVERIFY(down.largestWrite() > 0 && down.largestWrite() <= DownloadManager::kReadChunk);
 
         DownloadManager empty;

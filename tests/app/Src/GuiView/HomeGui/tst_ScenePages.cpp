@@ -38,11 +38,6 @@
 REFUSING_DISK_ISOLATE_AT_LOAD();
 
 namespace {
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 // One change of a scene's settings file; false when it reports a failure.
 using SceneFileChange = std::function<bool(const QString& folder)>;
 } // namespace
@@ -601,13 +596,13 @@ private slots:
         const QStringList shown = readBack();
         QVERIFY(RefusingDisk::fillUp(folder));
         QVERIFY(!change(folder));
-        QCOMPARE(fileBytes(QDir(folder).filePath(file)), before);
+        QCOMPARE(RefusingDisk::contents(QDir(folder).filePath(file)), before);
         // What the client reads later is what the file holds.
         QCOMPARE(readBack(), shown);
         // With room again the same change is taken.
         QVERIFY(RefusingDisk::makeRoom(folder));
         QVERIFY(change(folder));
-        QVERIFY(fileBytes(QDir(folder).filePath(file)) != before);
+        QVERIFY(RefusingDisk::contents(QDir(folder).filePath(file)) != before);
     }
 
     // Delete: a local scene in use elsewhere is refused; an own cloud scene
