@@ -39,12 +39,7 @@ def journey(d):
     d.type('Secret42')
     d.key('Return')
     d.await_text(win, 'Logout', 30, steps.TITLE)
-    steps.tab(d, win, 'Device')
-    d.click_text(win, 'My Groups', box=(0, 48, 400, 80))
-    d.await_text(win, 'No Groups')
-    d.click(win, 369, 135, what='the add button', w=14, h=14)
-    d.click_text(win, 'Create Group')
-    d.click_text(win, 'Group name(5~15 characters)')
+    steps.create_group_name(d, win)
     announced(d, win, 'group-name', 'AssemblyHall', 'Assembly Hall')
 
 

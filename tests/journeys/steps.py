@@ -34,6 +34,17 @@ def tab(d, win, name):
     d.click_text(win, name, box=TABS)
 
 
+def create_group_name(d, win):
+    """From the signed-in main window of an account without groups to the
+    Create Group page, its name field clicked."""
+    tab(d, win, 'Device')
+    d.click_text(win, 'My Groups', box=(0, 48, 400, 80))
+    d.await_text(win, 'No Groups')
+    d.click(win, 369, 135, what='the add button', w=14, h=14)
+    d.click_text(win, 'Create Group')
+    d.click_text(win, 'Group name(5~15 characters)')
+
+
 def close_window(d, win):
     """Clicks the close button openbox draws at the right of the window's
     title bar (above the client area)."""
