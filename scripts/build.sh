@@ -14,6 +14,10 @@ if command -v ccache >/dev/null 2>&1; then
   # only when told that their definitions and the files' fresh times are
   # no reason to compile again.
   export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+  # Each object would otherwise hash the precompiled headers (some 150 and
+  # 220 MB) anew on every call, hit or miss: about three CPU-seconds an
+  # object. The inode cache hashes each of them once.
+  export CCACHE_INODECACHE=${CCACHE_INODECACHE:-true}
   launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
 # No debug info by default: the tests make some three hundred programs, and
