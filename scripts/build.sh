@@ -6,20 +6,7 @@ build=${ORVO_BUILD_DIR:-$src/build}
 gen=
 command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
 [ -f "$build/CMakeCache.txt" ] && gen=
-launcher=
-if command -v ccache >/dev/null 2>&1; then
-  # Paths relative to the source tree, so every clone shares the cache.
-  export CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1
-  # The objects include the precompiled Qt headers, which ccache takes
-  # only when told that their definitions and the files' fresh times are
-  # no reason to compile again.
-  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
-  # Each object would otherwise hash the precompiled headers (some 150 and
-  # 220 MB) anew on every call, hit or miss: about three CPU-seconds an
-  # object. The inode cache hashes each of them once.
-  export CCACHE_INODECACHE=${CCACHE_INODECACHE:-true}
-  launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
-fi
+. "$src/scripts/ccache-launcher.sh"
 # No debug info by default: the tests make some three hundred programs, and
 # linking each with debug info takes about ten times as long (and as much
 # disk). ORVO_BUILD_TYPE=RelWithDebInfo gives a tree to debug in.

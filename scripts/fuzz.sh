@@ -24,15 +24,7 @@ command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
 # to compile and link than full debug info; gold links faster again.
 linker=
 command -v ld.gold >/dev/null 2>&1 && linker=-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold
-launcher=
-if command -v ccache >/dev/null 2>&1; then
-  export CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1
-  # The objects include the precompiled Qt headers, which ccache takes
-  # only when told that their definitions and the files' fresh times are
-  # no reason to compile again.
-  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
-  launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
-fi
+. "$src/scripts/ccache-launcher.sh"
 # shellcheck disable=SC2086
 cmake -S "$src" -B "$build" $gen \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \

@@ -15,15 +15,7 @@ asan=${ORVO_ASAN_BUILD_DIR:-$src/build-asan}
 tsan=${ORVO_TSAN_BUILD_DIR:-$src/build-tsan}
 gen=
 command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
-launcher=
-if command -v ccache >/dev/null 2>&1; then
-  export CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1
-  # The objects include the precompiled Qt headers, which ccache takes
-  # only when told that their definitions and the files' fresh times are
-  # no reason to compile again.
-  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
-  launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
-fi
+. "$src/scripts/ccache-launcher.sh"
 
 # Debug keeps the asserts on, but with line tables only (-g1: file and line
 # in the sanitizers' stacks) and -O1 (the sanitizers' own advice: the suites
