@@ -1,6 +1,6 @@
 // The data-log view's once-a-second newest-first refresh against the same
-// statements through the sqlite3 C API, on data logs of 10,000 and 100,000
-// rows (a frame is 16 ms), on an unchanged log and on one just written. The
+// statements through the sqlite3 C API, on data logs of 10,000, 100,000 and
+// 1,000,000 rows (a frame is 16 ms), on an unchanged log and on one just written. The
 // file carries the indexes the logging thread lays beside each data-log
 // table: on DateTime, and on the blank rows' DateTime.
 #include "DataView.h"
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -79,8 +80,8 @@ struct LogFile
 
 LogFile &logFile(int rows)
 {
-    static std::unique_ptr<LogFile> small, large;
-    auto &f = rows <= 10000 ? small : large;
+    static std::map<int, std::unique_ptr<LogFile>> files;
+    auto &f = files[rows];
     if (!f)
         f.reset(new LogFile(rows));
     return *f;
@@ -118,7 +119,7 @@ void BM_DataViewNewestFirstRefresh(benchmark::State &state)
 
 // The same refresh when the log was written since the last one: another
 // connection rewrites the newest row in place before each refresh, so the
-// page count is taken again.
+// page count is brought up to date.
 void BM_DataViewRefreshAfterWrite(benchmark::State &state)
 {
     LogFile &file = logFile(int(state.range(0)));
@@ -140,6 +141,49 @@ void BM_DataViewRefreshAfterWrite(benchmark::State &state)
         QMetaObject::invokeMethod(view.get(), "slot_timer_refreshData");
     }
     sqlite3_finalize(rewrite);
+    sqlite3_close(writer);
+    state.counters["frame_ms"] = 16;
+    view.reset();
+    tagState().projectDir.clear();
+}
+
+// The refresh after the writer's own kind of write: the ring is full, and
+// before each refresh the oldest row is overwritten with a newer one and the
+// log's position moves on, as the logging thread does it.
+void BM_DataViewRefreshAfterNewRow(benchmark::State &state)
+{
+    LogFile &file = logFile(int(state.range(0)));
+    std::unique_ptr<DataView> view = openView(state, file);
+    if (!view)
+        return;
+    sqlite3 *writer = nullptr;
+    sqlite3_open(file.path.toUtf8().constData(), &writer);
+    sqlite3_stmt *row = nullptr;
+    sqlite3_prepare_v2(writer, "update datalog_1 set Value = ?, DateTime = ? where RowCount = ?", -1, &row, nullptr);
+    sqlite3_stmt *position = nullptr;
+    sqlite3_prepare_v2(writer, "update logfileinfo1 set CurrPos = ? where Id = 1", -1, &position, nullptr);
+    const QDateTime base = QDateTime::fromString(Start, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    int written = file.rows;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int slot = written % file.rows + 1;
+        const QByteArray stamp = base.addSecs(written / 2).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1();
+        sqlite3_exec(writer, "begin", nullptr, nullptr, nullptr);
+        sqlite3_bind_int(row, 1, written);
+        sqlite3_bind_text(row, 2, stamp.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(row, 3, slot);
+        sqlite3_step(row);
+        sqlite3_reset(row);
+        sqlite3_bind_int(position, 1, slot);
+        sqlite3_step(position);
+        sqlite3_reset(position);
+        sqlite3_exec(writer, "commit", nullptr, nullptr, nullptr);
+        ++written;
+        state.ResumeTiming();
+        QMetaObject::invokeMethod(view.get(), "slot_timer_refreshData");
+    }
+    sqlite3_finalize(row);
+    sqlite3_finalize(position);
     sqlite3_close(writer);
     state.counters["frame_ms"] = 16;
     view.reset();
@@ -195,11 +239,12 @@ void BM_SqliteRefreshCountFloor(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_DataViewNewestFirstRefresh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataViewRefreshAfterWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataViewNewestFirstRefresh)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataViewRefreshAfterWrite)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataViewRefreshAfterNewRow)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 // The page statement alone, and with the page count the view also reads.
-BENCHMARK(BM_SqliteRefreshFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteRefreshCountFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteRefreshFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteRefreshCountFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -208,6 +253,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     RatioReporter reporter;
     reporter.addPair("BM_DataViewNewestFirstRefresh", "BM_SqliteRefreshFloor", "data view refresh");
-    reporter.addPair("BM_DataViewRefreshAfterWrite", "BM_SqliteRefreshCountFloor", "data view refresh after a write");
+    // The view keeps its count as the log grows: a refresh after a write
+    // costs what the page statement alone does, whatever the log's size.
+    reporter.addPair("BM_DataViewRefreshAfterWrite", "BM_SqliteRefreshFloor", "data view refresh after a write");
+    reporter.addPair("BM_DataViewRefreshAfterNewRow", "BM_SqliteRefreshFloor", "data view refresh after a new row");
     return runWithRatios(&argc, argv, reporter);
 }

@@ -7,7 +7,9 @@
 // layout at the writer's own cadence at the rate (its batch size, with the
 // pause between batches the rate leaves), which shows what the pauses
 // alone cost a bare loop. It also counts how often the writer went to sleep
-// per batch: each sleep is a wake-up that pays a cold start.
+// per batch: each sleep is a wake-up that pays a cold start. The loaded
+// runs add stalls of the writer's core of their own (CoreHog below), and
+// count what is dropped under them.
 #include "DataLogEvent.h"
 #include "DataLogThread.h"
 #include "LogDatWriter.h"
@@ -25,6 +27,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <sched.h>
+#include <thread>
 #include <cstdio>
 #include <memory>
 #include <pthread.h>
@@ -34,7 +39,7 @@
 
 namespace {
 constexpr int Seconds = 10;
-constexpr int Batch = DataLogThread::QueueLimit + 1;
+constexpr int Batch = DataLogThread::BatchRows;
 
 // The writer thread's own CPU clock, in nanoseconds: read from this thread
 // through the clock's id while the writer runs, and by the writer itself as
@@ -91,6 +96,67 @@ double threadCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+// Load of the bench's own: a thread on the writer's core that keeps it
+// busy for 500 ms at a time, then leaves it 500 ms. With the real-time
+// policy (as root) the writer does not run at all meanwhile; otherwise it
+// shares the core. The posting thread keeps off that core.
+class CoreHog
+{
+public:
+    CoreHog(long writerTid, int core) : core(core)
+    {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        sched_setaffinity(pid_t(writerTid), sizeof(one), &one);
+        cpu_set_t others;
+        CPU_ZERO(&others);
+        for (int c = 0; c < CPU_SETSIZE && c < int(sysconf(_SC_NPROCESSORS_ONLN)); ++c)
+            if (c != core)
+                CPU_SET(c, &others);
+        sched_getaffinity(0, sizeof(before), &before);
+        if (CPU_COUNT(&others) > 0)
+            sched_setaffinity(0, sizeof(others), &others);
+        worker = std::thread([this] { run(); });
+    }
+    ~CoreHog()
+    {
+        stop = true;
+        worker.join();
+        sched_setaffinity(0, sizeof(before), &before);
+    }
+    int stalls() const { return count.load(); }
+    bool realTime() const { return fifo.load(); }
+
+private:
+    void run()
+    {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        sched_setaffinity(0, sizeof(one), &one);
+        sched_param p {};
+        p.sched_priority = 1;
+        fifo = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+        while (!stop) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            volatile unsigned spin = 0;
+            while (std::chrono::steady_clock::now() < until && !stop)
+                spin = spin + 1;
+            ++count;
+            for (int i = 0; i < 50 && !stop; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    int core;
+    cpu_set_t before {};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> fifo{false};
+    std::atomic<int> count{0};
+    std::thread worker;
+};
+
 struct BareFigures
 {
     double rowsPerSecond = 0;
@@ -101,7 +167,7 @@ struct BareFigures
 // the index on the time column the writer creates and keeps up to date.
 enum class Layout { Plain, Writer };
 
-// Rows per commit and the pause between commits: the 257-row floor runs
+// Rows per commit and the pause between commits: the full-batch floor runs
 // without pauses; the cadence floor commits what the writer gathers at a
 // rate (BatchRows rows, or what arrives in BatchDelayMs) as often as the
 // writer does.
@@ -176,6 +242,7 @@ BareFigures runBareLoop(Layout layout, const Cadence &cadence = Cadence())
 void postedRate(benchmark::State &state)
 {
     const int rate = int(state.range(0));
+    const bool loaded = state.range(1) != 0;
     for (auto _ : state) {
         QTemporaryDir dir;
         QDir().mkpath(dir.path() + QStringLiteral("/Logs"));
@@ -198,6 +265,9 @@ void postedRate(benchmark::State &state)
             state.SkipWithError("no CPU clock for the writer thread");
             return;
         }
+        std::unique_ptr<CoreHog> hog;
+        if (loaded)
+            hog = std::make_unique<CoreHog>(writerClock.tid, 0);
         const qint64 writerNs0 = clockNs(writerClock.id);
         const long switches0 = voluntarySwitches(writerClock.tid);
         QElapsedTimer clock;
@@ -220,6 +290,9 @@ void postedRate(benchmark::State &state)
             QThread::usleep(200);
         }
         const long switches = voluntarySwitches(writerClock.tid);
+        const int stalls = hog ? hog->stalls() : 0;
+        const bool realTime = hog && hog->realTime();
+        hog.reset();
         const int passes = thread->passCount();
         thread->stopLogging();
         const double writerCpu = writerNs0 >= 0 && writerClock.endNs >= 0
@@ -239,6 +312,8 @@ void postedRate(benchmark::State &state)
         writer.unmount();
         state.counters["rows"] = double(rows);
         state.counters["dropped"] = dropped;
+        state.counters["stalls_500ms"] = stalls;
+        state.counters["stalls_real_time"] = realTime ? 1 : 0;
         state.counters["rows_per_s"] = double(rows) / (clock.nsecsElapsed() / 1e9);
         state.counters["gui_ns_per_event"] = double(guiNs) / double(sent);
         const double perRow = rows > 0 && writerCpu >= 0 ? writerCpu / double(rows) : 0;
@@ -275,6 +350,11 @@ void postedRate(benchmark::State &state)
                     floor.cpuPerRow * 1e6, paced.cpuPerRow > 0 ? perRow / paced.cpuPerRow : 0.0);
         std::printf("datalog %d events/s: the writer slept %.2f times per %d-row batch, %d dropped\n", rate,
                     wakesPerBatch, cadence.batch, dropped);
+        if (loaded)
+            std::printf("datalog %d events/s under %d stalls of 500 ms of the writer's core (%s): %d of %lld "
+                        "dropped\n",
+                        rate, stalls, realTime ? "real-time hog, the writer stopped" : "fair hog, the core shared",
+                        dropped, static_cast<long long>(total));
     }
 }
 
@@ -288,7 +368,16 @@ void bareSqlite(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(postedRate)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Second argument: 1 puts the bench's own load on the writer's core.
+BENCHMARK(postedRate)
+    ->Args({1000, 0})
+    ->Args({5000, 0})
+    ->Args({20000, 0})
+    ->Args({5000, 1})
+    ->Args({20000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK(bareSqlite)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)

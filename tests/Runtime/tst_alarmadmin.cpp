@@ -4,6 +4,7 @@
 #include "AlarmLogEvent.h"
 #include "AlarmLogModel.h"
 #include "AlarmModel.h"
+#include "NeededTool.h"
 #include "DataLogBackend.h"
 #include "SystemAlarmEvent.h"
 #include "TagServiceState.h"
@@ -447,7 +448,7 @@ void TestAlarmAdmin::audio()
     QMediaPlayer *player = admin->mediaPlayer();
     QVERIFY(player);
     if (player->state() != QMediaPlayer::PlayingState)
-        QSKIP("no audio back end on this machine");
+        NEEDED_TOOL_OR_SKIP("no audio back end on this machine");
     const int shown = button.count();
     admin->playAlarmAudio(true);
     QCOMPARE(button.count(), shown);

@@ -3,6 +3,7 @@
 #include "DataLogThread.h"
 #include "LogDatWriter.h"
 #include "ResourcePacker.h"
+#include "SceneDamage.h"
 #include "SystemAlarmEvent.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,7 @@ private slots:
     void restartKeepsOrEmpties_data();
     void restartKeepsOrEmpties();
     void negativeSizeHoldsNothing();
+    void negativeNumberRefusedAsDamage();
     void blockOfAnotherKindRefused();
     void staleTablesDropped();
     void timeIndexesLaidOnOldFilesToo();
@@ -59,6 +61,7 @@ private slots:
     void burstAccountsForEveryRecord();
     void commitBlockedByAReaderKeepsItsRows();
     void fullQueueKeepsTheEarlierRecords();
+    void heldWriterLosesNoneOfTwoSeconds();
     void stopReturnsOnceTheThreadHasEnded();
 
 private:
@@ -257,6 +260,28 @@ void TestDataLogThread::negativeSizeHoldsNothing()
             QCOMPARE(infoValue(QString::fromLatin1(counter), 2), qint64(0));
         stopThread();
     }
+}
+
+// A log numbered below zero is damage: it is left out and named, and the
+// logs beside it are made as ever.
+void TestDataLogThread::negativeNumberRefusedAsDamage()
+{
+    writer.dataLogs = {{QStringLiteral("Broken"), -865795997, 10}, {QStringLiteral("L"), 2, 10}};
+    writer.alarmLogs = {{QStringLiteral("Alarms"), -3, 10}};
+    SceneDamage::clear();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("log\\.dat.*Broken.*-865795997")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("log\\.dat.*Alarms.*-3")));
+    QVERIFY(startThread());
+    postData(2, QStringLiteral("kept"));
+    thread->stopLogging();
+    QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_2")), QStringList{QStringLiteral("kept")});
+    QCOMPARE(column(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '%-%'")),
+             QStringList{QStringLiteral("0")});
+    QCOMPARE(column(QStringLiteral("SELECT Id FROM logfileinfo1")), QStringList{QStringLiteral("2")});
+    QCOMPARE(column(QStringLiteral("SELECT count(*) FROM logfileinfo2")), QStringList{QStringLiteral("0")});
+    QVERIFY(SceneDamage::message().contains(QStringLiteral("log.dat")));
+    QCOMPARE(SceneDamage::notes().size(), 2);
+    SceneDamage::clear();
 }
 
 // The definitions' first block is a picture rather than bytes, which the
@@ -478,7 +503,7 @@ void TestDataLogThread::commitBlockedByAReaderKeepsItsRows()
 
 void TestDataLogThread::fullQueueKeepsTheEarlierRecords()
 {
-    writer.dataLogs = {{QStringLiteral("L"), 1, 5000, 2}};
+    writer.dataLogs = {{QStringLiteral("L"), 1, 100000, 2}};
     // The writer's commit waits for the reader below for as long as it takes.
     DataLogThread::setBusyTimeout(60000);
     auto restore = qScopeGuard([] { DataLogThread::setBusyTimeout(0); });
@@ -521,6 +546,40 @@ void TestDataLogThread::fullQueueKeepsTheEarlierRecords()
     expected << QStringLiteral("after");
     QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount")), expected);
     QCOMPARE(infoValue(QStringLiteral("LineCount"), 1), qint64(expected.size()));
+}
+
+// A writer held up for two seconds (here by a reader that keeps the file)
+// while records arrive at the highest rate a scene logs loses none of them.
+void TestDataLogThread::heldWriterLosesNoneOfTwoSeconds()
+{
+    writer.dataLogs = {{QStringLiteral("L"), 1, 100000, 2}};
+    DataLogThread::setBusyTimeout(60000);
+    auto restore = qScopeGuard([] { DataLogThread::setBusyTimeout(0); });
+    QVERIFY(startThread());
+    const QString file = dir->path() + QStringLiteral("/Logs/historicaldata.db");
+    const int offered = 2 * DataLogThread::PeakRecordsPerSecond;
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocker"));
+        reader.setDatabaseName(file);
+        QVERIFY(reader.open());
+        QSqlQuery q(reader);
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM datalog_1")) && q.next());
+        q.finish();
+        postData(1, QStringLiteral("held"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file + QStringLiteral("-journal")), 20000);
+        for (int i = 0; i < offered; ++i)
+            postData(1, QStringLiteral("t%1").arg(i));
+        QCOMPARE(thread->droppedDataRecords(), 0);
+        QVERIFY(q.exec(QStringLiteral("COMMIT")));
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("blocker"));
+    thread->stopLogging();
+    QCOMPARE(thread->droppedDataRecords(), 0);
+    QCOMPARE(column(QStringLiteral("SELECT count(*) FROM datalog_1")).value(0).toInt(), offered + 1);
+    const QStringList last = column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount DESC LIMIT 1"));
+    QCOMPARE(last, QStringList{QStringLiteral("t%1").arg(offered - 1)});
 }
 
 void TestDataLogThread::stopReturnsOnceTheThreadHasEnded()

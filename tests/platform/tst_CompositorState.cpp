@@ -1,4 +1,5 @@
 #include "CompositorState.h"
+#include "NeededTool.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -94,7 +95,7 @@ private slots:
         for (int attempt = 0; attempt < 5 && display.isEmpty(); ++attempt) {
             display = startServer(&why);
             if (display.isEmpty() && why == QLatin1String("Xvfb cannot be started here"))
-                QSKIP("Xvfb cannot be started here");
+                NEEDED_TOOL_OR_SKIP("Xvfb cannot be started here");
         }
         QVERIFY2(!display.isEmpty(), qPrintable(why));
     }

@@ -306,7 +306,7 @@ bool DataView::probeDatabase()
         probeError = q.lastError().text();
         q.finish();
         db.close();
-        countKey.clear();
+        pageCount.reset();
         return false;
     }
     probeError.clear();
@@ -488,40 +488,12 @@ bool DataView::loadPage(const QString &start, const QString &end, int comboIndex
         }
         q.finish();
         if (model->rowCount() > 0) {
-            // The page count follows the rows the filter lets through. A
-            // count walks the whole log, so it is taken again only when the
-            // filter or the file changed since the last one. It walks the
-            // time index, which holds each row's number, and takes away the
-            // blank rows, found through an index of their own: no row of
-            // the table itself is read.
-            QString range;
-            if (!start.isEmpty())
-                range += QStringLiteral(" and DateTime >= ?");
-            if (!end.isEmpty())
-                range += QStringLiteral(" and DateTime <= ?");
-            const QString all = QStringLiteral("select count(*) from ") + tableOf(id)
-                                + QStringLiteral(" where +RowCount < ?") + range;
-            const QString blank = QStringLiteral("select count(*) from ") + tableOf(id)
-                                  + QStringLiteral(" where +RowCount < ? and (TagName IS NULL OR TagName = '######')")
-                                  + range;
-            QStringList key{all, QString::number(rec.LineCount + 1), start, end};
-            const QString version = logVersion();
-            if (!version.isEmpty() && key == countKey && version == countVersion) {
-                matching = countRows;
-            } else {
-                QSqlQuery count(database());
-                QSqlQuery blanks(database());
-                count.prepare(all);
-                bindConditions(count);
-                blanks.prepare(blank);
-                bindConditions(blanks);
-                if (count.exec() && count.next() && blanks.exec() && blanks.next()) {
-                    matching = count.value(0).toInt() - blanks.value(0).toInt();
-                    countKey = key;
-                    countVersion = version;
-                    countRows = matching;
-                }
-            }
+            // The page count follows the rows the filter lets through. It is
+            // kept from one load to the next: a refresh after a write reads
+            // only the rows written since.
+            const int n = pageCount.count(database(), tableOf(id), start, end, rec, logVersion());
+            if (n >= 0)
+                matching = n;
         }
     }
     model->setHeaderData(1, Qt::Horizontal, tr("TagName"), Qt::EditRole);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogFileRecord.h"
+#include "LogPageCount.h"
 
 #include <QMap>
 #include <QString>
@@ -146,11 +147,8 @@ private:
     bool held = false;
     // The reason the last probe of the file failed; empty when it worked.
     QString probeError;
-    // The last page count: its statement and bound values, the file's
-    // version it was taken at, and the rows it found.
-    QStringList countKey;
-    QString countVersion;
-    int countRows = 0;
+    // The rows the filter lets through, kept as the log grows.
+    LogPageCount pageCount;
     // A load lets events run; a load asked for meanwhile is not nested.
     bool loading = false;
 };

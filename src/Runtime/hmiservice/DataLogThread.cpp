@@ -139,10 +139,6 @@ DataLogThread::DataLogThread(QObject *alarmReceiver) : QThread(nullptr), alarmRe
 {
     connect(&flushTimer, &QTimer::timeout, this, &DataLogThread::slot_timeOut);
     flushTimer.start(5000);
-    batchTimer.setSingleShot(true);
-    batchTimer.setTimerType(Qt::PreciseTimer);
-    batchTimer.setInterval(BatchDelayMs);
-    connect(&batchTimer, &QTimer::timeout, this, &DataLogThread::batchDelayOver);
 }
 
 DataLogThread::~DataLogThread()
@@ -237,17 +233,6 @@ void DataLogThread::slot_timeOut()
     wake.wakeAll();
 }
 
-// The batch gathering now is due: the writer is woken for it once, here,
-// rather than for its first row and on the way.
-void DataLogThread::batchDelayOver()
-{
-    QMutexLocker lock(&queueMutex);
-    if (!batchAge.isValid() || dataPending + alarmPending + batchRows == 0)
-        return;
-    batchDue = true;
-    wake.wakeAll();
-}
-
 void DataLogThread::customEvent(QEvent *event)
 {
     if (event->type() != DataLogEvent::EventType && event->type() != AlarmLogEvent::EventType)
@@ -314,11 +299,16 @@ void DataLogThread::customEvent(QEvent *event)
         alarmQueue[logNumber].append(alarm);
     ++pending;
     reportDropsEnded(dataLog);
-    // The writer sleeps while a batch gathers and is woken once for it: when
-    // the batch is full, or by the batch's timer when its delay is over.
+    // The writer times a gathering batch itself and is woken for it once:
+    // by its first row when the writer sleeps with nothing to time, or when
+    // the batch is full.
     if (!batchAge.isValid()) {
         batchAge.start();
-        batchTimer.start();
+        if (writerIdle) {
+            writerIdle = false;
+            wake.wakeAll();
+            return;
+        }
     }
     if (batchRows + dataPending + alarmPending == BatchRows)
         wake.wakeAll();
@@ -383,7 +373,6 @@ void DataLogThread::stopLogging()
     if (QThread::currentThread() != this)
         wait();
     flushTimer.stop();
-    batchTimer.stop();
     if (QThread::currentThread() == thread()) {
         ReadLogConnection::removeUnheld();
         removeConnection(readerConnectionName());
@@ -566,6 +555,15 @@ void DataLogThread::createLogTables(bool existed, const QByteArray &block, bool 
         if (!dataLog)
             in >> withTexts;
         in >> mode >> further >> percent >> active >> keep;
+        // Logs are numbered from 1: a number below that names no table the
+        // file can hold, and no record is ever posted to it.
+        if (number < 0) {
+            SceneDamage::note(QStringLiteral("log.dat"),
+                              QStringLiteral("%1 log \"%2\" numbered %3, which no log can have")
+                                  .arg(dataLog ? QStringLiteral("data") : QStringLiteral("alarm"), def.name)
+                                  .arg(number));
+            continue;
+        }
         // A damaged size below zero holds no rows, and keeps the file
         // table's counters from going below zero with it.
         size = qMax(0, size);
@@ -714,12 +712,14 @@ void DataLogThread::run()
         while (!stopFlag && commands.isEmpty() && !flushDue) {
             if (writerOpen)
                 takeQueued();
-            if (batchRows >= BatchRows || (batchRows > 0 && batchDue))
+            if (batchRows >= BatchRows)
                 break;
-            // Rows may wait in the queues unseen: the batch's timer or a full
-            // batch wakes the writer for them.
-            if (batchRows == 0) {
+            if (batchRows == 0 || !writerOpen) {
+                // Nothing to time: the first row of a batch wakes the writer.
+                // The time limit is only a safety net.
+                writerIdle = true;
                 wake.wait(&queueMutex, 1000);
+                writerIdle = false;
                 continue;
             }
             if (!batchAge.isValid())
@@ -727,9 +727,8 @@ void DataLogThread::run()
             const qint64 left = BatchDelayMs - batchAge.elapsed();
             if (left <= 0)
                 break;
-            // Woken early for something else: the timer still wakes the
-            // writer in time; this wait only covers a GUI thread held up.
-            wake.wait(&queueMutex, ulong(left + BatchDelayMs));
+            // The batch's own deadline, or a full batch, whichever comes first.
+            wake.wait(&queueMutex, ulong(left));
         }
         const bool stopping = stopFlag;
         const QList<PendingCommand> todo = commands;
@@ -764,7 +763,6 @@ void DataLogThread::writePending(QMutexLocker &lock)
         alarms.swap(batchAlarms);
         batchRows = 0;
         batchAge.invalidate();
-        batchDue = false;
     }
     const bool open = writerOpen;
     lock.unlock();

@@ -59,13 +59,17 @@ public:
     // Passes and commands carried out so far.
     int passCount() const { return passes.loadAcquire(); }
 
-    // Records of each kind wait in a main queue of QueueLimit + 1, one
-    // batch, and behind it in an overflow queue of as many, which takes what
-    // arrives while the writer takes and writes a batch. A record that finds
-    // both full is dropped: counted, and logged at the start and end of each
-    // run of drops. The earlier records are the ones kept.
-    static constexpr int QueueLimit = 256;
-    static constexpr int QueueCapacity = 2 * (QueueLimit + 1);
+    // Records of each kind wait in one queue until the writer takes them.
+    // It holds two seconds of records at the highest rate a scene logs: a
+    // tag is distributed at most once a pass, a hundred passes a second, so
+    // 20,000 a second is 200 logged tags that all change on every pass. A
+    // writer held up that long (a reader holding the file, a busy machine)
+    // loses nothing; a record that finds the queue full is dropped:
+    // counted, and logged at the start and end of each run of drops. The
+    // earlier records are the ones kept. At some 100 bytes a record the
+    // queues hold at most about 8 MB.
+    static constexpr int PeakRecordsPerSecond = 20000;
+    static constexpr int QueueCapacity = 2 * PeakRecordsPerSecond;
     // Rows are gathered into one transaction: it is committed when this many
     // wait, or BatchDelayMs after the first of them, whichever comes first.
     static constexpr int BatchRows = 256;
@@ -115,7 +119,6 @@ private:
     void postNotice(int number, const QString &text);
     void reportDrop(bool dataLog);
     void reportDropsEnded(bool dataLog);
-    void batchDelayOver();
     void writePending(QMutexLocker &lock);
     void takeQueued();
 
@@ -127,11 +130,14 @@ private:
     int dataPending = 0;
     int alarmPending = 0;
     // Started when the first row of a batch is queued, cleared when the
-    // batch is taken for its commit.
+    // batch is taken for its commit. The writer times the batch's delay
+    // from it itself, so a busy GUI thread does not hold the batch back.
     QElapsedTimer batchAge;
     bool flushDue = false;
-    // Set by the batch's timer: the gathering batch is to be committed.
-    bool batchDue = false;
+    // The writer sleeps with no batch gathering: the first row of one wakes
+    // it, so it can time the batch. Otherwise a batch wakes it only once it
+    // is full.
+    bool writerIdle = false;
     bool stopFlag = false;
     bool writerOpen = false;
     // Records dropped in the current run of drops, per kind.
@@ -161,7 +167,5 @@ private:
     QAtomicInt droppedAlarm;
     QAtomicInt passes;
     QTimer flushTimer;
-    // GUI thread: started by a batch's first row, runs for BatchDelayMs.
-    QTimer batchTimer;
     QObject *alarmReceiver;
 };

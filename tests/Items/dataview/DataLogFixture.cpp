@@ -58,7 +58,7 @@ bool DataLogFixture::start(const QList<LogDatWriter::Log> &logs, const QList<Log
 // which it commits without waiting for the batch's delay.
 void DataLogFixture::catchUp()
 {
-    if (posted > 0 && posted % qMin(DataLogThread::BatchRows, DataLogThread::QueueLimit) == 0)
+    if (posted > 0 && posted % DataLogThread::BatchRows == 0)
         waitWritten();
 }
 

@@ -6,6 +6,7 @@
 #include "HintMsgPage.h"
 #include "LocalDBOperator.h"
 #include "NavigationBar.h"
+#include "NeededTool.h"
 #include "PanelAnswerer.h"
 #include "StyleConstants.h"
 #include "UserSight.h"
@@ -432,7 +433,7 @@ private slots:
         QCOMPARE(page.alarmPlaylist()->mediaCount(), 1);
         QCOMPARE(page.alarmPlaylist()->media(0).request().url(), QUrl::fromLocalFile(first));
         if (page.alarmPlayer()->state() != QMediaPlayer::PlayingState)
-            QSKIP("no media playback on this machine");
+            NEEDED_TOOL_OR_SKIP("no media playback on this machine");
         // The sound that plays goes on, whatever the other group's file.
         withoutService(&page, [&] { page.on_np_dvcListOnlineChanged(8, states({{4, 2}})); });
         QCOMPARE(played.count(), 1);
@@ -475,7 +476,7 @@ private slots:
         withoutService(&page, [&] { page.on_np_dvcListOnlineChanged(9, states({{5, 2}})); });
         QVERIFY(page.alarmPlayer());
         if (page.alarmPlayer()->state() != QMediaPlayer::PlayingState)
-            QSKIP("no media playback on this machine");
+            NEEDED_TOOL_OR_SKIP("no media playback on this machine");
         if (viaLogoutButton) {
             PanelAnswerer answerer(true);
             page.on_btnLoginInOut_clicked();
