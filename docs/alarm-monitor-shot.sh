@@ -3,7 +3,7 @@
 # page under Xvfb, opened from the scene's management page, signed in to
 # the stand-in cloud service (tools/cloud-standin) on 127.0.0.1. The scene
 # is the alarm scene of orvo-scene-writer, its connection bound to a device.
-# Needs the packages xvfb, x11-apps (xwd) and xdotool, and a build of the
+# Needs the packages xvfb, python3-pil and xdotool, and a build of the
 # targets Orvo, orvo-cloud-standin and orvo-scene-writer.
 # Usage: sh docs/alarm-monitor-shot.sh BUILD_DIR
 set -e

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Takes docs/alarm-views.png under Xvfb: an alarm view and the alarm window
 # with alarms of two classes (tools/alarmviews-demo).
-# Needs xvfb and x11-apps (xwd) and a build of orvo-alarmviews-demo.
+# Needs xvfb and python3-pil and a build of orvo-alarmviews-demo.
 # Usage: sh docs/alarmviews-shot.sh BUILD_DIR
 set -e
 name=alarmviews-shot

@@ -3,7 +3,7 @@
 # switches, QR codes of "Orvo display items" and "Temp 温度 25.5", water
 # flows, a simple form, the clock and the 3-D path view (drawn through
 # Mesa on the Xvfb screen).
-# Needs xvfb, x11-apps (xwd), xdotool and a build of orvo-items-showcase.
+# Needs xvfb, python3-pil, xdotool and a build of orvo-items-showcase.
 # Usage: sh docs/buttons-screenshot.sh BUILD_DIR
 set -e
 name=buttons-screenshot

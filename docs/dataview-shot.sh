@@ -1,7 +1,7 @@
 #!/bin/sh
 # Takes docs/dataview.png under Xvfb: a data-log view reading a data log
 # of 250 rows (tools/dataview-demo).
-# Needs xvfb and x11-apps (xwd) and a build of orvo-dataview-demo.
+# Needs xvfb and python3-pil and a build of orvo-dataview-demo.
 # Usage: sh docs/dataview-shot.sh BUILD_DIR
 set -e
 name=dataview-shot

@@ -2,7 +2,7 @@
 # Takes the README screenshot of the group screen under Xvfb: a group of
 # the signed-in account with three members and three devices on the stand-in
 # cloud service (tools/cloud-standin) on 127.0.0.1.
-# Needs the packages xvfb, x11-apps (xwd) and xdotool, and a build of the
+# Needs the packages xvfb, python3-pil and xdotool, and a build of the
 # targets Orvo and orvo-cloud-standin.
 # Usage: sh docs/group-screen-shot.sh BUILD_DIR
 set -e

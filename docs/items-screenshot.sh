@@ -1,7 +1,7 @@
 #!/bin/sh
 # Takes the README picture of the display items under Xvfb: the screen
 # that tests/Items/items_screen shows.
-# Needs the packages xvfb and x11-apps (xwd), and a build of items_screen.
+# Needs the packages xvfb and python3-pil, and a build of items_screen.
 # Usage: sh docs/items-screenshot.sh BUILD_DIR
 set -e
 name=items-screenshot

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Takes the README picture of the numeric keypad under Xvfb: the keypad
 # that tests/Runtime/keypads/keypad_screen shows in device-13 colours.
-# Needs the packages xvfb and x11-apps (xwd), and a build of keypad_screen.
+# Needs the packages xvfb and python3-pil, and a build of keypad_screen.
 # Usage: sh docs/keypad-screenshot.sh BUILD_DIR
 set -e
 name=keypad-screenshot

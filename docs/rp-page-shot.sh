@@ -1,7 +1,7 @@
 #!/bin/sh
 # Takes docs/remote-program-page.png under Xvfb: the remote programming
 # start page as it opens and after a start (tools/rp-page-demo).
-# Needs xvfb, x11-apps (xwd), x11-utils (xwininfo) and a build of
+# Needs xvfb, python3-pil, x11-utils (xwininfo) and a build of
 # orvo-rp-page-demo.
 # Usage: sh docs/rp-page-shot.sh BUILD_DIR
 set -e

@@ -2,7 +2,7 @@
 # Takes the README screenshot of the Scene tab under Xvfb, signed in to the
 # stand-in cloud service (tools/cloud-standin) on 127.0.0.1, with local
 # scenes and the account's own, shared cloud scenes.
-# Needs the packages xvfb, x11-apps (xwd) and xdotool, and a build of the
+# Needs the packages xvfb, python3-pil and xdotool, and a build of the
 # targets Orvo and orvo-cloud-standin.
 # Usage: sh docs/scene-tab-shot.sh BUILD_DIR
 set -e

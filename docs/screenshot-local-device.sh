@@ -5,7 +5,7 @@
 # namespace, linked by a veth pair (10.99.0.1/24 - 10.99.0.2/24) to a second
 # network namespace holding the module stand-in
 # (tools/gateway-module-standin), so no datagram leaves this machine.
-# Needs xvfb, x11-apps (xwd), xdotool, iproute2 and util-linux, user
+# Needs xvfb, python3-pil, xdotool, iproute2 and util-linux, user
 # namespaces, and a build of Orvo and orvo-gateway-module-standin.
 # Usage: sh docs/screenshot-local-device.sh BUILD_DIR
 set -e

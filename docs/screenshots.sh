@@ -3,7 +3,7 @@
 # local mode, the login page, the notification and device tabs and the My
 # Information page signed in to the stand-in cloud service
 # (tools/cloud-standin) on 127.0.0.1.
-# Needs the packages xvfb, x11-apps (xwd) and xdotool, and a build of the
+# Needs the packages xvfb, python3-pil and xdotool, and a build of the
 # targets Orvo and orvo-cloud-standin.
 # Usage: sh docs/screenshots.sh BUILD_DIR
 set -e

@@ -2,7 +2,7 @@
 # Takes the README screenshot of a cloud scene's "Shared List" under Xvfb,
 # signed in to the stand-in cloud service (tools/cloud-standin) on
 # 127.0.0.1, with the scene shared read only and read-write.
-# Needs the packages xvfb, x11-apps (xwd) and xdotool, and a build of the
+# Needs the packages xvfb, python3-pil and xdotool, and a build of the
 # targets Orvo and orvo-cloud-standin.
 # Usage: sh docs/shared-list-shot.sh BUILD_DIR
 set -e

@@ -41,10 +41,25 @@ await_window() {
     done
 }
 
+# Debian's python3, which python3-pil is built for.
+shot_python=/usr/bin/python3
+[ -x "$shot_python" ] || shot_python=python3
+
 # Saves the screen's rectangle X Y W H ($2 to $5) as the PNG file $1.
+# One read of the root window, as the screen shows it: where the screen has
+# several visuals (Xvfb with GLX has hundreds) xwd -root reads the windows
+# one by one and pastes them together, and a pop-up menu over another
+# window comes out as a black box.
 grab() {
-    DISPLAY=$display xwd -root -silent > "$work/shot.xwd"
-    python3 "$here/xwd2png.py" "$work/shot.xwd" "$1" "$2" "$3" "$4" "$5" >/dev/null
+    DISPLAY=$display "$shot_python" - "$1" "$2" "$3" "$4" "$5" <<'PY'
+import os
+import sys
+from PIL import ImageGrab
+out = sys.argv[1]
+x, y, w, h = (int(a) for a in sys.argv[2:6])
+screen = ImageGrab.grab(xdisplay=os.environ['DISPLAY']).convert('RGB')
+screen.crop((x, y, x + w, y + h)).save(out, 'PNG')
+PY
 }
 
 # The client's window: docs/$1, or the path $1 when it holds a "/".

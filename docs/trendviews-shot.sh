@@ -2,7 +2,7 @@
 # Takes docs/trend-views.png under Xvfb: a history trend view on an hour of
 # logged values and a reflow view with two profiles and both rulers
 # (tools/trendviews-demo).
-# Needs xvfb and x11-apps (xwd) and a build of orvo-trendviews-demo.
+# Needs xvfb and python3-pil and a build of orvo-trendviews-demo.
 # Usage: sh docs/trendviews-shot.sh BUILD_DIR
 set -e
 name=trendviews-shot
