@@ -23,7 +23,7 @@ file(WRITE ${ORVO_QM_DIR}/language.qrc.in
 configure_file(${ORVO_QM_DIR}/language.qrc.in ${ORVO_QM_DIR}/language.qrc COPYONLY)
 add_custom_command(
   OUTPUT ${ORVO_QM_DIR}/qrc_language.cpp
-  COMMAND Qt5::rcc -name orvo_language ${ORVO_QM_DIR}/language.qrc -o ${ORVO_QM_DIR}/qrc_language.cpp
+  COMMAND ${ORVO_RCC} -name orvo_language ${ORVO_QM_DIR}/language.qrc -o ${ORVO_QM_DIR}/qrc_language.cpp
   DEPENDS ${ORVO_QM_DIR}/language.qrc ${ORVO_QM_DIR}/orvo_zh_CN.qm
   COMMENT "Compiling language resource"
   VERBATIM)

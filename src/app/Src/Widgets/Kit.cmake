@@ -33,7 +33,7 @@ add_custom_command(
   VERBATIM)
 add_custom_command(
   OUTPUT ${ORVO_KIT_GEN}/qrc_kit.cpp
-  COMMAND Qt5::rcc -name orvo_kit ${ORVO_KIT_GEN}/kit.qrc -o ${ORVO_KIT_GEN}/qrc_kit.cpp
+  COMMAND ${ORVO_RCC} -name orvo_kit ${ORVO_KIT_GEN}/kit.qrc -o ${ORVO_KIT_GEN}/qrc_kit.cpp
   DEPENDS ${ORVO_KIT_GEN}/kit.qrc ${ORVO_KIT_GEN}/data.db KitImageGenerator
   COMMENT "Compiling kit resources"
   VERBATIM)
