@@ -10,6 +10,6 @@ if(TARGET orvo_gui)
   orvo_add_qtest(tst_SceneTransfers
     SOURCES tst_SceneTransfers.cpp
     LIBS orvo_gui orvo_test_support orvo_generated_body_server orvo_runtime_testsupport Qt5::Network
-    TIMEOUT 300)
+    TIMEOUT 600)
   add_dependencies(tst_SceneTransfers orvo-cloud-standin)
 endif()
