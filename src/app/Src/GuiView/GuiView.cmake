@@ -53,6 +53,9 @@ endif()
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/PreLoginGui/UserLoginPage.cpp)
   target_compile_definitions(orvo_gui PUBLIC ORVO_HAVE_LOGIN_PAGE=1)
 endif()
+# Scene downloads unpack packed bodies themselves, a piece at a time.
+find_package(ZLIB REQUIRED)
+target_link_libraries(orvo_gui PRIVATE ZLIB::ZLIB)
 # Remote programming's serial bridge.
 find_package(Qt5 REQUIRED COMPONENTS SerialPort)
 target_link_libraries(orvo_gui PUBLIC Qt5::SerialPort)

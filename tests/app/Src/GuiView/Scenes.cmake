@@ -9,7 +9,7 @@ endif()
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_SceneTransfers
     SOURCES tst_SceneTransfers.cpp
-    LIBS orvo_gui orvo_test_support orvo_runtime_testsupport Qt5::Network
-    TIMEOUT 180)
+    LIBS orvo_gui orvo_test_support orvo_generated_body_server orvo_runtime_testsupport Qt5::Network
+    TIMEOUT 600)
   add_dependencies(tst_SceneTransfers orvo-cloud-standin)
 endif()

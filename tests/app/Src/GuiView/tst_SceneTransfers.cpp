@@ -1,4 +1,5 @@
 #include "CloudStandinProcess.h"
+#include "GeneratedBodyServer.h"
 #include "ProjectWriter.h"
 #include "RefusingDisk.h"
 
@@ -26,6 +27,9 @@
 #include <memory>
 
 REFUSING_DISK_ISOLATE_AT_LOAD();
+
+Q_DECLARE_METATYPE(GeneratedBodyServer::Content)
+Q_DECLARE_METATYPE(GeneratedBodyServer::Framing)
 
 // Scene uploads and downloads through the HTTP queues, against the
 // stand-in service and its file server.
@@ -481,6 +485,114 @@ private slots:
             QCOMPARE(QDir(copy).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                      (QStringList{"runtime.db", "runtime.rcc", "version.ini"}));
         }
+    }
+
+    // However a file comes, plain, packed or under a length that lies, it
+    // may take no more room on disk than any scene file needs: past that it
+    // is refused and gone, and the sender is not read to its end.
+    void oversizedFilesAreRefused_data()
+    {
+        using B = GeneratedBodyServer;
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<B::Content>("content");
+        QTest::addColumn<B::Framing>("framing");
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<bool>("kept");
+        const qint64 big = qint64(600) * 1000 * 1000;
+        const qint64 small = 5 * 1000 * 1000 + 17;
+        QTest::newRow("plain, no length") << QByteArray() << big << B::Content::Pattern << B::Framing::Close << qint64(-1) << false;
+        QTest::newRow("plain, announced") << QByteArray() << big << B::Content::Zeros << B::Framing::Length << qint64(-1) << false;
+        QTest::newRow("plain, chunked under a short length")
+            << QByteArray() << big << B::Content::Zeros << B::Framing::Chunked << qint64(1000) << false;
+        QTest::newRow("gzip bomb, announced") << QByteArray("gzip") << big << B::Content::Zeros << B::Framing::Length << qint64(-1) << false;
+        QTest::newRow("gzip bomb, chunked") << QByteArray("gzip") << big << B::Content::Zeros << B::Framing::Chunked << qint64(-1) << false;
+        QTest::newRow("deflate bomb, no length") << QByteArray("deflate") << big << B::Content::Zeros << B::Framing::Close << qint64(-1) << false;
+        QTest::newRow("gzip, cut short by its length")
+            << QByteArray("gzip") << small << B::Content::Pattern << B::Framing::Length << qint64(5000) << false;
+        QTest::newRow("gzip within the limit") << QByteArray("gzip") << small << B::Content::Pattern << B::Framing::Length << qint64(-1) << true;
+        QTest::newRow("deflate within the limit, chunked")
+            << QByteArray("deflate") << small << B::Content::Pattern << B::Framing::Chunked << qint64(-1) << true;
+        QTest::newRow("plain within the limit, no length")
+            << QByteArray() << small << B::Content::Pattern << B::Framing::Close << qint64(-1) << true;
+    }
+
+    void oversizedFilesAreRefused()
+    {
+        GeneratedBodyServer::Body body;
+        QFETCH(QByteArray, encoding);
+        QFETCH(qint64, size);
+        QFETCH(GeneratedBodyServer::Content, content);
+        QFETCH(GeneratedBodyServer::Framing, framing);
+        QFETCH(qint64, announced);
+        QFETCH(bool, kept);
+        body.encoding = encoding;
+        body.size = size;
+        body.content = content;
+        body.framing = framing;
+        body.announcedLength = announced;
+        GeneratedBodyServer server;
+        server.setBody(body);
+        QVERIFY(server.start());
+        const QString into = work.filePath(QStringLiteral("sized-%1/").arg(QTest::currentDataTag())
+                                               .replace(QLatin1Char(' '), QLatin1Char('_'))
+                                               .replace(QLatin1Char(','), QLatin1Char('_')));
+        QVERIFY(QDir().mkpath(into));
+        DownloadManager down;
+        QSignalSpy done(&down, &DownloadManager::finished);
+        down.setSaveDir(into);
+        down.append({server.url(QStringLiteral("runtime.db")) + QStringLiteral("=runtime.db")});
+        QVERIFY(done.wait(240000));
+        QTRY_VERIFY_WITH_TIMEOUT(down.isIdle(), 60000);
+        if (kept) {
+            QVERIFY2(down.allSucceeded(), qPrintable(down.errorText));
+            QVERIFY(RefusingDisk::contents(into + QStringLiteral("runtime.db")) == GeneratedBodyServer::expected(body));
+            return;
+        }
+        QCOMPARE(down.errorText, QStringLiteral("Download file runtime.db error."));
+        QVERIFY(!down.allSucceeded());
+        QCOMPARE(QDir(into).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        // What the system's buffers hold besides: a few megabytes.
+        QVERIFY2(server.bytesSent() < DownloadManager::kMaxFileBytes + 64 * 1000 * 1000,
+                 qPrintable(QString::number(server.bytesSent())));
+    }
+
+    // The scene of such a file is refused whole, with nothing of it left.
+    void oversizedSceneFileRefusesTheScene_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<GeneratedBodyServer::Framing>("framing");
+        QTest::newRow("plain, no length") << QByteArray() << GeneratedBodyServer::Framing::Close;
+        QTest::newRow("gzip bomb") << QByteArray("gzip") << GeneratedBodyServer::Framing::Length;
+    }
+
+    void oversizedSceneFileRefusesTheScene()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(GeneratedBodyServer::Framing, framing);
+        GeneratedBodyServer::Body body;
+        body.encoding = encoding;
+        body.framing = framing;
+        body.size = qint64(600) * 1000 * 1000;
+        GeneratedBodyServer server;
+        server.setBody(body);
+        QVERIFY(server.start());
+        const QString dir = folderWith(QStringLiteral("huge"), {QStringLiteral("runtime.ini")});
+        const quint64 id = ok(QStringLiteral("addscene alice Huge %1").arg(dir)).toULongLong();
+        QVERIFY(id != 0);
+        QStringList pairs;
+        for (const QString &e : entries(id, {"runtime.ini"}))
+            pairs << e.section(QLatin1Char('='), 0, -2) << e.section(QLatin1Char('='), -1);
+        pairs << server.url(QStringLiteral("runtime.db")) << QStringLiteral("runtime.db");
+        QVERIFY(standin.commandOk(QStringLiteral("downloadpairs %1 %2").arg(id).arg(pairs.join(QLatin1Char(' ')))));
+        const QStringList before = homeListing();
+        SceneInfo scene;
+        scene.kind = 1;
+        scene.sceneId = id;
+        scene.name = QStringLiteral("Huge");
+        DownLoadAndUploadScenes transfer;
+        QCOMPARE(transfer.downloadScene(&scene), QStringLiteral("Download file runtime.db error."));
+        QCOMPARE(homeListing(), before);
     }
 
     // A file that fails ends the list: nothing after it is asked for, and

@@ -1,5 +1,6 @@
 #include "DownloadManager.h"
 
+#include "HttpBodyInflater.h"
 #include "TransferEntry.h"
 #include "WholeFileWriter.h"
 
@@ -12,6 +13,11 @@ DownloadManager::DownloadManager(QObject* parent) : QObject(parent), m_timer(new
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &DownloadManager::downloadTimeout);
+}
+
+DownloadManager::~DownloadManager()
+{
+    delete m_inflater;
 }
 
 void DownloadManager::setSaveDir(const QString& dir)
@@ -77,6 +83,10 @@ void DownloadManager::startNextDownload()
     m_currentIsVersion = name == QLatin1String("version.ini");
     m_currentName = name;
     m_writeFailed = false;
+    m_bodyStarted = false;
+    delete m_inflater;
+    m_inflater = nullptr;
+    m_written = 0;
     m_output.setFileName(m_saveDir + (m_currentIsVersion ? heldVersionName() : name));
     if (!m_output.open(QIODevice::WriteOnly)) {
         qDebug("Problem opening save file '%s' for download '%s': %s\n", qPrintable(name),
@@ -86,6 +96,9 @@ void DownloadManager::startNextDownload()
     }
 
     QNetworkRequest request(url);
+    // The encodings Qt itself would ask for; named here, Qt leaves a packed
+    // body as it came, and it is unpacked as it is written.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     m_current = m_manager.get(request);
     m_current->setReadBufferSize(kReadChunk);
     connect(m_current, &QNetworkReply::downloadProgress, this, &DownloadManager::downloadProgress);
@@ -120,6 +133,50 @@ bool DownloadManager::isSuccessStatus() const
     return status >= 200 && status < 300;
 }
 
+void DownloadManager::refuseCurrentFile()
+{
+    m_writeFailed = true;
+    fail(tr("Download file %1 error.").arg(m_currentName));
+    QMetaObject::invokeMethod(m_current, "abort", Qt::QueuedConnection);
+}
+
+bool DownloadManager::startBody()
+{
+    m_bodyStarted = true;
+    const QByteArray encoding = m_current->rawHeader("Content-Encoding");
+    if (HttpBodyInflater::unpacks(encoding)) {
+        m_inflater = new HttpBodyInflater(encoding);
+        return true;
+    }
+    // Sent as stored: a length past the limit is refused before any byte.
+    const QVariant announced = m_current->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() > kMaxFileBytes) {
+        qDebug("File '%s' announced at %lld bytes, over the limit\n", qPrintable(m_currentName),
+               announced.toLongLong());
+        return false;
+    }
+    return true;
+}
+
+bool DownloadManager::writePiece(const char* data, qint64 size)
+{
+    // The bytes on disk count, whatever the encoding on the wire.
+    if (size > kMaxFileBytes - m_written) {
+        qDebug("File '%s' passes %lld bytes: refused\n", qPrintable(m_currentName), kMaxFileBytes);
+        refuseCurrentFile();
+        return false;
+    }
+    m_largestWrite = qMax(m_largestWrite, size);
+    if (m_output.write(data, size) != size) {
+        // The disk refused: the file is lost, and so is the list.
+        qDebug("Problem writing save file '%s': %s\n", qPrintable(m_currentName), qPrintable(m_output.errorString()));
+        refuseCurrentFile();
+        return false;
+    }
+    m_written += size;
+    return true;
+}
+
 void DownloadManager::downloadReadyRead()
 {
     if (!m_current)
@@ -135,13 +192,20 @@ void DownloadManager::downloadReadyRead()
             break;
         if (m_writeFailed)
             continue;
-        m_largestWrite = qMax<qint64>(m_largestWrite, data.size());
-        if (m_output.write(data) != data.size()) {
-            // The disk refused: the file is lost, and so is the list.
-            qDebug("Problem writing save file '%s': %s\n", qPrintable(m_currentName), qPrintable(m_output.errorString()));
-            m_writeFailed = true;
-            fail(tr("Download file %1 error.").arg(m_currentName));
-            QMetaObject::invokeMethod(m_current, "abort", Qt::QueuedConnection);
+        if (!m_bodyStarted && !startBody()) {
+            refuseCurrentFile();
+            continue;
+        }
+        if (!m_inflater) {
+            writePiece(data.constData(), data.size());
+            continue;
+        }
+        const bool unpacked = m_inflater->feed(data, [this](const char* piece, int size) {
+            return writePiece(piece, size);
+        });
+        if (!unpacked && !m_writeFailed) {
+            qDebug("Broken packed body of '%s'\n", qPrintable(m_currentName));
+            refuseCurrentFile();
         }
     }
 }
@@ -164,12 +228,15 @@ bool DownloadManager::keepCurrentFile()
         return false;
     }
     bool ok = true;
-    // The announced length counts the bytes sent; a body Qt unpacked
-    // (gzip, deflate) has another length on disk.
-    const QByteArray encoding = m_current->rawHeader("Content-Encoding").trimmed().toLower();
-    const bool packed = !encoding.isEmpty() && encoding != "identity";
+    // The announced length counts the bytes sent; a packed body, unpacked
+    // here, has to reach its own end instead.
     const QVariant announced = m_current->header(QNetworkRequest::ContentLengthHeader);
-    if (!packed && announced.isValid() && announced.toLongLong() != m_output.size()) {
+    if (m_inflater) {
+        if (!m_inflater->complete()) {
+            qDebug("Packed file '%s' ends early\n", qPrintable(m_currentName));
+            ok = false;
+        }
+    } else if (announced.isValid() && announced.toLongLong() != m_output.size()) {
         qDebug("Short file '%s': %lld of %lld bytes\n", qPrintable(m_currentName), m_output.size(),
                announced.toLongLong());
         ok = false;

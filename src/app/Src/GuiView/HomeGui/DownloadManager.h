@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
+class HttpBodyInflater;
 class QTimer;
 
 // Downloads a list of "URL=file name" entries over HTTP, one file after the
@@ -19,8 +20,12 @@ class DownloadManager : public QObject
 public:
     static constexpr int kTimeoutMs = 60000;
     static constexpr qint64 kReadChunk = 1000000;
+    // No file of a scene comes near this many bytes on disk: one that
+    // passes it is refused, however it was sent.
+    static constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
 
     explicit DownloadManager(QObject* parent = nullptr);
+    ~DownloadManager() override;
 
     // Folder prefix, ending with "/".
     void setSaveDir(const QString& dir);
@@ -58,6 +63,11 @@ private:
     bool keepCurrentFile();
     void discardCurrentFile();
     bool isSuccessStatus() const;
+    // Takes the reply's body the first time it has bytes; false when the
+    // file is refused before any is written.
+    bool startBody();
+    bool writePiece(const char* data, qint64 size);
+    void refuseCurrentFile();
 
     QString m_saveDir;
     QNetworkAccessManager m_manager;
@@ -69,6 +79,11 @@ private:
     QSaveFile m_output;
     QString m_currentName;
     bool m_writeFailed = false;
+    bool m_bodyStarted = false;
+    // Set for a packed body: Qt is asked not to unpack it, so that it
+    // unpacks here a piece at a time.
+    HttpBodyInflater* m_inflater = nullptr;
+    qint64 m_written = 0;
     int m_finishedCount = 0;
     int m_queuedCount = 0;
     qint64 m_bytesReceived = 0;

@@ -1,6 +1,7 @@
 #include "UdpTransferClientDlg.h"
 
 #include "EntryUtils.h"
+#include "InterfaceDatagram.h"
 
 #include <QDebug>
 #include <QDir>
@@ -128,6 +129,7 @@ void UdpTransferClientDlg::resetState()
 void UdpTransferClientDlg::setLocalAddressEntries(const QList<QNetworkAddressEntry>& entries)
 {
     m_entries = entries;
+    m_interfaceIndexes.clear();
     m_entriesInjected = true;
 }
 
@@ -136,11 +138,14 @@ void UdpTransferClientDlg::getLocalIpList()
     m_localIps.clear();
     if (!m_entriesInjected) {
         m_entries.clear();
+        m_interfaceIndexes.clear();
         for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
             for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
                 if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol
-                    && entry.ip() != QHostAddress(QHostAddress::LocalHost))
+                    && entry.ip() != QHostAddress(QHostAddress::LocalHost)) {
                     m_entries.append(entry);
+                    m_interfaceIndexes.insert(entry.ip().toString(), iface.index());
+                }
             }
         }
     }
@@ -165,8 +170,14 @@ void UdpTransferClientDlg::slot_search()
 {
     getLocalIpList();
     m_code = SearchRequest;
-    for (const QNetworkAddressEntry& entry : qAsConst(m_entries))
-        m_socket->writeDatagram(searchRequest(entry.ip().toIPv4Address(), m_port), m_searchTarget, m_searchPort);
+    for (const QNetworkAddressEntry& entry : qAsConst(m_entries)) {
+        // Each address's request leaves on that address's own link.
+        const QByteArray request = searchRequest(entry.ip().toIPv4Address(), m_port);
+        const QString ip = entry.ip().toString();
+        if (!Platform::sendFromAddress(m_socket->socketDescriptor(), request, ip, m_interfaceIndexes.value(ip),
+                                       m_searchTarget.toString(), m_searchPort))
+            m_socket->writeDatagram(request, m_searchTarget, m_searchPort);
+    }
     m_status->setText(tr("Local ip: %1").arg(m_localIps.join(QLatin1Char(';'))));
     clearDeviceList();
     m_searchOpen = true;

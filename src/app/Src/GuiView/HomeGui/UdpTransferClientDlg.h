@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkAddressEntry>
@@ -87,6 +88,8 @@ private:
     quint16 m_searchPort = 0;
     bool m_entriesInjected = false;
     QList<QNetworkAddressEntry> m_entries;
+    // Interface of each found address, by its text.
+    QHash<QString, int> m_interfaceIndexes;
     QStringList m_localIps;
 
     QList<QPair<QString, quint16>> m_devices;

@@ -34,8 +34,13 @@ UdpTransferServer::UdpTransferServer(const QHostAddress& bindAddress, quint16 po
     m_socket = new QUdpSocket(this);
     // Not shared: a second receiver on the same port must fail to bind rather
     // than take part of the datagrams.
-    if (m_socket->bind(bindAddress, port, QUdpSocket::DontShareAddress))
+    if (m_socket->bind(bindAddress, port, QUdpSocket::DontShareAddress)) {
         m_port = m_socket->localPort();
+        // The port is this receiver's alone, so whatever lies in the
+        // receiving folder is what a receiver that ended before publishing
+        // left behind.
+        removeLeftStages();
+    }
     connect(m_socket, &QUdpSocket::readyRead, this, &UdpTransferServer::slot_ProcessPendingDatagram);
 
     m_currentProjectName = QStringLiteral("myProject");
@@ -185,10 +190,13 @@ void UdpTransferServer::processFrame(const QByteArray& datagram, const RequestIn
         m_expiries = 0;
         m_responseTimer->stop();
         dropWaitingChunk();
-        sendReply(replyFrame(datagram, transferEndReplyBody()));
-        m_responseTimer->stop();
         closeTransfer();
-        finishTransfer();
+        // The sender takes the reply for "kept": it goes only once the
+        // scene is in place.
+        if (finishTransfer()) {
+            sendReply(replyFrame(datagram, transferEndReplyBody()));
+            m_responseTimer->stop();
+        }
         return;
     }
     default:
@@ -449,7 +457,7 @@ void UdpTransferServer::discardStage()
     m_fileActive = false;
 }
 
-void UdpTransferServer::finishTransfer()
+bool UdpTransferServer::finishTransfer()
 {
     const bool complete = !m_stage.isEmpty() && !m_failed && !m_fileActive && m_checkedFiles > 0;
     if (complete) {
@@ -467,7 +475,7 @@ void UdpTransferServer::finishTransfer()
                 m_stage.clear();
                 m_fileActive = false;
                 emit signal_finish();
-                return;
+                return true;
             }
             if (result == Platform::RenameResult::Failed)
                 break;
@@ -476,6 +484,24 @@ void UdpTransferServer::finishTransfer()
     }
     discardStage();
     emit signal_failed();
+    // A transfer that failed before its end was told so by its replies; only
+    // a whole scene that could not be put in place goes unanswered.
+    return !complete;
+}
+
+void UdpTransferServer::removeLeftStages()
+{
+    const QString incoming = projectsPath() + QStringLiteral("/.incoming");
+    const QFileInfo info(incoming);
+    if (!info.isDir() || info.isSymLink())
+        return;
+    QDir dir(incoming);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            dir.remove(entry.fileName());
+    }
 }
 
 void UdpTransferServer::emitPercent()

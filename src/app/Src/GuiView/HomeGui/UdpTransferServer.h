@@ -52,7 +52,10 @@ private:
     bool ensureReceiveFolder();
     void dropWaitingChunk();
     void closeTransfer();
-    void finishTransfer();
+    // False when a whole scene arrived but could not be put in place among
+    // the local scenes: its sender must not hear that it was kept.
+    bool finishTransfer();
+    void removeLeftStages();
     void discardStage();
     void emitPercent();
 

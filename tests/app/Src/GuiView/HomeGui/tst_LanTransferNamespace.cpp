@@ -69,11 +69,26 @@ class LanTransferInNamespace : public QObject
 {
     Q_OBJECT
 private slots:
+    void broadcastSearchAndRequestAddress_data();
     void broadcastSearchAndRequestAddress();
 };
 
+void LanTransferInNamespace::broadcastSearchAndRequestAddress_data()
+{
+    QTest::addColumn<bool>("defaultRoute");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("default route") << true << QStringLiteral("veth38");
+    // Machine networks often have none: the search still has to go out on
+    // each link.
+    QTest::newRow("no default route") << false << QStringLiteral("veth39");
+}
+
 void LanTransferInNamespace::broadcastSearchAndRequestAddress()
 {
+    QFETCH(bool, defaultRoute);
+    QFETCH(QString, link);
+    const QString here = link + QLatin1Char('a');
+    const QString there = link + QLatin1Char('b');
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QString panelFolder = tmp.filePath(QStringLiteral("panel"));
@@ -87,16 +102,23 @@ void LanTransferInNamespace::broadcastSearchAndRequestAddress()
     const QString peerNet = QStringLiteral("--net=/proc/%1/ns/net").arg(panel.processId());
 
     // Two addresses here, the one on the panel's /16 listed second.
-    QVERIFY(run("ip", {"link", "add", "veth38a", "type", "veth", "peer", "name", "veth38b", "netns",
+    QVERIFY(run("ip", {"link", "add", here, "type", "veth", "peer", "name", there, "netns",
                        QString::number(panel.processId())}));
-    QVERIFY(run("ip", {"addr", "add", "172.31.38.1/24", "dev", "veth38a"}));
-    QVERIFY(run("ip", {"addr", "add", "10.38.1.1/16", "dev", "veth38a"}));
-    QVERIFY(run("ip", {"link", "set", "veth38a", "up"}));
-    QVERIFY(run("ip", {"route", "add", "default", "dev", "veth38a"}));
+    // The pair goes with this case, whichever way it ends.
+    struct Unlink {
+        QString name;
+        ~Unlink() { QProcess::execute(QStringLiteral("ip"), {"link", "del", name}); }
+    } unlink{here};
+    QVERIFY(run("ip", {"addr", "add", "172.31.38.1/24", "dev", here}));
+    QVERIFY(run("ip", {"addr", "add", "10.38.1.1/16", "dev", here}));
+    QVERIFY(run("ip", {"link", "set", here, "up"}));
+    if (defaultRoute)
+        QVERIFY(run("ip", {"route", "add", "default", "dev", here}));
     QVERIFY(run("nsenter", {peerNet, "ip", "link", "set", "lo", "up"}));
-    QVERIFY(run("nsenter", {peerNet, "ip", "addr", "add", "10.38.2.2/16", "dev", "veth38b"}));
-    QVERIFY(run("nsenter", {peerNet, "ip", "link", "set", "veth38b", "up"}));
-    QVERIFY(run("nsenter", {peerNet, "ip", "route", "add", "default", "dev", "veth38b"}));
+    QVERIFY(run("nsenter", {peerNet, "ip", "addr", "add", "10.38.2.2/16", "dev", there}));
+    QVERIFY(run("nsenter", {peerNet, "ip", "link", "set", there, "up"}));
+    if (defaultRoute)
+        QVERIFY(run("nsenter", {peerNet, "ip", "route", "add", "default", "dev", there}));
 
     const QString scene = tmp.filePath(QStringLiteral("Demo"));
     QVERIFY(QDir().mkpath(scene));

@@ -92,6 +92,8 @@ private slots:
     void writerErrorFailsTransfer();
     void responseTimeouts();
     void secondManagerGetsPortZero();
+    void transferEndAnsweredOnceTheSceneIsKept();
+    void leftReceptionsRemovedAtStart();
     void outsidePeerSocat();
 
 private:
@@ -458,6 +460,71 @@ void tst_UdpTransferManager::responseTimeouts()
     LanPeer other(OtherAddress);
     other.send(transferRequest(L, 0, 0, "Next"), ReceiverAddress, ReceiverPort);
     QCOMPARE(other.next().data().size(), LongPrefixSize + 8);
+}
+
+// The transfer end's reply tells the sender its scene is kept: the scene
+// is in its folder by the time the reply arrives, and a scene that cannot
+// be put there gets none.
+void tst_UdpTransferManager::transferEndAnsweredOnceTheSceneIsKept()
+{
+    QSignalSpy failed(m_manager, &UdpTransferManager::signal_downloadFailed);
+    const QString local = projects() + QStringLiteral("/Local");
+    const QString scene = local + QStringLiteral("/Demo");
+    openTransfer("Demo");
+    sendFile(QStringLiteral("runtime.db"), "kept");
+    endTransfer();
+    QVERIFY(QFileInfo(scene).isDir());
+    QCOMPARE(readFile(scene + QStringLiteral("/runtime.db")), QByteArray("kept"));
+
+    // A file where the scenes' folder should be: no scene can be put there.
+    QVERIFY(QDir(local).removeRecursively());
+    {
+        QFile blocker(local);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    openTransfer("Demo");
+    sendFile(QStringLiteral("runtime.db"), "lost");
+    QVERIFY(unanswered(transferEndFrame(L)));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+    QVERIFY(QFileInfo(local).isFile());
+}
+
+// A reception cut off by a kill leaves its folder in the receiving folder;
+// the next receiver to start removes it and nothing else.
+void tst_UdpTransferManager::leftReceptionsRemovedAtStart()
+{
+    delete m_manager;
+    m_manager = nullptr;
+    const QString incoming = projects() + QStringLiteral("/.incoming");
+    const QString kept = projects() + QStringLiteral("/Local/Kept");
+    for (const QString& dir : {incoming + "/k3j9x0", incoming + "/k3j9x1/sub", kept})
+        QVERIFY(QDir().mkpath(dir));
+    for (const QString& file : {incoming + "/k3j9x0/runtime.db", incoming + "/k3j9x1/sub/runtime.rcc",
+                                incoming + "/stray", kept + "/runtime.db"}) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    }
+    m_manager = new UdpTransferManager(nullptr, ReceiverAddress);
+    m_manager->setEndTextMs(0);
+    QCOMPARE(m_manager->serverPort(), ReceiverPort);
+    QCOMPARE(QDir(incoming).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(readFile(kept + QStringLiteral("/runtime.db")), QByteArray("half"));
+
+    // A receiver that finds the port taken is not the one that owns the
+    // folder: the running reception keeps its files.
+    openTransfer("Demo");
+    QCOMPARE(exchange(fileStartFrame(L, "runtime.db", 4, checksumOf("abcd"))).status, quint8(0));
+    QCOMPARE(QDir(incoming).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    {
+        UdpTransferManager second(nullptr, ReceiverAddress);
+        QCOMPARE(second.serverPort(), quint16(0));
+    }
+    QCOMPARE(QDir(incoming).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    QCOMPARE(exchange(fileDataFrame(L, 0, "abcd")).status, quint8(0));
+    QCOMPARE(exchange(fileEndFrame(L)).status, quint8(0));
+    endTransfer();
+    QCOMPARE(readFile(projects() + QStringLiteral("/Local/Demo/runtime.db")), QByteArray("abcd"));
 }
 
 void tst_UdpTransferManager::secondManagerGetsPortZero()

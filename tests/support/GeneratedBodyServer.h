@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+// An HTTP server on a loopback address that makes up the body it serves as
+// it sends it, so that a test can serve hundreds of megabytes, or a small
+// packed body that unpacks to them, without storing any of it. One
+// connection at a time; every request gets the body last set.
+class GeneratedBodyServer
+{
+public:
+    enum class Content { Zeros, Pattern };
+    enum class Framing { Length, Close, Chunked };
+
+    struct Body {
+        QByteArray encoding;            // "" (none), "gzip" or "deflate"
+        qint64 size = 0;                // unpacked bytes
+        Content content = Content::Zeros;
+        Framing framing = Framing::Length;
+        qint64 announcedLength = -1;    // a Content-Length to state instead of the true one
+    };
+
+    // The byte at `offset` of a Pattern body.
+    static char patternByte(qint64 offset);
+    static QByteArray expected(const Body& body);
+
+    GeneratedBodyServer();
+    ~GeneratedBodyServer();
+    GeneratedBodyServer(const GeneratedBodyServer&) = delete;
+    GeneratedBodyServer& operator=(const GeneratedBodyServer&) = delete;
+
+    bool start(const QString& address = QStringLiteral("127.0.0.1"));
+    QString url(const QString& path) const;
+    // Packs the body at once when it is packed (a megabyte or so for
+    // hundreds of zeros' megabytes).
+    void setBody(const Body& body);
+    // Body bytes handed to the system on the last connection.
+    qint64 bytesSent() const { return m_sent.load(); }
+    // Connections served to their end or to the peer's close.
+    int connectionsDone() const { return m_done.load(); }
+
+private:
+    void serve();
+    void answer(int connection);
+    bool sendAll(int connection, const char* data, qint64 size, bool countAsBody);
+
+    int m_listen = -1;
+    quint16 m_port = 0;
+    QString m_address;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<qint64> m_sent{0};
+    std::atomic<int> m_done{0};
+    // Read by the serving thread only between connections' starts; set
+    // before the request it answers is made.
+    Body m_body;
+    QByteArray m_packed;
+};
