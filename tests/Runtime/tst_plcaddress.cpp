@@ -77,7 +77,7 @@ void TestPlcAddress::parse_data()
     QTest::newRow("dvp D high") << "Delta DVP" << "D 5000" << 4 << 9 << 0 << 5000 + 0x8000 << -1 << 2;
     QTest::newRow("dvp D low") << "Delta DVP" << "D 10" << 4 << 9 << 0 << 10 + 0x1000 << -1 << 2;
     QTest::newRow("dvp TV") << "Delta DVP" << "TV 3" << 4 << 6 << 0 << 3 + 0x600 << -1 << 2;
-    QTest::newRow("dvp bit") << "Delta DVP" << "D 10.2" << 9 << 9 << 0 << 10 << 2 << 1;
+    QTest::newRow("dvp bit") << "Delta DVP" << "D 10.2" << 9 << 9 << 0 << 10 + 0x1000 << 2 << 1;
 
     QTest::newRow("hostlink run") << "Omron Hostlink / Multilink" << "CPU Status RUN" << 9 << 0 << 0 << 0 << -1 << 1;
     QTest::newRow("hostlink stop") << "Omron Hostlink / Multilink" << "CPU Status STOP" << 9 << 0 << 0 << 1 << -1 << 1;

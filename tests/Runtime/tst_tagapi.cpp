@@ -28,6 +28,8 @@ private slots:
     void limits();
     void writesPastLimitsAreRefused_data();
     void writesPastLimitsAreRefused();
+    void arrayWritesPastLimitsAreRefused_data();
+    void arrayWritesPastLimitsAreRefused();
     void bits();
     void writeLock();
     void arrays();
@@ -66,7 +68,8 @@ void TestTagApi::init()
            << tag(106, "lim", 0, 1, 1, 1, "") << tag(107, "lim2", 0, 1, 1, 1, "")
            << tag(108, "flat", 1, 3, 2, 1, "VW 20") << tag(109, "bitarr", 1, 9, 1, 3, "V 30.0")
            << tag(110, "plcword", 1, 4, 2, 1, "VW 40") << tag(111, "i1", 0, 1, 1, 1, "")
-           << tag(112, "limsrc", 1, 1, 1, 1, "VB 50") << tag(113, "plclim", 1, 3, 2, 1, "VW 60");
+           << tag(112, "limsrc", 1, 1, 1, 1, "VB 50") << tag(113, "plclim", 1, 3, 2, 1, "VW 60")
+           << tag(114, "limarr", 1, 4, 8, 4, "VW 70");
     ProjectWriter::Scaling s{103, 100, 0, 1000, 0};
     ProjectWriter::Scaling flat{108, 5, 5, 10, 10};
     w.scalings << s << flat;
@@ -82,7 +85,13 @@ void TestTagApi::init()
     plcHigh.tagId = 113;
     plcHigh.kinds[0] = 1;
     plcHigh.values[0] = 100;
-    w.limits << constHigh << fromTag << plcHigh;
+    ProjectWriter::Limit arrayBounds;
+    arrayBounds.tagId = 114;
+    arrayBounds.kinds[0] = 1;
+    arrayBounds.values[0] = 100;
+    arrayBounds.kinds[3] = 1;
+    arrayBounds.values[3] = -10;
+    w.limits << constHigh << fromTag << plcHigh << arrayBounds;
     DiscreteAlarm d;
     d.id = 3;
     d.tagId = 101;
@@ -259,6 +268,12 @@ void TestTagApi::writesPastLimitsAreRefused_data()
     QTest::newRow("limit tag without a value") << 111 << QVariant(100) << QByteArray() << true;
     QTest::newRow("PLC tag above its limit") << 113 << QVariant(101) << QByteArray() << false;
     QTest::newRow("PLC tag on its limit") << 113 << QVariant(100) << QByteArray() << true;
+    // NaN is above and below nothing, so no limit would stop it.
+    QTest::newRow("NaN under a constant limit") << 107 << QVariant(qQNaN()) << QByteArray() << false;
+    QTest::newRow("NaN as a text") << 107 << QVariant(QStringLiteral("nan")) << QByteArray() << false;
+    QTest::newRow("NaN under a limit from a tag") << 111 << QVariant(qQNaN()) << QByteArray::fromHex("1e") << false;
+    QTest::newRow("NaN to a PLC tag") << 113 << QVariant(qQNaN()) << QByteArray() << false;
+    QTest::newRow("NaN without limits") << 106 << QVariant(qQNaN()) << QByteArray() << false;
 }
 
 void TestTagApi::writesPastLimitsAreRefused()
@@ -300,6 +315,48 @@ void TestTagApi::writesPastLimitsAreRefused()
     QCOMPARE(announced.last().b, 3);
     QVERIFY(f->alarms.ofType(1002).isEmpty());
     QVERIFY(RecordingLogBackend::current->recorder.entries.isEmpty());
+}
+
+void TestTagApi::arrayWritesPastLimitsAreRefused_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<bool>("accepted");
+    // The tag's limits are 100 above and -10 below.
+    QTest::newRow("on both limits") << QVariantList{100, -10} << true;
+    QTest::newRow("a later element above") << QVariantList{7, 101} << false;
+    QTest::newRow("the first element below") << QVariantList{-11, 3} << false;
+    QTest::newRow("above as a text") << QVariantList{QStringLiteral("150"), 3} << false;
+    QTest::newRow("NaN") << QVariantList{7, qQNaN()} << false;
+    QTest::newRow("NaN as a text") << QVariantList{QStringLiteral("nan"), 3} << false;
+}
+
+void TestTagApi::arrayWritesPastLimitsAreRefused()
+{
+    QFETCH(QVariantList, values);
+    QFETCH(bool, accepted);
+    const int var = ProjectFixture::variableOf(114);
+    plc->setBytes(var, QByteArray::fromHex("0100020003000400"), false);
+    readTagNow(114);
+    const QList<QVariant> before{1.0, 2.0, 3.0, 4.0};
+    QList<QVariant> now;
+    QVERIFY(getArrayTagValues(114, &now, 4));
+    QCOMPARE(now, before);
+    for (bool forced : {false, true}) {
+        plc->clearWrites();
+        QList<QVariant> list = values;
+        const bool r = forced ? forceArrayTagValues(114, &list, list.size(), false)
+                              : setArrayTagValues(114, &list, list.size(), false);
+        QCOMPARE(r, accepted);
+        QVERIFY(getArrayTagValues(114, &now, 4));
+        if (accepted) {
+            QCOMPARE(plc->writes().size(), 1);
+            QCOMPARE(now.mid(0, 2), (QList<QVariant>{100.0, -10.0}));
+            return;
+        }
+        // Nothing of a refused write is kept or sent.
+        QVERIFY(plc->writes().isEmpty());
+        QCOMPARE(now, before);
+    }
 }
 
 void TestTagApi::bits()

@@ -252,11 +252,9 @@ void Sm226Data::setDataTransferTags(const QVariantList &ids)
 {
     while (m_tags.size() < ids.size())
         m_tags << -1;
-    for (int i = 0; i < ids.size(); ++i) {
-        const int id = ids.at(i).toInt();
-        if (id != -1)
-            m_tags[i] = id;
-    }
+    // A given -1 empties its slot: the chunk must not go to the old tag.
+    for (int i = 0; i < ids.size(); ++i)
+        m_tags[i] = ids.at(i).toInt();
 }
 
 // ---- files ----------------------------------------------------------------
@@ -507,12 +505,17 @@ QList<QByteArray> Sm226Data::downloadChunks() const
 bool Sm226Data::splitDownloadChunks()
 {
     const QList<QByteArray> chunks = downloadChunks();
-    bool result = false;
+    // Done only when every chunk that has a tag reached it; one failed write
+    // spoils the download, however the later ones go.
+    bool wrote = false;
+    bool failed = false;
     for (int i = 0; i < chunks.size(); ++i) {
         const int id = m_tags.at(i);
         if (id <= 0)
             continue;
-        result = TransferTag::of(id).write(chunks.at(i));
+        wrote = true;
+        if (!TransferTag::of(id).write(chunks.at(i)))
+            failed = true;
     }
-    return result;
+    return wrote && !failed;
 }

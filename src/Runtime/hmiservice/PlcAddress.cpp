@@ -413,14 +413,10 @@ void parseDvp(const QString &text, CommVariable &h)
         return;
     const QString part = afterFirstBlank(text);
     const NumberPart p = numberPart(part);
-    if (p.hasBit) {
-        h.byte_offset = qint32(p.n);
-        h.bit_offset = qint32(p.b);
-        h.length = 1;
-        return;
-    }
-    const quint32 n = (area == 1 || area == 2) ? oct(part) : p.n;
-    h.bit_offset = -1;
+    // X and Y are numbered in octal; a bit of an element ("D 10.2") lies in
+    // that element, so every form gets the element's own PLC address.
+    const int dot = part.indexOf(QLatin1Char('.'));
+    const quint32 n = (area == 1 || area == 2) ? oct(dot < 0 ? part : part.left(dot)) : p.n;
     qint64 off = n;
     switch (area) {
     case 1: off = n + 0x400; break;
@@ -432,6 +428,12 @@ void parseDvp(const QString &text, CommVariable &h)
     default: break;
     }
     h.byte_offset = qint32(off);
+    if (p.hasBit) {
+        h.bit_offset = qint32(p.b);
+        h.length = 1;
+        return;
+    }
+    h.bit_offset = -1;
     if (area <= 5)
         h.length = 1;
 }

@@ -92,6 +92,14 @@ bool arrayWrite(int tagId, QList<QVariant> *values, int count, bool force, bool 
             return false;
         if (!values)
             return false;
+        // The elements share the tag's limits; a refused value refuses the
+        // whole write, as for a single tag, before anything is stored.
+        for (int k = 0; k < count && k < values->size(); ++k) {
+            if (!withinTagLimits(tagId, values->at(k))) {
+                checkTagLimits(tag, tag->value);
+                return false;
+            }
+        }
         {
             QMutexLocker lock(&s.arrayMutex);
             for (int k = 0; k < count && k < values->size(); ++k) {
@@ -309,6 +317,9 @@ bool withinTagLimits(int tagId, const QVariant &value)
     // What is not a number is left to the data type's own check.
     if (!isNumber)
         return true;
+    // No limit can judge NaN (every comparison with it is false).
+    if (std::isnan(v))
+        return false;
     double high = 0, low = 0;
     const int sides = getTagLimits(tagId, &high, &low);
     if ((sides & 1) && v > high)

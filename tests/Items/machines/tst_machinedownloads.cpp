@@ -227,26 +227,39 @@ void TestMachineDownloads::wireBendTagsSetBeforeTheService()
 
 void TestMachineDownloads::springChunks_data()
 {
+    QTest::addColumn<QVariantList>("earlier");
     QTest::addColumn<QVariantList>("tags");
     QTest::addColumn<QList<int>>("written");
-    QTest::newRow("three tags") << QVariantList{210, 211, 212} << QList<int>{210, 211, 212};
-    QTest::newRow("two tags") << QVariantList{210, 211} << QList<int>{210, 211};
-    QTest::newRow("gap in the list") << QVariantList{210, -1, 212} << QList<int>{210, 212};
-    QTest::newRow("no tags") << QVariantList{} << QList<int>{};
+    QTest::addColumn<bool>("done");
+    const QVariantList none;
+    QTest::newRow("three tags") << none << QVariantList{210, 211, 212} << QList<int>{210, 211, 212} << true;
+    QTest::newRow("two tags") << none << QVariantList{210, 211} << QList<int>{210, 211} << true;
+    QTest::newRow("gap in the list") << none << QVariantList{210, -1, 212} << QList<int>{210, 212} << true;
+    QTest::newRow("no tags") << none << QVariantList{} << QList<int>{} << false;
+    // A slot given -1 later takes nothing any more.
+    QTest::newRow("a tag taken out") << QVariantList{210, 211, 212} << QVariantList{210, -1, 212}
+                                     << QList<int>{210, 212} << true;
+    // The first chunk's tag is unknown: its write fails, the later ones do not.
+    QTest::newRow("first write fails") << none << QVariantList{999, 211, 212} << QList<int>{211, 212} << false;
+    QTest::newRow("middle write fails") << none << QVariantList{210, 999, 212} << QList<int>{210, 212} << false;
 }
 
 void TestMachineDownloads::springChunks()
 {
+    QFETCH(QVariantList, earlier);
     QFETCH(QVariantList, tags);
     QFETCH(QList<int>, written);
+    QFETCH(bool, done);
     SpringMachine226 item(nullptr, true);
+    if (!earlier.isEmpty())
+        item.setDataTransferTag(earlier);
     item.setDataTransferTag(tags);
     item.data()->insertRows(0, 51);
     for (int i = 0; i < 51; ++i)
         QVERIFY(item.data()->setCell(i, Sm226Data::X2, 0));
     const QByteArray image = item.data()->downloadImage();
     QCOMPARE(image.size(), 1275);
-    QCOMPARE(item.download(), !written.isEmpty());
+    QCOMPARE(item.download(), done);
     QList<int> reached;
     for (int id : {210, 211, 212})
         if (!writesTo(id).isEmpty())

@@ -356,8 +356,9 @@ void TestSpringData::transferTagList()
     QCOMPARE(data.dataTransferTags(), (QVariantList{-1, -1, -1, -1}));
     data.setDataTransferTags({5, -1, 7, 8, 9, -1});
     QCOMPARE(data.dataTransferTags(), (QVariantList{5, -1, 7, 8, 9, -1}));
+    // A given -1 empties its slot; entries past the given list stay.
     data.setDataTransferTags({-1, 3});
-    QCOMPARE(data.dataTransferTags(), (QVariantList{5, 3, 7, 8, 9, -1}));
+    QCOMPARE(data.dataTransferTags(), (QVariantList{-1, 3, 7, 8, 9, -1}));
 }
 
 QTEST_MAIN(TestSpringData)

@@ -23,7 +23,7 @@ if(TARGET PkgConfig::ORVO_RTU_MODBUS)
   target_include_directories(orvo_modbusrtu_slave PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(orvo_modbusrtu_slave PUBLIC PkgConfig::ORVO_RTU_MODBUS Qt5::Core)
   orvo_add_qtest(tst_modbusrtu_e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_modbusrtu_e2e.cpp ${comm_tsan_shim}
-    LIBS orvo_comm_serial orvo_modbusrtu_slave orvo_remotebox_standin TIMEOUT 120)
+    LIBS orvo_runtime orvo_comm_serial orvo_modbusrtu_slave orvo_remotebox_standin TIMEOUT 120)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/SerialFamiliesTests.cmake OPTIONAL)

@@ -3,6 +3,7 @@
 #include "ModbusRtuBridge.h"
 #include "ModbusRtuSlave.h"
 #include "ModbusService.h"
+#include "PlcAddress.h"
 #include "RWSocket.h"
 #include "RemoteBoxServer.h"
 #include "SceneRelayDirectory.h"
@@ -82,6 +83,22 @@ int addVar(int id, int area, int start, int length, int type, int bitOffset = -1
     return registerCommVariable(id);
 }
 
+// A tag's variable as the tag loader makes it from its address text.
+int addTag(int id, const QString &driver, const QString &address, int length, int type, int cycle = 50)
+{
+    CommVariable v;
+    v.id = id;
+    v.connectId = 0;
+    v.cycle = cycle;
+    v.length = length;
+    v.dataType = quint8(type);
+    parsePlcAddress(driver, address, v, type);
+    int t = type, len = length;
+    correctTagAddress(driver, v, t, len);
+    addCommVariable(v);
+    return registerCommVariable(id);
+}
+
 // The variable's quality as a read reports it (0: a value was copied).
 int valueState(int id)
 {
@@ -120,6 +137,7 @@ private slots:
     void writesReachTheSlave();
     void wrongStationGoesOffline();
     void deltaThroughModbus();
+    void deltaBitsOfDataRegisters();
 };
 
 void TestModbusRtuEndToEnd::rtuFrames_data()
@@ -284,6 +302,37 @@ void TestModbusRtuEndToEnd::deltaThroughModbus()
     QCOMPARE(writeCommVariable(2, "\x40\x42\x0f\x00", 4), 0); // 1,000,000
     QTRY_COMPARE_WITH_TIMEOUT(line.slave.holding(0xEC9), quint16(0x4240), 5000);
     QCOMPARE(line.slave.holding(0xEC8), quint16(0x000F));
+}
+
+void TestModbusRtuEndToEnd::deltaBitsOfDataRegisters()
+{
+    RtuLine line;
+    QVERIFY(line.start("127.0.24.5", ModbusRtuBridge::DeltaDvp));
+    // D10 and D11 are registers 0x100A and 0x100B; 0x000A and 0x000B are
+    // other elements and must stay as they are.
+    line.slave.setHolding(0x100A, 0x0004);
+    line.slave.setHolding(0x100B, 0xA5A5);
+    line.slave.setHolding(0x000A, 0x0000);
+    line.slave.setHolding(0x000B, 0x5A5B);
+    const QString dvp = QStringLiteral("Delta DVP");
+    QCOMPARE(openDvpConnection(serialConnection(0, 1)), 1);
+    QCOMPARE(addTag(1, dvp, QStringLiteral("D 10.2"), 1, 9), 0);
+    QCOMPARE(addTag(2, dvp, QStringLiteral("D 11.0"), 1, 9, 60000), 0);
+    QCOMPARE(addTag(3, dvp, QStringLiteral("D 11.15"), 1, 9, 60000), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(valueState(1), 0, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueState(2), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueState(3), 0, 5000);
+    QCOMPARE(readVar(1, 1).toHex(), QByteArray("01"));
+    QCOMPARE(readVar(2, 1).toHex(), QByteArray("01"));
+    QCOMPARE(readVar(3, 1).toHex(), QByteArray("01"));
+    // Each bit write sends its whole register with only that bit changed.
+    QCOMPARE(writeCommVariable(2, "\x00", 1), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(line.slave.holding(0x100B), quint16(0xA5A4), 5000);
+    QCOMPARE(writeCommVariable(3, "\x00", 1), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(line.slave.holding(0x100B), quint16(0x25A4), 5000);
+    QCOMPARE(line.slave.holding(0x100A), quint16(0x0004));
+    QCOMPARE(line.slave.holding(0x000A), quint16(0x0000));
+    QCOMPARE(line.slave.holding(0x000B), quint16(0x5A5B));
 }
 
 QTEST_GUILESS_MAIN(TestModbusRtuEndToEnd)
