@@ -50,8 +50,10 @@ const int kMinPushesPerSlice = 32;
 const int kMinRowsPerSlice = 16;
 // Pushes looked up in the cache together.
 const int kLookupBatch = 128;
-// While pushes keep coming, the rows are brought up to date this often.
+// While pushes keep coming, the rows are brought up to date this often,
+// and what was taken in is committed to the cache this often.
 const int kRowsEveryMs = 250;
+const int kCommitEveryMs = 250;
 const char* kEntryPortrait = ":/Img_Common/Images/General/devMessagePressed.png";
 
 bool isPendingGroupType(quint16 type)
@@ -191,6 +193,7 @@ void NotifyPage::hideSubPages()
 
 NotifyPage::~NotifyPage()
 {
+    commitPushes();
     delete m_summaryList;
     delete m_joinList;
     delete m_transferList;
@@ -469,6 +472,7 @@ void NotifyPage::on_btnLoginInOut_clicked()
 
 void NotifyPage::on_loginModeChange()
 {
+    commitPushes();
     m_unshown.clear();
     if (isOnlineMode()) {
         // Rows shown are the current account's only.
@@ -550,9 +554,12 @@ void NotifyPage::takeSlice()
     clock.start();
     const bool hadPushes = !m_queue.isEmpty();
     if (hadPushes) {
-        // One transaction for the slice: one write to disk, not one per push.
-        LocalDBOperator* db = LocalDBOperator::getInstance();
-        const bool together = db->beginTransaction() == 1;
+        // One transaction for the slices of a burst: a write to disk now
+        // and then, not one per push.
+        if (!m_inTransaction) {
+            m_inTransaction = LocalDBOperator::getInstance()->beginTransaction() == 1;
+            m_sinceCommit.restart();
+        }
         int taken = 0;
         while (!m_queue.isEmpty() && (taken < kMinPushesPerSlice || clock.elapsed() < kSliceMs)) {
             const int n = qMin(kLookupBatch, m_queue.size());
@@ -568,14 +575,17 @@ void NotifyPage::takeSlice()
             m_storedInSlice.clear();
             taken += n;
         }
-        if (together)
-            db->commitTransaction();
+        if (m_queue.isEmpty() || m_sinceCommit.elapsed() >= kCommitEveryMs)
+            commitPushes();
         if (m_queue.isEmpty())
             m_queue = QList<NotifyInfoIncludeHeader>();
     }
     // Rows for pushes that later ones push out of the list are never made;
-    // during a burst they are brought up to date now and then only.
-    if (!m_unshown.isEmpty() && (m_queue.isEmpty() || m_sinceRows.elapsed() >= kRowsEveryMs)) {
+    // during a burst they are brought up to date now and then only, after
+    // it in the same turn if that has time left, else in turns of their own.
+    const bool timeLeft =
+        m_queue.isEmpty() && (m_unshown.size() <= kMinRowsPerSlice || clock.elapsed() < kSliceMs / 2);
+    if (!m_unshown.isEmpty() && (!hadPushes || timeLeft || m_sinceRows.elapsed() >= kRowsEveryMs)) {
         makeUnshownRows();
         m_sinceRows.restart();
     }
@@ -585,6 +595,14 @@ void NotifyPage::takeSlice()
             emit getUnreadNotifyNum(unreadCount());
         updateHeader();
     }
+}
+
+void NotifyPage::commitPushes()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    LocalDBOperator::getInstance()->commitTransaction();
 }
 
 void NotifyPage::makeUnshownRows()

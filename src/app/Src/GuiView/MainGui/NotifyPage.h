@@ -119,6 +119,7 @@ private:
     // make, each kept to about a frame's time so the window stays answering.
     void takeSlice();
     void makeUnshownRows();
+    void commitPushes();
     void trimRows();
     // Makes and lists the entry; false when it was already stored.
     bool addEntry(const NotifyInfoIncludeHeader& notify, const QString& title, const QString& content);
@@ -148,6 +149,10 @@ private:
     // Ids of the slice being taken in that the cache already holds.
     QSet<quint64> m_storedInSlice;
     QElapsedTimer m_sinceRows;
+    // A burst's slices share a transaction, committed when the queue runs
+    // dry and at least every quarter of a second.
+    bool m_inTransaction = false;
+    QElapsedTimer m_sinceCommit;
     QTimer* m_sliceTimer = nullptr;
     QTimer* m_processTimer = nullptr;
     QTimer* m_onlineTimer = nullptr;
