@@ -588,6 +588,7 @@ void NotifyPage::takeSlice()
     if (!m_unshown.isEmpty() && (!hadPushes || timeLeft || m_sinceRows.elapsed() >= kRowsEveryMs)) {
         makeUnshownRows();
         m_sinceRows.restart();
+        updateHeader();
     }
     if (hadPushes) {
         // Signed out, the badge stays empty.
