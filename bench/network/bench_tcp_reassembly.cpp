@@ -2,6 +2,10 @@
 // 10 MB runs side by side show whether the time grows linearly. The floor
 // takes the same stream in the same chunks and only finds where each frame
 // starts and ends (start byte, length field), decoding nothing.
+//
+// BM_StartByteFlood feeds the same sizes of 0xF0 bytes, each a false frame
+// start, with one frame at the end that must still arrive; its floor is a
+// pass over the same chunks that finds each 0xF0 and reads its length.
 #include "InputPacket.h"
 #include "OutputPacket.h"
 #include "RatioReporter.h"
@@ -76,6 +80,46 @@ void BM_OffsetsOnly(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
 }
 BENCHMARK(BM_OffsetsOnly)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_StartByteFlood(benchmark::State& state)
+{
+    const QByteArray flood = QByteArray(int(state.range(0)), char(0xF0)) + stream(1);
+    const int chunk = 64 * 1024;
+    int frames = 0;
+    for (auto _ : state) {
+        TcpL2Processor l2;
+        QObject::connect(&l2, &TcpL2Processor::readyRead, [&frames](InputPacket&) { ++frames; });
+        for (int pos = 0; pos < flood.size(); pos += chunk) {
+            QByteArray piece = flood.mid(pos, chunk);
+            l2.on_readyRead(piece);
+        }
+    }
+    if (frames != int(state.iterations()))
+        state.SkipWithError("the frame behind the flood did not arrive");
+    state.SetBytesProcessed(int64_t(state.iterations()) * flood.size());
+}
+BENCHMARK(BM_StartByteFlood)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_StartByteFloor(benchmark::State& state)
+{
+    const QByteArray flood = QByteArray(int(state.range(0)), char(0xF0)) + stream(1);
+    const int chunk = 64 * 1024;
+    for (auto _ : state) {
+        QByteArray buffer;
+        qint64 lengths = 0;
+        for (int pos = 0; pos < flood.size(); pos += chunk) {
+            buffer.append(flood.constData() + pos, qMin(chunk, flood.size() - pos));
+            int at = 0;
+            for (; at + 25 <= buffer.size(); ++at)
+                if (quint8(buffer.at(at)) == 0xF0)
+                    lengths += qFromLittleEndian<quint16>(buffer.constData() + at + 23);
+            buffer.remove(0, at);
+        }
+        benchmark::DoNotOptimize(lengths);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * flood.size());
+}
+BENCHMARK(BM_StartByteFloor)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char** argv)
@@ -83,5 +127,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     RatioReporter reporter;
     reporter.addPair("BM_Reassembly", "BM_OffsetsOnly", "reassembly");
+    reporter.addPair("BM_StartByteFlood", "BM_StartByteFloor", "start byte flood");
     return runWithRatios(&argc, argv, reporter);
 }

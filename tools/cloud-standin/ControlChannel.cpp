@@ -135,6 +135,31 @@ QString ControlChannel::execute(const QString &line)
             return err(QStringLiteral("usage: drop"));
         return QStringLiteral("ok %1").arg(m_server->dropConnections());
     }
+    if (verb == QLatin1String("push-bulk")) {
+        quint64 account = 0;
+        quint16 type = 0;
+        bool ok = false;
+        const int count = a.value(4).toInt(&ok);
+        // Bounded so that one line cannot fill the stand-in's memory.
+        if (a.size() != 5 || !ok || count < 1 || count > 1000000)
+            return err(QStringLiteral("usage: push-bulk <account> <type-hex> <payload-hex|-> <count 1..1000000>"));
+        if (!resolveAccount(a.at(1), &account))
+            return err(QStringLiteral("unknown account"));
+        if (!parseCommand(a.at(2), &type))
+            return err(QStringLiteral("bad type"));
+        QByteArray payload;
+        if (a.at(3) != QLatin1String("-")) {
+            const QByteArray hex = a.at(3).toLatin1();
+            payload = QByteArray::fromHex(hex);
+            if (hex.size() % 2 != 0 || payload.toHex() != hex.toLower())
+                return err(QStringLiteral("bad payload hex"));
+        }
+        const quint64 first = m_server->nextNotifyId();
+        int sent = m_server->push(account, type, payload, first);
+        for (int i = 1; i < count; ++i)
+            m_server->push(account, type, payload, m_server->nextNotifyId());
+        return QStringLiteral("ok %1 %2").arg(first).arg(sent);
+    }
     if (verb == QLatin1String("push")) {
         quint64 account = 0;
         quint16 type = 0;

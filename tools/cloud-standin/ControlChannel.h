@@ -22,6 +22,10 @@ class QSocketNotifier;
 //                                 ok <id> <n> push to the n signed-in sessions
 //                                             (ids without one go on from the highest
 //                                             yet, across restarts of the data folder)
+//   push-bulk <account> <type> <hex|-> <count>
+//                                 ok <first-id> <n> count pushes with the same
+//                                 payload and consecutive ids, to each of the
+//                                 n signed-in sessions
 //   push-frame <account> <type> <hex|-> <id> <result> <src-id> [dest-id]
 //                                 ok <id> <n> push with those frame fields
 //                                             (dest-id defaults to the account)

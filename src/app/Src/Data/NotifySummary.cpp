@@ -10,7 +10,16 @@ NotifySummary::~NotifySummary() = default;
 
 QString NotifySummary::currentTimeText()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    // The local time costs a look at the time zone file; a burst of pushes
+    // asks many times a second for the same text.
+    static qint64 second = -1;
+    static QString text;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (now != second) {
+        second = now;
+        text = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    return text;
 }
 
 void NotifySummary::setUnreadStatus(quint8 status)

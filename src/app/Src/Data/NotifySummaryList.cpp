@@ -106,19 +106,7 @@ void NotifySummaryList::loadFromDB(quint64 accountId)
 
 bool isNotifySummaryStored(quint64 accountId, quint64 notifyId)
 {
-    bool found = false;
-    CppSQLite3Query query;
-    querySummaryNotify(query, accountId, false);
-    while (!query.eof()) {
-        SummaryNotifyRow row;
-        readSummaryNotifyRow(query, row);
-        if (row.notifyId == notifyId) {
-            found = true;
-            break;
-        }
-        LocalDBOperator::nextRow(query);
-    }
-    query.finalize();
-    LocalDBOperator::getInstance()->finishQuery();
-    return found;
+    // A lookup by key: the table may hold a burst's worth of rows until the
+    // next sign-in trims it.
+    return storedSummaryNotifyIds(accountId, {notifyId}).contains(notifyId);
 }

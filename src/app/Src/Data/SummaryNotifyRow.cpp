@@ -120,3 +120,32 @@ void readSummaryNotifyRow(const CppSQLite3Query& query, SummaryNotifyRow& row)
     row.processStatus = quint8(LocalDBOperator::columnInt64(query, 8));
     row.portraitPath = LocalDBOperator::columnText(query, 9);
 }
+
+QSet<quint64> storedSummaryNotifyIds(quint64 accountId, const QList<quint64>& notifyIds)
+{
+    QSet<quint64> found;
+    LocalDBOperator* db = LocalDBOperator::getInstance();
+    // Well below SQLite's limit of bound values per statement.
+    const int perQuery = 500;
+    for (int from = 0; from < notifyIds.size(); from += perQuery) {
+        const int n = qMin(perQuery, notifyIds.size() - from);
+        QString marks;
+        QVariantList values{accountId};
+        for (int i = 0; i < n; ++i) {
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+            values.append(notifyIds.at(from + i));
+        }
+        const QString sql = QStringLiteral("select notifyID from %1 where [accountID] = ? and [notifyID] in (%2)")
+                                .arg(table(), marks);
+        CppSQLite3Query query;
+        if (!db->execQuery(sql, query, values))
+            continue;
+        while (!query.eof()) {
+            found.insert(LocalDBOperator::columnUInt64(query, 0));
+            LocalDBOperator::nextRow(query);
+        }
+        query.finalize();
+        db->finishQuery();
+    }
+    return found;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -35,6 +37,9 @@ void updateSummaryNotifyContent(quint64 notifyId, const QString& content);
 // calls LocalDBOperator::finishQuery.
 void querySummaryNotify(CppSQLite3Query& query, quint64 accountId, bool prune);
 void readSummaryNotifyRow(const CppSQLite3Query& query, SummaryNotifyRow& row);
+// Which of the given notify ids the account has a row for: one lookup for
+// a batch of pushes.
+QSet<quint64> storedSummaryNotifyIds(quint64 accountId, const QList<quint64>& notifyIds);
 
 // Rows the table keeps per account after a pruning query.
 constexpr int SummaryNotifyTableLimit = 300;

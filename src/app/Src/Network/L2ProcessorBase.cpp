@@ -33,30 +33,32 @@ quint16 L2ProcessorBase::enter(OutputPacket* packet)
 
 QTimer* L2ProcessorBase::armTimer(quint16 seq, int ms)
 {
-    if (QTimer* old = m_timers.take(seq))
+    if (QTimer* old = m_timers.take(seq)) {
+        m_seqOfTimer.remove(old);
         delete old;
+    }
     auto* t = new QTimer(this);
     t->setSingleShot(true);
     // Coarse timers may fire 5% early; a time-out should not.
     t->setTimerType(Qt::PreciseTimer);
     connect(t, SIGNAL(timeout()), this, SLOT(on_timeout()));
     m_timers.insert(seq, t);
+    m_seqOfTimer.insert(t, seq);
     t->start(ms);
     return t;
 }
 
 int L2ProcessorBase::seqOfTimer(QObject* timer) const
 {
-    for (auto it = m_timers.constBegin(); it != m_timers.constEnd(); ++it)
-        if (it.value() == timer)
-            return it.key();
-    return -1;
+    const auto it = m_seqOfTimer.constFind(timer);
+    return it == m_seqOfTimer.constEnd() ? -1 : int(it.value());
 }
 
 void L2ProcessorBase::removeEntry(quint16 seq)
 {
     delete m_pending.take(seq);
     if (QTimer* t = m_timers.take(seq)) {
+        m_seqOfTimer.remove(t);
         t->stop();
         t->deleteLater();
     }

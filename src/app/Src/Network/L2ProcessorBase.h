@@ -38,6 +38,9 @@ protected:
 
     QHash<quint16, OutputPacket*> m_pending;
     QHash<quint16, QTimer*> m_timers;
+    // The same the other way round: a burst of pushes keeps thousands of
+    // acknowledgements pending, each with its timer.
+    QHash<QObject*, quint16> m_seqOfTimer;
 
 private slots:
     virtual void on_timeout() = 0;

@@ -154,7 +154,12 @@ void TcpL1Processor::on_processPendingData()
         s = m_socket;
     if (!s)
         return;
-    QByteArray data = s->readAll();
+    // A slice per turn of the event loop: a burst from the service is cut
+    // into frames and answered piece by piece, and the window stays answering.
+    const qint64 slice = 64 * 1024;
+    QByteArray data = s->read(slice);
+    if (s->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, "on_processPendingData", Qt::QueuedConnection);
     if (!data.isEmpty())
         emit readyRead(data);
 }

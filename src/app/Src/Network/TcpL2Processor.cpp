@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 const int kHeader = 25;
 
@@ -112,57 +115,167 @@ void TcpL2Processor::on_readyRead(QByteArray& data)
     m_buffer.append(data);
     // A receiver may turn the event loop (a modal message); the outer pass
     // then picks up what arrived meanwhile.
-    if (m_processing)
+    if (m_processing) {
+        m_arrivedMeanwhile = true;
         return;
+    }
     m_processing = true;
-    processBuffer();
+    do {
+        m_arrivedMeanwhile = false;
+        processBuffer();
+    } while (m_arrivedMeanwhile);
     m_processing = false;
+}
+
+void TcpL2Processor::logResyncs(const char* why)
+{
+    if (m_falseStarts == 0)
+        return;
+    qDebug().noquote() << QString::asprintf("L2 resync: %lld false frame starts from byte %lld, %s",
+                                            m_falseStarts, m_runFrom, why);
+    m_falseStarts = 0;
+    m_runFrom = -1;
+}
+
+void TcpL2Processor::countFalseStart(qint64 offset)
+{
+    if (m_runFrom < 0)
+        m_runFrom = offset;
+    ++m_falseStarts;
+}
+
+void TcpL2Processor::falseStartAt(qint64 offset)
+{
+    if (!m_open.empty() && m_open.begin()->first < offset)
+        m_tentative.push_back(offset);
+    else
+        countFalseStart(offset);
+}
+
+void TcpL2Processor::settleFalseStarts()
+{
+    const qint64 firstOpen = m_open.empty() ? m_base + m_buffer.size() + 1 : m_open.begin()->first;
+    while (!m_tentative.empty() && m_tentative.front() < firstOpen) {
+        countFalseStart(m_tentative.front());
+        m_tentative.pop_front();
+    }
+}
+
+void TcpL2Processor::deliver(qint64 start, qint64 end)
+{
+    // A whole frame lies here: starts before it that were still waiting
+    // were false ones; starts inside it were payload bytes.
+    while (!m_tentative.empty() && m_tentative.front() < start) {
+        countFalseStart(m_tentative.front());
+        m_tentative.pop_front();
+    }
+    m_tentative.clear();
+    // Their entries in m_openByEnd go stale and are skipped when they come up.
+    for (auto it = m_open.begin(); it != m_open.end() && it->first < end;) {
+        if (it->first < start)
+            countFalseStart(it->first);
+        it = m_open.erase(it);
+    }
+    logResyncs("frame follows");
+    m_next = end;
+    m_scan = qMax(m_scan, end);
+    InputPacket packet(m_buffer.constData() + (start - m_base), int(end - start), true);
+    const quint16 cmd = packet.getCmd();
+    if (cmd <= 0x0FFF) {
+        qDebug().noquote() << QString::asprintf("L2 new frame error:0x%x,%d", cmd, packet.getDataSize());
+        return;
+    }
+    if (cmd == 0x1208) {
+        m_l1->onSessionReply(packet);
+    } else if (cmd == 0xFFFE) {
+        emit readyRead(packet);
+    } else if (takeResponse(packet.getSeq())) {
+        emit readyRead(packet);
+    }
 }
 
 void TcpL2Processor::processBuffer()
 {
-    int pos = 0;
-    while (m_buffer.size() - pos > kHeader) {
-        // Resynchronise on the start byte.
-        while (pos < m_buffer.size() && static_cast<quint8>(m_buffer.at(pos)) != 0xF0)
-            ++pos;
-        if (m_buffer.size() - pos < kHeader + 1)
+    const auto at = [this](qint64 offset) { return static_cast<quint8>(m_buffer.at(int(offset - m_base))); };
+    // Starts whose announced end the new bytes reach, earliest start first.
+    std::vector<Span> reached;
+    const qint64 have = m_base + m_buffer.size();
+    while (!m_openByEnd.empty() && m_openByEnd.top().first <= have) {
+        const Span top = m_openByEnd.top();
+        m_openByEnd.pop();
+        const auto it = m_open.find(top.second);
+        if (it != m_open.end() && it->second == top.first)
+            reached.emplace_back(top.second, top.first);
+    }
+    std::sort(reached.begin(), reached.end());
+    for (const Span& s : reached) {
+        // A frame delivered just before may have covered this start.
+        const auto it = m_open.find(s.first);
+        if (it == m_open.end())
+            continue;
+        m_open.erase(it);
+        if (at(s.second - 1) == 0xF1)
+            deliver(s.first, s.second);
+        else
+            falseStartAt(s.first);
+    }
+    settleFalseStarts();
+
+    // Each byte is looked at once as a possible start. A start is judged by
+    // its header as soon as that is in; one whose end is still to come waits
+    // in m_open, and does not hold back a whole frame found after it.
+    for (;;) {
+        const qint64 end = m_base + m_buffer.size();
+        qint64 pos = qMax(m_scan, m_next);
+        if (pos >= end) {
+            m_scan = pos;
             break;
-        const char* frame = m_buffer.constData() + pos;
-        const int frameLength = qFromLittleEndian<quint16>(frame + 23) + kHeader + 1;
-        if (m_buffer.size() - pos < frameLength)
+        }
+        const char* data = m_buffer.constData();
+        const void* hit = memchr(data + (pos - m_base), 0xF0, size_t(end - pos));
+        if (!hit) {
+            m_scan = end;
             break;
-        const quint8 last = static_cast<quint8>(frame[frameLength - 1]);
-        if (last != 0xF1) {
-            // A 0xF0 that starts no frame: its length is noise, so the
-            // next frame start may lie anywhere after it.
-            qDebug().noquote() << QString::asprintf("L2 frame without end at %d, resync", pos);
-            ++pos;
+        }
+        pos = m_base + (static_cast<const char*>(hit) - data);
+        if (end - pos < kHeader) {
+            m_scan = pos;
+            break;
+        }
+        const char* header = data + (pos - m_base);
+        // The protocol version is 0x200 plus a small per-command step: a
+        // start whose version byte says otherwise starts no frame.
+        if (static_cast<quint8>(header[6]) != 0x02) {
+            falseStartAt(pos);
+            m_scan = pos + 1;
             continue;
         }
-        InputPacket packet(frame, frameLength, true);
-        const quint16 cmd = packet.getCmd();
-        pos += frameLength;
-        if (cmd <= 0x0FFF) {
-            qDebug().noquote() << QString::asprintf("L2 new frame error:0x%x,%d", cmd,
-                                                    packet.getDataSize());
+        const qint64 frameEnd = pos + qFromLittleEndian<quint16>(header + 23) + kHeader + 1;
+        m_scan = pos + 1;
+        if (frameEnd <= end) {
+            if (at(frameEnd - 1) == 0xF1)
+                deliver(pos, frameEnd);
+            else
+                falseStartAt(pos);
             continue;
         }
-        if (cmd == 0x1208) {
-            m_l1->onSessionReply(packet);
-        } else if (cmd == 0xFFFE) {
-            emit readyRead(packet);
-        } else if (takeResponse(packet.getSeq())) {
-            emit readyRead(packet);
-        }
+        m_open.emplace(pos, frameEnd);
+        m_openByEnd.emplace(frameEnd, pos);
     }
-    // Keep at most what may still become a frame.
-    if (pos > 0)
-        m_buffer.remove(0, qMin(pos, m_buffer.size()));
-    if (m_buffer.size() > 0 && static_cast<quint8>(m_buffer.at(0)) != 0xF0) {
-        int skip = 0;
-        while (skip < m_buffer.size() && static_cast<quint8>(m_buffer.at(skip)) != 0xF0)
-            ++skip;
-        m_buffer.remove(0, skip);
+
+    settleFalseStarts();
+    // An endless run still shows in the log, once per mebibyte of it.
+    if (m_falseStarts >= (1 << 20))
+        logResyncs("still no frame");
+
+    m_keepFrom = qMax(m_next, m_open.empty() ? m_scan : qMin(m_scan, m_open.begin()->first));
+    const qint64 dead = m_keepFrom - m_base;
+    // Moving the kept bytes costs their length: do it once half the buffer
+    // is dead, so each byte is moved a bounded number of times.
+    if (dead > 0 && (dead == m_buffer.size() || dead >= m_buffer.size() / 2)) {
+        m_buffer.remove(0, int(dead));
+        m_base = m_keepFrom;
     }
+    if (m_buffer.isEmpty())
+        m_buffer.clear();
 }

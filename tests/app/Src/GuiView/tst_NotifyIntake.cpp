@@ -6,6 +6,7 @@
 #include "TransferDevNotifyRow.h"
 
 #include "ClientSession.h"
+#include "CppSQLite3Query.h"
 #include "HintMsgButton.h"
 #include "ListWidget.h"
 #include "NavigationBar.h"
@@ -23,6 +24,7 @@
 #include "ViewNotifyDetailsPage.h"
 
 #include <QFontMetrics>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -849,6 +851,76 @@ private slots:
             QCOMPARE(access.count() + transferred.count() + auth.count(), 0);
         }
         page.summaryList()->removeAllNotify(4242);
+    }
+
+    // A burst far past a day's pushes is taken in over many turns of the
+    // event loop: every push up to the queue's limit is stored, past it the
+    // newest are kept and the drop is logged once; the newest rows show.
+    void burstIsTakenInSlices_data()
+    {
+        QTest::addColumn<int>("pushes");
+        QTest::newRow("below the limit") << NotifyPage::QueueLimit / 2;
+        QTest::newRow("100,000") << 100000;
+    }
+    void burstIsTakenInSlices()
+    {
+        QFETCH(int, pushes);
+        NotifyPage page(nullptr, 1);
+        page.show();
+        page.on_loginModeChange();
+        static QStringList dropped;
+        dropped.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg && text.contains(QLatin1String("dropped")))
+                    dropped << text;
+            });
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        const quint64 base = 7000000;
+        for (int i = 0; i < pushes; ++i)
+            page.enqueueNotify(header(base + i, 0x2003, systemMessage(i, QStringLiteral("burst %1").arg(i))));
+        const int kept = qMin(pushes, NotifyPage::QueueLimit);
+        QCOMPARE(page.queuedCount(), kept);
+
+        // One turn takes a slice, not the whole queue.
+        page.on_processPackTimer_timeout();
+        QVERIFY(page.queuedCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(page.isIntakeIdle(), 300000);
+
+        const quint64 firstKept = base + quint64(pushes - kept);
+        const quint64 last = base + quint64(pushes) - 1;
+        QSet<quint64> stored;
+        {
+            CppSQLite3Query query;
+            querySummaryNotify(query, 4242, false);
+            while (!query.eof()) {
+                SummaryNotifyRow row;
+                readSummaryNotifyRow(query, row);
+                stored.insert(row.notifyId);
+                LocalDBOperator::nextRow(query);
+            }
+            query.finalize();
+            LocalDBOperator::getInstance()->finishQuery();
+        }
+        QCOMPARE(stored.size(), kept);
+        QVERIFY(stored.contains(firstKept));
+        QVERIFY(stored.contains(last));
+        QVERIFY(!stored.contains(firstKept - 1));
+
+        QCOMPARE(page.summaryList()->getNotifyList().size(), NotifySummaryList::MemoryLimit);
+        QCOMPARE(page.summaryList()->getNotifyList().last()->notifyId, last);
+        QCOMPARE(page.rowList()->count(), 200);
+        const QList<quint64> ids = rowIds(page);
+        for (int i = 0; i < ids.size(); ++i)
+            QCOMPARE(ids.at(i), last - quint64(i));
+        QCOMPARE(page.headerLabel()->text(), QStringLiteral("Message"));
+
+        if (pushes > kept) {
+            QCOMPARE(dropped.size(), 1);
+            QVERIFY2(dropped.first().contains(QString::number(pushes - kept)), qPrintable(dropped.first()));
+        } else {
+            QVERIFY(dropped.isEmpty());
+        }
     }
 
     void deviceMovesBatchedPerKey()

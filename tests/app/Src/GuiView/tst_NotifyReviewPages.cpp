@@ -521,29 +521,28 @@ private slots:
         for (quint64 i = 0; i <= 200; ++i)
             tab.enqueueNotify(push(base + i, 0x2003, systemMessage(i, QStringLiteral("message %1").arg(i)), 0, carolId));
         tab.on_processPackTimer_timeout();
-        QCOMPARE(tab.rowList()->count(), 201);
+        QTRY_VERIFY(tab.isIntakeIdle());
+        // The oldest push left the list before its row was made: no row
+        // outlives its entry.
+        QCOMPARE(tab.rowList()->count(), 200);
         QCOMPARE(tab.summaryList()->getNotifyList().size(), 200);
         QVERIFY(!entryOf(tab, base));
-        auto* last = qobject_cast<HintMsgButton*>(tab.rowList()->widgetAt(200));
-        QVERIFY(last);
-        QCOMPARE(last->id(), base);
-
-        // The oldest row outlived its entry: a click does nothing.
-        USER_CLICK(last);
-        QTest::qWait(50);
-        QVERIFY(!tab.detailsPage()->isVisible());
-        QVERIFY(!last->isRead());
-
-        tab.slot_deleteMsg_timeout();
-        QCOMPARE(tab.rowList()->count(), 200);
         QVERIFY(!tab.rowFor(base));
-        QVERIFY(tab.rowFor(base + 1));
         QCOMPARE(qobject_cast<HintMsgButton*>(tab.rowList()->widgetAt(0))->id(), base + 200);
-        QCOMPARE(tab.summaryList()->getNotifyList().size(), 200);
+        QCOMPARE(qobject_cast<HintMsgButton*>(tab.rowList()->widgetAt(199))->id(), base + 1);
         QVERIFY(isNotifySummaryStored(carolId, base));
-        // A second tick with 200 rows takes nothing.
+
+        // One more push: its row goes on top, the oldest row goes at once.
+        tab.enqueueNotify(push(base + 201, 0x2003, systemMessage(201, QStringLiteral("message 201")), 0, carolId));
+        tab.on_processPackTimer_timeout();
+        QTRY_VERIFY(tab.isIntakeIdle());
+        QCOMPARE(tab.rowList()->count(), 200);
+        QVERIFY(!tab.rowFor(base + 1));
+        QCOMPARE(qobject_cast<HintMsgButton*>(tab.rowList()->widgetAt(0))->id(), base + 201);
+        // The timed trim finds nothing to take.
         tab.slot_deleteMsg_timeout();
         QCOMPARE(tab.rowList()->count(), 200);
+        QCOMPARE(tab.summaryList()->getNotifyList().size(), 200);
     }
 
     // The review and details pages are made when a notification first needs
@@ -588,6 +587,7 @@ private slots:
         for (quint64 i = 1; i < 200; ++i)
             tab.enqueueNotify(push(id + i, 0x2003, systemMessage(i + 1, QStringLiteral("m")), 0, carolId));
         tab.on_processPackTimer_timeout();
+        QTRY_VERIFY(tab.isIntakeIdle());
         QCOMPARE(tab.summaryList()->getNotifyList().size(), 200);
         QVERIFY(entryOf(tab, id));
         const QString original = entryOf(tab, id)->notifyContent;
@@ -601,6 +601,7 @@ private slots:
         // The 201st entry drops the one the page shows.
         tab.enqueueNotify(push(id + 200, 0x2003, systemMessage(201, QStringLiteral("m")), 0, carolId));
         tab.on_processPackTimer_timeout();
+        QTRY_VERIFY(tab.isIntakeIdle());
         QVERIFY(!entryOf(tab, id));
 
         QSignalSpy deletedFromDetails(tab.detailsPage(), &ViewNotifyDetailsPage::notifyDeleted);
@@ -627,8 +628,9 @@ private slots:
         QVERIFY(storedEntry(carolId, id, &content, &processed));
         QCOMPARE(content, original);
         QCOMPARE(processed, quint8(0));
-        QCOMPARE(tab.rowList()->count(), 201);
-        QVERIFY(tab.rowFor(id));
+        // Its row went with it.
+        QCOMPARE(tab.rowList()->count(), 200);
+        QVERIFY(!tab.rowFor(id));
     }
 
     // Group requests: the answer rewrites the entry's second line and stays on

@@ -183,6 +183,93 @@ private slots:
             QCOMPARE(spy[i][0].value<InputPacket>().getSeq(), quint16(i + 1));
     }
 
+    // A false start is judged on the bytes that are there: a good frame
+    // right behind it arrives with nothing after it.
+    void goodFrameBehindFalseStartNeedsNoPadding_data()
+    {
+        QTest::addColumn<QByteArray>("falseStart");
+        QTest::addColumn<int>("chunk");
+        QByteArray wrongVersion(25, 'n');
+        wrongVersion[0] = char(0xF0);
+        wrongVersion[23] = char(0xFF);
+        wrongVersion[24] = char(0xFF);
+        // A header that holds up (version 0x200) announcing more than
+        // will ever come.
+        QByteArray plausible(25, '\0');
+        plausible[0] = char(0xF0);
+        plausible[3] = char(0x03);
+        plausible[4] = char(0x20);
+        plausible[6] = char(0x02);
+        plausible[23] = char(0xFF);
+        plausible[24] = char(0xFF);
+        const QByteArray bare(1, char(0xF0));
+        QTest::newRow("wrong version") << wrongVersion << 4096;
+        QTest::newRow("wrong version, bytewise") << wrongVersion << 1;
+        QTest::newRow("plausible header, long length") << plausible << 4096;
+        QTest::newRow("plausible header, bytewise") << plausible << 1;
+        QTest::newRow("lone start byte") << bare << 4096;
+        QTest::newRow("run of start bytes") << QByteArray(300, char(0xF0)) << 4096;
+    }
+    void goodFrameBehindFalseStartNeedsNoPadding()
+    {
+        QFETCH(QByteArray, falseStart);
+        QFETCH(int, chunk);
+        QSignalSpy spy(l2, &TcpL2Processor::readyRead);
+        const QByteArray stream = falseStart + serviceFrame(0xFFFE, 7, 1, QByteArray(20, 'g'))
+                                  + serviceFrame(0xFFFE, 8, 1, QByteArray(3, 'h'));
+        for (int at = 0; at < stream.size(); at += chunk) {
+            QByteArray part = stream.mid(at, chunk);
+            l2->on_readyRead(part);
+        }
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy[0][0].value<InputPacket>().getSeq(), quint16(7));
+        QCOMPARE(spy[0][0].value<InputPacket>().getDataSize(), 20);
+        QCOMPARE(spy[1][0].value<InputPacket>().getSeq(), quint16(8));
+        QCOMPARE(l2->bufferedBytes(), 0);
+    }
+
+    // A flood of start bytes from the service costs one pass and a few log
+    // lines, and the frame behind it arrives; start bytes inside a frame's
+    // payload are no resyncs at all.
+    void floodOfStartBytesIsLoggedAsOneRun_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("maxLines");
+        const QByteArray good = serviceFrame(0xFFFE, 9, 1, QByteArray(30, 'g'));
+        QTest::newRow("1 MB of 0xF0, socket-sized reads") << (QByteArray(1 << 20, char(0xF0)) + good) << 65536 << 1 << 3;
+        QTest::newRow("64 KiB of 0xF0, bytewise") << (QByteArray(1 << 16, char(0xF0)) + good) << 1 << 1 << 3;
+        const QByteArray big = serviceFrame(0xFFFE, 10, 1, QByteArray(60000, char(0xF0)));
+        QTest::newRow("0xF0 payload, bytewise") << (big + good) << 1 << 2 << 0;
+    }
+    void floodOfStartBytesIsLoggedAsOneRun()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(int, chunk);
+        QFETCH(int, frames);
+        QFETCH(int, maxLines);
+        QSignalSpy spy(l2, &TcpL2Processor::readyRead);
+        static int lines;
+        lines = 0;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                                                    const QString& text) {
+            if (text.startsWith(QLatin1String("L2 ")))
+                ++lines;
+        });
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        for (int at = 0; at < stream.size(); at += chunk) {
+            QByteArray part = stream.mid(at, chunk);
+            l2->on_readyRead(part);
+        }
+        QCOMPARE(spy.count(), frames);
+        QCOMPARE(spy.last()[0].value<InputPacket>().getSeq(), quint16(9));
+        QVERIFY2(lines <= maxLines, qPrintable(QString::number(lines)));
+        if (maxLines > 0)
+            QVERIFY(lines > 0);
+        QCOMPARE(l2->bufferedBytes(), 0);
+    }
+
     void garbageOnlyStreamStaysBounded()
     {
         peer->send(QByteArray(5000, 'z'));

@@ -23,6 +23,7 @@
 #include "NotifySummaryList.h"
 #include "SceneShareNotify.h"
 #include "SceneTransferNotify.h"
+#include "SummaryNotifyRow.h"
 #include "SystemPushMessage.h"
 #include "UserInOutGroupNotify.h"
 #include "UserLoginProcessor.h"
@@ -30,6 +31,7 @@
 #include "ViewNotifyDetailsPage.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -41,6 +43,17 @@
 
 namespace {
 const int kMaxRows = 200;
+// A turn of the intake spends about this long on pushes, and as long again
+// on rows; at least the counts below go in each turn whatever the clock says.
+const int kSliceMs = 8;
+const int kMinPushesPerSlice = 32;
+const int kMinRowsPerSlice = 16;
+// Pushes looked up in the cache together.
+const int kLookupBatch = 128;
+// While pushes keep coming, the rows are brought up to date this often,
+// and what was taken in is committed to the cache this often.
+const int kRowsEveryMs = 250;
+const int kCommitEveryMs = 250;
 const char* kEntryPortrait = ":/Img_Common/Images/General/devMessagePressed.png";
 
 bool isPendingGroupType(quint16 type)
@@ -112,6 +125,12 @@ NotifyPage::NotifyPage(QWidget* parent, int pageKind)
     m_processTimer = new QTimer(this);
     connect(m_processTimer, &QTimer::timeout, this, &NotifyPage::on_processPackTimer_timeout);
     m_processTimer->start(ProcessIntervalMs);
+    // Work left after a turn goes on at the next turn of the event loop.
+    m_sliceTimer = new QTimer(this);
+    m_sliceTimer->setSingleShot(true);
+    m_sliceTimer->setInterval(0);
+    connect(m_sliceTimer, &QTimer::timeout, this, &NotifyPage::on_processPackTimer_timeout);
+    m_sinceRows.start();
     m_onlineTimer = new QTimer(this);
     connect(m_onlineTimer, &QTimer::timeout, this, &NotifyPage::on_combStatusChangedInfoTimer_timeout);
     m_moveTimer = new QTimer(this);
@@ -174,6 +193,7 @@ void NotifyPage::hideSubPages()
 
 NotifyPage::~NotifyPage()
 {
+    commitPushes();
     delete m_summaryList;
     delete m_joinList;
     delete m_transferList;
@@ -413,14 +433,7 @@ void NotifyPage::removeNotifyById(quint64 id)
 
 void NotifyPage::slot_deleteMsg_timeout()
 {
-    while (m_rowList->count() > kMaxRows) {
-        QWidget* row = m_rowList->takeAt(kMaxRows);
-        if (row) {
-            row->hide();
-            row->deleteLater();
-        }
-    }
-    refreshContentHeight();
+    trimRows();
     update();
 }
 
@@ -459,6 +472,8 @@ void NotifyPage::on_btnLoginInOut_clicked()
 
 void NotifyPage::on_loginModeChange()
 {
+    commitPushes();
+    m_unshown.clear();
     if (isOnlineMode()) {
         // Rows shown are the current account's only.
         clearRows();
@@ -498,6 +513,10 @@ void NotifyPage::on_loginModeChange()
 void NotifyPage::enqueueNotify(const NotifyInfoIncludeHeader& notify)
 {
     m_queue.append(notify);
+    if (m_queue.size() > QueueLimit) {
+        m_queue.removeFirst();
+        ++m_droppedPushes;
+    }
 }
 
 void NotifyPage::setProcessInterval(int ms)
@@ -512,21 +531,125 @@ int NotifyPage::processInterval() const
 
 void NotifyPage::on_processPackTimer_timeout()
 {
-    if (m_queue.isEmpty())
+    // A receiver that turns the event loop must not start a second slice
+    // inside the first.
+    if (m_inSlice)
         return;
-    const LocalDBOperator::Hold cacheOpen;
-    while (!m_queue.isEmpty()) {
-        const NotifyInfoIncludeHeader notify = m_queue.takeFirst();
-        dispatch(notify);
+    m_inSlice = true;
+    takeSlice();
+    m_inSlice = false;
+    if (!isIntakeIdle())
+        m_sliceTimer->start();
+}
+
+void NotifyPage::takeSlice()
+{
+    if (m_droppedPushes > 0) {
+        qWarning().noquote() << QStringLiteral("notify: %1 queued pushes over the limit of %2, the oldest, dropped")
+                                    .arg(m_droppedPushes)
+                                    .arg(QueueLimit);
+        m_droppedPushes = 0;
     }
-    updateHeader();
+    QElapsedTimer clock;
+    clock.start();
+    const bool hadPushes = !m_queue.isEmpty();
+    if (hadPushes) {
+        // One transaction for the slices of a burst: a write to disk now
+        // and then, not one per push.
+        if (!m_inTransaction) {
+            m_inTransaction = LocalDBOperator::getInstance()->beginTransaction() == 1;
+            m_sinceCommit.restart();
+        }
+        int taken = 0;
+        while (!m_queue.isEmpty() && (taken < kMinPushesPerSlice || clock.elapsed() < kSliceMs)) {
+            const int n = qMin(kLookupBatch, m_queue.size());
+            QList<quint64> ids;
+            ids.reserve(n);
+            for (int i = 0; i < n; ++i)
+                ids.append(m_queue.at(i).getNotifyID());
+            m_storedInSlice = storedSummaryNotifyIds(currentUserId(), ids);
+            for (int i = 0; i < n && !m_queue.isEmpty(); ++i) {
+                const NotifyInfoIncludeHeader notify = m_queue.takeFirst();
+                dispatch(notify);
+            }
+            m_storedInSlice.clear();
+            taken += n;
+        }
+        if (m_queue.isEmpty() || m_sinceCommit.elapsed() >= kCommitEveryMs)
+            commitPushes();
+        if (m_queue.isEmpty())
+            m_queue = QList<NotifyInfoIncludeHeader>();
+    }
+    // Rows for pushes that later ones push out of the list are never made;
+    // during a burst they are brought up to date now and then only, after
+    // it in the same turn if that has time left, else in turns of their own.
+    const bool timeLeft =
+        m_queue.isEmpty() && (m_unshown.size() <= kMinRowsPerSlice || clock.elapsed() < kSliceMs / 2);
+    if (!m_unshown.isEmpty() && (!hadPushes || timeLeft || m_sinceRows.elapsed() >= kRowsEveryMs)) {
+        makeUnshownRows();
+        m_sinceRows.restart();
+        updateHeader();
+    }
+    if (hadPushes) {
+        // Signed out, the badge stays empty.
+        if (isOnlineMode())
+            emit getUnreadNotifyNum(unreadCount());
+        updateHeader();
+    }
+}
+
+void NotifyPage::commitPushes()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    LocalDBOperator::getInstance()->commitTransaction();
+}
+
+void NotifyPage::makeUnshownRows()
+{
+    if (!isOnlineMode()) {
+        m_unshown.clear();
+        return;
+    }
+    // Only the newest rows stay shown; older ones would be trimmed at once.
+    if (m_unshown.size() > kMaxRows)
+        m_unshown.erase(m_unshown.begin(), m_unshown.end() - kMaxRows);
+    QHash<quint64, NotifySummary*> held;
+    for (NotifySummary* e : m_summaryList->getNotifyList())
+        held.insert(e->notifyId, e);
+    QElapsedTimer clock;
+    clock.start();
+    int made = 0;
+    // Oldest first: each new row goes above the ones made before it.
+    while (!m_unshown.isEmpty() && (made < kMinRowsPerSlice || clock.elapsed() < kSliceMs)) {
+        NotifySummary* entry = held.value(m_unshown.takeFirst());
+        if (!entry)
+            continue;
+        addOrUpdateRow(entry);
+        ++made;
+    }
+    if (made > 0)
+        trimRows();
+}
+
+void NotifyPage::trimRows()
+{
+    while (m_rowList->count() > kMaxRows) {
+        QWidget* row = m_rowList->takeAt(kMaxRows);
+        if (row) {
+            row->hide();
+            row->deleteLater();
+        }
+    }
+    refreshContentHeight();
 }
 
 bool NotifyPage::addEntry(const NotifyInfoIncludeHeader& notify, const QString& title, const QString& content)
 {
     const quint64 id = notify.getNotifyID();
     // Held in memory counts as stored, also when the table could not keep it.
-    if (findEntry(id) || isNotifySummaryStored(currentUserId(), id))
+    if (findEntry(id) || m_storedInSlice.contains(id))
         return false;
     auto* entry = new NotifySummary(nullptr);
     entry->notifyId = id;
@@ -540,7 +663,9 @@ bool NotifyPage::addEntry(const NotifyInfoIncludeHeader& notify, const QString& 
     entry->unreadStatus = 0;
     entry->processStatus = 0;
     m_summaryList->addNotify(entry);
-    addOrUpdateRow(entry);
+    // Its row is made at the end of the slice, if it is still held then.
+    m_storedInSlice.insert(id);
+    m_unshown.append(id);
     return true;
 }
 

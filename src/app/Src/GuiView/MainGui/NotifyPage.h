@@ -4,7 +4,9 @@
 #include "LogoutLimit.h"
 #include "NotifyInfoIncludeHeader.h"
 
+#include <QElapsedTimer>
 #include <QList>
+#include <QSet>
 #include <QMultiMap>
 #include <QPair>
 #include <QTime>
@@ -52,6 +54,11 @@ public:
     DeviceTransReviewPage* transferReviewPage();
     ViewNotifyDetailsPage* detailsPage();
     int queuedCount() const { return m_queue.size(); }
+    // Pushes held for intake at most: past it the oldest are dropped (and
+    // logged). A day of pushes to one account stays far below it.
+    static constexpr int QueueLimit = 50000;
+    // True when every queued push is taken in and its row, if shown, made.
+    bool isIntakeIdle() const { return m_queue.isEmpty() && m_unshown.isEmpty(); }
     // How often queued pushes are taken in; a value of 0 or less restores
     // ProcessIntervalMs. Tests shorten it.
     static constexpr int ProcessIntervalMs = 1000;
@@ -108,6 +115,12 @@ private:
     void refreshContentHeight();
     quint16 unreadCount() const;
     void dispatch(const NotifyInfoIncludeHeader& notify);
+    // One turn of the intake: a slice of the queue and of the rows still to
+    // make, each kept to about a frame's time so the window stays answering.
+    void takeSlice();
+    void makeUnshownRows();
+    void commitPushes();
+    void trimRows();
     // Makes and lists the entry; false when it was already stored.
     bool addEntry(const NotifyInfoIncludeHeader& notify, const QString& title, const QString& content);
 
@@ -129,6 +142,18 @@ private:
     int m_headerHeight = 0;
 
     QList<NotifyInfoIncludeHeader> m_queue;
+    int m_droppedPushes = 0;
+    bool m_inSlice = false;
+    // Ids of entries taken in whose rows are not made yet, oldest first.
+    QList<quint64> m_unshown;
+    // Ids of the slice being taken in that the cache already holds.
+    QSet<quint64> m_storedInSlice;
+    QElapsedTimer m_sinceRows;
+    // A burst's slices share a transaction, committed when the queue runs
+    // dry and at least every quarter of a second.
+    bool m_inTransaction = false;
+    QElapsedTimer m_sinceCommit;
+    QTimer* m_sliceTimer = nullptr;
     QTimer* m_processTimer = nullptr;
     QTimer* m_onlineTimer = nullptr;
     QTimer* m_moveTimer = nullptr;
