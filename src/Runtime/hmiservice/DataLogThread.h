@@ -4,6 +4,7 @@
 #include "DataLogRecord.h"
 #include "LogDefinition.h"
 #include "LogFileInfo.h"
+#include "SceneDamage.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
@@ -160,6 +161,8 @@ private:
     QAtomicInt droppedData;
     QAtomicInt droppedAlarm;
     QAtomicInt passes;
+    // The report of the scene whose log.dat this thread reads.
+    SceneDamage::Hold damage;
     QTimer flushTimer;
     // GUI thread: started by a batch's first row, runs for BatchDelayMs.
     QTimer batchTimer;
