@@ -64,7 +64,8 @@ const std::vector<Family> &families()
     return list;
 }
 
-std::vector<CommService *> services;
+// Made once and kept to the end, past the static destructors.
+std::vector<CommService *> &services = *new std::vector<CommService *>;
 
 } // namespace
 

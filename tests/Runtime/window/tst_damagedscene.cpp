@@ -1,3 +1,4 @@
+#include "DataLogThreadBackend.h"
 #include "ItemFactory.h"
 #include "ItemUtils.h"
 #include "MainWin.h"
@@ -570,6 +571,8 @@ void DamagedSceneTest::damagedLogDatReachesTheMessage()
     writer.project.screens = {1};
     writer.screens << screenWith(1);
     writer.resources.insert(QStringLiteral("log.dat"), damaged);
+    DataLogThreadBackend::install();
+    const auto noLogging = qScopeGuard([] { DataLogBackend::setFactory({}); });
     QVERIFY(openWriter());
     QVERIFY(window->screen(1));
     QTRY_COMPARE(warnings.size(), 1);
