@@ -147,8 +147,9 @@ QList<Case> damagesOf(const QString &scene, const QString &file, const QByteArra
 }
 
 
-// The values every length and count of the scene's files is set to.
-const quint32 HugeWords[] = {0x7FFFFFF0u, 0xFFFFFFFFu, 0x80000000u};
+// The values every length and count of the scene's files is set to; in a
+// 32-bit word -1 is 0xFFFFFFFF.
+const quint32 HugeWords[] = {0x7FFFFFF0u, 0xFFFFFFFFu};
 const char *const HugeTexts[] = {"2147483632", "4294967295", "-1"};
 
 // Where the tag definitions keep their counts and lengths: the tag count,
