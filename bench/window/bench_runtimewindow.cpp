@@ -6,6 +6,7 @@
 #include "MainWin.h"
 #include "OutOfLimitEvent.h"
 #include "ProjectWriter.h"
+#include "ResourceFileCheck.h"
 #include "RunningScene.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ struct Project
     {
         delete window;
         window = nullptr;
-        QResource::unregisterResource(dir.path() + QStringLiteral("/runtime.rcc"));
+        ResourceFileCheck::unregisterChecked(dir.path() + QStringLiteral("/runtime.rcc"));
     }
     ~Project()
     {

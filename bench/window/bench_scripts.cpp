@@ -3,6 +3,7 @@
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "ResourceFileCheck.h"
 #include "RunningScene.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ struct Project
     ~Project()
     {
         delete window;
-        QResource::unregisterResource(dir.path() + QStringLiteral("/runtime.rcc"));
+        ResourceFileCheck::unregisterChecked(dir.path() + QStringLiteral("/runtime.rcc"));
         RunningScene::setCurrent(nullptr);
     }
 };

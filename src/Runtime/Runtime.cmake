@@ -21,6 +21,8 @@ target_sources(orvo_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/globals/ProjectIndex.h
   ${CMAKE_CURRENT_LIST_DIR}/globals/SceneDamage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/globals/SceneDamage.h
+  ${CMAKE_CURRENT_LIST_DIR}/globals/SceneFileCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/globals/SceneFileCheck.h
   ${CMAKE_CURRENT_LIST_DIR}/globals/ScreenPropertyReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/globals/ScreenPropertyReader.h)
 target_include_directories(orvo_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR}/globals)

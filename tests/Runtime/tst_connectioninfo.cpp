@@ -19,6 +19,8 @@ private slots:
     void driverNames();
     void copyFrom();
     void existingEntryKeepsItsNumber();
+    void hugeCountIsBoundedByTheKeys_data();
+    void hugeCountIsBoundedByTheKeys();
     void replacementAddresses_data();
     void replacementAddresses();
     void collectsRecords();
@@ -90,6 +92,51 @@ void TestConnectionInfo::existingEntryKeepsItsNumber()
     registerConnectIniEntry(QStringLiteral("127.0.0.2"), 9000, 3, QStringLiteral("DUNMARSH Gateway"), true);
     ini.sync();
     QCOMPARE(ini.value(QStringLiteral("connect count")).toInt(), 2);
+    RunningScene::setCurrent(nullptr);
+}
+
+void TestConnectionInfo::hugeCountIsBoundedByTheKeys_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("matching");
+    // A count far above the entries once kept the scene's start reading
+    // empty keys for minutes.
+    QTest::newRow("2^31 - 1, new entry") << 2147483647 << false;
+    QTest::newRow("2^31 - 1, entry there") << 2147483647 << true;
+    QTest::newRow("0x7FFFFFF0, new entry") << 0x7FFFFFF0 << false;
+    QTest::newRow("-1, new entry") << -1 << false;
+}
+
+void TestConnectionInfo::hugeCountIsBoundedByTheKeys()
+{
+    QFETCH(int, count);
+    QFETCH(bool, matching);
+    TestScene scene(QStringLiteral("ini-huge"));
+    RunningScene::setCurrent(&scene);
+    QVERIFY(QDir().mkpath(RunningScene::folder()));
+    const QString path = RunningScene::folder() + QStringLiteral("/connect.ini");
+    QFile::remove(path);
+    const QString entry = QStringLiteral("127.0.0.2:9000");
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("connect count"), count);
+        ini.setValue(QStringLiteral("Connect 0"), matching ? entry : QStringLiteral("127.0.0.3:9000"));
+        ini.setValue(QStringLiteral("Connect 0 cid"), matching ? -1 : 5);
+    }
+    registerConnectIniEntry(QStringLiteral("127.0.0.2"), 9000, 3, QStringLiteral("Modicon MODBUS TCP/IP"), false);
+    QSettings ini(path, QSettings::IniFormat);
+    if (matching) {
+        QCOMPARE(ini.value(QStringLiteral("Connect 0 cid")).toInt(), 3);
+    } else {
+        // The new entry is where the count now says the last one is.
+        const int n = ini.value(QStringLiteral("connect count")).toInt();
+        QVERIFY(n >= 1);
+        QCOMPARE(ini.value(QStringLiteral("Connect %1").arg(n - 1)).toString(), entry);
+        QCOMPARE(ini.value(QStringLiteral("Connect %1 cid").arg(n - 1)).toInt(), 3);
+        // A count of no entries is believed: the one there is written over.
+        if (count > 0)
+            QCOMPARE(ini.value(QStringLiteral("Connect 0 cid")).toInt(), 5);
+    }
     RunningScene::setCurrent(nullptr);
 }
 

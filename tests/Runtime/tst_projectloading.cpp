@@ -1,10 +1,12 @@
 #include "CommRegistry.h"
 #include "HMIService.h"
 #include "ProjectFixture.h"
+#include "SceneDamage.h"
 #include "TagApi.h"
 #include "TagServiceState.h"
 
 #include <QSettings>
+#include <QtEndian>
 #include <QtTest>
 
 // Loading a written project: tag tables, arrays, limits, scaling, logs,
@@ -22,6 +24,10 @@ private slots:
     void damagedConnectionCount();
     void closingFreesRecords();
     void damagedArrayCount();
+    void tagLongerThanAnyAreaIsDropped_data();
+    void tagLongerThanAnyAreaIsDropped();
+    void countThatIsNoCount_data();
+    void countThatIsNoCount();
     void damagedAlarmBlock();
 
 private:
@@ -423,6 +429,99 @@ void TestProjectLoading::damagedArrayCount()
     QCOMPARE(getTagArrayCount(1), 65535);
     QCOMPARE(tagState().arrayElementList.size(), 65534);
     QVERIFY(tagState().tagTable.contains(2));
+    f.stop();
+}
+
+void TestProjectLoading::tagLongerThanAnyAreaIsDropped_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("kept");
+    const QString tcp = QStringLiteral("Modicon MODBUS TCP/IP");
+    // The word of the demo scene that ran the host out of memory.
+    QTest::newRow("words 0x7FFFFFF0") << tcp << 4 << 0x7FFFFFF0 << false;
+    QTest::newRow("words -1") << tcp << 4 << -1 << false;
+    QTest::newRow("words past 65536 registers") << tcp << 4 << 131073 << false;
+    QTest::newRow("words of all 65536 registers") << tcp << 4 << 131072 << true;
+    QTest::newRow("text 0x7FFFFFF0") << QStringLiteral("SIMATIC S7 300") << 10 << 0x7FFFFFF0 << false;
+    QTest::newRow("bits past 65536 registers") << QStringLiteral("Modicon MODBUS") << 9 << 1048577 << false;
+    QTest::newRow("bits of all 65536 registers") << QStringLiteral("Modicon MODBUS") << 9 << 1048576 << true;
+    QTest::newRow("internal 0x7FFFFFF0") << QString() << 10 << 0x7FFFFFF0 << false;
+}
+
+void TestProjectLoading::tagLongerThanAnyAreaIsDropped()
+{
+    QFETCH(QString, driver);
+    QFETCH(int, dataType);
+    QFETCH(int, length);
+    QFETCH(bool, kept);
+    ProjectFixture f;
+    if (!driver.isEmpty()) {
+        ProjectWriter::Connection c;
+        c.number = 1;
+        c.name = QStringLiteral("plc");
+        c.driver = driver;
+        c.address = QStringLiteral("127.0.0.9");
+        c.netPort = 502;
+        f.writer.connections << c;
+    }
+    ProjectWriter::Tag big;
+    big.id = 1;
+    big.name = QStringLiteral("big");
+    big.connection = driver.isEmpty() ? 0 : 1;
+    big.dataType = qint8(dataType);
+    big.length = length;
+    big.address = dataType == 9 ? QStringLiteral("0x1") : QStringLiteral("4x40001");
+    ProjectWriter::Tag next;
+    next.id = 2;
+    next.name = QStringLiteral("next");
+    next.dataType = 4;
+    next.length = 2;
+    f.writer.tags << big << next;
+    SceneDamage::clear();
+    QVERIFY(f.start());
+    QCOMPARE(tagState().tagTable.contains(1), kept);
+    QVERIFY(tagState().tagTable.contains(2));
+    QCOMPARE(SceneDamage::notes().filter(QStringLiteral("variable.dat: tag 1 dropped")).size(), kept ? 0 : 1);
+    if (!kept && !driver.isEmpty())
+        QVERIFY(!tagState().tagVariable.contains(1));
+    f.stop();
+}
+
+void TestProjectLoading::countThatIsNoCount_data()
+{
+    QTest::addColumn<int>("field"); // 0 the tag count, 1 the limit count, 2 the scaling count
+    QTest::addColumn<quint32>("value");
+    for (int field = 0; field < 3; ++field) {
+        for (const quint32 v : {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFF0u})
+            QTest::newRow(qPrintable(QStringLiteral("count %1 at 0x%2").arg(field).arg(v, 0, 16))) << field << v;
+    }
+}
+
+void TestProjectLoading::countThatIsNoCount()
+{
+    QFETCH(int, field);
+    QFETCH(quint32, value);
+    ProjectFixture f;
+    ProjectWriter::Tag t;
+    t.id = 1;
+    t.name = QStringLiteral("t");
+    t.dataType = 4;
+    t.length = 2;
+    f.writer.tags << t;
+    QByteArray dat = f.writer.variableDat();
+    // Empty limit and scaling lists end the file: two zero counts.
+    const int at = field == 0 ? 0 : dat.size() - (field == 1 ? 8 : 4);
+    qToBigEndian<quint32>(value, dat.data() + at);
+    f.writer.withTags = false;
+    f.writer.resources.insert(QStringLiteral("variable.dat"), dat);
+    SceneDamage::clear();
+    QVERIFY(f.start());
+    // Only the tag count decides over the tag; a count that is no count
+    // is damage, one that outruns the file too.
+    QCOMPARE(tagState().tagTable.contains(1), field != 0 || value == 0x7FFFFFF0u);
+    QCOMPARE(SceneDamage::notes().filter(QStringLiteral("variable.dat")).size(), 1);
     f.stop();
 }
 

@@ -4,6 +4,7 @@
 #include "OutOfLimitEvent.h"
 #include "ResourceFileCheck.h"
 #include "RunningScene.h"
+#include "SceneFileCheck.h"
 #include "TagApi.h"
 #include "TagRecord.h"
 #include "TagServiceState.h"
@@ -18,6 +19,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -110,9 +113,17 @@ int main(int argc, char **argv)
     HostedScene scene(folder);
     RunningScene::setCurrent(&scene);
 
-    const QSettings ini(folder + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
-    const int type = ini.value(QStringLiteral("HMIDeviceType")).toInt();
-    const QSize design = ini.value(QStringLiteral("ScreenResolution"), QSize(800, 480)).toSize();
+    // As the window does, runtime.ini is read only when it is a file: a
+    // device or a pipe in its place would block the read.
+    const QString iniPath = folder + QStringLiteral("/runtime.ini");
+    std::unique_ptr<QSettings> ini;
+    if (SceneFileCheck::isUsable(iniPath, SceneFileCheck::MaxSettingsBytes))
+        ini.reset(new QSettings(iniPath, QSettings::IniFormat));
+    const auto iniValue = [&ini](const QString &key, const QVariant &fallback = QVariant()) {
+        return ini ? ini->value(key, fallback) : fallback;
+    };
+    const int type = iniValue(QStringLiteral("HMIDeviceType")).toInt();
+    const QSize design = MainWin::designSizeOf(iniValue(QStringLiteral("ScreenResolution")));
     QWidget host;
     host.setWindowTitle(QStringLiteral("Runtime"));
     host.resize(design + QSize(1, 1));
@@ -131,7 +142,7 @@ int main(int argc, char **argv)
         QCoreApplication::exit(1);
     });
     QObject::connect(window, &MainWin::screenClosed, &app, &QCoreApplication::quit);
-    window->SetLanguage(ini.value(QStringLiteral("i18n")).toString());
+    window->SetLanguage(iniValue(QStringLiteral("i18n")).toString());
     window->ownFolderScene = true;
     window->sceneLabel = scene.name;
     window->scenePath = folder;
@@ -168,8 +179,8 @@ int main(int argc, char **argv)
     const int rc = app.exec();
     delete window;
     if (mounted)
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
-    QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
+        ResourceFileCheck::unregisterChecked(folder + QStringLiteral("/runtime.rcc"));
+    ResourceFileCheck::unregisterChecked(folder + QStringLiteral("/runtime.rcc"));
     RunningScene::setCurrent(nullptr);
     return exitCode ? exitCode : rc;
 }

@@ -11,11 +11,15 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTextStream>
 
 #include <functional>
 
 namespace {
+
+// What stands in place of a scene file instead of its bytes.
+enum class Special { None, LinkToZero, LinkToRandom, Fifo, Folder };
 
 // One damaged copy of a scene: which scene, which file, what was done.
 struct Case
@@ -24,9 +28,11 @@ struct Case
     QString file; // "runtime.rcc" or a path inside it, such as "data/0.sr"
     QString damage;
     QByteArray bytes;
+    Special special = Special::None;
+    QString kind; // "bytes", "sizes" or "special"
 };
 
-enum class Outcome { Ran, RanAndTold, Refused, Failed, Crashed, Hung };
+enum class Outcome { Ran, RanAndTold, Refused, Failed, Crashed, Hung, TooLarge };
 
 QByteArray readAll(const QString &path)
 {
@@ -38,6 +44,20 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+void setWord(QByteArray &b, int at, quint32 v)
+{
+    b[at] = char(v >> 24);
+    b[at + 1] = char(v >> 16);
+    b[at + 2] = char(v >> 8);
+    b[at + 3] = char(v);
+}
+
+quint32 wordAt(const QByteArray &b, int at)
+{
+    return (quint32(quint8(b[at])) << 24) | (quint32(quint8(b[at + 1])) << 16) | (quint32(quint8(b[at + 2])) << 8)
+           | quint32(quint8(b[at + 3]));
 }
 
 bool copyFolder(const QString &from, const QString &to)
@@ -89,7 +109,8 @@ QList<Case> damagesOf(const QString &scene, const QString &file, const QByteArra
     const int cuts = qMin(12, size);
     for (int i = 0; i < cuts; ++i) {
         const int at = int(qint64(size) * i / cuts);
-        out << Case{scene, file, QStringLiteral("cut at %1 of %2").arg(at).arg(size), bytes.left(at)};
+        out << Case{scene, file, QStringLiteral("cut at %1 of %2").arg(at).arg(size), bytes.left(at), Special::None,
+                    QStringLiteral("bytes")};
     }
     for (int i = 0; i < flips; ++i) {
         QByteArray b = bytes;
@@ -101,7 +122,8 @@ QList<Case> damagesOf(const QString &scene, const QString &file, const QByteArra
             b[at] = char(b[at] ^ mask);
             where << QString::number(at);
         }
-        out << Case{scene, file, QStringLiteral("bytes %1 flipped").arg(where.join(QLatin1Char(','))), b};
+        out << Case{scene, file, QStringLiteral("bytes %1 flipped").arg(where.join(QLatin1Char(','))), b, Special::None,
+                    QStringLiteral("bytes")};
     }
     // Big-endian 32-bit words that look like counts (1 to 4096).
     QList<int> counts;
@@ -116,21 +138,167 @@ QList<Case> damagesOf(const QString &scene, const QString &file, const QByteArra
         const int at = counts.at(int(qint64(counts.size()) * i / picks));
         for (const quint32 huge : {0x7FFFFFF0u, 0xFFFFFFFEu}) {
             QByteArray b = bytes;
-            b[at] = char(huge >> 24);
-            b[at + 1] = char(huge >> 16);
-            b[at + 2] = char(huge >> 8);
-            b[at + 3] = char(huge);
-            out << Case{scene, file, QStringLiteral("count at %1 set to 0x%2").arg(at).arg(huge, 0, 16), b};
+            setWord(b, at, huge);
+            out << Case{scene, file, QStringLiteral("count at %1 set to 0x%2").arg(at).arg(huge, 0, 16), b,
+                        Special::None, QStringLiteral("bytes")};
         }
     }
     return out;
 }
 
+
+// The values every length and count of the scene's files is set to; in a
+// 32-bit word -1 is 0xFFFFFFFF.
+const quint32 HugeWords[] = {0x7FFFFFF0u, 0xFFFFFFFFu};
+const char *const HugeTexts[] = {"2147483632", "4294967295", "-1"};
+
+// Where the tag definitions keep their counts and lengths: the tag count,
+// per tag its name, length, element count, address and start text, then
+// the limit and scaling counts (the layout an outside editor writes).
+QList<QPair<int, QString>> variableSizes(const QByteArray &b)
+{
+    QList<QPair<int, QString>> at;
+    int pos = 0;
+    const auto has = [&](int n) { return pos + n <= b.size(); };
+    const auto text = [&](const QString &what) {
+        if (!has(4))
+            return false;
+        at << qMakePair(pos, what);
+        const quint32 n = wordAt(b, pos);
+        pos += 4;
+        if (n == 0xFFFFFFFFu)
+            return true;
+        if (n > quint32(b.size() - pos))
+            return false;
+        pos += int(n);
+        return true;
+    };
+    if (!has(4))
+        return at;
+    at << qMakePair(0, QStringLiteral("tag count"));
+    const qint32 tags = qint32(wordAt(b, 0));
+    pos = 4;
+    for (qint32 i = 0; i < tags; ++i) {
+        const QString tag = QStringLiteral("tag %1 ").arg(i + 1);
+        if (!has(4))
+            return at;
+        pos += 4; // id
+        if (!text(tag + QStringLiteral("name")) || !has(4 + 1 + 4 + 4))
+            return at;
+        pos += 4 + 1; // connection, data type
+        at << qMakePair(pos, tag + QStringLiteral("length"));
+        pos += 4;
+        at << qMakePair(pos, tag + QStringLiteral("element count"));
+        pos += 4;
+        if (!text(tag + QStringLiteral("address")) || !has(8 + 1))
+            return at;
+        pos += 8 + 1;
+        if (!text(tag + QStringLiteral("start value")) || !has(4 + 1 + 8))
+            return at;
+        pos += 4 + 1 + 8;
+    }
+    if (!has(4))
+        return at;
+    at << qMakePair(pos, QStringLiteral("limit count"));
+    const qint32 limits = qint32(wordAt(b, pos));
+    pos += 4 + qMax(0, limits) * (4 + 4 + 32);
+    if (has(4))
+        at << qMakePair(pos, QStringLiteral("scaling count"));
+    return at;
+}
+
+QList<Case> variableSizeDamages(const QString &scene, const QString &file, const QByteArray &bytes)
+{
+    QList<Case> out;
+    for (const auto &field : variableSizes(bytes)) {
+        for (const quint32 huge : HugeWords) {
+            QByteArray b = bytes;
+            setWord(b, field.first, huge);
+            out << Case{scene, file,
+                        QStringLiteral("%1 (at %2) set to 0x%3").arg(field.second).arg(field.first).arg(huge, 0, 16), b,
+                        Special::None, QStringLiteral("sizes")};
+        }
+    }
+    return out;
+}
+
+// Every number of a settings file's values in turn (an address's parts
+// aside), as text.
+QList<Case> settingsSizeDamages(const QString &scene, const QString &file, const QByteArray &bytes)
+{
+    QList<Case> out;
+    const QList<QByteArray> lines = bytes.split('\n');
+    const QRegularExpression number(QStringLiteral("-?\\d+"));
+    for (int l = 0; l < lines.size(); ++l) {
+        const int eq = lines.at(l).indexOf('=');
+        if (eq < 0)
+            continue;
+        const QString value = QString::fromUtf8(lines.at(l).mid(eq + 1));
+        if (value.contains(QLatin1Char('.')) || value.contains(QLatin1Char(':')))
+            continue;
+        for (auto it = number.globalMatch(value); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            for (const char *huge : HugeTexts) {
+                QString v = value;
+                v.replace(m.capturedStart(), m.capturedLength(), QLatin1String(huge));
+                QList<QByteArray> changed = lines;
+                changed[l] = lines.at(l).left(eq + 1) + v.toUtf8();
+                out << Case{scene, file,
+                            QStringLiteral("%1 set to %2").arg(QString::fromUtf8(lines.at(l).left(eq)), QLatin1String(huge)),
+                            changed.join('\n'), Special::None, QStringLiteral("sizes")};
+            }
+        }
+    }
+    out << Case{scene, file, QStringLiteral("emptied"), QByteArray(), Special::None, QStringLiteral("sizes")};
+    return out;
+}
+
+QList<Case> specialDamages(const QString &scene, const QString &file)
+{
+    QList<Case> out;
+    const QList<QPair<Special, QString>> kinds = {
+        {Special::LinkToZero, QStringLiteral("a link to /dev/zero")},
+        {Special::LinkToRandom, QStringLiteral("a link to /dev/urandom")},
+        {Special::Fifo, QStringLiteral("a FIFO")},
+        {Special::Folder, QStringLiteral("a folder")},
+    };
+    for (const auto &k : kinds)
+        out << Case{scene, file, QStringLiteral("replaced by ") + k.second, QByteArray(), k.first, QStringLiteral("special")};
+    return out;
+}
+
+bool putSpecial(const QString &path, Special special)
+{
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    switch (special) {
+    case Special::LinkToZero: return QFile::link(QStringLiteral("/dev/zero"), path);
+    case Special::LinkToRandom: return QFile::link(QStringLiteral("/dev/urandom"), path);
+    case Special::Fifo: return QProcess::execute(QStringLiteral("mkfifo"), {path}) == 0;
+    case Special::Folder: return QDir().mkpath(path + QStringLiteral("/inside"));
+    case Special::None: break;
+    }
+    return false;
+}
+
+// The resident memory of a running process in MiB, 0 when unknown.
+qint64 residentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    }
+    return 0;
+}
+
 } // namespace
 
 // Damages every file of the four demo scenes and runs the runtime host on
-// each damaged copy: a crash or a hang is a fault, a refusal should come
-// with the scene's message.
+// each damaged copy: a crash, a hang or a run that grows past --max-rss is
+// a fault, a refusal should come with the scene's message.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -148,6 +316,13 @@ int main(int argc, char **argv)
     cli.addOption({QStringLiteral("timeout"), QStringLiteral("Milliseconds before a run counts as hung."),
                    QStringLiteral("ms"), QStringLiteral("20000")});
     cli.addOption({QStringLiteral("jobs"), QStringLiteral("Runs at once."), QStringLiteral("n"), QStringLiteral("4")});
+    cli.addOption({QStringLiteral("kinds"),
+                   QStringLiteral("Damages to make, of \"bytes\" (cuts, flips, counts), \"sizes\" (every length "
+                                  "and count of variable.dat, connect.ini and runtime.ini made huge or negative) "
+                                  "and \"special\" (a device link, a FIFO or a folder in place of each scene file)."),
+                   QStringLiteral("list"), QStringLiteral("bytes,sizes,special")});
+    cli.addOption({QStringLiteral("max-rss"), QStringLiteral("MiB a run may take before it counts as a fault."),
+                   QStringLiteral("mib"), QStringLiteral("1536")});
     cli.process(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -171,6 +346,7 @@ int main(int argc, char **argv)
     };
     QRandomGenerator random(cli.value(QStringLiteral("seed")).toUInt());
     const int flips = cli.value(QStringLiteral("flips")).toInt();
+    const QStringList kinds = cli.value(QStringLiteral("kinds")).split(QLatin1Char(','), QString::SkipEmptyParts);
     QList<Case> cases;
     for (const auto &s : scenes) {
         const QString dir = work + QStringLiteral("/scenes/") + s.first;
@@ -181,11 +357,34 @@ int main(int argc, char **argv)
             err << "cannot write " << s.first << ": " << error << "\n";
             return 2;
         }
-        cases += damagesOf(s.first, QStringLiteral("runtime.rcc"), readAll(dir + QStringLiteral("/runtime.rcc")),
-                           flips, random);
+        // The connection file the runtime writes as the scene starts.
+        {
+            QSettings ini(dir + QStringLiteral("/connect.ini"), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("connect count"), 1);
+            ini.setValue(QStringLiteral("Connect 0"), QStringLiteral("%1:%2").arg(peer).arg(port));
+            ini.setValue(QStringLiteral("Connect 0 cid"), 1);
+            ini.setValue(QStringLiteral("Connect 0 driverType"), QStringLiteral("Modicon MODBUS TCP/IP"));
+            ini.setValue(QStringLiteral("%1:%2new IP").arg(peer).arg(port), QStringLiteral("%1:%2").arg(peer).arg(port));
+        }
+        QList<Case> of;
+        of += damagesOf(s.first, QStringLiteral("runtime.rcc"), readAll(dir + QStringLiteral("/runtime.rcc")), flips,
+                        random);
         for (const QString &f : packedFiles(dir)) {
-            cases += damagesOf(s.first, QStringLiteral("data/") + f, readAll(dir + QStringLiteral("/data/") + f),
-                               flips, random);
+            const QByteArray bytes = readAll(dir + QStringLiteral("/data/") + f);
+            of += damagesOf(s.first, QStringLiteral("data/") + f, bytes, flips, random);
+            if (f == QLatin1String("variable.dat"))
+                of += variableSizeDamages(s.first, QStringLiteral("data/") + f, bytes);
+        }
+        for (const QString &f : {QStringLiteral("runtime.ini"), QStringLiteral("connect.ini")}) {
+            if (QFileInfo::exists(dir + QLatin1Char('/') + f))
+                of += settingsSizeDamages(s.first, f, readAll(dir + QLatin1Char('/') + f));
+        }
+        // Every file of the scene folder the runtime may read.
+        for (const QString &f : QDir(dir).entryList(QDir::Files, QDir::Name))
+            of += specialDamages(s.first, f);
+        for (const Case &c : qAsConst(of)) {
+            if (kinds.contains(c.kind))
+                cases << c;
         }
     }
     const int limit = cli.value(QStringLiteral("limit")).toInt();
@@ -198,6 +397,7 @@ int main(int argc, char **argv)
 
     const int timeout = cli.value(QStringLiteral("timeout")).toInt();
     const int jobs = qMax(1, cli.value(QStringLiteral("jobs")).toInt());
+    const qint64 maxRss = cli.value(QStringLiteral("max-rss")).toLongLong();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), work + QStringLiteral("/home"));
@@ -210,9 +410,18 @@ int main(int argc, char **argv)
         const Case &c = cases.at(i);
         const QString folder = work + QStringLiteral("/runs/%1").arg(i);
         QDir(folder).removeRecursively();
+        // The runtime keeps a scene's connect.ini in the user's folder of
+        // that scene, named as the scene folder is.
+        const QString sceneHome = work + QStringLiteral("/home/Documents/Projects/%1").arg(i);
+        QDir(sceneHome).removeRecursively();
+        const bool connectFile = c.file == QLatin1String("connect.ini");
+        if (connectFile)
+            QDir().mkpath(sceneHome);
+        const QString target = (connectFile ? sceneHome : folder) + QLatin1Char('/') + c.file;
+        const bool packed = c.file.startsWith(QLatin1String("data/"));
         if (!copyFolder(work + QStringLiteral("/scenes/") + c.scene, folder)
-            || !writeAll(folder + QLatin1Char('/') + c.file, c.bytes)
-            || (c.file != QLatin1String("runtime.rcc") && !repack(folder))) {
+            || (c.special == Special::None ? !writeAll(target, c.bytes) : !putSpecial(target, c.special))
+            || (packed && !repack(folder))) {
             err << "cannot prepare " << folder << "\n";
             return nullptr;
         }
@@ -229,7 +438,9 @@ int main(int argc, char **argv)
         const Case &c = cases.at(i);
         const QByteArray log = p->readAll();
         Outcome o;
-        if (hung)
+        if (p->property("tooLarge").toBool())
+            o = Outcome::TooLarge;
+        else if (hung)
             o = Outcome::Hung;
         else if (p->exitStatus() == QProcess::CrashExit)
             o = Outcome::Crashed;
@@ -240,10 +451,11 @@ int main(int argc, char **argv)
         else
             o = log.contains("damaged:") ? Outcome::RanAndTold : Outcome::Ran;
         tally[o] += 1;
-        if (o == Outcome::Hung || o == Outcome::Crashed || o == Outcome::Failed) {
-            const QString what = o == Outcome::Hung ? QStringLiteral("HANG") : o == Outcome::Crashed
-                                                                                   ? QStringLiteral("CRASH")
-                                                                                   : QStringLiteral("FAILED");
+        if (o == Outcome::Hung || o == Outcome::Crashed || o == Outcome::Failed || o == Outcome::TooLarge) {
+            const QString what = o == Outcome::Hung       ? QStringLiteral("HANG")
+                                 : o == Outcome::Crashed  ? QStringLiteral("CRASH")
+                                 : o == Outcome::TooLarge ? QStringLiteral("MEMORY")
+                                                          : QStringLiteral("FAILED");
             faults << QStringLiteral("%1 %2 %3: %4 (case %5, kept in runs/%5)").arg(what, c.scene, c.file, c.damage).arg(i);
         } else {
             QDir(work + QStringLiteral("/runs/%1").arg(i)).removeRecursively();
@@ -266,6 +478,12 @@ int main(int argc, char **argv)
             if (p->waitForFinished(20) || p->state() == QProcess::NotRunning) {
                 finish(p, false);
                 running.removeAt(k);
+            } else if (residentMiB(p->processId()) > maxRss) {
+                p->setProperty("tooLarge", true);
+                p->kill();
+                p->waitForFinished(5000);
+                finish(p, false);
+                running.removeAt(k);
             } else if (clock.elapsed() - running.at(k).second > timeout) {
                 p->kill();
                 p->waitForFinished(5000);
@@ -281,6 +499,10 @@ int main(int argc, char **argv)
     out << "cases " << cases.size() << ", ran " << tally.value(Outcome::Ran) << ", ran and reported the damage "
         << tally.value(Outcome::RanAndTold) << ", refused with the message " << tally.value(Outcome::Refused)
         << ", failed otherwise " << tally.value(Outcome::Failed) << ", crashes " << tally.value(Outcome::Crashed)
-        << ", hangs " << tally.value(Outcome::Hung) << " (" << clock.elapsed() / 1000 << " s)\n";
-    return tally.value(Outcome::Crashed) || tally.value(Outcome::Hung) || tally.value(Outcome::Failed) ? 1 : 0;
+        << ", hangs " << tally.value(Outcome::Hung) << ", over " << maxRss << " MiB "
+        << tally.value(Outcome::TooLarge) << " (" << clock.elapsed() / 1000 << " s)\n";
+    return tally.value(Outcome::Crashed) || tally.value(Outcome::Hung) || tally.value(Outcome::Failed)
+                   || tally.value(Outcome::TooLarge)
+               ? 1
+               : 0;
 }

@@ -31,6 +31,13 @@ QString ConnectFileGuard::resolve(const QString &sceneFolder, const QString &fil
         qWarning() << path << "leads out of its scene folder; it is not used";
         return QString();
     }
+    // A device, a pipe or a folder would block the settings' read or never
+    // end it, and no connection file is anywhere near this size.
+    constexpr qint64 MaxBytes = 16 * 1024 * 1024;
+    if (!QFileInfo(target).isFile() || QFileInfo(target).size() > MaxBytes) {
+        qWarning() << path << "is no connection file; it is not used";
+        return QString();
+    }
     return path;
 }
 

@@ -12,7 +12,8 @@ public:
     // The user's folder of a scene: home, "/Documents", "/Projects/", name.
     static QString sceneFolder(const QString &sceneName);
     // `fileName` inside `sceneFolder`, or empty when the folder climbs out
-    // with ".." or the file is a link that resolves outside the folder.
+    // with ".." or the file is a link that resolves outside the folder, or
+    // no regular file of at most 16 MiB.
     static QString resolve(const QString &sceneFolder, const QString &fileName = QStringLiteral("connect.ini"));
     // True only for a dotted IPv4 address of four decimal parts up to 255.
     static bool isIPv4Text(const QString &text);

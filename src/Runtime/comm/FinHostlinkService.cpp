@@ -129,7 +129,7 @@ void FinHostlinkService::splitVariable(CommVariable *var)
         return;
     const int first = bitPosition(*var);
     int n = 0;
-    for (int s = 0; s < var->length; s += MaxBits, ++n) {
+    for (int s = 0; s < var->length; s += std::min(MaxBits, var->length - s), ++n) {
         auto *ch = new CommVariable;
         ch->id = CommVariable::chunkId(var->id, n + 1);
         ch->connectId = var->connectId;
@@ -137,8 +137,8 @@ void FinHostlinkService::splitVariable(CommVariable *var)
         ch->area = var->area;
         ch->dataType = var->dataType;
         ch->length = std::min(MaxBits, var->length - s);
-        ch->byte_offset = (first + s) / 16;
-        ch->bit_offset = (first + s) % 16;
+        ch->byte_offset = int((qint64(first) + s) / 16);
+        ch->bit_offset = int((qint64(first) + s) % 16);
         ch->lastPollTick = -1;
         ch->writeStatus = 0;
         ch->quality = CommVariable::NoValueYet;

@@ -125,7 +125,7 @@ void MiProfxService::splitVariable(CommVariable *var)
         return;
     const int bo = bitOffsetOf(*var);
     int n = 0;
-    for (int s = 0; s < var->length; s += limit, ++n) {
+    for (int s = 0; s < var->length; s += std::min(limit, var->length - s), ++n) {
         auto *ch = new CommVariable;
         ch->id = CommVariable::chunkId(var->id, n + 1);
         ch->connectId = var->connectId;
@@ -134,10 +134,10 @@ void MiProfxService::splitVariable(CommVariable *var)
         ch->dataType = var->dataType;
         ch->length = std::min(limit, var->length - s);
         if (bits) {
-            ch->byte_offset = var->byte_offset + (s + bo) / 8;
-            ch->bit_offset = (s + bo) % 8;
+            ch->byte_offset = int(var->byte_offset + (qint64(s) + bo) / 8);
+            ch->bit_offset = int((qint64(s) + bo) % 8);
         } else {
-            ch->byte_offset = var->byte_offset + s;
+            ch->byte_offset = int(qint64(var->byte_offset) + s);
             ch->bit_offset = -1;
         }
         ch->lastPollTick = -1;

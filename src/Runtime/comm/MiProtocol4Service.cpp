@@ -137,7 +137,7 @@ void MiProtocol4Service::splitVariable(CommVariable *var)
         return;
     const int bo = bitOffsetOf(*var);
     int n = 0;
-    for (int s = 0; s < var->length; s += limit, ++n) {
+    for (int s = 0; s < var->length; s += std::min(limit, var->length - s), ++n) {
         auto *ch = new CommVariable;
         ch->id = CommVariable::chunkId(var->id, n + 1);
         ch->connectId = var->connectId;
@@ -146,13 +146,13 @@ void MiProtocol4Service::splitVariable(CommVariable *var)
         ch->dataType = var->dataType;
         ch->length = std::min(limit, var->length - s);
         if (registers && bits) {
-            ch->byte_offset = var->byte_offset + (s + bo) / 16;
-            ch->bit_offset = (s + bo) % 16;
+            ch->byte_offset = int(var->byte_offset + (qint64(s) + bo) / 16);
+            ch->bit_offset = int((qint64(s) + bo) % 16);
         } else if (registers) {
-            ch->byte_offset = var->byte_offset + (s + 1) / 2;
+            ch->byte_offset = int(qint64(var->byte_offset) + (qint64(s) + 1) / 2);
             ch->bit_offset = -1;
         } else {
-            ch->byte_offset = var->byte_offset + s;
+            ch->byte_offset = int(qint64(var->byte_offset) + s);
             ch->bit_offset = -1;
         }
         ch->lastPollTick = -1;

@@ -103,7 +103,7 @@ void S7ReadPlanner::split(S7Pdu::Line line, CommVariable *var)
     if (var->length <= limit)
         return;
     int n = 1;
-    for (int off = 0; off < var->length; off += limit, ++n) {
+    for (int off = 0; off < var->length; off += qMin(limit, var->length - off), ++n) {
         auto *ch = new CommVariable;
         ch->id = CommVariable::chunkId(var->id, n);
         ch->connectId = var->connectId;
@@ -111,7 +111,7 @@ void S7ReadPlanner::split(S7Pdu::Line line, CommVariable *var)
         ch->area = var->area;
         ch->dbNumber = var->dbNumber;
         ch->dataType = var->dataType;
-        ch->byte_offset = var->byte_offset + off / perElement;
+        ch->byte_offset = int(qint64(var->byte_offset) + off / perElement);
         ch->bit_offset = -1;
         ch->length = qMin(limit, var->length - off);
         ch->lastPollTick = -1;

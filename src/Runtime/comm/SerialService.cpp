@@ -164,7 +164,7 @@ void SerialService::splitVariable(CommVariable *var)
         return;
     const int bo = bitOffsetOf(*var);
     int n = 0;
-    for (int s = 0; s < var->length; s += limit, ++n) {
+    for (int s = 0; s < var->length; s += std::min(limit, var->length - s), ++n) {
         auto *ch = new CommVariable;
         ch->id = CommVariable::chunkId(var->id, n + 1);
         ch->connectId = var->connectId;
@@ -175,13 +175,13 @@ void SerialService::splitVariable(CommVariable *var)
         ch->length = std::min(limit, var->length - s);
         if (word && bits) {
             const int unitBits = ub * 8;
-            ch->byte_offset = var->byte_offset + (s + bo) / unitBits;
-            ch->bit_offset = (s + bo) % unitBits;
+            ch->byte_offset = int(var->byte_offset + (qint64(s) + bo) / unitBits);
+            ch->bit_offset = int((qint64(s) + bo) % unitBits);
         } else if (word) {
-            ch->byte_offset = var->byte_offset + s / ub;
+            ch->byte_offset = int(qint64(var->byte_offset) + s / ub);
             ch->bit_offset = -1;
         } else {
-            ch->byte_offset = var->byte_offset + s;
+            ch->byte_offset = int(qint64(var->byte_offset) + s);
             ch->bit_offset = -1;
         }
         ch->lastPollTick = -1;

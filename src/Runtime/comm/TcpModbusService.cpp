@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cstring>
 
@@ -161,8 +162,8 @@ bool TcpModbusService::isBitField(const CommVariable *var)
 int TcpModbusService::registersOf(const CommVariable *var)
 {
     if (isBitField(var))
-        return (var->length + std::max(0, var->bit_offset) + 15) / 16;
-    return (var->length + 1) / 2;
+        return int(std::min<qint64>((qint64(var->length) + std::max(0, var->bit_offset) + 15) / 16, INT_MAX));
+    return int((qint64(var->length) + 1) / 2);
 }
 
 int TcpModbusService::chunkValueBytes(const CommVariable *chunk)
@@ -219,21 +220,21 @@ int TcpModbusService::addVariable(CommVariable *var)
         const int bo = std::max(0, var->bit_offset);
         int s = 0;
         while (s < var->length) {
-            const int start = s + bo;
-            const int take = std::min(var->length - s, MaxBits - start % MaxBits);
-            chunk(var->byte_offset + start / 16, start % 16, take);
+            const qint64 start = qint64(s) + bo;
+            const int take = std::min(var->length - s, int(MaxBits - start % MaxBits));
+            chunk(int(var->byte_offset + start / 16), int(start % 16), take);
             s += take;
         }
     } else if (isRegisterArea(var->area)) {
         if (var->length <= MaxRegisterBytes)
             return 0;
-        for (int s = 0; s < var->length; s += MaxRegisterBytes)
-            chunk(var->byte_offset + (s + 1) / 2, -1, std::min(MaxRegisterBytes, var->length - s));
+        for (int s = 0; s < var->length; s += std::min(MaxRegisterBytes, var->length - s))
+            chunk(int(qint64(var->byte_offset) + s / 2 + (s & 1)), -1, std::min(MaxRegisterBytes, var->length - s));
     } else {
         if (var->length <= MaxBits)
             return 0;
-        for (int s = 0; s < var->length; s += MaxBits)
-            chunk(var->byte_offset + s, -1, std::min(MaxBits, var->length - s));
+        for (int s = 0; s < var->length; s += std::min(MaxBits, var->length - s))
+            chunk(int(qint64(var->byte_offset) + s), -1, std::min(MaxBits, var->length - s));
     }
     return 0;
 }

@@ -1,7 +1,12 @@
 #include "ResourceFileCheck.h"
 
+#include "SceneFileCheck.h"
+
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QResource>
 
 #include <vector>
@@ -162,21 +167,73 @@ bool ResourceFileCheck::check(const QByteArray &bytes, QString *why)
 
 bool ResourceFileCheck::checkFile(const QString &fileName, QString *why)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(why, file.errorString());
-    // Qt reads every offset as 32 bits: larger files are not resource files.
-    if (file.size() > qint64(0x7FFFFFFF))
-        return fail(why, QStringLiteral("too large"));
-    return check(file.readAll(), why);
+    QByteArray bytes;
+    return readChecked(fileName, &bytes, why);
 }
+
+bool ResourceFileCheck::readChecked(const QString &fileName, QByteArray *bytes, QString *why)
+{
+    // Only a regular file of the scene, and never more than Qt can map:
+    // a device in its place would be read for ever.
+    return SceneFileCheck::read(fileName, SceneFileCheck::MaxResourceBytes, bytes, why) && check(*bytes, why);
+}
+
+namespace {
+
+// The checked bytes of each registered file: Qt reads them in place for
+// as long as they are registered.
+struct Registered
+{
+    QByteArray bytes;
+    int times = 0;
+};
+QMutex registeredMutex;
+QHash<QString, Registered> &registered()
+{
+    static QHash<QString, Registered> files;
+    return files;
+}
+
+} // namespace
 
 bool ResourceFileCheck::registerChecked(const QString &fileName)
 {
+    const QString key = QFileInfo(fileName).absoluteFilePath();
+    QMutexLocker lock(&registeredMutex);
+    auto it = registered().find(key);
+    if (it != registered().end()) {
+        ++it->times;
+        return true;
+    }
     QString why;
-    if (!checkFile(fileName, &why)) {
+    QByteArray bytes;
+    if (!readChecked(fileName, &bytes, &why)) {
         qWarning().noquote() << fileName << "refused:" << why;
         return false;
     }
-    return QResource::registerResource(fileName);
+    // What was checked is what Qt reads: a file replaced since is not seen.
+    if (!QResource::registerResource(reinterpret_cast<const uchar *>(bytes.constData())))
+        return false;
+    registered().insert(key, Registered{bytes, 1});
+    return true;
+}
+
+bool ResourceFileCheck::unregisterChecked(const QString &fileName)
+{
+    const QString key = QFileInfo(fileName).absoluteFilePath();
+    QMutexLocker lock(&registeredMutex);
+    auto it = registered().find(key);
+    if (it == registered().end())
+        return false;
+    if (--it->times > 0)
+        return true;
+    QResource::unregisterResource(reinterpret_cast<const uchar *>(it->bytes.constData()));
+    registered().erase(it);
+    return true;
+}
+
+bool ResourceFileCheck::isRegistered(const QString &fileName)
+{
+    QMutexLocker lock(&registeredMutex);
+    return registered().contains(QFileInfo(fileName).absoluteFilePath());
 }

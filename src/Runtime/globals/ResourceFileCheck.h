@@ -13,7 +13,13 @@ class ResourceFileCheck
 {
 public:
     static bool check(const QByteArray &bytes, QString *why = nullptr);
+    // A scene's resource file: a regular file (SceneFileCheck) that passes.
     static bool checkFile(const QString &fileName, QString *why = nullptr);
-    // Registers the file under ":/" only when it passes the check.
+    static bool readChecked(const QString &fileName, QByteArray *bytes, QString *why = nullptr);
+    // Registers under ":/" the bytes read from the file, only when they pass
+    // the check, and keeps them while they are registered. Registering a
+    // file again counts; it is unregistered when each was unregistered.
     static bool registerChecked(const QString &fileName);
+    static bool unregisterChecked(const QString &fileName);
+    static bool isRegistered(const QString &fileName);
 };

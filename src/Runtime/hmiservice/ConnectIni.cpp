@@ -40,7 +40,9 @@ void registerConnectIniEntry(const QString &address, quint16 port, int number, c
     QSettings ini(path, QSettings::IniFormat);
     const QString e = entryText(address, port);
     const int n = ini.value(QStringLiteral("connect count"), 0).toInt();
-    for (int i = 0; i < n; ++i) {
+    // The count is read from the file: no more entries can follow than keys.
+    const int entries = qMin(n, ini.allKeys().size());
+    for (int i = 0; i < entries; ++i) {
         if (ini.value(key(i)).toString() != e)
             continue;
         if (ini.value(key(i, " cid"), -1).toInt() < 0)
@@ -49,7 +51,7 @@ void registerConnectIniEntry(const QString &address, quint16 port, int number, c
             ini.setValue(key(i, " driverType"), clientDriverName(driver));
         return;
     }
-    const int index = qMax(n, 0);
+    const int index = qMax(entries, 0);
     ini.setValue(key(index), e);
     ini.setValue(key(index, " cid"), number);
     ini.setValue(key(index, " driverType"), clientDriverName(driver));

@@ -672,6 +672,7 @@ void DataLogThread::run()
     creating.storeRelease(1);
     QFile file(QStringLiteral(":/log.dat"));
     if (!file.open(QIODevice::ReadOnly)) {
+        damage.done();
         creating.storeRelease(0);
         return;
     }
@@ -682,21 +683,26 @@ void DataLogThread::run()
         QDataStream in(content);
         in.setVersion(QDataStream::Qt_5_12);
         if (!readBlock(in, first) || !readBlock(in, second))
-            SceneDamage::note(QStringLiteral("log.dat"), QStringLiteral("log definitions read only in part"));
+            damage.note(QStringLiteral("log.dat"), QStringLiteral("log definitions read only in part"));
     }
     const QByteArray dataBlock = first.toByteArray();
     const QByteArray alarmBlock = second.toByteArray();
     if (dataBlock.isEmpty() && alarmBlock.isEmpty()) {
+        damage.done();
         creating.storeRelease(0);
         return;
     }
     const bool existed = QFile::exists(databasePath());
-    if (!openConnection())
+    if (!openConnection()) {
+        damage.done();
         return;
+    }
     if (existed)
         loadLogFileInfo();
     createLogTables(existed, dataBlock, true);
     createLogTables(existed, alarmBlock, false);
+    // The definitions are all read: the scene's message may be given.
+    damage.done();
     loadLogFileInfo();
     {
         QMutexLocker lock(&queueMutex);

@@ -4,6 +4,7 @@
 #include "DataLogRecord.h"
 #include "LogDefinition.h"
 #include "LogFileInfo.h"
+#include "SceneDamage.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
@@ -166,6 +167,8 @@ private:
     QAtomicInt droppedData;
     QAtomicInt droppedAlarm;
     QAtomicInt passes;
+    // The report of the scene whose log.dat this thread reads.
+    SceneDamage::Hold damage;
     QTimer flushTimer;
     QObject *alarmReceiver;
 };

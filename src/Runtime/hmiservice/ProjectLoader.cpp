@@ -22,6 +22,15 @@ void addTagServiceVariable(const CommVariable &head)
 namespace {
 
 constexpr qint32 kMaxArrayElements = 65535;
+// No driver has an area larger than 65536 registers of two bytes (Modbus),
+// so no tag can be longer; bit tags count their length in bits.
+constexpr qint32 kMaxAreaBytes = 65536 * 2;
+constexpr qint32 kMaxAreaBits = kMaxAreaBytes * 8;
+
+bool lengthFitsAnArea(int dataType, qint32 length)
+{
+    return length >= 0 && length <= (dataType == 9 ? kMaxAreaBits : kMaxAreaBytes);
+}
 
 struct TagFileRecord
 {
@@ -111,6 +120,12 @@ void loadTags()
 
     qint32 tagCount = 0;
     in >> tagCount;
+    if (tagCount < 0) {
+        // Nothing after a count that is no count can be trusted to be where it belongs.
+        SceneDamage::note(QStringLiteral("variable.dat"),
+                          QStringLiteral("the tag count %1 is no count; no tag read").arg(tagCount));
+        return;
+    }
     int nextElementId = 1;
     for (qint32 i = 0; i < tagCount; ++i) {
         TagFileRecord f;
@@ -120,6 +135,15 @@ void loadTags()
             SceneDamage::note(QStringLiteral("variable.dat"),
                               QStringLiteral("tag %1 of %2 and the tags after it dropped").arg(i + 1).arg(tagCount));
             break;
+        }
+        // The drivers cut a tag into requests by its length: one longer than
+        // any area is damaged and would cost millions of requests.
+        if (!lengthFitsAnArea(f.dataType, f.length)) {
+            SceneDamage::note(QStringLiteral("variable.dat"),
+                              QStringLiteral("tag %1 dropped: its length %2 is longer than any PLC area")
+                                  .arg(f.id)
+                                  .arg(f.length));
+            continue;
         }
         // A damaged count would make millions of element records; the
         // elements stop where the connection list stops too.
@@ -195,6 +219,8 @@ void loadTags()
 
     qint32 limitCount = 0;
     in >> limitCount;
+    if (limitCount < 0 && in.status() == QDataStream::Ok)
+        SceneDamage::note(QStringLiteral("variable.dat"), QStringLiteral("the limit count %1 is no count").arg(limitCount));
     for (qint32 i = 0; i < limitCount && in.status() == QDataStream::Ok; ++i) {
         qint32 id = 0;
         auto *l = new LimitRecord;
@@ -215,6 +241,9 @@ void loadTags()
 
     qint32 scalingCount = 0;
     in >> scalingCount;
+    if (scalingCount < 0 && in.status() == QDataStream::Ok)
+        SceneDamage::note(QStringLiteral("variable.dat"),
+                          QStringLiteral("the scaling count %1 is no count").arg(scalingCount));
     for (qint32 i = 0; i < scalingCount && in.status() == QDataStream::Ok; ++i) {
         qint32 id = 0;
         auto *r = new ScalingRecord;

@@ -5,6 +5,7 @@
 #include "PropertyValueCheck.h"
 #include "ResourceFileCheck.h"
 #include "SceneDamage.h"
+#include "SceneFileCheck.h"
 #include "ScreenPropertyReader.h"
 
 #include "AlarmAdmin.h"
@@ -384,6 +385,14 @@ bool MainWin::isSystemFunction(const QString &name)
     return functions.contains(name);
 }
 
+QSize MainWin::designSizeOf(const QVariant &value)
+{
+    const QSize size = value.toSize();
+    if (size.width() < 1 || size.height() < 1 || size.width() > MaxDesignSide || size.height() > MaxDesignSide)
+        return QSize(800, 480);
+    return size;
+}
+
 MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWidget *parent,
                  Qt::WindowFlags flags)
     : QFrame(parent, flags), projectDir(dir), instanceName(name)
@@ -393,19 +402,44 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     resetKeypadSingletons();
     resetTextGraphicLists();
     resetUserTables();
-    SceneDamage::clear();
+    sceneDamage = SceneDamage::begin();
     firstLanguageChange = true;
     ScreenScene::clearTextCaches();
     setProjectPath(projectDir);
     QPixmapCache::setCacheLimit(2048);
 
-    resourceMounted = ResourceFileCheck::registerChecked(projectDir + QStringLiteral("/runtime.rcc"));
-    {
-        QSettings ini(projectDir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
-        designScreenSize = ini.value(QStringLiteral("ScreenResolution"), QSize(800, 480)).toSize();
-        if (!designScreenSize.isValid() || designScreenSize.isEmpty())
-            designScreenSize = QSize(800, 480);
-        setReleaseVersion(ini.value(QStringLiteral("ReleaseVersion"), 401).toInt());
+    // A device, a pipe or a folder in place of a scene file would block its
+    // reader or never end: such a scene is refused.
+    QString unusable;
+    const bool filesUsable = SceneFileCheck::folderUsable(projectDir, &unusable);
+    if (!filesUsable)
+        qWarning().noquote() << projectDir << "refused:" << unusable;
+    resourceMounted = filesUsable && ResourceFileCheck::registerChecked(projectDir + QStringLiteral("/runtime.rcc"));
+    // Without its release the scene is read in the oldest layout; what that
+    // layout cannot read is damage of runtime.ini, not of the files read.
+    QString releaseMissing;
+    if (filesUsable) {
+        const QString iniPath = projectDir + QStringLiteral("/runtime.ini");
+        QSettings ini(iniPath, QSettings::IniFormat);
+        const QVariant resolution = ini.value(QStringLiteral("ScreenResolution"));
+        designScreenSize = designSizeOf(resolution);
+        if (resolution.isValid() && designScreenSize != resolution.toSize())
+            sceneDamage->add(QStringLiteral("runtime.ini"),
+                             QStringLiteral("the screen size %1 is no panel's; 800 x 480 is used").arg(resolution.toString()));
+        bool ok = false;
+        const int release = ini.value(QStringLiteral("ReleaseVersion")).toString().trimmed().toInt(&ok);
+        setReleaseVersion(ok ? release : 401);
+        if (!QFileInfo::exists(iniPath))
+            releaseMissing = QStringLiteral("the file is missing");
+        else if (ini.status() != QSettings::NoError)
+            releaseMissing = QStringLiteral("the file cannot be read");
+        else if (!ini.contains(QStringLiteral("ReleaseVersion")))
+            releaseMissing = QStringLiteral("it names no release");
+        else if (!ok)
+            releaseMissing = QStringLiteral("its release is no number");
+    } else {
+        designScreenSize = QSize(800, 480);
+        setReleaseVersion(401);
     }
     QFontDatabase::addApplicationFont(QStringLiteral(":/images/DroidSansFallback.ttf"));
 
@@ -503,11 +537,21 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
         QFile lists(QStringLiteral(":/textgraph.dat"));
         parseTextGraphicLists(lists.open(QIODevice::ReadOnly) ? lists.readAll() : QByteArray());
         loadScreens();
-        // One message for everything the scene's files lost; the details
-        // are in the log.
-        const QString damage = SceneDamage::message();
-        if (!damage.isEmpty())
-            QTimer::singleShot(0, this, [this, damage] { prompts().warning(this, tr("Orvo"), damage); });
+        if (!releaseMissing.isEmpty() && !sceneDamage->files().isEmpty()) {
+            qWarning().noquote() << "scene file runtime.ini damaged:" << releaseMissing
+                                 << "; the project and screen files were read in the oldest layout";
+            // The index and the screens are the files read by the release.
+            sceneDamage->traceTo(QStringLiteral("runtime.ini"), [](const QString &file) {
+                return file.endsWith(QLatin1String(".sr"));
+            });
+        }
+        // One message for everything the scene's files lost, once the
+        // readers that go on after the load (the data log's) are done too;
+        // the details are in the log.
+        sceneDamage->whenComplete(this, [this](const QString &damage) {
+            if (!damage.isEmpty())
+                prompts().warning(this, tr("Orvo"), damage);
+        });
     } else {
         errorText = tr("The project under '") + projectDir + tr("' does not exist or there is an error!");
         QTimer::singleShot(100, this, SLOT(sendErrInfo()));
@@ -523,6 +567,7 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
 
 MainWin::~MainWin()
 {
+    sceneDamage->cancel();
     qApp->removeEventFilter(this);
     closeLogonDialog();
     deleteUserModel();

@@ -11,8 +11,10 @@
 #include <QScriptValue>
 #include <QSize>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class AlarmAdmin;
 class AnalogObj;
@@ -37,6 +39,8 @@ class TagObj;
 // The built-in HMI runtime's window: shows one compiled project (a scene
 // folder with "runtime.rcc"), builds all its screens at start and offers
 // the system functions that screen events, jobs and scripts call.
+class SceneDamage;
+
 class MainWin : public QFrame
 {
     Q_OBJECT
@@ -54,6 +58,11 @@ public:
     static void setPrompts(const Prompts &prompts);
     static void resetPrompts();
     static const Prompts &currentPrompts();
+
+    // The screen size a scene's "ScreenResolution" gives; 800 x 480 for
+    // one that is no size or larger than any panel's.
+    static constexpr int MaxDesignSide = 16384;
+    static QSize designSizeOf(const QVariant &value);
 
     // Whether `name` is a system function bindings may reach.
     static bool isSystemFunction(const QString &name);
@@ -494,6 +503,8 @@ private:
     QString instanceName;
     QSize designScreenSize{-1, -1};
     bool resourceMounted = false;
+    // What the scene's files lost while it opened.
+    std::shared_ptr<SceneDamage> sceneDamage;
     SystemMutex *inUseLock = nullptr;
     QString errorText;
     HMIService *tagService = nullptr;

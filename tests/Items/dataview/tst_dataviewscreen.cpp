@@ -4,6 +4,7 @@
 #include "MainWin.h"
 #include "ProjectWriter.h"
 #include "ReadLogConnection.h"
+#include "ResourceFileCheck.h"
 #include "RunningScene.h"
 #include "ScreenScene.h"
 #include "TestScene.h"
@@ -115,7 +116,7 @@ void TestDataViewScreen::screenFileBuildsALiveView()
     QCOMPARE(ReadLogConnection::holders(), 1);
     delete window;
     QCOMPARE(ReadLogConnection::holders(), 0);
-    QResource::unregisterResource(dir->path() + QStringLiteral("/runtime.rcc"));
+    ResourceFileCheck::unregisterChecked(dir->path() + QStringLiteral("/runtime.rcc"));
     RunningScene::setCurrent(nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "DataLogThreadBackend.h"
 #include "ItemFactory.h"
 #include "ItemUtils.h"
 #include "MainWin.h"
@@ -8,7 +9,9 @@
 #include "TestScene.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QPen>
 #include <QPolygonF>
@@ -80,8 +83,16 @@ private slots:
     void damagedFilesAreNamedOnce();
     void impossibleValueCostsOnlyItsObject_data();
     void impossibleValueCostsOnlyItsObject();
+    void specialSceneFileIsRefused_data();
+    void specialSceneFileIsRefused();
+    void registeredBytesAreTheCheckedOnes();
+    void damagedRuntimeIniIsNamed_data();
+    void damagedRuntimeIniIsNamed();
+    void damagedLogDatReachesTheMessage();
 
 private:
+    // Closes the window and opens the same folder again in a new one.
+    void reopen();
     // A screen with an intact rectangle (id 3) and a rectangle (id 4) that
     // carries `extra` after its id.
     ProjectWriter::Screen screenWith(const QVariant &extra) const;
@@ -188,7 +199,7 @@ void DamagedSceneTest::damagedResourceFileIsRefused()
     const QString folder = runtime.dir->path();
     delete window;
     window = nullptr;
-    QResource::unregisterResource(rccPath);
+    ResourceFileCheck::unregisterChecked(rccPath);
     damage(bytes);
     QString why;
     QVERIFY(!ResourceFileCheck::check(bytes, &why));
@@ -261,7 +272,7 @@ void DamagedSceneTest::resourceFilesOfEveryFormatPass()
         QVERIFY(in.open(QIODevice::ReadOnly));
         QCOMPARE(in.readAll(), f.second);
     }
-    QResource::unregisterResource(dir.path() + QStringLiteral("/x.rcc"));
+    ResourceFileCheck::unregisterChecked(dir.path() + QStringLiteral("/x.rcc"));
 }
 
 void DamagedSceneTest::damagedIndexCountOpensWithWhatCouldBeRead_data()
@@ -427,6 +438,145 @@ void DamagedSceneTest::impossibleValueCostsOnlyItsObject()
     QTRY_COMPARE(warnings.size(), kept ? 0 : 1);
     if (!kept)
         QVERIFY2(warnings.first().contains(QLatin1String("1.sr")), qPrintable(warnings.first()));
+}
+
+void DamagedSceneTest::reopen()
+{
+    const QString folder = runtime.dir->path();
+    delete window;
+    window = nullptr;
+    ResourceFileCheck::unregisterChecked(folder + QStringLiteral("/runtime.rcc"));
+    window = new MainWin(1, folder, QStringLiteral("runtime"), runtime.host.get());
+}
+
+void DamagedSceneTest::specialSceneFileIsRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("special");
+    for (const char *file : {"runtime.rcc", "runtime.ini", "runtime.db"}) {
+        for (const char *special : {"/dev/zero", "/dev/urandom", "fifo", "folder", "link out"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 as %2").arg(QLatin1String(file), QLatin1String(special))))
+                << QString::fromLatin1(file) << QString::fromLatin1(special);
+    }
+    QTest::newRow("runtime.rcc linked inside") << QStringLiteral("runtime.rcc") << QStringLiteral("link inside");
+}
+
+void DamagedSceneTest::specialSceneFileIsRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, special);
+    writer.project.screens = {1};
+    writer.screens << screenWith(1);
+    QVERIFY(openWriter());
+    QVERIFY(window->isResourceMounted());
+    const QString folder = runtime.dir->path();
+    const QString path = folder + QLatin1Char('/') + file;
+    QTemporaryDir outside;
+    if (special == QLatin1String("link inside") || special == QLatin1String("link out")) {
+        // The same bytes, one folder down or outside the scene.
+        const QString target = special == QLatin1String("link inside") ? folder + QStringLiteral("/kept/") + file
+                                                                         : outside.path() + QLatin1Char('/') + file;
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        QVERIFY(QFile::rename(path, target));
+        QVERIFY(QFile::link(target, path));
+    } else {
+        QVERIFY(QFile::remove(path));
+        if (special.startsWith(QLatin1String("/dev/")))
+            QVERIFY(QFile::link(special, path));
+        else if (special == QLatin1String("fifo"))
+            QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+        else
+            QVERIFY(QDir().mkpath(path));
+    }
+    // Read as it stands, the file would block the window or never end.
+    reopen();
+    if (special == QLatin1String("link inside")) {
+        QVERIFY(window->isResourceMounted());
+        QVERIFY(window->screen(1));
+        return;
+    }
+    QSignalSpy error(window, SIGNAL(signal_getErrInfo(QString)));
+    QVERIFY(error.wait(5000));
+    QCOMPARE(error.at(0).at(0).toString(),
+             QStringLiteral("The project under '%1' does not exist or there is an error!").arg(folder));
+    QVERIFY(!window->isResourceMounted());
+    QVERIFY(!ResourceFileCheck::isRegistered(folder + QStringLiteral("/runtime.rcc")));
+}
+
+void DamagedSceneTest::registeredBytesAreTheCheckedOnes()
+{
+    writer.project.screens = {1};
+    writer.screens << screenWith(1);
+    QVERIFY(openWriter());
+    const QString rccPath = runtime.dir->path() + QStringLiteral("/runtime.rcc");
+    QFile index(QStringLiteral(":/0.sr"));
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    const QByteArray before = index.readAll();
+    index.close();
+    QVERIFY(!before.isEmpty());
+    // The file is written over in place while it is registered: what Qt
+    // reads stays what was checked.
+    QFile rcc(rccPath);
+    QVERIFY(rcc.open(QIODevice::ReadWrite));
+    const QByteArray bytes = rcc.readAll();
+    QVERIFY(rcc.seek(0));
+    QCOMPARE(rcc.write(QByteArray(bytes.size(), '\xA5')), qint64(bytes.size()));
+    rcc.close();
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    QCOMPARE(index.readAll(), before);
+}
+
+void DamagedSceneTest::damagedRuntimeIniIsNamed_data()
+{
+    QTest::addColumn<QByteArray>("ini"); // "missing": no file at all
+    QTest::newRow("missing") << QByteArray("missing");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("release no number") << QByteArray("[General]\nReleaseVersion=4o2\n");
+    QTest::newRow("release cut off") << QByteArray("[General]\nReleaseVers");
+}
+
+void DamagedSceneTest::damagedRuntimeIniIsNamed()
+{
+    QFETCH(QByteArray, ini);
+    // A scene in the later layout, read as the oldest for want of its release.
+    writer.project.screens = {1};
+    writer.project.popups = {};
+    writer.screens << screenWith(1);
+    QVERIFY(openWriter());
+    QVERIFY(window->screen(1));
+    QCOMPARE(warnings.size(), 0);
+    const QString path = runtime.dir->path() + QStringLiteral("/runtime.ini");
+    QVERIFY(QFile::remove(path));
+    if (ini != "missing") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+    }
+    reopen();
+    QTRY_COMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QLatin1String("runtime.ini")), qPrintable(warnings.first()));
+    QVERIFY2(!warnings.first().contains(QLatin1String(".sr")), qPrintable(warnings.first()));
+}
+
+void DamagedSceneTest::damagedLogDatReachesTheMessage()
+{
+    // The log definitions are read on the data log's own thread, after
+    // the window's load: their damage still reaches the one message.
+    QByteArray damaged;
+    {
+        QDataStream s(&damaged, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_5_12);
+        s << quint32(QMetaType::QByteArray) << qint8(0) << quint32(0x7FFFFFF0);
+    }
+    writer.project.screens = {1};
+    writer.screens << screenWith(1);
+    writer.resources.insert(QStringLiteral("log.dat"), damaged);
+    DataLogThreadBackend::install();
+    const auto noLogging = qScopeGuard([] { DataLogBackend::setFactory({}); });
+    QVERIFY(openWriter());
+    QVERIFY(window->screen(1));
+    QTRY_COMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QLatin1String("log.dat")), qPrintable(warnings.first()));
 }
 
 QTEST_MAIN(DamagedSceneTest)

@@ -6,6 +6,7 @@
 #include "MainWin.h"
 #include "ModbusSlave.h"
 #include "NumberIOField.h"
+#include "ResourceFileCheck.h"
 #include "RunningScene.h"
 
 #include <QResource>
@@ -71,7 +72,7 @@ void RuntimeDemoTest::valuesBothWays()
     QTRY_VERIFY_WITH_TIMEOUT(counter->value() >= 2, 10000);
 
     delete window;
-    QResource::unregisterResource(dir.path() + QStringLiteral("/runtime.rcc"));
+    ResourceFileCheck::unregisterChecked(dir.path() + QStringLiteral("/runtime.rcc"));
     RunningScene::setCurrent(nullptr);
     slave.stop();
 }

@@ -2,6 +2,7 @@
 
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "ResourceFileCheck.h"
 #include "RunningScene.h"
 
 #include <QDebug>
@@ -40,7 +41,7 @@ void RuntimeWindowFixture::close()
         window = nullptr;
         // The window registers the project's resources; the next project
         // in the same process brings its own.
-        QResource::unregisterResource(folder + QStringLiteral("/runtime.rcc"));
+        ResourceFileCheck::unregisterChecked(folder + QStringLiteral("/runtime.rcc"));
     }
     host.reset();
     dir.reset();

@@ -1294,7 +1294,7 @@ void ProjectManagementPage::ensureConnectFile()
     const QString rcc = sceneFolder + QStringLiteral("/runtime.rcc");
     if (writesIntoThisScene() && ResourceFileCheck::registerChecked(rcc)) {
         HMIService::registerProject(sceneFolder, false);
-        QResource::unregisterResource(rcc);
+        ResourceFileCheck::unregisterChecked(rcc);
     }
     SceneConnectFile(sceneFolder).ensureCount();
 }
@@ -1713,7 +1713,7 @@ void ProjectManagementPage::on_showAlarmMonitor()
     QList<AnalogAlarm> allAnalog;
     QList<DiscreteAlarm> allDiscrete;
     const QString rcc = sceneFolder + QStringLiteral("/runtime.rcc");
-    QResource::unregisterResource(rcc);
+    ResourceFileCheck::unregisterChecked(rcc);
     collectConnectionInfos = true;
     bool loaded = false;
     if (writesIntoThisScene() && ResourceFileCheck::registerChecked(rcc)) {
@@ -1735,7 +1735,7 @@ void ProjectManagementPage::on_showAlarmMonitor()
                     if (d)
                         allDiscrete << *d;
         });
-        QResource::unregisterResource(rcc);
+        ResourceFileCheck::unregisterChecked(rcc);
     }
     collectConnectionInfos = false;
     if (!self)

@@ -300,7 +300,7 @@ void ProjectPage::on_startRunProject()
         sendLocalMsg(3, QByteArray());
         return;
     }
-    QResource::unregisterResource(rcc, QString());
+    ResourceFileCheck::unregisterChecked(rcc);
 
     if (scene && scene->kind == 1) {
         deviceIds.clear();
@@ -477,7 +477,7 @@ void ProjectPage::on_slotManagePage()
     if (mainWin) {
         mainWin->deleteLater();
         mainWin = nullptr;
-        QResource::unregisterResource(sceneFolder() + QStringLiteral("/runtime.rcc"), QString());
+        ResourceFileCheck::unregisterChecked(sceneFolder() + QStringLiteral("/runtime.rcc"));
     }
     if (hostWidget) {
         disconnect(hostWidget, nullptr, this, nullptr);

@@ -14,6 +14,7 @@
 #include "ProjectPage.h"
 #include "ProjectWriter.h"
 #include "RefusingDisk.h"
+#include "ResourceFileCheck.h"
 #include "SceneConnectFile.h"
 #include "SceneFolder.h"
 #include "SystemMutex.h"
@@ -352,7 +353,7 @@ private slots:
         QTRY_VERIFY(!page->runtimeWindow());
         QCOMPARE(page->runState, 0);
         QVERIFY(page->managementPage->isVisible());
-        QVERIFY(!QResource::unregisterResource(page->sceneFolder() + QStringLiteral("/runtime.rcc")));
+        QVERIFY(!ResourceFileCheck::isRegistered(page->sceneFolder() + QStringLiteral("/runtime.rcc")));
         QTRY_VERIFY([&] {
             SystemMutex probe(page->sceneFolder() + QStringLiteral("/runtime.rcc"));
             return probe.lock(0);
