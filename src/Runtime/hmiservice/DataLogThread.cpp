@@ -555,13 +555,13 @@ void DataLogThread::createLogTables(bool existed, const QByteArray &block, bool 
         if (!dataLog)
             in >> withTexts;
         in >> mode >> further >> percent >> active >> keep;
-        // Logs are numbered from 1: a number below that names no table the
-        // file can hold, and no record is ever posted to it.
+        // A number below zero names no table the file can hold (the sign
+        // would be part of its name), and no record is ever posted to it.
         if (number < 0) {
-            SceneDamage::note(QStringLiteral("log.dat"),
-                              QStringLiteral("%1 log \"%2\" numbered %3, which no log can have")
-                                  .arg(dataLog ? QStringLiteral("data") : QStringLiteral("alarm"), def.name)
-                                  .arg(number));
+            damage.note(QStringLiteral("log.dat"),
+                        QStringLiteral("%1 log \"%2\" numbered %3, which no log can have")
+                            .arg(dataLog ? QStringLiteral("data") : QStringLiteral("alarm"), def.name)
+                            .arg(number));
             continue;
         }
         // A damaged size below zero holds no rows, and keeps the file
