@@ -15,6 +15,11 @@ void DataLogBackend::setFactory(const Factory &f)
     factory() = f;
 }
 
+bool DataLogBackend::hasFactory()
+{
+    return bool(factory());
+}
+
 DataLogBackend *DataLogBackend::create(const QString &projectDir, QObject *alarmAdmin)
 {
     if (!factory())

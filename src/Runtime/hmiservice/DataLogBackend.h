@@ -25,5 +25,6 @@ public:
     virtual void stopLogging() = 0;
 
     static void setFactory(const Factory &factory);
+    static bool hasFactory();
     static DataLogBackend *create(const QString &projectDir, QObject *alarmAdmin);
 };

@@ -1,6 +1,8 @@
 #include "MainWin.h"
 
 #include "BoundedStream.h"
+#include "DataLogBackend.h"
+#include "DataLogThreadBackend.h"
 #include "ProjectIndex.h"
 #include "PropertyValueCheck.h"
 #include "ResourceFileCheck.h"
@@ -819,6 +821,10 @@ void MainWin::loadProject()
         tagsOfScreens.insert(it.key(), it.value());
     resetTagService(alwaysRead, tagsOfScreens, screenBitsOf(tagTexts));
 
+    // The scene's data and alarm logs go to the logging thread, unless
+    // another backend was put in place before.
+    if (!DataLogBackend::hasFactory())
+        DataLogThreadBackend::install();
     tagService = new HMIService(projectDir, this, alarmAdmin);
     connectQueued(tagService, SIGNAL(signal_showConnectStatus(QString, QString, int)), this,
                   SIGNAL(signal_showConnectStatus(QString, QString, int)));

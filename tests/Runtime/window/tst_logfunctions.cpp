@@ -1,6 +1,7 @@
 #include "DataLogThread.h"
 #include "ItemFactory.h"
 #include "LogCsvExport.h"
+#include "LogDatWriter.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
 #include "RuntimeWindowFixture.h"
@@ -86,6 +87,7 @@ private slots:
     void refusedExportIsNotSaved();
     void readersRollBackAJournalLeftByACrash_data();
     void readersRollBackAJournalLeftByACrash();
+    void windowStartsTheLoggingThread();
 
 private:
     bool open();
@@ -453,6 +455,37 @@ void LogFunctionsTest::readersRollBackAJournalLeftByACrash()
     check.close();
     check = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+// The shipped programs put no backend of their own in place: the window's
+// own is the logging thread, which lays out the scene's logs.
+void LogFunctionsTest::windowStartsTheLoggingThread()
+{
+    DataLogBackend::setFactory({});
+    const auto recordAgain = qScopeGuard([] { RecordingLogBackend::install(); });
+    LogDatWriter logs;
+    logs.dataLogs = {{QStringLiteral("Line"), 1, 100}};
+    logs.alarmLogs = {{QStringLiteral("Alarms"), 2, 100}};
+    writer.resources.insert(QStringLiteral("log.dat"), logs.logDat());
+    QVERIFY(open());
+    const auto tables = [this]() {
+        QStringList names;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tables"));
+            db.setDatabaseName(database());
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (QFile::exists(database()) && db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("select name from sqlite_master where type = 'table' order by name")))
+                    while (q.next())
+                        names << q.value(0).toString().toLower();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("tables"));
+        return names;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(tables().contains(QStringLiteral("datalog_1")), 20000);
+    QVERIFY(tables().contains(QStringLiteral("alarmlog_2")));
 }
 
 QTEST_MAIN(LogFunctionsTest)
