@@ -352,8 +352,8 @@ ProjectWriter alarmScene(const QString &host, int port)
         return item(className, {{QStringLiteral("id"), id},
                                 {QStringLiteral("geometry"), r},
                                 {QStringLiteral("modelId"), id},
-                                {QStringLiteral("focusTxtColor"), QColor(255, 255, 255)},
-                                {QStringLiteral("focusBkgColor"), QColor(16, 48, 160)},
+                                {QStringLiteral("focusTxtColor"), QColor(0, 0, 0)},
+                                {QStringLiteral("focusBkgColor"), QColor(190, 210, 250)},
                                 {QStringLiteral("initialized"), true}});
     };
     screen.objects << view("AlarmView", 20, QRectF(20, 110, 760, 356))

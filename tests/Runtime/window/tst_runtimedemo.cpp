@@ -194,6 +194,13 @@ void RuntimeDemoTest::scenesSpeakTheirLanguage()
     OpenScene open(dir.path());
     auto *view = open.item<AlarmView>(20);
     QVERIFY(view);
+    // No translator of the runtime's own into another language, and the
+    // language change it would have sent has reached the view.
+    QCOMPARE(QCoreApplication::translate("AlarmView", "Status"), QStringLiteral("Status"));
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCoreApplication::processEvents();
+    }
     const QStringList headers = {view->columnText1(), view->columnText2(), view->columnText3(),
                                  view->columnText4(), view->columnText5(), view->columnText6()};
     QCOMPARE(headers, (QStringList{"Text", "Name", "Number", "Time", "Date", "Status"}));

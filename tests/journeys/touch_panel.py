@@ -1,0 +1,105 @@
+"""Run the touch panel scene from the client: a touch on the number field
+opens the soft numeric keypad, and the number typed on its keys reaches
+the Modbus stand-in; the Details button opens the popup window, which its
+Close button shuts; Next screen shows the second screen and Back returns."""
+import os
+
+from PIL import Image, ImageChops
+
+import desktop
+import steps
+
+# The face of the soft keypads' keys (the "windows" style's button colour).
+KEY_FACE = (239, 239, 239)
+
+
+def shown_over(d, win, before, what, least):
+    """The box (in the window) of what a click opened over the window:
+    where the screen differs from the picture before, once that is at
+    least `least` of the window's area."""
+    def look():
+        diff = ImageChops.difference(before, d.crop(win.box())).convert('L').point(lambda v: 255 if v > 24 else 0)
+        box = diff.getbbox()
+        if box and (box[2] - box[0]) * (box[3] - box[1]) >= least * win.w * win.h:
+            return (box[0], box[1], box[2] - box[0], box[3] - box[1])
+        return None
+    return desktop.wait_for(what, look, 10, 0.5)
+
+
+def keypad_shown(d, win, what):
+    """The box (in the window) of a soft keypad: the area of its face
+    colour, once it covers much of the window."""
+    def look():
+        crop = d.crop(win.box())
+        face = ImageChops.difference(crop, Image.new('RGB', crop.size, KEY_FACE)).convert('L')
+        box = face.point(lambda v: 255 if v < 3 else 0).getbbox()
+        if box and (box[2] - box[0]) * (box[3] - box[1]) >= 0.3 * win.w * win.h:
+            return (box[0], box[1], box[2] - box[0], box[3] - box[1])
+        return None
+    return desktop.wait_for(what, look, 10, 0.5)
+
+
+def read_gone(d, win, phrase, box, what, timeout=10):
+    """Waits until phrase is no longer read in the box of the window."""
+    desktop.wait_for(what, lambda: not desktop.find_text(d.crop(win.box(*box)), phrase), timeout, 0.5)
+
+
+def journey(d):
+    d.run_client()
+    d.control('adduser alice Secret42 alice@example.org')
+    files = os.path.join(d.work, 'scene')
+    d.tool('tools/scene-writer/orvo-scene-writer', '--touch', '--out', files, '--host', '127.0.0.1',
+           '--port', '1502')
+    d.control('addscene alice Panel ' + files)
+    modbus = d.modbus('127.0.0.1', 1502)
+    modbus.send('holding 0 250')
+    win = steps.client_window(d)
+    steps.sign_in(d, win, 'alice', 'Secret42')
+    steps.tab(d, win, 'Scene')
+    runtime = steps.run_scene(d, win, 'Panel')
+    d.await_text(runtime, 'Touch panel', 30)
+    d.await_text(runtime, 'Set point')
+    x, y, w, h = d.await_text(runtime, '250', 15)
+    d.grab('touch-panel', runtime)
+
+    # The number field opens the keypad over the screen: an input line
+    # above a grid of five rows of five keys, Enter across the last two of
+    # the bottom row.
+    d.click(runtime, x + w // 2, y + h // 2, what='the number field', w=w, h=h)
+    kx, ky, kw, kh = keypad_shown(d, runtime, 'the numeric keypad')
+    ex, ey, ew, eh = d.await_text(runtime, 'Enter', box=(kx + kw // 2, ky + kh * 3 // 4, kw // 2, kh // 4))
+    column, row = kw // 5, 2 * (ky + kh - (ey + eh // 2))
+    gy = ky + kh - 5 * row
+    key = lambda r, c: (kx + c * column + column // 2, gy + r * row + row // 2)
+    esc = (kx + 4 * column, gy, column, row)
+    d.await_text(runtime, 'ESC', box=esc)
+    d.grab('numeric-keypad', runtime)
+    # BSP three times clears the 250 the line starts with, then 4 and 2.
+    for r, c in ((1, 4), (1, 4), (1, 4), (1, 1), (0, 2)):
+        px, py = key(r, c)
+        d.click(runtime, px, py, what='the key in row %d, column %d' % (r, c), w=column - 8, h=row - 8)
+    line = (kx, ky, kw, gy - ky)
+    d.await_text(runtime, '42', box=line)
+    d.click(runtime, ex + ew // 2, ey + eh // 2, what='the Enter key', w=ew, h=eh)
+    desktop.wait_for('42 in holding register 0', lambda: modbus.send('holding 0') == 'ok 42', 10)
+    read_gone(d, runtime, 'ESC', esc, 'the keypad to close')
+    d.await_text(runtime, '42', 10, box=(x - w, y - 8, 3 * w, h + 16))
+
+    # The popup window over the screen, and its Close button.
+    before = d.crop(runtime.box())
+    d.click_text(runtime, 'Details')
+    popup = shown_over(d, runtime, before, 'the popup window', 0.1)
+    d.await_text(runtime, 'Pump details', box=popup)
+    d.await_text(runtime, '42', box=popup)
+    d.grab('popup', runtime)
+    d.click_text(runtime, 'Close', box=popup)
+    read_gone(d, runtime, 'Pump details', popup, 'the popup to close')
+
+    # The second screen and back.
+    d.click_text(runtime, 'Next screen')
+    d.await_text(runtime, 'Second screen', 10)
+    d.click_text(runtime, 'Back')
+    d.await_text(runtime, 'Touch panel', 10)
+    d.await_text(runtime, 'Details')
+
+desktop.run(journey)
