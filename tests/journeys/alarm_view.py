@@ -30,7 +30,7 @@ def journey(d):
     runtime = steps.run_scene(d, win, 'OvenLine')
     d.await_text(runtime, 'Oven line', 30)
     # The view's rows above where the alarm window opens, and its header.
-    rows = design(20, 110, 760, 88)
+    rows = design(0, 106, 800, 94)
     d.await_text(runtime, 'Text', box=rows)
     d.await_text(runtime, 'Status', box=rows)
     d.await_text(runtime, 'Temperature', box=design(0, 50, 800, 56))

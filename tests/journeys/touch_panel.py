@@ -78,7 +78,7 @@ def journey(d):
     for r, c in ((1, 4), (1, 4), (1, 4), (1, 1), (0, 2)):
         px, py = key(r, c)
         d.click(runtime, px, py, what='the key in row %d, column %d' % (r, c), w=column - 8, h=row - 8)
-    line = (kx, ky, kw, gy - ky)
+    line = (kx, ky - 8, kw + 16, gy - ky + 8 + row // 3)
     d.await_text(runtime, '42', box=line)
     d.click(runtime, ex + ew // 2, ey + eh // 2, what='the Enter key', w=ew, h=eh)
     desktop.wait_for('42 in holding register 0', lambda: modbus.send('holding 0') == 'ok 42', 10)
