@@ -9,31 +9,20 @@ from PIL import Image, ImageChops
 import desktop
 import steps
 
-# The face of the soft keypads' keys (the "windows" style's button colour).
+# The face of the soft keypads' keys (the "windows" style's button colour)
+# and the band of a popup screen's title bar.
 KEY_FACE = (239, 239, 239)
+TITLE_BAR = (58, 135, 255)
 
 
-def shown_over(d, win, before, what, least):
-    """The box (in the window) of what a click opened over the window:
-    where the screen differs from the picture before, once that is at
-    least `least` of the window's area."""
-    def look():
-        diff = ImageChops.difference(before, d.crop(win.box())).convert('L').point(lambda v: 255 if v > 24 else 0)
-        box = diff.getbbox()
-        if box and (box[2] - box[0]) * (box[3] - box[1]) >= least * win.w * win.h:
-            return (box[0], box[1], box[2] - box[0], box[3] - box[1])
-        return None
-    return desktop.wait_for(what, look, 10, 0.5)
-
-
-def keypad_shown(d, win, what):
-    """The box (in the window) of a soft keypad: the area of its face
-    colour, once it covers much of the window."""
+def face_shown(d, win, colour, what, least):
+    """The box (in the window) of the area drawn in a colour (a keypad's
+    face, a title bar's band), once it covers `least` of the window."""
     def look():
         crop = d.crop(win.box())
-        face = ImageChops.difference(crop, Image.new('RGB', crop.size, KEY_FACE)).convert('L')
+        face = ImageChops.difference(crop, Image.new('RGB', crop.size, colour)).convert('L')
         box = face.point(lambda v: 255 if v < 3 else 0).getbbox()
-        if box and (box[2] - box[0]) * (box[3] - box[1]) >= 0.3 * win.w * win.h:
+        if box and (box[2] - box[0]) * (box[3] - box[1]) >= least * win.w * win.h:
             return (box[0], box[1], box[2] - box[0], box[3] - box[1])
         return None
     return desktop.wait_for(what, look, 10, 0.5)
@@ -66,7 +55,7 @@ def journey(d):
     # above a grid of five rows of five keys, Enter across the last two of
     # the bottom row.
     d.click(runtime, x + w // 2, y + h // 2, what='the number field', w=w, h=h)
-    kx, ky, kw, kh = keypad_shown(d, runtime, 'the numeric keypad')
+    kx, ky, kw, kh = face_shown(d, runtime, KEY_FACE, 'the numeric keypad', 0.3)
     ex, ey, ew, eh = d.await_text(runtime, 'Enter', box=(kx + kw // 2, ky + kh * 3 // 4, kw // 2, kh // 4))
     column, row = kw // 5, 2 * (ky + kh - (ey + eh // 2))
     gy = ky + kh - 5 * row
@@ -86,14 +75,14 @@ def journey(d):
     d.await_text(runtime, '42', 10, box=(x - w, y - 8, 3 * w, h + 16))
 
     # The popup window over the screen, and its Close button.
-    before = d.crop(runtime.box())
     d.click_text(runtime, 'Details')
-    popup = shown_over(d, runtime, before, 'the popup window', 0.1)
-    d.await_text(runtime, 'Pump details', box=popup)
+    title = face_shown(d, runtime, TITLE_BAR, "the popup window's title bar", 0.01)
+    d.await_text(runtime, 'Pump details', box=title)
+    popup = (title[0], title[1], title[2], title[3] * 7)
     d.await_text(runtime, '42', box=popup)
     d.grab('popup', runtime)
     d.click_text(runtime, 'Close', box=popup)
-    read_gone(d, runtime, 'Pump details', popup, 'the popup to close')
+    read_gone(d, runtime, 'Pump details', title, 'the popup to close')
 
     # The second screen and back.
     d.click_text(runtime, 'Next screen')
