@@ -71,3 +71,13 @@ def row_menu(d, win, row, box, what, entry):
     d.await_picture('the menu drawn', menu.box(), desktop.drawn)
     d.await_text(menu, entry)
     return menu
+
+
+def run_scene(d, win, name):
+    """From the Scene tab to the full-screen runtime window of the scene
+    listed as name: its management page's Run."""
+    d.click_text(win, name, box=(0, 200, 400, 380))
+    d.await_text(win, 'Scene Management', 30, box=TITLE)
+    d.click_text(win, 'Run', box=(0, 500, 400, 140))
+    return d.window('the runtime window', d.client, size=(1280, 800), timeout=30)
+

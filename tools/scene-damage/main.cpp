@@ -296,9 +296,9 @@ qint64 residentMiB(qint64 pid)
 
 } // namespace
 
-// Damages every file of the four demo scenes and runs the runtime host on
-// each damaged copy: a crash, a hang or a run that grows past --max-rss is
-// a fault, a refusal should come with the scene's message.
+// Damages every file of the demo scenes and runs the runtime host on each
+// damaged copy: a crash, a hang or a run that grows past --max-rss is a
+// fault, a refusal should come with the scene's message.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -334,7 +334,7 @@ int main(int argc, char **argv)
     }
     QDir().mkpath(work);
 
-    // The four demo scenes; their one connection goes to a loopback port
+    // The demo scenes; their one connection goes to a loopback port
     // nobody listens on.
     const QString peer = QStringLiteral("127.0.0.1");
     const int port = 9;
@@ -343,6 +343,7 @@ int main(int argc, char **argv)
         {QStringLiteral("trends"), [&](const QString &d, QString *e) { return trendScene(peer, port).write(d, e); }},
         {QStringLiteral("recipes"), [&](const QString &d, QString *e) { return recipeScene().write(d, e); }},
         {QStringLiteral("alarms"), [&](const QString &d, QString *e) { return alarmScene(peer, port).write(d, e); }},
+        {QStringLiteral("touch"), [&](const QString &d, QString *e) { return touchScene(peer, port).write(d, e); }},
     };
     QRandomGenerator random(cli.value(QStringLiteral("seed")).toUInt());
     const int flips = cli.value(QStringLiteral("flips")).toInt();

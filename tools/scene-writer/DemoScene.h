@@ -4,6 +4,7 @@
 
 #include <QString>
 
+// Every scene starts the runtime in the language of its texts, English.
 // The demo scene: one screen with a number field on holding register 0 of
 // a Modbus TCP slave and a line whose end follows register 1.
 ProjectWriter demoScene(const QString &host, int port);
@@ -13,8 +14,14 @@ ProjectWriter trendScene(const QString &host, int port);
 // A screen with a recipe view on a recipe of four elements and three data
 // records, and a user view of the project's users.
 ProjectWriter recipeScene();
-// A Modbus TCP connection with analog and discrete alarms on its tags, for
-// the cloud alarm monitoring pages.
+// A Modbus TCP connection with analog and discrete alarms on its tags (also
+// for the cloud alarm monitoring pages), on a screen with the tags' values,
+// an alarm view of errors and warnings and an alarm window that pops up
+// while an error is pending.
 ProjectWriter alarmScene(const QString &host, int port);
+// A touch panel: a number field on holding register 0 and a text field that
+// open the soft keypads, a button that opens a popup window and one that
+// goes to a second screen, which has a button back.
+ProjectWriter touchScene(const QString &host, int port);
 // Writes the scene folder (runtime.rcc, runtime.ini, runtime.db) into `dir`.
 bool writeDemoScene(const QString &dir, const QString &host, int port, QString *error = nullptr);

@@ -20,7 +20,9 @@ int main(int argc, char **argv)
                    QStringLiteral("1502")});
     cli.addOption({QStringLiteral("trends"), QStringLiteral("Write the trend view scene instead.")});
     cli.addOption({QStringLiteral("recipes"), QStringLiteral("Write the recipe and user view scene instead.")});
-    cli.addOption({QStringLiteral("alarms"), QStringLiteral("Write the alarm monitoring scene instead.")});
+    cli.addOption({QStringLiteral("alarms"), QStringLiteral("Write the alarm view scene instead.")});
+    cli.addOption({QStringLiteral("touch"),
+                   QStringLiteral("Write the touch panel scene (soft keypads, a popup, two screens) instead.")});
     cli.process(app);
     QTextStream err(stderr);
     if (!cli.isSet(QStringLiteral("out"))) {
@@ -41,6 +43,8 @@ int main(int argc, char **argv)
         ? recipeScene().write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("alarms"))
         ? alarmScene(host, port).write(QDir(out).absolutePath(), &error)
+        : cli.isSet(QStringLiteral("touch"))
+        ? touchScene(host, port).write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("trends"))
         ? trendScene(host, port).write(QDir(out).absolutePath(), &error)
         : writeDemoScene(QDir(out).absolutePath(), host, port, &error);

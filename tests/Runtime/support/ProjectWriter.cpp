@@ -324,7 +324,7 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
             return fail(QStringLiteral("textgraph.dat"));
         files << QStringLiteral("textgraph.dat");
     }
-    if (releaseVersion > 0 || screenResolution.isValid() || deviceType >= 0) {
+    if (releaseVersion > 0 || screenResolution.isValid() || deviceType >= 0 || !language.isEmpty()) {
         QSettings ini(dir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
         if (releaseVersion > 0)
             ini.setValue(QStringLiteral("ReleaseVersion"), releaseVersion);
@@ -332,6 +332,8 @@ bool ProjectWriter::write(const QString &dir, QString *error) const
             ini.setValue(QStringLiteral("ScreenResolution"), screenResolution);
         if (deviceType >= 0)
             ini.setValue(QStringLiteral("HMIDeviceType"), deviceType);
+        if (!language.isEmpty())
+            ini.setValue(QStringLiteral("i18n"), language);
         ini.sync();
     }
 

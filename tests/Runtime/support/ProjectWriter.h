@@ -168,6 +168,8 @@ public:
     int releaseVersion = 0;
     QSize screenResolution;
     int deviceType = -1;
+    // runtime.ini "i18n": the language the runtime starts in.
+    QString language;
     // Screen texts per language: ":/images/<language>.qm" made by lrelease,
     // context "ScreenScene", source -> translation.
     QMap<QString, QMap<QString, QString>> translations;
