@@ -182,6 +182,22 @@ void InitManagment::on_showMainWindow()
         trayIcon->setLoginPageShown(0);
 }
 
+// While the login page is up the main window stays behind it; what waits
+// on the main window is seen once the user gets there.
+void InitManagment::bringMainWindowToView()
+{
+    if (!mainWindow || isQuitting() || loginPageShownFlag)
+        return;
+    if (!mainWindow->isVisible()) {
+        if (loginPage)
+            on_showMainWindow();
+        else
+            mainWindow->show();
+    }
+    mainWindow->raise();
+    mainWindow->activateWindow();
+}
+
 void InitManagment::on_showLoginPage()
 {
     if (!mainWindow || !loginPage)
@@ -211,11 +227,17 @@ void InitManagment::on_processLocalMsg(quint16 cmdCode, const QByteArray& ba)
         mainWindow->switchLoginMode(false);
         break;
     case 23: {
+        // Empty: the main window asks only to be seen (a question of the
+        // update client waits on it); the account stays as it is.
+        if (ba.isEmpty()) {
+            bringMainWindowToView();
+            break;
+        }
         quint64 id = 0;
         QString name;
         // A message that does not parse counts as local mode: no account is
         // taken from a damaged record.
-        if (!ba.isEmpty() && !AccountReadyMessage::parse(ba, &id, &name)) {
+        if (!AccountReadyMessage::parse(ba, &id, &name)) {
             id = 0;
             name.clear();
         }

@@ -67,6 +67,7 @@ public slots:
 
 private:
     void bringForward(QWidget* shown, QWidget* hidden);
+    void bringMainWindowToView();
     void handleRemoteProgramRequest(const QByteArray& frame, bool start);
     void showOrHideWindow(bool show);
     void handleOpenSceneRequest(const QByteArray& frame);

@@ -289,7 +289,7 @@ private slots:
                                   "DT_TransferDevInfo", "DT_GroupUserInfo", "DT_GroupNotify",
                                   "DT_TransferDevNotify", "UT_UserInfo", "DT_RemotePrgPortInfo", "UT_LoginInfo"})
             QVERIFY2(tableExists(QLatin1String(table)), table);
-        // Empty data counts as local mode too.
+        // Empty data only asks for the main window.
         w->hide();
         controller->on_processLocalMsg(23, QByteArray());
         QTRY_VERIFY(w->isVisible());
@@ -390,6 +390,27 @@ private slots:
             if (qobject_cast<MainWindow*>(top))
                 ++windows;
         QCOMPARE(windows, 1);
+    }
+
+    // The update client's request to be seen (23 without data) comes while
+    // an account is signed in: the account stays, and so does its session.
+    void emptyAccountMessageKeepsTheAccount()
+    {
+        MainWindow* w = controller->window();
+        const quint64 account = w->account();
+        QVERIFY(account != 0);
+        QVERIFY(isOnlineMode());
+        for (bool hidden : {false, true}) {
+            if (hidden)
+                w->hide();
+            controller->on_processLocalMsg(23, QByteArray());
+            QTRY_VERIFY(w->isVisible());
+            QCOMPARE(w->account(), account);
+            QCOMPARE(currentUserId(), account);
+            QCOMPARE(currentUserName(), QStringLiteral("carol"));
+            QVERIFY(isOnlineMode());
+            QVERIFY(!controller->loginPageShown());
+        }
     }
 
     void pageRequestsGoToTheService()

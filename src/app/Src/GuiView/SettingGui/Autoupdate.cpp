@@ -212,16 +212,17 @@ void Autoupdate::newVersion(const VersionInfo& vi)
     delete page;
     if (!self)
         return;
-    if (received.level != 1) {
-        if (answer == 1)
-            return;
-        if (answer == 2) {
-            QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
-            SettingsWriter::change(settings, {{QStringLiteral("UpdateOnline"), 1}});
-            emit onlineUpdateStatus();
-            return;
-        }
+    if (received.level != 1 && answer == 2) {
+        QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+        SettingsWriter::change(settings, {{QStringLiteral("UpdateOnline"), 1}});
+        emit onlineUpdateStatus();
+        return;
     }
+    // Only the user's Update installs: Later, and a question that ended
+    // without an answer (the window went, the client quits), leave it for
+    // the next start.
+    if (answer != 0)
+        return;
 
     QCoreApplication::processEvents();
     if (!self)

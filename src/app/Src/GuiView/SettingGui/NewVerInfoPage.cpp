@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -134,13 +135,25 @@ void NewVerInfoPage::setNeverText(const QString& text)
     neverButton->show();
 }
 
+NewVerInfoPage::~NewVerInfoPage()
+{
+    if (loop)
+        loop->quit();
+}
+
 int NewVerInfoPage::exec()
 {
     updateButton->setFocus();
     show();
     raise();
     answer = 3;
-    loop.exec();
+    QPointer<NewVerInfoPage> self(this);
+    QEventLoop running;
+    loop = &running;
+    running.exec();
+    if (!self)
+        return 3;
+    loop = nullptr;
     return answer;
 }
 
@@ -148,7 +161,8 @@ void NewVerInfoPage::finish(int value)
 {
     answer = value;
     hide();
-    loop.quit();
+    if (loop)
+        loop->quit();
 }
 
 void NewVerInfoPage::on_btnSubmitClicked()
@@ -172,10 +186,3 @@ void NewVerInfoPage::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), QColor(47, 47, 47, 31));
 }
 
-// Closed from outside (the window goes away): the question ends unanswered.
-void NewVerInfoPage::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if (loop.isRunning())
-        loop.quit();
-}

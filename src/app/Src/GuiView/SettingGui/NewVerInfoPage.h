@@ -9,13 +9,15 @@ class QTextEdit;
 
 // The question asked when a newer version exists: a translucent layer over
 // the client window with a title, the version's description and up to three
-// buttons. exec() answers 0, 1 or 2 for the button pressed, 3 when the page
-// went away without one.
+// buttons. exec() answers 0, 1 or 2 for the button pressed. The window
+// hidden under it does not answer it: it comes back with the window. exec()
+// answers 3 only when the page is destroyed or the application quits first.
 class NewVerInfoPage : public QWidget
 {
     Q_OBJECT
 public:
     explicit NewVerInfoPage(QWidget* parent = nullptr);
+    ~NewVerInfoPage() override;
 
     void setTitle(const QString& text);
     void setDescription(const QString& text);
@@ -37,7 +39,6 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void finish(int value);
@@ -47,6 +48,8 @@ private:
     QPushButton* updateButton = nullptr;
     QPushButton* cancelButton = nullptr;
     QPushButton* neverButton = nullptr;
-    QEventLoop loop;
+    // The loop of the running exec(), on its stack: the page may be destroyed
+    // while it runs.
+    QEventLoop* loop = nullptr;
     int answer = 3;
 };

@@ -125,6 +125,15 @@ void VersionCheck::signatureDownloadFinish()
 
     versions = loadVersionData(data);
     removeLocalCopies();
+    // A description that would put one file outside its folder is not
+    // trusted for the others either.
+    for (const VersionInfo& v : qAsConst(versions)) {
+        if (v.unsafePaths) {
+            versions.clear();
+            fail("a file of the version description lies outside the program folder");
+            return;
+        }
+    }
     if (versions.isEmpty()) {
         emit alreadyNewest();
         return;
@@ -213,9 +222,13 @@ VersionInfo VersionCheck::readVersionInfo(const QDomElement& element)
             const QString type = child.attribute(QStringLiteral("type"));
             const QString fileUrl = child.attribute(QStringLiteral("url"));
             const QString oldPath = child.attribute(QStringLiteral("oldpath"));
-            if (type.isEmpty() || fileUrl.isEmpty() || !isSafeFileName(fileNameOfPath(fileUrl))
-                || !isSafeRelativeFolder(oldPath))
+            if (type.isEmpty() || fileUrl.isEmpty())
                 continue;
+            // Never installed, and the whole description is refused for it.
+            if (!isSafeFileName(fileNameOfPath(fileUrl)) || !isSafeRelativeFolder(oldPath)) {
+                info.unsafePaths = true;
+                continue;
+            }
             UpdateFileInfo f;
             f.url = fileUrl;
             f.oldPath = oldPath;

@@ -16,6 +16,8 @@ struct VersionInfo
     quint8 level = 0;
     QString desc;
     QList<UpdateFileInfo> files;
+    // A file entry named a place outside its folder; it is not in files.
+    bool unsafePaths = false;
 };
 
 Q_DECLARE_METATYPE(VersionInfo)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -113,6 +114,10 @@ private slots:
     void cancelStopsSilently();
     void answers_data();
     void answers();
+    void questionOutlivesItsWindow_data();
+    void questionOutlivesItsWindow();
+    void unsafePathOffersNothing_data();
+    void unsafePathOffersNothing();
     void checkOutcomes_data();
     void checkOutcomes();
 
@@ -640,6 +645,116 @@ void AutoupdateTest::answers()
     QCOMPARE(stored.isValid() ? stored.toInt() : -1, statusSignals ? 1 : -1);
     if (downloads)
         QTRY_COMPARE_WITH_TIMEOUT(recorded(), (QStringList{"a.dll", "", "1"}), 60000);
+}
+
+// The window under the question hidden and shown again (to the tray, or
+// brought forward) leaves the question asked; a question that goes away
+// without an answer installs nothing.
+void AutoupdateTest::questionOutlivesItsWindow_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("destroy");   // the page goes instead of being answered
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("downloads");
+
+    QTest::newRow("window hidden and back, then Later") << 0 << false << 1 << false;
+    QTest::newRow("window hidden and back, then Update") << 0 << false << 0 << true;
+    QTest::newRow("mandatory: window hidden and back, then Update") << 1 << false << 0 << true;
+    QTest::newRow("page destroyed while asking") << 0 << true << -1 << false;
+    QTest::newRow("mandatory: page destroyed while asking") << 1 << true << -1 << false;
+}
+
+void AutoupdateTest::questionOutlivesItsWindow()
+{
+    QFETCH(int, level);
+    QFETCH(bool, destroy);
+    QFETCH(int, button);
+    QFETCH(bool, downloads);
+
+    const QList<Published> files{{"a.dll", "", "file", pattern(100, 14)}};
+    publish(541, files, level);
+    installRecorder();
+
+    Autoupdate update(false, m_window);
+    QSignalSpy finished(&update, &Autoupdate::updateFinished);
+    QPointer<NewVerInfoPage> asked;
+    bool stillAsked = false;
+    int step = 0;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, this, [&] {
+        if (step == 0) {
+            asked = m_window->findChild<NewVerInfoPage*>();
+            if (!asked || !asked->isVisible())
+                return;
+            ++step;
+            if (destroy) {
+                delete asked.data();
+                return;
+            }
+            m_window->hide();
+        } else if (step == 1 && !destroy) {
+            ++step;
+            m_window->show();
+        } else if (step == 2 && asked && asked->isVisible()) {
+            ++step;
+            stillAsked = true;
+            QPushButton* b = button == 0 ? asked->updateBtn() : asked->cancelBtn();
+            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+        }
+    });
+    driver.start(20);
+    update.run();
+    QTRY_VERIFY_WITH_TIMEOUT(step > 0, 90000);
+    if (downloads) {
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 90000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorded(), (QStringList{"a.dll", "", "1"}), 60000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!asked, 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(!update.progressPanel()->isVisible());
+        QCOMPARE(recorded(), QStringList{"<not started>"});
+    }
+    QCOMPARE(stillAsked, !destroy);
+    QCOMPARE(fileRequests(files), downloads ? 1 : 0);
+}
+
+// A description with one file outside its folder offers nothing, mandatory
+// or not: no question, nothing fetched, and so no quitting either.
+void AutoupdateTest::unsafePathOffersNothing_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("oldPath");
+    QTest::newRow("ordinary, ../../escape") << 0 << "../../escape";
+    QTest::newRow("mandatory, ../../escape") << 1 << "../../escape";
+    QTest::newRow("mandatory, /tmp") << 1 << "/tmp";
+}
+
+void AutoupdateTest::unsafePathOffersNothing()
+{
+    QFETCH(int, level);
+    QFETCH(QString, oldPath);
+
+    const QList<Published> files{{"a.dll", "", "file", pattern(100, 15)}, {"b.dll", oldPath, "file", pattern(50, 16)}};
+    publish(542, files, level);
+    installRecorder();
+
+    Autoupdate update(false, m_window);
+    QSignalSpy finished(&update, &Autoupdate::updateFinished);
+    QSignalSpy checked(&update, &Autoupdate::newVersionChecked);
+    DialogAnswerer dialog(0);
+    PanelAnswerer panels;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^update check: .*outside the program folder"));
+    update.run();
+    const QString sig = QString(kBase) + "version.xml.sig";
+    QTRY_VERIFY_WITH_TIMEOUT(m_standin.requests(sig) > 0 && !QFile::exists(prog() + "/temp.xml"), 90000);
+    QCoreApplication::processEvents();
+    QCOMPARE(checked.count(), 0);
+    QVERIFY(dialog.shown.isEmpty());
+    QCOMPARE(panels.texts, QStringList());
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(fileRequests(files), 0);
+    QCOMPARE(recorded(), QStringList{"<not started>"});
 }
 
 // Check results are shown only when asked for; nothing is ever offered or

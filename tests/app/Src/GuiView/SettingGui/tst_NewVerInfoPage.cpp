@@ -14,10 +14,12 @@ class NewVerInfoPageTest : public QObject
 private slots:
     void answers_data();
     void answers();
+    void hiddenWindowKeepsTheQuestion();
+    void destroyedWhileAskingAnswersNothing();
     void look();
 };
 
-// press: 0 to 2 the button to click, 3 the page hidden from outside.
+// press: the button to click.
 void NewVerInfoPageTest::answers_data()
 {
     QTest::addColumn<QStringList>("texts");
@@ -29,7 +31,6 @@ void NewVerInfoPageTest::answers_data()
     QTest::newRow("Update") << three << 0 << 0;
     QTest::newRow("Later") << three << 1 << 1;
     QTest::newRow("Never") << three << 2 << 2;
-    QTest::newRow("closed without a button") << three << 3 << 3;
     QTest::newRow("two buttons: Update") << two << 0 << 0;
     QTest::newRow("two buttons: Quit") << two << 1 << 1;
 }
@@ -59,16 +60,76 @@ void NewVerInfoPageTest::answers()
                 shown << b->text();
         focused = page.updateBtn()->hasFocus() || QApplication::focusWidget() == page.updateBtn()
             || page.updateBtn()->isDefault();
-        if (press == 3)
-            page.hide();
-        else
-            USER_CLICK(buttons[press]);
+        USER_CLICK(buttons[press]);
     });
     QCOMPARE(page.exec(), answer);
     QCOMPARE(shown, texts);
     QVERIFY(focused);
     QVERIFY(!page.isVisible());
     QCOMPARE(page.title()->text(), QString("Find a new version"));
+}
+
+// The window going to the tray or being brought forward again (which hides
+// and shows it) is no answer: the question is there when it is back.
+void NewVerInfoPageTest::hiddenWindowKeepsTheQuestion()
+{
+    QWidget window;
+    window.resize(400, 640);
+    window.show();
+    NewVerInfoPage page(&window);
+    page.setUpdateText("Update");
+    page.setCancelText("Later");
+    page.setNeverText("Never");
+
+    bool askedAfterHide = false;
+    bool shownAgain = false;
+    int step = 0;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, &page, [&] {
+        switch (step) {
+        case 0:
+            if (!page.isVisible())
+                return;
+            window.hide();
+            window.setWindowFlags(window.windowFlags() | Qt::WindowStaysOnTopHint);
+            ++step;
+            return;
+        case 1:
+            // Several turns of the loop later the question is still open.
+            askedAfterHide = true;
+            window.setWindowFlags(window.windowFlags() & ~Qt::WindowStaysOnTopHint);
+            window.show();
+            ++step;
+            return;
+        case 2:
+            if (!QTest::qWaitForWindowExposed(&window, 1))
+                return;
+            shownAgain = page.isVisible() && page.cancelBtn()->isVisible();
+            ++step;
+            USER_CLICK(page.cancelBtn());
+            return;
+        default:
+            return;
+        }
+    });
+    driver.start(20);
+    QCOMPARE(page.exec(), 1);
+    QVERIFY(askedAfterHide);
+    QVERIFY(shownAgain);
+}
+
+// The page going away while it asks ends the question without an answer,
+// and without touching the page.
+void NewVerInfoPageTest::destroyedWhileAskingAnswersNothing()
+{
+    QWidget window;
+    window.resize(400, 640);
+    window.show();
+    auto* page = new NewVerInfoPage(&window);
+    page->setUpdateText("Update");
+    page->setCancelText("Later");
+    QTimer::singleShot(0, &window, [page] { delete page; });
+    QCOMPARE(page->exec(), 3);
 }
 
 void NewVerInfoPageTest::look()

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -59,6 +60,8 @@ private slots:
 
     void versions_data();
     void versions();
+    void unsafePathRefusesTheList_data();
+    void unsafePathRefusesTheList();
     void signatures_data();
     void signatures();
     void opensslSignatureAccepted();
@@ -141,12 +144,11 @@ void VersionCheckTest::versions_data()
     QTest::newRow("VER below another element")
         << head + "<root><group><VER vernum=\"600\" allfilesize=\"5\" level=\"1\"/></group></root>" << true << 600u
         << 5ull << 1 << "" << QStringList();
-    QTest::newRow("files: FILE, empty type, ../x, url ending in /, Package")
+    QTest::newRow("files: FILE, empty type, no url, Package")
         << head
             + ver("530", "9",
                   file("file", "bin/orvo", "") + "<FILE type=\"file\" url=\"big.dll\" oldpath=\"\" " + D + "/>"
-                      + file("", "empty.dll", "") + file("file", "up.dll", "../x") + file("file", "dir/", "")
-                      + file("file", "a\\b/c\\d", "") + file("Package", "plugins/libx.so", "plugins")
+                      + file("", "empty.dll", "") + file("Package", "plugins/libx.so", "plugins")
                       + file("package", "pkg/setup.run", "sub/inner") + "<file url=\"nourl.dll\"/>")
         << true << 530u << 9ull << 0 << ""
         << QStringList{"bin/orvo||1", "plugins/libx.so|plugins|1", "pkg/setup.run|sub/inner|0"};
@@ -189,6 +191,55 @@ void VersionCheckTest::versions()
         QCOMPARE(f.sha256.toHex(), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     }
     QCOMPARE(got, files);
+}
+
+// One file that would land outside its folder, beside good ones, in the
+// newest version or an older one: nothing of the description is taken.
+void VersionCheckTest::unsafePathRefusesTheList_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("oldpath");
+    QTest::addColumn<bool>("inOlderVersion");
+
+    const QStringList folders{"../../escape", "..", "../", "a/../../b", "sub/..", "..\\x", "a\\..\\..\\b",
+                              "/tmp", "/", "//server/share", "\\\\server\\share", "\\Windows",
+                              "C:/Windows", "c:relative", "C:\\"};
+    for (const QString& f : folders)
+        QTest::newRow(qPrintable("oldpath " + f)) << "b.dll" << f << false;
+    const QStringList urls{"x/..", "..", ".", "x/.", "a\\b/c\\d", "sub\\..", "dir/"};
+    for (const QString& u : urls)
+        QTest::newRow(qPrintable("url " + u)) << u << "" << false;
+    QTest::newRow("older version, oldpath ../../escape") << "b.dll" << "../../escape" << true;
+    QTest::newRow("older version, url ..") << ".." << "" << true;
+}
+
+void VersionCheckTest::unsafePathRefusesTheList()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, oldpath);
+    QFETCH(bool, inOlderVersion);
+
+    auto entry = [](const QString& u, const QString& p) {
+        return QStringLiteral("<file type=\"file\" url=\"%1\" oldpath=\"%2\" %3/>")
+            .arg(u.toHtmlEscaped(), p.toHtmlEscaped(), QLatin1String(D))
+            .toUtf8();
+    };
+    const QByteArray good = entry("a.dll", "") + entry("lib/c.dll", "lib");
+    const QByteArray bad = entry(url, oldpath);
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vers>";
+    xml += "<ver vernum=\"600\" allfilesize=\"9\" level=\"1\">" + good + (inOlderVersion ? "" : bad) + "</ver>";
+    xml += "<ver vernum=\"590\" allfilesize=\"6\">" + good + (inOlderVersion ? bad : "") + "</ver></vers>";
+    const QByteArray sig = m_key.sign(xml);
+    // The warning every refused description gives.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^update check: .*outside the program folder"));
+    QCOMPARE(int(runCheck(xml, &sig, m_key.publicKey)), int(Error));
+
+    // The same description without that entry is taken.
+    xml.replace(bad, QByteArray());
+    const QByteArray fixedSig = m_key.sign(xml);
+    VersionInfo info;
+    QCOMPARE(int(runCheck(xml, &fixedSig, m_key.publicKey, &info)), int(NewVersion));
+    QCOMPARE(info.files.size(), 2);
 }
 
 void VersionCheckTest::signatures_data()
