@@ -60,7 +60,7 @@ struct OpenScene
     ~OpenScene()
     {
         delete window;
-        QResource::unregisterResource(dir + QStringLiteral("/runtime.rcc"));
+        ResourceFileCheck::unregisterChecked(dir + QStringLiteral("/runtime.rcc"));
         RunningScene::setCurrent(nullptr);
     }
     template <class T> T *item(int id) const { return qobject_cast<T *>(graphicsItemToObject(window->item(id))); }
