@@ -21,6 +21,7 @@
 #include "SceneConnectFile.h"
 #include "SettingsWriter.h"
 #include "SelectLocalDevicePage.h"
+#include "RemoteDeviceInfo.h"
 #include "SelectRemoteDevicePage.h"
 #include "UserInfoPage.h"
 #include "Data/SceneInfo.h"
@@ -1450,9 +1451,10 @@ void ProjectManagementPage::on_btnDevicesList_clicked()
             row.text1 = e.lanDevice.isEmpty() ? tr("No devices") : e.lanDevice;
         else if (e.cloudDevice == 0)
             row.text1 = tr("No devices");
-        else if (mine.contains(e.cloudDevice))
+        else if (mine.contains(e.cloudDevice)) {
             row.text1 = QString::number(SceneConnectFile::deviceNumberOf(e.cloudDevice));
-        else
+            row.text2 = shownDevice(mine.value(e.cloudDevice).name, e.cloudDevice);
+        } else
             row.text1 = tr("Unauthorized devices");
         deviceRows.insert(quint64(e.number + 1), row);
     }
@@ -1575,6 +1577,10 @@ void ProjectManagementPage::on_selRemDvcFinished()
         row.valid = 0;
         row.accountName = connectionTitle(editedConnection, edited.driverType);
         row.text1 = number == 0 ? tr("No Devices") : tr("%1").arg(number);
+        for (const RemoteDeviceInfo* d : remoteDevicePage->devices()) {
+            if (number != 0 && d->deviceId == number)
+                row.text2 = shownDevice(d->deviceName, newId);
+        }
         deviceRows.insert(quint64(editedConnection), row);
         if (deviceListPage)
             deviceListPage->refreshItems();
@@ -1582,6 +1588,13 @@ void ProjectManagementPage::on_selRemDvcFinished()
     QThread::msleep(200);
     if (loadingPage)
         delete loadingPage.data();
+}
+
+QString ProjectManagementPage::shownDevice(const QString& name, quint64 deviceId)
+{
+    // The id as the device pages show it, so that the user finds the device
+    // there.
+    return tr("%1 (%2)").arg(name, QString::number(deviceId));
 }
 
 void ProjectManagementPage::on_exitDeviceListPage()
