@@ -253,8 +253,8 @@ void InitManagment::retryLogin()
     if (retryRunning)
         return;
     retryRunning = true;
-    qDebug() << "!!! retry login~~~~~~~~";
     const QString name = currentUserName();
+    qDebug().noquote() << netDebugPrefix(__FILE__, __LINE__) << QStringLiteral("signing in %1 again").arg(name);
     const QString password = currentPassword();
     quint8 noServer = 255;
     if (connectValidServer(name, &noServer)) {
@@ -318,7 +318,7 @@ void InitManagment::openHmiLink(const QString& host, const QString& port)
         connect(deviceListTimer, &QTimer::timeout, this, &InitManagment::getMyDevice);
         connect(sceneListTimer, &QTimer::timeout, this, &InitManagment::getHmiSence);
     }
-    qDebug() << "88888888888888" << host << port;
+    qDebug().noquote() << QStringLiteral("HMI link to %1:%2").arg(host, port);
     hmiClient->setServer(host, port);
 }
 
@@ -448,7 +448,7 @@ void InitManagment::handleOpenSceneRequest(const QByteArray& frame)
     if (loginPageShownFlag || !mainWindow)
         return;
     const QString name = HmiLinkFrames::sceneName(frame);
-    qDebug() << "777777777777 strSceneName " << name;
+    qDebug().noquote() << QStringLiteral("the HMI asks to run the scene \"%1\"").arg(name);
     // The name only picks one of the scene tab's scenes.
     for (const MainWindow::SceneListEntry& e : mainWindow->sceneList()) {
         if (e.name == name) {
