@@ -1,6 +1,6 @@
 """The client keeps one place on the screen: the login page opens where
-the main window was, signing in and Logout swap the two windows in
-place, and neither jumps to the screen's edge."""
+the main window was, signing in, Logout and Login again swap the two
+windows in place, and neither jumps to the screen's edge."""
 import desktop
 import steps
 
@@ -42,6 +42,10 @@ def journey(d):
     d.click_text(win, 'Logout', box=steps.TITLE)
     d.await_text(win, 'Logout?')
     d.click_text(win, 'OK')
+    # Signed out, the window is the local one; its Login opens the login
+    # page, in the same place.
+    win = swapped(d, first, 'Login', steps.TITLE)
+    d.click_text(win, 'Login', box=steps.TITLE)
     win = swapped(d, first, 'Remember Password')
     d.grab('logged-out', win)
 

@@ -132,7 +132,6 @@ void InitManagment::init()
         loginPageShownFlag = true;
         if (!loginPage->enteredAccountName().trimmed().isEmpty())
             QTimer::singleShot(50, loginPage, &UserLoginPage::on_btnLogin_clicked);
-        savedPosition = loginPage->pos();
 #endif
         return;
     }
@@ -149,7 +148,6 @@ void InitManagment::init()
     MainWindow::createCacheTables(startAccount);
     mainWindow->buildDeferredTabs();
     splash->hide();
-    savedPosition = mainWindow->pos();
     hide();
     if (isCalledByHmi())
         openHmiLink(hmiHost(), hmiPort());
@@ -160,12 +158,19 @@ void InitManagment::init()
 
 void InitManagment::bringForward(QWidget* shown, QWidget* hidden)
 {
-    if (shown->pos() != hidden->pos())
-        shown->move(hidden->pos());
+    // One place for both windows: where the one going away stands now, or
+    // stood when it was put away.
+    if (hidden->isVisible())
+        savedPosition = hidden->geometry().topLeft();
     // Both windows take the controller's flags (no maximise button); passing
     // through stay-on-top raises the window above the others.
     shown->setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     shown->setWindowFlags(windowFlags());
+    // The place of the window's inside, not of its frame: a window shown
+    // again does not know its frame until the window manager has drawn it,
+    // and would land that far off. Both windows have the same frame.
+    if (!savedPosition.isNull())
+        shown->setGeometry(QRect(savedPosition, shown->size()));
     shown->show();
     hidden->hide();
 }
@@ -428,19 +433,20 @@ void InitManagment::showOrHideWindow(bool show)
     if (!mainWindow)
         return;
     if (show) {
-        if (loginPageShownFlag && loginPage) {
+        if (loginPageShownFlag && loginPage)
             on_showLoginPage();
-            loginPage->move(savedPosition);
-        } else {
+        else
             on_showMainWindow();
-            mainWindow->move(savedPosition);
-        }
         return;
     }
-    if (mainWindow->isVisible())
+    if (mainWindow->isVisible()) {
+        savedPosition = mainWindow->geometry().topLeft();
         mainWindow->hide();
-    else if (loginPage)
+    } else if (loginPage) {
+        if (loginPage->isVisible())
+            savedPosition = loginPage->geometry().topLeft();
         loginPage->hide();
+    }
 }
 
 void InitManagment::handleOpenSceneRequest(const QByteArray& frame)
