@@ -3,7 +3,8 @@ not look the same as typing only the characters the field keeps. The
 login page's password field (Tr1al!pass9? keeps Tr1alpass9) and the
 Create Group page's name (the space of "Assembly Hall"). Text that
 arrives without a key is announced too: a paste from the field's own
-menu and a middle-click paste of the X selection. On the Register page
+menu (the login page's account) and a middle-click paste of the X
+selection (the group name). On the Register page
 the notice leaves the field below it readable."""
 import shutil
 
@@ -103,16 +104,21 @@ def journey(d):
     d.key('Tab')
     announced(d, win, 'password', 'Tr1alpass9', 'Tr1al!pass9?')
     put_away(d, win)
-    # Pasted from the field's own menu, without a key.
-    d.key('ctrl+a', 'BackSpace')
-    wx, wy, _, _ = win.box()
-    password = (wx + 200, wy + d.await_text(win, 'alice')[1] + 60)
-    holder = menu_paste(d, win, password, 'Tr1al!pass9?')
-    d.await_text(win, NOTICE, 5)
-    d.grab('password-menu-paste', win)
-    holder.stop()
-    d.xdo('mousemove', *password)
+    # Pasted from the account field's own menu, without a key (the
+    # password fields have no menu).
+    account = field_middle(d, win, 'alice')
+    d.xdo('mousemove', *account)
     d.xdo('click', 1)
+    d.key('ctrl+a', 'BackSpace')
+    holder = menu_paste(d, win, account, 'ali ce')
+    d.await_text(win, NOTICE, 5)
+    d.grab('account-menu-paste', win)
+    holder.stop()
+    d.xdo('mousemove', *account)
+    d.xdo('click', 1)
+    d.key('ctrl+a', 'BackSpace')
+    d.type('alice')
+    d.key('Tab')
     d.key('ctrl+a', 'BackSpace')
     d.type('Secret42')
     d.key('Return')
@@ -122,6 +128,8 @@ def journey(d):
     at = field_middle(d, win, 'Group name(5~15 characters)')
     announced(d, win, 'group-name', 'AssemblyHall', 'Assembly Hall')
     put_away(d, win)
+    d.xdo('mousemove', *at)
+    d.xdo('click', 1)
     d.key('ctrl+a', 'BackSpace')
     # The X selection, pasted with the middle button.
     holder = middle_paste(d, at, 'Assembly Hall')

@@ -45,6 +45,15 @@ RefusedInputNotice::RefusedInputNotice(QWidget* field, const QString& allowed)
     }
 }
 
+RefusedInputNotice::~RefusedInputNotice()
+{
+    // The line lives in the field's window, which may outlast the field.
+    if (m_label) {
+        m_label->removeEventFilter(this);
+        delete m_label.data();
+    }
+}
+
 RefusedInputNotice* RefusedInputNotice::watch(QLineEdit* edit, const QString& allowed)
 {
     if (!edit)
