@@ -21,7 +21,6 @@
 #include "SceneConnectFile.h"
 #include "SettingsWriter.h"
 #include "SelectLocalDevicePage.h"
-#include "RemoteDeviceInfo.h"
 #include "SelectRemoteDevicePage.h"
 #include "UserInfoPage.h"
 #include "Data/SceneInfo.h"
@@ -1577,9 +1576,16 @@ void ProjectManagementPage::on_selRemDvcFinished()
         row.valid = 0;
         row.accountName = connectionTitle(editedConnection, edited.driverType);
         row.text1 = number == 0 ? tr("No Devices") : tr("%1").arg(number);
-        for (const RemoteDeviceInfo* d : remoteDevicePage->devices()) {
-            if (number != 0 && d->deviceId == number)
-                row.text2 = shownDevice(d->deviceName, newId);
+        // The device as the account's list holds it, with the id the device
+        // pages show (which may carry more than the number's bits).
+        if (number != 0) {
+            const QHash<quint64, AccountDevice> mine = accountDevices();
+            if (!self)
+                return;
+            for (const AccountDevice& a : mine) {
+                if (SceneConnectFile::deviceNumberOf(a.id) == SceneConnectFile::deviceNumberOf(number))
+                    row.text2 = shownDevice(a.name, a.id);
+            }
         }
         deviceRows.insert(quint64(editedConnection), row);
         if (deviceListPage)
