@@ -1,5 +1,9 @@
 """Sign in from the login page; the Device tab lists the account's
-devices, and one given to the account meanwhile joins the list."""
+devices, and one given to the account meanwhile joins the list. What
+the client logged meanwhile names source files as they are called, with
+no build paths, no Windows paths and no chatter."""
+import os
+
 import desktop
 import steps
 
@@ -23,6 +27,14 @@ def journey(d):
     d.control('adddevice alice 02-00-00-00-00-04 Mixer 1')
     d.await_text(win, 'My Devices(3/4)', 15)
     d.await_text(win, 'Mixer')
+    log = os.path.join(d.tree, 'run', 'logs', 'logorvo.txt')
+    with open(log, encoding='utf-8', errors='replace') as f:
+        lines = f.read().splitlines()
+    assert any('UserLoginPage.cpp' in line and 'login success!' in line for line in lines), \
+        'the sign-in is not in the log under its file\'s name'
+    for line in lines:
+        for wrong in ('\\src\\', '..\\', '/src/app/', '~~~', '!!!'):
+            assert wrong not in line, 'the log carries %r: %s' % (wrong, line)
 
 
 desktop.run(journey)

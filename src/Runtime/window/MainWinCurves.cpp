@@ -7,12 +7,13 @@
 #include "TagApi.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <cmath>
 
 #define RUNTIME_DIAG() \
-    qDebug().noquote() << QStringLiteral("%1\t%2 %3").arg(QStringLiteral("3.9.1"), QStringLiteral(__FILE__)).arg(__LINE__)
+    qDebug().noquote() << QStringLiteral("%1\t%2 %3").arg(QStringLiteral("3.9.1"), QFileInfo(QStringLiteral(__FILE__)).fileName()).arg(__LINE__)
 
 namespace {
 

@@ -132,7 +132,6 @@ void InitManagment::init()
         loginPageShownFlag = true;
         if (!loginPage->enteredAccountName().trimmed().isEmpty())
             QTimer::singleShot(50, loginPage, &UserLoginPage::on_btnLogin_clicked);
-        savedPosition = loginPage->pos();
 #endif
         return;
     }
@@ -149,7 +148,6 @@ void InitManagment::init()
     MainWindow::createCacheTables(startAccount);
     mainWindow->buildDeferredTabs();
     splash->hide();
-    savedPosition = mainWindow->pos();
     hide();
     if (isCalledByHmi())
         openHmiLink(hmiHost(), hmiPort());
@@ -160,12 +158,19 @@ void InitManagment::init()
 
 void InitManagment::bringForward(QWidget* shown, QWidget* hidden)
 {
-    if (shown->pos() != hidden->pos())
-        shown->move(hidden->pos());
+    // One place for both windows: where the one going away stands now, or
+    // stood when it was put away.
+    if (hidden->isVisible())
+        savedPosition = hidden->geometry().topLeft();
     // Both windows take the controller's flags (no maximise button); passing
     // through stay-on-top raises the window above the others.
     shown->setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     shown->setWindowFlags(windowFlags());
+    // The place of the window's inside, not of its frame: a window shown
+    // again does not know its frame until the window manager has drawn it,
+    // and would land that far off. Both windows have the same frame.
+    if (!savedPosition.isNull())
+        shown->setGeometry(QRect(savedPosition, shown->size()));
     shown->show();
     hidden->hide();
 }
@@ -275,8 +280,8 @@ void InitManagment::retryLogin()
     if (retryRunning)
         return;
     retryRunning = true;
-    qDebug() << "!!! retry login~~~~~~~~";
     const QString name = currentUserName();
+    qDebug().noquote() << netDebugPrefix(__FILE__, __LINE__) << QStringLiteral("signing in %1 again").arg(name);
     const QString password = currentPassword();
     quint8 noServer = 255;
     if (connectValidServer(name, &noServer)) {
@@ -340,7 +345,7 @@ void InitManagment::openHmiLink(const QString& host, const QString& port)
         connect(deviceListTimer, &QTimer::timeout, this, &InitManagment::getMyDevice);
         connect(sceneListTimer, &QTimer::timeout, this, &InitManagment::getHmiSence);
     }
-    qDebug() << "88888888888888" << host << port;
+    qDebug().noquote() << QStringLiteral("HMI link to %1:%2").arg(host, port);
     hmiClient->setServer(host, port);
 }
 
@@ -450,19 +455,20 @@ void InitManagment::showOrHideWindow(bool show)
     if (!mainWindow)
         return;
     if (show) {
-        if (loginPageShownFlag && loginPage) {
+        if (loginPageShownFlag && loginPage)
             on_showLoginPage();
-            loginPage->move(savedPosition);
-        } else {
+        else
             on_showMainWindow();
-            mainWindow->move(savedPosition);
-        }
         return;
     }
-    if (mainWindow->isVisible())
+    if (mainWindow->isVisible()) {
+        savedPosition = mainWindow->geometry().topLeft();
         mainWindow->hide();
-    else if (loginPage)
+    } else if (loginPage) {
+        if (loginPage->isVisible())
+            savedPosition = loginPage->geometry().topLeft();
         loginPage->hide();
+    }
 }
 
 void InitManagment::handleOpenSceneRequest(const QByteArray& frame)
@@ -470,7 +476,7 @@ void InitManagment::handleOpenSceneRequest(const QByteArray& frame)
     if (loginPageShownFlag || !mainWindow)
         return;
     const QString name = HmiLinkFrames::sceneName(frame);
-    qDebug() << "777777777777 strSceneName " << name;
+    qDebug().noquote() << QStringLiteral("the HMI asks to run the scene \"%1\"").arg(name);
     // The name only picks one of the scene tab's scenes.
     for (const MainWindow::SceneListEntry& e : mainWindow->sceneList()) {
         if (e.name == name) {

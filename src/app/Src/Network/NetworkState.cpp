@@ -13,17 +13,22 @@ QHash<quint16, int> g_timeoutOverrides;
 quint64 sessionUserId() { return g_sessionUserId; }
 void setSessionUserId(quint64 id) { g_sessionUserId = id; }
 
+QString sourceFileName(const char* path)
+{
+    // __FILE__ holds the build's path to the file; the name alone finds it.
+    const QString whole = QString::fromUtf8(path ? path : "");
+    return whole.mid(qMax(whole.lastIndexOf(QLatin1Char('/')), whole.lastIndexOf(QLatin1Char('\\'))) + 1);
+}
+
 QString netDebugPrefix(const char* source, int line)
 {
     return QStringLiteral("%1 %2 %3")
-        .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")),
-             QString::fromLatin1(source))
+        .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")), sourceFileName(source))
         .arg(line);
 }
 
 bool checkNetworkValid()
 {
-    qDebug().noquote() << netDebugPrefix("..\\..\\src\\app\\Src\\Network\\UdpL2Processor", 38);
     g_networkValid = true;
     return true;
 }

@@ -21,5 +21,8 @@ int requestTimeoutFor(quint16 command);
 void setRequestTimeoutFor(quint16 command, int ms);
 void clearRequestTimeouts();
 
-// "HH:mm:ss.zzz <source> <line>" prefix of the network layer's debug lines.
+// "HH:mm:ss.zzz <file> <line>" prefix of the network layer's debug lines,
+// given __FILE__ and __LINE__.
 QString netDebugPrefix(const char* source, int line);
+// The name of a source file without its folders (of either kind).
+QString sourceFileName(const char* path);

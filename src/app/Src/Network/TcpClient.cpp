@@ -59,7 +59,6 @@ void TcpClient::connectSocket()
         return;
     const auto state = m_socket->state();
     if (state == QAbstractSocket::ConnectedState || state == QAbstractSocket::ConnectingState || m_address.isNull()) {
-        qDebug() << "connectSocket return for state error or null ip" << m_address;
         return;
     }
     qInfo() << "connect to server : " << m_address << m_port;
@@ -71,7 +70,10 @@ void TcpClient::connectSocket()
         // What waited for the link goes first.
         flushSendQueue();
     } else {
-        qDebug() << "waitForConnected failed!";
+        qDebug().noquote() << QStringLiteral("local HMI link to %1:%2 failed: %3")
+                                  .arg(m_address.toString())
+                                  .arg(m_port)
+                                  .arg(m_socket->errorString());
     }
 }
 
@@ -103,7 +105,7 @@ qint64 TcpClient::write(const char* data, qint64 length)
         return 0;
     const auto error = m_socket->error();
     if (error == QAbstractSocket::RemoteHostClosedError || error == QAbstractSocket::SocketTimeoutError) {
-        qDebug() << "on_socketError" << int(error);
+        qDebug().noquote() << QStringLiteral("local HMI link lost (%1), connecting again").arg(m_socket->errorString());
         resetSocket();
         m_sendQueue.append(QByteArray(data, int(length)));
         connectSocket();
@@ -124,7 +126,6 @@ void TcpClient::flushSendQueue()
     if (m_flushing)
         return;
     m_flushing = true;
-    qDebug() << "send buf" << m_sendQueue.size();
     while (!m_sendQueue.isEmpty() && isConnected()) {
         const QByteArray item = m_sendQueue.takeFirst();
         write(item.constData(), item.size());

@@ -12,7 +12,6 @@
 
 namespace {
 TcpL1Processor* g_instance = nullptr;
-const char* kSource = "..\\..\\src\\app\\Src\\Network\\TcpL1Processor";
 }
 
 TcpL1Processor::TcpL1Processor(QObject* parent) : QObject(parent)
@@ -40,7 +39,6 @@ void TcpL1Processor::setServer(const QString& host, quint16 port)
 void TcpL1Processor::createSocket()
 {
     m_socket = new QTcpSocket(this);
-    qDebug() << "new QTcpSocket" << m_socket;
 }
 
 void TcpL1Processor::connectSocket()
@@ -51,8 +49,6 @@ void TcpL1Processor::connectSocket()
     const auto state = m_socket->state();
     if (state == QAbstractSocket::ConnectedState || state == QAbstractSocket::ConnectingState
         || state == QAbstractSocket::HostLookupState || m_address.isNull()) {
-        qDebug().noquote() << "connectSocket return for state error or null ip"
-                           << m_address.toString();
         return;
     }
     m_socket->connectToHost(m_address, m_port, QIODevice::ReadWrite);
@@ -62,7 +58,11 @@ void TcpL1Processor::connectSocket()
                 Qt::UniqueConnection);
         sendSessionId();
     } else {
-        qDebug().noquote() << netDebugPrefix(kSource, 141) << "waitForConnected failed!";
+        qDebug().noquote() << netDebugPrefix(__FILE__, __LINE__)
+                           << QStringLiteral("waitForConnected failed! %1:%2: %3")
+                                  .arg(m_address.toString())
+                                  .arg(m_port)
+                                  .arg(m_socket->errorString());
     }
     if (UdpL1Processor* udp = UdpL1Processor::instance())
         udp->setServerAddress(m_address.toString(), m_port);
@@ -109,13 +109,12 @@ void TcpL1Processor::onSessionReply(InputPacket& packet)
         m_sessionId = QByteArray(raw + 2, qMin(len, size - 2));
         flushSendQueue();
     } else {
-        qDebug().noquote() << netDebugPrefix(kSource, 191) << "Session ID error";
+        qDebug().noquote() << netDebugPrefix(__FILE__, __LINE__) << "Session ID error: the server refused the session";
     }
 }
 
 void TcpL1Processor::flushSendQueue()
 {
-    qDebug() << "send buf" << m_sendQueue.size();
     // Frames that cannot go out now are queued again by write().
     QList<QByteArray> frames;
     frames.swap(m_sendQueue);

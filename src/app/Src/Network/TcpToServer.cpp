@@ -130,7 +130,7 @@ void TcpToServer::stopHeartBeat()
 
 void TcpToServer::exitReconnect()
 {
-    qDebug() << "!!! offline~~~~~~~~";
+    qDebug().noquote() << netDebugPrefix(__FILE__, __LINE__) << "the server no longer answers: signed out";
     setSessionUserId(0);
     stopHeartBeat();
     emit offlineErr();
@@ -183,11 +183,11 @@ void TcpToServer::on_sendHeartBeat()
 void TcpToServer::on_sendHeartBeatForThirtySecs()
 {
     ++m_heartBeatNoReplyTimes;
-    qDebug() << "m_heartBeatNoReplyTimes:" << m_heartBeatNoReplyTimes;
-    emit offlineForTimeout();
+    // Every tenth tick while the server stays silent, not on each one.
     if (m_heartBeatNoReplyTimes % 10 == 0)
-        qDebug().noquote() << "time reminder:"
-                           << QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"));
+        qDebug().noquote() << netDebugPrefix(__FILE__, __LINE__)
+                           << QStringLiteral("no answer from the server to %1 heartbeats").arg(m_heartBeatNoReplyTimes);
+    emit offlineForTimeout();
 }
 
 void TcpToServer::on_readyRead(InputPacket& packet)

@@ -35,7 +35,6 @@ void FileWatcher::onFileDeleted(const QString& filename)
 void FileWatcher::doevent()
 {
     m_timer->stop();
-    qDebug() << "sizeof: " << m_pending.size();
     const QList<PendingFileEvent> batch = m_pending;
     m_pending.clear();
     for (const PendingFileEvent& e : batch) {

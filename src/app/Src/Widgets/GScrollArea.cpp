@@ -105,13 +105,11 @@ int GScrollArea::releaseForOffset(int offset)
 
 void GScrollArea::pullUpReleased()
 {
-    qDebug() << "**************pullUpReleased";
     emit signal_pullUpReleased();
 }
 
 void GScrollArea::pullDownReleased()
 {
-    qDebug() << "**************pullDownReleased";
     emit signal_pullDownReleased();
 }
 

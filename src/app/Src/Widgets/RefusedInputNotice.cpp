@@ -1,17 +1,17 @@
 #include "RefusedInputNotice.h"
 
+#include "ReportingValidator.h"
 #include "ScreenPara.h"
 
-#include <QApplication>
-#include <QClipboard>
+#include <QAbstractButton>
+#include <QLayout>
 #include <QComboBox>
 #include <QEvent>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QValidator>
+#include <QVector>
 
 int RefusedInputNotice::showMs = 5000;
 
@@ -37,20 +37,11 @@ RefusedInputNotice::RefusedInputNotice(QWidget* field, const QString& allowed)
 {
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        if (m_label)
-            m_label->hide();
-    });
+    connect(m_timer, &QTimer::timeout, this, &RefusedInputNotice::putAway);
     if (field) {
         field->setProperty(kProperty, QVariant::fromValue(static_cast<QObject*>(this)));
         field->installEventFilter(this);
-        // An editable combo box hands its keys straight to its line edit,
-        // past the line edit's filters: watch the box as well.
-        auto* combo = qobject_cast<QComboBox*>(field->parentWidget());
-        if (combo && combo->lineEdit() == field) {
-            m_keySource = combo;
-            combo->installEventFilter(this);
-        }
+        reportRefusals();
     }
 }
 
@@ -69,6 +60,8 @@ RefusedInputNotice* RefusedInputNotice::watch(QLineEdit* edit, const QString& al
         return nullptr;
     if (RefusedInputNotice* existing = of(edit)) {
         existing->setAllowed(allowed);
+        // The field may have been given another validator since.
+        existing->reportRefusals();
         return existing;
     }
     return new RefusedInputNotice(edit, allowed);
@@ -91,22 +84,44 @@ bool RefusedInputNotice::isShown() const
     return m_label && m_label->isVisible();
 }
 
-bool RefusedInputNotice::refuses(const QString& inserted) const
+void RefusedInputNotice::reportRefusals()
 {
     auto* edit = qobject_cast<QLineEdit*>(m_field.data());
-    if (!edit || inserted.isEmpty() || edit->isReadOnly() || !edit->validator())
-        return false;
-    QString candidate = edit->text();
-    int at = edit->cursorPosition();
-    if (edit->hasSelectedText()) {
-        at = edit->selectionStart();
-        candidate.remove(at, edit->selectedText().size());
+    if (!edit || !edit->validator() || qobject_cast<const ReportingValidator*>(edit->validator()))
+        return;
+    auto* reporting = new ReportingValidator(edit->validator(), edit);
+    connect(reporting, &ReportingValidator::refused, this, &RefusedInputNotice::refused);
+    edit->setValidator(reporting);
+}
+
+void RefusedInputNotice::refused(const QString& text)
+{
+    auto* reporting = qobject_cast<const ReportingValidator*>(sender());
+    if (!reporting || !reporting->inner())
+        return;
+    // Name the characters the field does not take on their own; where each
+    // one fits, the text is only too long, which is no refused character.
+    QString refused;
+    for (const QChar c : text) {
+        QString one(c);
+        int pos = 1;
+        if (!refused.contains(c) && reporting->inner()->validate(one, pos) == QValidator::Invalid)
+            refused += c;
     }
-    candidate.insert(at, inserted);
-    // Text beyond the length limit is cut, not refused.
-    candidate.truncate(edit->maxLength());
-    int pos = at + inserted.size();
-    return edit->validator()->validate(candidate, pos) == QValidator::Invalid;
+    if (refused.isEmpty())
+        return;
+    // The field is asked about a text set by the program too, and keeps it
+    // then; only a text it went back from was refused. It has gone back once
+    // the change that asked is over.
+    QPointer<QWidget> field = m_field;
+    QMetaObject::invokeMethod(
+        this,
+        [this, field, text, refused] {
+            auto* edit = qobject_cast<QLineEdit*>(field.data());
+            if (edit && edit->isVisible() && edit->text() != text)
+                announce(refused);
+        },
+        Qt::QueuedConnection);
 }
 
 bool RefusedInputNotice::eventFilter(QObject* watched, QEvent* event)
@@ -114,49 +129,11 @@ bool RefusedInputNotice::eventFilter(QObject* watched, QEvent* event)
     // The type first: a line being destroyed still passes its last events
     // through here, and is no longer a QLabel to compare with.
     if (event->type() == QEvent::MouseButtonPress && watched == m_label) {
-        m_label->hide();
+        putAway();
         return true;
     }
-    if (watched != m_field && (!m_keySource || watched != m_keySource))
-        return QObject::eventFilter(watched, event);
-    QString inserted;
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste)) {
-            inserted = QApplication::clipboard()->text();
-        } else if (!(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
-            const QString typed = key->text();
-            if (!typed.isEmpty() && typed.at(0).isPrint())
-                inserted = typed;
-        }
-        break;
-    }
-    case QEvent::InputMethod:
-        inserted = static_cast<QInputMethodEvent*>(event)->commitString();
-        break;
-    case QEvent::Hide:
-    case QEvent::FocusOut:
-        if (m_label)
-            m_label->hide();
-        break;
-    default:
-        break;
-    }
-    if (!inserted.isEmpty() && refuses(inserted)) {
-        // Name the characters the field does not take on their own.
-        QString refused;
-        auto* edit = static_cast<QLineEdit*>(m_field.data());
-        for (const QChar c : inserted) {
-            QString one(c);
-            int pos = 1;
-            if (edit->validator()->validate(one, pos) == QValidator::Invalid && !refused.contains(c))
-                refused += c;
-        }
-        // Every character fits on its own: the text is only too long.
-        if (!refused.isEmpty())
-            announce(refused);
-    }
+    if (watched == m_field && (event->type() == QEvent::Hide || event->type() == QEvent::FocusOut))
+        putAway();
     return QObject::eventFilter(watched, event);
 }
 
@@ -178,13 +155,12 @@ void RefusedInputNotice::announce(const QString& refused)
     const QString message = m_allowed.isEmpty()
         ? tr("%1 cannot be used here.").arg(what)
         : tr("%1 cannot be used here. Allowed: %2.").arg(what, m_allowed);
-    QWidget* window = m_field->window();
-    if (!m_label || m_label->parentWidget() != window) {
-        delete m_label.data();
-        m_label = new QLabel(window);
+    if (!m_label) {
+        m_label = new QLabel(m_field->window());
         m_label->setObjectName(QStringLiteral("refusedInputNotice"));
         m_label->setWordWrap(true);
         m_label->setTextFormat(Qt::PlainText);
+        m_label->hide();
         // A click on the line puts it away.
         m_label->installEventFilter(this);
         const int px = 12 * ScreenPara::instance()->screenHeight() / 568;
@@ -196,20 +172,134 @@ void RefusedInputNotice::announce(const QString& refused)
     place();
     m_label->show();
     m_label->raise();
+    // The column makes room now, not on a later turn of the event loop.
+    if (m_room)
+        m_room->activate();
     m_timer->start(showMs);
+}
+
+void RefusedInputNotice::putAway()
+{
+    m_timer->stop();
+    if (!m_label)
+        return;
+    m_label->hide();
+    if (m_room) {
+        m_room->removeWidget(m_label);
+        m_room = nullptr;
+    }
 }
 
 void RefusedInputNotice::place()
 {
-    QWidget* window = m_label->parentWidget();
+    if (m_room || placeInLayout())
+        return;
+    placeOver(m_field->window());
+}
+
+namespace {
+// The row of the field in a layout: an editable box's line is the box.
+QWidget* rowOf(QWidget* field)
+{
+    auto* combo = qobject_cast<QComboBox*>(field->parentWidget());
+    return combo && combo->lineEdit() == field ? combo : field;
+}
+
+// Finds the column (a vertical box) nearest to `row` that holds it, with
+// the place of the item holding it there.
+bool findColumn(QLayout* layout, QWidget* row, QBoxLayout** column, int* index)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        const bool here = item->widget() == row;
+        if (!here && !(item->layout() && findColumn(item->layout(), row, column, index)))
+            continue;
+        auto* box = qobject_cast<QBoxLayout*>(layout);
+        if (!*column && box && (box->direction() == QBoxLayout::TopToBottom)) {
+            *column = box;
+            *index = i;
+        }
+        return true;
+    }
+    return false;
+}
+
+// What a user reads or uses: the line must not lie over any of these.
+bool isControl(const QWidget* w)
+{
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QLabel*>(w))
+        return true;
+    for (const QObject* child : w->children()) {
+        auto* cw = qobject_cast<const QWidget*>(child);
+        if (cw && cw->isVisible() && !cw->isWindow())
+            return false;
+    }
+    return true;
+}
+}
+
+bool RefusedInputNotice::placeInLayout()
+{
+    // Below the field, in its column: what lies below moves down while the
+    // line is shown, instead of being hidden under it.
+    QWidget* row = rowOf(m_field);
+    QWidget* holder = row->parentWidget();
+    if (!holder || !holder->layout())
+        return false;
+    QBoxLayout* column = nullptr;
+    int index = -1;
+    if (!findColumn(holder->layout(), row, &column, &index) || !column)
+        return false;
+    m_label->setParent(holder);
+    m_label->setMinimumWidth(0);
+    m_label->setMaximumWidth(QWIDGETSIZE_MAX);
+    column->insertWidget(index + 1, m_label);
+    m_room = column;
+    return true;
+}
+
+void RefusedInputNotice::placeOver(QWidget* window)
+{
+    if (m_label->parentWidget() != window)
+        m_label->setParent(window);
     const int width = qMin(qMax(m_field->width(), window->width() / 2), window->width());
     m_label->setFixedWidth(width);
     m_label->adjustSize();
+    const int h = m_label->height();
     const QPoint fieldTop = m_field->mapTo(window, QPoint(0, 0));
-    int x = qBound(0, fieldTop.x(), qMax(0, window->width() - width));
-    int y = fieldTop.y() + m_field->height() + 2;
-    // Above the field where there is no room below it.
-    if (y + m_label->height() > window->height())
-        y = qMax(0, fieldTop.y() - m_label->height() - 2);
+    const int x = qBound(0, fieldTop.x(), qMax(0, window->width() - width));
+    const int below = fieldTop.y() + m_field->height() + 2;
+    QVector<QRect> taken;
+    const auto widgets = window->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (w == m_label || w->isWindow() || !w->isVisible() || !isControl(w))
+            continue;
+        taken << QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+    }
+    auto free = [&](int y) {
+        const QRect r(x, y, width, h);
+        for (const QRect& t : taken) {
+            if (t.intersects(r))
+                return false;
+        }
+        return y >= 0 && y + h <= window->height();
+    };
+    // The nearest place to the field, below it first, where the line
+    // covers nothing; right below it where there is none.
+    int y = below;
+    for (int step = 0; step <= window->height(); step += 2) {
+        if (free(below + step)) {
+            y = below + step;
+            break;
+        }
+        const int above = fieldTop.y() - h - 2 - step;
+        if (free(above)) {
+            y = above;
+            break;
+        }
+    }
+    if (y + h > window->height())
+        y = qMax(0, fieldTop.y() - h - 2);
     m_label->move(x, y);
 }

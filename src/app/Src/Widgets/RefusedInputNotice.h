@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
@@ -17,8 +18,8 @@ class RefusedInputNotice : public QObject
 {
     Q_OBJECT
 public:
-    // Watches a line edit: keys, pastes and input-method text its validator
-    // refuses are announced. `allowed` names what the field accepts, e.g.
+    // Watches a line edit: whatever text its validator refuses is announced,
+    // however it came (keys, pastes, drops, input methods). `allowed` names what the field accepts, e.g.
     // "letters, digits and ~ @ # $ ^ & * . _ + -". Watching again only
     // changes the description.
     static RefusedInputNotice* watch(QLineEdit* edit, const QString& allowed);
@@ -45,12 +46,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool refuses(const QString& inserted) const;
+    void reportRefusals();
+    void refused(const QString& text);
     void place();
+    bool placeInLayout();
+    void placeOver(QWidget* window);
+    void putAway();
 
     QPointer<QWidget> m_field;
-    QPointer<QWidget> m_keySource;  // where the field's keys arrive first
     QString m_allowed;
     QPointer<QLabel> m_label;
+    QPointer<QBoxLayout> m_room;  // the layout the line is given room in
     QTimer* m_timer = nullptr;
 };

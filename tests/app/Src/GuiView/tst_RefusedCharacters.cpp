@@ -7,6 +7,7 @@
 #include "UserNewRegisterPage.h"
 #include "UserSight.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,31 @@ class TstRefusedCharacters : public QObject
         return qobject_cast<QTextEdit*>(field)->toPlainText();
     }
 
+    // The page's fields, buttons and texts a user sees, but the field itself.
+    static QList<QWidget*> controlsSeen(QWidget* page, QWidget* field)
+    {
+        QList<QWidget*> seen;
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w)
+                || qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w);
+            if (!control || w == field || field->isAncestorOf(w) || w->isAncestorOf(field) || !w->isVisible()
+                || !UserSight::obstacle(w).isEmpty())
+                continue;
+            seen << w;
+        }
+        return seen;
+    }
+    static QString controlText(QWidget* w)
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            return edit->placeholderText();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            return button->text();
+        if (auto* label = qobject_cast<QLabel*>(w))
+            return label->text();
+        return w->objectName();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -130,11 +156,23 @@ private slots:
             ++refusedAt;
         QTest::keyClicks(s.field, typed.left(refusedAt));
         QCOMPARE(fieldText(s.field), typed.left(refusedAt));
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!notice->isShown());
+        const QList<QWidget*> seen = controlsSeen(s.page.get(), s.field);
         QTest::keyClicks(s.field, typed.mid(refusedAt, 1));
         QCOMPARE(fieldText(s.field), typed.left(refusedAt));
-        QVERIFY(notice->isShown());
+        QTRY_VERIFY(notice->isShown());
         QVERIFY_USER_SEES(notice->label());
+        // The line lies over none of the page's other controls: every one a
+        // user saw is still seen whole.
+        const QRect line(notice->label()->mapTo(s.page.get(), QPoint(0, 0)), notice->label()->size());
+        for (QWidget* w : seen) {
+            QVERIFY2(UserSight::obstacle(w).isEmpty(), qPrintable(UserSight::obstacle(w)));
+            const QRect r(w->mapTo(s.page.get(), QPoint(0, 0)), w->size());
+            QVERIFY2(!r.intersects(line), qPrintable(QStringLiteral("the notice lies over %1 \"%2\"")
+                                                         .arg(QString::fromLatin1(w->metaObject()->className()),
+                                                              controlText(w))));
+        }
         QCOMPARE(notice->text(), QStringLiteral("%1 cannot be used here. Allowed: %2.").arg(named, allowed));
         QTest::keyClicks(s.field, typed.mid(refusedAt + 1));
         QCOMPARE(fieldText(s.field), kept);
@@ -155,7 +193,7 @@ private slots:
         RefusedInputNotice* notice = RefusedInputNotice::of(s.field);
         QVERIFY(!notice->isShown());
         QTest::keyClicks(s.field, QStringLiteral(" "));
-        QVERIFY(notice->isShown());
+        QTRY_VERIFY(notice->isShown());
         QTRY_VERIFY(!notice->isShown());
         QCOMPARE(fieldText(s.field), QStringLiteral("Hall_2.b"));
         RefusedInputNotice::showMs = 5000;

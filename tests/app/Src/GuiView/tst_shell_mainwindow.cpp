@@ -13,6 +13,7 @@
 #include "PanelOpacity.h"
 #include "QProgressIndicator.h"
 #include "ReconnectPage.h"
+#include "SoftwareAboutPage.h"
 #include "StyleConstants.h"
 #include "SystemTrayIcon.h"
 #include "UserSight.h"
@@ -165,6 +166,45 @@ private slots:
         QCOMPARE(w.current(), static_cast<QWidget*>(w.settingsTab()));
         QTest::qWait(40);
         QCOMPARE(w.current(), static_cast<QWidget*>(w.settingsTab()));
+    }
+
+    // The first start's About page keeps the tab bar, whichever comes first:
+    // the scene tab's start-up check, which shows the bar, or the page,
+    // which hides it as every settings page does.
+    void firstStartAboutKeepsTabBar_data()
+    {
+        QTest::addColumn<bool>("checkFirst");
+        QTest::newRow("the scene tab's check first") << true;
+        QTest::newRow("the About page first") << false;
+    }
+    void firstStartAboutKeepsTabBar()
+    {
+        QFETCH(bool, checkFirst);
+        MainWindow w(nullptr, 0);
+        QSignalSpy fromSceneTab(w.sceneTab(), SIGNAL(sendLocalMsg(quint16, QByteArray)));
+        auto checked = [&fromSceneTab] {
+            for (const QList<QVariant>& m : fromSceneTab) {
+                if (m.at(0).toInt() == 3)
+                    return true;
+            }
+            return false;
+        };
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (checkFirst)
+            QTRY_VERIFY(checked());
+        w.showFirstStartAbout();
+        QTRY_VERIFY(w.settingsTab()->aboutPage()->isVisible());
+        QTRY_VERIFY(checked());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(w.settingsTab()->aboutPage()->isVisible());
+        QVERIFY_USER_SEES(w.tabBarFrame());
+        // Back on the settings menu the bar stays too.
+        w.settingsTab()->aboutPage()->on_btnPrePage_clicked();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY_USER_SEES(w.tabBarFrame());
     }
 
     void tabSwitchStyles_data()

@@ -10,6 +10,7 @@
 #include "ProgressDialog.h"
 #include "QProgressIndicator.h"
 #include "RefusedInputNotice.h"
+#include "ReportingValidator.h"
 #include "UserSight.h"
 
 #include <QApplication>
@@ -19,12 +20,17 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 // A creating page in the message route: records what reaches it and
@@ -239,14 +245,18 @@ void TestKitPages::inputValidator()
     BasePage page(nullptr, 2, true);
     auto* edit = new QLineEdit(page.contentFrame());
     page.setInputValidator(edit, chinese);
-    QVERIFY(edit->validator() == page.inputValidator());
+    // The page's validator decides, behind the one that reports refusals.
+    auto* reporting = qobject_cast<const ReportingValidator*>(edit->validator());
+    QVERIFY(reporting && reporting->inner() == page.inputValidator());
     int pos = 0;
     QCOMPARE(edit->validator()->validate(text, pos) == QValidator::Acceptable, accepted);
 }
 
 void TestKitPages::refusedInputAnnounced_data()
 {
-    QTest::addColumn<QString>("how");  // "paste", "input method" or "keys"
+    // "paste", "menu paste", "drop", "input method", "keys", or "program"
+    // (the page sets the text itself)
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("pattern");  // empty: the page's own set
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("field");
@@ -256,6 +266,14 @@ void TestKitPages::refusedInputAnnounced_data()
         << "paste" << QString() << "Assembly Hall!" << ""
         << QStringLiteral("A space, \"!\" cannot be used here. Allowed: %1.").arg(latin);
     QTest::newRow("pasted name that fits") << "paste" << QString() << "Hall_2" << "Hall_2" << "";
+    QTest::newRow("pasted from the context menu")
+        << "menu paste" << QString() << "Assembly Hall" << ""
+        << QStringLiteral("A space cannot be used here. Allowed: %1.").arg(latin);
+    QTest::newRow("dropped text") << "drop" << QString() << "a/b" << ""
+                                  << QStringLiteral("\"/\" cannot be used here. Allowed: %1.").arg(latin);
+    QTest::newRow("dropped text that fits") << "drop" << QString() << "a_b" << "a_b" << "";
+    // What the program puts there is kept, so nothing was refused.
+    QTest::newRow("text set by the program") << "program" << QString() << "a b" << "a b" << "";
     QTest::newRow("input method commits a Chinese character")
         << "input method" << QString() << QString::fromUtf8("中") << ""
         << QStringLiteral("\"%1\" cannot be used here. Allowed: %2.").arg(QString::fromUtf8("中"), latin);
@@ -285,6 +303,29 @@ void TestKitPages::refusedInputAnnounced()
     if (how == QLatin1String("paste")) {
         QApplication::clipboard()->setText(given);
         QTest::keySequence(edit, QKeySequence::Paste);
+    } else if (how == QLatin1String("menu paste")) {
+        QApplication::clipboard()->setText(given);
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() == QLatin1String("edit-paste") || a->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Paste")))
+                paste = a;
+        }
+        QVERIFY(paste && paste->isEnabled());
+        paste->trigger();
+    } else if (how == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(given);
+        const QPoint at = edit->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+    } else if (how == QLatin1String("program")) {
+        edit->setText(given);
     } else if (how == QLatin1String("input method")) {
         QInputMethodEvent commit;
         commit.setCommitString(given);
@@ -295,9 +336,13 @@ void TestKitPages::refusedInputAnnounced()
     QCOMPARE(edit->text(), field);
     RefusedInputNotice* shown = RefusedInputNotice::of(edit);
     QVERIFY(shown);
-    QCOMPARE(shown->isShown(), !notice.isEmpty());
-    if (!notice.isEmpty())
+    if (notice.isEmpty()) {
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!shown->isShown());
+    } else {
+        QTRY_VERIFY(shown->isShown());
         QCOMPARE(shown->text(), notice);
+    }
 }
 
 void TestKitPages::idTexts()

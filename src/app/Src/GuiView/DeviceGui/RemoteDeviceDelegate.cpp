@@ -6,7 +6,7 @@
 #include <QPainter>
 
 RemoteDeviceDelegate::RemoteDeviceDelegate(QObject* parent)
-    : RowDelegate(parent), m_checked(IMG_SELECT_SUBMIT_LARGE), m_unchecked(IMG_SELECT_CANCEL_LARGE),
+    : RowDelegate(parent), m_checked(IMG_SELECT_SUBMIT), m_unchecked(IMG_SELECT_CANCEL),
       m_gateway(IMG_DEVICE_GATEWAY), m_plc(IMG_DEVICE_CPU)
 {
 }
@@ -27,17 +27,16 @@ void RemoteDeviceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     fillRow(painter, row);
 
     painter->setPen(Qt::black);
-    drawIcon(painter, row, record->deviceType == 2 ? m_gateway : m_plc, 0);
-    const int side = int(0.9 * h);
-    painter->drawPixmap(QRect(int(w - 0.9 * h), top + int(0.05 * h), side, side),
-                        record->selected ? m_checked : m_unchecked);
+    // Icon and choice mark where the account's device list draws them.
+    drawIcon(painter, row, record->deviceType == 2 ? m_gateway : m_plc, int(0.05 * h));
+    drawCheck(painter, row, record->selected ? m_checked : m_unchecked);
     painter->setPen(record->online == 1 ? Qt::blue : Qt::black);
     QFont font = painter->font();
     font.setWeight(record->listed ? QFont::Bold : QFont::Normal);
     painter->setFont(font);
     const QFontMetrics metrics(painter->font());
-    const QString name = wrapName(record->deviceName, int(w - 1.9 * h), metrics);
-    painter->drawText(QRect(QPoint(h, top), QPoint(w - 1 - h, top + h - 1)), Qt::AlignLeft | Qt::AlignVCenter,
+    const QString name = wrapName(record->deviceName, int(w - 2.2 * h), metrics);
+    painter->drawText(QRect(QPoint(h, top), QPoint(w - 1 - int(1.2 * h), top + h - 1)), Qt::AlignLeft | Qt::AlignVCenter,
                       name + QLatin1Char('\n') + record->macAddr + QLatin1Char('\n') + tr("Group: ")
                           + record->groupName);
     drawBottomLine(painter, row);

@@ -1,5 +1,6 @@
 #include "RemoteProgramPrcss.h"
 
+#include "NetworkState.h"
 #include "ClientSession.h"
 #include "Data/MyDeviceInfo.h"
 #include "InputPacket.h"
@@ -141,8 +142,7 @@ void RemoteProgramPrcss::closeLocalSocket()
 
 void RemoteProgramPrcss::logAt(int line, const QString& text) const
 {
-    qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << __FILE__ << line << text
-                       << m_localPort;
+    qDebug().noquote() << netDebugPrefix(__FILE__, line) << text << m_localPort;
 }
 
 // --- starting and stopping -----------------------------------------------------

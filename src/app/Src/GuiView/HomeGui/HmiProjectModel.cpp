@@ -16,8 +16,7 @@ QVariant HmiProjectModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return QVariant(0);
     if (index.row() >= m_list.size()) {
-        qDebug() << "HmiProjectModel::data:index row #" << index.row();
-        qDebug() << "HmiProjectModel::data:items count #" << m_list.size();
+        qDebug().noquote() << QStringLiteral("scene list asked for row %1 of %2").arg(index.row()).arg(m_list.size());
         return QVariant(0);
     }
     HmiProjectInfo* info = m_list.at(index.row());

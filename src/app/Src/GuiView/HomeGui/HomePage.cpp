@@ -1,5 +1,6 @@
 #include "HomePage.h"
 
+#include "NetworkState.h"
 #include "AddProjectPage.h"
 #include "ClientSession.h"
 #include "Data/SceneInfo.h"
@@ -419,8 +420,8 @@ void HomePage::filterInto(const QList<HmiProjectInfo*>& items, const QString& te
 void HomePage::slot_tabWdgtIndexChanged(int index)
 {
     if (index < 0 || index > 3 || !listAt(index) || listStack->indexOf(listAt(index)) < 0) {
-        qDebug().noquote() << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
-                           << __FILE__ << __LINE__ << "slot_tabWdgtIndexChanged" << (searching ? "index Err" : "else index Err");
+        qDebug().noquote() << netDebugPrefix(__FILE__, __LINE__)
+                           << QStringLiteral("no scene list at tab %1%2").arg(index).arg(searching ? " while searching" : "");
         return;
     }
     if (searching) {

@@ -122,7 +122,8 @@ ListPage::RowTexts ListPage::composeTexts(quint64 key, const SceneUserInfo& r)
     }
     t.icon = QStringLiteral(":/Img_DevicePage/Images/DevicePage/deviceList.png");
     t.first = r.accountName;
-    t.second = QStringLiteral("  ") + r.text1;
+    // A cloud device's row may say more than the number it is matched by.
+    t.second = QStringLiteral("  ") + (sceneId != 0 && !r.text2.isEmpty() ? r.text2 : r.text1);
     if (sceneId == 0) {
         t.third = tr(" MAC&IP:");
     } else {

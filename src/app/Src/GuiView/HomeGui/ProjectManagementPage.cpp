@@ -1450,9 +1450,10 @@ void ProjectManagementPage::on_btnDevicesList_clicked()
             row.text1 = e.lanDevice.isEmpty() ? tr("No devices") : e.lanDevice;
         else if (e.cloudDevice == 0)
             row.text1 = tr("No devices");
-        else if (mine.contains(e.cloudDevice))
+        else if (mine.contains(e.cloudDevice)) {
             row.text1 = QString::number(SceneConnectFile::deviceNumberOf(e.cloudDevice));
-        else
+            row.text2 = shownDevice(mine.value(e.cloudDevice).name, e.cloudDevice);
+        } else
             row.text1 = tr("Unauthorized devices");
         deviceRows.insert(quint64(e.number + 1), row);
     }
@@ -1575,6 +1576,17 @@ void ProjectManagementPage::on_selRemDvcFinished()
         row.valid = 0;
         row.accountName = connectionTitle(editedConnection, edited.driverType);
         row.text1 = number == 0 ? tr("No Devices") : tr("%1").arg(number);
+        // The device as the account's list holds it, with the id the device
+        // pages show (which may carry more than the number's bits).
+        if (number != 0) {
+            const QHash<quint64, AccountDevice> mine = accountDevices();
+            if (!self)
+                return;
+            for (const AccountDevice& a : mine) {
+                if (SceneConnectFile::deviceNumberOf(a.id) == SceneConnectFile::deviceNumberOf(number))
+                    row.text2 = shownDevice(a.name, a.id);
+            }
+        }
         deviceRows.insert(quint64(editedConnection), row);
         if (deviceListPage)
             deviceListPage->refreshItems();
@@ -1582,6 +1594,13 @@ void ProjectManagementPage::on_selRemDvcFinished()
     QThread::msleep(200);
     if (loadingPage)
         delete loadingPage.data();
+}
+
+QString ProjectManagementPage::shownDevice(const QString& name, quint64 deviceId)
+{
+    // The id as the device pages show it, so that the user finds the device
+    // there.
+    return tr("%1 (%2)").arg(name, QString::number(deviceId));
 }
 
 void ProjectManagementPage::on_exitDeviceListPage()

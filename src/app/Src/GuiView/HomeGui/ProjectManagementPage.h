@@ -221,6 +221,8 @@ private:
         QString group;
     };
     QHash<quint64, AccountDevice> accountDevices() const;
+    // A bound cloud device in the connection list: its name and full id.
+    static QString shownDevice(const QString& name, quint64 deviceId);
     QString connectionTitle(int number, const QString& driverType) const;
     bool writesIntoThisScene() const;
     QMap<quint64, SceneUserInfo> deviceRows;

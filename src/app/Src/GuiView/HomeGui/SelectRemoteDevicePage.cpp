@@ -7,6 +7,7 @@
 #include "RemoteDeviceInfo.h"
 #include "RemoteDeviceModel.h"
 #include "ScreenPara.h"
+#include "StyleConstants.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +25,7 @@ SelectRemoteDevicePage::SelectRemoteDevicePage(QWidget* parent, const QString& t
     : BasePage(parent, 2, true), m_selected(currentText), m_others(others), m_listed(listed)
 {
     const int screenH = ScreenPara::instance()->screenHeight();
-    m_rowHeight = 70 * ScreenPara::instance()->scaleFactor();
+    m_rowHeight = QSS_DEVICE_LIST_VIEW.scaledRowHeight();
 
     m_navBar = new NavigationBar(this);
     m_navBar->setTitle(title);
@@ -58,6 +59,8 @@ SelectRemoteDevicePage::SelectRemoteDevicePage(QWidget* parent, const QString& t
     QFont f = m_view->font();
     f.setPixelSize(qMax(1, 12 * screenH / 568));
     m_view->setFont(f);
+    // Rows as tall as the account's device list draws them.
+    m_view->setStyleSheet(QSS_DEVICE_LIST_VIEW.sheet());
     connectQueued(m_delegate, SIGNAL(signal_listItemClick(const QModelIndex&)), this,
                   SLOT(on_listItem_clicked(const QModelIndex&)));
 

@@ -10,6 +10,7 @@
 #include "HmiProjectInfo.h"
 #include "HomePage.h"
 #include "MorePage.h"
+#include "SoftwareAboutPage.h"
 #include "NetworkState.h"
 #include "ProjectPage.h"
 #include "ReconnectPage.h"
@@ -478,7 +479,20 @@ void MainWindow::stopRemoteProgramForDevices(const QList<quint64>& ids)
 void MainWindow::showFirstStartAbout()
 {
     btnMorePage->click();
-    QTimer::singleShot(20, this, [this]() { morePage->aboutRow()->click(); });
+    QTimer::singleShot(20, this, [this]() {
+        morePage->aboutRow()->click();
+        // A greeting over the tabs, not a step away from them: the tab bar
+        // stays, whether the scene tab's start-up check showed it before the
+        // page hid it or only after. The page's hiding is queued; this
+        // comes after it.
+        QMetaObject::invokeMethod(
+            this,
+            [this]() {
+                if (currentPage == morePage && morePage->aboutPage()->isVisible())
+                    tabBar->show();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void MainWindow::processLocalMsg(quint16 code, const QByteArray& data)

@@ -57,7 +57,7 @@ QSettings clientSettings()
 
 void trace(const char* file, int line, const QString& what)
 {
-    qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << file << line << what;
+    qDebug().noquote() << netDebugPrefix(file, line) << what;
 }
 
 int fontPx(int n, int H)

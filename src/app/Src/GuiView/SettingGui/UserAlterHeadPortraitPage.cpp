@@ -214,7 +214,7 @@ void UserAlterHeadPortraitPage::on_btnSubmitImage_clicked()
         if (!pending.isNull()
             && !WholeFileWriter::write(savedPicturePath(m_userId),
                                        [&pending](QIODevice &d) { return pending.save(&d, "PNG", 100); }))
-            qDebug() << "保存头像失败！";
+            qDebug().noquote() << "could not save the portrait" << savedPicturePath(m_userId);
     }
     emit userInfoChanged(id);
     hide();
@@ -282,7 +282,7 @@ void UserAlterHeadPortraitPage::handleUserHead(bool captured)
         photo = photo.transformed(QTransform().rotate(m_rotation), Qt::SmoothTransformation);
         if (!WholeFileWriter::write(pendingPicturePath(m_userId),
                                     [&photo](QIODevice &d) { return photo.save(&d, "PNG", 100); }))
-            qDebug() << "保存头像失败！1";
+            qDebug().noquote() << "could not save the new portrait" << pendingPicturePath(m_userId);
         rowPath = pendingPicturePath(m_userId);
     }
     GroupButton* own = row(0);

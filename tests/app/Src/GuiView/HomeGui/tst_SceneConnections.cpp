@@ -200,8 +200,19 @@ private slots:
         chooser->on_btnExit_clicked();
         QCOMPARE(requests("1C27"), sent + 1);
         QCOMPARE(SceneConnectFile(o.folder()).cloudDevice(key), id);
-        QCOMPARE(rowText(list, 0), QString::number(SceneConnectFile::deviceNumberOf(id)));
+        // The row names the device, with its id as the device pages show it;
+        // the chooser still knows it by its number.
+        QCOMPARE(rowText(list, 0), QStringLiteral("a:b/c (%1)").arg(id));
+        QCOMPARE(list->deviceTexts().value(0), QString::number(SceneConnectFile::deviceNumberOf(id)));
         QTRY_VERIFY(!o.manage->remoteChooser());
+        // So does a list opened afresh.
+        o.manage->processLocalMsg(27, QByteArray());
+        QTRY_VERIFY(!o.manage->devicesListPage());
+        o.manage->on_btnDevicesList_clicked();
+        list = o.manage->devicesListPage();
+        QVERIFY(list);
+        QCOMPARE(rowText(list, 0), QStringLiteral("a:b/c (%1)").arg(id));
+        QCOMPARE(list->deviceTexts().value(0), QString::number(SceneConnectFile::deviceNumberOf(id)));
 
         // Refused: the old id comes back.
         QVERIFY(standin.commandOk(QStringLiteral("scenereply 1C27 4 -")));
@@ -213,7 +224,7 @@ private slots:
         QCOMPARE(SceneConnectFile(o.folder()).cloudDevice(key), id);
         QVERIFY(o.manage->hintPanel()->messageLabel()->text().endsWith(
             QStringLiteral("modify the connection device failed.")));
-        QCOMPARE(rowText(list, 0), QString::number(SceneConnectFile::deviceNumberOf(id)));
+        QCOMPARE(rowText(list, 0), QStringLiteral("a:b/c (%1)").arg(id));
         QTRY_VERIFY(!o.manage->remoteChooser());
 
         // The same device again sends nothing.

@@ -1,6 +1,7 @@
 #include "HintMsgPage.h"
 #include "RemoteDeviceInfo.h"
 #include "SelectRemoteDevicePage.h"
+#include "StyleConstants.h"
 
 #include <QLabel>
 #include <QListView>
@@ -53,6 +54,21 @@ private slots:
         QCOMPARE(page.devices().size(), count);
         QCOMPARE(!page.scrollBar()->isHidden(), shown);
         QCOMPARE(page.emptyLabel()->isVisible(), count == 0);
+    }
+
+    // Rows as tall as the account's device list draws them, so that the
+    // name, MAC and group lines each show.
+    void rowsAsTheDeviceList()
+    {
+        SelectRemoteDevicePage page(nullptr, QStringLiteral("Remote Devices"), QString(), QString(), devices(3), {},
+                                    {});
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QListView* view = page.listView();
+        const int rowHeight = QSS_DEVICE_LIST_VIEW.scaledRowHeight();
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(view->visualRect(view->model()->index(row, 0)).height(), rowHeight);
+        QVERIFY(3 * QFontMetrics(view->font()).height() <= rowHeight);
     }
 
     // A name holding the old field separators is listed as itself.

@@ -115,8 +115,6 @@ void DGroupSetManagerPage::on_cotextMenu_triggered(QAction* action, quint64 grou
 
 void DGroupSetManagerPage::setManagerRole(DGroupUserInfo* member, quint8 role)
 {
-    qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) << __FILE__ << __LINE__
-                       << QStringLiteral("设为管理员*****");
     if (!member || isLocalMode() || (role != 2 && role != 3) || m_busy)
         return;
     m_busy = true;
