@@ -328,7 +328,7 @@ void TestRecipes::csvRefusedAppendLeavesNoPart()
     REFUSING_DISK_OR_SKIP();
     QTemporaryDir base;
     const QString dir = base.filePath(QStringLiteral("tiny"));
-    RefusingDisk::Mount disk(dir);
+    RefusingDisk::Mount disk(dir, 2 * 4096);
     QVERIFY2(disk.ok(), qPrintable(disk.error()));
     const QString path = dir + QStringLiteral("/all.csv");
     // Ten bytes short of the one page.
