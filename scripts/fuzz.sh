@@ -6,14 +6,15 @@ set -e
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVO_FUZZ_BUILD_DIR:-$src/build-fuzz}
 seconds=${ORVO_FUZZ_SECONDS:-20}
-targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket fuzz_ModbusTcpReply fuzz_SerialReply fuzz_CloudRecords fuzz_NotifyRecords fuzz_JpegExifReader fuzz_AccountReadyMessage fuzz_UpdateList fuzz_ProjectData fuzz_ConnectIni fuzz_AlarmMonitorRecords fuzz_GCodeCompiler fuzz_DiscoveryReply fuzz_ResourceFileCheck fuzz_SceneFiles fuzz_TagValueCodec fuzz_TcpReassembly fuzz_WmfPicture fuzz_ProjectFiles fuzz_UdpDatagrams fuzz_TunnelReplies fuzz_GatewayReplies fuzz_ModuleScanReply fuzz_WireBendColumns fuzz_WireBendProgram fuzz_KnittingPattern fuzz_KnittingFiles fuzz_S7LineAcks fuzz_TrendFile fuzz_LogFiles fuzz_TagDrivers"
+targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket fuzz_ModbusTcpReply fuzz_SerialReply fuzz_CloudRecords fuzz_NotifyRecords fuzz_JpegExifReader fuzz_AccountReadyMessage fuzz_UpdateList fuzz_ProjectData fuzz_ConnectIni fuzz_AlarmMonitorRecords fuzz_GCodeCompiler fuzz_DiscoveryReply fuzz_ResourceFileCheck fuzz_SceneFiles fuzz_TagValueCodec fuzz_TcpReassembly fuzz_WmfPicture fuzz_ProjectFiles fuzz_UdpDatagrams fuzz_TunnelReplies fuzz_GatewayReplies fuzz_ModuleScanReply fuzz_WireBendColumns fuzz_WireBendProgram fuzz_KnittingPattern fuzz_KnittingFiles fuzz_S7LineAcks fuzz_TrendFile fuzz_LogFiles fuzz_TagDrivers fuzz_TextGraphLists fuzz_FontMaps fuzz_SymbolicEntries fuzz_ShapeAppearance fuzz_CurveFile fuzz_ConnectionBlock fuzz_PrintConfig fuzz_UpdateState"
 # The Notify tab's intake, the remote programming session's relay and the
 # programming software's search need the whole client built with clang,
-# which takes longer than all the other targets together: the brief runs
-# leave them out, longer runs (ORVO_FUZZ_SECONDS above 20) and
-# ORVO_FUZZ_ALL=1 take them in.
+# and the spring-machine program and the knitting file list's settings the
+# items library, which takes longer than all the other targets together:
+# the brief runs leave them out, longer runs (ORVO_FUZZ_SECONDS above 20)
+# and ORVO_FUZZ_ALL=1 take them in.
 if [ "$seconds" -gt 20 ] || [ "${ORVO_FUZZ_ALL:-0}" = 1 ]; then
-  targets="$targets fuzz_NotifyIntake fuzz_RelayDatagrams fuzz_SearchRequests"
+  targets="$targets fuzz_NotifyIntake fuzz_RelayDatagrams fuzz_SearchRequests fuzz_SpringProgram fuzz_FlowerFileTypes"
 fi
 # ORVO_FUZZ_TARGETS="fuzz_A fuzz_B" builds and runs only those.
 targets=${ORVO_FUZZ_TARGETS:-$targets}

@@ -1,4 +1,5 @@
 #include "Gauge.h"
+#include "FontMap.h"
 
 #include "ItemRange.h"
 #include "ItemTypes.h"
@@ -176,22 +177,12 @@ void Gauge::setValueFont(const QFont &f)
 
 QMap<QString, QFont> Gauge::decodeFonts(const QByteArray &data)
 {
-    QMap<QString, QFont> map;
-    QDataStream in(data);
-    in.setVersion(11);
-    in >> map;
-    if (in.status() != QDataStream::Ok)
-        map.clear();
-    return map;
+    return FontMap::decode(data);
 }
 
 QByteArray Gauge::encodeFonts(const QMap<QString, QFont> &fonts)
 {
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out.setVersion(11);
-    out << fonts;
-    return data;
+    return FontMap::encode(fonts);
 }
 
 void Gauge::setDigitI8nFonts(const QByteArray &data)

@@ -1,5 +1,6 @@
 #include "ItemFonts.h"
 
+#include "FontMap.h"
 #include "KitFonts.h"
 #include "RuntimeGlobals.h"
 
@@ -49,9 +50,5 @@ void ItemFonts::setFont(const QFont &f)
 void ItemFonts::setI18nFonts(const QByteArray &data)
 {
     i18nFontsData = data;
-    QDataStream in(data);
-    in.setVersion(11);
-    QMap<QString, QFont> map;
-    in >> map;
-    i18nFontMap = map;
+    i18nFontMap = FontMap::decode(data);
 }

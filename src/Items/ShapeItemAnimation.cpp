@@ -126,15 +126,9 @@ void ShapeItemAnimation::slot_ApptagValueChanged(const QVariant &value, int stat
     if (!m_appEnabled || !m_item || guarded())
         return;
     if (m_entries.isEmpty()) {
-        QDataStream in(m_appData);
-        in.setVersion(QDataStream::Qt_5_12);
-        while (!in.atEnd()) {
-            Entry e;
-            in >> e.lower >> e.upper >> e.foreground >> e.background >> e.flash;
-            if (in.status() != QDataStream::Ok)
-                break;
-            m_entries << e;
-            if (m_appTagType == 1)
+        m_entries = ShapeAppearance::read(m_appData);
+        if (m_appTagType == 1) {
+            for (const Entry &e : qAsConst(m_entries))
                 m_bitList << e.lower;
         }
     }

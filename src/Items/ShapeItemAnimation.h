@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShapeAppearance.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QGraphicsItemAnimation>
@@ -90,14 +92,7 @@ protected:
     QObject *m_owner = nullptr;
 
 private:
-    struct Entry
-    {
-        qint32 lower = 0;
-        qint32 upper = 0;
-        QColor foreground;
-        QColor background;
-        bool flash = false;
-    };
+    using Entry = ShapeAppearance::Entry;
     void applyColours(const QColor &foreground, const QColor &background);
     void flashStep();
     void buildPathKeys();

@@ -1,4 +1,5 @@
 #include "SymbolicIOField.h"
+#include "SymbolEntryList.h"
 
 #include "ComboBoxListView.h"
 #include "TagApi.h"
@@ -83,18 +84,7 @@ void SymbolicIOField::takeOwnEntries()
 void SymbolicIOField::setEntryItems(QByteArray valLst)
 {
     takeOwnEntries();
-    m_entries.clear();
-    m_entryValues.clear();
-    QDataStream in(valLst);
-    while (!in.atEnd()) {
-        qint32 key = 0;
-        QString text;
-        in >> key >> text;
-        if (in.status() != QDataStream::Ok)
-            break;
-        m_entryValues << key;
-        m_entries << text;
-    }
+    SymbolEntryList::read(valLst, &m_entryValues, &m_entries);
 }
 
 void SymbolicIOField::addEntryItems(int keyVal, QString text)
@@ -107,11 +97,7 @@ void SymbolicIOField::addEntryItems(int keyVal, QString text)
 QByteArray SymbolicIOField::getEntryItems()
 {
     takeOwnEntries();
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    for (int i = 0; i < m_entryValues.size(); ++i)
-        s << qint32(m_entryValues.at(i)) << m_entries.value(i);
-    return out;
+    return SymbolEntryList::write(m_entryValues, m_entries);
 }
 
 void SymbolicIOField::clearItems()

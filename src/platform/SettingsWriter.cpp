@@ -1,5 +1,7 @@
 #include "SettingsWriter.h"
 
+#include "WholeFileWriter.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QSettings>
@@ -66,6 +68,53 @@ bool readsBack(QSettings &settings)
     return true;
 }
 
+// The file's own bytes before a change, so a refused change can put them
+// back: Qt's retries on a full disk may leave a cut or empty file.
+struct FileBytes {
+    bool exists = false;
+    bool read = false;
+    QByteArray bytes;
+};
+
+// Settings files are small; one this large is not held in memory.
+const qint64 MaxKeptBytes = 64 * 1024 * 1024;
+
+FileBytes fileBytes(const QString &path)
+{
+    FileBytes out;
+    QFile file(path);
+    out.exists = file.exists();
+    if (!out.exists)
+        return out;
+    if (file.size() > MaxKeptBytes || !file.open(QIODevice::ReadOnly))
+        return out;
+    out.bytes = file.readAll();
+    out.read = file.error() == QFileDevice::NoError;
+    return out;
+}
+
+// Whether the file on disk is what it was; a file that was not there is
+// removed again.
+bool restored(const QString &path, const FileBytes &before)
+{
+    if (!before.exists)
+        return !QFile::exists(path) || QFile::remove(path);
+    if (!before.read)
+        return false;
+    const FileBytes now = fileBytes(path);
+    if (now.read && now.bytes == before.bytes)
+        return true;
+    // The cut file's room is given back first: the old bytes took at least
+    // that much before.
+    QFile cut(path);
+    cut.resize(0);
+    if (WholeFileWriter::write(path, before.bytes))
+        return true;
+    QFile plain(path);
+    return plain.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+        && plain.write(before.bytes) == before.bytes.size() && plain.flush();
+}
+
 bool synced(QSettings &settings)
 {
     settings.sync();
@@ -100,6 +149,8 @@ bool SettingsWriter::change(QSettings &settings, const QVariantMap &values)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         old.insert(it.key(), settings.value(it.key()));
     settings.setFallbacksEnabled(fallbacks);
+    const QString path = settings.fileName();
+    const FileBytes before = fileBytes(path);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         put(settings, it.key(), it.value());
     if (commit(settings))
@@ -109,5 +160,19 @@ bool SettingsWriter::change(QSettings &settings, const QVariantMap &values)
     for (auto it = old.cbegin(); it != old.cend(); ++it)
         put(settings, it.key(), it.value());
     commit(settings);
+    // Each of Qt's writes on a full disk may have put a cut file in place:
+    // the old bytes go back, and Qt reads them again (a sync with nothing
+    // left to write reads the file). A sync that still had the old values
+    // to write may cut the file once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!restored(path, before)) {
+            qWarning().noquote() << "settings file not restored:" << path;
+            break;
+        }
+        settings.sync();
+        const FileBytes now = fileBytes(path);
+        if (now.exists == before.exists && now.bytes == before.bytes)
+            break;
+    }
     return false;
 }

@@ -14,7 +14,8 @@ public:
     // when it could not be written.
     static bool commit(QSettings &settings);
     // Sets the values (an invalid one removes its key) and writes them.
-    // Where the disk refuses, the keys get their old values back, so that
-    // what this program reads later is what the file still holds.
+    // Where the disk refuses, the file keeps every byte it had and the keys
+    // get their old values back, so that what this program reads later is
+    // what the file still holds.
     static bool change(QSettings &settings, const QVariantMap &values);
 };

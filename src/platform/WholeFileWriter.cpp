@@ -1,5 +1,7 @@
 #include "WholeFileWriter.h"
 
+#include <QDebug>
+#include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -49,6 +51,26 @@ bool WholeFileWriter::commit(QSaveFile &file, QString *error)
     if (file.commit())
         return true;
     setError(error, file.errorString());
+    return false;
+}
+
+bool WholeFileWriter::append(const QString &path, const QByteArray &bytes, QString *error,
+                             QIODevice::OpenMode extraMode)
+{
+    QFile file(path);
+    const bool existed = file.exists();
+    // Unbuffered: a write the disk takes only in part says so at once.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered | extraMode)) {
+        setError(error, file.errorString());
+        return false;
+    }
+    const qint64 oldLength = file.size();
+    if (file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    setError(error, file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("Write failed"));
+    file.close();
+    if (existed ? !file.resize(oldLength) : !file.remove())
+        qWarning().noquote() << "file not cut back after a failed append:" << path;
     return false;
 }
 

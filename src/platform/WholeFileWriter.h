@@ -25,6 +25,11 @@ public:
     // A text file as QTextStream writes it, line ends as the platform has
     // them.
     static bool writeText(const QString &path, const QString &text, QString *error = nullptr);
+    // Adds bytes at the end of a file (made where missing). An append the
+    // disk refuses cuts the file back to its old length, so no part of the
+    // new bytes stays behind.
+    static bool append(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                       QIODevice::OpenMode extraMode = QIODevice::NotOpen);
     // Commits a save file the caller filled itself, failing where any byte
     // was refused (QSaveFile::commit alone misses a failed last flush); the
     // reason of a failure goes to *error.

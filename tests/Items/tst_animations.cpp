@@ -23,6 +23,7 @@ private slots:
     void init();
     void cleanup();
     void appearanceByValue();
+    void damagedAppearanceList();
     void appearanceByBit_data();
     void appearanceByBit();
     void limitFlash();
@@ -112,6 +113,26 @@ void TestAnimations::appearanceByValue()
     QVERIFY(!a->isFlashTimerRunning());
     a->slot_ApptagValueChanged(QStringLiteral("x"), 0);
     QCOMPARE(r->brush().color(), QColor(Qt::white));
+}
+
+// An entry whose colour has a spec byte no Qt colour has ends the list:
+// its range changes nothing, the entries before it still do.
+void TestAnimations::damagedAppearanceList()
+{
+    auto *r = add(new myRectangle);
+    r->setRect(0, 0, 20, 20);
+    r->setPen(QPen(Qt::black));
+    r->setBrush(QBrush(Qt::white));
+    QByteArray list = entries({{0, 0, Qt::red, Qt::red, false}, {1, 5, Qt::darkGreen, Qt::green, false}});
+    // The second entry's foreground spec byte.
+    list[31 + 8] = char(0xff);
+    ShapeItemAnimation *a = appearance(r, {});
+    a->setProperty("appData", list);
+    a->slot_ApptagValueChanged(3, 0);
+    QCOMPARE(r->pen().color(), QColor(Qt::black));
+    QCOMPARE(r->brush().color(), QColor(Qt::white));
+    a->slot_ApptagValueChanged(0, 0);
+    QCOMPARE(r->brush().color(), QColor(Qt::red));
 }
 
 void TestAnimations::appearanceByBit_data()

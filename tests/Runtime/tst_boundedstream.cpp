@@ -2,6 +2,7 @@
 
 #include <QBitArray>
 #include <QBrush>
+#include <QDateTime>
 #include <QByteArrayList>
 #include <QDataStream>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QPalette>
 #include <QPen>
 #include <QPolygonF>
+#include <QTimeZone>
 #include <QTransform>
 #include <QtTest>
 
@@ -30,6 +32,8 @@ private slots:
     void typesGivenByNameAreReadBounded();
     void stringsAndBytes_data();
     void stringsAndBytes();
+    void plainKinds_data();
+    void plainKinds();
 };
 
 namespace {
@@ -295,6 +299,74 @@ void TestBoundedStream::stringsAndBytes()
         in >> after;
         QCOMPARE(after, QStringLiteral("after"));
     }
+}
+
+void TestBoundedStream::plainKinds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVariant>("expected"); // invalid: refused
+    const auto w = [](const QVariant &v) { return written(v, QDataStream::Qt_5_12); };
+    QTest::newRow("int") << w(7) << QVariant(7);
+    QTest::newRow("double") << w(2.5) << QVariant(2.5);
+    QTest::newRow("long long") << w(qlonglong(1) << 40) << QVariant(qlonglong(1) << 40);
+    QTest::newRow("bool") << w(true) << QVariant(true);
+    QTest::newRow("text") << w(QStringLiteral("x")) << QVariant(QStringLiteral("x"));
+    QTest::newRow("null text") << w(QString()) << QVariant(QString());
+    const QDateTime local(QDate(2024, 1, 2), QTime(3, 4, 5));
+    QTest::newRow("local date") << w(local) << QVariant(local);
+    const QDateTime zoned(QDate(2024, 1, 2), QTime(3, 4, 5), QTimeZone("UTC+05:00"));
+    QTest::newRow("date in a known zone") << w(zoned) << QVariant(zoned);
+    // The zone named by an id no zone has.
+    QByteArray unknown;
+    {
+        QByteArray b;
+        QDataStream o(&b, QIODevice::WriteOnly);
+        o.setVersion(QDataStream::Qt_5_12);
+        o << quint32(QMetaType::QDateTime) << qint8(0) << qint64(QDate(2024, 1, 2).toJulianDay()) << quint32(0)
+          << qint8(Qt::TimeZone) << QStringLiteral("No/Such_Zone") << QString("after");
+        unknown = b;
+    }
+    QTest::newRow("date in no known zone") << unknown << QVariant();
+    {
+        QByteArray b;
+        QDataStream o(&b, QIODevice::WriteOnly);
+        o.setVersion(QDataStream::Qt_5_12);
+        o << quint32(QMetaType::QDateTime) << qint8(0) << qint64(QDate(2024, 1, 2).toJulianDay()) << quint32(0)
+          << qint8(-1) << QString("after");
+        QTest::newRow("date of no known kind of time") << b << QVariant();
+    }
+    QTest::newRow("string list") << w(QStringList{"a"}) << QVariant();
+    QTest::newRow("colour") << w(QColor(Qt::red)) << QVariant();
+    QTest::newRow("font") << w(QFont("Sans", 9)) << QVariant();
+    QTest::newRow("byte array, not named") << w(QByteArray("b")) << QVariant();
+    QTest::newRow("cut int") << w(7).left(7) << QVariant();
+}
+
+// A format that carries only plain values takes those and refuses every
+// other kind as damage.
+void TestBoundedStream::plainKinds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QVariant, expected);
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_12);
+    QVariant v = QStringLiteral("old");
+    const bool read = BoundedStream::readPlain(
+        in, v,
+        {QMetaType::Int, QMetaType::Double, QMetaType::LongLong, QMetaType::Bool, QMetaType::QString,
+         QMetaType::QDateTime});
+    QCOMPARE(read, expected.isValid());
+    QCOMPARE(in.status() == QDataStream::Ok, read);
+    if (!read) {
+        QVERIFY(!v.isValid());
+        return;
+    }
+    QCOMPARE(v, expected);
+    QCOMPARE(v.userType(), expected.userType());
+    QCOMPARE(v.isNull(), expected.isNull());
+    QString after;
+    in >> after;
+    QCOMPARE(after, QStringLiteral("after"));
 }
 
 QTEST_MAIN(TestBoundedStream)

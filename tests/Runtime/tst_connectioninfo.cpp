@@ -3,12 +3,15 @@
 #include "ConnectIni.h"
 #include "HMIService.h"
 #include "ProjectFixture.h"
+#include "RefusingDisk.h"
 #include "TagServiceState.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
 
 // Connection records for alarm monitoring and the scene's connection files.
 class TestConnectionInfo : public QObject
@@ -25,6 +28,8 @@ private slots:
     void replacementAddresses();
     void collectsRecords();
     void nothingWithoutScene();
+    void refusingDiskKeepsTheEntries_data();
+    void refusingDiskKeepsTheEntries();
 };
 
 void TestConnectionInfo::driverNames_data()
@@ -205,6 +210,71 @@ void TestConnectionInfo::replacementAddresses()
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), text);
     }
+    RunningScene::setCurrent(nullptr);
+}
+
+namespace {
+// The file as a fresh reader sees it (Qt answers a second reader of the
+// same path from memory, so a copy is read).
+QVariantMap onDisk(const QString &path)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("c.ini"));
+    if (!RefusingDisk::writePlain(copy, RefusingDisk::contents(path)))
+        return {};
+    QSettings ini(copy, QSettings::IniFormat);
+    QVariantMap out;
+    for (const QString &key : ini.allKeys())
+        out.insert(key, ini.value(key));
+    return out;
+}
+} // namespace
+
+void TestConnectionInfo::refusingDiskKeepsTheEntries_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("connect.ini") << "connect.ini";
+    QTest::newRow("connectForMonitor.ini") << "connectForMonitor.ini";
+}
+
+// The entries are written while the scene starts: on a disk with room for
+// Qt's lock file but not for the content, the file keeps every old entry
+// (and takes the new one, or none).
+void TestConnectionInfo::refusingDiskKeepsTheEntries()
+{
+    QFETCH(QString, file);
+    REFUSING_DISK_OR_SKIP();
+    TestScene scene(QStringLiteral("ini-tiny"));
+    RunningScene::setCurrent(&scene);
+    const QString folder = RunningScene::folder();
+    RefusingDisk::Mount disk(folder, 16 * 4096);
+    QVERIFY2(disk.ok(), qPrintable(disk.error()));
+    const QString path = folder + QLatin1Char('/') + file;
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("connect count"), 1);
+        ini.setValue(QStringLiteral("Connect 0"), QStringLiteral("192.168.125.1:3637"));
+        ini.setValue(QStringLiteral("Connect 0 cid"), 4);
+        ini.setValue(QStringLiteral("Connect 0 driverType"), QStringLiteral("Modicon MODBUS"));
+        ini.setValue(QStringLiteral("192.168.125.1:3637new IP"), QStringLiteral("127.0.0.4:3637"));
+        ini.setValue(QStringLiteral("note"), QString(3000, QLatin1Char('n')));
+    }
+    const QVariantMap old = onDisk(path);
+    QCOMPARE(old.size(), 6);
+    QVERIFY(RefusingDisk::fillUp(folder, 1));
+    if (file == QLatin1String("connect.ini"))
+        registerConnectIniEntry(QStringLiteral("127.0.0.2"), 9000, 3, QStringLiteral("DUNMARSH Gateway"), false);
+    else
+        registerMonitorIniEntry(QStringLiteral("127.0.0.2"), 9000, 3, QStringLiteral("DUNMARSH Gateway"), 1);
+    const QVariantMap now = onDisk(path);
+    for (auto it = old.cbegin(); it != old.cend(); ++it) {
+        if (it.key() == QLatin1String("connect count"))
+            continue;
+        QVERIFY2(now.value(it.key()).toString() == it.value().toString(), qPrintable(it.key()));
+    }
+    const int count = now.value(QStringLiteral("connect count")).toInt();
+    QVERIFY2(count == 1 || (count == 2 && now.value(QStringLiteral("Connect 1")) == QStringLiteral("127.0.0.2:9000")),
+             qPrintable(QString::number(count)));
     RunningScene::setCurrent(nullptr);
 }
 

@@ -2,12 +2,15 @@
 #include "ProjectFixture.h"
 #include "RecipeAdmin.h"
 #include "RecipeCsvExport.h"
+#include "RefusingDisk.h"
 #include "TagApi.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
 
 // Recipe system functions and the CSV export on a scene's "runtime.db".
 class TestRecipes : public QObject
@@ -32,6 +35,7 @@ private slots:
     void csvExistingAndMissing();
     void csvFileNames_data();
     void csvFileNames();
+    void csvRefusedAppendLeavesNoPart();
 
 private:
     int status() const { return getTagValue(StatusTag).toInt(); }
@@ -315,6 +319,29 @@ void TestRecipes::csvFileNames()
     QFETCH(QString, name);
     QFETCH(QString, clean);
     QCOMPARE(RecipeCsvExport::cleanFileName(name), clean);
+}
+
+// A recipe added to a file on a disk that takes only the first bytes of
+// it: the export fails and the file is what it was, with no cut record.
+void TestRecipes::csvRefusedAppendLeavesNoPart()
+{
+    REFUSING_DISK_OR_SKIP();
+    QTemporaryDir base;
+    const QString dir = base.filePath(QStringLiteral("tiny"));
+    RefusingDisk::Mount disk(dir, 2 * 4096);
+    QVERIFY2(disk.ok(), qPrintable(disk.error()));
+    const QString path = dir + QStringLiteral("/all.csv");
+    // Ten bytes short of the one page.
+    const QByteArray old = QByteArray(4086 - 1, 'o') + "\n";
+    QVERIFY(RefusingDisk::writePlain(path, old));
+    QVERIFY(RefusingDisk::fillUp(dir));
+    QVERIFY(!RecipeCsvExport::writeRecipeCsv(1, 0, path, true));
+    QCOMPARE(RefusingDisk::contents(path), old);
+    // Where there is room the same append is whole.
+    QVERIFY(RefusingDisk::makeRoom(dir));
+    QVERIFY(RecipeCsvExport::writeRecipeCsv(1, 0, path, true));
+    QCOMPARE(RefusingDisk::contents(path),
+             old + "\nMix\n, Speed, Arr[0], Arr[1], Arr[2]\n\"First, best\", 11, 1, 2, 3\n");
 }
 
 QTEST_MAIN(TestRecipes)

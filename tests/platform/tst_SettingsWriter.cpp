@@ -48,15 +48,19 @@ private slots:
     void refusingDisk_data()
     {
         QTest::addColumn<int>("freePages");
+        QTest::addColumn<int>("newLength");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("no room at all") << 0 << false;
+        QTest::newRow("no room at all") << 0 << 3 << false;
         // Qt's own sync puts an empty file in place here and reports no error.
-        QTest::newRow("room for the lock file only") << 1 << true;
+        QTest::newRow("room for the lock file only") << 1 << 3 << true;
+        // Qt puts a cut file in place, then an empty one on the way back.
+        QTest::newRow("a value larger than the room") << 1 << 50000 << false;
     }
 
     void refusingDisk()
     {
         QFETCH(int, freePages);
+        QFETCH(int, newLength);
         QFETCH(bool, stored);
         REFUSING_DISK_OR_SKIP();
         QTemporaryDir home;
@@ -71,13 +75,17 @@ private slots:
             first.setValue(QStringLiteral("k"), QStringLiteral("old"));
         }
         QCOMPARE(onDisk(path, QStringLiteral("k")), QStringLiteral("old"));
+        const QByteArray oldBytes = RefusingDisk::contents(path);
         QVERIFY(RefusingDisk::fillUp(dir, freePages));
 
+        const QString wanted = newLength == 3 ? QStringLiteral("new") : QString(newLength, QLatin1Char('n'));
         {
             QSettings settings(path, QSettings::IniFormat);
-            QCOMPARE(SettingsWriter::change(settings, {{QStringLiteral("k"), QStringLiteral("new")}}), stored);
+            QCOMPARE(SettingsWriter::change(settings, {{QStringLiteral("k"), wanted}}), stored);
         }
-        const QString now = stored ? QStringLiteral("new") : QStringLiteral("old");
+        if (!stored)
+            QCOMPARE(RefusingDisk::contents(path), oldBytes);
+        const QString now = stored ? wanted : QStringLiteral("old");
         QCOMPARE(onDisk(path, QStringLiteral("k")), now);
         QCOMPARE(onDisk(path, QStringLiteral("kept")), old);
         // A later reader in this program sees the same.

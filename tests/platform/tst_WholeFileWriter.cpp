@@ -85,6 +85,40 @@ private slots:
         QCOMPARE(RefusingDisk::contents(path), QByteArray("old"));
         QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.dat")});
     }
+
+    void refusedAppendCutsBack_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("written");
+        // The one page holds the old bytes and a little more.
+        QTest::newRow("fits") << QByteArray("old\n") << 100 << true;
+        QTest::newRow("beyond the room") << QByteArray("old\n") << 100000 << false;
+        QTest::newRow("beyond the room, no file yet") << QByteArray() << 100000 << false;
+    }
+
+    void refusedAppendCutsBack()
+    {
+        REFUSING_DISK_OR_SKIP();
+        QFETCH(QByteArray, old);
+        QFETCH(int, size);
+        QFETCH(bool, written);
+        QTemporaryDir base;
+        const QString dir = base.filePath(QStringLiteral("tiny"));
+        RefusingDisk::Mount disk(dir);
+        QVERIFY2(disk.ok(), qPrintable(disk.error()));
+        const QString path = dir + QStringLiteral("/f.csv");
+        if (!old.isEmpty())
+            QVERIFY(RefusingDisk::writePlain(path, old));
+        const QByteArray bytes(size, 'n');
+        QString error;
+        QCOMPARE(WholeFileWriter::append(path, bytes, &error, QIODevice::Text), written);
+        QCOMPARE(error.isEmpty(), written);
+        if (written)
+            QCOMPARE(RefusingDisk::contents(path), old + bytes);
+        else
+            QCOMPARE(RefusingDisk::contents(path), old.isEmpty() ? QByteArray("<missing>") : old);
+    }
 };
 
 QTEST_MAIN(TestWholeFileWriter)

@@ -383,7 +383,8 @@ void FlowerFileWidget::setWidgetData(const QByteArray &blob)
         QVariant value;
         if (!BoundedStream::read(in, key) || !BoundedStream::read(in, value))
             break;
-        if (key != QLatin1String("fileType"))
+        // The file types are a text; a value of another kind is no list.
+        if (key != QLatin1String("fileType") || value.userType() != QMetaType::QString)
             continue;
         const QString text = value.toString();
         if (!text.isEmpty() && text != QLatin1String("mis")) {

@@ -7,6 +7,7 @@
 #include "GCodeUtils.h"
 #include "MessageOut.h"
 #include "MsgHandlerWapper.h"
+#include "SettingsWriter.h"
 #include "WholeFileWriter.h"
 
 #include <QApplication>
@@ -176,11 +177,10 @@ void GMainWindow::readSettings()
 
 void GMainWindow::writeSettings()
 {
+    // The window's place is all this file holds of it; a disk that refuses
+    // it keeps the old file (SettingsWriter warns).
     QSettings settings(QStringLiteral("Dunmarsh Soft"), QStringLiteral("G Code"));
-    settings.beginGroup(QStringLiteral("MainWindow"));
-    settings.setValue(QStringLiteral("size"), size());
-    settings.setValue(QStringLiteral("pos"), pos());
-    settings.endGroup();
+    SettingsWriter::change(settings, {{QStringLiteral("MainWindow/size"), size()}, {QStringLiteral("MainWindow/pos"), pos()}});
 }
 
 const QStringList &GMainWindow::programLines()

@@ -1,6 +1,7 @@
 #include "KmLines.h"
 
 #include "KmFiles.h"
+#include "SettingsWriter.h"
 
 #include <QDebug>
 #include <QFile>
@@ -229,22 +230,28 @@ void kmFinishConfig(const QString &key, const QString &args)
     if (!kmMakeRootDir(root))
         return;
     QSettings ini(tagMapPath(key), QSettings::IniFormat);
+    QVariantMap changes;
     const QList<int> list = configTagLists().value(key);
     const QHash<int, QString> infos = configTagInfos().value(key);
     const QString listKey = key + QStringLiteral("_TagId");
     const bool listChanged = intList(ini.value(listKey)) != list || !ini.contains(listKey);
     if (listChanged)
-        ini.setValue(listKey, variantList(list));
+        changes.insert(listKey, variantList(list));
     if (!infos.isEmpty()) {
-        ini.beginGroup(key + QStringLiteral("_TagId_Info"));
-        if (listChanged)
-            ini.remove(QString());
-        for (auto it = infos.cbegin(); it != infos.cend(); ++it) {
-            const QString name = QString::number(it.key());
-            if (!ini.contains(name) || infoText(ini.value(name)) != it.value())
-                ini.setValue(name, it.value());
+        const QString group = key + QStringLiteral("_TagId_Info/");
+        // A new list starts its information afresh.
+        if (listChanged) {
+            ini.beginGroup(group);
+            const QStringList old = ini.allKeys();
+            ini.endGroup();
+            for (const QString &name : old)
+                changes.insert(group + name, QVariant());
         }
-        ini.endGroup();
+        for (auto it = infos.cbegin(); it != infos.cend(); ++it) {
+            const QString name = group + QString::number(it.key());
+            if (listChanged || !ini.contains(name) || infoText(ini.value(name)) != it.value())
+                changes.insert(name, it.value());
+        }
     }
     if (!args.isEmpty()) {
         const QString first = args.split(QLatin1Char(',')).first();
@@ -252,9 +259,11 @@ void kmFinishConfig(const QString &key, const QString &args)
         first.toInt(&ok);
         const QString bytesKey = key + QStringLiteral("_LineBytes");
         if (ok && ini.value(bytesKey).toString() != first)
-            ini.setValue(bytesKey, first);
+            changes.insert(bytesKey, first);
     }
-    ini.sync();
+    // A disk that refuses the map keeps the old one whole.
+    if (!changes.isEmpty() && !SettingsWriter::change(ini, changes))
+        qWarning().noquote() << "knitting tag map not written:" << ini.fileName();
     configTagLists().remove(key);
     configTagInfos().remove(key);
 }

@@ -7,6 +7,7 @@
 #include "RuntimeGlobals.h"
 #include "WFileDialog.h"
 #include "WGCodeEditer.h"
+#include "SettingsWriter.h"
 #include "WholeFileWriter.h"
 
 #include <QApplication>
@@ -163,11 +164,10 @@ WMMainWindow::WMMainWindow(QWidget *parent) : QSplitter(Qt::Vertical, parent)
 
 WMMainWindow::~WMMainWindow()
 {
+    // The window's place is all this file holds of it; a disk that refuses
+    // it keeps the old file (SettingsWriter warns).
     QSettings settings(QStringLiteral("Dunmarsh Soft"), QStringLiteral("G Code"));
-    settings.beginGroup(QStringLiteral("MainWindow"));
-    settings.setValue(QStringLiteral("size"), size());
-    settings.setValue(QStringLiteral("pos"), pos());
-    settings.endGroup();
+    SettingsWriter::change(settings, {{QStringLiteral("MainWindow/size"), size()}, {QStringLiteral("MainWindow/pos"), pos()}});
 }
 
 QToolButton *WMMainWindow::button(const QString &sourceText, int nth) const

@@ -323,6 +323,16 @@ int boundedCount(qint32 count, const QDataStream &in, int total)
     return int(qBound<qint64>(0, count, qMax<qint64>(0, left / 4)));
 }
 
+// What a cell may hold: the numbers and texts the table and its scripts
+// put there, and a script's dates. Any other kind is damage.
+const QVector<int> &cellKinds()
+{
+    static const QVector<int> kinds{QMetaType::Bool,     QMetaType::Int,       QMetaType::UInt,
+                                    QMetaType::LongLong, QMetaType::ULongLong, QMetaType::Double,
+                                    QMetaType::Float,    QMetaType::QString,   QMetaType::QDateTime};
+    return kinds;
+}
+
 // Hands each cell of a row to `take` (its column's name and its value)
 // until `take` says stop or a cell does not read whole. The counts inside a
 // value are held to the bytes of the row: a damaged one costs that cell and
@@ -334,7 +344,7 @@ template <typename Take> void readCells(const QByteArray &cells, Take take)
     while (!in.atEnd()) {
         QString name;
         QVariant v;
-        if (!BoundedStream::read(in, name) || !BoundedStream::read(in, v) || !take(name, v))
+        if (!BoundedStream::read(in, name) || !BoundedStream::readPlain(in, v, cellKinds()) || !take(name, v))
             return;
     }
 }

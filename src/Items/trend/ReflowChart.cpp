@@ -1,5 +1,7 @@
 #include "ReflowChart.h"
 
+#include "ReflowCurveFile.h"
+
 #include "ItemUtils.h"
 #include "TableItem.h"
 #include "Trend.h"
@@ -204,48 +206,17 @@ int ReflowChart::readWriteCurveFile(const QString &path, int load)
         return -1;
     const QByteArray bytes = file.readAll();
     file.close();
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_5_12);
-    qint32 count = 0;
-    in >> count;
-    if (in.status() != QDataStream::Ok)
-        return -1;
-    if (count != trends.size())
-        return -2;
-    // The whole file is read before anything changes: a short or damaged
-    // file leaves the chart, and a running recording, as they were.
-    QString start;
-    qint32 span = 0;
-    double upper = 0, lower = 0;
-    in >> start >> span >> upper >> lower;
-    QList<QList<double>> curves;
-    QList<int> cycles;
-    for (int i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        qint32 cycle = 0;
-        quint32 n = 0;
-        in >> cycle >> n;
-        const qint64 left = bytes.size() - in.device()->pos();
-        if (in.status() != QDataStream::Ok || qint64(n) * 8 > left)
-            return -1;
-        QList<double> samples;
-        samples.reserve(int(n));
-        for (quint32 k = 0; k < n; ++k) {
-            double v = 0;
-            in >> v;
-            samples << v;
-        }
-        curves << samples;
-        cycles << cycle;
-    }
-    if (in.status() != QDataStream::Ok)
-        return -1;
+    ReflowCurveFile curve;
+    const int result = ReflowCurveFile::read(bytes, trends.size(), &curve);
+    if (result != 0)
+        return result;
     slot_stopTrend();
-    m_startTime = start;
-    m_span = m_restoreSpan = span;
-    m_valueMax = upper;
-    m_valueMin = lower;
+    m_startTime = curve.start;
+    m_span = m_restoreSpan = curve.span;
+    m_valueMax = curve.upper;
+    m_valueMin = curve.lower;
     for (int i = 0; i < trends.size(); ++i)
-        trends.at(i)->setCurve(curves.at(i), cycles.at(i));
+        trends.at(i)->setCurve(curve.curves.at(i), curve.cycles.at(i));
     relayout = true;
     refresh();
     return 0;

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QByteArrayList>
 #include <QColor>
+#include <QDateTime>
 #include <QEasingCurve>
 #include <QImage>
 #include <QKeySequence>
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QTextFormat>
 #include <QTextLength>
+#include <QTimeZone>
 #include <QTransform>
 
 #include <functional>
@@ -321,6 +323,105 @@ bool BoundedStream::readVariant(QDataStream &in, QVariant &value, int depth)
     // Null as Qt keeps it: a null variant of the type.
     if (null)
         value = QVariant(QVariant::Type(value.userType()));
+    return true;
+}
+
+bool BoundedStream::readPlain(QDataStream &in, QVariant &value, const QVector<int> &kinds)
+{
+    value = QVariant();
+    if (!ok(in))
+        return false;
+    if (!in.device()) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    const QByteArray peeked = in.device()->peek(4 + 1 + 4 + 1024);
+    const int length = headerLength(peeked, in);
+    const int type = length > 0 ? typeOfHeader(peeked.left(length), in) : int(QMetaType::UnknownType);
+    if (!kinds.contains(type)) {
+        in.setStatus(length > 0 ? QDataStream::ReadCorruptData : QDataStream::ReadPastEnd);
+        return false;
+    }
+    const bool null = in.version() >= QDataStream::Qt_4_2 && peeked.at(4) != 0;
+    in.skipRawData(length);
+    switch (type) {
+    case QMetaType::QString: {
+        QString v;
+        if (!read(in, v))
+            return false;
+        value = v;
+        break;
+    }
+    case QMetaType::QByteArray: {
+        QByteArray v;
+        if (!read(in, v))
+            return false;
+        value = v;
+        break;
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::QChar: {
+        // Fixed sizes: Qt's own reader takes no count from the file.
+        QVariant v(type, nullptr);
+        if (!QMetaType::load(in, type, v.data()) || !ok(in)) {
+            if (ok(in))
+                in.setStatus(QDataStream::ReadCorruptData);
+            return false;
+        }
+        value = v;
+        break;
+    }
+    case QMetaType::QDateTime: {
+        // A date, a time and how the time counts (a Qt::TimeSpec); a time
+        // zone is named after them. Qt cannot write back a date of another
+        // kind of time or in a zone it does not know: both are damage.
+        if (in.version() < QDataStream::Qt_5_2) {
+            in.setStatus(QDataStream::ReadCorruptData);
+            return false;
+        }
+        const qint64 at = in.device()->pos();
+        qint64 day = 0;
+        quint32 time = 0;
+        qint8 spec = 0;
+        in >> day >> time >> spec;
+        if (!ok(in))
+            return false;
+        if (spec < Qt::LocalTime || spec > Qt::TimeZone) {
+            in.setStatus(QDataStream::ReadCorruptData);
+            return false;
+        }
+        if (spec == Qt::TimeZone && !lengthFits(in))
+            return false;
+        in.device()->seek(at);
+        QDateTime v;
+        in >> v;
+        if (!ok(in))
+            return false;
+        if (v.timeSpec() != Qt::TimeSpec(spec) || (spec == Qt::TimeZone && !v.timeZone().isValid())) {
+            in.setStatus(QDataStream::ReadCorruptData);
+            return false;
+        }
+        value = v;
+        break;
+    }
+    default:
+        // A kind with no bounded reader here.
+        in.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    if (null)
+        value = QVariant(QVariant::Type(type));
     return true;
 }
 

@@ -30,6 +30,10 @@ public:
     // are read bounded, nested no deeper than MaxDepth.
     static bool read(QDataStream &in, QVariant &value) { return readVariant(in, value, 0); }
     static bool read(QDataStream &in, QVariantList &value) { return readVariants(in, value, 0); }
+    // A variant of one of the plain kinds `kinds` names (numbers, texts,
+    // byte arrays, each read bounded); a variant of any other kind is
+    // damage, for a format that carries only those.
+    static bool readPlain(QDataStream &in, QVariant &value, const QVector<int> &kinds);
     // Qt grows these towards the length the file announces; here a length
     // beyond the bytes left fails first.
     static bool read(QDataStream &in, QString &value);

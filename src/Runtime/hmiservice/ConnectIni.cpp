@@ -2,6 +2,7 @@
 
 #include "RunningScene.h"
 #include "ConnectFileGuard.h"
+#include "SettingsWriter.h"
 
 #include <QDebug>
 #include <QSettings>
@@ -17,6 +18,14 @@ QString key(int i, const char *suffix = "")
 QString entryText(const QString &address, quint16 port)
 {
     return QStringLiteral("%1:%2").arg(address).arg(uint(port));
+}
+
+// Written at once and whole: a disk that refuses the entries keeps the
+// file as it was, and the scene runs on without them.
+void save(QSettings &ini, const QVariantMap &changes)
+{
+    if (!changes.isEmpty() && !SettingsWriter::change(ini, changes))
+        qWarning().noquote() << "connection entries not written:" << ini.fileName();
 }
 
 } // namespace
@@ -38,6 +47,7 @@ void registerConnectIniEntry(const QString &address, quint16 port, int number, c
     if (path.isEmpty())
         return;
     QSettings ini(path, QSettings::IniFormat);
+    QVariantMap changes;
     const QString e = entryText(address, port);
     const int n = ini.value(QStringLiteral("connect count"), 0).toInt();
     // The count is read from the file: no more entries can follow than keys.
@@ -46,16 +56,18 @@ void registerConnectIniEntry(const QString &address, quint16 port, int number, c
         if (ini.value(key(i)).toString() != e)
             continue;
         if (ini.value(key(i, " cid"), -1).toInt() < 0)
-            ini.setValue(key(i, " cid"), number);
+            changes.insert(key(i, " cid"), number);
         if (ini.value(key(i, " driverType")).toString().isEmpty())
-            ini.setValue(key(i, " driverType"), clientDriverName(driver));
+            changes.insert(key(i, " driverType"), clientDriverName(driver));
+        save(ini, changes);
         return;
     }
     const int index = qMax(entries, 0);
-    ini.setValue(key(index), e);
-    ini.setValue(key(index, " cid"), number);
-    ini.setValue(key(index, " driverType"), clientDriverName(driver));
-    ini.setValue(QStringLiteral("connect count"), index + 1);
+    changes.insert(key(index), e);
+    changes.insert(key(index, " cid"), number);
+    changes.insert(key(index, " driverType"), clientDriverName(driver));
+    changes.insert(QStringLiteral("connect count"), index + 1);
+    save(ini, changes);
 }
 
 void registerSerialConnectIniEntry(quint16 port, int number, const QString &driver)
@@ -71,20 +83,23 @@ void registerMonitorIniEntry(const QString &address, quint16 port, int number, c
     if (path.isEmpty())
         return;
     QSettings ini(path, QSettings::IniFormat);
+    QVariantMap changes;
     const QString e = entryText(address, port);
     if (ini.contains(key(p, " cid")) && ini.value(key(p, " cid")).toInt() == number) {
         if (ini.value(key(p, " driverType")).toString().isEmpty())
-            ini.setValue(key(p, " driverType"), clientDriverName(driver));
+            changes.insert(key(p, " driverType"), clientDriverName(driver));
         if (ini.value(key(p)).toString().isEmpty())
-            ini.setValue(key(p), e);
+            changes.insert(key(p), e);
         if (ini.value(QStringLiteral("connect count"), -1).toInt() < 0)
-            ini.setValue(QStringLiteral("connect count"), p + 1);
+            changes.insert(QStringLiteral("connect count"), p + 1);
+        save(ini, changes);
         return;
     }
-    ini.setValue(key(p), e);
-    ini.setValue(key(p, " cid"), number);
-    ini.setValue(key(p, " driverType"), clientDriverName(driver));
-    ini.setValue(QStringLiteral("connect count"), p + 1);
+    changes.insert(key(p), e);
+    changes.insert(key(p, " cid"), number);
+    changes.insert(key(p, " driverType"), clientDriverName(driver));
+    changes.insert(QStringLiteral("connect count"), p + 1);
+    save(ini, changes);
 }
 
 void readReplacementAddresses(QHash<int, QString> &addresses, QHash<int, int> &ports)

@@ -176,14 +176,9 @@ bool RecipeCsvExport::writeRecipeCsv(int recipe, int record, const QString &path
     }
     // A whole file replaces the old one only once it is on disk; a recipe
     // added to a file must be written whole, or the export failed.
-    bool written;
-    if (append) {
-        QFile file(path);
-        written = file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Append) && file.write(out) == out.size()
-                  && file.flush();
-    } else {
-        written = WholeFileWriter::write(path, out, nullptr, QIODevice::Text);
-    }
+    // An append the disk refuses leaves no cut record behind.
+    const bool written = append ? WholeFileWriter::append(path, out, nullptr, QIODevice::Text)
+                                : WholeFileWriter::write(path, out, nullptr, QIODevice::Text);
     // A recipe without its record table exported nothing.
     return ran && written;
 }

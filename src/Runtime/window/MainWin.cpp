@@ -1,6 +1,7 @@
 #include "MainWin.h"
 
 #include "BoundedStream.h"
+#include "ConnectionBlock.h"
 #include "DataLogBackend.h"
 #include "DataLogThreadBackend.h"
 #include "ProjectIndex.h"
@@ -1304,14 +1305,11 @@ void MainWin::applyProperty(FileState &state, const QString &name, const QVarian
 
 void MainWin::makeConnections(const QByteArray &block, FileState &state)
 {
-    QDataStream in(block);
-    in.setVersion(QDataStream::Qt_5_12);
-    while (!in.atEnd()) {
-        qint32 senderId = 0;
-        QString signal, slot, argument;
-        in >> senderId >> signal >> slot >> argument;
-        if (in.status() != QDataStream::Ok)
-            break;
+    for (const ConnectionBlock::Connection &c : ConnectionBlock::read(block)) {
+        const qint32 senderId = c.senderId;
+        const QString &signal = c.signal;
+        const QString &slot = c.slot;
+        const QString &argument = c.argument;
         QObject *sender = nullptr;
         if (senderId == -1) {
             sender = state.scene;

@@ -13,6 +13,7 @@
 namespace {
 
 const char Esc = 0x1b;
+const qint64 MaxConfigBytes = 64 * 1024;
 
 QByteArray command(const char *text)
 {
@@ -137,27 +138,38 @@ void PrinterServer::readPrintConfig()
         return;
     }
     QFile f(configPath);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A configuration is a few short lines: a special file in its place
+    // is no configuration, and more than this is not read.
+    if (!QFileInfo(configPath).isFile() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
+    const QByteArray text = f.read(MaxConfigBytes);
+    QMutexLocker lock(&mutex);
+    readConfig(text, page);
+}
+
+void PrinterServer::readConfig(const QByteArray &text, Page &page)
+{
     QStringList lines;
-    for (const QByteArray &line : f.readAll().split('\n')) {
+    for (const QByteArray &line : text.split('\n')) {
         if (!line.trimmed().isEmpty())
             lines << QString::fromLocal8Bit(line).trimmed();
     }
     auto value = [&lines](int index) { return lines.value(index).section(QLatin1Char('='), 1).trimmed(); };
-    QMutexLocker lock(&mutex);
     const QString orientation = value(1);
     if (orientation == QLatin1String("Portrait"))
         page.orientation = 0;
     else if (orientation == QLatin1String("Landscape"))
         page.orientation = 1;
     const QString paper = value(2);
+    int code = page.paper;
     if (paper == QLatin1String("A3"))
-        setPageSize(page, 1191);
+        code = 1191;
     else if (paper == QLatin1String("A4"))
-        setPageSize(page, 842);
+        code = 842;
     else if (paper == QLatin1String("Letter"))
-        setPageSize(page, 792);
+        code = 792;
+    // The pixels follow the orientation too, where the paper stays.
+    setPageSize(page, code);
 }
 
 bool PrinterServer::printerState()

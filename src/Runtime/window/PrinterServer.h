@@ -37,6 +37,9 @@ public:
         int widthPixels = 1168;
         int heightPixels = 1653;
     };
+    // Takes the paper and orientation of a print configuration's text:
+    // the second line names the orientation, the third the paper.
+    static void readConfig(const QByteArray &text, Page &page);
     // Writes the job "file.pcl" for a picture file and deletes the picture.
     static bool ConvertImageToPCL(const QString &file, const Page &page);
     // Copies the job of a picture file to the device and deletes the job.

@@ -1,6 +1,7 @@
 #include "ScreenScene.h"
 
 #include "AbstractIOField.h"
+#include "FontMap.h"
 #include "FrameKeyEvent.h"
 #include "InputField.h"
 #include "ItemTypes.h"
@@ -35,11 +36,7 @@ ScreenScene::ScreenScene(QObject *parent) : QGraphicsScene(parent)
 void ScreenScene::setI18nFonts(const QByteArray &data)
 {
     m_i18nFonts = data;
-    QMap<QString, QFont> map;
-    QDataStream in(data);
-    in.setVersion(QDataStream::Qt_4_5);
-    in >> map;
-    m_fontMap = in.status() == QDataStream::Ok ? map : QMap<QString, QFont>();
+    m_fontMap = FontMap::decode(data);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include "PerLinePrependLineNumThread.h"
 #include "GMainWindow.h"
 #include "GCodeEditer.h"
+#include "KmFiles.h"
+#include "KmLines.h"
 #include "ModalAnswer.h"
 #include "RefusingDisk.h"
 #include "RuntimeGlobals.h"
@@ -19,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -187,6 +190,48 @@ private slots:
         if (w.showsBox)
             QVERIFY2(shown.startsWith(QLatin1String("Cannot write file ")) && !shown.contains(QLatin1String("File saved")),
                      qPrintable(shown));
+    }
+
+    void refusedSettingsKeepEveryKey_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("g-code window place") << "gcode";
+        QTest::newRow("winding window place") << "winding";
+        QTest::newRow("knitting tag map") << "knitting";
+    }
+
+    // Settings files these items write, on a disk with room for Qt's lock
+    // file but not for the content: every key the file held is still there
+    // afterwards (with the new values, or the old ones).
+    void refusedSettingsKeepEveryKey()
+    {
+        REFUSING_DISK_OR_SKIP();
+        QFETCH(QString, which);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path() + QStringLiteral("/.config"));
+        const bool knitting = which == QLatin1String("knitting");
+        const QString folder = knitting ? kmRootPath() : home.path() + QStringLiteral("/.config/Dunmarsh Soft");
+        RefusingDisk::Mount disk(folder, 16 * 4096);
+        QVERIFY2(disk.ok(), qPrintable(disk.error()));
+        const QString path = folder + (knitting ? QStringLiteral("/cnt.ini") : QStringLiteral("/G Code.conf"));
+        const QByteArray old = "[General]\nkept=" + QByteArray(3000, 'k') + "\n\n[MainWindow]\npos=@Point(1 2)\n"
+                               + "size=@Size(300 200)\n\n[cnt_TagId_Info]\n7=\"1,2\"\n";
+        QVERIFY(RefusingDisk::writePlain(path, old));
+        QVERIFY(RefusingDisk::fillUp(folder, 1));
+        if (which == QLatin1String("gcode")) {
+            GMainWindow window;
+        } else if (which == QLatin1String("winding")) {
+            WMMainWindow window;
+        } else {
+            kmToConfigTag(QStringLiteral("cnt"), 7, QStringLiteral("1,2"));
+            kmFinishConfig(QStringLiteral("cnt"), QStringLiteral("128"));
+        }
+        QTemporaryDir copyDir;
+        const QString copy = copyDir.filePath(QStringLiteral("c.ini"));
+        QVERIFY(RefusingDisk::writePlain(copy, RefusingDisk::contents(path)));
+        QSettings now(copy, QSettings::IniFormat);
+        QCOMPARE(now.value(QStringLiteral("kept")).toString(), QString(3000, QLatin1Char('k')));
+        QVERIFY(now.value(QStringLiteral("MainWindow/size")).toSize().isValid());
+        QCOMPARE(now.value(QStringLiteral("cnt_TagId_Info/7")).toString(), QStringLiteral("1,2"));
     }
 
 private:

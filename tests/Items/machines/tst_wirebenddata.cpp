@@ -437,6 +437,11 @@ void TestWireBendData::damagedProgramFiles_data()
         << QByteArray::fromBase64("AAAAAQAAAAMAAAAeAAAAAgBOAAAACwBAAAABAAAAAgBNAAAAAgAAAAAFAAAAIgAAAAIATgAAOgIAAAAA"
                                   "AgAAAAIAWAAAAAYAwNb//wb/+vcAAAAA")
         << QStringList{"", "", ""} << "" << true;
+    // A date in a time zone Qt does not know, which Qt cannot write back.
+    QTest::newRow("date in no known zone")
+        << QByteArray::fromBase64("AAAAAQAAAAMAAAAqAAAAAgBOAAAAEAAAAAABIwIB/////////////////////////////////////////"
+                                  "/////////////////////////////////////////8jAACpAgMAAAAqAAAAAAAAAAABAAAAAAM=")
+        << QStringList{"", "", ""} << "" << true;
     const struct
     {
         const char *name;

@@ -243,6 +243,12 @@ void PrinterTest::pageFromTheConfiguration_data()
                                  << QSize(1680, 2380);
     QTest::newRow("landscape A4") << QByteArray("x\norientation=Landscape\npaper=A4\n") << QSize(1688, 1140);
     QTest::newRow("unknown paper") << QByteArray("x\norientation=Sideways\npaper=B5\n") << QSize(1168, 1653);
+    // The page turns with the orientation even where the paper stays.
+    QTest::newRow("landscape, unknown paper") << QByteArray("x\norientation=Landscape\npaper=B5\n")
+                                              << QSize(1688, 1140);
+    QTest::newRow("landscape, no paper line") << QByteArray("x\norientation=Landscape\n") << QSize(1688, 1140);
+    // A special file in place of the configuration is no configuration.
+    QTest::newRow("a device in its place") << QByteArray() << QSize(1168, 1653);
 }
 
 void PrinterTest::pageFromTheConfiguration()
@@ -250,7 +256,11 @@ void PrinterTest::pageFromTheConfiguration()
     QFETCH(QByteArray, config);
     QFETCH(QSize, size);
     writeStatus(QStringLiteral("ON"), QStringLiteral("/dev/null"));
-    QVERIFY(writeFile(path(QStringLiteral("print.ini")), config));
+    QFile::remove(path(QStringLiteral("print.ini")));
+    if (config.isEmpty())
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("print.ini"))));
+    else
+        QVERIFY(writeFile(path(QStringLiteral("print.ini")), config));
     Printer printer(path(QStringLiteral("currentprinter")), path(QStringLiteral("print.ini")));
     QCOMPARE(QSize(printer.widthPixels(), printer.heightPixels()), QSize(1168, 1653));
     QVERIFY(printer.state());

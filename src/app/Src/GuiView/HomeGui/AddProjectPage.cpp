@@ -5,6 +5,7 @@
 #include "LanTransferProtocol.h"
 #include "NavigationBar.h"
 #include "SceneFolder.h"
+#include "SettingsWriter.h"
 #include "UdpTransferManager.h"
 
 #include <QCoreApplication>
@@ -164,10 +165,10 @@ void AddProjectPage::on_btnAddLocal_clicked()
         return;
     }
     const QString parent = QFileInfo(source).absolutePath();
-    if (parent != addingPath) {
-        settings.setValue(QStringLiteral("adding path"), parent);
-        settings.sync();
-    }
+    // Only the folder the next choice starts in: a disk that refuses it
+    // keeps the settings file whole, and the scene is added all the same.
+    if (parent != addingPath)
+        SettingsWriter::change(settings, {{QStringLiteral("adding path"), parent}});
     QCoreApplication::processEvents();
     hintPage->exec(tr("Add scene successfully."), false, 0x10);
     if (!self)

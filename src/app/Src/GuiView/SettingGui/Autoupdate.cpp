@@ -8,6 +8,7 @@
 #include "ProgressDialog.h"
 #include "SettingsWriter.h"
 #include "UpdateIntegrity.h"
+#include "UpdateStateFile.h"
 #include "VersionCheck.h"
 #include "WholeFileWriter.h"
 
@@ -29,6 +30,7 @@
 namespace {
 
 const char kListFile[] = "predownloadinfo";
+const qint64 kMaxListBytes = 16 * 1024 * 1024;
 
 QString& programDirSetting()
 {
@@ -290,24 +292,20 @@ void Autoupdate::readPreDownloadInfo()
 {
     const QString dir = updateTempDir();
     QFile file(dir + QLatin1String(kListFile));
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) {
         clearUpdateTempDirectory();
         return;
     }
-    QDataStream in(&file);
-    qint32 verNum = 0;
-    qint32 count = 0;
-    in >> verNum >> count;
-    if (in.status() != QDataStream::Ok || quint32(verNum) != version.verNum) {
+    // A note far larger than any list of update files is damaged.
+    const UpdateStateFile::State state = file.size() <= kMaxListBytes
+        ? UpdateStateFile::read(file.readAll())
+        : UpdateStateFile::State();
+    if (!state.read || state.version != version.verNum) {
         // Everything of another version goes.
         file.close();
         clearUpdateTempDirectory();
     } else {
-        for (qint32 i = 0; i < count; ++i) {
-            QString name;
-            in >> name;
-            if (in.status() != QDataStream::Ok)
-                break;
+        for (const QString& name : state.names) {
             const QFileInfo info(dir + name);
             if (!isLocalName(name) || !info.isFile() || doneFiles.contains(name))
                 continue;
@@ -322,16 +320,8 @@ void Autoupdate::writePreDownloadInfo(const QString& name)
 {
     if (!name.isEmpty())
         doneFiles.append(name);
-    QSaveFile file(updateTempDir() + QLatin1String(kListFile));
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "open file failed";
-        return;
-    }
-    QDataStream out(&file);
-    out << qint32(version.verNum) << qint32(doneFiles.size());
-    for (const QString& n : qAsConst(doneFiles))
-        out << n;
-    if (!WholeFileWriter::commit(file))
+    if (!WholeFileWriter::write(updateTempDir() + QLatin1String(kListFile),
+                                UpdateStateFile::write(version.verNum, doneFiles)))
         qWarning() << "open file failed";
 }
 

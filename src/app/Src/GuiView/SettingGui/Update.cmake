@@ -9,6 +9,7 @@ set(ORVO_UPDATE_SOURCES
   UpdateIntegrity.cpp
   VersionCheck.cpp
   NewVerInfoPage.cpp
+  UpdateStateFile.cpp
   Autoupdate.cpp)
 list(TRANSFORM ORVO_UPDATE_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 set(ORVO_UPDATE_PRESENT)

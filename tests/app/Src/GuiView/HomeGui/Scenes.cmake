@@ -30,6 +30,7 @@ if(TARGET orvo_gui)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AddProjectPage.cpp
     LIBS orvo_gui orvo_test_sight
     TIMEOUT 60)
+  target_include_directories(tst_AddProjectPage PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 endif()
 if(TARGET orvo_gui)
   orvo_add_qtest(tst_SceneList

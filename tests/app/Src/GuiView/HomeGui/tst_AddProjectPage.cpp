@@ -8,6 +8,7 @@
 #include "UserSight.h"
 #include "HintMsgPage.h"
 #include "NavigationBar.h"
+#include "RefusingDisk.h"
 #include "SceneFolder.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
 
 // Adding a compiled scene from disk, through a chooser the test answers.
 class TstAddProjectPage : public QObject
@@ -118,6 +121,36 @@ private slots:
         QCOMPARE(msgs.first().at(1).toByteArray(), QByteArray(1, '\0'));
         QCOMPARE(QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).value(QStringLiteral("adding path")).toString(),
                  disk.path());
+    }
+
+    // The folder the next choice starts in is remembered in the user's
+    // settings: on a disk with room for Qt's lock file but not for the
+    // settings, the scene is added and no other setting is lost.
+    void addingPathOnARefusingDisk()
+    {
+        REFUSING_DISK_OR_SKIP();
+        const QString config = QFileInfo(QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).fileName()).absolutePath();
+        const QString file = QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).fileName();
+        RefusingDisk::Mount tiny(config, 16 * 4096);
+        QVERIFY2(tiny.ok(), qPrintable(tiny.error()));
+        const QByteArray old = "[General]\nlanguage=en\nsigned%20in=" + QByteArray(3000, 's') + "\n";
+        QVERIFY(RefusingDisk::writePlain(file, old));
+        QVERIFY(RefusingDisk::fillUp(config, 1));
+        chosen = sourceFolder(QStringLiteral("Tiny")) + QStringLiteral("/x.hmidb");
+        AddProjectPage page(nullptr);
+        page.show();
+        {
+            PanelAnswerer answer;
+            page.on_btnAddLocal_clicked();
+            QCOMPARE(answer.texts, QStringList{QStringLiteral("Add scene successfully.")});
+        }
+        QVERIFY(QFileInfo(SceneFolder::localSceneDir(QStringLiteral("Tiny"))).isDir());
+        QTemporaryDir copyDir;
+        const QString copy = copyDir.filePath(QStringLiteral("c.ini"));
+        QVERIFY(RefusingDisk::writePlain(copy, RefusingDisk::contents(file)));
+        QSettings now(copy, QSettings::IniFormat);
+        QCOMPARE(now.value(QStringLiteral("language")).toString(), QStringLiteral("en"));
+        QCOMPARE(now.value(QStringLiteral("signed in")).toString(), QString(3000, QLatin1Char('s')));
     }
 
     // A taken name asks for another; Cancel leaves both folders alone.
