@@ -60,8 +60,8 @@ private slots:
     void stopWritesQueuedAndIsRepeatable();
     void burstAccountsForEveryRecord();
     void commitBlockedByAReaderKeepsItsRows();
+    void fullQueueKeepsTheEarlierRecords_data();
     void fullQueueKeepsTheEarlierRecords();
-    void heldWriterLosesNoneOfTwoSeconds();
     void stopReturnsOnceTheThreadHasEnded();
 
 private:
@@ -501,15 +501,27 @@ void TestDataLogThread::commitBlockedByAReaderKeepsItsRows()
     QCOMPARE(infoValue(QStringLiteral("LineCount"), 1), qint64(2));
 }
 
+void TestDataLogThread::fullQueueKeepsTheEarlierRecords_data()
+{
+    QTest::addColumn<int>("offered");
+    // A writer held up for two seconds while records come at the highest
+    // rate a scene logs loses none of them; past what the queue holds, the
+    // earlier records are kept.
+    QTest::newRow("two seconds at the peak rate") << 2 * DataLogThread::PeakRecordsPerSecond;
+    QTest::newRow("twice what the queue holds") << 2 * DataLogThread::QueueCapacity;
+}
+
 void TestDataLogThread::fullQueueKeepsTheEarlierRecords()
 {
+    QFETCH(int, offered);
+    const int kept = qMin(offered, DataLogThread::QueueCapacity);
+    const int dropped = offered - kept;
     writer.dataLogs = {{QStringLiteral("L"), 1, 100000, 2}};
     // The writer's commit waits for the reader below for as long as it takes.
     DataLogThread::setBusyTimeout(60000);
     auto restore = qScopeGuard([] { DataLogThread::setBusyTimeout(0); });
     QVERIFY(startThread());
     const QString file = dir->path() + QStringLiteral("/Logs/historicaldata.db");
-    const int offered = 2 * DataLogThread::QueueCapacity;
     {
         QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocker"));
         reader.setDatabaseName(file);
@@ -522,64 +534,34 @@ void TestDataLogThread::fullQueueKeepsTheEarlierRecords()
         // waits in that row's commit and takes no more records meanwhile.
         postData(1, QStringLiteral("held"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file + QStringLiteral("-journal")), 20000);
-        QTest::ignoreMessage(QtWarningMsg, "data log queue full: records are being dropped");
+        if (dropped > 0)
+            QTest::ignoreMessage(QtWarningMsg, "data log queue full: records are being dropped");
         for (int i = 0; i < offered; ++i)
             postData(1, QStringLiteral("t%1").arg(i));
-        QCOMPARE(thread->droppedDataRecords(), offered - DataLogThread::QueueCapacity);
+        QCOMPARE(thread->droppedDataRecords(), dropped);
         QVERIFY(q.exec(QStringLiteral("COMMIT")));
         reader.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("blocker"));
-    QTRY_COMPARE_WITH_TIMEOUT(column(QStringLiteral("SELECT count(*) FROM datalog_1")).value(0).toInt(),
-                              1 + DataLogThread::QueueCapacity, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(column(QStringLiteral("SELECT count(*) FROM datalog_1")).value(0).toInt(), 1 + kept,
+                              20000);
     // Taking records again is logged with the run's count.
-    const QString ended = QStringLiteral("data log queue: taking records again after %1 were dropped, %1 since the "
-                                         "start")
-                              .arg(offered - DataLogThread::QueueCapacity);
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(ended));
+    if (dropped > 0) {
+        const QString ended =
+            QStringLiteral("data log queue: taking records again after %1 were dropped, %1 since the start")
+                .arg(dropped);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(ended));
+    }
     postData(1, QStringLiteral("after"));
     thread->stopLogging();
+    QCOMPARE(thread->droppedDataRecords(), dropped);
 
     QStringList expected{QStringLiteral("held")};
-    for (int i = 0; i < DataLogThread::QueueCapacity; ++i)
+    for (int i = 0; i < kept; ++i)
         expected << QStringLiteral("t%1").arg(i);
     expected << QStringLiteral("after");
     QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount")), expected);
     QCOMPARE(infoValue(QStringLiteral("LineCount"), 1), qint64(expected.size()));
-}
-
-// A writer held up for two seconds (here by a reader that keeps the file)
-// while records arrive at the highest rate a scene logs loses none of them.
-void TestDataLogThread::heldWriterLosesNoneOfTwoSeconds()
-{
-    writer.dataLogs = {{QStringLiteral("L"), 1, 100000, 2}};
-    DataLogThread::setBusyTimeout(60000);
-    auto restore = qScopeGuard([] { DataLogThread::setBusyTimeout(0); });
-    QVERIFY(startThread());
-    const QString file = dir->path() + QStringLiteral("/Logs/historicaldata.db");
-    const int offered = 2 * DataLogThread::PeakRecordsPerSecond;
-    {
-        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocker"));
-        reader.setDatabaseName(file);
-        QVERIFY(reader.open());
-        QSqlQuery q(reader);
-        QVERIFY(q.exec(QStringLiteral("BEGIN")));
-        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM datalog_1")) && q.next());
-        q.finish();
-        postData(1, QStringLiteral("held"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file + QStringLiteral("-journal")), 20000);
-        for (int i = 0; i < offered; ++i)
-            postData(1, QStringLiteral("t%1").arg(i));
-        QCOMPARE(thread->droppedDataRecords(), 0);
-        QVERIFY(q.exec(QStringLiteral("COMMIT")));
-        reader.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("blocker"));
-    thread->stopLogging();
-    QCOMPARE(thread->droppedDataRecords(), 0);
-    QCOMPARE(column(QStringLiteral("SELECT count(*) FROM datalog_1")).value(0).toInt(), offered + 1);
-    const QStringList last = column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount DESC LIMIT 1"));
-    QCOMPARE(last, QStringList{QStringLiteral("t%1").arg(offered - 1)});
 }
 
 void TestDataLogThread::stopReturnsOnceTheThreadHasEnded()
