@@ -11,6 +11,8 @@ target_link_libraries(orvo_runtime PUBLIC orvo_comm Qt5::Core Qt5::Gui Qt5::Widg
 target_sources(orvo_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/globals/RuntimeGlobals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/globals/RuntimeGlobals.h
+  ${CMAKE_CURRENT_LIST_DIR}/globals/TranslationFileCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/globals/TranslationFileCheck.h
   ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.h
   ${CMAKE_CURRENT_LIST_DIR}/globals/BoundedStream.cpp

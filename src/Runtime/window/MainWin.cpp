@@ -9,6 +9,7 @@
 #include "ResourceFileCheck.h"
 #include "SceneDamage.h"
 #include "SceneFileCheck.h"
+#include "TranslationFileCheck.h"
 #include "ScreenPropertyReader.h"
 
 #include "AlarmAdmin.h"
@@ -1738,6 +1739,11 @@ void MainWin::SetLanguage(const QString &language)
     if (!QFile::exists(path))
         return;
     QCoreApplication::removeTranslator(translator);
+    QFile qm(path);
+    if (!qm.open(QIODevice::ReadOnly) || !TranslationFileCheck::isWhole(qm.readAll())) {
+        SceneDamage::note(path.mid(2), QStringLiteral("translations not used"));
+        return;
+    }
     if (translator->load(path)) {
         QCoreApplication::installTranslator(translator);
         QSettings ini(projectDir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
