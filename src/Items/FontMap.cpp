@@ -33,6 +33,15 @@ QMap<QString, QFont> FontMap::decode(const QByteArray &data)
         if (!soundSize(font))
             return {};
     }
+    // Qt reads a map as a multi-map: a language the bytes name twice would
+    // hold two fonts and be written back twice. Keep the font a look-up of
+    // that language gave, the one read last.
+    if (map.uniqueKeys().size() != map.size()) {
+        QMap<QString, QFont> unique;
+        for (const QString &key : map.uniqueKeys())
+            unique.insert(key, map.value(key));
+        return unique;
+    }
     return map;
 }
 

@@ -43,6 +43,17 @@ QByteArray written(double points = 0, int cut = 0)
     }
     return bytes.left(bytes.size() - cut);
 }
+
+// A stream that names SimSun twice, at 12 and then at 9 points.
+QByteArray languageTwice()
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_5);
+    out << quint32(3) << QString("SimSun") << sized("SimSun", 12) << QString("SimSun") << sized("SimSun", 9)
+        << QString("Arial") << sized("Arial", 14);
+    return bytes;
+}
 } // namespace
 
 void TestFontMap::readers_data()
@@ -54,6 +65,7 @@ void TestFontMap::readers_data()
     QTest::newRow("size no number") << written(std::numeric_limits<double>::quiet_NaN()) << QStringList();
     QTest::newRow("size beyond any screen") << written(1e300) << QStringList();
     QTest::newRow("negative size") << written(-3) << QStringList();
+    QTest::newRow("a language twice") << languageTwice() << QStringList{"Arial", "SimSun"};
 }
 
 void TestFontMap::readers()
@@ -61,6 +73,9 @@ void TestFontMap::readers()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, languages);
     QCOMPARE(FontMap::decode(bytes).keys(), languages);
+    // Written again, the map reads back the same.
+    const QMap<QString, QFont> map = FontMap::decode(bytes);
+    QCOMPARE(FontMap::decode(FontMap::encode(map)), map);
     QCOMPARE(Gauge::decodeFonts(bytes).keys(), languages);
     ItemFonts item;
     item.setI18nFonts(bytes);
