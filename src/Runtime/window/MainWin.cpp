@@ -40,7 +40,6 @@
 #include "SettingsWriter.h"
 #include "TitleBar.h"
 #include "ShapeItemAnimation.h"
-#include "ClientSession.h"
 #include "SoftKey.h"
 #include "SystemAlarmEvent.h"
 #include "SystemMutex.h"
@@ -828,8 +827,8 @@ void MainWin::loadProject()
     if (!DataLogBackend::hasFactory())
         DataLogThreadBackend::install();
     tagService = new HMIService(projectDir, this, alarmAdmin);
-    connectQueued(tagService, SIGNAL(signal_showConnectStatus(QString, QString, int)), this,
-                  SIGNAL(signal_showConnectStatus(QString, QString, int)));
+    connect(tagService, SIGNAL(signal_showConnectStatus(QString, QString, int)), this,
+            SIGNAL(signal_showConnectStatus(QString, QString, int)), Qt::QueuedConnection);
 
     RecipeAdmin::create(this);
     TrendManager::createInstance(this);

@@ -430,7 +430,9 @@ public:
                                    const QString &filter);
     // The yes/no question the reboot asks; tests answer it.
     // The cloud service's scene requests (result byte 1 success, 255 no
-    // reply); the client installs them, until then nothing is answered.
+    // reply) and the signed-in account, whose folder holds the copies of
+    // cloud scenes; the client installs them, until then nothing is answered
+    // and no account is signed in.
     struct CloudCalls
     {
         std::function<QPair<quint8, QStringList>(quint64 sceneId, const QString &label, const QString &folder,
@@ -438,6 +440,7 @@ public:
             uploadRequest;
         std::function<quint8(quint64 uploadId, bool reupload, quint8 status)> uploadEnd;
         std::function<QPair<quint8, QStringList>(quint64 sceneId)> downloadRequest;
+        std::function<QString()> accountName;
     };
     static void setCloudCalls(const CloudCalls &calls);
     static void setQuestionPrompt(std::function<bool(QWidget *parent, const QString &title, const QString &text)> ask);

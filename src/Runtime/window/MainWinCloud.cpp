@@ -3,7 +3,6 @@
 
 #include "MainWin.h"
 
-#include "ClientSession.h"
 #include "TagApi.h"
 
 #include <QDir>
@@ -18,6 +17,7 @@ MainWin::CloudCalls unanswered()
     };
     c.uploadEnd = [](quint64, bool, quint8) { return quint8(255); };
     c.downloadRequest = [](quint64) { return qMakePair(quint8(255), QStringList()); };
+    c.accountName = [] { return QString(); };
     return c;
 }
 
@@ -44,6 +44,7 @@ void MainWin::setCloudCalls(const CloudCalls &calls)
     cloud().uploadRequest = calls.uploadRequest ? calls.uploadRequest : fallback.uploadRequest;
     cloud().uploadEnd = calls.uploadEnd ? calls.uploadEnd : fallback.uploadEnd;
     cloud().downloadRequest = calls.downloadRequest ? calls.downloadRequest : fallback.downloadRequest;
+    cloud().accountName = calls.accountName ? calls.accountName : fallback.accountName;
 }
 
 int MainWin::UpdateProject()
@@ -73,7 +74,7 @@ void MainWin::UploadUrl(const QString &tagId)
     const QString folderName = scenePath.split(QLatin1Char('/')).last();
     QString folder;
     if (cloudScene)
-        folder = home + QStringLiteral("/Documents") + QStringLiteral("/Projects/") + currentUserName().toLower()
+        folder = home + QStringLiteral("/Documents") + QStringLiteral("/Projects/") + cloud().accountName().toLower()
                  + QLatin1Char('/') + QString::number(sceneId) + QLatin1Char('/') + folderName;
     else if (ownFolderScene)
         folder = scenePath;

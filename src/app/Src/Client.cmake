@@ -5,7 +5,7 @@ list(REMOVE_ITEM ORVO_APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 if(ORVO_APP_SOURCES)
   add_library(orvo_app STATIC ${ORVO_APP_SOURCES})
   target_include_directories(orvo_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(orvo_app PUBLIC orvo_network orvo_session orvo_platform Qt5::Widgets)
+  target_link_libraries(orvo_app PUBLIC orvo_network orvo_session orvo_widgets orvo_platform Qt5::Widgets)
   # The start-up registers the runtime's drivers and item types.
   target_link_libraries(orvo_app PUBLIC orvo_comm_drivers orvo_runtimewindow)
   # The group requests build cloud records and the records' lists call the

@@ -1,4 +1,3 @@
-#include "ClientSession.h"
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
@@ -280,6 +279,8 @@ void WindowFunctionsTest::uploadAndDownload()
         requests << QStringLiteral("download %1").arg(id);
         return downloadReply;
     };
+    QString account;
+    calls.accountName = [&] { return account; };
     MainWin::setCloudCalls(calls);
     const QString projects = QDir::homePath() + QStringLiteral("/Documents/Projects/");
     QVERIFY(QDir().mkpath(projects + QStringLiteral("Local/Line3/sub")));
@@ -299,7 +300,7 @@ void WindowFunctionsTest::uploadAndDownload()
     window->UploadEnd(QStringLiteral("3"));
     window->cloudScene = true;
     window->sceneId = 42;
-    currentUserName() = QStringLiteral("Anna");
+    account = QStringLiteral("Anna");
     uploadReply = {255, {}};
     QVERIFY(setTagValue(24, QStringLiteral("kept")));
     window->UploadUrl(QStringLiteral("24"));
@@ -322,7 +323,6 @@ void WindowFunctionsTest::uploadAndDownload()
                                     QStringLiteral("end 7001 1 1"), QStringLiteral("download 42"),
                                     QStringLiteral("download 42"), QStringLiteral("download 42")}));
     MainWin::setCloudCalls(MainWin::CloudCalls());
-    currentUserName().clear();
 }
 
 void WindowFunctionsTest::tableRelays()

@@ -3,7 +3,7 @@ find_package(Qt5 5.12 REQUIRED COMPONENTS Multimedia MultimediaWidgets)
 
 set(ORVO_KIT_DIR ${CMAKE_CURRENT_SOURCE_DIR})
 file(GLOB ORVO_KIT_SOURCES CONFIGURE_DEPENDS ${ORVO_KIT_DIR}/*.cpp)
-list(REMOVE_ITEM ORVO_KIT_SOURCES ${ORVO_KIT_DIR}/ScreenPara.cpp ${ORVO_KIT_DIR}/ClientSession.cpp)
+list(REMOVE_ITEM ORVO_KIT_SOURCES ${ORVO_KIT_DIR}/ClientSession.cpp)
 
 # Build-time resources: pictures drawn by a generator and the pinyin table
 # made from Debian's Unihan readings (package unicode-data).
@@ -49,7 +49,7 @@ add_library(orvo_widgets STATIC ${ORVO_KIT_SOURCES})
 target_include_directories(orvo_widgets PUBLIC ${ORVO_KIT_DIR})
 target_sources(orvo_widgets INTERFACE $<TARGET_OBJECTS:orvo_widgets_rc>)
 add_dependencies(orvo_widgets orvo_widgets_rc)
-target_link_libraries(orvo_widgets PUBLIC orvo_session orvo_platform orvo_platform_widgets
+target_link_libraries(orvo_widgets PUBLIC orvo_platform orvo_platform_widgets
   Qt5::Widgets Qt5::Sql Qt5::Multimedia Qt5::MultimediaWidgets)
 
 install(FILES ${ORVO_KIT_DIR}/resources/65-orvo-yahei.conf

@@ -69,6 +69,7 @@ void ProjectPage::installCloudCalls()
         return uploadEnd(uploadId, reupload ? 1 : 0, status);
     };
     calls.downloadRequest = [](quint64 id) { return downloadRequest(id); };
+    calls.accountName = [] { return currentUserName(); };
     MainWin::setCloudCalls(calls);
 }
 
