@@ -11,23 +11,27 @@ target_link_libraries(orvo_runtime PUBLIC orvo_comm Qt5::Core Qt5::Gui Qt5::Widg
 target_sources(orvo_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/globals/RuntimeGlobals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/globals/RuntimeGlobals.h
-  ${CMAKE_CURRENT_LIST_DIR}/globals/TranslationFileCheck.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/globals/TranslationFileCheck.h
   ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.h
-  ${CMAKE_CURRENT_LIST_DIR}/globals/BoundedStream.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/globals/BoundedStream.h
-  ${CMAKE_CURRENT_LIST_DIR}/globals/ResourceFileCheck.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/globals/ResourceFileCheck.h
-  ${CMAKE_CURRENT_LIST_DIR}/globals/ProjectIndex.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/globals/ProjectIndex.h
-  ${CMAKE_CURRENT_LIST_DIR}/globals/SceneDamage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/globals/SceneDamage.h
-  ${CMAKE_CURRENT_LIST_DIR}/globals/SceneFileCheck.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/globals/SceneFileCheck.h
-  ${CMAKE_CURRENT_LIST_DIR}/globals/ScreenPropertyReader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/globals/ScreenPropertyReader.h)
+  ${CMAKE_CURRENT_LIST_DIR}/globals/TextGraphLists.h)
 target_include_directories(orvo_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR}/globals)
+
+# The readers and checks of the files a scene brings.
+target_sources(orvo_runtime PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/TranslationFileCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/TranslationFileCheck.h
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/BoundedStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/BoundedStream.h
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/ResourceFileCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/ResourceFileCheck.h
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/ProjectIndex.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/ProjectIndex.h
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/SceneDamage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/SceneDamage.h
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/SceneFileCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/SceneFileCheck.h
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/ScreenPropertyReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/ScreenPropertyReader.h)
+target_include_directories(orvo_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR}/scenefile)
 
 # Exports are written whole through the platform's file writer.
 target_link_libraries(orvo_runtime PRIVATE orvo_platform)
