@@ -1,8 +1,9 @@
 # Shared by the docs/ screenshot scripts; sourced with "$name" set to the
 # script's name for messages and the build folder as $1.
 # Gives $build, $here and $work (removed on exit with every process whose id
-# is added to $pids), await, start_xvfb and grab; and for pictures of the
-# client start_standin, control, push, payload, start_client, click and shot.
+# is added to $pids), await, await_window, start_xvfb and grab; and for
+# pictures of the client start_standin, control, start_client, sign_in_alice,
+# click and shot.
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -96,24 +97,6 @@ control() {
     done
     answer=$(tail -n 1 "$work/standin.out")
     case $answer in ok*) ;; *) echo "$name: $* -> $answer" >&2; exit 1 ;; esac
-}
-
-# Pushes one notification; fails unless the signed-in client took it.
-push() {
-    control push alice "$@"
-    case $answer in *" 0") echo "$name: client not signed in" >&2; exit 1 ;; esac
-    sleep 1
-}
-
-# Hex payload of a push: little-endian u64 fields and NUL-ended UTF-8 texts.
-payload() {
-    python3 -c '
-import struct, sys
-a = sys.argv[1:]
-out = b""
-for kind, value in zip(a[::2], a[1::2]):
-    out += struct.pack("<Q", int(value)) if kind == "u64" else value.encode() + b"\0"
-print(out.hex())' "$@"
 }
 
 # Starts the client on $display against 127.0.0.1:$1 (the stand-in's port

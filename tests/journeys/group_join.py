@@ -42,6 +42,8 @@ def journey(d):
     d.click_text(bwin, 'OK')
     # Alice is told of the request on her Notify tab.
     steps.tab(d, win, 'Notify')
+    d.await_text(win, 'Apply to Join the Group')
+    d.grab('notify-tab', win)
     d.click_text(win, 'Apply to Join the Group')
     d.await_text(win, 'Agree/Refuse?')
     d.click(win, 103, 491, what='the Agree button', w=100, h=30, shows=green)
@@ -53,6 +55,7 @@ def journey(d):
     d.await_text(bwin, 'My Groups(1)', 20)
     d.await_text(bwin, 'Assembly')
     d.await_text(bwin, 'Operator')
+    d.grab('my-groups', bwin)
     # Alice finds bob among its members.
     steps.tab(d, win, 'Device')
     d.click_text(win, 'My Groups', box=(0, 48, 400, 80))
@@ -60,6 +63,7 @@ def journey(d):
     d.await_text(win, 'Users(2/2)', 20)
     d.await_text(win, 'bob')
     d.grab('both')
+    d.grab('group-screen', win)
 
 
 desktop.run(journey)

@@ -1,4 +1,5 @@
-"""Run a cloud scene from the Scene tab (after a look at its row's
+"""Run a cloud scene from the Scene tab, which lists it among a local
+scene and one that another account shares (after a look at its row's
 right-click menu): the runtime window shows the scene's items with the
 Modbus stand-in's values, follows a changed holding register and writes
 a typed number back."""
@@ -22,20 +23,27 @@ def white_box(image):
 
 
 def journey(d):
+    os.makedirs(os.path.join(d.home, 'Documents/Projects/Local/Test bench'))
     d.run_client()
     d.control('adduser alice Secret42 alice@example.org')
+    d.control('adduser bob Secret43 bob@example.org')
     files = os.path.join(d.work, 'scene')
     # The demo scene (as scripts/run-demo.sh shows it): a number field on
     # holding register 0, a red line whose end follows register 1 and a
     # counter, against the Modbus stand-in on 127.0.0.1:1502.
     d.tool('tools/scene-writer/orvo-scene-writer', '--out', files, '--host', '127.0.0.1', '--port', '1502')
     d.control('addscene alice PressLine ' + files)
+    lift = d.control('addscene bob WarehouseLift ' + files).split()[1]
+    d.control('share %s alice 1' % lift)
     modbus = d.modbus('127.0.0.1', 1502)
     modbus.send('holding 0 1234')
     modbus.send('holding 1 600')
     win = steps.client_window(d)
     steps.sign_in(d, win, 'alice', 'Secret42')
     steps.tab(d, win, 'Scene')
+    for name in ('Test bench', 'PressLine', 'WarehouseLift'):
+        d.await_text(win, name, box=(0, 200, 400, 380))
+    d.grab('scene-tab', win)
     # The row's right-click menu: a pop-up over the client's window with
     # its entries drawn; Escape closes it.
     steps.row_menu(d, win, 'PressLine', (0, 200, 400, 380), 'the scene menu', 'Delete')

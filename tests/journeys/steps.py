@@ -17,9 +17,12 @@ def client_window(d, pid=None, timeout=30):
 
 def sign_in(d, win, user, password):
     """From a first start (the About page over the settings tab) to the
-    signed-in main window, through the login page."""
+    signed-in main window, through the login page. The settings tab in
+    local mode and the login page are grabbed on the way."""
     d.await_text(win, 'About', 30, TITLE)
     d.click(win, 20, 24, what='the back arrow', w=20, h=20)
+    d.await_text(win, 'Login', box=TITLE)
+    d.grab('main-window-settings', win)
     d.click_text(win, 'Login', box=TITLE)
     d.await_text(win, 'Remember Password')
     d.type(user)
