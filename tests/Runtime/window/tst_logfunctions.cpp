@@ -484,8 +484,12 @@ void LogFunctionsTest::windowStartsTheLoggingThread()
         QSqlDatabase::removeDatabase(QStringLiteral("tables"));
         return names;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(tables().contains(QStringLiteral("datalog_1")), 20000);
-    QVERIFY(tables().contains(QStringLiteral("alarmlog_2")));
+    // The thread makes the tables one after the other: wait for both.
+    const auto both = [&tables]() {
+        const QStringList names = tables();
+        return names.contains(QStringLiteral("datalog_1")) && names.contains(QStringLiteral("alarmlog_2"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(both(), 20000);
 }
 
 QTEST_MAIN(LogFunctionsTest)
