@@ -28,6 +28,7 @@ extern const StyleRecord QSS_ROW_BOTTOM_LINE;
 extern const StyleRecord QSS_ROW_LINES;
 extern const StyleRecord QSS_PLAIN_TEXT;
 extern const StyleRecord QSS_GREY_ROW_BOTTOM_LINE;
+// The message card's parts, without its fill (CardStyle::background).
 extern const StyleRecord QSS_HINT_TOP;
 extern const StyleRecord QSS_HINT_BUTTON;
 extern const StyleRecord QSS_HINT_LEFT_BUTTON;
