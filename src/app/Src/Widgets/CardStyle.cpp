@@ -19,6 +19,23 @@ QString CardStyle::background(Fill fill)
     return QStringLiteral("background-color:rgb(%1,%2,%3);").arg(c.red).arg(c.green).arg(c.blue);
 }
 
+QString CardStyle::title(int fontPx)
+{
+    return QStringLiteral("border-style:solid; border-top-left-radius:5px; border-top-right-radius:5px; "
+                          "border-width: 0px; color:black; %1 font: %2px \"Microsoft YaHei\";")
+        .arg(background(White))
+        .arg(fontPx);
+}
+
+QString CardStyle::button(int fontPx, const char* corners, bool leftLine)
+{
+    return QStringLiteral("border-style:solid; %1 border-width: 0px; border-top-width: 1px; %2"
+                          "border-color:#e4e4e4; color:#0090ff; font: %3px \"Microsoft YaHei\"; %4")
+        .arg(QString::fromLatin1(corners), leftLine ? QStringLiteral("border-left-width:1px; ") : QString())
+        .arg(fontPx)
+        .arg(background(White));
+}
+
 bool CardStyle::blended()
 {
     if (g_override >= 0)

@@ -18,6 +18,13 @@ public:
     // "background-color:...;" in the fill: see-through where cards are
     // blended, otherwise opaque.
     static QString background(Fill fill);
+    // The white card's top row, its message or title, with rounded top
+    // corners.
+    static QString title(int fontPx);
+    // A button of the white card's bottom row, under a thin line; `corners`
+    // rounds the card's bottom corners it sits in, `leftLine` parts it from
+    // a button on its left.
+    static QString button(int fontPx, const char* corners, bool leftLine);
 
     // True where the see-through colours are blended (CompositorState).
     static bool blended();

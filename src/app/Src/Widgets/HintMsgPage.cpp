@@ -16,18 +16,6 @@
 #include <QRegExpValidator>
 #include <QVBoxLayout>
 
-namespace {
-QString buttonSheet(int px, const char* corners, bool leftLine)
-{
-    return QStringLiteral("border-style:solid; %1 border-width: 0px; border-top-width: 1px; %2"
-                          "border-color:#e4e4e4; color:#0090ff; font: %3px \"Microsoft YaHei\"; %4")
-        .arg(QString::fromLatin1(corners),
-             leftLine ? QStringLiteral("border-left-width:1px; ") : QString())
-        .arg(px)
-        .arg(CardStyle::background(CardStyle::White));
-}
-}
-
 HintMsgPage::HintMsgPage(QWidget* parent, int option)
     : QWidget(parent), m_owner(parent), m_option(option)
 {
@@ -47,10 +35,7 @@ HintMsgPage::HintMsgPage(QWidget* parent, int option)
     m_label->setMinimumHeight(static_cast<int>(H * 0.1));
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(QStringLiteral(
-        "border-style:solid; border-top-left-radius:5px; border-top-right-radius:5px; "
-        "border-width: 0px; color:black; %1 font: %2px \"Microsoft YaHei\";")
-                               .arg(CardStyle::background(CardStyle::White)).arg(px16));
+    m_label->setStyleSheet(CardStyle::title(px16));
 
     m_input = new QLineEdit(this);
     m_input->setFixedSize(cardWidth, static_cast<int>(H * 0.1));
@@ -141,14 +126,14 @@ void HintMsgPage::retranslateUi()
 void HintMsgPage::styleOkAlone()
 {
     const int px = 15 * m_pageHeight / 568;
-    m_btnOk->setStyleSheet(buttonSheet(px, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
+    m_btnOk->setStyleSheet(CardStyle::button(px, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
 }
 
 void HintMsgPage::styleOkCancel()
 {
     const int px = 15 * m_pageHeight / 568;
-    m_btnOk->setStyleSheet(buttonSheet(px, "border-bottom-left-radius:5px;", false));
-    m_btnCancel->setStyleSheet(buttonSheet(px, "border-bottom-right-radius:5px;", true));
+    m_btnOk->setStyleSheet(CardStyle::button(px, "border-bottom-left-radius:5px;", false));
+    m_btnCancel->setStyleSheet(CardStyle::button(px, "border-bottom-right-radius:5px;", true));
 }
 
 void HintMsgPage::setButtonMode(int mode)

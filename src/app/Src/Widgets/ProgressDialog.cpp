@@ -9,17 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString buttonSheet(int px, const char* corners, bool leftLine)
-{
-    return QStringLiteral("border-style:solid; %1 border-width: 0px; border-top-width: 1px; %2"
-                          "border-color:#e4e4e4; color:#0090ff; font: %3px \"Microsoft YaHei\"; %4")
-        .arg(QString::fromLatin1(corners), leftLine ? QStringLiteral("border-left-width:1px; ") : QString())
-        .arg(px)
-        .arg(CardStyle::background(CardStyle::White));
-}
-}
-
 ProgressDialog::ProgressDialog(QWidget* parent, int option)
     : QWidget(parent), m_option(option)
 {
@@ -38,9 +27,7 @@ ProgressDialog::ProgressDialog(QWidget* parent, int option)
     m_label->setMinimumHeight(rowHeight);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(QStringLiteral(
-        "border-style:solid; border-top-left-radius:5px; border-top-right-radius:5px; border-width: 0px; "
-        "color:black; %1 font: %2px \"Microsoft YaHei\";").arg(CardStyle::background(CardStyle::White)).arg(px16));
+    m_label->setStyleSheet(CardStyle::title(px16));
 
     m_bar = new QProgressBar(this);
     m_bar->setFixedSize(width, rowHeight);
@@ -55,19 +42,19 @@ ProgressDialog::ProgressDialog(QWidget* parent, int option)
     m_btnCancel->setFixedHeight(rowHeight);
     connect(m_btnSubmit, &QPushButton::clicked, this, &ProgressDialog::on_btnSubmit_Clicked);
     connect(m_btnCancel, &QPushButton::clicked, this, &ProgressDialog::on_btnCancel_Clicked);
-    const QString plain = buttonSheet(px16, "", false);
+    const QString plain = CardStyle::button(px16, "", false);
     switch (option) {
     case 0x10:
-        m_btnSubmit->setStyleSheet(buttonSheet(px16, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
+        m_btnSubmit->setStyleSheet(CardStyle::button(px16, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
         m_btnCancel->hide();
         break;
     case 0x100:
-        m_btnCancel->setStyleSheet(buttonSheet(px16, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
+        m_btnCancel->setStyleSheet(CardStyle::button(px16, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
         m_btnSubmit->hide();
         break;
     case 0x110:
-        m_btnSubmit->setStyleSheet(buttonSheet(px16, "border-bottom-left-radius:5px;", false));
-        m_btnCancel->setStyleSheet(buttonSheet(px16, "border-bottom-right-radius:5px;", true));
+        m_btnSubmit->setStyleSheet(CardStyle::button(px16, "border-bottom-left-radius:5px;", false));
+        m_btnCancel->setStyleSheet(CardStyle::button(px16, "border-bottom-right-radius:5px;", true));
         break;
     case 0x1:
         m_btnSubmit->hide();

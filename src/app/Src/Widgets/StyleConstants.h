@@ -28,11 +28,6 @@ extern const StyleRecord QSS_ROW_BOTTOM_LINE;
 extern const StyleRecord QSS_ROW_LINES;
 extern const StyleRecord QSS_PLAIN_TEXT;
 extern const StyleRecord QSS_GREY_ROW_BOTTOM_LINE;
-// The message card's parts, without its fill (CardStyle::background).
-extern const StyleRecord QSS_HINT_TOP;
-extern const StyleRecord QSS_HINT_BUTTON;
-extern const StyleRecord QSS_HINT_LEFT_BUTTON;
-extern const StyleRecord QSS_HINT_RIGHT_BUTTON;
 extern const StyleRecord QSS_BANNER_LABEL;
 extern const StyleRecord QSS_GREY_ON_BLUE;
 extern const StyleRecord QSS_BORDERLESS_EDIT;
