@@ -36,6 +36,13 @@ QString CardStyle::button(int fontPx, const char* corners, bool leftLine)
         .arg(background(White));
 }
 
+QString CardStyle::box(int fontPx)
+{
+    return QStringLiteral("border-radius:5px;color:#0090ff;font:bold %1px \"Microsoft YaHei\";%2")
+        .arg(fontPx)
+        .arg(background(Grey));
+}
+
 bool CardStyle::blended()
 {
     if (g_override >= 0)

@@ -25,6 +25,8 @@ public:
     // rounds the card's bottom corners it sits in, `leftLine` parts it from
     // a button on its left.
     static QString button(int fontPx, const char* corners, bool leftLine);
+    // The grey box of a wait (loading, reconnecting), in bold blue text.
+    static QString box(int fontPx);
 
     // True where the see-through colours are blended (CompositorState).
     static bool blended();

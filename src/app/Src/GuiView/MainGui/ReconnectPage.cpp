@@ -66,9 +66,7 @@ ReconnectPage::ReconnectPage(QWidget* parent, bool server)
     panel->setLayout(panelLayout);
     const int side = int(pageWidth * 0.45);
     panel->setFixedSize(side, side);
-    panel->setStyleSheet(QStringLiteral("border-radius:5px;color:#0090ff;font:bold %1px \"Microsoft YaHei\";%2")
-                             .arg(fontPx)
-                             .arg(CardStyle::background(CardStyle::Grey)));
+    panel->setStyleSheet(CardStyle::box(int(fontPx)));
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(panel, 0, Qt::AlignCenter);
