@@ -1,9 +1,15 @@
 #include "CompositorState.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 
 #ifdef ORVO_HAVE_XCB
+#include <QSocketNotifier>
+
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
 
 #include <cstdlib>
 #endif
@@ -13,34 +19,153 @@ namespace {
 #ifdef ORVO_HAVE_XCB
 // A compositing manager owns the selection "_NET_WM_CM_S<screen>" of the
 // screen it composites (EWMH).
+xcb_atom_t compositorSelection(xcb_connection_t* c, int screen)
+{
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return XCB_NONE;
+    const xcb_atom_t selection = atom->atom;
+    std::free(atom);
+    return selection;
+}
+
+bool selectionOwned(xcb_connection_t* c, xcb_atom_t selection)
+{
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    if (!owner)
+        return false;
+    const bool owned = owner->owner != XCB_NONE;
+    std::free(owner);
+    return owned;
+}
+
+// Null where the server cannot be reached.
+xcb_connection_t* connectX11(const QByteArray& display, int* screen)
+{
+    xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), screen);
+    if (c && xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return nullptr;
+    }
+    return c;
+}
+
 bool x11CompositorRunning(const QByteArray& display)
 {
     int screen = 0;
-    xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screen);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
+    xcb_connection_t* c = connectX11(display, &screen);
+    if (!c)
         return false;
-    }
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    bool owned = false;
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
-    if (atom) {
-        xcb_get_selection_owner_reply_t* owner =
-            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
-        if (owner) {
-            owned = owner->owner != XCB_NONE;
-            std::free(owner);
-        }
-        std::free(atom);
-    }
+    const xcb_atom_t selection = compositorSelection(c, screen);
+    const bool owned = selection != XCB_NONE && selectionOwned(c, selection);
     xcb_disconnect(c);
     return owned;
+}
+
+// XFixes tells a client of every change of a selection's owner. libxcb's
+// bindings for it come in a package of their own; the two requests needed
+// here go through libxcb's extension interface instead.
+xcb_extension_t xfixesExtension = {"XFIXES", 0};
+
+enum : uint8_t {
+    XFixesQueryVersion = 0,
+    XFixesSelectSelectionInput = 2,
+    XFixesSelectionNotify = 0, // an event number after the extension's first
+};
+
+enum : uint32_t {
+    SetSelectionOwnerNotifyMask = 1u << 0,
+    SelectionWindowDestroyNotifyMask = 1u << 1,
+    SelectionClientCloseNotifyMask = 1u << 2,
+};
+
+// libxcb fills in the opcodes and the length.
+struct QueryVersionRequest
+{
+    uint8_t majorOpcode;
+    uint8_t minorOpcode;
+    uint16_t length;
+    uint32_t majorVersion;
+    uint32_t minorVersion;
+};
+
+struct SelectSelectionInputRequest
+{
+    uint8_t majorOpcode;
+    uint8_t minorOpcode;
+    uint16_t length;
+    xcb_window_t window;
+    xcb_atom_t selection;
+    uint32_t eventMask;
+};
+
+// The new owner, or none where the owner's window or client went away.
+struct SelectionNotifyEvent
+{
+    uint8_t responseType;
+    uint8_t subtype;
+    uint16_t sequence;
+    xcb_window_t window;
+    xcb_window_t owner;
+    xcb_atom_t selection;
+    xcb_timestamp_t timestamp;
+    xcb_timestamp_t selectionTimestamp;
+    uint8_t pad[8];
+};
+
+unsigned sendXFixes(xcb_connection_t* c, uint8_t opcode, void* request, size_t size, bool isVoid)
+{
+    // libxcb uses the two entries before the request's own.
+    iovec parts[3];
+    parts[2].iov_base = request;
+    parts[2].iov_len = size;
+    const xcb_protocol_request_t info{1, &xfixesExtension, opcode, uint8_t(isVoid ? 1 : 0)};
+    return xcb_send_request(c, isVoid ? 0 : XCB_REQUEST_CHECKED, parts + 2, &info);
+}
+
+// Asks to be told of the selection's changes of owner; false where the
+// server has no XFixes.
+bool watchSelection(xcb_connection_t* c, xcb_window_t root, xcb_atom_t selection, uint8_t* notifyEvent)
+{
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xfixesExtension);
+    if (!xfixes || !xfixes->present)
+        return false;
+    // The server takes no other XFixes request before this one.
+    QueryVersionRequest version{0, 0, 0, 1, 0};
+    void* reply = xcb_wait_for_reply(c, sendXFixes(c, XFixesQueryVersion, &version, sizeof version, false), nullptr);
+    if (!reply)
+        return false;
+    std::free(reply);
+    SelectSelectionInputRequest select{0, 0, 0, root, selection,
+                                       SetSelectionOwnerNotifyMask | SelectionWindowDestroyNotifyMask
+                                           | SelectionClientCloseNotifyMask};
+    sendXFixes(c, XFixesSelectSelectionInput, &select, sizeof select, true);
+    *notifyEvent = uint8_t(xfixes->first_event + XFixesSelectionNotify);
+    return true;
 }
 #endif
 
 } // namespace
+
+struct CompositorState::X11Watch
+{
+#ifdef ORVO_HAVE_XCB
+    xcb_connection_t* connection = nullptr;
+    xcb_atom_t selection = XCB_NONE;
+    uint8_t notifyEvent = 0;
+    QSocketNotifier* notifier = nullptr;
+
+    ~X11Watch()
+    {
+        delete notifier;
+        if (connection)
+            xcb_disconnect(connection);
+    }
+#endif
+};
 
 bool CompositorState::activeFor(const QString& platformName, const QByteArray& x11Display)
 {
@@ -64,7 +189,79 @@ bool CompositorState::activeFor(const QString& platformName, const QByteArray& x
 #endif
 }
 
+CompositorState::CompositorState(const QString& platformName, const QByteArray& x11Display, QObject* parent)
+    : QObject(parent), m_platform(platformName), m_display(x11Display)
+{
+#ifdef ORVO_HAVE_XCB
+    if (platformName == QLatin1String("xcb")) {
+        int screen = 0;
+        xcb_connection_t* c = connectX11(x11Display, &screen);
+        xcb_screen_iterator_t roots = c ? xcb_setup_roots_iterator(xcb_get_setup(c)) : xcb_screen_iterator_t{};
+        for (int i = 0; c && i < screen && roots.rem; ++i)
+            xcb_screen_next(&roots);
+        const xcb_atom_t selection = c && roots.rem ? compositorSelection(c, screen) : XCB_NONE;
+        uint8_t notifyEvent = 0;
+        if (selection == XCB_NONE || !watchSelection(c, roots.data->root, selection, &notifyEvent)) {
+            if (c)
+                xcb_disconnect(c);
+            m_askEachTime = true;
+            return;
+        }
+        m_x11.reset(new X11Watch);
+        m_x11->connection = c;
+        m_x11->selection = selection;
+        m_x11->notifyEvent = notifyEvent;
+        // Asked once the changes are watched, so that none falls between.
+        m_active = selectionOwned(c, selection);
+        m_x11->notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+        connect(m_x11->notifier, &QSocketNotifier::activated, this, &CompositorState::readX11Events);
+        // Events read along with the owner's reply wait in libxcb's queue.
+        readX11Events();
+        return;
+    }
+#endif
+    m_active = activeFor(platformName, x11Display);
+}
+
+CompositorState::~CompositorState() = default;
+
+bool CompositorState::isActive() const
+{
+    if (m_askEachTime)
+        return activeFor(m_platform, m_display);
+    return m_active;
+}
+
+void CompositorState::readX11Events()
+{
+#ifdef ORVO_HAVE_XCB
+    if (!m_x11)
+        return;
+    xcb_connection_t* c = m_x11->connection;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        if ((event->response_type & 0x7f) == m_x11->notifyEvent) {
+            const auto* notify = reinterpret_cast<const SelectionNotifyEvent*>(event);
+            if (notify->selection == m_x11->selection)
+                m_active = notify->owner != XCB_NONE;
+        }
+        std::free(event);
+    }
+    if (xcb_connection_has_error(c)) {
+        // The server went away: from now on each answer is asked for anew.
+        m_x11->notifier->setEnabled(false);
+        m_askEachTime = true;
+    }
+#endif
+}
+
 bool CompositorState::active()
 {
-    return activeFor(QGuiApplication::platformName());
+    // Owned by the application, so that its watch ends with the event loop.
+    static QPointer<CompositorState> kept;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return activeFor(QGuiApplication::platformName());
+    if (!kept)
+        kept = new CompositorState(QGuiApplication::platformName(), QByteArray(), app);
+    return kept->isActive();
 }

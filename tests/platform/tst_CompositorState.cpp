@@ -24,6 +24,8 @@ class TstCompositorState : public QObject
     struct FakeCompositor
     {
         xcb_connection_t* c = nullptr;
+        xcb_window_t window = XCB_NONE;
+        xcb_atom_t selection = XCB_NONE;
         explicit FakeCompositor(const QByteArray& display)
         {
             int screenNumber = 0;
@@ -31,19 +33,26 @@ class TstCompositorState : public QObject
             if (xcb_connection_has_error(c))
                 return;
             xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-            const xcb_window_t window = xcb_generate_id(c);
+            window = xcb_generate_id(c);
             xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                               XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
             const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
             xcb_intern_atom_reply_t* atom =
                 xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
             if (atom) {
-                xcb_set_selection_owner(c, window, atom->atom, XCB_CURRENT_TIME);
+                selection = atom->atom;
                 std::free(atom);
             }
-            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // a round trip
+            own(window);
         }
         ~FakeCompositor() { xcb_disconnect(c); }
+        // Takes the selection, or with XCB_NONE gives it up while the
+        // connection stays open.
+        void own(xcb_window_t owner)
+        {
+            xcb_set_selection_owner(c, owner, selection, XCB_CURRENT_TIME);
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // a round trip
+        }
     };
 
 private slots:
@@ -123,6 +132,7 @@ private slots:
         QFETCH(QString, platform);
         QFETCH(bool, composited);
         QCOMPARE(CompositorState::activeFor(platform, display), composited);
+        QCOMPARE(CompositorState(platform, display).isActive(), composited);
     }
 
     void x11SelectionOwner()
@@ -136,11 +146,39 @@ private slots:
         QTRY_VERIFY(!CompositorState::activeFor(QStringLiteral("xcb"), display));
     }
 
+    // The kept answer, asked once, follows a compositing manager that
+    // starts, gives up its selection, takes it again and quits.
+    void keptAnswerFollowsTheSelectionOwner()
+    {
+        CompositorState state(QStringLiteral("xcb"), display);
+        QVERIFY(!state.isActive());
+        {
+            FakeCompositor compositor(display);
+            QVERIFY(!xcb_connection_has_error(compositor.c));
+            QTRY_VERIFY(state.isActive());
+            compositor.own(XCB_NONE);
+            QTRY_VERIFY(!state.isActive());
+            compositor.own(compositor.window);
+            QTRY_VERIFY(state.isActive());
+        }
+        QTRY_VERIFY(!state.isActive());
+    }
+
+    // A compositing manager that was there before the question.
+    void keptAnswerOfARunningCompositor()
+    {
+        FakeCompositor compositor(display);
+        QVERIFY(!xcb_connection_has_error(compositor.c));
+        CompositorState state(QStringLiteral("xcb"), display);
+        QVERIFY(state.isActive());
+    }
+
     void unreachableX11ServerIsNotComposited()
     {
         QTemporaryDir dir;
         const QByteArray nowhere = QFile::encodeName(dir.path()) + "/no-server:0";
         QVERIFY(!CompositorState::activeFor(QStringLiteral("xcb"), nowhere));
+        QVERIFY(!CompositorState(QStringLiteral("xcb"), nowhere).isActive());
     }
 
     void offscreenApplication()

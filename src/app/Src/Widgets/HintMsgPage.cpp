@@ -1,6 +1,6 @@
 #include "HintMsgPage.h"
 
-#include "PanelOpacity.h"
+#include "CardStyle.h"
 #include "RefusedInputNotice.h"
 #include "ScreenPara.h"
 
@@ -15,26 +15,6 @@
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QVBoxLayout>
-
-namespace {
-const char* const kWhite = "background-color:rgba(255,255,255,230);";
-
-// The card's white, opaque where nothing blends it with the page behind.
-QString cardWhite()
-{
-    return PanelOpacity::sheet(QString::fromLatin1(kWhite));
-}
-
-QString buttonSheet(int px, const char* corners, bool leftLine)
-{
-    return QStringLiteral("border-style:solid; %1 border-width: 0px; border-top-width: 1px; %2"
-                          "border-color:#e4e4e4; color:#0090ff; font: %3px \"Microsoft YaHei\"; %4")
-        .arg(QString::fromLatin1(corners),
-             leftLine ? QStringLiteral("border-left-width:1px; ") : QString())
-        .arg(px)
-        .arg(cardWhite());
-}
-}
 
 HintMsgPage::HintMsgPage(QWidget* parent, int option)
     : QWidget(parent), m_owner(parent), m_option(option)
@@ -55,10 +35,7 @@ HintMsgPage::HintMsgPage(QWidget* parent, int option)
     m_label->setMinimumHeight(static_cast<int>(H * 0.1));
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(QStringLiteral(
-        "border-style:solid; border-top-left-radius:5px; border-top-right-radius:5px; "
-        "border-width: 0px; color:black; %1 font: %2px \"Microsoft YaHei\";")
-                               .arg(cardWhite()).arg(px16));
+    m_label->setStyleSheet(CardStyle::title(px16));
 
     m_input = new QLineEdit(this);
     m_input->setFixedSize(cardWidth, static_cast<int>(H * 0.1));
@@ -66,7 +43,7 @@ HintMsgPage::HintMsgPage(QWidget* parent, int option)
     m_input->setMaxLength(32);
     m_input->setAlignment(Qt::AlignCenter);
     m_input->setStyleSheet(QStringLiteral("border:none; %1 font: %2px \"Microsoft YaHei\";")
-                               .arg(cardWhite()).arg(px15));
+                               .arg(CardStyle::background(CardStyle::White)).arg(px15));
     m_input->hide();
     connect(m_input, &QLineEdit::returnPressed, this, &HintMsgPage::on_btnSubmit_Clicked);
 
@@ -74,7 +51,7 @@ HintMsgPage::HintMsgPage(QWidget* parent, int option)
     m_checkRow->setFixedSize(cardWidth, static_cast<int>(H * 0.06));
     m_checkRow->setAttribute(Qt::WA_StyledBackground);
     m_checkRow->setStyleSheet(QStringLiteral("%1 font: %2px \"Microsoft YaHei\";")
-                                  .arg(cardWhite()).arg(px15));
+                                  .arg(CardStyle::background(CardStyle::White)).arg(px15));
     m_checkBox = new QCheckBox(m_checkRow);
     m_checkBox->setFocusPolicy(Qt::NoFocus);
     const int indicator = static_cast<int>(H * 0.032);
@@ -89,7 +66,7 @@ HintMsgPage::HintMsgPage(QWidget* parent, int option)
     m_btnExtra = new QPushButton(this);
     m_btnExtra->setFixedSize(cardWidth, static_cast<int>(H * 0.08));
     m_btnExtra->setStyleSheet(QStringLiteral("border:none; %1 font: %2px \"Microsoft YaHei\";")
-                                  .arg(cardWhite()).arg(px15));
+                                  .arg(CardStyle::background(CardStyle::White)).arg(px15));
     m_btnExtra->hide();
     connect(m_btnExtra, &QPushButton::clicked, this, &HintMsgPage::btnCheckClicked);
 
@@ -149,14 +126,14 @@ void HintMsgPage::retranslateUi()
 void HintMsgPage::styleOkAlone()
 {
     const int px = 15 * m_pageHeight / 568;
-    m_btnOk->setStyleSheet(buttonSheet(px, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
+    m_btnOk->setStyleSheet(CardStyle::button(px, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
 }
 
 void HintMsgPage::styleOkCancel()
 {
     const int px = 15 * m_pageHeight / 568;
-    m_btnOk->setStyleSheet(buttonSheet(px, "border-bottom-left-radius:5px;", false));
-    m_btnCancel->setStyleSheet(buttonSheet(px, "border-bottom-right-radius:5px;", true));
+    m_btnOk->setStyleSheet(CardStyle::button(px, "border-bottom-left-radius:5px;", false));
+    m_btnCancel->setStyleSheet(CardStyle::button(px, "border-bottom-right-radius:5px;", true));
 }
 
 void HintMsgPage::setButtonMode(int mode)

@@ -1,6 +1,6 @@
 #include "LoadingPage.h"
 
-#include "PanelOpacity.h"
+#include "CardStyle.h"
 #include "QProgressIndicator.h"
 
 #include <QLabel>
@@ -46,9 +46,7 @@ LoadingPage::LoadingPage(QWidget* parent, const QString& text)
     boxLayout->setSpacing(static_cast<int>(m_pageHeight * 0.01));
     const int side = static_cast<int>(m_pageWidth * 0.3);
     m_box->setFixedSize(side, side);
-    m_box->setStyleSheet(PanelOpacity::sheet(QStringLiteral("border-radius:5px; color:#0090ff; font: bold %1px \"Microsoft YaHei\";"
-                                        " background-color:rgba(96,96,96,230);")
-                             .arg(14 * m_pageHeight / 568)));
+    m_box->setStyleSheet(CardStyle::box(14 * m_pageHeight / 568));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_box, 0, Qt::AlignCenter);

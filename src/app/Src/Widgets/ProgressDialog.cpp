@@ -1,6 +1,6 @@
 #include "ProgressDialog.h"
 
-#include "PanelOpacity.h"
+#include "CardStyle.h"
 #include "ScreenPara.h"
 
 #include <QHBoxLayout>
@@ -8,18 +8,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QString buttonSheet(int px, const char* corners, bool leftLine)
-{
-    return PanelOpacity::sheet(
-        QStringLiteral("border-style:solid; %1 border-width: 0px; border-top-width: 1px; %2"
-                       "border-color:#e4e4e4; color:#0090ff; font: %3px \"Microsoft YaHei\"; "
-                       "background-color:rgba(255,255,255,230);")
-            .arg(QString::fromLatin1(corners), leftLine ? QStringLiteral("border-left-width:1px; ") : QString())
-            .arg(px));
-}
-}
 
 ProgressDialog::ProgressDialog(QWidget* parent, int option)
     : QWidget(parent), m_option(option)
@@ -39,16 +27,14 @@ ProgressDialog::ProgressDialog(QWidget* parent, int option)
     m_label->setMinimumHeight(rowHeight);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(PanelOpacity::sheet(QStringLiteral(
-        "border-style:solid; border-top-left-radius:5px; border-top-right-radius:5px; border-width: 0px; "
-        "color:black; background-color:rgba(255,255,255,230); font: %1px \"Microsoft YaHei\";").arg(px16)));
+    m_label->setStyleSheet(CardStyle::title(px16));
 
     m_bar = new QProgressBar(this);
     m_bar->setFixedSize(width, rowHeight);
     m_bar->setTextVisible(false);
-    m_bar->setStyleSheet(PanelOpacity::sheet(QStringLiteral(
-        "QProgressBar{border:none; background-color:rgba(255,255,255,230); font: bold %1px \"Microsoft YaHei\";}"
-        "QProgressBar::chunk{background-color:#0090ff;}").arg(18 * h / 568)));
+    m_bar->setStyleSheet(QStringLiteral(
+        "QProgressBar{border:none; %1 font: bold %2px \"Microsoft YaHei\";}"
+        "QProgressBar::chunk{background-color:#0090ff;}").arg(CardStyle::background(CardStyle::White)).arg(18 * h / 568));
 
     m_btnSubmit = new QPushButton(tr("Submit"), this);
     m_btnCancel = new QPushButton(tr("Cancel"), this);
@@ -56,19 +42,19 @@ ProgressDialog::ProgressDialog(QWidget* parent, int option)
     m_btnCancel->setFixedHeight(rowHeight);
     connect(m_btnSubmit, &QPushButton::clicked, this, &ProgressDialog::on_btnSubmit_Clicked);
     connect(m_btnCancel, &QPushButton::clicked, this, &ProgressDialog::on_btnCancel_Clicked);
-    const QString plain = buttonSheet(px16, "", false);
+    const QString plain = CardStyle::button(px16, "", false);
     switch (option) {
     case 0x10:
-        m_btnSubmit->setStyleSheet(PanelOpacity::sheet(buttonSheet(px16, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false)));
+        m_btnSubmit->setStyleSheet(CardStyle::button(px16, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
         m_btnCancel->hide();
         break;
     case 0x100:
-        m_btnCancel->setStyleSheet(PanelOpacity::sheet(buttonSheet(px16, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false)));
+        m_btnCancel->setStyleSheet(CardStyle::button(px16, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
         m_btnSubmit->hide();
         break;
     case 0x110:
-        m_btnSubmit->setStyleSheet(PanelOpacity::sheet(buttonSheet(px16, "border-bottom-left-radius:5px;", false)));
-        m_btnCancel->setStyleSheet(PanelOpacity::sheet(buttonSheet(px16, "border-bottom-right-radius:5px;", true)));
+        m_btnSubmit->setStyleSheet(CardStyle::button(px16, "border-bottom-left-radius:5px;", false));
+        m_btnCancel->setStyleSheet(CardStyle::button(px16, "border-bottom-right-radius:5px;", true));
         break;
     case 0x1:
         m_btnSubmit->hide();

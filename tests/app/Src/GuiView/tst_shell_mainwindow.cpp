@@ -10,7 +10,7 @@
 #include "MainWindow.h"
 #include "MorePage.h"
 #include "GScrollArea.h"
-#include "PanelOpacity.h"
+#include "CardStyle.h"
 #include "QProgressIndicator.h"
 #include "ReconnectPage.h"
 #include "SoftwareAboutPage.h"
@@ -330,8 +330,8 @@ private slots:
     void reconnectPanelOverThePage()
     {
         QFETCH(bool, blended);
-        PanelOpacity::setBlendedOverride(blended);
-        const auto reset = qScopeGuard([] { PanelOpacity::setBlendedOverride(-1); });
+        CardStyle::setBlendedOverride(blended);
+        const auto reset = qScopeGuard([] { CardStyle::setBlendedOverride(-1); });
         MainWindow w(nullptr, 0);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -1,12 +1,12 @@
 #include "AccountReadyMessage.h"
 #include "BasePage.h"
+#include "CardStyle.h"
 #include "ClientSession.h"
 #include "GScrollArea.h"
 #include "HintMsgPage.h"
 #include "KitUtils.h"
 #include "LoadingPage.h"
 #include "LocalMsgCode.h"
-#include "PanelOpacity.h"
 #include "ProgressDialog.h"
 #include "QProgressIndicator.h"
 #include "RefusedInputNotice.h"
@@ -602,9 +602,9 @@ void TestKitPages::panelCoversRowsBehind()
     QFETCH(QString, panel);
     QFETCH(int, mode);
     QFETCH(bool, blended);
-    PanelOpacity::setBlendedOverride(blended);
+    CardStyle::setBlendedOverride(blended);
     struct Reset {
-        ~Reset() { PanelOpacity::setBlendedOverride(-1); }
+        ~Reset() { CardStyle::setBlendedOverride(-1); }
     } reset;
     QWidget owner;
     owner.resize(400, 640);

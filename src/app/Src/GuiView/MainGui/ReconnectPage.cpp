@@ -1,6 +1,6 @@
 #include "ReconnectPage.h"
 
-#include "PanelOpacity.h"
+#include "CardStyle.h"
 #include "QProgressIndicator.h"
 #include "ScreenPara.h"
 
@@ -42,7 +42,9 @@ ReconnectPage::ReconnectPage(QWidget* parent, bool server)
 
     btnCancel = new QPushButton(tr("Cancel"));
     btnCancel->setFixedWidth(100);
-    btnCancel->setStyleSheet(PanelOpacity::sheet(QStringLiteral("border-style: solid;                                     border-width: 0px;                                     background-color: rgba(255,255,255,210);                                     font: %1px\"Microsoft YaHei\"").arg(fontPx)));
+    btnCancel->setStyleSheet(QStringLiteral("border-style: solid; border-width: 0px; %1 font: %2px\"Microsoft YaHei\"")
+                                 .arg(CardStyle::background(CardStyle::PaleWhite))
+                                 .arg(fontPx));
     connect(btnCancel, &QPushButton::clicked, this, [this]() {
         // A receiver may end the overlay while it handles the signal.
         QPointer<ReconnectPage> self(this);
@@ -64,7 +66,7 @@ ReconnectPage::ReconnectPage(QWidget* parent, bool server)
     panel->setLayout(panelLayout);
     const int side = int(pageWidth * 0.45);
     panel->setFixedSize(side, side);
-    panel->setStyleSheet(PanelOpacity::sheet(QStringLiteral("border-radius:5px;color:#0090ff;font:bold %1px \"Microsoft YaHei\";background-color:rgba(96,96,96,230);").arg(fontPx)));
+    panel->setStyleSheet(CardStyle::box(int(fontPx)));
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(panel, 0, Qt::AlignCenter);

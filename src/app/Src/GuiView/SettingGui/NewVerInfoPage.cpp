@@ -1,6 +1,6 @@
 #include "NewVerInfoPage.h"
 
-#include "PanelOpacity.h"
+#include "CardStyle.h"
 #include "ScreenPara.h"
 
 #include <QHBoxLayout>
@@ -15,12 +15,11 @@
 namespace {
 QString buttonSheet(int px, const char* extra)
 {
-    return PanelOpacity::sheet(
-        QStringLiteral("QPushButton{border-style:solid; border-width:0px; border-top-width:1px; %1"
-                       "border-color:#e4e4e4; color:#0090ff; font: %2px \"Microsoft YaHei\"; "
-                       "background-color:rgba(255,255,255,230);}")
-            .arg(QString::fromLatin1(extra))
-            .arg(px));
+    return QStringLiteral("QPushButton{border-style:solid; border-width:0px; border-top-width:1px; %1"
+                          "border-color:#e4e4e4; color:#0090ff; font: %2px \"Microsoft YaHei\"; %3}")
+        .arg(QString::fromLatin1(extra))
+        .arg(px)
+        .arg(CardStyle::background(CardStyle::White));
 }
 } // namespace
 
@@ -42,9 +41,9 @@ NewVerInfoPage::NewVerInfoPage(QWidget* parent)
     titleLabel->setWordWrap(true);
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setFixedSize(panelWidth, rowHeight);
-    titleLabel->setStyleSheet(PanelOpacity::sheet(QStringLiteral(
+    titleLabel->setStyleSheet(QStringLiteral(
         "border-style:solid; border-width:0px; border-top-left-radius:5px; border-top-right-radius:5px; "
-        "background-color:rgba(255,255,255,230); font: bold %1px \"Microsoft YaHei\";").arg(px15)));
+        "%1 font: bold %2px \"Microsoft YaHei\";").arg(CardStyle::background(CardStyle::White)).arg(px15));
 
     descriptionArea = new QTextEdit(this);
     descriptionArea->setReadOnly(true);
@@ -52,20 +51,22 @@ NewVerInfoPage::NewVerInfoPage(QWidget* parent)
     descriptionArea->setFixedWidth(panelWidth);
     descriptionArea->setMaximumHeight(int(h * 0.5));
     descriptionArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    descriptionArea->setStyleSheet(PanelOpacity::sheet(QStringLiteral(
-        "QTextEdit{border:none; padding:0px 8px; background-color:rgba(255,255,255,230); "
-        "font: %1px \"Microsoft YaHei\";}"
+    descriptionArea->setStyleSheet(QStringLiteral(
+        "QTextEdit{border:none; padding:0px 8px; %1 "
+        "font: %2px \"Microsoft YaHei\";}"
         "QScrollBar:vertical{width:4px; background:transparent;}"
         "QScrollBar::handle:vertical{background:#c8c8c8; border-radius:2px;}"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical{height:0px;}").arg(px14)));
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical{height:0px;}")
+                                       .arg(CardStyle::background(CardStyle::White))
+                                       .arg(px14));
     descriptionArea->hide();
 
     updateButton = new QPushButton(this);
     cancelButton = new QPushButton(this);
     neverButton = new QPushButton(this);
-    updateButton->setStyleSheet(PanelOpacity::sheet(buttonSheet(px15, "border-bottom-left-radius:5px;")));
-    cancelButton->setStyleSheet(PanelOpacity::sheet(buttonSheet(px15, "border-left-width:1px; border-bottom-right-radius:5px;")));
-    neverButton->setStyleSheet(PanelOpacity::sheet(buttonSheet(px15, "border-left-width:1px; border-bottom-right-radius:5px;")));
+    updateButton->setStyleSheet(buttonSheet(px15, "border-bottom-left-radius:5px;"));
+    cancelButton->setStyleSheet(buttonSheet(px15, "border-left-width:1px; border-bottom-right-radius:5px;"));
+    neverButton->setStyleSheet(buttonSheet(px15, "border-left-width:1px; border-bottom-right-radius:5px;"));
     for (QPushButton* b : {updateButton, cancelButton, neverButton}) {
         b->setFixedHeight(rowHeight);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

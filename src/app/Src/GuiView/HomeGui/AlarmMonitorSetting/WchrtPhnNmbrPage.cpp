@@ -1,9 +1,8 @@
 #include "WchrtPhnNmbrPage.h"
 
-#include "PanelOpacity.h"
+#include "CardStyle.h"
 #include "HintMsgPage.h"
 #include "ScreenPara.h"
-#include "StyleConstants.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,6 +18,7 @@ WchrtPhnNmbrPage::WchrtPhnNmbrPage(const QString& numbers, QWidget* parent) : QW
     m_refWidth = ScreenPara::instance()->screenWidth();
     m_refHeight = ScreenPara::instance()->screenHeight();
     setFixedSize(m_refWidth, m_refHeight);
+    const int fontPx = 15 * m_refHeight / 568;
     auto* outer = new QHBoxLayout(this);
 
     m_hint = new HintMsgPage(this, 16);
@@ -35,7 +35,7 @@ WchrtPhnNmbrPage::WchrtPhnNmbrPage(const QString& numbers, QWidget* parent) : QW
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     m_title->setAttribute(Qt::WA_LayoutUsesWidgetRect);
-    m_title->setStyleSheet(PanelOpacity::sheet(QSS_HINT_TOP.sheet()));
+    m_title->setStyleSheet(CardStyle::title(fontPx));
     column->addWidget(m_title);
 
     const QStringList parts = numbers.split(QLatin1Char(','));
@@ -50,8 +50,8 @@ WchrtPhnNmbrPage::WchrtPhnNmbrPage(const QString& numbers, QWidget* parent) : QW
     m_btnOk = new QPushButton(tr("OK"), m_panel);
     m_btnCancel = new QPushButton(tr("Cancel"), m_panel);
     m_btnOk->setDefault(true);
-    m_btnOk->setStyleSheet(PanelOpacity::sheet(QSS_HINT_BUTTON.sheet()));
-    m_btnCancel->setStyleSheet(PanelOpacity::sheet(QSS_HINT_LEFT_BUTTON.sheet()));
+    m_btnOk->setStyleSheet(CardStyle::button(fontPx, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
+    m_btnCancel->setStyleSheet(CardStyle::button(fontPx, "border-bottom-left-radius:5px;", false));
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
     column->addLayout(buttons);
