@@ -4,33 +4,24 @@
 #include "TableItem.h"
 #include "TrendManager.h"
 
-#include <QGraphicsLinearLayout>
-
-LogTrendView::LogTrendView(QGraphicsItem *parent) : TrendViewBase(parent)
+LogTrendView::LogTrendView(QGraphicsItem *parent) : GraphicsWidget(parent), m_frame(this)
 {
     m_chart = new LogChart(this);
-    assemble(m_chart);
-    m_chart->setTable(m_table);
+    m_frame.assemble(m_chart);
+    m_chart->setTable(table());
     setHeaderLabels();
-    applyWindowsStyle();
+    m_frame.applyWindowsStyle();
 }
 
 void LogTrendView::setHeaderLabels()
 {
-    m_table->setHeaderLabels({tr("Trend"), tr("Tag connection"), tr("Value"), tr("Date/Time")});
+    table()->setHeaderLabels({tr("Trend"), tr("Tag connection"), tr("Value"), tr("Date/Time")});
 }
 
 bool LogTrendView::showTable() const { return m_chart->showTable; }
 void LogTrendView::setShowTable(bool on)
 {
-    if (on) {
-        m_table->show();
-        if (m_layout->count() < 2)
-            m_layout->addItem(m_table);
-    } else {
-        m_table->hide();
-        m_layout->removeItem(m_table);
-    }
+    m_frame.setTableShown(on);
     m_chart->showTable = on;
     m_chart->geometryChanged = true;
     m_chart->invalidate();
@@ -45,11 +36,11 @@ void LogTrendView::setShowRuler(bool on)
     m_chart->update();
 }
 
-bool LogTrendView::showTableGrid() const { return m_table->showGrid(); }
+bool LogTrendView::showTableGrid() const { return table()->showGrid(); }
 void LogTrendView::setShowTableGrid(bool on)
 {
-    m_table->setShowGrid(on);
-    m_table->update();
+    table()->setShowGrid(on);
+    table()->update();
 }
 
 bool LogTrendView::showMarkLabels() const { return m_chart->showMarkLabels; }
@@ -122,9 +113,9 @@ void LogTrendView::setShowXAxis(bool on)
 }
 
 double LogTrendView::xScale() const { return m_chart->xScale; }
-void LogTrendView::setXScale(double v) { m_chart->xScale = truncatedUnsigned(v); }
+void LogTrendView::setXScale(double v) { m_chart->xScale = ChartTableFrame::truncatedUnsigned(v); }
 double LogTrendView::xFlag() const { return m_chart->xFlag; }
-void LogTrendView::setXFlag(double v) { m_chart->xFlag = truncatedUnsigned(v); }
+void LogTrendView::setXFlag(double v) { m_chart->xFlag = ChartTableFrame::truncatedUnsigned(v); }
 
 bool LogTrendView::showLeftYAxis() const { return m_chart->showLeftYAxis; }
 void LogTrendView::setShowLeftYAxis(bool on)
@@ -137,14 +128,14 @@ void LogTrendView::setShowLeftYAxis(bool on)
 double LogTrendView::leftYScale() const { return m_chart->m_minorStep; }
 void LogTrendView::setLeftYScale(double v)
 {
-    m_chart->m_minorStep = truncatedUnsigned(v);
+    m_chart->m_minorStep = ChartTableFrame::truncatedUnsigned(v);
     m_chart->invalidate();
 }
 
 double LogTrendView::leftYFlag() const { return m_chart->m_majorEvery; }
 void LogTrendView::setLeftYFlag(double v)
 {
-    m_chart->m_majorEvery = truncatedUnsigned(v);
+    m_chart->m_majorEvery = ChartTableFrame::truncatedUnsigned(v);
     m_chart->invalidate();
 }
 
@@ -157,7 +148,7 @@ void LogTrendView::setTrendId(const QPoint &id)
 
 void LogTrendView::setTrendInfomation(const QString &text)
 {
-    showNamedRows(takeTrendInfomation(text));
+    m_frame.showNamedRows(m_frame.takeTrendInfomation(text));
 }
 
 void LogTrendView::setI18nFonts(const QByteArray &data)
@@ -170,7 +161,7 @@ void LogTrendView::setI18nFonts(const QByteArray &data)
 void LogTrendView::slot_leftMinTagValueChanged(const QVariant &v, int)
 {
     double d;
-    if (!tagNumber(v, &d))
+    if (!m_frame.tagNumber(v, &d))
         return;
     m_chart->valueMin = d;
     m_chart->invalidate();
@@ -179,7 +170,7 @@ void LogTrendView::slot_leftMinTagValueChanged(const QVariant &v, int)
 void LogTrendView::slot_leftMaxTagValueChanged(const QVariant &v, int)
 {
     double d;
-    if (!tagNumber(v, &d))
+    if (!m_frame.tagNumber(v, &d))
         return;
     m_chart->valueMax = d;
     m_chart->invalidate();

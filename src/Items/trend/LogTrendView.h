@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TrendViewBase.h"
+#include "ChartTableFrame.h"
+#include "GraphicsWidget.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,7 +14,7 @@ class TableItem;
 
 // The history trend screen item: logged values of tags against time, the
 // history chart above the value table.
-class LogTrendView : public TrendViewBase
+class LogTrendView : public GraphicsWidget
 {
     Q_OBJECT
     Q_PROPERTY(int tableRowCount READ tableRowCount WRITE setTableRowCount)
@@ -43,6 +44,18 @@ class LogTrendView : public TrendViewBase
 
 public:
     explicit LogTrendView(QGraphicsItem *parent = nullptr);
+
+    // The table properties, kept by the frame.
+    TableItem *table() const { return m_frame.table(); }
+    int tableRowCount() const { return m_frame.tableRowCount(); }
+    void setTableRowCount(int count) { m_frame.setTableRowCount(count); }
+    QFont tableFont() const { return m_frame.tableFont(); }
+    void setTableFont(const QFont &f) { m_frame.setTableFont(f); }
+    QByteArray tableI8nFonts() const { return m_frame.tableI8nFonts(); }
+    void setTableI8nFonts(const QByteArray &data) { m_frame.setTableI8nFonts(data); }
+    QPalette tablePalette() const { return m_frame.tablePalette(); }
+    void setTablePalette(const QPalette &p) { m_frame.setTablePalette(p); }
+    QString trendInfomation() const { return m_frame.trendInfomation(); }
 
     Q_INVOKABLE LogChart *chart() const { return m_chart; }
 
@@ -98,6 +111,7 @@ protected:
 private:
     void setHeaderLabels();
 
+    ChartTableFrame m_frame;
     LogChart *m_chart = nullptr;
     QPoint m_trendId;
 };

@@ -4,40 +4,31 @@
 #include "TableItem.h"
 #include "TrendManager.h"
 
-#include <QGraphicsLinearLayout>
-
-ReflowRealtimeTrendView::ReflowRealtimeTrendView(QGraphicsItem *parent) : TrendViewBase(parent)
+ReflowRealtimeTrendView::ReflowRealtimeTrendView(QGraphicsItem *parent) : GraphicsWidget(parent), m_frame(this)
 {
     m_chart = new ReflowChart(this);
-    assemble(m_chart);
-    m_chart->setTable(m_table);
+    m_frame.assemble(m_chart);
+    m_chart->setTable(table());
     setHeaderLabels();
-    applyWindowsStyle();
+    m_frame.applyWindowsStyle();
 }
 
 void ReflowRealtimeTrendView::setHeaderLabels()
 {
-    m_table->setHeaderLabels({tr("Trend"), tr("Value1"), tr("Value2"), tr("Gradient"), tr("Y-axis Difference"),
+    table()->setHeaderLabels({tr("Trend"), tr("Value1"), tr("Value2"), tr("Gradient"), tr("Y-axis Difference"),
                               tr("X-axis Difference"), tr("Peak"), tr("Cross-border Time"), tr("Current Value")});
 }
 
 bool ReflowRealtimeTrendView::showTable() const { return m_chart->showTable; }
 void ReflowRealtimeTrendView::setShowTable(bool on)
 {
-    if (on) {
-        m_table->show();
-        if (m_layout->count() < 2)
-            m_layout->addItem(m_table);
-    } else {
-        m_table->hide();
-        m_layout->removeItem(m_table);
-    }
+    m_frame.setTableShown(on);
     m_chart->showTable = on;
     m_chart->refresh();
 }
 
-bool ReflowRealtimeTrendView::showTableGrid() const { return m_table->showGrid(); }
-void ReflowRealtimeTrendView::setShowTableGrid(bool on) { m_table->setShowGrid(on); }
+bool ReflowRealtimeTrendView::showTableGrid() const { return table()->showGrid(); }
+void ReflowRealtimeTrendView::setShowTableGrid(bool on) { table()->setShowGrid(on); }
 
 bool ReflowRealtimeTrendView::showMarkLabels() const { return m_chart->showMarkLabels; }
 void ReflowRealtimeTrendView::setShowMarkLabels(bool on)
@@ -115,9 +106,9 @@ void ReflowRealtimeTrendView::setShowXAxis(bool on)
 }
 
 double ReflowRealtimeTrendView::xScale() const { return m_chart->xScale; }
-void ReflowRealtimeTrendView::setXScale(double v) { m_chart->xScale = truncatedUnsigned(v); }
+void ReflowRealtimeTrendView::setXScale(double v) { m_chart->xScale = ChartTableFrame::truncatedUnsigned(v); }
 double ReflowRealtimeTrendView::xFlag() const { return m_chart->xFlag; }
-void ReflowRealtimeTrendView::setXFlag(double v) { m_chart->xFlag = truncatedUnsigned(v); }
+void ReflowRealtimeTrendView::setXFlag(double v) { m_chart->xFlag = ChartTableFrame::truncatedUnsigned(v); }
 
 bool ReflowRealtimeTrendView::showLeftYAxis() const { return m_chart->showLeftYAxis; }
 void ReflowRealtimeTrendView::setShowLeftYAxis(bool on)
@@ -129,14 +120,14 @@ void ReflowRealtimeTrendView::setShowLeftYAxis(bool on)
 double ReflowRealtimeTrendView::leftYScale() const { return m_chart->valueScale; }
 void ReflowRealtimeTrendView::setLeftYScale(double v)
 {
-    m_chart->valueScale = truncatedUnsigned(v);
+    m_chart->valueScale = ChartTableFrame::truncatedUnsigned(v);
     m_chart->refresh();
 }
 
 double ReflowRealtimeTrendView::leftYFlag() const { return m_chart->valueFlag; }
 void ReflowRealtimeTrendView::setLeftYFlag(double v)
 {
-    m_chart->valueFlag = truncatedUnsigned(v);
+    m_chart->valueFlag = ChartTableFrame::truncatedUnsigned(v);
     m_chart->refresh();
 }
 
@@ -149,13 +140,13 @@ void ReflowRealtimeTrendView::setTrendId(const QPoint &id)
 
 void ReflowRealtimeTrendView::setTrendInfomation(const QString &text)
 {
-    const QStringList parts = takeTrendInfomation(text);
+    const QStringList parts = m_frame.takeTrendInfomation(text);
     for (int i = 0; i < parts.size(); ++i) {
-        m_table->setCellText(i, 0, parts[i].split(QLatin1Char(',')).value(0));
+        table()->setCellText(i, 0, parts[i].split(QLatin1Char(',')).value(0));
         for (int c : {1, 2, 8})
-            m_table->setCellText(i, c, QStringLiteral("#####"));
+            table()->setCellText(i, c, QStringLiteral("#####"));
         for (int c = 3; c <= 7; ++c)
-            m_table->setCellText(i, c, QStringLiteral("0"));
+            table()->setCellText(i, c, QStringLiteral("0"));
     }
 }
 
@@ -169,7 +160,7 @@ void ReflowRealtimeTrendView::setI18nFonts(const QByteArray &data)
 void ReflowRealtimeTrendView::slot_leftMinTagValueChanged(const QVariant &v, int)
 {
     double d;
-    if (!tagNumber(v, &d))
+    if (!m_frame.tagNumber(v, &d))
         return;
     m_chart->m_valueMin = d;
     m_chart->refresh();
@@ -178,7 +169,7 @@ void ReflowRealtimeTrendView::slot_leftMinTagValueChanged(const QVariant &v, int
 void ReflowRealtimeTrendView::slot_leftMaxTagValueChanged(const QVariant &v, int)
 {
     double d;
-    if (!tagNumber(v, &d))
+    if (!m_frame.tagNumber(v, &d))
         return;
     m_chart->m_valueMax = d;
     m_chart->refresh();

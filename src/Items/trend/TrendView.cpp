@@ -4,7 +4,6 @@
 #include "TableItem.h"
 #include "TrendManager.h"
 
-#include <QGraphicsLinearLayout>
 #include <QTimer>
 #include <QTransform>
 
@@ -17,18 +16,18 @@ int truncatedInt(double v)
 }
 } // namespace
 
-TrendView::TrendView(QGraphicsItem *parent) : TrendViewBase(parent)
+TrendView::TrendView(QGraphicsItem *parent) : GraphicsWidget(parent), m_frame(this)
 {
     m_chart = new Chart(this);
-    assemble(m_chart);
-    m_chart->setTable(m_table);
+    m_frame.assemble(m_chart);
+    m_chart->setTable(table());
     setHeaderLabels();
-    applyWindowsStyle();
+    m_frame.applyWindowsStyle();
 }
 
 void TrendView::setHeaderLabels()
 {
-    m_table->setHeaderLabels({tr("Trend"), tr("Tag connection"), tr("Value"),
+    table()->setHeaderLabels({tr("Trend"), tr("Tag connection"), tr("Value"),
                               m_chart->xMode == 0 ? tr("Date/Time") : tr("X Value")});
 }
 
@@ -42,17 +41,10 @@ void TrendView::setShowButtons(bool on)
 bool TrendView::showTable() const { return m_chart->tableShown; }
 void TrendView::setShowTable(bool on)
 {
-    if (on) {
-        m_table->show();
-        if (m_layout->count() < 2)
-            m_layout->addItem(m_table);
-        m_chart->tableShown = true;
-    } else {
-        m_table->hide();
-        m_layout->removeItem(m_table);
-        m_chart->tableShown = false;
+    m_frame.setTableShown(on);
+    m_chart->tableShown = on;
+    if (!on)
         setShowRuler(false);
-    }
 }
 
 bool TrendView::showRuler() const { return m_chart->showRuler; }
@@ -64,8 +56,8 @@ void TrendView::setShowRuler(bool on)
     m_chart->invalidate();
 }
 
-bool TrendView::showTableGrid() const { return m_table->showGrid(); }
-void TrendView::setShowTableGrid(bool on) { m_table->setShowGrid(on); }
+bool TrendView::showTableGrid() const { return table()->showGrid(); }
+void TrendView::setShowTableGrid(bool on) { table()->setShowGrid(on); }
 
 QColor TrendView::rulerColor() const { return m_chart->rulerColor; }
 void TrendView::setRulerColor(const QColor &c)
@@ -207,37 +199,37 @@ void TrendView::setRightYMaxTagId(int id) { m_chart->rightYMaxTagId = id; }
 double TrendView::xScale() const { return m_chart->xScale; }
 void TrendView::setXScale(double v)
 {
-    m_chart->xScale = truncatedUnsigned(v);
+    m_chart->xScale = ChartTableFrame::truncatedUnsigned(v);
     m_chart->invalidate();
 }
 double TrendView::xFlag() const { return m_chart->xFlag; }
 void TrendView::setXFlag(double v)
 {
-    m_chart->xFlag = truncatedUnsigned(v);
+    m_chart->xFlag = ChartTableFrame::truncatedUnsigned(v);
     m_chart->invalidate();
 }
 double TrendView::leftYScale() const { return m_chart->leftYScale; }
 void TrendView::setLeftYScale(double v)
 {
-    m_chart->leftYScale = truncatedUnsigned(v);
+    m_chart->leftYScale = ChartTableFrame::truncatedUnsigned(v);
     m_chart->invalidate();
 }
 double TrendView::leftYFlag() const { return m_chart->leftYFlag; }
 void TrendView::setLeftYFlag(double v)
 {
-    m_chart->leftYFlag = truncatedUnsigned(v);
+    m_chart->leftYFlag = ChartTableFrame::truncatedUnsigned(v);
     m_chart->invalidate();
 }
 double TrendView::rightYScale() const { return m_chart->rightYScale; }
 void TrendView::setRightYScale(double v)
 {
-    m_chart->rightYScale = truncatedUnsigned(v);
+    m_chart->rightYScale = ChartTableFrame::truncatedUnsigned(v);
     m_chart->invalidate();
 }
 double TrendView::rightYFlag() const { return m_chart->rightYFlag; }
 void TrendView::setRightYFlag(double v)
 {
-    m_chart->rightYFlag = truncatedUnsigned(v);
+    m_chart->rightYFlag = ChartTableFrame::truncatedUnsigned(v);
     m_chart->invalidate();
 }
 
@@ -251,7 +243,7 @@ void TrendView::setTrendId(const QPoint &id)
 
 void TrendView::setTrendInfomation(const QString &text)
 {
-    showNamedRows(takeTrendInfomation(text));
+    m_frame.showNamedRows(m_frame.takeTrendInfomation(text));
 }
 
 void TrendView::setRotate(int degrees)
@@ -310,7 +302,7 @@ void TrendView::setI18nFonts(const QByteArray &data)
 void TrendView::slot_leftMinTagValueChanged(const QVariant &v, int)
 {
     double d;
-    if (!tagNumber(v, &d))
+    if (!m_frame.tagNumber(v, &d))
         return;
     m_chart->leftYMin = d;
     m_chart->invalidate();
@@ -319,7 +311,7 @@ void TrendView::slot_leftMinTagValueChanged(const QVariant &v, int)
 void TrendView::slot_leftMaxTagValueChanged(const QVariant &v, int)
 {
     double d;
-    if (!tagNumber(v, &d))
+    if (!m_frame.tagNumber(v, &d))
         return;
     m_chart->leftYMax = d;
     m_chart->invalidate();
@@ -328,7 +320,7 @@ void TrendView::slot_leftMaxTagValueChanged(const QVariant &v, int)
 void TrendView::slot_rightMinTagValueChanged(const QVariant &v, int)
 {
     double d;
-    if (!tagNumber(v, &d))
+    if (!m_frame.tagNumber(v, &d))
         return;
     m_chart->rightYMin = d;
     m_chart->invalidate();
@@ -337,7 +329,7 @@ void TrendView::slot_rightMinTagValueChanged(const QVariant &v, int)
 void TrendView::slot_rightMaxTagValueChanged(const QVariant &v, int)
 {
     double d;
-    if (!tagNumber(v, &d))
+    if (!m_frame.tagNumber(v, &d))
         return;
     m_chart->rightYMax = d;
     m_chart->invalidate();
@@ -346,7 +338,7 @@ void TrendView::slot_rightMaxTagValueChanged(const QVariant &v, int)
 void TrendView::slot_xMinTagValueChanged(const QVariant &v, int)
 {
     double d;
-    if (!tagNumber(v, &d))
+    if (!m_frame.tagNumber(v, &d))
         return;
     m_chart->xMin = m_chart->xMinBase = d;
     m_chart->invalidate();
@@ -355,7 +347,7 @@ void TrendView::slot_xMinTagValueChanged(const QVariant &v, int)
 void TrendView::slot_xMaxTagValueChanged(const QVariant &v, int)
 {
     double d;
-    if (!tagNumber(v, &d))
+    if (!m_frame.tagNumber(v, &d))
         return;
     m_chart->xMax = m_chart->xMaxBase = d;
     m_chart->invalidate();
@@ -364,7 +356,7 @@ void TrendView::slot_xMaxTagValueChanged(const QVariant &v, int)
 void TrendView::slot_xTimeIntervalTagValueChanged(const QVariant &v, int)
 {
     double d;
-    if (!tagNumber(v, &d))
+    if (!m_frame.tagNumber(v, &d))
         return;
     m_chart->timeInterval = m_chart->timeIntervalBase = truncatedInt(d);
     m_chart->geometryDirty = true;
@@ -374,7 +366,7 @@ void TrendView::slot_xTimeIntervalTagValueChanged(const QVariant &v, int)
 void TrendView::slot_xPointerAmountTagValueChanged(const QVariant &v, int)
 {
     double d;
-    if (!tagNumber(v, &d))
+    if (!m_frame.tagNumber(v, &d))
         return;
     m_chart->pointAmount = m_chart->pointAmountBase = truncatedInt(d);
     m_chart->geometryDirty = true;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TrendViewBase.h"
+#include "ChartTableFrame.h"
+#include "GraphicsWidget.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,7 +14,7 @@ class TableItem;
 
 // The general trend screen item: the chart above the value table, the
 // properties that configure both and the tags that drive the axis limits.
-class TrendView : public TrendViewBase
+class TrendView : public GraphicsWidget
 {
     Q_OBJECT
     Q_PROPERTY(bool showButtons READ showButtons WRITE setShowButtons)
@@ -63,6 +64,18 @@ class TrendView : public TrendViewBase
 
 public:
     explicit TrendView(QGraphicsItem *parent = nullptr);
+
+    // The table properties, kept by the frame.
+    TableItem *table() const { return m_frame.table(); }
+    int tableRowCount() const { return m_frame.tableRowCount(); }
+    void setTableRowCount(int count) { m_frame.setTableRowCount(count); }
+    QFont tableFont() const { return m_frame.tableFont(); }
+    void setTableFont(const QFont &f) { m_frame.setTableFont(f); }
+    QByteArray tableI8nFonts() const { return m_frame.tableI8nFonts(); }
+    void setTableI8nFonts(const QByteArray &data) { m_frame.setTableI8nFonts(data); }
+    QPalette tablePalette() const { return m_frame.tablePalette(); }
+    void setTablePalette(const QPalette &p) { m_frame.setTablePalette(p); }
+    QString trendInfomation() const { return m_frame.trendInfomation(); }
 
     Chart *chart() const { return m_chart; }
 
@@ -164,8 +177,8 @@ protected:
 
 private:
     void setHeaderLabels();
-    // The value as a number, or false while hidden or when it is none.
 
+    ChartTableFrame m_frame;
     Chart *m_chart = nullptr;
     int m_trendIdX = 0;
     int m_trendIdY = 0;

@@ -1,13 +1,14 @@
 #ifndef DGROUPAUTHDEVINFOLIST_H
 #define DGROUPAUTHDEVINFOLIST_H
 
+#include "AuthorisationSplit.h"
+#include "DGroupAuthDevInfo.h"
+#include "DGroupDevInfo.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
-
-class DGroupAuthDevInfo;
-class DGroupDevInfo;
 
 // For one member of a group: the devices the member is authorised for
 // (from the service) and the group's other cached devices.
@@ -16,32 +17,44 @@ class DGroupAuthDevInfoList : public QObject
     Q_OBJECT
 public:
     DGroupAuthDevInfoList(quint64 groupId, quint64 userId, QObject *parent = nullptr);
-    ~DGroupAuthDevInfoList() override;
 
-    int getAuthDeviceCount() const { return authDeviceHash.size(); }
-    int getUnAuthDeviceCount() const { return unAuthDeviceHash.size(); }
-    QHash<quint64, DGroupAuthDevInfo *> &getAuthDeviceHash() { return authDeviceHash; }
-    void getAuthDeviceList(QList<DGroupAuthDevInfo *> &list, int count) const;
-    void getUnAuthDeviceList(QList<DGroupDevInfo *> &list, int count) const;
-    void searchAuthDeviceList(QList<DGroupAuthDevInfo *> &list, const QString &text, int count) const;
-    void searchUnAuthDeviceList(QList<DGroupDevInfo *> &list, const QString &text, int count) const;
-    void removeAuthDevice(quint64 deviceId);
-    void removeAuthDevice(const DGroupAuthDevInfo *device);
+    int getAuthDeviceCount() const { return devices.authCount(); }
+    int getUnAuthDeviceCount() const { return devices.otherCount(); }
+    QHash<quint64, DGroupAuthDevInfo *> &getAuthDeviceHash() { return devices.authHash(); }
+    void getAuthDeviceList(QList<DGroupAuthDevInfo *> &list, int count) const
+    {
+        searchAuthDeviceList(list, QString(), count);
+    }
+    void getUnAuthDeviceList(QList<DGroupDevInfo *> &list, int count) const
+    {
+        searchUnAuthDeviceList(list, QString(), count);
+    }
+    void searchAuthDeviceList(QList<DGroupAuthDevInfo *> &list, const QString &text, int count) const
+    {
+        devices.copyAuth(list, text, count, &DGroupAuthDevInfo::deviceName, &DGroupAuthDevInfo::copyFrom);
+    }
+    void searchUnAuthDeviceList(QList<DGroupDevInfo *> &list, const QString &text, int count) const
+    {
+        devices.copyOther(list, text, count, &DGroupDevInfo::deviceName, &DGroupDevInfo::copy);
+    }
+    void removeAuthDevice(quint64 deviceId) { devices.removeAuth(deviceId); }
+    void removeAuthDevice(const DGroupAuthDevInfo *device)
+    {
+        if (device)
+            removeAuthDevice(device->deviceId);
+    }
     void updateList();
 
-    quint8 lastResult() const { return m_lastResult; }
-    bool isIdle() const { return idle; }
+    quint8 lastResult() const { return devices.lastResult(); }
+    bool isIdle() const { return devices.isIdle(); }
 
 signals:
     void signal_updateList_finished();
 
 private:
-    QHash<quint64, DGroupAuthDevInfo *> authDeviceHash;
-    QHash<quint64, DGroupDevInfo *> unAuthDeviceHash;
+    AuthorisationSplit<DGroupAuthDevInfo, DGroupDevInfo> devices;
     quint64 groupId;
     quint64 userId;
-    bool idle = true;
-    quint8 m_lastResult = 1;
 };
 
 #endif

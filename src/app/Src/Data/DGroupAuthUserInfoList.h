@@ -1,13 +1,14 @@
 #ifndef DGROUPAUTHUSERINFOLIST_H
 #define DGROUPAUTHUSERINFOLIST_H
 
+#include "AuthorisationSplit.h"
+#include "DGroupAuthUserInfo.h"
+#include "DGroupUserInfo.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
-
-class DGroupAuthUserInfo;
-class DGroupUserInfo;
 
 // For one device of a group: the members authorised for it (from the
 // service) and the group's other cached members.
@@ -16,32 +17,44 @@ class DGroupAuthUserInfoList : public QObject
     Q_OBJECT
 public:
     DGroupAuthUserInfoList(quint64 groupId, quint64 deviceId, QObject *parent = nullptr);
-    ~DGroupAuthUserInfoList() override;
 
-    int getAuthUserCount() const { return authUserHash.size(); }
-    int getUnAuthUserCount() const { return unAuthUserHash.size(); }
-    QHash<quint64, DGroupAuthUserInfo *> &getAuthUserHash() { return authUserHash; }
-    void getAuthUserList(QList<DGroupAuthUserInfo *> &list, int count) const;
-    void getUnAuthUserList(QList<DGroupUserInfo *> &list, int count) const;
-    void searchAuthUserList(QList<DGroupAuthUserInfo *> &list, const QString &text, int count) const;
-    void searchUnAuthUserList(QList<DGroupUserInfo *> &list, const QString &text, int count) const;
-    void removeAuthUser(quint64 userId);
-    void removeAuthUser(const DGroupAuthUserInfo *user);
+    int getAuthUserCount() const { return members.authCount(); }
+    int getUnAuthUserCount() const { return members.otherCount(); }
+    QHash<quint64, DGroupAuthUserInfo *> &getAuthUserHash() { return members.authHash(); }
+    void getAuthUserList(QList<DGroupAuthUserInfo *> &list, int count) const
+    {
+        searchAuthUserList(list, QString(), count);
+    }
+    void getUnAuthUserList(QList<DGroupUserInfo *> &list, int count) const
+    {
+        searchUnAuthUserList(list, QString(), count);
+    }
+    void searchAuthUserList(QList<DGroupAuthUserInfo *> &list, const QString &text, int count) const
+    {
+        members.copyAuth(list, text, count, &DGroupAuthUserInfo::userName, &DGroupAuthUserInfo::copyFrom);
+    }
+    void searchUnAuthUserList(QList<DGroupUserInfo *> &list, const QString &text, int count) const
+    {
+        members.copyOther(list, text, count, &DGroupUserInfo::userName, &DGroupUserInfo::copyFrom);
+    }
+    void removeAuthUser(quint64 userId) { members.removeAuth(userId); }
+    void removeAuthUser(const DGroupAuthUserInfo *user)
+    {
+        if (user)
+            removeAuthUser(user->userId);
+    }
     void updateList();
 
-    quint8 lastResult() const { return m_lastResult; }
-    bool isIdle() const { return idle; }
+    quint8 lastResult() const { return members.lastResult(); }
+    bool isIdle() const { return members.isIdle(); }
 
 signals:
     void signal_updateList_finished();
 
 private:
-    QHash<quint64, DGroupAuthUserInfo *> authUserHash;
-    QHash<quint64, DGroupUserInfo *> unAuthUserHash;
+    AuthorisationSplit<DGroupAuthUserInfo, DGroupUserInfo> members;
     quint64 groupId;
     quint64 deviceId;
-    bool idle = true;
-    quint8 m_lastResult = 1;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DGroupDevInfo.h"
+#include "DGroupListRows.h"
 #include "HintMsgPage.h"
 
 #include <QList>
@@ -9,19 +11,13 @@
 #include <QPointer>
 #include <QWidget>
 
-class DGroupDevInfo;
 class DGroupDevInfoList;
 class DGroupDeviceDelegate;
+class DGroupListFrame;
 class GroupDeviceModel;
 class LoadingPage;
 class QAction;
-class QLabel;
-class QListView;
 class QModelIndex;
-class QPushButton;
-class ListSideSlider;
-class QScrollBar;
-class QSlider;
 
 // The devices of one group, online first, under a title that counts them,
 // with a name search and a long-press menu by the viewer's role. "Remove"
@@ -49,20 +45,16 @@ public:
     quint64 groupId() const { return m_groupId; }
     quint8 viewerRole() const { return m_viewerRole; }
     quint64 menuDeviceId() const { return m_menuDeviceId; }
-    bool isSearchMode() const { return m_searchMode; }
-    const QList<DGroupDevInfo*>& rows() const { return m_rows; }
-    const QList<DGroupDevInfo*>& searchRows() const { return m_searchRows; }
+    bool isSearchMode() const { return m_rows.searching; }
+    const QList<DGroupDevInfo*>& rows() const { return m_rows.all; }
+    const QList<DGroupDevInfo*>& searchRows() const { return m_rows.found; }
     DGroupDevInfoList* deviceList() const { return m_list; }
-    QLabel* titleLabel() const { return m_title; }
-    QPushButton* searchButton() const { return m_searchButton; }
-    QSlider* slider() const { return m_slider; }
-    QListView* listView() const { return m_view; }
+    DGroupListFrame* frame() const { return m_frame; }
     GroupDeviceModel* model() const { return m_model; }
     DGroupDeviceDelegate* delegate() const { return m_delegate; }
     HintMsgPage* searchPage() const { return m_searchPage.data(); }
     HintMsgPage* resultPage() const { return m_resultPage.data(); }
     QMenu* contextMenu() const { return m_menu.data(); }
-    int rowHeight() const { return m_rowHeight; }
 
 signals:
     void signal_listButton_clicked(DGroupDevInfo* info);
@@ -82,34 +74,21 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void initUi();
     void setSearchMode(bool on);
     void promptSearch();
     void exitSearch();
-    void resortAndShow();
-    DGroupDevInfo* rowOf(quint64 deviceId) const;
-    DGroupDevInfo* recordOf(const QModelIndex& index) const;
 
     QPointer<HintMsgPage> m_searchPage;
     QPointer<HintMsgPage> m_resultPage;
     DGroupDevInfoList* m_list = nullptr;
-    QLabel* m_title = nullptr;
     QWidget* m_host = nullptr;
-    QPushButton* m_searchButton = nullptr;
-    bool m_searchMode = false;
-    QString m_searchText;
     quint64 m_groupId = 0;
     int m_startTimerId = 0;
-    double m_iconScale = 1.0;
     GroupDeviceModel* m_model = nullptr;
     DGroupDeviceDelegate* m_delegate = nullptr;
-    QListView* m_view = nullptr;
-    QSlider* m_slider = nullptr;
-    QScrollBar* m_scrollBar = nullptr;
-    ListSideSlider* m_side = nullptr;
-    int m_rowHeight = 60;
-    QList<DGroupDevInfo*> m_rows;
-    QList<DGroupDevInfo*> m_searchRows;
+    DGroupListFrame* m_frame = nullptr;
+    DGroupListRows<DGroupDevInfo> m_rows{&DGroupDevInfo::deviceId, &DGroupDevInfo::deviceName,
+                                         &DGroupDeviceListWidget::lessDeviceByOnlineAndName};
     QPointer<QMenu> m_menu;
     quint8 m_viewerRole = 0;
     quint64 m_menuDeviceId = 0;

@@ -1,59 +1,37 @@
 #include "DGroupTransferDeviceListWidget.h"
-#include "ListSideSlider.h"
 
 #include "ClientSession.h"
-#include "DGroupDevInfo.h"
 #include "DGroupDevInfoList.h"
 #include "DGroupDeviceDelegate.h"
 #include "DGroupListFrame.h"
 #include "DGroupProcessor.h"
 #include "GroupDeviceModel.h"
-#include "ImageConstants.h"
 #include "RequestWait.h"
 #include "RetiredListRegistry.h"
-#include "ScreenPara.h"
-#include "StyleConstants.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QScroller>
 #include <QSlider>
 #include <QTimerEvent>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 DGroupTransferDeviceListWidget::DGroupTransferDeviceListWidget(QWidget* ownerPage, quint64 sourceGroupId,
                                                                quint64 targetGroupId)
     : QWidget(ownerPage), m_owner(ownerPage ? ownerPage : this), m_sourceGroupId(sourceGroupId),
       m_targetGroupId(targetGroupId)
 {
-    ScreenPara* screen = ScreenPara::instance();
-    m_iconRatio = DGroupListFrame::iconScale();
-    m_rowHeight = 60 * screen->scaleFactor();
-
     m_list = new DGroupDevInfoList(sourceGroupId, nullptr);
     connect(m_list, &DGroupDevInfoList::signal_updateList_finished, this,
             &DGroupTransferDeviceListWidget::slot_updateWidget);
 
-    m_title = DGroupListFrame::caption(this, false);
-    m_searchButton = DGroupListFrame::searchButton(this, m_iconRatio);
-    connectQueued(m_searchButton, SIGNAL(clicked()), this, SLOT(on_searchBtn_clicked()));
-    QHBoxLayout* top = DGroupListFrame::row({m_title, m_searchButton});
-
     m_model = new GroupDeviceModel(this);
     m_delegate = new DGroupDeviceDelegate(this);
-    m_view = DGroupListFrame::listView(this, m_model, m_delegate, 14 * 640 / 568);
+    m_frame = new DGroupListFrame(this, m_model, m_delegate, 14 * 640 / 568, false);
+    connectQueued(m_frame->searchButton(), SIGNAL(clicked()), this, SLOT(on_searchBtn_clicked()));
     connectQueued(m_delegate, SIGNAL(signal_listItemClick(const QModelIndex&)), this,
                   SLOT(on_listItem_clicked(const QModelIndex&)));
-    m_side = new ListSideSlider(m_view, this);
-    m_slider = m_side->slider();
-    m_scrollBar = m_side->scrollBar();
-    DGroupListFrame::stack(this, top, m_side);
 
     connectPrompt();
     m_tickEnabled = true;
@@ -66,10 +44,7 @@ DGroupTransferDeviceListWidget::~DGroupTransferDeviceListWidget()
 {
     RetiredListRegistry::retire(m_list);
     m_list = nullptr;
-    m_model->setList(QList<DGroupDevInfo*>());
-    m_searchRows.clear();
-    qDeleteAll(m_rows);
-    m_rows.clear();
+    m_rows.clear(m_model);
 }
 
 void DGroupTransferDeviceListWidget::connectPrompt()
@@ -84,13 +59,10 @@ void DGroupTransferDeviceListWidget::connectPrompt()
 
 void DGroupTransferDeviceListWidget::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() != m_startTimerId) {
+    if (DGroupListFrame::endStartTimer(this, &m_startTimerId, event))
+        fetchDevices();
+    else
         QWidget::timerEvent(event);
-        return;
-    }
-    killTimer(m_startTimerId);
-    m_startTimerId = 0;
-    fetchDevices();
 }
 
 void DGroupTransferDeviceListWidget::fetchDevices()
@@ -120,11 +92,7 @@ void DGroupTransferDeviceListWidget::setBodyHeight(int h)
 bool DGroupTransferDeviceListWidget::lessTransferDeviceByOnlineAndName(const DGroupDevInfo* a,
                                                                         const DGroupDevInfo* b)
 {
-    const bool aOn = a->online == 1;
-    const bool bOn = b->online == 1;
-    if (aOn != bOn)
-        return aOn;
-    return a->deviceName.toLower() < b->deviceName.toLower();
+    return DGroupListRows<DGroupDevInfo>::onlineThenName(a, b, &DGroupDevInfo::deviceName);
 }
 
 void DGroupTransferDeviceListWidget::slot_updateWidget()
@@ -137,59 +105,54 @@ void DGroupTransferDeviceListWidget::slot_loadMoreWidget()
 {
     if (isLocalMode() || !m_list)
         return;
-    m_model->setList(QList<DGroupDevInfo*>());
     // The search rows point into the rows about to go: the search ends.
-    m_searchRows.clear();
-    m_searchText.clear();
-    m_searchMode = false;
+    m_rows.clear(m_model);
     setSearchButton(false);
-    qDeleteAll(m_rows);
-    m_rows.clear();
     m_tickCount = 0;
     m_allTicked = false;
-    m_list->getOnlineDeviceList(m_rows, m_list->getCount());
-    std::sort(m_rows.begin(), m_rows.end(), &DGroupTransferDeviceListWidget::lessTransferDeviceByOnlineAndName);
-    for (DGroupDevInfo* d : qAsConst(m_rows)) {
+    m_list->getOnlineDeviceList(m_rows.all, m_list->getCount());
+    m_rows.sort();
+    for (DGroupDevInfo* d : qAsConst(m_rows.all)) {
         d->viewMode = 4;
         d->checkable = m_tickEnabled ? 1 : 0;
         d->checked = 0;
     }
-    m_model->setList(m_rows);
-    resetCoupling(m_rows.size());
+    m_model->setList(m_rows.all);
+    resetCoupling(m_rows.all.size());
 }
 
 void DGroupTransferDeviceListWidget::resetCoupling(int rows)
 {
-    m_slider->blockSignals(true);
-    m_slider->setRange(0, rows);
-    m_slider->setValue(rows);
-    m_slider->setSingleStep(6);
-    m_slider->blockSignals(false);
-    m_scrollBar->setMinimum(0);
-    m_scrollBar->setMaximum(qMax(0, rows * m_rowHeight - m_view->height()));
+    QSlider* slider = m_frame->slider();
+    slider->blockSignals(true);
+    slider->setRange(0, rows);
+    slider->setValue(rows);
+    slider->setSingleStep(6);
+    slider->blockSignals(false);
+    m_frame->scrollBar()->setMinimum(0);
+    m_frame->scrollBar()->setMaximum(qMax(0, rows * m_frame->rowHeight() - m_frame->listView()->height()));
 }
 
 void DGroupTransferDeviceListWidget::updateTitle()
 {
-    m_slider->hide();
-    if (m_rows.isEmpty()) {
-        m_title->setText(tr("Transferable Devices(%1/%2)").arg(0).arg(0));
-    } else if (m_searchMode) {
-        m_title->setText(tr("Search: %1").arg(m_searchText));
+    QLabel* title = m_frame->titleLabel();
+    m_frame->slider()->hide();
+    if (m_rows.all.isEmpty()) {
+        title->setText(tr("Transferable Devices(%1/%2)").arg(0).arg(0));
+    } else if (m_rows.searching) {
+        title->setText(tr("Search: %1").arg(m_rows.searchText));
     } else {
-        m_title->setText(tr("Transferable Devices(%1/%2)").arg(m_tickCount).arg(m_rows.size()));
+        title->setText(tr("Transferable Devices(%1/%2)").arg(m_tickCount).arg(m_rows.all.size()));
     }
     if (shownRows().size() > 30)
-        m_slider->show();
+        m_frame->slider()->show();
     emit signal_listButton_clicked(nullptr);
 }
 
 void DGroupTransferDeviceListWidget::on_listItem_clicked(const QModelIndex& index)
 {
-    if (!index.isValid() || index.model() != m_model || index.row() >= shownRows().size())
-        return;
-    auto* row = qobject_cast<DGroupDevInfo*>(m_model->data(index, Qt::UserRole).value<QObject*>());
-    if (!row)
+    DGroupDevInfo* row = DGroupListRows<DGroupDevInfo>::recordAt(m_model, index);
+    if (!row || index.row() >= shownRows().size())
         return;
     row->checked = row->checked ? 0 : 1;
     m_tickCount = quint16(m_tickCount + (row->checked ? 1 : -1));
@@ -210,7 +173,7 @@ void DGroupTransferDeviceListWidget::setAllTicked(bool all)
         d->checked = 1;
     m_model->setList(shown);
     m_tickCount = quint16(shown.size());
-    m_allTicked = !m_searchMode || m_searchRows.size() == m_rows.size();
+    m_allTicked = !m_rows.searching || m_rows.found.size() == m_rows.all.size();
     updateTitle();
 }
 
@@ -227,14 +190,12 @@ void DGroupTransferDeviceListWidget::clearTicks()
 
 void DGroupTransferDeviceListWidget::setSearchButton(bool searching)
 {
-    const int W = ScreenPara::instance()->screenWidth();
-    m_searchButton->setFixedWidth(int(W * (searching ? 0.3 : 0.15) * m_iconRatio));
-    m_searchButton->setText(searching ? tr("Clear") : QString());
+    m_frame->setSearching(searching, tr("Clear"));
 }
 
 void DGroupTransferDeviceListWidget::on_searchBtn_clicked()
 {
-    if (m_searchMode)
+    if (m_rows.searching)
         exitSearch();
     else
         promptSearch();
@@ -242,7 +203,7 @@ void DGroupTransferDeviceListWidget::on_searchBtn_clicked()
 
 void DGroupTransferDeviceListWidget::promptSearch()
 {
-    if (m_rows.isEmpty())
+    if (m_rows.all.isEmpty())
         return;
     connectPrompt();
     m_hint->presetText.clear();
@@ -254,17 +215,12 @@ void DGroupTransferDeviceListWidget::on_hintMsgPage(bool)
     if (!m_list || !m_hint)
         return;
     clearTicks();
-    m_searchMode = true;
-    m_searchText = m_hint->inputLine()->text();
-    m_searchRows.clear();
-    for (DGroupDevInfo* d : qAsConst(m_rows)) {
-        if (d->deviceName.indexOf(m_searchText, 0, Qt::CaseInsensitive) >= 0)
-            m_searchRows.append(d);
-    }
-    m_model->setList(m_searchRows);
+    m_rows.searching = true;
+    m_rows.find(m_hint->inputLine()->text());
+    m_model->setList(m_rows.found);
     setSearchButton(true);
     updateTitle();
-    resetCoupling(m_searchRows.size());
+    resetCoupling(m_rows.found.size());
 }
 
 void DGroupTransferDeviceListWidget::on_hintMsgPage_cancel()
@@ -275,16 +231,16 @@ void DGroupTransferDeviceListWidget::on_hintMsgPage_cancel()
 void DGroupTransferDeviceListWidget::exitSearch()
 {
     m_tickCount = 0;
-    m_searchText.clear();
+    m_rows.searchText.clear();
     m_allTicked = false;
-    for (DGroupDevInfo* d : qAsConst(m_searchRows))
+    for (DGroupDevInfo* d : qAsConst(m_rows.found))
         d->checked = 0;
-    for (DGroupDevInfo* d : qAsConst(m_rows))
+    for (DGroupDevInfo* d : qAsConst(m_rows.all))
         d->checked = 0;
-    m_searchRows.clear();
-    m_model->setList(m_rows);
-    resetCoupling(m_rows.size());
-    m_searchMode = false;
+    m_rows.found.clear();
+    m_model->setList(m_rows.all);
+    resetCoupling(m_rows.all.size());
+    m_rows.searching = false;
     setSearchButton(false);
     updateTitle();
 }

@@ -1,22 +1,18 @@
 #pragma once
 
+#include "DGroupDevInfo.h"
+#include "DGroupListRows.h"
 #include "HintMsgPage.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
-class DGroupDevInfo;
 class DGroupDevInfoList;
 class DGroupDeviceDelegate;
+class DGroupListFrame;
 class GroupDeviceModel;
-class QLabel;
-class QListView;
 class QModelIndex;
-class QPushButton;
-class ListSideSlider;
-class QScrollBar;
-class QSlider;
 
 // The source group's online devices with tick boxes, searchable by name,
 // for a transfer to another group.
@@ -42,13 +38,11 @@ public:
     static bool lessTransferDeviceByOnlineAndName(const DGroupDevInfo* a, const DGroupDevInfo* b);
 
     quint64 targetGroupId() const { return m_targetGroupId; }
-    bool isSearchMode() const { return m_searchMode; }
-    const QList<DGroupDevInfo*>& rows() const { return m_rows; }
-    const QList<DGroupDevInfo*>& shownRows() const { return m_searchMode ? m_searchRows : m_rows; }
+    bool isSearchMode() const { return m_rows.searching; }
+    const QList<DGroupDevInfo*>& rows() const { return m_rows.all; }
+    const QList<DGroupDevInfo*>& shownRows() const { return m_rows.shown(); }
     DGroupDevInfoList* deviceList() const { return m_list; }
-    QLabel* titleLabel() const { return m_title; }
-    QSlider* slider() const { return m_slider; }
-    QListView* listView() const { return m_view; }
+    DGroupListFrame* frame() const { return m_frame; }
     GroupDeviceModel* model() const { return m_model; }
     HintMsgPage* searchPage() const { return m_hint.data(); }
 
@@ -79,23 +73,14 @@ private:
     quint64 m_targetGroupId = 0;
     DGroupDevInfoList* m_list = nullptr;
     QPointer<HintMsgPage> m_hint;
-    QList<DGroupDevInfo*> m_rows;
-    QList<DGroupDevInfo*> m_searchRows;
-    bool m_searchMode = false;
-    QString m_searchText;
+    DGroupListRows<DGroupDevInfo> m_rows{&DGroupDevInfo::deviceId, &DGroupDevInfo::deviceName,
+                                         &DGroupTransferDeviceListWidget::lessTransferDeviceByOnlineAndName};
     quint16 m_tickCount = 0;
     bool m_allTicked = false;
     bool m_tickEnabled = false;
     bool m_fetchAgain = false;
     int m_startTimerId = 0;
-    QLabel* m_title = nullptr;
-    QPushButton* m_searchButton = nullptr;
-    QListView* m_view = nullptr;
     GroupDeviceModel* m_model = nullptr;
     DGroupDeviceDelegate* m_delegate = nullptr;
-    QSlider* m_slider = nullptr;
-    QScrollBar* m_scrollBar = nullptr;
-    ListSideSlider* m_side = nullptr;
-    int m_rowHeight = 60;
-    double m_iconRatio = 1.0;
+    DGroupListFrame* m_frame = nullptr;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "DGroupListRows.h"
 #include "DGroupSearchUserPage.h"
+#include "DGroupUserInfo.h"
 
 #include <QList>
 #include <QMenu>
@@ -9,19 +11,14 @@
 #include <QPointer>
 #include <QWidget>
 
+class DGroupListFrame;
 class DGroupUserDelegate;
-class DGroupUserInfo;
 class DGroupUserInfoList;
 class DGroupUserModel;
 class HintMsgPage;
 class QAction;
-class QLabel;
-class QListView;
 class QMenu;
 class QPushButton;
-class ListSideSlider;
-class QScrollBar;
-class QSlider;
 
 // The members of one group, online first, under a title that counts them,
 // with a name search, an add button that opens the invitation and a
@@ -55,23 +52,18 @@ public:
     quint8 viewerRole() const { return m_viewerRole; }
     quint8 listMode() const { return m_listMode; }
     quint64 menuUserId() const { return m_menuUserId; }
-    bool isSearchMode() const { return m_searchMode; }
-    const QList<DGroupUserInfo*>& rows() const { return m_rows; }
-    const QList<DGroupUserInfo*>& searchRows() const { return m_searchRows; }
-    const QList<DGroupUserInfo*>& shownRows() const { return m_searchMode ? m_searchRows : m_rows; }
+    bool isSearchMode() const { return m_rows.searching; }
+    const QList<DGroupUserInfo*>& rows() const { return m_rows.all; }
+    const QList<DGroupUserInfo*>& searchRows() const { return m_rows.found; }
+    const QList<DGroupUserInfo*>& shownRows() const { return m_rows.shown(); }
     DGroupUserInfoList* memberList() const { return m_list; }
-    QLabel* titleLabel() const { return m_title; }
-    QPushButton* searchButton() const { return m_searchButton; }
+    DGroupListFrame* frame() const { return m_frame; }
     QPushButton* addButton() const { return m_addButton; }
-    QSlider* slider() const { return m_slider; }
-    QScrollBar* scrollBar() const { return m_scrollBar; }
-    QListView* listView() const { return m_view; }
     DGroupUserModel* model() const { return m_model; }
     DGroupUserDelegate* delegate() const { return m_delegate; }
     HintMsgPage* hintPage() const { return m_hint; }
     QMenu* contextMenu() const { return m_menu.data(); }
     DGroupSearchUserPage* invitePage() const { return m_invitePage.data(); }
-    int rowHeight() const { return m_rowHeight; }
 
 signals:
     void signal_listButton_clicked(DGroupUserInfo* info);
@@ -93,37 +85,24 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void initUi();
     void setSearchMode(bool on);
     void promptSearch();
     void exitSearch();
     void connectPrompt(bool on);
-    void resortAndShow();
-    DGroupUserInfo* rowOf(quint64 userId) const;
-    DGroupUserInfo* recordOf(const QModelIndex& index) const;
 
     QPointer<DGroupSearchUserPage> m_invitePage;
     HintMsgPage* m_hint = nullptr;
     QPointer<QMenu> m_menu;
     DGroupUserInfoList* m_list = nullptr;
-    QLabel* m_title = nullptr;
     QWidget* m_host = nullptr;
-    QPushButton* m_searchButton = nullptr;
     QPushButton* m_addButton = nullptr;
-    bool m_searchMode = false;
-    QString m_searchText;
     quint64 m_groupId = 0;
     int m_startTimerId = 0;
-    double m_iconScale = 1.0;
     DGroupUserModel* m_model = nullptr;
     DGroupUserDelegate* m_delegate = nullptr;
-    QListView* m_view = nullptr;
-    int m_rowHeight = 60;
-    QSlider* m_slider = nullptr;
-    QScrollBar* m_scrollBar = nullptr;
-    ListSideSlider* m_side = nullptr;
-    QList<DGroupUserInfo*> m_rows;
-    QList<DGroupUserInfo*> m_searchRows;
+    DGroupListFrame* m_frame = nullptr;
+    DGroupListRows<DGroupUserInfo> m_rows{&DGroupUserInfo::userId, &DGroupUserInfo::userName,
+                                          &DGroupUserListWidget::lessMemberByOnlineAndName};
     quint8 m_viewerRole = 0;
     quint64 m_menuUserId = 0;
     quint8 m_listMode = 0;

@@ -10,6 +10,7 @@
 #include "DGroupInfo.h"
 #include "DGroupInviteUserPage.h"
 #include "DGroupJoinPage.h"
+#include "DGroupListFrame.h"
 #include "DGroupManagementPage.h"
 #include "DGroupSearchPage.h"
 #include "DGroupSearchResultPage.h"
@@ -752,9 +753,9 @@ private slots:
         authority.show();
         QVERIFY(QTest::qWaitFor([&] { return authority.userList()->rows().size() == 3; }, 15000));
         QCOMPARE(authority.findChild<NavigationBar*>()->title(), QStringLiteral(" Authority Management"));
-        QCOMPARE(authority.userList()->titleLabel()->text(), QStringLiteral("Users(1/3)"));
+        QCOMPARE(authority.userList()->frame()->titleLabel()->text(), QStringLiteral("Users(1/3)"));
         QVERIFY(!authority.userList()->addButton()->isVisible());
-        QCOMPARE(authority.userList()->titleLabel()->size(), QSize(400, 32));
+        QCOMPARE(authority.userList()->frame()->titleLabel()->size(), QSize(400, 32));
         image = authority.grab().toImage();
         QCOMPARE(image.size(), QSize(400, 640));
         if (!shots.isEmpty())

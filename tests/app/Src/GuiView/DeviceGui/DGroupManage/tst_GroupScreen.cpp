@@ -16,6 +16,7 @@
 #include "DGroupUserUnAuthDeviceListWidget.h"
 #include "DGroupDeviceListWidget.h"
 #include "DGroupInfo.h"
+#include "DGroupListFrame.h"
 #include "DGroupMemberListPage.h"
 #include "DGroupProcessor.h"
 #include "DGroupUserInfo.h"
@@ -389,8 +390,8 @@ private slots:
         {
             DGroupDeviceListWidget empty(&host, gid);
             QVERIFY(waitLoaded(&empty));
-            QCOMPARE(empty.titleLabel()->text(), QStringLiteral("Devices(0/0)"));
-            QVERIFY(empty.slider()->isHidden());
+            QCOMPARE(empty.frame()->titleLabel()->text(), QStringLiteral("Devices(0/0)"));
+            QVERIFY(empty.frame()->slider()->isHidden());
             empty.on_searchBtn_clicked();
             QVERIFY(!empty.searchPage());
         }
@@ -400,14 +401,14 @@ private slots:
         const quint64 lost = addDevice(gid, QStringLiteral("gamma"), 2);
         DGroupDeviceListWidget list(&host, gid);
         QVERIFY(waitLoaded(&list));
-        QCOMPARE(list.titleLabel()->text(), QStringLiteral("Devices(1/4)"));
+        QCOMPARE(list.frame()->titleLabel()->text(), QStringLiteral("Devices(1/4)"));
         QCOMPARE(namesOf(list.rows()), (QStringList{"Zeta", "alpha", "Beta", "gamma"}));
 
         // A state push re-sorts; an unknown device going offline is ignored.
         const int fetches = fx.count("1a12");
         list.setOnlineStates({qMakePair(lost, quint8(1)), qMakePair(quint64(999), quint8(2))});
         QCOMPARE(namesOf(list.rows()), (QStringList{"gamma", "Zeta", "alpha", "Beta"}));
-        QCOMPARE(list.titleLabel()->text(), QStringLiteral("Devices(2/4)"));
+        QCOMPARE(list.frame()->titleLabel()->text(), QStringLiteral("Devices(2/4)"));
         QCOMPARE(fx.count("1a12"), fetches);
         // An unknown device coming online fetches the list again.
         QVERIFY(addDevice(gid, QStringLiteral("delta"), 1));
@@ -422,7 +423,7 @@ private slots:
         list.on_hintMsgPage(true);
         QVERIFY(list.isSearchMode());
         QCOMPARE(namesOf(list.searchRows()), (QStringList{"Zeta", "Beta"}));
-        QCOMPARE(list.titleLabel()->text(), QStringLiteral("Search: ET"));
+        QCOMPARE(list.frame()->titleLabel()->text(), QStringLiteral("Search: ET"));
         list.slot_updateWidget();
         QVERIFY(!list.isSearchMode());
         QVERIFY(list.searchRows().isEmpty());
@@ -510,12 +511,12 @@ private slots:
                  QStringLiteral("Remove successfully.The device to be added to the system can only be "
                                 "re-registered or transferred."));
         QCOMPARE(namesOf(list.rows()), QStringList{"stays"});
-        QCOMPARE(list.titleLabel()->text(), QStringLiteral("Devices(0/1)"));
+        QCOMPARE(list.frame()->titleLabel()->text(), QStringLiteral("Devices(0/1)"));
         QVERIFY(cached.deviceId != id);
         // The service's announcement of the same removal changes nothing more.
         list.removeDevice(id);
         QCOMPARE(namesOf(list.rows()), QStringList{"stays"});
-        QCOMPARE(list.titleLabel()->text(), QStringLiteral("Devices(0/1)"));
+        QCOMPARE(list.frame()->titleLabel()->text(), QStringLiteral("Devices(0/1)"));
     }
 
     void closedDuringFetchParksTheList()
@@ -819,12 +820,12 @@ private slots:
         QCOMPARE(page.userTab()->height(), int(640 * 0.06));
         QCOMPARE(page.userTab()->text(), QStringLiteral("Users"));
         QCOMPARE(page.deviceTab()->text(), QStringLiteral("Devices"));
-        QCOMPARE(page.userList()->titleLabel()->text(), QStringLiteral("Users(1/1)"));
+        QCOMPARE(page.userList()->frame()->titleLabel()->text(), QStringLiteral("Users(1/1)"));
         QVERIFY(page.userTab()->geometry().top() >= page.headerRow()->geometry().bottom());
         QImage users = page.grab().toImage();
         QCOMPARE(users.size(), QSize(400, 640));
         page.on_btnDevice_clicked();
-        QCOMPARE(page.deviceList()->titleLabel()->text(), QStringLiteral("Devices(1/2)"));
+        QCOMPARE(page.deviceList()->frame()->titleLabel()->text(), QStringLiteral("Devices(1/2)"));
         QImage devices = page.grab().toImage();
         QVERIFY(users != devices);
 

@@ -2,6 +2,7 @@
 
 #include "DGroupDevInfo.h"
 #include "DGroupDevInfoList.h"
+#include "DGroupListFrame.h"
 #include "DGroupMemberListPage.h"
 #include "DGroupTransferDeviceListWidget.h"
 #include "DGroupTransferDevicePage.h"
@@ -112,8 +113,8 @@ private slots:
         page.show();
         DGroupTransferDeviceListWidget* list = page.listWidget();
         QVERIFY(waitRows(list, 60));
-        QCOMPARE(list->titleLabel()->text(), QStringLiteral("Transferable Devices(0/60)"));
-        QVERIFY(list->slider()->isVisible());
+        QCOMPARE(list->frame()->titleLabel()->text(), QStringLiteral("Transferable Devices(0/60)"));
+        QVERIFY(list->frame()->slider()->isVisible());
         if (selectAll) {
             page.slot_selectAllBtn_clicked();
             QCOMPARE(page.rightButtonText(), QStringLiteral("Select None"));
@@ -121,7 +122,7 @@ private slots:
             tick(list, ticked);
         }
         QCOMPARE(int(list->tickCount()), ticked);
-        QCOMPARE(list->titleLabel()->text(), QStringLiteral("Transferable Devices(%1/60)").arg(ticked));
+        QCOMPARE(list->frame()->titleLabel()->text(), QStringLiteral("Transferable Devices(%1/60)").arg(ticked));
         const int asked = fx.count("1a21");
         page.on_transferDevice_clicked();
         QCOMPARE(shownHint(page.hintPage()), text);
@@ -156,7 +157,7 @@ private slots:
         QVERIFY(list->isSearchMode());
         QCOMPARE(list->shownRows().size(), 3);
         QCOMPARE(int(list->tickCount()), 0);
-        QCOMPARE(list->titleLabel()->text(), QStringLiteral("Search: ab"));
+        QCOMPARE(list->frame()->titleLabel()->text(), QStringLiteral("Search: ab"));
         page.slot_selectAllBtn_clicked();
         QCOMPARE(int(list->tickCount()), 3);
         QVERIFY(!list->isAllTicked());
@@ -165,7 +166,7 @@ private slots:
         QVERIFY(!list->isSearchMode());
         QCOMPARE(list->shownRows().size(), 5);
         QCOMPARE(int(list->tickCount()), 0);
-        QCOMPARE(list->titleLabel()->text(), QStringLiteral("Transferable Devices(0/5)"));
+        QCOMPARE(list->frame()->titleLabel()->text(), QStringLiteral("Transferable Devices(0/5)"));
     }
 
     void startFetchesOneAtATime()

@@ -5,6 +5,7 @@
 #include "LocalDBOperator.h"
 #include "DGroupInfo.h"
 #include "DGroupInfoList.h"
+#include "DGroupListFrame.h"
 #include "DGroupSearchUserPage.h"
 #include "DGroupSetManagerPage.h"
 #include "DGroupUserInfo.h"
@@ -272,11 +273,11 @@ private slots:
         list.setListMode(quint8(mode));
         list.managersTitle = managers;
         list.updateTitle();
-        QCOMPARE(list.titleLabel()->text(), managers ? QString("Managers(0/0)") : QString("Users(0/0)"));
+        QCOMPARE(list.frame()->titleLabel()->text(), managers ? QString("Managers(0/0)") : QString("Users(0/0)"));
         host.show();
         QVERIFY(loaded(list, order.size()));
         QCOMPARE(namesOf(list.model()->list()), order);
-        QCOMPARE(list.titleLabel()->text(), title);
+        QCOMPARE(list.frame()->titleLabel()->text(), title);
         for (const DGroupUserInfo* u : list.rows())
             QCOMPARE(int(u->viewMode), mode);
         // Members are cached as fetched.
@@ -287,10 +288,10 @@ private slots:
             list.hintPage()->inputLine()->setText(QStringLiteral("AL"));
             list.on_hintMsgPage(true);
             QCOMPARE(namesOf(list.model()->list()), (QStringList{"alice", "Sal"}));
-            QCOMPARE(list.titleLabel()->text(), QStringLiteral("Search: AL"));
-            QCOMPARE(list.searchButton()->text(), QStringLiteral("Clear"));
+            QCOMPARE(list.frame()->titleLabel()->text(), QStringLiteral("Search: AL"));
+            QCOMPARE(list.frame()->searchButton()->text(), QStringLiteral("Clear"));
             list.on_searchBtn_clicked();
-            QCOMPARE(list.titleLabel()->text(), title);
+            QCOMPARE(list.frame()->titleLabel()->text(), title);
         }
         // A position equal to the number of rows shown changes nothing.
         DGroupUserInfo role(gid);
@@ -408,8 +409,8 @@ private slots:
         DGroupUserListWidget list(&host, gid);
         host.show();
         QVERIFY(loaded(list, 500));
-        QCOMPARE(list.slider()->isVisible(), true);
-        QCOMPARE(list.slider()->maximum(), 500);
+        QCOMPARE(list.frame()->slider()->isVisible(), true);
+        QCOMPARE(list.frame()->slider()->maximum(), 500);
         list.on_addBtn_clicked();
         QVERIFY(!list.invitePage());
         QVERIFY(list.hintPage()->isVisible());

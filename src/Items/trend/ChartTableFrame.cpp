@@ -1,6 +1,6 @@
-#include "TrendViewBase.h"
+#include "ChartTableFrame.h"
 
-#include "ItemUtils.h"
+#include "GraphicsWidget.h"
 #include "TableItem.h"
 
 #include <QGraphicsLinearLayout>
@@ -24,55 +24,66 @@ void styleChildren(QGraphicsItem *item, QStyle *style)
 }
 } // namespace
 
-TrendViewBase::TrendViewBase(QGraphicsItem *parent) : GraphicsWidget(parent)
+ChartTableFrame::ChartTableFrame(GraphicsWidget *view)
+    : m_view(view), m_layout(new QGraphicsLinearLayout(Qt::Vertical))
 {
-    setItemClassName(this, QStringLiteral("GraphicsWidget"));
-    m_layout = new QGraphicsLinearLayout(Qt::Vertical);
-    setLayout(m_layout);
+    view->setLayout(m_layout);
 }
 
-void TrendViewBase::assemble(QGraphicsWidget *chart)
+void ChartTableFrame::assemble(QGraphicsWidget *chart)
 {
-    m_table = new TableItem(this);
+    m_table = new TableItem(m_view);
     m_layout->addItem(chart);
     m_layout->addItem(m_table);
     m_layout->setContentsMargins(1, 1, 1, 1);
     m_layout->setSpacing(0);
-    QPalette pal = palette();
+    QPalette pal = m_view->palette();
     pal.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
-    setPalette(pal);
+    m_view->setPalette(pal);
 }
 
-void TrendViewBase::applyWindowsStyle()
+void ChartTableFrame::applyWindowsStyle()
 {
     if (QStyle *style = sharedStyle())
-        styleChildren(this, style);
+        styleChildren(m_view, style);
 }
 
-void TrendViewBase::setTableRowCount(int count)
+void ChartTableFrame::setTableShown(bool on)
+{
+    if (on) {
+        m_table->show();
+        if (m_layout->count() < 2)
+            m_layout->addItem(m_table);
+    } else {
+        m_table->hide();
+        m_layout->removeItem(m_table);
+    }
+}
+
+void ChartTableFrame::setTableRowCount(int count)
 {
     m_tableRowCount = count;
     m_table->setVisibleRowCount(count);
 }
 
-QFont TrendViewBase::tableFont() const { return m_table->font(); }
-void TrendViewBase::setTableFont(const QFont &f) { m_table->setTableFont(f); }
+QFont ChartTableFrame::tableFont() const { return m_table->font(); }
+void ChartTableFrame::setTableFont(const QFont &f) { m_table->setTableFont(f); }
 
-QByteArray TrendViewBase::tableI8nFonts() const { return m_table->i18nFonts(); }
-void TrendViewBase::setTableI8nFonts(const QByteArray &data)
+QByteArray ChartTableFrame::tableI8nFonts() const { return m_table->i18nFonts(); }
+void ChartTableFrame::setTableI8nFonts(const QByteArray &data)
 {
     m_table->setI18nFonts(data);
     m_table->refreshFont();
 }
 
-QPalette TrendViewBase::tablePalette() const { return m_table->palette(); }
-void TrendViewBase::setTablePalette(const QPalette &p)
+QPalette ChartTableFrame::tablePalette() const { return m_table->palette(); }
+void ChartTableFrame::setTablePalette(const QPalette &p)
 {
     m_table->setPalette(p);
     m_table->refreshBody();
 }
 
-QStringList TrendViewBase::takeTrendInfomation(const QString &text)
+QStringList ChartTableFrame::takeTrendInfomation(const QString &text)
 {
     m_trendInfomation = text;
     const QStringList parts = text.split(QLatin1Char(';'));
@@ -82,7 +93,7 @@ QStringList TrendViewBase::takeTrendInfomation(const QString &text)
     return parts;
 }
 
-void TrendViewBase::showNamedRows(const QStringList &parts)
+void ChartTableFrame::showNamedRows(const QStringList &parts)
 {
     for (int i = 0; i < parts.size(); ++i) {
         const QStringList fields = parts[i].split(QLatin1Char(','));
@@ -93,16 +104,16 @@ void TrendViewBase::showNamedRows(const QStringList &parts)
     }
 }
 
-bool TrendViewBase::tagNumber(const QVariant &v, double *out) const
+bool ChartTableFrame::tagNumber(const QVariant &v, double *out) const
 {
-    if (!isVisible())
+    if (!m_view->isVisible())
         return false;
     bool ok = false;
     *out = v.toDouble(&ok);
     return ok;
 }
 
-unsigned TrendViewBase::truncatedUnsigned(double v)
+unsigned ChartTableFrame::truncatedUnsigned(double v)
 {
     return v > 0 && v < 4294967296.0 ? unsigned(v) : 0u;
 }
