@@ -32,12 +32,16 @@ void DGroupAuthDevInfoList::getUnAuthDeviceList(QList<DGroupDevInfo *> &list, in
 
 void DGroupAuthDevInfoList::searchAuthDeviceList(QList<DGroupAuthDevInfo *> &list, const QString &text, int count) const
 {
-    appendMatchingCopies(authDeviceHash, list, text, count, &DGroupAuthDevInfo::deviceName, &DGroupAuthDevInfo::copyFrom);
+    for (auto &copy : matchingCopies(authDeviceHash, text, count, &DGroupAuthDevInfo::deviceName,
+                                     &DGroupAuthDevInfo::copyFrom))
+        list.append(copy.release());
 }
 
 void DGroupAuthDevInfoList::searchUnAuthDeviceList(QList<DGroupDevInfo *> &list, const QString &text, int count) const
 {
-    appendMatchingCopies(unAuthDeviceHash, list, text, count, &DGroupDevInfo::deviceName, &DGroupDevInfo::copy);
+    for (auto &copy : matchingCopies(unAuthDeviceHash, text, count, &DGroupDevInfo::deviceName,
+                                     &DGroupDevInfo::copy))
+        list.append(copy.release());
 }
 
 void DGroupAuthDevInfoList::removeAuthDevice(quint64 deviceId)

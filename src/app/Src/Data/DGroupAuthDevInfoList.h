@@ -21,6 +21,7 @@ public:
     int getAuthDeviceCount() const { return authDeviceHash.size(); }
     int getUnAuthDeviceCount() const { return unAuthDeviceHash.size(); }
     QHash<quint64, DGroupAuthDevInfo *> &getAuthDeviceHash() { return authDeviceHash; }
+    // Append new copies, which the caller owns, in ascending id order.
     void getAuthDeviceList(QList<DGroupAuthDevInfo *> &list, int count) const;
     void getUnAuthDeviceList(QList<DGroupDevInfo *> &list, int count) const;
     void searchAuthDeviceList(QList<DGroupAuthDevInfo *> &list, const QString &text, int count) const;

@@ -32,12 +32,16 @@ void DGroupAuthUserInfoList::getUnAuthUserList(QList<DGroupUserInfo *> &list, in
 
 void DGroupAuthUserInfoList::searchAuthUserList(QList<DGroupAuthUserInfo *> &list, const QString &text, int count) const
 {
-    appendMatchingCopies(authUserHash, list, text, count, &DGroupAuthUserInfo::userName, &DGroupAuthUserInfo::copyFrom);
+    for (auto &copy : matchingCopies(authUserHash, text, count, &DGroupAuthUserInfo::userName,
+                                     &DGroupAuthUserInfo::copyFrom))
+        list.append(copy.release());
 }
 
 void DGroupAuthUserInfoList::searchUnAuthUserList(QList<DGroupUserInfo *> &list, const QString &text, int count) const
 {
-    appendMatchingCopies(unAuthUserHash, list, text, count, &DGroupUserInfo::userName, &DGroupUserInfo::copyFrom);
+    for (auto &copy : matchingCopies(unAuthUserHash, text, count, &DGroupUserInfo::userName,
+                                     &DGroupUserInfo::copyFrom))
+        list.append(copy.release());
 }
 
 void DGroupAuthUserInfoList::removeAuthUser(quint64 userId)

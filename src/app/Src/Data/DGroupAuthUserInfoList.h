@@ -21,6 +21,7 @@ public:
     int getAuthUserCount() const { return authUserHash.size(); }
     int getUnAuthUserCount() const { return unAuthUserHash.size(); }
     QHash<quint64, DGroupAuthUserInfo *> &getAuthUserHash() { return authUserHash; }
+    // Append new copies, which the caller owns, in ascending id order.
     void getAuthUserList(QList<DGroupAuthUserInfo *> &list, int count) const;
     void getUnAuthUserList(QList<DGroupUserInfo *> &list, int count) const;
     void searchAuthUserList(QList<DGroupAuthUserInfo *> &list, const QString &text, int count) const;
