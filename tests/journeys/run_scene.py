@@ -2,8 +2,6 @@
 right-click menu): the runtime window shows the scene's items with the
 Modbus stand-in's values, follows a changed holding register and writes
 a typed number back."""
-import os
-
 import desktop
 import steps
 
@@ -22,14 +20,10 @@ def white_box(image):
 
 
 def journey(d):
-    d.run_client()
-    d.control('adduser alice Secret42 alice@example.org')
-    files = os.path.join(d.work, 'scene')
     # The demo scene (as scripts/run-demo.sh shows it): a number field on
     # holding register 0, a red line whose end follows register 1 and a
     # counter, against the Modbus stand-in on 127.0.0.1:1502.
-    d.tool('tools/scene-writer/orvo-scene-writer', '--out', files, '--host', '127.0.0.1', '--port', '1502')
-    d.control('addscene alice PressLine ' + files)
+    steps.account_with_scene(d, 'PressLine')
     modbus = d.modbus('127.0.0.1', 1502)
     modbus.send('holding 0 1234')
     modbus.send('holding 1 600')
