@@ -58,14 +58,14 @@ const StyleRecord QSS_PLAIN_TEXT{QStringLiteral("border:none; " F), 15};
 const StyleRecord QSS_GREY_ROW_BOTTOM_LINE{QStringLiteral(
     F " background-color: #ececec; border-style:solid; border-width:1px; border-left-width:0px; "
     "border-right-width:0px; border-top-width:0px; border-color:#e4e4e4;"), 14};
-const StyleRecord QSS_HINT_TOP{QStringLiteral(
+const StyleRecord dialogTitleStyle{QStringLiteral(
     "border-style:solid; border-top-left-radius:5px; border-top-right-radius:5px; "
     "border-width: 0px; " F " color:black; background-color:rgba(255,255,255,230);"), 15};
-const StyleRecord QSS_HINT_BUTTON{QStringLiteral(
+const StyleRecord dialogButtonStyle{QStringLiteral(
     "border-style:solid; border-bottom-left-radius:5px; border-bottom-right-radius:5px; "
     "border-width: 0px; border-top-width: 1px; border-color:#e4e4e4; color:#0090ff; " F
     " background-color:rgba(255,255,255,230);"), 15};
-const StyleRecord QSS_HINT_LEFT_BUTTON{QStringLiteral(
+const StyleRecord dialogLeftButtonStyle{QStringLiteral(
     "border-style:solid; border-bottom-left-radius:5px; border-width: 0px; border-top-width: 1px; "
     "border-color:#e4e4e4; color:#0090ff; " F " background-color:rgba(255,255,255,230);"), 15};
 const StyleRecord QSS_HINT_RIGHT_BUTTON{QStringLiteral(

@@ -35,7 +35,7 @@ WchrtPhnNmbrPage::WchrtPhnNmbrPage(const QString& numbers, QWidget* parent) : QW
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     m_title->setAttribute(Qt::WA_LayoutUsesWidgetRect);
-    m_title->setStyleSheet(PanelOpacity::sheet(QSS_HINT_TOP.sheet()));
+    m_title->setStyleSheet(PanelOpacity::sheet(dialogTitleStyle.sheet()));
     column->addWidget(m_title);
 
     const QStringList parts = numbers.split(QLatin1Char(','));
@@ -50,8 +50,8 @@ WchrtPhnNmbrPage::WchrtPhnNmbrPage(const QString& numbers, QWidget* parent) : QW
     m_btnOk = new QPushButton(tr("OK"), m_panel);
     m_btnCancel = new QPushButton(tr("Cancel"), m_panel);
     m_btnOk->setDefault(true);
-    m_btnOk->setStyleSheet(PanelOpacity::sheet(QSS_HINT_BUTTON.sheet()));
-    m_btnCancel->setStyleSheet(PanelOpacity::sheet(QSS_HINT_LEFT_BUTTON.sheet()));
+    m_btnOk->setStyleSheet(PanelOpacity::sheet(dialogButtonStyle.sheet()));
+    m_btnCancel->setStyleSheet(PanelOpacity::sheet(dialogLeftButtonStyle.sheet()));
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
     column->addLayout(buttons);
