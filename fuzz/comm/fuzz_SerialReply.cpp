@@ -71,7 +71,7 @@ public:
         if (this->parseReply(record.constData(), record.size(), r))
             this->handleReply(r);
         this->handOver();
-        QList<CommUpdate> updates;
+        QList<ValueUpdate> updates;
         this->takeUpdates(updates);
         // Nothing may stay behind that points at the caller's variable.
         c->requestVarsList.clear();

@@ -74,22 +74,22 @@ bool DriverService::isMyPort(int protocolId, int port)
     return !m_traits.matchPort || m_connections.first()->head.port == port;
 }
 
-int DriverService::takeUpdates(QList<CommUpdate> &list)
+int DriverService::takeUpdates(QList<ValueUpdate> &list)
 {
     QMutexLocker lock(&updateMutex);
     const int n = publishedUpdates.size();
     if (n == 0)
         return 0;
-    for (const CommUpdate &u : qAsConst(publishedUpdates))
+    for (const ValueUpdate &u : qAsConst(publishedUpdates))
         list.append(u);
-    const auto link = publishedUpdates.constFind(CommUpdate::keyOf(CommVariable::LinkEntryId, CommUpdate::ReadResult));
+    const auto link = publishedUpdates.constFind(ValueUpdate::keyOf(CommVariable::LinkEntryId, ValueUpdate::ReadResult));
     const bool keep = m_traits.keepsLinkEntry && link != publishedUpdates.cend();
-    CommUpdate kept;
+    ValueUpdate kept;
     if (keep) {
         // Alone it stays as it was handed out; with others it stays as 1.
         kept = link.value();
         if (n > 1) {
-            kept.kind = CommUpdate::ReadResult;
+            kept.kind = ValueUpdate::ReadResult;
             kept.status = 1;
         }
     }
@@ -263,10 +263,10 @@ void DriverService::publishOfflineIfDown(int connectId, CommVariable *var)
 {
     if (connectionState(connectId) == 2)
         return;
-    CommUpdate u;
+    ValueUpdate u;
     u.variableId = var->id;
-    u.kind = CommUpdate::ReadResult;
-    u.status = CommUpdate::StatusOffline;
+    u.kind = ValueUpdate::ReadResult;
+    u.status = ValueUpdate::StatusOffline;
     QMutexLocker lock(&updateMutex);
     publishedUpdates.insert(u.key(), u);
 }
@@ -315,7 +315,7 @@ bool DriverService::sendPlannedRead(DriverConnection *conn)
 
 void DriverService::stageUpdate(qint32 varId, quint8 kind, quint8 status)
 {
-    CommUpdate u;
+    ValueUpdate u;
     u.variableId = varId == CommVariable::LinkEntryId ? varId : CommVariable::updateIdOf(varId);
     u.kind = kind;
     u.status = status;

@@ -34,7 +34,7 @@ public:
     ~DriverService() override;
 
     bool isMyPort(int protocolId, int port) override;
-    int takeUpdates(QList<CommUpdate> &list) override;
+    int takeUpdates(QList<ValueUpdate> &list) override;
     int connectionState(int connectId) override;
     int registerVariable(CommVariable *var) override;
     int unregisterVariable(CommVariable *var) override;
@@ -85,9 +85,9 @@ protected:
     DriverConnection *findConnection(int id) const;
     QList<DriverConnection *> connectionSnapshot() const;
 
-    // By CommUpdate::key().
-    QHash<qint64, CommUpdate> publishedUpdates;
-    QHash<qint64, CommUpdate> stagedUpdates;
+    // By ValueUpdate::key().
+    QHash<qint64, ValueUpdate> publishedUpdates;
+    QHash<qint64, ValueUpdate> stagedUpdates;
     qint32 cycleTick = 0;
     QTimer *cycleTimer = nullptr;
 

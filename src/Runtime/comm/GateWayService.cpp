@@ -118,7 +118,7 @@ bool GateWayService::writeStep(DriverConnection *dc)
     }
     CommVariable *v = c->writeQueue.takeFirst();
     v->writeStatus = CommVariable::Refused;
-    stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+    stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
     return true;
 }
 
@@ -190,7 +190,7 @@ bool GateWayService::sendRead(GateWayConnection *c)
     // Nothing went out: no value can come back for these.
     for (CommVariable *v : c->requestVarsList) {
         v->quality = CommVariable::Refused;
-        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
     }
     c->requestVarsList.clear();
     return false;
@@ -263,7 +263,7 @@ void GateWayService::failInFlight(GateWayConnection *c)
 {
     for (CommVariable *v : c->requestVarsList) {
         v->quality = CommVariable::Failed;
-        stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+        stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
     }
 }
 
@@ -273,14 +273,14 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
     const int n = c->requestVarsList.size();
     if (msg.failed) {
         c->linkState = 1;
-        stageUpdate(CommVariable::LinkEntryId, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+        stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
         {
             QMutexLocker lock(&pollMutex);
             for (CommVariable *v : c->pollList) {
                 v->quality = CommVariable::Failed;
                 v->lastPollTick = -1;
                 v->isolated = 0;
-                stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+                stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
             }
         }
         failInFlight(c);
@@ -309,7 +309,7 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
                         if (v->value.size() < bytes.size())
                             v->value.resize(bytes.size());
                         v->value.replace(0, bytes.size(), bytes);
-                        stageUpdate(v->id, CommUpdate::ReadResult, 0);
+                        stageUpdate(v->id, ValueUpdate::ReadResult, 0);
                     }
                     v->quality = 0;
                     v->isolated = 0;
@@ -333,7 +333,7 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
                     qDebug() << "data length did not match" << "len" << bytes.size() << "pConnect->requestVar.len"
                              << rv.length;
                     v->quality = CommVariable::Refused;
-                    stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
                     continue;
                 }
                 v->quality = 0;
@@ -342,14 +342,14 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
                 if (v->value.size() < size)
                     v->value.resize(size);
                 v->value.replace(0, size, bytes.mid(off, size));
-                stageUpdate(v->id, CommUpdate::ReadResult, 0);
+                stageUpdate(v->id, ValueUpdate::ReadResult, 0);
             }
         } else {
             for (CommVariable *v : c->requestVarsList) {
                 v->isolated = 1;
                 if (n == 1) {
                     v->quality = CommVariable::Refused;
-                    stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
                 } else {
                     v->lastPollTick = -1;
                 }
@@ -371,7 +371,7 @@ void GateWayService::parseWriteAck(GateWayConnection *c, const UdpL7Msg &msg)
             for (int i = 0; i < k; ++i) {
                 CommVariable *v = carried.at(i);
                 v->writeStatus = quint8(codes.at(i)) == S7Pdu::ReturnOk ? 0 : CommVariable::Refused;
-                stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+                stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
             }
             settled = true;
         }
@@ -380,7 +380,7 @@ void GateWayService::parseWriteAck(GateWayConnection *c, const UdpL7Msg &msg)
         // Unanswered, or an answer that settles none of them: they failed.
         for (CommVariable *v : carried) {
             v->writeStatus = CommVariable::Failed;
-            stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+            stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
         }
     }
     for (int i = 0; i < k; ++i)

@@ -147,7 +147,7 @@ void S7LineService::sendCreateMPILink(S7Connection *c)
 void S7LineService::markLinkLost(S7Connection *c)
 {
     c->linkState = 1;
-    stageUpdate(CommVariable::LinkEntryId, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+    stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
     QMutexLocker lock(&pollMutex);
     for (CommVariable *v : c->pollList) {
         // The 300 line keeps the values' quality; they are re-read at once.
@@ -156,7 +156,7 @@ void S7LineService::markLinkLost(S7Connection *c)
             v->isolated = 0;
         }
         v->lastPollTick = -1;
-        stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+        stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
     }
 }
 
@@ -173,7 +173,7 @@ void S7LineService::failRequest(S7Connection *c, quint8 quality, quint8 status)
 {
     for (CommVariable *v : c->requestVarsList) {
         v->quality = quality;
-        stageUpdate(v->id, CommUpdate::ReadResult, status);
+        stageUpdate(v->id, ValueUpdate::ReadResult, status);
     }
 }
 
@@ -197,7 +197,7 @@ bool S7LineService::readStep(DriverConnection *dc)
             for (CommVariable *v : c->plannedVarsList) {
                 c->readQueue.removeAll(v);
                 v->quality = CommVariable::Failed;
-                stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Failed);
+                stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Failed);
             }
             c->plannedVarsList.clear();
             return true;
@@ -222,7 +222,7 @@ bool S7LineService::readStep(DriverConnection *dc)
     // Nothing went out: no value can come back for these.
     for (CommVariable *v : c->requestVarsList) {
         v->quality = CommVariable::Refused;
-        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
     }
     QMutexLocker lock(&pollMutex);
     c->requestVarsList.clear();
@@ -348,7 +348,7 @@ bool S7LineService::writeStep(DriverConnection *dc)
             dropQueuedValue(v);
         }
         v->writeStatus = CommVariable::Refused;
-        stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+        stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
         return true;
     }
     if (state == 1) {
@@ -359,7 +359,7 @@ bool S7LineService::writeStep(DriverConnection *dc)
         }
         v->writeStatus = CommVariable::Failed;
         v->quality = CommVariable::Failed;
-        stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+        stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
         return true;
     }
     return false;
@@ -391,14 +391,14 @@ void S7LineService::finishDeviceReset()
     for (DriverConnection *dc : connectionSnapshot()) {
         auto *c = static_cast<S7Connection *>(dc);
         c->linkState = 1;
-        stageUpdate(CommVariable::LinkEntryId, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+        stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
         QMutexLocker wlock(&writeMutex);
         QMutexLocker lock(&pollMutex);
         for (CommVariable *v : c->pollList) {
             v->quality = CommVariable::Failed;
             v->isolated = 0;
             v->lastPollTick = -1;
-            stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+            stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
         }
         c->isLinking = 0;
         c->requestVarsList.clear();
@@ -476,21 +476,21 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
     const bool is300 = m_line == S7Pdu::Line300;
     if (err == BoxMessage::ErrFailed) {
         markLinkLost(c);
-        failRequest(c, CommVariable::Failed, CommUpdate::StatusOffline);
+        failRequest(c, CommVariable::Failed, ValueUpdate::StatusOffline);
     } else if (err != 0) {
         if (is300) {
             qDebug() << "Err 300";
             c->linkState = 1;
         }
         // What was cached before the box's error is no longer current.
-        failRequest(c, CommVariable::Failed, CommUpdate::StatusOffline);
+        failRequest(c, CommVariable::Failed, ValueUpdate::StatusOffline);
     } else {
         const QByteArray pdu = msg.answerPdu();
         const S7Pdu::Ack ack = S7Pdu::parseAck(pdu);
         const CommVariable &rv = c->requestVar;
         const int n = c->requestVarsList.size();
         if (!ack.valid || ack.s7Error()) {
-            failRequest(c, CommVariable::Failed, CommUpdate::StatusOffline);
+            failRequest(c, CommVariable::Failed, ValueUpdate::StatusOffline);
         } else if (rv.byte_offset >= 0 && rv.length >= 1) {
             const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, 1);
             if (ack.varNum == 1 && items.size() == 1 && items.first().delivered()) {
@@ -506,7 +506,7 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
                         if (is300)
                             qDebug() << "unexpect read data packet" << unexpectText(msg, c);
                         v->quality = CommVariable::Refused;
-                        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+                        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
                         continue;
                     }
                     v->quality = 0;
@@ -515,14 +515,14 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
                     if (v->value.size() < size)
                         v->value.resize(size);
                     v->value.replace(0, size, bytes.mid(off, size));
-                    stageUpdate(v->id, CommUpdate::ReadResult, 0);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, 0);
                 }
             } else {
                 for (CommVariable *v : c->requestVarsList) {
                     v->isolated = 1;
                     if (n == 1) {
                         v->quality = CommVariable::Refused;
-                        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+                        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
                     } else {
                         v->lastPollTick = -1;
                     }
@@ -539,7 +539,7 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
                 // No item can be matched to its variable: none holds a current value.
                 for (CommVariable *v : c->requestVarsList) {
                     v->quality = CommVariable::Refused;
-                    stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
                 }
             }
         } else {
@@ -559,7 +559,7 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
                     if (v->value.size() < bytes.size())
                         v->value.resize(bytes.size());
                     v->value.replace(0, bytes.size(), bytes);
-                    stageUpdate(v->id, CommUpdate::ReadResult, 0);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, 0);
                 } else {
                     v->quality = CommVariable::Refused;
                     v->isolated = 1;
@@ -588,13 +588,13 @@ void S7LineService::parseWriteAck(S7Connection *c, const BoxMessage &msg)
     auto settleAll = [&](quint8 status) {
         for (CommVariable *v : carried) {
             v->writeStatus = status;
-            stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+            stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
         }
     };
     if (err != 0) {
         if (err == BoxMessage::ErrFailed && m_line == S7Pdu::Line200) {
             c->linkState = 1;
-            stageUpdate(CommVariable::LinkEntryId, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+            stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
         }
         settleAll(CommVariable::Failed);
     } else {
@@ -605,7 +605,7 @@ void S7LineService::parseWriteAck(S7Connection *c, const BoxMessage &msg)
             for (int i = 0; i < k; ++i) {
                 CommVariable *v = carried.at(i);
                 v->writeStatus = quint8(codes.at(i)) == S7Pdu::ReturnOk ? 0 : CommVariable::Refused;
-                stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+                stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
             }
         } else {
             if (m_line == S7Pdu::Line300 && !ack.s7Error())

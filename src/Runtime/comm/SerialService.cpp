@@ -745,7 +745,7 @@ bool SerialService::sendNextGroup(SerialConnection *conn)
         QMutexLocker lock(&valueMutex);
         for (CommVariable *v : conn->requestVarsList) {
             v->quality = CommVariable::Refused;
-            stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+            stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
         }
     }
     conn->requestVarsList.clear();
@@ -813,7 +813,7 @@ void SerialService::dropWrite(SerialConnection *conn, CommVariable *v, quint8 wr
     conn->writeQueue.removeOne(v);
     QMutexLocker lock(&valueMutex);
     v->writeStatus = writeStatus;
-    stageUpdate(v->id, CommUpdate::WriteResult, updateStatus);
+    stageUpdate(v->id, ValueUpdate::WriteResult, updateStatus);
 }
 
 void SerialService::dropQueuedWrites(SerialConnection *conn, quint8 updateStatus)
@@ -822,7 +822,7 @@ void SerialService::dropQueuedWrites(SerialConnection *conn, quint8 updateStatus
     QMutexLocker lock(&valueMutex);
     for (CommVariable *v : conn->writeQueue) {
         v->writeStatus = CommVariable::Failed;
-        stageUpdate(v->id, CommUpdate::WriteResult, updateStatus);
+        stageUpdate(v->id, ValueUpdate::WriteResult, updateStatus);
     }
     conn->writeQueue.clear();
     conn->writeInFlight = 0;
@@ -835,7 +835,7 @@ void SerialService::markLinkLost(SerialConnection *conn)
     for (CommVariable *v : conn->pollList) {
         v->quality = CommVariable::Failed;
         v->lastPollTick = -1;
-        stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+        stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
     }
 }
 
@@ -847,7 +847,7 @@ void SerialService::portLost()
         conn->requestVarsList.clear();
         markLinkLost(conn);
         // Staged after the link-lost entries so that the write's result wins.
-        dropQueuedWrites(conn, CommUpdate::StatusOffline);
+        dropQueuedWrites(conn, ValueUpdate::StatusOffline);
     }
 }
 
@@ -864,7 +864,7 @@ void SerialService::failGroup(SerialConnection *conn)
     for (CommVariable *v : conn->requestVarsList) {
         v->quality = CommVariable::Refused;
         v->isolated = 1;
-        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
     }
 }
 
@@ -882,12 +882,12 @@ void SerialService::applyReadReply(SerialConnection *conn, quint8 status, const 
             if (status == DriverMessage::Good) {
                 v->isolated = 0;
                 if (takeMemberData(conn, v, reply) && v->writeStatus != WritePending)
-                    stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusGood);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusGood);
             } else if (status == DriverMessage::NoAnswer) {
                 if (v == &conn->probeVar)
                     probeSilent = true;
                 else
-                    stageUpdate(v->id, CommUpdate::ReadResult, DriverMessage::NoAnswer);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, DriverMessage::NoAnswer);
             }
         }
     }
@@ -908,7 +908,7 @@ void SerialService::handleReply(const SerialReply &reply)
         CommVariable *v = conn->writeQueue.takeFirst();
         QMutexLocker lock(&valueMutex);
         v->writeStatus = reply.status;
-        stageUpdate(v->id, CommUpdate::WriteResult, reply.status);
+        stageUpdate(v->id, ValueUpdate::WriteResult, reply.status);
     } else if (!conn->requestVarsList.isEmpty() && reply.direction == DriverMessage::Read) {
         if (m_serial.checkReplyArea && reply.area != conn->requestVar.area) {
             qWarning() << "erea error" << reply.area << conn->requestVar.area;

@@ -477,7 +477,7 @@ bool TcpModbusService::sendReadRequest(DriverConnection *conn, CommVariable &rv)
     // Nothing can be read there: say so rather than leave the tags waiting.
     for (CommVariable *v : c->requestVarsList) {
         if (v != &c->probeVar)
-            stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+            stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
     }
     return false;
 }
@@ -517,7 +517,7 @@ bool TcpModbusService::startWrite(TcpModbusConnection *c)
         v->quality = CommVariable::Refused;
         v->writeStatus = CommVariable::Refused;
     }
-    stageUpdate(v->id, CommUpdate::WriteResult, CommVariable::Refused);
+    stageUpdate(v->id, ValueUpdate::WriteResult, CommVariable::Refused);
     return false;
 }
 
@@ -589,7 +589,7 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
                 QMutexLocker valueLock(&valueMutex);
                 v->writeStatus = q;
             }
-            stageUpdate(v->id, CommUpdate::WriteResult, q);
+            stageUpdate(v->id, ValueUpdate::WriteResult, q);
         }
     } else if (!c->requestVarsList.isEmpty() && !req.write) {
         QMutexLocker writeLock(&writeMutex);
@@ -630,25 +630,25 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
                     if (!covered) {
                         v->quality = CommVariable::Refused;
                         if (!probe)
-                            stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+                            stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
                         continue;
                     }
                     if (!probe && v->writeStatus != 225)
-                        stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusGood);
+                        stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusGood);
                 } else if (status == TcpModbusRequest::Failed) {
                     if (probe) {
                         QMutexLocker pollLock(&pollMutex);
                         for (CommVariable *p : c->pollList) {
                             p->quality = CommVariable::Failed;
                             p->lastPollTick = -1;
-                            stageUpdate(p->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+                            stageUpdate(p->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
                         }
                     } else {
-                        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Failed);
+                        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Failed);
                     }
                 } else if (!probe) {
                     // Exception, not sent or not expressible: the old value stays, marked.
-                    stageUpdate(v->id, CommUpdate::ReadResult, q);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, q);
                 }
             }
         }
@@ -657,6 +657,6 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
     if (q == CommVariable::LinkFailed) {
         QMutexLocker pollLock(&pollMutex);
         for (CommVariable *p : c->pollList)
-            stageUpdate(p->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+            stageUpdate(p->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
     }
 }

@@ -110,20 +110,20 @@ public:
         handleReply(r);
     }
     // Every update handed out, a write's result beside a read's.
-    QList<CommUpdate> updateList()
+    QList<ValueUpdate> updateList()
     {
         handOver();
-        QList<CommUpdate> list;
+        QList<ValueUpdate> list;
         this->takeUpdates(list);
         return list;
     }
-    QHash<qint32, CommUpdate> updates()
+    QHash<qint32, ValueUpdate> updates()
     {
         handOver();
-        QList<CommUpdate> list;
+        QList<ValueUpdate> list;
         this->takeUpdates(list);
-        QHash<qint32, CommUpdate> out;
-        for (const CommUpdate &u : list)
+        QHash<qint32, ValueUpdate> out;
+        for (const ValueUpdate &u : list)
             out.insert(u.variableId, u);
         return out;
     }

@@ -94,7 +94,7 @@ bool TestDriver::writeStep(DriverConnection *conn)
         return false;
     CommVariable *v = conn->writeQueue.takeFirst();
     v->writeStatus = 0;
-    stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+    stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
     return true;
 }
 
@@ -111,7 +111,7 @@ bool TestDriver::readStep(DriverConnection *conn)
         if (v->value.isEmpty())
             v->value = QByteArray(v->length, char(v->id & 0x7F));
         v->quality = 0;
-        stageUpdate(v->id, CommUpdate::ReadResult, 0);
+        stageUpdate(v->id, ValueUpdate::ReadResult, 0);
     }
     conn->requestVarsList.clear();
     ++m_passes;

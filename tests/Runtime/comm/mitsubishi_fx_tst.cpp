@@ -267,9 +267,9 @@ private slots:
         QVERIFY(!s.writeStep(c));
         QVERIFY(c->writeQueue.isEmpty());
         QCOMPARE(int(v.writeStatus), 2);
-        CommUpdate w;
+        ValueUpdate w;
         w.variableId = 1;
-        w.kind = CommUpdate::WriteResult;
+        w.kind = ValueUpdate::WriteResult;
         w.status = 2;
         QVERIFY(s.updateList().contains(w));
     }

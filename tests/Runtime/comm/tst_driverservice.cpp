@@ -27,9 +27,9 @@ std::unique_ptr<CommVariable> var(int id, int connectId, int length = 2, int cyc
     return v;
 }
 
-bool hasUpdate(const QList<CommUpdate> &ups, int id, int kind, int status)
+bool hasUpdate(const QList<ValueUpdate> &ups, int id, int kind, int status)
 {
-    CommUpdate u;
+    ValueUpdate u;
     u.variableId = id;
     u.kind = quint8(kind);
     u.status = quint8(status);
@@ -104,7 +104,7 @@ private slots:
         s.setLinkState(0, linkState);
         auto v = var(9, 0);
         s.registerVariable(v.get());
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         const int n = s.takeUpdates(ups);
         QCOMPARE(n, expectOffline ? 1 : 0);
         QCOMPARE(hasUpdate(ups, 9, 0, 3), expectOffline);
@@ -259,7 +259,7 @@ private slots:
     void takeUpdatesAndLinkEntry()
     {
         TestDriver s(TestDriver::s7Traits(), conn(0));
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         QCOMPARE(s.takeUpdates(ups), 0);
         QVERIFY(ups.isEmpty());
 
@@ -291,7 +291,7 @@ private slots:
         TestDriver s(TestDriver::s7Traits(), conn(0));
         s.stageUpdate(1, 0, 0);
         s.stageUpdate(1, 0, 2); // same id collapses
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         QCOMPARE(s.takeUpdates(ups), 0);
         s.handOver();
         QCOMPARE(s.takeUpdates(ups), 1);
@@ -300,14 +300,14 @@ private slots:
         // A read that follows a write before the tag service takes them:
         // the write's result stays beside the read's, staged or handed out.
         ups.clear();
-        s.stageUpdate(2, CommUpdate::WriteResult, 4);
-        s.stageUpdate(2, CommUpdate::ReadResult, 0);
+        s.stageUpdate(2, ValueUpdate::WriteResult, 4);
+        s.stageUpdate(2, ValueUpdate::ReadResult, 0);
         s.handOver();
-        s.stageUpdate(2, CommUpdate::ReadResult, 2);
+        s.stageUpdate(2, ValueUpdate::ReadResult, 2);
         s.handOver();
         QCOMPARE(s.takeUpdates(ups), 2);
-        QVERIFY(hasUpdate(ups, 2, CommUpdate::WriteResult, 4));
-        QVERIFY(hasUpdate(ups, 2, CommUpdate::ReadResult, 2));
+        QVERIFY(hasUpdate(ups, 2, ValueUpdate::WriteResult, 4));
+        QVERIFY(hasUpdate(ups, 2, ValueUpdate::ReadResult, 2));
     }
 
     // The GUI thread adds connections and variables while the service

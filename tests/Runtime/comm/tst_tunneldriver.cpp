@@ -61,7 +61,7 @@ public slots:
                     QMutexLocker lock(&valueMutex);
                     v->value = QByteArray(rec + 4, v->length);
                     v->quality = status == 0 ? 0 : 1;
-                    stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
                     c->linkState = 2;
                 }
                 c->requestVarsList.clear();
@@ -142,7 +142,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(readCommVariable(4, buf, 2), 0, 5000);
         QCOMPARE(QByteArray(buf, 2), QByteArray("vv"));
         QTRY_COMPARE(getConnectionState(0), 2);
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         QTRY_VERIFY((takeCommUpdates(ups), !ups.isEmpty()));
     }
 
