@@ -74,12 +74,12 @@ void plainSetsPass(benchmark::State &state)
 {
     const int n = int(state.range(0));
     std::vector<std::unique_ptr<CommVariable>> vars;
-    std::vector<CommVariable *> pollList;
+    std::vector<CommVariable *> cyclicVariables;
     for (int i = 0; i < n; ++i) {
         auto v = std::make_unique<CommVariable>();
         v->id = i;
         v->cycle = 0;
-        pollList.push_back(v.get());
+        cyclicVariables.push_back(v.get());
         vars.push_back(std::move(v));
     }
     QSet<CommVariable *> writing, requested, readSet;
@@ -95,7 +95,7 @@ void plainSetsPass(benchmark::State &state)
         readSet.clear();
         const int now = (tick += 10);
         bool any = false;
-        for (CommVariable *v : pollList) {
+        for (CommVariable *v : cyclicVariables) {
             const int last = v->lastPollTick;
             if (last != -1 && CommService::elapsedTicks(last, now) < v->cycle)
                 continue;

@@ -18,7 +18,7 @@ struct DriverConnection
 
     qint32 id = 0;
     CommConnection head;
-    VariableList pollList;
+    VariableList cyclicVariables;
     VariableList immediateList;
     VariableList readQueue;
     VariableList deferredWrites;

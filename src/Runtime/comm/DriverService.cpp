@@ -115,8 +115,8 @@ int DriverService::registerVariable(CommVariable *var)
         auto take = [c](CommVariable *v) {
             v->lastPollTick = -1;
             v->isolated = 0;
-            if (!c->pollList.contains(v))
-                c->pollList.append(v);
+            if (!c->cyclicVariables.contains(v))
+                c->cyclicVariables.append(v);
         };
         if (var->chunks.isEmpty()) {
             take(var);
@@ -137,10 +137,10 @@ int DriverService::unregisterVariable(CommVariable *var)
         return -1;
     QMutexLocker lock(&pollMutex);
     if (var->chunks.isEmpty()) {
-        c->pollList.removeAll(var);
+        c->cyclicVariables.removeAll(var);
     } else {
         for (CommVariable *ch : qAsConst(var->chunks))
-            c->pollList.removeAll(ch);
+            c->cyclicVariables.removeAll(ch);
     }
     return 0;
 }
@@ -245,7 +245,7 @@ bool DriverService::schedulePolls(DriverConnection *conn)
     QMutexLocker lock(&pollMutex);
     const int now = cycleTick;
     bool any = false;
-    for (CommVariable *v : conn->pollList) {
+    for (CommVariable *v : conn->cyclicVariables) {
         const int last = v->lastPollTick;
         if (last != -1 && elapsedTicks(last, now) < v->cycle)
             continue;

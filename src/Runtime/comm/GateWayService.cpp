@@ -276,7 +276,7 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
         stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
         {
             QMutexLocker lock(&pollMutex);
-            for (CommVariable *v : c->pollList) {
+            for (CommVariable *v : c->cyclicVariables) {
                 v->quality = CommVariable::Failed;
                 v->lastPollTick = -1;
                 v->isolated = 0;

@@ -149,7 +149,7 @@ void S7LineService::markLinkLost(S7Connection *c)
     c->linkState = 1;
     stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
     QMutexLocker lock(&pollMutex);
-    for (CommVariable *v : c->pollList) {
+    for (CommVariable *v : c->cyclicVariables) {
         // The 300 line keeps the values' quality; they are re-read at once.
         if (m_line == S7Pdu::Line200) {
             v->quality = CommVariable::Failed;
@@ -394,7 +394,7 @@ void S7LineService::finishDeviceReset()
         stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
         QMutexLocker wlock(&writeMutex);
         QMutexLocker lock(&pollMutex);
-        for (CommVariable *v : c->pollList) {
+        for (CommVariable *v : c->cyclicVariables) {
             v->quality = CommVariable::Failed;
             v->isolated = 0;
             v->lastPollTick = -1;

@@ -631,7 +631,7 @@ bool SerialService::scheduleStep(DriverConnection *dc)
     const int now = cycleTick;
     if (conn->linkState.load() == 2) {
         QList<CommVariable *> due;
-        for (CommVariable *v : conn->pollList) {
+        for (CommVariable *v : conn->cyclicVariables) {
             const int last = v->lastPollTick;
             if (last != -1 && elapsedTicks(last, now) < v->cycle)
                 continue;
@@ -657,9 +657,9 @@ bool SerialService::scheduleStep(DriverConnection *dc)
     }
     // Not online: one probe every 2 s (probeMs) in place of the cyclic reads.
     conn->readQueue.clear();
-    if (conn->pollList.isEmpty() || !conn->requestVarsList.isEmpty())
+    if (conn->cyclicVariables.isEmpty() || !conn->requestVarsList.isEmpty())
         return false;
-    CommVariable *f = conn->pollList.first();
+    CommVariable *f = conn->cyclicVariables.first();
     f->lastPollTick = conn->probeVar.lastPollTick.load();
     CommVariable &probe = conn->probeVar;
     {
@@ -832,7 +832,7 @@ void SerialService::markLinkLost(SerialConnection *conn)
 {
     QMutexLocker pl(&pollMutex);
     QMutexLocker vl(&valueMutex);
-    for (CommVariable *v : conn->pollList) {
+    for (CommVariable *v : conn->cyclicVariables) {
         v->quality = CommVariable::Failed;
         v->lastPollTick = -1;
         stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);

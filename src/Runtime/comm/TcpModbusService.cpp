@@ -357,7 +357,7 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
     bool any = false;
     if (c->linkState.load() == 2) {
         QList<CommVariable *> due;
-        for (CommVariable *v : c->pollList) {
+        for (CommVariable *v : c->cyclicVariables) {
             const int last = v->lastPollTick;
             if (last != -1 && elapsedTicks(last, now) < v->cycle)
                 continue;
@@ -376,9 +376,9 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
     }
     // Link not up: one read of the first polled variable every 2000 ms.
     c->readQueue.clear();
-    if (c->pollList.isEmpty() || !c->requestVarsList.isEmpty())
+    if (c->cyclicVariables.isEmpty() || !c->requestVarsList.isEmpty())
         return false;
-    CommVariable *first = c->pollList.first();
+    CommVariable *first = c->cyclicVariables.first();
     CommVariable *probe = &c->probeVar;
     const int last = probe->lastPollTick;
     first->lastPollTick = last;
@@ -638,7 +638,7 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
                 } else if (status == TcpModbusRequest::Failed) {
                     if (probe) {
                         QMutexLocker pollLock(&pollMutex);
-                        for (CommVariable *p : c->pollList) {
+                        for (CommVariable *p : c->cyclicVariables) {
                             p->quality = CommVariable::Failed;
                             p->lastPollTick = -1;
                             stageUpdate(p->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
@@ -656,7 +656,7 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
     c->requestVarsList.clear();
     if (q == CommVariable::LinkFailed) {
         QMutexLocker pollLock(&pollMutex);
-        for (CommVariable *p : c->pollList)
+        for (CommVariable *p : c->cyclicVariables)
             stageUpdate(p->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
     }
 }

@@ -208,7 +208,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Connect: .*Active Num: .*"));
         QCOMPARE(s.registerVariable(&v), 0);
         QCOMPARE(int(v.quality), 2);
-        QVERIFY(s.conn()->pollList.isEmpty());
+        QVERIFY(s.conn()->cyclicVariables.isEmpty());
     }
 
     void writesByLinkState_data()

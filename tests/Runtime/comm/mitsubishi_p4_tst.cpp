@@ -239,7 +239,7 @@ private slots:
         CommVariable v = variable(1, 5, -1, 4);
         QCOMPARE(s.registerVariable(&v), 0);
         QCOMPARE(int(v.quality), 2);
-        QVERIFY(s.conn()->pollList.isEmpty());
+        QVERIFY(s.conn()->cyclicVariables.isEmpty());
     }
 
     void writesByLinkState_data()

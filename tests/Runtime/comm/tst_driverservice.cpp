@@ -78,11 +78,11 @@ private slots:
         QCOMPARE(s.registerVariable(v.get()), 0);
         QCOMPARE(s.registerVariable(v.get()), 0);
         DriverConnection *c = s.findConnection(0);
-        QCOMPARE(c->pollList.size(), 1);
+        QCOMPARE(c->cyclicVariables.size(), 1);
         QCOMPARE(int(v->lastPollTick), -1);
         QCOMPARE(int(v->isolated), 0);
         QCOMPARE(s.unregisterVariable(v.get()), 0);
-        QVERIFY(c->pollList.isEmpty());
+        QVERIFY(c->cyclicVariables.isEmpty());
     }
 
     void offlineEntryOnRegister_data()
