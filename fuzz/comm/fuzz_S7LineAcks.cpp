@@ -120,7 +120,7 @@ void resetConnection(DriverConnection* c, bool linked)
     c->plannedVarsList.clear();
     c->requestVarsList.clear();
     c->writeQueue.clear();
-    c->deferredWrites.clear();
+    c->writeInbox.clear();
     c->writeInFlight = 0;
     c->linkState = linked ? 3 : 0;
     if (auto* s = dynamic_cast<S7Connection*>(c)) {

@@ -21,7 +21,7 @@ struct DriverConnection
     VariableList cyclicVariables;
     VariableList immediateList;
     VariableList readQueue;
-    VariableList deferredWrites;
+    VariableList writeInbox;
     VariableList writeQueue;
     VariableList plannedVarsList;
     CommVariable plannedVar;

@@ -179,7 +179,7 @@ int DriverService::writeValue(CommVariable *var, const char *data, int length)
     if (c->linkState.load() != 2)
         return 1;
     QMutexLocker lock(&writeMutex);
-    VariableList &queue = m_traits.defersWrites ? c->deferredWrites : c->writeQueue;
+    VariableList &queue = m_traits.defersWrites ? c->writeInbox : c->writeQueue;
     if (var->chunks.isEmpty()) {
         const int r = storeWrite(var, data, std::max(0, length));
         queue.append(var);
@@ -204,7 +204,7 @@ bool DriverService::mergeDeferredWrites(DriverConnection *conn)
     QMutexLocker lock(&writeMutex);
     bool moved = false;
     VariableList stay;
-    for (CommVariable *v : conn->deferredWrites) {
+    for (CommVariable *v : conn->writeInbox) {
         if (conn->writeQueue.contains(v)) {
             stay.append(v);
         } else {
@@ -212,7 +212,7 @@ bool DriverService::mergeDeferredWrites(DriverConnection *conn)
             moved = true;
         }
     }
-    conn->deferredWrites = stay.items();
+    conn->writeInbox = stay.items();
     return moved;
 }
 

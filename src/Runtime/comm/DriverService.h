@@ -16,7 +16,7 @@ struct DriverTraits
     int protocolId = 0;
     bool matchPort = false;         // isMyPort also compares the first connection's port
     bool keepsLinkEntry = false;    // takeUpdates keeps the 65535 entry
-    bool defersWrites = false;      // writeValue queues to deferredWrites
+    bool defersWrites = false;      // writeValue queues to writeInbox
     bool bitChunksInBits = false;   // bit-type chunk lengths count bits
     bool offlineOnRegister = false; // registerVariable publishes {id, 0, 3} while offline
 };

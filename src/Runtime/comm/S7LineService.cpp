@@ -402,7 +402,7 @@ void S7LineService::finishDeviceReset()
         }
         c->isLinking = 0;
         c->requestVarsList.clear();
-        c->deferredWrites.clear();
+        c->writeInbox.clear();
         c->writeInFlight = 0;
     }
     m_iniDriverFlg = false;

@@ -318,7 +318,7 @@ int SerialService::writeValue(CommVariable *var, const char *data, int length)
     if (!data || length <= 0)
         return CommVariable::Refused;
     QMutexLocker lock(&writeMutex);
-    VariableList &list = m_serial.writeThroughInbox ? c->deferredWrites : c->writeQueue;
+    VariableList &list = m_serial.writeThroughInbox ? c->writeInbox : c->writeQueue;
     if (var->chunks.isEmpty()) {
         storeWriteValue(var, data, length);
         list.append(var);

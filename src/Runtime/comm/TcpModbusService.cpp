@@ -267,7 +267,7 @@ int TcpModbusService::writeValue(CommVariable *var, const char *data, int length
     QMutexLocker lock(&writeMutex);
     if (var->chunks.isEmpty()) {
         const int r = storeWrite(var, data, std::max(0, length));
-        c->deferredWrites.append(var);
+        c->writeInbox.append(var);
         return r;
     }
     int r = var->quality;
@@ -277,7 +277,7 @@ int TcpModbusService::writeValue(CommVariable *var, const char *data, int length
         if (offset + n > length)
             break;
         r = storeWrite(ch, data + offset, n);
-        c->deferredWrites.append(ch);
+        c->writeInbox.append(ch);
         offset += n;
     }
     return r;

@@ -237,7 +237,7 @@ private slots:
         s.conn()->linkState = linkState;
         CommVariable v = variable(1, 5, 100, 2);
         QCOMPARE(s.writeValue(&v, "\x34\x12", 2), result);
-        QCOMPARE(s.conn()->deferredWrites.size(), result == 0 ? 1 : 0);
+        QCOMPARE(s.conn()->writeInbox.size(), result == 0 ? 1 : 0);
     }
 
     void areaMismatchFailsGroup()

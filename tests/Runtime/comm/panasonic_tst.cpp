@@ -98,7 +98,7 @@ private slots:
         s.conn()->linkState = 2;
         CommVariable timer = variable(1, 11, 1, 1, 9, 4);
         QCOMPARE(s.writeValue(&timer, "\x01", 1), 1);
-        QVERIFY(s.conn()->deferredWrites.isEmpty());
+        QVERIFY(s.conn()->writeInbox.isEmpty());
         CommVariable area10 = variable(2, 10, 0, 2);
         QCOMPARE(s.storeWriteValue(&area10, "ab", 2), -1);
         QByteArray rec;
@@ -217,7 +217,7 @@ private slots:
         s.conn()->linkState = linkState;
         CommVariable v = variable(1, 1, 100, 2);
         QCOMPARE(s.writeValue(&v, "\x34\x12", 2), result);
-        QCOMPARE(s.conn()->deferredWrites.size(), result == 0 ? 1 : 0);
+        QCOMPARE(s.conn()->writeInbox.size(), result == 0 ? 1 : 0);
     }
 
     void areaMismatchFailsGroup()

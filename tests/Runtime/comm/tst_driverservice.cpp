@@ -136,14 +136,14 @@ private slots:
         tcp.writeValue(w.get(), "ab", 2);
         tcp.writeValue(w.get(), "cd", 2);
         DriverConnection *c = tcp.findConnection(0);
-        QCOMPARE(c->deferredWrites.size(), 2);
+        QCOMPARE(c->writeInbox.size(), 2);
         QVERIFY(tcp.mergeDeferredWrites(c));
         QCOMPARE(c->writeQueue.size(), 1);
-        QCOMPARE(c->deferredWrites.size(), 1);
+        QCOMPARE(c->writeInbox.size(), 1);
         QVERIFY(!tcp.mergeDeferredWrites(c));
         c->writeQueue.clear();
         QVERIFY(tcp.mergeDeferredWrites(c));
-        QVERIFY(c->deferredWrites.isEmpty());
+        QVERIFY(c->writeInbox.isEmpty());
     }
 
     void chunkedReadWrite()
