@@ -117,7 +117,7 @@ void setVar(CommVariable& v, int id, int area, int offset, int length, int type,
 void resetConnection(DriverConnection* c, bool linked)
 {
     c->readQueue.clear();
-    c->plannedVarsList.clear();
+    c->nextGroup.clear();
     c->requestVarsList.clear();
     c->writeQueue.clear();
     c->writeInbox.clear();

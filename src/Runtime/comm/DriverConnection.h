@@ -23,8 +23,8 @@ struct DriverConnection
     VariableList readQueue;
     VariableList writeInbox;
     VariableList writeQueue;
-    VariableList plannedVarsList;
-    CommVariable plannedVar;
+    VariableList nextGroup;
+    CommVariable nextGroupHead;
     CommVariable probeVar;
     VariableList requestVarsList;
     CommVariable requestVar;

@@ -278,7 +278,7 @@ bool DriverService::hasOutstanding(DriverConnection *conn) const
 
 bool DriverService::isPending(DriverConnection *conn, CommVariable *var) const
 {
-    return conn->readQueue.contains(var) || conn->plannedVarsList.contains(var)
+    return conn->readQueue.contains(var) || conn->nextGroup.contains(var)
         || conn->requestVarsList.contains(var);
 }
 
@@ -296,15 +296,15 @@ bool DriverService::sendPlannedRead(DriverConnection *conn)
 {
     if (outstandingRequestCount() > MaxOutstandingRequests || conn->writeInFlight > 0)
         return false;
-    if (!conn->requestVarsList.isEmpty() || conn->plannedVarsList.isEmpty())
+    if (!conn->requestVarsList.isEmpty() || conn->nextGroup.isEmpty())
         return false;
-    conn->requestVarsList = conn->plannedVarsList.items();
-    conn->requestVar = conn->plannedVar;
-    for (CommVariable *v : conn->plannedVarsList) {
+    conn->requestVarsList = conn->nextGroup.items();
+    conn->requestVar = conn->nextGroupHead;
+    for (CommVariable *v : conn->nextGroup) {
         conn->readQueue.removeOne(v);
         v->lastPollTick = cycleTick;
     }
-    conn->plannedVarsList.clear();
+    conn->nextGroup.clear();
     if (sendReadRequest(conn, conn->requestVar))
         return true;
     for (CommVariable *v : conn->requestVarsList)

@@ -172,19 +172,19 @@ bool GateWayService::readStep(DriverConnection *dc)
 void GateWayService::planRead(GateWayConnection *c)
 {
     const S7ReadPlanner::Plan p = S7ReadPlanner::plan(kLine, c->readQueue.items());
-    c->plannedVarsList = p.vars;
-    c->plannedVar = p.range;
+    c->nextGroup = p.vars;
+    c->nextGroupHead = p.range;
 }
 
 bool GateWayService::sendRead(GateWayConnection *c)
 {
-    if (c->writeInFlight != 0 || !c->requestVarsList.isEmpty() || c->plannedVarsList.isEmpty())
+    if (c->writeInFlight != 0 || !c->requestVarsList.isEmpty() || c->nextGroup.isEmpty())
         return false;
-    c->requestVarsList = c->plannedVarsList.items();
-    c->requestVar = c->plannedVar;
-    for (CommVariable *v : c->plannedVarsList)
+    c->requestVarsList = c->nextGroup.items();
+    c->requestVar = c->nextGroupHead;
+    for (CommVariable *v : c->nextGroup)
         c->readQueue.removeAll(v);
-    c->plannedVarsList.clear();
+    c->nextGroup.clear();
     if (buildReadRequest(c) >= 1)
         return true;
     // Nothing went out: no value can come back for these.

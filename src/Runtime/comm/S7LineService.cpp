@@ -184,22 +184,22 @@ bool S7LineService::readStep(DriverConnection *dc)
         return false;
     if (!c->readQueue.isEmpty()) {
         const S7ReadPlanner::Plan p = S7ReadPlanner::plan(m_line, c->readQueue.items());
-        c->plannedVarsList = p.vars;
-        c->plannedVar = p.range;
+        c->nextGroup = p.vars;
+        c->nextGroupHead = p.range;
     }
-    if (c->plannedVarsList.isEmpty())
+    if (c->nextGroup.isEmpty())
         return false;
 
     if (mpiLinks()) {
         checkLinkTimeout(c);
         if (c->isLinking && c->linkState == 1) {
             // The link was refused or timed out: these reads fail at once.
-            for (CommVariable *v : c->plannedVarsList) {
+            for (CommVariable *v : c->nextGroup) {
                 c->readQueue.removeAll(v);
                 v->quality = CommVariable::Failed;
                 stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Failed);
             }
-            c->plannedVarsList.clear();
+            c->nextGroup.clear();
             return true;
         }
         if (c->isLinking && c->linkState == 0)
@@ -211,11 +211,11 @@ bool S7LineService::readStep(DriverConnection *dc)
     }
     {
         QMutexLocker lock(&pollMutex);
-        c->requestVarsList = c->plannedVarsList.items();
-        c->requestVar = c->plannedVar;
-        for (CommVariable *v : c->plannedVarsList)
+        c->requestVarsList = c->nextGroup.items();
+        c->requestVar = c->nextGroupHead;
+        for (CommVariable *v : c->nextGroup)
             c->readQueue.removeAll(v);
-        c->plannedVarsList.clear();
+        c->nextGroup.clear();
     }
     if (buildReadRequest(c) > 0)
         return true;

@@ -682,26 +682,26 @@ bool SerialService::scheduleStep(DriverConnection *dc)
 
 bool SerialService::buildNextGroup(SerialConnection *conn)
 {
-    conn->plannedVarsList.clear();
+    conn->nextGroup.clear();
     if (conn->readQueue.isEmpty())
         return false;
     CommVariable *h = conn->readQueue.first();
-    conn->plannedVarsList.append(h);
+    conn->nextGroup.append(h);
     {
         QMutexLocker vl(&valueMutex);
-        conn->plannedVar = *h;
+        conn->nextGroupHead = *h;
     }
-    conn->plannedVar.chunks.clear();
-    makeGroupHead(conn->plannedVar);
+    conn->nextGroupHead.chunks.clear();
+    makeGroupHead(conn->nextGroupHead);
     const QList<CommVariable *> &queue = conn->readQueue.items();
     const int reach = mergeReach(*h);
     QList<CommVariable *> near;
     for (int i = 1; i < queue.size(); ++i) {
         CommVariable *s = queue.at(i);
-        if (s == h || conn->plannedVarsList.contains(s))
+        if (s == h || conn->nextGroup.contains(s))
             continue;
-        if (tryMerge(conn->plannedVar, *s))
-            conn->plannedVarsList.append(s);
+        if (tryMerge(conn->nextGroupHead, *s))
+            conn->nextGroup.append(s);
         else if (s->area == h->area && std::abs(s->byte_offset - h->byte_offset) <= reach)
             near.append(s);
     }
@@ -711,8 +711,8 @@ bool SerialService::buildNextGroup(SerialConnection *conn)
     for (bool grew = !near.isEmpty(); grew;) {
         grew = false;
         for (int i = 0; i < near.size(); ++i) {
-            if (tryMerge(conn->plannedVar, *near.at(i))) {
-                conn->plannedVarsList.append(near.takeAt(i--));
+            if (tryMerge(conn->nextGroupHead, *near.at(i))) {
+                conn->nextGroup.append(near.takeAt(i--));
                 grew = true;
             }
         }
@@ -729,15 +729,15 @@ int SerialService::mergeReach(const CommVariable &head) const
 
 bool SerialService::sendNextGroup(SerialConnection *conn)
 {
-    if (!conn->requestVarsList.isEmpty() || conn->plannedVarsList.isEmpty())
+    if (!conn->requestVarsList.isEmpty() || conn->nextGroup.isEmpty())
         return false;
-    conn->requestVarsList = conn->plannedVarsList.items();
-    conn->requestVar = conn->plannedVar;
-    for (CommVariable *v : conn->plannedVarsList) {
+    conn->requestVarsList = conn->nextGroup.items();
+    conn->requestVar = conn->nextGroupHead;
+    for (CommVariable *v : conn->nextGroup) {
         conn->readQueue.removeAll(v);
         v->lastPollTick = cycleTick;
     }
-    conn->plannedVarsList.clear();
+    conn->nextGroup.clear();
     if (sendReadRequest(conn, conn->requestVar))
         return true;
     // No request form: the members fail and the tag service hears of it.

@@ -396,12 +396,12 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
 
 void TcpModbusService::mergeReads(TcpModbusConnection *c)
 {
-    c->plannedVarsList.clear();
+    c->nextGroup.clear();
     if (c->readQueue.isEmpty())
         return;
     CommVariable *first = c->readQueue.first();
-    c->plannedVarsList.append(first);
-    CommVariable &pv = c->plannedVar;
+    c->nextGroup.append(first);
+    CommVariable &pv = c->nextGroupHead;
     copyHead(pv, *first);
     if (isBitField(first)) {
         pv.length = 2 * registersOf(first);
@@ -437,7 +437,7 @@ void TcpModbusService::mergeReads(TcpModbusConnection *c)
             pv.byte_offset = lo;
             pv.length = span;
         }
-        c->plannedVarsList.append(v);
+        c->nextGroup.append(v);
     }
 }
 

@@ -88,7 +88,7 @@ public:
     QByteArray plannedRecord()
     {
         QByteArray rec;
-        if (!buildReadRecord(conn(), conn()->plannedVar, rec))
+        if (!buildReadRecord(conn(), conn()->nextGroupHead, rec))
             return QByteArray();
         return rec;
     }
@@ -96,11 +96,11 @@ public:
     void answerPlanned(const QByteArray &record)
     {
         SerialConnection *c = conn();
-        c->requestVarsList = c->plannedVarsList.items();
-        c->requestVar = c->plannedVar;
-        for (CommVariable *v : c->plannedVarsList)
+        c->requestVarsList = c->nextGroup.items();
+        c->requestVar = c->nextGroupHead;
+        for (CommVariable *v : c->nextGroup)
             c->readQueue.removeAll(v);
-        c->plannedVarsList.clear();
+        c->nextGroup.clear();
         answer(record);
     }
     void answer(const QByteArray &record)

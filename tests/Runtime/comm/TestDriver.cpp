@@ -102,8 +102,8 @@ bool TestDriver::readStep(DriverConnection *conn)
 {
     if (conn->readQueue.isEmpty())
         return false;
-    conn->plannedVarsList.append(conn->readQueue.first());
-    conn->plannedVar = *conn->readQueue.first();
+    conn->nextGroup.append(conn->readQueue.first());
+    conn->nextGroupHead = *conn->readQueue.first();
     const bool sent = sendPlannedRead(conn);
     // Answer at once: the value is whatever the cache holds.
     for (CommVariable *v : conn->requestVarsList) {

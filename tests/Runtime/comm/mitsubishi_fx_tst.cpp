@@ -201,7 +201,7 @@ private slots:
         CommVariable a = variable(1, 3, 0, 2);
         CommVariable b = variable(2, 3, secondStart, 2);
         s.plan({&a, &b});
-        QCOMPARE(s.conn()->plannedVarsList.size(), members);
+        QCOMPARE(s.conn()->nextGroup.size(), members);
         QCOMPARE(int(quint8(s.plannedRecord().at(8))), bytes);
     }
     void splitting()

@@ -164,7 +164,7 @@ private slots:
         CommVariable a = variable(1, area, 0, firstBytes);
         CommVariable b = variable(2, area, secondStart, secondBytes);
         s.plan({&a, &b});
-        QCOMPARE(s.conn()->plannedVarsList.size(), members);
+        QCOMPARE(s.conn()->nextGroup.size(), members);
         QCOMPARE(int(quint8(s.plannedRecord().at(14))), words);
     }
     void mergedReplyDistributed()

@@ -246,14 +246,14 @@ private slots:
         DriverConnection *c = s.findConnection(0);
         auto a = var(1, 0);
         c->readQueue.append(a.get());
-        c->plannedVarsList.append(a.get());
+        c->nextGroup.append(a.get());
         s.setCycleTick(1234);
         QVERIFY(!s.sendPlannedRead(c));
         QCOMPARE(int(a->quality), 2);
         QCOMPARE(int(a->lastPollTick), 1234);
         QVERIFY(c->requestVarsList.isEmpty());
         QVERIFY(c->readQueue.isEmpty());
-        QVERIFY(c->plannedVarsList.isEmpty());
+        QVERIFY(c->nextGroup.isEmpty());
     }
 
     void takeUpdatesAndLinkEntry()
