@@ -59,7 +59,7 @@ void schedulePass(benchmark::State &state)
     for (int i = 0; i < n; i += 10)
         c->writeQueue.append(vars[size_t(i)].get());
     for (int i = 5; i < n; i += 10)
-        c->requestVarsList.append(vars[size_t(i)].get());
+        c->pendingGroup.append(vars[size_t(i)].get());
     int tick = 0;
     for (auto _ : state) {
         c->readQueue.clear();

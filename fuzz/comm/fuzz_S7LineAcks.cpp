@@ -118,7 +118,7 @@ void resetConnection(DriverConnection* c, bool linked)
 {
     c->readQueue.clear();
     c->nextGroup.clear();
-    c->requestVarsList.clear();
+    c->pendingGroup.clear();
     c->writeQueue.clear();
     c->writeInbox.clear();
     c->writeInFlight = 0;
@@ -136,7 +136,7 @@ void resetConnection(DriverConnection* c, bool linked)
     }
 }
 
-bool outstanding(const DriverConnection* c) { return !c->requestVarsList.isEmpty() || c->writeInFlight > 0; }
+bool outstanding(const DriverConnection* c) { return !c->pendingGroup.isEmpty() || c->writeInFlight > 0; }
 
 // Every value the answer delivered comes from its bytes and fits its
 // variable.

@@ -62,8 +62,8 @@ public:
     void answer(const QByteArray& record)
     {
         SerialConnection* c = conn();
-        c->requestVarsList = c->nextGroup.items();
-        c->requestVar = c->nextGroupHead;
+        c->pendingGroup = c->nextGroup.items();
+        c->pendingHead = c->nextGroupHead;
         for (CommVariable* v : c->nextGroup)
             c->readQueue.removeAll(v);
         c->nextGroup.clear();
@@ -74,7 +74,7 @@ public:
         QList<ValueUpdate> updates;
         this->takeUpdates(updates);
         // Nothing may stay behind that points at the caller's variable.
-        c->requestVarsList.clear();
+        c->pendingGroup.clear();
         c->readQueue.clear();
     }
 };

@@ -26,8 +26,8 @@ struct DriverConnection
     VariableList nextGroup;
     CommVariable nextGroupHead;
     CommVariable probeVar;
-    VariableList requestVarsList;
-    CommVariable requestVar;
+    VariableList pendingGroup;
+    CommVariable pendingHead;
     qint32 writeInFlight = 0;
     // Written by the driver thread, read by writeValue in the GUI thread.
     std::atomic<qint32> linkState {0};

@@ -229,7 +229,7 @@ bool DriverService::promoteImmediateReads(DriverConnection *conn)
         if (conn->readQueue.contains(v)) {
             conn->readQueue.removeOne(v);
             conn->readQueue.prepend(v);
-        } else if (!conn->writeQueue.contains(v) && !conn->requestVarsList.contains(v)) {
+        } else if (!conn->writeQueue.contains(v) && !conn->pendingGroup.contains(v)) {
             conn->readQueue.prepend(v);
             inserted = true;
         }
@@ -250,7 +250,7 @@ bool DriverService::schedulePolls(DriverConnection *conn)
         if (last != -1 && elapsedTicks(last, now) < v->cycle)
             continue;
         if (conn->readQueue.contains(v) || conn->writeQueue.contains(v)
-            || conn->requestVarsList.contains(v))
+            || conn->pendingGroup.contains(v))
             continue;
         v->lastPollTick = now;
         conn->readQueue.append(v);
@@ -273,20 +273,20 @@ void DriverService::publishOfflineIfDown(int connectId, CommVariable *var)
 
 bool DriverService::hasOutstanding(DriverConnection *conn) const
 {
-    return conn->writeInFlight > 0 || !conn->requestVarsList.isEmpty();
+    return conn->writeInFlight > 0 || !conn->pendingGroup.isEmpty();
 }
 
 bool DriverService::isPending(DriverConnection *conn, CommVariable *var) const
 {
     return conn->readQueue.contains(var) || conn->nextGroup.contains(var)
-        || conn->requestVarsList.contains(var);
+        || conn->pendingGroup.contains(var);
 }
 
 int DriverService::outstandingRequestCount() const
 {
     int n = 0;
     for (DriverConnection *c : connectionSnapshot()) {
-        if (!c->requestVarsList.isEmpty())
+        if (!c->pendingGroup.isEmpty())
             ++n;
     }
     return n;
@@ -296,20 +296,20 @@ bool DriverService::sendPlannedRead(DriverConnection *conn)
 {
     if (outstandingRequestCount() > MaxOutstandingRequests || conn->writeInFlight > 0)
         return false;
-    if (!conn->requestVarsList.isEmpty() || conn->nextGroup.isEmpty())
+    if (!conn->pendingGroup.isEmpty() || conn->nextGroup.isEmpty())
         return false;
-    conn->requestVarsList = conn->nextGroup.items();
-    conn->requestVar = conn->nextGroupHead;
+    conn->pendingGroup = conn->nextGroup.items();
+    conn->pendingHead = conn->nextGroupHead;
     for (CommVariable *v : conn->nextGroup) {
         conn->readQueue.removeOne(v);
         v->lastPollTick = cycleTick;
     }
     conn->nextGroup.clear();
-    if (sendReadRequest(conn, conn->requestVar))
+    if (sendReadRequest(conn, conn->pendingHead))
         return true;
-    for (CommVariable *v : conn->requestVarsList)
+    for (CommVariable *v : conn->pendingGroup)
         v->quality = CommVariable::Refused;
-    conn->requestVarsList.clear();
+    conn->pendingGroup.clear();
     return false;
 }
 

@@ -242,7 +242,7 @@ bool FinHostlinkService::takeMemberData(SerialConnection *conn, CommVariable *v,
     // A bit value with a write waiting keeps what the write stored.
     if (conn->writeQueue.contains(v))
         return false;
-    const int first = bitPosition(*v) - bitPosition(conn->requestVar);
+    const int first = bitPosition(*v) - bitPosition(conn->pendingHead);
     if (first < 0)
         return false;
     const int n = (v->length + 7) / 8;

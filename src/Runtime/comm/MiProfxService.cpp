@@ -378,7 +378,7 @@ bool MiProfxService::parseReply(const char *record, int size, SerialReply &reply
 
 bool MiProfxService::takeMemberData(SerialConnection *conn, CommVariable *v, const SerialReply &reply)
 {
-    const int offset = v->byte_offset - conn->requestVar.byte_offset;
+    const int offset = v->byte_offset - conn->pendingHead.byte_offset;
     const int size = imageBytes(*v);
     if (offset < 0 || size <= 0 || offset + size > MaxBytes)
         return false;

@@ -268,7 +268,7 @@ bool MiProtocol4Service::takeMemberData(SerialConnection *conn, CommVariable *v,
     if (isWordArea(v->area)) {
         // Only what one request of this station's kind can carry.
         const int ub = unitBytes(v->area);
-        const int offset = (v->byte_offset - conn->requestVar.byte_offset) * ub;
+        const int offset = (v->byte_offset - conn->pendingHead.byte_offset) * ub;
         const int size = isBitType(v->dataType) ? unitsOf(*v) * ub : ((v->length + ub - 1) / ub) * ub;
         if (offset + size > 2 * limitsFor(v->connectId).wordLimit)
             return false;

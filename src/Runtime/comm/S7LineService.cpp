@@ -171,7 +171,7 @@ bool S7LineService::checkLinkTimeout(S7Connection *c)
 
 void S7LineService::failRequest(S7Connection *c, quint8 quality, quint8 status)
 {
-    for (CommVariable *v : c->requestVarsList) {
+    for (CommVariable *v : c->pendingGroup) {
         v->quality = quality;
         stageUpdate(v->id, ValueUpdate::ReadResult, status);
     }
@@ -180,7 +180,7 @@ void S7LineService::failRequest(S7Connection *c, quint8 quality, quint8 status)
 bool S7LineService::readStep(DriverConnection *dc)
 {
     auto *c = static_cast<S7Connection *>(dc);
-    if (c->writeInFlight > 0 || !c->requestVarsList.isEmpty())
+    if (c->writeInFlight > 0 || !c->pendingGroup.isEmpty())
         return false;
     if (!c->readQueue.isEmpty()) {
         const S7ReadPlanner::Plan p = S7ReadPlanner::plan(m_line, c->readQueue.items());
@@ -211,8 +211,8 @@ bool S7LineService::readStep(DriverConnection *dc)
     }
     {
         QMutexLocker lock(&pollMutex);
-        c->requestVarsList = c->nextGroup.items();
-        c->requestVar = c->nextGroupHead;
+        c->pendingGroup = c->nextGroup.items();
+        c->pendingHead = c->nextGroupHead;
         for (CommVariable *v : c->nextGroup)
             c->readQueue.removeAll(v);
         c->nextGroup.clear();
@@ -220,19 +220,19 @@ bool S7LineService::readStep(DriverConnection *dc)
     if (buildReadRequest(c) > 0)
         return true;
     // Nothing went out: no value can come back for these.
-    for (CommVariable *v : c->requestVarsList) {
+    for (CommVariable *v : c->pendingGroup) {
         v->quality = CommVariable::Refused;
         stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
     }
     QMutexLocker lock(&pollMutex);
-    c->requestVarsList.clear();
+    c->pendingGroup.clear();
     return false;
 }
 
 int S7LineService::buildReadRequest(S7Connection *c)
 {
     QList<S7Pdu::Item> items;
-    const CommVariable &rv = c->requestVar;
+    const CommVariable &rv = c->pendingHead;
     if (rv.byte_offset >= 0 && rv.length >= 1) {
         S7Pdu::Item it;
         if (!S7Pdu::readItem(m_line, rv, &it)) {
@@ -242,7 +242,7 @@ int S7LineService::buildReadRequest(S7Connection *c)
         }
         items.append(it);
     } else {
-        for (CommVariable *v : c->requestVarsList) {
+        for (CommVariable *v : c->pendingGroup) {
             S7Pdu::Item it;
             if (!S7Pdu::readItem(m_line, *v, &it)) {
                 if (m_line == S7Pdu::Line300)
@@ -256,7 +256,7 @@ int S7LineService::buildReadRequest(S7Connection *c)
         return -1;
     BoxMessage m = BoxMessage::request(nextSequence(), c->station(), BoxMessage::KindRead, S7Pdu::readJob(items));
     m_tunnel->writeDev(m.data(), BoxMessage::Size + BoxMessage::JobFlag);
-    return c->requestVarsList.size();
+    return c->pendingGroup.size();
 }
 
 QByteArray S7LineService::queuedValue(const CommVariable *v) const
@@ -322,7 +322,7 @@ int S7LineService::buildWriteRequest(S7Connection *c)
 bool S7LineService::writeStep(DriverConnection *dc)
 {
     auto *c = static_cast<S7Connection *>(dc);
-    if (c->writeInFlight > 0 || !c->requestVarsList.isEmpty())
+    if (c->writeInFlight > 0 || !c->pendingGroup.isEmpty())
         return false;
     if (mpiLinks()) {
         if (c->isLinking)
@@ -401,7 +401,7 @@ void S7LineService::finishDeviceReset()
             stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
         }
         c->isLinking = 0;
-        c->requestVarsList.clear();
+        c->pendingGroup.clear();
         c->writeInbox.clear();
         c->writeInFlight = 0;
     }
@@ -438,7 +438,7 @@ void S7LineService::dispatchMessage(const BoxMessage &msg)
             }
             QMutexLocker wlock(&writeMutex);
             QMutexLocker vlock(&valueMutex);
-            if (!c->requestVarsList.isEmpty())
+            if (!c->pendingGroup.isEmpty())
                 parseReadAck(c, msg);
             else if (c->writeInFlight > 0)
                 parseWriteAck(c, msg);
@@ -487,22 +487,22 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
     } else {
         const QByteArray pdu = msg.answerPdu();
         const S7Pdu::Ack ack = S7Pdu::parseAck(pdu);
-        const CommVariable &rv = c->requestVar;
-        const int n = c->requestVarsList.size();
+        const CommVariable &rv = c->pendingHead;
+        const int n = c->pendingGroup.size();
         if (!ack.valid || ack.s7Error()) {
             failRequest(c, CommVariable::Failed, ValueUpdate::StatusOffline);
         } else if (rv.byte_offset >= 0 && rv.length >= 1) {
             const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, 1);
             if (ack.varNum == 1 && items.size() == 1 && items.first().delivered()) {
                 const QByteArray &bytes = items.first().bytes;
-                for (CommVariable *v : c->requestVarsList) {
+                for (CommVariable *v : c->pendingGroup) {
                     v->isolated = 0;
                     c->linkState = 2;
                     const int off = S7ReadPlanner::sliceOffset(m_line, rv, *v);
                     const int size = S7Pdu::answerSize(m_line, *v);
                     if (off < 0 || off + size > bytes.size()) {
                         qDebug() << "data length did not match" << "len" << bytes.size()
-                                 << "pConnect->requestVar.len" << rv.length;
+                                 << "pConnect->pendingHead.len" << rv.length;
                         if (is300)
                             qDebug() << "unexpect read data packet" << unexpectText(msg, c);
                         v->quality = CommVariable::Refused;
@@ -518,7 +518,7 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
                     stageUpdate(v->id, ValueUpdate::ReadResult, 0);
                 }
             } else {
-                for (CommVariable *v : c->requestVarsList) {
+                for (CommVariable *v : c->pendingGroup) {
                     v->isolated = 1;
                     if (n == 1) {
                         v->quality = CommVariable::Refused;
@@ -530,14 +530,14 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
             }
         } else if (ack.varNum != n) {
             qDebug() << (is300 ? "varible Num did not match2" : "varible Num did not match") << "pParaAck->VarNum"
-                     << ack.varNum << "pConnect->requestVarsList.count()" << n;
+                     << ack.varNum << "pConnect->pendingGroup.count()" << n;
             if (is300) {
                 qDebug() << "unexpect read data packet" << unexpectText(msg, c);
                 for (char b : pdu)
                     qDebug("%02x", quint8(b));
             } else {
                 // No item can be matched to its variable: none holds a current value.
-                for (CommVariable *v : c->requestVarsList) {
+                for (CommVariable *v : c->pendingGroup) {
                     v->quality = CommVariable::Refused;
                     stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
                 }
@@ -545,7 +545,7 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
         } else {
             const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, n);
             for (int i = 0; i < n; ++i) {
-                CommVariable *v = c->requestVarsList.at(i);
+                CommVariable *v = c->pendingGroup.at(i);
                 // An item shorter than its variable holds no whole value; the
                 // bytes past its size belong to no variable.
                 const int size = S7Pdu::answerSize(m_line, *v);
@@ -568,7 +568,7 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
         }
     }
     QMutexLocker lock(&pollMutex);
-    c->requestVarsList.clear();
+    c->pendingGroup.clear();
 }
 
 void S7LineService::finishWrite(S7Connection *c, int k)

@@ -5,7 +5,7 @@
 // One PLC station on a serial port of the remote box. The engine's lists
 // are those of DriverConnection: cyclicVariables holds the cyclic variables,
 // writeInbox the writes not yet queued, nextGroup/nextGroupHead the
-// next read group and its request, requestVarsList/requestVar the group in
+// next read group and its request, pendingGroup/pendingHead the group in
 // flight, probeVar the link probe.
 struct SerialConnection : DriverConnection
 {

@@ -450,7 +450,7 @@ bool SerialService::parseReply(const char *record, int size, SerialReply &reply)
 
 bool SerialService::takeMemberData(SerialConnection *conn, CommVariable *v, const SerialReply &reply)
 {
-    const CommVariable &head = conn->requestVar;
+    const CommVariable &head = conn->pendingHead;
     const char *data = reply.data();
     if (isWordArea(v->area)) {
         const int ub = unitBytes(v->area);
@@ -587,7 +587,7 @@ void SerialService::slot_runTimerTimeout()
 bool SerialService::writeStep(DriverConnection *dc)
 {
     auto *conn = static_cast<SerialConnection *>(dc);
-    if (m_outstanding > m_serial.sendLimit || conn->writeInFlight || !conn->requestVarsList.isEmpty())
+    if (m_outstanding > m_serial.sendLimit || conn->writeInFlight || !conn->pendingGroup.isEmpty())
         return false;
     QMutexLocker lock(&writeMutex);
     if (conn->writeQueue.isEmpty())
@@ -635,7 +635,7 @@ bool SerialService::scheduleStep(DriverConnection *dc)
             const int last = v->lastPollTick;
             if (last != -1 && elapsedTicks(last, now) < v->cycle)
                 continue;
-            if (conn->readQueue.contains(v) || conn->writeQueue.contains(v) || conn->requestVarsList.contains(v))
+            if (conn->readQueue.contains(v) || conn->writeQueue.contains(v) || conn->pendingGroup.contains(v))
                 continue;
             due.append(v);
         }
@@ -657,7 +657,7 @@ bool SerialService::scheduleStep(DriverConnection *dc)
     }
     // Not online: one probe every 2 s (probeMs) in place of the cyclic reads.
     conn->readQueue.clear();
-    if (conn->cyclicVariables.isEmpty() || !conn->requestVarsList.isEmpty())
+    if (conn->cyclicVariables.isEmpty() || !conn->pendingGroup.isEmpty())
         return false;
     CommVariable *f = conn->cyclicVariables.first();
     f->lastPollTick = conn->probeVar.lastPollTick.load();
@@ -674,7 +674,7 @@ bool SerialService::scheduleStep(DriverConnection *dc)
     if (last != -1 && elapsedTicks(last, now) < m_serial.probeMs)
         return false;
     if (conn->readQueue.contains(&probe) || conn->writeQueue.contains(&probe)
-        || conn->requestVarsList.contains(&probe))
+        || conn->pendingGroup.contains(&probe))
         return false;
     conn->readQueue.append(&probe);
     return true;
@@ -729,33 +729,33 @@ int SerialService::mergeReach(const CommVariable &head) const
 
 bool SerialService::sendNextGroup(SerialConnection *conn)
 {
-    if (!conn->requestVarsList.isEmpty() || conn->nextGroup.isEmpty())
+    if (!conn->pendingGroup.isEmpty() || conn->nextGroup.isEmpty())
         return false;
-    conn->requestVarsList = conn->nextGroup.items();
-    conn->requestVar = conn->nextGroupHead;
+    conn->pendingGroup = conn->nextGroup.items();
+    conn->pendingHead = conn->nextGroupHead;
     for (CommVariable *v : conn->nextGroup) {
         conn->readQueue.removeAll(v);
         v->lastPollTick = cycleTick;
     }
     conn->nextGroup.clear();
-    if (sendReadRequest(conn, conn->requestVar))
+    if (sendReadRequest(conn, conn->pendingHead))
         return true;
     // No request form: the members fail and the tag service hears of it.
     {
         QMutexLocker lock(&valueMutex);
-        for (CommVariable *v : conn->requestVarsList) {
+        for (CommVariable *v : conn->pendingGroup) {
             v->quality = CommVariable::Refused;
             stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
         }
     }
-    conn->requestVarsList.clear();
+    conn->pendingGroup.clear();
     return false;
 }
 
 bool SerialService::readStep(DriverConnection *dc)
 {
     auto *conn = static_cast<SerialConnection *>(dc);
-    if (conn->requestVarsList.isEmpty())
+    if (conn->pendingGroup.isEmpty())
         buildNextGroup(conn);
     if (m_outstanding <= m_serial.sendLimit && !conn->writeInFlight)
         return sendNextGroup(conn);
@@ -803,7 +803,7 @@ void SerialService::slot_readData()
 
 void SerialService::sendNextAfterReply(SerialConnection *conn)
 {
-    if (conn->writeInFlight || !conn->requestVarsList.isEmpty() || !linkReady())
+    if (conn->writeInFlight || !conn->pendingGroup.isEmpty() || !linkReady())
         return;
     sendNextFor(conn);
 }
@@ -844,7 +844,7 @@ void SerialService::portLost()
     m_outstanding = 0;
     for (SerialConnection *conn : serialConnections()) {
         QMutexLocker wl(&writeMutex);
-        conn->requestVarsList.clear();
+        conn->pendingGroup.clear();
         markLinkLost(conn);
         // Staged after the link-lost entries so that the write's result wins.
         dropQueuedWrites(conn, ValueUpdate::StatusOffline);
@@ -854,14 +854,14 @@ void SerialService::portLost()
 void SerialService::failGroup(SerialConnection *conn)
 {
     QMutexLocker lock(&valueMutex);
-    if (conn->requestVarsList.size() > 1) {
-        for (CommVariable *v : conn->requestVarsList) {
+    if (conn->pendingGroup.size() > 1) {
+        for (CommVariable *v : conn->pendingGroup) {
             v->isolated = 1;
             v->lastPollTick = -1;
         }
         return;
     }
-    for (CommVariable *v : conn->requestVarsList) {
+    for (CommVariable *v : conn->pendingGroup) {
         v->quality = CommVariable::Refused;
         v->isolated = 1;
         stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
@@ -877,7 +877,7 @@ void SerialService::applyReadReply(SerialConnection *conn, quint8 status, const 
     bool probeSilent = false;
     {
         QMutexLocker lock(&valueMutex);
-        for (CommVariable *v : conn->requestVarsList) {
+        for (CommVariable *v : conn->pendingGroup) {
             v->quality = status;
             if (status == DriverMessage::Good) {
                 v->isolated = 0;
@@ -909,21 +909,21 @@ void SerialService::handleReply(const SerialReply &reply)
         QMutexLocker lock(&valueMutex);
         v->writeStatus = reply.status;
         stageUpdate(v->id, ValueUpdate::WriteResult, reply.status);
-    } else if (!conn->requestVarsList.isEmpty() && reply.direction == DriverMessage::Read) {
-        if (m_serial.checkReplyArea && reply.area != conn->requestVar.area) {
-            qWarning() << "erea error" << reply.area << conn->requestVar.area;
+    } else if (!conn->pendingGroup.isEmpty() && reply.direction == DriverMessage::Read) {
+        if (m_serial.checkReplyArea && reply.area != conn->pendingHead.area) {
+            qWarning() << "erea error" << reply.area << conn->pendingHead.area;
             // A station that answers for another area: poll the group again.
             failGroup(conn);
         } else {
             applyReadReply(conn, reply.status, reply);
         }
-        conn->requestVarsList.clear();
+        conn->pendingGroup.clear();
     }
     if (reply.status == DriverMessage::NoAnswer) {
         conn->linkState = 1;
         if (m_serial.dropOnSilence) {
             dropQueuedWrites(conn, DriverMessage::NoAnswer);
-            conn->requestVarsList.clear();
+            conn->pendingGroup.clear();
         }
     } else {
         conn->linkState = 2;

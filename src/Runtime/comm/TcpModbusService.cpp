@@ -361,7 +361,7 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
             const int last = v->lastPollTick;
             if (last != -1 && elapsedTicks(last, now) < v->cycle)
                 continue;
-            if (c->readQueue.contains(v) || c->writeQueue.contains(v) || c->requestVarsList.contains(v))
+            if (c->readQueue.contains(v) || c->writeQueue.contains(v) || c->pendingGroup.contains(v))
                 continue;
             due.append(v);
         }
@@ -376,7 +376,7 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
     }
     // Link not up: one read of the first polled variable every 2000 ms.
     c->readQueue.clear();
-    if (c->cyclicVariables.isEmpty() || !c->requestVarsList.isEmpty())
+    if (c->cyclicVariables.isEmpty() || !c->pendingGroup.isEmpty())
         return false;
     CommVariable *first = c->cyclicVariables.first();
     CommVariable *probe = &c->probeVar;
@@ -387,7 +387,7 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
     probe->cycle = m_probeCycleMs;
     probe->lastPollTick = last;
     if ((last == -1 || elapsedTicks(last, now) >= m_probeCycleMs) && !c->writeQueue.contains(probe)
-        && !c->requestVarsList.contains(probe)) {
+        && !c->pendingGroup.contains(probe)) {
         c->readQueue.append(probe);
         any = true;
     }
@@ -475,7 +475,7 @@ bool TcpModbusService::sendReadRequest(DriverConnection *conn, CommVariable &rv)
         return true;
     }
     // Nothing can be read there: say so rather than leave the tags waiting.
-    for (CommVariable *v : c->requestVarsList) {
+    for (CommVariable *v : c->pendingGroup) {
         if (v != &c->probeVar)
             stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
     }
@@ -489,7 +489,7 @@ bool TcpModbusService::writeStep(DriverConnection *conn)
 
 bool TcpModbusService::startWrite(TcpModbusConnection *c)
 {
-    if (m_outstanding > MaxOutstandingRequests || c->writeInFlight || !c->requestVarsList.isEmpty() || !m_hub)
+    if (m_outstanding > MaxOutstandingRequests || c->writeInFlight || !c->pendingGroup.isEmpty() || !m_hub)
         return false;
     QMutexLocker lock(&writeMutex);
     if (c->writeQueue.isEmpty())
@@ -591,18 +591,18 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
             }
             stageUpdate(v->id, ValueUpdate::WriteResult, q);
         }
-    } else if (!c->requestVarsList.isEmpty() && !req.write) {
+    } else if (!c->pendingGroup.isEmpty() && !req.write) {
         QMutexLocker writeLock(&writeMutex);
         QMutexLocker valueLock(&valueMutex);
-        const CommVariable &rv = c->requestVar;
-        if (status == TcpModbusRequest::Exception && c->requestVarsList.size() > 1) {
+        const CommVariable &rv = c->pendingHead;
+        if (status == TcpModbusRequest::Exception && c->pendingGroup.size() > 1) {
             // Find out which of them the device refuses: read each alone.
-            for (CommVariable *v : c->requestVarsList) {
+            for (CommVariable *v : c->pendingGroup) {
                 v->isolated = 1;
                 v->lastPollTick = -1;
             }
         } else {
-            for (CommVariable *v : c->requestVarsList) {
+            for (CommVariable *v : c->pendingGroup) {
                 const bool probe = v == &c->probeVar;
                 v->quality = q;
                 if (status == TcpModbusRequest::Success) {
@@ -653,7 +653,7 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
             }
         }
     }
-    c->requestVarsList.clear();
+    c->pendingGroup.clear();
     if (q == CommVariable::LinkFailed) {
         QMutexLocker pollLock(&pollMutex);
         for (CommVariable *p : c->cyclicVariables)

@@ -96,8 +96,8 @@ public:
     void answerPlanned(const QByteArray &record)
     {
         SerialConnection *c = conn();
-        c->requestVarsList = c->nextGroup.items();
-        c->requestVar = c->nextGroupHead;
+        c->pendingGroup = c->nextGroup.items();
+        c->pendingHead = c->nextGroupHead;
         for (CommVariable *v : c->nextGroup)
             c->readQueue.removeAll(v);
         c->nextGroup.clear();

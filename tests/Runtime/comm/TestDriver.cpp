@@ -106,14 +106,14 @@ bool TestDriver::readStep(DriverConnection *conn)
     conn->nextGroupHead = *conn->readQueue.first();
     const bool sent = sendPlannedRead(conn);
     // Answer at once: the value is whatever the cache holds.
-    for (CommVariable *v : conn->requestVarsList) {
+    for (CommVariable *v : conn->pendingGroup) {
         QMutexLocker lock(&valueMutex);
         if (v->value.isEmpty())
             v->value = QByteArray(v->length, char(v->id & 0x7F));
         v->quality = 0;
         stageUpdate(v->id, ValueUpdate::ReadResult, 0);
     }
-    conn->requestVarsList.clear();
+    conn->pendingGroup.clear();
     ++m_passes;
     return sent;
 }

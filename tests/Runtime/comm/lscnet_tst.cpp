@@ -261,7 +261,7 @@ private slots:
         s.answerPlanned(reply);
         QCOMPARE(int(a.quality), 225);
         QVERIFY(a.isolated && b.isolated);
-        QVERIFY(s.conn()->requestVarsList.isEmpty());
+        QVERIFY(s.conn()->pendingGroup.isEmpty());
         s.plan({&a});
         reply = s.plannedRecord();
         reply[6] = 9;

@@ -231,7 +231,7 @@ private slots:
         c->readQueue.append(a.get());
         c->readQueue.append(b.get());
         c->writeQueue.append(w.get());
-        c->requestVarsList.append(r.get());
+        c->pendingGroup.append(r.get());
         for (auto *v : {b.get(), w.get(), r.get(), n.get()})
             c->immediateList.append(v);
         QVERIFY(s.promoteImmediateReads(c));
@@ -251,7 +251,7 @@ private slots:
         QVERIFY(!s.sendPlannedRead(c));
         QCOMPARE(int(a->quality), 2);
         QCOMPARE(int(a->lastPollTick), 1234);
-        QVERIFY(c->requestVarsList.isEmpty());
+        QVERIFY(c->pendingGroup.isEmpty());
         QVERIFY(c->readQueue.isEmpty());
         QVERIFY(c->nextGroup.isEmpty());
     }
