@@ -21,11 +21,13 @@ struct DriverConnection
     VariableList cyclicVariables;
     VariableList immediateList;
     VariableList readQueue;
-    VariableList writeInbox;
+    VariableList writeInbox; // accepted by writeValue, not yet in writeQueue
     VariableList writeQueue;
+    // The next read group and the request record that covers it; then the
+    // group in flight and its record.
     VariableList nextGroup;
     CommVariable nextGroupHead;
-    CommVariable probeVar;
+    CommVariable linkProbe; // read while the link is not online
     VariableList pendingGroup;
     CommVariable pendingHead;
     qint32 writeInFlight = 0;

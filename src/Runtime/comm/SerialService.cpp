@@ -660,8 +660,8 @@ bool SerialService::scheduleStep(DriverConnection *dc)
     if (conn->cyclicVariables.isEmpty() || !conn->pendingGroup.isEmpty())
         return false;
     CommVariable *f = conn->cyclicVariables.first();
-    f->lastPollTick = conn->probeVar.lastPollTick.load();
-    CommVariable &probe = conn->probeVar;
+    f->lastPollTick = conn->linkProbe.lastPollTick.load();
+    CommVariable &probe = conn->linkProbe;
     {
         // The value bytes are the GUI thread's too.
         QMutexLocker vl(&valueMutex);
@@ -884,7 +884,7 @@ void SerialService::applyReadReply(SerialConnection *conn, quint8 status, const 
                 if (takeMemberData(conn, v, reply) && v->writeStatus != WritePending)
                     stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusGood);
             } else if (status == DriverMessage::NoAnswer) {
-                if (v == &conn->probeVar)
+                if (v == &conn->linkProbe)
                     probeSilent = true;
                 else
                     stageUpdate(v->id, ValueUpdate::ReadResult, DriverMessage::NoAnswer);

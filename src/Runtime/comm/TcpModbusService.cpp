@@ -379,7 +379,7 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
     if (c->cyclicVariables.isEmpty() || !c->pendingGroup.isEmpty())
         return false;
     CommVariable *first = c->cyclicVariables.first();
-    CommVariable *probe = &c->probeVar;
+    CommVariable *probe = &c->linkProbe;
     const int last = probe->lastPollTick;
     first->lastPollTick = last;
     copyHead(*probe, *first);
@@ -476,7 +476,7 @@ bool TcpModbusService::sendReadRequest(DriverConnection *conn, CommVariable &rv)
     }
     // Nothing can be read there: say so rather than leave the tags waiting.
     for (CommVariable *v : c->pendingGroup) {
-        if (v != &c->probeVar)
+        if (v != &c->linkProbe)
             stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
     }
     return false;
@@ -603,7 +603,7 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
             }
         } else {
             for (CommVariable *v : c->pendingGroup) {
-                const bool probe = v == &c->probeVar;
+                const bool probe = v == &c->linkProbe;
                 v->quality = q;
                 if (status == TcpModbusRequest::Success) {
                     v->isolated = 0;
