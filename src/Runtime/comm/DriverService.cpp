@@ -77,13 +77,13 @@ bool DriverService::isMyPort(int protocolId, int port)
 int DriverService::takeUpdates(QList<ValueUpdate> &list)
 {
     QMutexLocker lock(&updateMutex);
-    const int n = publishedUpdates.size();
+    const int n = takenUpdates.size();
     if (n == 0)
         return 0;
-    for (const ValueUpdate &u : qAsConst(publishedUpdates))
+    for (const ValueUpdate &u : qAsConst(takenUpdates))
         list.append(u);
-    const auto link = publishedUpdates.constFind(ValueUpdate::keyOf(CommVariable::LinkEntryId, ValueUpdate::ReadResult));
-    const bool keep = m_traits.keepsLinkEntry && link != publishedUpdates.cend();
+    const auto link = takenUpdates.constFind(ValueUpdate::keyOf(CommVariable::LinkEntryId, ValueUpdate::ReadResult));
+    const bool keep = m_traits.keepsLinkEntry && link != takenUpdates.cend();
     ValueUpdate kept;
     if (keep) {
         // Alone it stays as it was handed out; with others it stays as 1.
@@ -93,9 +93,9 @@ int DriverService::takeUpdates(QList<ValueUpdate> &list)
             kept.status = 1;
         }
     }
-    publishedUpdates.clear();
+    takenUpdates.clear();
     if (keep)
-        publishedUpdates.insert(kept.key(), kept);
+        takenUpdates.insert(kept.key(), kept);
     return n;
 }
 
@@ -268,7 +268,7 @@ void DriverService::publishOfflineIfDown(int connectId, CommVariable *var)
     u.kind = ValueUpdate::ReadResult;
     u.status = ValueUpdate::StatusOffline;
     QMutexLocker lock(&updateMutex);
-    publishedUpdates.insert(u.key(), u);
+    takenUpdates.insert(u.key(), u);
 }
 
 bool DriverService::hasOutstanding(DriverConnection *conn) const
@@ -319,15 +319,15 @@ void DriverService::stageUpdate(qint32 varId, quint8 kind, quint8 status)
     u.variableId = varId == CommVariable::LinkEntryId ? varId : CommVariable::updateIdOf(varId);
     u.kind = kind;
     u.status = status;
-    stagedUpdates.insert(u.key(), u);
+    pendingUpdates.insert(u.key(), u);
 }
 
 void DriverService::handOver()
 {
     QMutexLocker lock(&updateMutex);
-    for (auto it = stagedUpdates.cbegin(); it != stagedUpdates.cend(); ++it)
-        publishedUpdates.insert(it.key(), it.value());
-    stagedUpdates.clear();
+    for (auto it = pendingUpdates.cbegin(); it != pendingUpdates.cend(); ++it)
+        takenUpdates.insert(it.key(), it.value());
+    pendingUpdates.clear();
 }
 
 bool DriverService::writeStep(DriverConnection *) { return false; }

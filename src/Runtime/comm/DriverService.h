@@ -86,8 +86,8 @@ protected:
     QList<DriverConnection *> connectionSnapshot() const;
 
     // By ValueUpdate::key().
-    QHash<qint64, ValueUpdate> publishedUpdates;
-    QHash<qint64, ValueUpdate> stagedUpdates;
+    QHash<qint64, ValueUpdate> takenUpdates;
+    QHash<qint64, ValueUpdate> pendingUpdates;
     qint32 cycleTick = 0;
     QTimer *cycleTimer = nullptr;
 

@@ -57,8 +57,8 @@ SerialService::~SerialService()
     delete m_socket;
     m_socket = nullptr;
     QMutexLocker lock(&updateMutex);
-    publishedUpdates.clear();
-    stagedUpdates.clear();
+    takenUpdates.clear();
+    pendingUpdates.clear();
 }
 
 DriverConnection *SerialService::newConnection(const CommConnection &rec)
