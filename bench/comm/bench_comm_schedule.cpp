@@ -34,7 +34,7 @@ public:
     int addVariable(CommVariable *) override { return 0; }
     using DriverService::findConnection;
     using DriverService::schedulePolls;
-    void setCycleTick(int t) { cycleTick = t; }
+    void setCycleTick(int t) { passTick = t; }
 
 protected:
     int copyOut(CommVariable *v, char *, int) override { return v->quality; }

@@ -26,7 +26,7 @@ public:
         return c;
     }
     SerialConnection *conn() { return static_cast<SerialConnection *>(findConnection(0)); }
-    void setTick(int t) { cycleTick = t; }
+    void setTick(int t) { passTick = t; }
     bool merge(CommVariable &head, const CommVariable &s) const { return tryMerge(head, s); }
     void group(CommVariable &head) const { makeGroupHead(head); }
     using DriverService::runPass;

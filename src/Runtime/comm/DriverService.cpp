@@ -243,7 +243,7 @@ bool DriverService::schedulePolls(DriverConnection *conn)
     // writeQueue is the GUI thread's too: hold its mutex for the look-ups.
     QMutexLocker writeLock(&writeMutex);
     QMutexLocker lock(&pollMutex);
-    const int now = cycleTick;
+    const int now = passTick;
     bool any = false;
     for (CommVariable *v : conn->cyclicVariables) {
         const int last = v->lastPollTick;
@@ -302,7 +302,7 @@ bool DriverService::sendPlannedRead(DriverConnection *conn)
     conn->pendingHead = conn->nextGroupHead;
     for (CommVariable *v : conn->nextGroup) {
         conn->readQueue.removeOne(v);
-        v->lastPollTick = cycleTick;
+        v->lastPollTick = passTick;
     }
     conn->nextGroup.clear();
     if (sendReadRequest(conn, conn->pendingHead))
@@ -350,7 +350,7 @@ void DriverService::startCycle(int firstIntervalMs)
 
 void DriverService::sendNextFor(DriverConnection *conn)
 {
-    cycleTick = currentTick();
+    passTick = currentTick();
     if (m_traits.defersWrites)
         mergeDeferredWrites(conn);
     const bool writing = writeStep(conn);
@@ -368,7 +368,7 @@ void DriverService::runPass()
 {
     if (cycleTimer)
         cycleTimer->stop();
-    cycleTick = currentTick();
+    passTick = currentTick();
     bool work = false;
     const QList<DriverConnection *> conns = connectionSnapshot();
     const bool ready = linkReady();

@@ -88,7 +88,7 @@ protected:
     // By ValueUpdate::key().
     QHash<qint64, ValueUpdate> takenUpdates;
     QHash<qint64, ValueUpdate> pendingUpdates;
-    qint32 cycleTick = 0;
+    qint32 passTick = 0;
     QTimer *cycleTimer = nullptr;
 
 private:

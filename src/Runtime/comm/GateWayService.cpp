@@ -28,7 +28,7 @@ DriverTraits gatewayTraits()
 GateWayService::GateWayService(const CommConnection &first) : DriverService(gatewayTraits())
 {
     addConnection(first);
-    cycleTick = currentTick();
+    passTick = currentTick();
     connect(this, &GateWayService::startRuntime, this, &GateWayService::slot_runTimeout);
 }
 

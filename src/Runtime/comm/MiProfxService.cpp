@@ -400,6 +400,6 @@ bool MiProfxService::writeStep(DriverConnection *dc)
         return false;
     // Its next cyclic read comes one cycle time after the write.
     if (v)
-        v->lastPollTick = cycleTick;
+        v->lastPollTick = passTick;
     return true;
 }

@@ -17,7 +17,7 @@ S7LineService::S7LineService(const DriverTraits &traits, S7Pdu::Line line, int t
     : DriverService(traits), m_line(line), m_tunnelType(tunnelType)
 {
     addConnection(first);
-    cycleTick = currentTick();
+    passTick = currentTick();
     m_mpi = first.serialBytes[S7Connection::MpiByte] != 0;
     connect(this, &S7LineService::startRuntime, this, &S7LineService::slot_runTimeout);
 }
@@ -141,7 +141,7 @@ void S7LineService::sendCreateMPILink(S7Connection *c)
     BoxMessage m = BoxMessage::createMpiLink(c->station());
     m_tunnel->writeDev(m.data(), BoxMessage::Size);
     c->isLinking = 1;
-    c->linkStartTick = cycleTick;
+    c->linkStartTick = passTick;
 }
 
 void S7LineService::markLinkLost(S7Connection *c)
@@ -162,7 +162,7 @@ void S7LineService::markLinkLost(S7Connection *c)
 
 bool S7LineService::checkLinkTimeout(S7Connection *c)
 {
-    if (c->isLinking && c->linkState == 0 && elapsedTicks(c->linkStartTick, cycleTick) > LinkTimeoutMs) {
+    if (c->isLinking && c->linkState == 0 && elapsedTicks(c->linkStartTick, passTick) > LinkTimeoutMs) {
         markLinkLost(c);
         return true;
     }

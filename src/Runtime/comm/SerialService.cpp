@@ -44,7 +44,7 @@ SerialService::SerialService(const SerialTraits &traits, const SerialLimits &lim
     : DriverService(driverTraits(traits)), m_serial(traits), m_limits(limits)
 {
     addConnection(first);
-    cycleTick = currentTick();
+    passTick = currentTick();
 }
 
 SerialService::~SerialService()
@@ -628,7 +628,7 @@ bool SerialService::scheduleStep(DriverConnection *dc)
     auto *conn = static_cast<SerialConnection *>(dc);
     QMutexLocker wl(&writeMutex);
     QMutexLocker pl(&pollMutex);
-    const int now = cycleTick;
+    const int now = passTick;
     if (conn->linkState.load() == 2) {
         QList<CommVariable *> due;
         for (CommVariable *v : conn->cyclicVariables) {
@@ -735,7 +735,7 @@ bool SerialService::sendNextGroup(SerialConnection *conn)
     conn->pendingHead = conn->nextGroupHead;
     for (CommVariable *v : conn->nextGroup) {
         conn->readQueue.removeAll(v);
-        v->lastPollTick = cycleTick;
+        v->lastPollTick = passTick;
     }
     conn->nextGroup.clear();
     if (sendReadRequest(conn, conn->pendingHead))

@@ -95,7 +95,7 @@ TcpModbusService::TcpModbusService(const CommConnection &first)
     : DriverService(driverTraits()), m_probeCycleMs(g_defaultProbeCycleMs)
 {
     addConnection(first);
-    cycleTick = currentTick();
+    passTick = currentTick();
 }
 
 TcpModbusService::~TcpModbusService()
@@ -139,7 +139,7 @@ void TcpModbusService::slot_requestFinished(TcpModbusRequest *request)
     // The pass may have taken the result already.
     if (!c || request->done != 1 || !hasOutstanding(c))
         return;
-    cycleTick = currentTick();
+    passTick = currentTick();
     completeRequest(c);
     sendNextFor(c);
 }
@@ -353,7 +353,7 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
 {
     QMutexLocker writeLock(&writeMutex);
     QMutexLocker lock(&pollMutex);
-    const int now = cycleTick;
+    const int now = passTick;
     bool any = false;
     if (c->linkState.load() == 2) {
         QList<CommVariable *> due;

@@ -26,7 +26,7 @@ public:
     using DriverService::schedulePolls;
     using DriverService::sendPlannedRead;
     using DriverService::stageUpdate;
-    void setCycleTick(int t) { cycleTick = t; }
+    void setCycleTick(int t) { passTick = t; }
     void setLinkState(int connectId, int state);
     int passes() const { return m_passes; }
     bool sendSucceeds = true;
