@@ -199,7 +199,7 @@ int DriverService::writeValue(CommVariable *var, const char *data, int length)
     return r;
 }
 
-bool DriverService::mergeDeferredWrites(DriverConnection *conn)
+bool DriverService::acceptWrites(DriverConnection *conn)
 {
     QMutexLocker lock(&writeMutex);
     bool moved = false;
@@ -352,7 +352,7 @@ void DriverService::sendNextFor(DriverConnection *conn)
 {
     passTick = currentTick();
     if (m_traits.defersWrites)
-        mergeDeferredWrites(conn);
+        acceptWrites(conn);
     const bool writing = writeStep(conn);
     handOver();
     if (writing)
@@ -375,7 +375,7 @@ void DriverService::runPass()
     if (ready) {
         for (DriverConnection *c : conns) {
             if (m_traits.defersWrites)
-                work |= mergeDeferredWrites(c);
+                work |= acceptWrites(c);
             work |= writeStep(c);
         }
     } else {

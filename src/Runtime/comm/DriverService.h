@@ -68,7 +68,7 @@ protected:
     // Engine steps.
     void runPass();
     void startCycle(int firstIntervalMs);
-    bool mergeDeferredWrites(DriverConnection *conn);
+    bool acceptWrites(DriverConnection *conn);
     // The steps of a pass for one connection whose reply has just come in,
     // so its next queued request goes at once: writes first.
     void sendNextFor(DriverConnection *conn);

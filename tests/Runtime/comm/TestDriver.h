@@ -19,7 +19,7 @@ public:
     // Engine steps, opened up for the tests.
     using DriverService::findConnection;
     using DriverService::handOver;
-    using DriverService::mergeDeferredWrites;
+    using DriverService::acceptWrites;
     using DriverService::promoteImmediateReads;
     using DriverService::publishOfflineIfDown;
     using DriverService::runPass;

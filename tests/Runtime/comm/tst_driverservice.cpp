@@ -137,12 +137,12 @@ private slots:
         tcp.writeValue(w.get(), "cd", 2);
         DriverConnection *c = tcp.findConnection(0);
         QCOMPARE(c->writeInbox.size(), 2);
-        QVERIFY(tcp.mergeDeferredWrites(c));
+        QVERIFY(tcp.acceptWrites(c));
         QCOMPARE(c->writeQueue.size(), 1);
         QCOMPARE(c->writeInbox.size(), 1);
-        QVERIFY(!tcp.mergeDeferredWrites(c));
+        QVERIFY(!tcp.acceptWrites(c));
         c->writeQueue.clear();
-        QVERIFY(tcp.mergeDeferredWrites(c));
+        QVERIFY(tcp.acceptWrites(c));
         QVERIFY(c->writeInbox.isEmpty());
     }
 
