@@ -276,7 +276,7 @@ bool DriverService::hasOutstanding(DriverConnection *conn) const
     return conn->writeInFlight > 0 || !conn->pendingGroup.isEmpty();
 }
 
-bool DriverService::isPending(DriverConnection *conn, CommVariable *var) const
+bool DriverService::isQueued(DriverConnection *conn, CommVariable *var) const
 {
     return conn->readQueue.contains(var) || conn->nextGroup.contains(var)
         || conn->pendingGroup.contains(var);

@@ -76,7 +76,7 @@ protected:
     bool schedulePolls(DriverConnection *conn);
     void publishOfflineIfDown(int connectId, CommVariable *var);
     bool hasOutstanding(DriverConnection *conn) const;
-    bool isPending(DriverConnection *conn, CommVariable *var) const;
+    bool isQueued(DriverConnection *conn, CommVariable *var) const;
     bool sendPlannedRead(DriverConnection *conn);
     void handOver();
     void stageUpdate(qint32 varId, quint8 kind, quint8 status);

@@ -593,7 +593,7 @@ bool SerialService::writeStep(DriverConnection *dc)
     if (conn->writeQueue.isEmpty())
         return false;
     CommVariable *v = conn->writeQueue.first();
-    const bool queued = isPending(conn, v);
+    const bool queued = isQueued(conn, v);
     if (readsBeforeWrite(v)) {
         // Part of the registers it is sent with: read them fresh first.
         if (v->lastPollTick == -1) {

@@ -498,11 +498,11 @@ bool TcpModbusService::startWrite(TcpModbusConnection *c)
     const bool needsImage = isRegisterArea(v->area) && (v->dataType == 9 || v->dataType == 10 || v->dataType == 13);
     if (needsImage && v->lastPollTick == -1) {
         // The register image must be known before part of it is written.
-        if (!isPending(c, v))
+        if (!isQueued(c, v))
             c->readQueue.prepend(v);
         return false;
     }
-    if (isPending(c, v))
+    if (isQueued(c, v))
         return false;
     const int count = buildWriteRequest(c, v);
     if (count > 0) {
