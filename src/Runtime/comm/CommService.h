@@ -42,7 +42,7 @@ protected:
     QMutex valueMutex;
     QMutex writeMutex;
     QMutex pollMutex;
-    QMutex immediateMutex;
+    QMutex onceMutex;
     QMutex updateMutex;
     QMutex spareMutex;
 

@@ -220,7 +220,7 @@ bool DriverService::promoteImmediateReads(DriverConnection *conn)
 {
     // writeQueue is the GUI thread's too: hold its mutex for the look-ups.
     QMutexLocker writeLock(&writeMutex);
-    QMutexLocker lock(&immediateMutex);
+    QMutexLocker lock(&onceMutex);
     bool inserted = false;
     // Walk backwards so that the first of the list ends up at the front.
     const QList<CommVariable *> items = conn->immediateList.items();
