@@ -132,7 +132,7 @@ void resetConnection(DriverConnection* c, bool linked)
         v.pendingWriteCount = 0;
         v.quality = CommVariable::NoValueYet;
         v.writeStatus = 0;
-        v.isolated = 0;
+        v.noMerge = 0;
     }
 }
 

@@ -114,7 +114,7 @@ int DriverService::registerVariable(CommVariable *var)
         QMutexLocker lock(&pollMutex);
         auto take = [c](CommVariable *v) {
             v->lastPollTick = -1;
-            v->isolated = 0;
+            v->noMerge = 0;
             if (!c->cyclicVariables.contains(v))
                 c->cyclicVariables.append(v);
         };

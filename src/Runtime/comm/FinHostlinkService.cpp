@@ -163,7 +163,7 @@ bool FinHostlinkService::tryMerge(CommVariable &head, const CommVariable &s) con
 {
     if (!isWordBitArea(head.area))
         return SerialService::tryMerge(head, s);
-    if (s.area != head.area || head.isolated || s.isolated)
+    if (s.area != head.area || head.noMerge || s.noMerge)
         return false;
     const int lo = std::min(bitPosition(head), bitPosition(s));
     const int hi = std::max(bitPosition(head) + head.length, bitPosition(s) + s.length);

@@ -279,7 +279,7 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
             for (CommVariable *v : c->cyclicVariables) {
                 v->quality = CommVariable::Failed;
                 v->lastPollTick = -1;
-                v->isolated = 0;
+                v->noMerge = 0;
                 stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
             }
         }
@@ -312,11 +312,11 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
                         stageUpdate(v->id, ValueUpdate::ReadResult, 0);
                     }
                     v->quality = 0;
-                    v->isolated = 0;
+                    v->noMerge = 0;
                     c->linkState = 2;
                 } else {
                     v->quality = CommVariable::Refused;
-                    v->isolated = 1;
+                    v->noMerge = 1;
                 }
             }
         }
@@ -325,7 +325,7 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
         if (ack.varNum == 1 && items.size() == 1 && items.first().delivered()) {
             const QByteArray &bytes = items.first().bytes;
             for (CommVariable *v : c->pendingGroup) {
-                v->isolated = 0;
+                v->noMerge = 0;
                 c->linkState = 2;
                 const int off = S7ReadPlanner::sliceOffset(kLine, rv, *v);
                 const int size = S7Pdu::answerSize(kLine, *v);
@@ -346,7 +346,7 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
             }
         } else {
             for (CommVariable *v : c->pendingGroup) {
-                v->isolated = 1;
+                v->noMerge = 1;
                 if (n == 1) {
                     v->quality = CommVariable::Refused;
                     stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);

@@ -283,7 +283,7 @@ void MiProfxService::makeGroupHead(CommVariable &head) const
 
 bool MiProfxService::tryMerge(CommVariable &head, const CommVariable &s) const
 {
-    if (s.area != head.area || head.isolated || s.isolated)
+    if (s.area != head.area || head.noMerge || s.noMerge)
         return false;
     const int z = imageBytes(s);
     const int lo = std::min(s.byte_offset, head.byte_offset);

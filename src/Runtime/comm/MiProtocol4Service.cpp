@@ -178,7 +178,7 @@ int MiProtocol4Service::requestCount(const CommVariable &head) const
 
 bool MiProtocol4Service::tryMerge(CommVariable &head, const CommVariable &s) const
 {
-    if (s.area != head.area || head.isolated || s.isolated)
+    if (s.area != head.area || head.noMerge || s.noMerge)
         return false;
     const KindLimits k = limitsFor(head.connectId);
     const int lo = std::min(s.byte_offset, head.byte_offset);

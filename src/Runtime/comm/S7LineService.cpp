@@ -153,7 +153,7 @@ void S7LineService::markLinkLost(S7Connection *c)
         // The 300 line keeps the values' quality; they are re-read at once.
         if (m_line == S7Pdu::Line200) {
             v->quality = CommVariable::Failed;
-            v->isolated = 0;
+            v->noMerge = 0;
         }
         v->lastPollTick = -1;
         stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
@@ -396,7 +396,7 @@ void S7LineService::finishDeviceReset()
         QMutexLocker lock(&pollMutex);
         for (CommVariable *v : c->cyclicVariables) {
             v->quality = CommVariable::Failed;
-            v->isolated = 0;
+            v->noMerge = 0;
             v->lastPollTick = -1;
             stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
         }
@@ -496,7 +496,7 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
             if (ack.varNum == 1 && items.size() == 1 && items.first().delivered()) {
                 const QByteArray &bytes = items.first().bytes;
                 for (CommVariable *v : c->pendingGroup) {
-                    v->isolated = 0;
+                    v->noMerge = 0;
                     c->linkState = 2;
                     const int off = S7ReadPlanner::sliceOffset(m_line, rv, *v);
                     const int size = S7Pdu::answerSize(m_line, *v);
@@ -519,7 +519,7 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
                 }
             } else {
                 for (CommVariable *v : c->pendingGroup) {
-                    v->isolated = 1;
+                    v->noMerge = 1;
                     if (n == 1) {
                         v->quality = CommVariable::Refused;
                         stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
@@ -552,7 +552,7 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
                 if (i < items.size() && items.at(i).delivered() && items.at(i).bytes.size() >= size) {
                     const QByteArray bytes = items.at(i).bytes.left(size);
                     v->quality = 0;
-                    v->isolated = 0;
+                    v->noMerge = 0;
                     c->linkState = 2;
                     if (c->writeQueue.contains(v))
                         continue;
@@ -562,7 +562,7 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
                     stageUpdate(v->id, ValueUpdate::ReadResult, 0);
                 } else {
                     v->quality = CommVariable::Refused;
-                    v->isolated = 1;
+                    v->noMerge = 1;
                 }
             }
         }

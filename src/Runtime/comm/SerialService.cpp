@@ -372,7 +372,7 @@ void SerialService::makeGroupHead(CommVariable &head) const
 
 bool SerialService::tryMerge(CommVariable &head, const CommVariable &s) const
 {
-    if (s.area != head.area || head.isolated || s.isolated)
+    if (s.area != head.area || head.noMerge || s.noMerge)
         return false;
     const int lo = std::min(s.byte_offset, head.byte_offset);
     if (isWordArea(head.area)) {
@@ -856,14 +856,14 @@ void SerialService::failGroup(SerialConnection *conn)
     QMutexLocker lock(&valueMutex);
     if (conn->pendingGroup.size() > 1) {
         for (CommVariable *v : conn->pendingGroup) {
-            v->isolated = 1;
+            v->noMerge = 1;
             v->lastPollTick = -1;
         }
         return;
     }
     for (CommVariable *v : conn->pendingGroup) {
         v->quality = CommVariable::Refused;
-        v->isolated = 1;
+        v->noMerge = 1;
         stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
     }
 }
@@ -880,7 +880,7 @@ void SerialService::applyReadReply(SerialConnection *conn, quint8 status, const 
         for (CommVariable *v : conn->pendingGroup) {
             v->quality = status;
             if (status == DriverMessage::Good) {
-                v->isolated = 0;
+                v->noMerge = 0;
                 if (takeMemberData(conn, v, reply) && v->writeStatus != WritePending)
                     stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusGood);
             } else if (status == DriverMessage::NoAnswer) {

@@ -56,7 +56,7 @@ void copyHead(CommVariable &to, const CommVariable &from)
     to.bit_offset = from.bit_offset;
     to.length = from.length;
     to.dataType = from.dataType;
-    to.isolated = from.isolated;
+    to.noMerge = from.noMerge;
     to.chunks.clear();
 }
 
@@ -207,7 +207,7 @@ int TcpModbusService::addVariable(CommVariable *var)
         c->byte_offset = byteOffset;
         c->bit_offset = bitOffset;
         c->length = length;
-        c->isolated = 0;
+        c->noMerge = 0;
         c->lastPollTick = -1;
         c->writeStatus = 0;
         c->quality = CommVariable::NoValueYet;
@@ -414,7 +414,7 @@ void TcpModbusService::mergeReads(TcpModbusConnection *c)
         return;
     for (int i = 1; i < c->readQueue.size(); ++i) {
         CommVariable *v = c->readQueue.at(i);
-        if (v->area != pv.area || pv.isolated || v->isolated)
+        if (v->area != pv.area || pv.noMerge || v->noMerge)
             continue;
         if (registers) {
             const int g = (pv.length + 1) / 2;
@@ -598,7 +598,7 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
         if (status == TcpModbusRequest::Exception && c->pendingGroup.size() > 1) {
             // Find out which of them the device refuses: read each alone.
             for (CommVariable *v : c->pendingGroup) {
-                v->isolated = 1;
+                v->noMerge = 1;
                 v->lastPollTick = -1;
             }
         } else {
@@ -606,7 +606,7 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
                 const bool probe = v == &c->linkProbe;
                 v->quality = q;
                 if (status == TcpModbusRequest::Success) {
-                    v->isolated = 0;
+                    v->noMerge = 0;
                     const int r = v->byte_offset - rv.byte_offset;
                     bool covered = false;
                     if (isRegisterArea(v->area)) {

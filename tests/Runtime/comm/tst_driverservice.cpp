@@ -73,14 +73,14 @@ private slots:
     {
         TestDriver s(TestDriver::s7Traits(), conn(0));
         auto v = var(1, 0);
-        v->isolated = 1;
+        v->noMerge = 1;
         v->lastPollTick = 40;
         QCOMPARE(s.registerVariable(v.get()), 0);
         QCOMPARE(s.registerVariable(v.get()), 0);
         DriverConnection *c = s.findConnection(0);
         QCOMPARE(c->cyclicVariables.size(), 1);
         QCOMPARE(int(v->lastPollTick), -1);
-        QCOMPARE(int(v->isolated), 0);
+        QCOMPARE(int(v->noMerge), 0);
         QCOMPARE(s.unregisterVariable(v.get()), 0);
         QVERIFY(c->cyclicVariables.isEmpty());
     }
