@@ -44,7 +44,7 @@ protected:
     QMutex pollMutex;
     QMutex onceMutex;
     QMutex updateMutex;
-    QMutex spareMutex;
+    QMutex passMutex;
 
     QTime lastTime;
     qint32 tick = 0;

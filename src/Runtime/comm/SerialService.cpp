@@ -577,7 +577,7 @@ void SerialService::slot_runTimerTimeout()
     if (m_runTimer)
         m_runTimer->stop();
     {
-        QMutexLocker guard(m_serial.guardPass ? &spareMutex : nullptr);
+        QMutexLocker guard(m_serial.guardPass ? &passMutex : nullptr);
         runPass();
     }
     if (m_runTimer)
@@ -768,7 +768,7 @@ void SerialService::slot_readData()
 {
     if (!m_socket)
         return;
-    QMutexLocker guard(m_serial.guardPass ? &spareMutex : nullptr);
+    QMutexLocker guard(m_serial.guardPass ? &passMutex : nullptr);
     char buf[RWSocket::MaxRecordSize];
     QList<SerialConnection *> answered;
     for (;;) {
