@@ -13,7 +13,7 @@ void BenchDriver::stagePass(quint16 value)
     m_updates.clear();
     m_updates.reserve(m_vars.size());
     for (int v : qAsConst(m_vars))
-        m_updates.append(CommUpdate{v, CommUpdate::ReadResult, CommUpdate::StatusGood});
+        m_updates.append(ValueUpdate{v, ValueUpdate::ReadResult, ValueUpdate::StatusGood});
 }
 
 bool BenchDriver::isMyPort(int protocolId, int)
@@ -21,7 +21,7 @@ bool BenchDriver::isMyPort(int protocolId, int)
     return protocolId == m_protocol;
 }
 
-int BenchDriver::takeUpdates(QList<CommUpdate> &list)
+int BenchDriver::takeUpdates(QList<ValueUpdate> &list)
 {
     QMutexLocker l(&m_lock);
     const int n = m_updates.size();

@@ -17,7 +17,7 @@ public:
     void stagePass(quint16 value);
 
     bool isMyPort(int protocolId, int port) override;
-    int takeUpdates(QList<CommUpdate> &list) override;
+    int takeUpdates(QList<ValueUpdate> &list) override;
     int connectionState(int connectId) override;
     int registerVariable(CommVariable *var) override;
     int unregisterVariable(CommVariable *var) override;
@@ -34,5 +34,5 @@ private:
     int m_connectId;
     quint16 m_value = 0;
     QList<int> m_vars;
-    QList<CommUpdate> m_updates;
+    QList<ValueUpdate> m_updates;
 };

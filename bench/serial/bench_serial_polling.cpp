@@ -26,7 +26,7 @@ public:
         return c;
     }
     SerialConnection *conn() { return static_cast<SerialConnection *>(findConnection(0)); }
-    void setTick(int t) { cycleTick = t; }
+    void setTick(int t) { passTick = t; }
     bool merge(CommVariable &head, const CommVariable &s) const { return tryMerge(head, s); }
     void group(CommVariable &head) const { makeGroupHead(head); }
     using DriverService::runPass;
@@ -122,7 +122,7 @@ void requestsPerRound(benchmark::State &state)
         svc.scheduleStep(c);
         while (!c->readQueue.isEmpty()) {
             svc.readStep(c);
-            c->requestVarsList.clear(); // answered
+            c->pendingGroup.clear(); // answered
         }
         perRound = svc.requests;
     }
@@ -144,7 +144,7 @@ void passCost(benchmark::State &state)
     c->linkState = 2;
     for (auto _ : state) {
         svc.runPass();
-        c->requestVarsList.clear();
+        c->pendingGroup.clear();
     }
     state.SetComplexityN(n);
 }

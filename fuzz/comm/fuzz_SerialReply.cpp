@@ -57,24 +57,24 @@ public:
         c->readQueue.clear();
         c->readQueue.append(v);
         this->buildNextGroup(c);
-        return this->buildReadRecord(c, c->plannedVar, *request);
+        return this->buildReadRecord(c, c->nextGroupHead, *request);
     }
     void answer(const QByteArray& record)
     {
         SerialConnection* c = conn();
-        c->requestVarsList = c->plannedVarsList.items();
-        c->requestVar = c->plannedVar;
-        for (CommVariable* v : c->plannedVarsList)
+        c->pendingGroup = c->nextGroup.items();
+        c->pendingHead = c->nextGroupHead;
+        for (CommVariable* v : c->nextGroup)
             c->readQueue.removeAll(v);
-        c->plannedVarsList.clear();
+        c->nextGroup.clear();
         SerialReply r;
         if (this->parseReply(record.constData(), record.size(), r))
             this->handleReply(r);
         this->handOver();
-        QList<CommUpdate> updates;
+        QList<ValueUpdate> updates;
         this->takeUpdates(updates);
         // Nothing may stay behind that points at the caller's variable.
-        c->requestVarsList.clear();
+        c->pendingGroup.clear();
         c->readQueue.clear();
     }
 };

@@ -9,6 +9,7 @@
 // from another address than the relay's; bit 2: the bytes are framed as the
 // device would, under the session's key; bit 3: as a key refusal rather than
 // data), a 16-bit length, then the bytes.
+#include "../DrainDatagrams.h"
 #include "ClientSession.h"
 #include "Data/DeviceChannelInfo.h"
 #include "Data/MyDeviceInfo.h"
@@ -54,17 +55,6 @@ QUdpSocket* g_software = nullptr;
 QUdpSocket* g_second = nullptr;
 // The program that spoke last, which the session answers.
 QUdpSocket* g_speaker = nullptr;
-
-QList<QByteArray> drain(QUdpSocket* s)
-{
-    QList<QByteArray> got;
-    while (s->hasPendingDatagrams()) {
-        QByteArray d(int(s->pendingDatagramSize()), '\0');
-        s->readDatagram(d.data(), d.size());
-        got << d;
-    }
-    return got;
-}
 
 QUdpSocket* bound(const QHostAddress& at)
 {
@@ -127,7 +117,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     g_speaker = g_software;
     g_session->rcvDataFromPrg();
     QCoreApplication::processEvents();
-    drain(g_relay);
+    drainDatagrams(g_relay);
     return 0;
 }
 
@@ -155,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             g_speaker = from;
             g_session->rcvDataFromPrg();
-            const QList<QByteArray> frames = drain(g_relay);
+            const QList<QByteArray> frames = drainDatagrams(g_relay);
             if (frames.size() > 1)
                 std::abort();
             // Framed whole under the session's key, from the account to the
@@ -187,8 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (from->writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), l1Port) != datagram.size())
             continue;
         g_l2->l1()->on_processPendingData();
-        const QList<QByteArray> got = drain(g_speaker);
-        if (got.size() > 1 || (stranger && !got.isEmpty()) || !drain(g_speaker == g_software ? g_second : g_software).isEmpty())
+        const QList<QByteArray> got = drainDatagrams(g_speaker);
+        if (got.size() > 1 || (stranger && !got.isEmpty())
+            || !drainDatagrams(g_speaker == g_software ? g_second : g_software).isEmpty())
             std::abort();
         // A data frame of the device under the key: its payload, whole,
         // unless it is a control message of the firmware update.

@@ -5,6 +5,7 @@
 //
 // Input: records of one flag byte (bit 0: from a second program; bit 1: the
 // bytes start with the search mark), a 16-bit length, then the bytes.
+#include "../DrainDatagrams.h"
 #include "../OffscreenGui.h"
 #include "Data/MyDeviceInfo.h"
 #include "LocalAddresses.h"
@@ -37,17 +38,6 @@ MyDeviceListWidget* g_list = nullptr;
 QUdpSocket* g_software = nullptr;
 QUdpSocket* g_second = nullptr;
 QByteArray g_answer;
-
-QList<QByteArray> drain(QUdpSocket* s)
-{
-    QList<QByteArray> got;
-    while (s->hasPendingDatagrams()) {
-        QByteArray d(int(s->pendingDatagramSize()), '\0');
-        s->readDatagram(d.data(), d.size());
-        got << d;
-    }
-    return got;
-}
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -120,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_list->rcvRpSearchMsg();
     QCoreApplication::processEvents();
     for (int i = 0; i < 2; ++i) {
-        const QList<QByteArray> got = drain(i ? g_second : g_software);
+        const QList<QByteArray> got = drainDatagrams(i ? g_second : g_software);
         if (got.size() != searches[i])
             std::abort();
         for (const QByteArray& p : got) {

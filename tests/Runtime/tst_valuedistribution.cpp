@@ -1,10 +1,10 @@
 #include "CommRegistry.h"
-#include "CommUpdate.h"
 #include "HMIService.h"
 #include "ProjectFixture.h"
 #include "RecordingLogBackend.h"
 #include "TagApi.h"
 #include "TagServiceState.h"
+#include "ValueUpdate.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -220,9 +220,9 @@ void TestValueDistribution::linkInDoubt()
 
 void TestValueDistribution::writeFailures()
 {
-    plc->pushUpdate(ProjectFixture::variableOf(201), CommUpdate::WriteResult, 2);
-    plc->pushUpdate(ProjectFixture::variableOf(10000), CommUpdate::WriteResult, 2);
-    plc->pushUpdate(ProjectFixture::variableOf(202), CommUpdate::WriteResult, 0);
+    plc->pushUpdate(ProjectFixture::variableOf(201), ValueUpdate::WriteResult, 2);
+    plc->pushUpdate(ProjectFixture::variableOf(10000), ValueUpdate::WriteResult, 2);
+    plc->pushUpdate(ProjectFixture::variableOf(202), ValueUpdate::WriteResult, 0);
     f->distribute();
     QStringList texts;
     for (const auto &e : f->alarms.ofType(1002))

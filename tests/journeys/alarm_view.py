@@ -2,8 +2,6 @@
 stand-in raises is listed in the scene's alarm view, under English
 headers beside the scene's English texts, and the alarm window pops up
 with it."""
-import os
-
 import desktop
 import steps
 
@@ -16,12 +14,7 @@ def design(x, y, w, h):
 
 
 def journey(d):
-    d.run_client()
-    d.control('adduser alice Secret42 alice@example.org')
-    files = os.path.join(d.work, 'scene')
-    d.tool('tools/scene-writer/orvo-scene-writer', '--alarms', '--out', files, '--host', '127.0.0.1',
-           '--port', '1502')
-    d.control('addscene alice OvenLine ' + files)
+    steps.account_with_scene(d, 'OvenLine', '--alarms')
     modbus = d.modbus('127.0.0.1', 1502)
     modbus.send('holding 0 20')
     win = steps.client_window(d)

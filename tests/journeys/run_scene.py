@@ -24,16 +24,14 @@ def white_box(image):
 
 def journey(d):
     os.makedirs(os.path.join(d.home, 'Documents/Projects/Local/Test bench'))
-    d.run_client()
-    d.control('adduser alice Secret42 alice@example.org')
-    d.control('adduser bob Secret43 bob@example.org')
-    files = os.path.join(d.work, 'scene')
     # The demo scene (as scripts/run-demo.sh shows it): a number field on
     # holding register 0, a red line whose end follows register 1 and a
     # counter, against the Modbus stand-in on 127.0.0.1:1502.
-    d.tool('tools/scene-writer/orvo-scene-writer', '--out', files, '--host', '127.0.0.1', '--port', '1502')
-    d.control('addscene alice PressLine ' + files)
-    lift = d.control('addscene bob WarehouseLift ' + files).split()[1]
+    steps.account_with_scene(d, 'PressLine')
+    # bob shares a scene of his with alice: the Scene tab then lists a
+    # local, an own and a shared scene.
+    d.control('adduser bob Secret43 bob@example.org')
+    lift = d.control('addscene bob WarehouseLift ' + os.path.join(d.work, 'scene')).split()[1]
     d.control('share %s alice 1' % lift)
     modbus = d.modbus('127.0.0.1', 1502)
     modbus.send('holding 0 1234')

@@ -2,19 +2,13 @@
 "Remote Devices" chooser draws its rows as the Device tab does (name,
 MAC and group readable), and the connection list then names the device
 with its id as the device pages show it."""
-import os
-
 import desktop
 import steps
 
 
 def journey(d):
-    d.run_client()
-    d.control('adduser alice Secret42 alice@example.org')
+    steps.account_with_scene(d, 'PressLine')
     device = d.control('adddevice alice 02-00-00-00-02-01 Welder 1').split()[1]
-    files = os.path.join(d.work, 'scene')
-    d.tool('tools/scene-writer/orvo-scene-writer', '--out', files, '--host', '127.0.0.1', '--port', '1502')
-    d.control('addscene alice PressLine ' + files)
     win = steps.client_window(d)
     steps.sign_in(d, win, 'alice', 'Secret42')
     steps.tab(d, win, 'Scene')

@@ -1,12 +1,27 @@
 """Steps of the client a user takes in several journeys, found by what
 the screen shows."""
 
+import os
+
 import desktop
 
 # The client's page is 400x640; its title bar is the top 48 pixels and the
 # four tabs (Scene, Device, Notify, Settings) share the bottom 55.
 TITLE = (0, 0, 400, 48)
 TABS = (0, 585, 400, 55)
+
+
+def account_with_scene(d, scene, *writer_options):
+    """Starts the client's run script and gives its stand-in the account
+    alice (password Secret42) with one cloud scene, listed as scene: the
+    scene writer's, made with writer_options, for a Modbus stand-in on
+    127.0.0.1:1502."""
+    d.run_client()
+    d.control('adduser alice Secret42 alice@example.org')
+    files = os.path.join(d.work, 'scene')
+    d.tool('tools/scene-writer/orvo-scene-writer', *writer_options, '--out', files, '--host', '127.0.0.1',
+           '--port', '1502')
+    d.control('addscene alice %s %s' % (scene, files))
 
 
 def client_window(d, pid=None, timeout=30):

@@ -1,7 +1,6 @@
 """The switches of the Add Scene page ("Allow to receive files") and of
 the Scene Management page ("Auto Run") are drawn, and switching on
 "Allow to receive files" makes the client listen on its LAN port."""
-import os
 import subprocess
 
 import desktop
@@ -38,11 +37,7 @@ def switched_on(crop):
 
 
 def journey(d):
-    d.run_client()
-    d.control('adduser alice Secret42 alice@example.org')
-    files = os.path.join(d.work, 'scene')
-    d.tool('tools/scene-writer/orvo-scene-writer', '--out', files, '--host', '127.0.0.1', '--port', '1502')
-    d.control('addscene alice PressLine ' + files)
+    steps.account_with_scene(d, 'PressLine')
     win = steps.client_window(d)
     steps.sign_in(d, win, 'alice', 'Secret42')
     steps.tab(d, win, 'Scene')

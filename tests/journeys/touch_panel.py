@@ -2,8 +2,6 @@
 opens the soft numeric keypad, and the number typed on its keys reaches
 the Modbus stand-in; the Details button opens the popup window, which its
 Close button shuts; Next screen shows the second screen and Back returns."""
-import os
-
 from PIL import Image, ImageChops
 
 import desktop
@@ -34,12 +32,7 @@ def read_gone(d, win, phrase, box, what, timeout=10):
 
 
 def journey(d):
-    d.run_client()
-    d.control('adduser alice Secret42 alice@example.org')
-    files = os.path.join(d.work, 'scene')
-    d.tool('tools/scene-writer/orvo-scene-writer', '--touch', '--out', files, '--host', '127.0.0.1',
-           '--port', '1502')
-    d.control('addscene alice Panel ' + files)
+    steps.account_with_scene(d, 'Panel', '--touch')
     modbus = d.modbus('127.0.0.1', 1502)
     modbus.send('holding 0 250')
     win = steps.client_window(d)

@@ -372,51 +372,61 @@ void Sm226Data::removeFileName(int number)
 
 // ---- download -------------------------------------------------------------
 
-QByteArray Sm226Data::downloadImage() const
+void Sm226Data::fillMissingValues(QList<SpringRow> &rows, QSet<QPair<int, int>> &filledCells)
 {
-    QList<SpringRow> rows = m_rows;
-    while (!rows.isEmpty() && isRowEmpty(rows.last()))
-        rows.removeLast();
-    QSet<QPair<int, int>> filled;
     for (int i = 0; i < rows.size(); ++i) {
         SpringRow &r = rows[i];
         if (isRowEmpty(r))
             continue;
         if (cell(r, Y) == -1) {
             setRowCell(r, Y, 0);
-            filled.insert({i, Y});
+            filledCells.insert({i, Y});
         }
         if (cell(r, X1) == -1) {
             setRowCell(r, X1, lastValueAbove(rows, i, X2));
-            filled.insert({i, X1});
+            filledCells.insert({i, X1});
         }
         if (cell(r, X2) == -1 && i != rows.size() - 1) {
             setRowCell(r, X2, cell(r, X1));
-            filled.insert({i, X2});
+            filledCells.insert({i, X2});
         }
     }
-    if (!rows.isEmpty()) {
-        const int last = rows.size() - 1;
-        const qint32 d = cell(rows.at(last), X2);
-        if (d == -1) {
-            const qint32 e = lastValueAbove(rows, last, X2);
-            if (e != 0) {
-                setRowCell(rows[last], X2, e > 0 ? 36000 : 0);
-                filled.insert({last, X2});
-            }
-        } else if (d != 0 && d != 36000 && d != -36000) {
-            SpringRow extra = emptyRow();
-            extra[X1] = d;
-            extra[X2] = d > 0 ? 36000 : 0;
-            extra[Y] = 0;
-            extra[N] = rows.size() + 1;
-            rows << extra;
-            const int n = rows.size() - 1;
-            filled.insert({n, X1});
-            filled.insert({n, X2});
-            filled.insert({n, Y});
+}
+
+void Sm226Data::closeLastRow(QList<SpringRow> &rows, QSet<QPair<int, int>> &filledCells)
+{
+    if (rows.isEmpty())
+        return;
+    const int last = rows.size() - 1;
+    const qint32 d = cell(rows.at(last), X2);
+    if (d == -1) {
+        const qint32 e = lastValueAbove(rows, last, X2);
+        if (e != 0) {
+            setRowCell(rows[last], X2, e > 0 ? 36000 : 0);
+            filledCells.insert({last, X2});
         }
+    } else if (d != 0 && d != 36000 && d != -36000) {
+        SpringRow extra = emptyRow();
+        extra[X1] = d;
+        extra[X2] = d > 0 ? 36000 : 0;
+        extra[Y] = 0;
+        extra[N] = rows.size() + 1;
+        rows << extra;
+        const int n = rows.size() - 1;
+        filledCells.insert({n, X1});
+        filledCells.insert({n, X2});
+        filledCells.insert({n, Y});
     }
+}
+
+QByteArray Sm226Data::downloadImage() const
+{
+    QList<SpringRow> rows = m_rows;
+    while (!rows.isEmpty() && isRowEmpty(rows.last()))
+        rows.removeLast();
+    QSet<QPair<int, int>> filledCells;
+    fillMissingValues(rows, filledCells);
+    closeLastRow(rows, filledCells);
     if (rows.isEmpty()) {
         SpringRow r = emptyRow();
         r[N] = 1;
@@ -429,7 +439,7 @@ QByteArray Sm226Data::downloadImage() const
         char *rec = image.data() + i * RecordSize;
         const auto written = [&](int c) { return cell(r, c) != -1; };
         const auto wasFilled = [&](int c) {
-            for (const auto &p : filled)
+            for (const auto &p : filledCells)
                 if (p.first + 1 == cell(r, N) && p.second == c)
                     return true;
             return false;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -75,6 +77,11 @@ signals:
     void indexChanged();
 
 private:
+    // Steps of the download image on its copy of the rows; filledCells gets
+    // the (row index, column index) of every value they supply.
+    static void fillMissingValues(QList<SpringRow> &rows, QSet<QPair<int, int>> &filledCells);
+    static void closeLastRow(QList<SpringRow> &rows, QSet<QPair<int, int>> &filledCells);
+
     QList<SpringRow> m_rows;
     int m_currentRow = -1;
     int m_currentColumn = -1;

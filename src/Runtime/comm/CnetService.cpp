@@ -68,7 +68,7 @@ int CnetService::registerVariable(CommVariable *var)
     int active = 0;
     {
         QMutexLocker lock(&pollMutex);
-        active = c->pollList.size();
+        active = c->cyclicVariables.size();
     }
     qDebug() << "Connect: " << c->id << "Active Num: " << active;
     return 0;

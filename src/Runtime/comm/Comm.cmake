@@ -14,7 +14,7 @@ add_library(orvo_comm STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CommDriverFactory.h
   ${CMAKE_CURRENT_LIST_DIR}/CommVariable.h
   ${CMAKE_CURRENT_LIST_DIR}/CommConnection.h
-  ${CMAKE_CURRENT_LIST_DIR}/CommUpdate.h
+  ${CMAKE_CURRENT_LIST_DIR}/ValueUpdate.h
   ${CMAKE_CURRENT_LIST_DIR}/SharedValue.h
   ${CMAKE_CURRENT_LIST_DIR}/VariableList.h
   ${CMAKE_CURRENT_LIST_DIR}/DriverConnection.h

@@ -2,8 +2,8 @@
 
 #include "CommConnection.h"
 #include "CommDriverFactory.h"
-#include "CommUpdate.h"
 #include "CommVariable.h"
+#include "ValueUpdate.h"
 
 #include <QHash>
 #include <QList>
@@ -39,7 +39,7 @@ int readCommVariable(int id, char *buf, int length);
 int writeCommVariable(int id, const char *data, int length);
 int getCommVariableQuality(int id);
 int getConnectionState(int connectId);
-int takeCommUpdates(QList<CommUpdate> &list);
+int takeCommUpdates(QList<ValueUpdate> &list);
 void shutdownCommServices();
 
 int openModbusConnection(const CommConnection &conn);

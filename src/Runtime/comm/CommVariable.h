@@ -7,7 +7,7 @@
 #include <QtGlobal>
 
 // One PLC variable as the tag service, the registry and the drivers see it.
-// `quality`, `writeStatus`, `lastPollTick` and `isolated` are touched by the GUI thread
+// `quality`, `writeStatus`, `lastPollTick` and `noMerge` are touched by the GUI thread
 // while the driver thread changes them, hence the lock-free wrappers.
 struct CommVariable
 {
@@ -29,7 +29,7 @@ struct CommVariable
     QByteArray pendingWrites;
     SharedValue<quint8> writeStatus {0};
     SharedValue<quint8> quality {NoValueYet};
-    SharedValue<quint8> isolated {0};
+    SharedValue<quint8> noMerge {0};
     QList<CommVariable *> chunks;
     qint32 pendingWriteCount = 0;
 

@@ -18,16 +18,18 @@ struct DriverConnection
 
     qint32 id = 0;
     CommConnection head;
-    VariableList pollList;
+    VariableList cyclicVariables;
     VariableList immediateList;
     VariableList readQueue;
-    VariableList deferredWrites;
+    VariableList writeInbox; // accepted by writeValue, not yet in writeQueue
     VariableList writeQueue;
-    VariableList plannedVarsList;
-    CommVariable plannedVar;
-    CommVariable probeVar;
-    VariableList requestVarsList;
-    CommVariable requestVar;
+    // The next read group and the request record that covers it; then the
+    // group in flight and its record.
+    VariableList nextGroup;
+    CommVariable nextGroupHead;
+    CommVariable linkProbe; // read while the link is not online
+    VariableList pendingGroup;
+    CommVariable pendingHead;
     qint32 writeInFlight = 0;
     // Written by the driver thread, read by writeValue in the GUI thread.
     std::atomic<qint32> linkState {0};

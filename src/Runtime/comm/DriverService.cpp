@@ -74,28 +74,28 @@ bool DriverService::isMyPort(int protocolId, int port)
     return !m_traits.matchPort || m_connections.first()->head.port == port;
 }
 
-int DriverService::takeUpdates(QList<CommUpdate> &list)
+int DriverService::takeUpdates(QList<ValueUpdate> &list)
 {
     QMutexLocker lock(&updateMutex);
-    const int n = publishedUpdates.size();
+    const int n = takenUpdates.size();
     if (n == 0)
         return 0;
-    for (const CommUpdate &u : qAsConst(publishedUpdates))
+    for (const ValueUpdate &u : qAsConst(takenUpdates))
         list.append(u);
-    const auto link = publishedUpdates.constFind(CommUpdate::keyOf(CommVariable::LinkEntryId, CommUpdate::ReadResult));
-    const bool keep = m_traits.keepsLinkEntry && link != publishedUpdates.cend();
-    CommUpdate kept;
+    const auto link = takenUpdates.constFind(ValueUpdate::keyOf(CommVariable::LinkEntryId, ValueUpdate::ReadResult));
+    const bool keep = m_traits.keepsLinkEntry && link != takenUpdates.cend();
+    ValueUpdate kept;
     if (keep) {
         // Alone it stays as it was handed out; with others it stays as 1.
         kept = link.value();
         if (n > 1) {
-            kept.kind = CommUpdate::ReadResult;
+            kept.kind = ValueUpdate::ReadResult;
             kept.status = 1;
         }
     }
-    publishedUpdates.clear();
+    takenUpdates.clear();
     if (keep)
-        publishedUpdates.insert(kept.key(), kept);
+        takenUpdates.insert(kept.key(), kept);
     return n;
 }
 
@@ -114,9 +114,9 @@ int DriverService::registerVariable(CommVariable *var)
         QMutexLocker lock(&pollMutex);
         auto take = [c](CommVariable *v) {
             v->lastPollTick = -1;
-            v->isolated = 0;
-            if (!c->pollList.contains(v))
-                c->pollList.append(v);
+            v->noMerge = 0;
+            if (!c->cyclicVariables.contains(v))
+                c->cyclicVariables.append(v);
         };
         if (var->chunks.isEmpty()) {
             take(var);
@@ -137,10 +137,10 @@ int DriverService::unregisterVariable(CommVariable *var)
         return -1;
     QMutexLocker lock(&pollMutex);
     if (var->chunks.isEmpty()) {
-        c->pollList.removeAll(var);
+        c->cyclicVariables.removeAll(var);
     } else {
         for (CommVariable *ch : qAsConst(var->chunks))
-            c->pollList.removeAll(ch);
+            c->cyclicVariables.removeAll(ch);
     }
     return 0;
 }
@@ -179,7 +179,7 @@ int DriverService::writeValue(CommVariable *var, const char *data, int length)
     if (c->linkState.load() != 2)
         return 1;
     QMutexLocker lock(&writeMutex);
-    VariableList &queue = m_traits.defersWrites ? c->deferredWrites : c->writeQueue;
+    VariableList &queue = m_traits.defersWrites ? c->writeInbox : c->writeQueue;
     if (var->chunks.isEmpty()) {
         const int r = storeWrite(var, data, std::max(0, length));
         queue.append(var);
@@ -199,12 +199,12 @@ int DriverService::writeValue(CommVariable *var, const char *data, int length)
     return r;
 }
 
-bool DriverService::mergeDeferredWrites(DriverConnection *conn)
+bool DriverService::acceptWrites(DriverConnection *conn)
 {
     QMutexLocker lock(&writeMutex);
     bool moved = false;
     VariableList stay;
-    for (CommVariable *v : conn->deferredWrites) {
+    for (CommVariable *v : conn->writeInbox) {
         if (conn->writeQueue.contains(v)) {
             stay.append(v);
         } else {
@@ -212,7 +212,7 @@ bool DriverService::mergeDeferredWrites(DriverConnection *conn)
             moved = true;
         }
     }
-    conn->deferredWrites = stay.items();
+    conn->writeInbox = stay.items();
     return moved;
 }
 
@@ -220,7 +220,7 @@ bool DriverService::promoteImmediateReads(DriverConnection *conn)
 {
     // writeQueue is the GUI thread's too: hold its mutex for the look-ups.
     QMutexLocker writeLock(&writeMutex);
-    QMutexLocker lock(&immediateMutex);
+    QMutexLocker lock(&onceMutex);
     bool inserted = false;
     // Walk backwards so that the first of the list ends up at the front.
     const QList<CommVariable *> items = conn->immediateList.items();
@@ -229,7 +229,7 @@ bool DriverService::promoteImmediateReads(DriverConnection *conn)
         if (conn->readQueue.contains(v)) {
             conn->readQueue.removeOne(v);
             conn->readQueue.prepend(v);
-        } else if (!conn->writeQueue.contains(v) && !conn->requestVarsList.contains(v)) {
+        } else if (!conn->writeQueue.contains(v) && !conn->pendingGroup.contains(v)) {
             conn->readQueue.prepend(v);
             inserted = true;
         }
@@ -243,14 +243,14 @@ bool DriverService::schedulePolls(DriverConnection *conn)
     // writeQueue is the GUI thread's too: hold its mutex for the look-ups.
     QMutexLocker writeLock(&writeMutex);
     QMutexLocker lock(&pollMutex);
-    const int now = cycleTick;
+    const int now = passTick;
     bool any = false;
-    for (CommVariable *v : conn->pollList) {
+    for (CommVariable *v : conn->cyclicVariables) {
         const int last = v->lastPollTick;
         if (last != -1 && elapsedTicks(last, now) < v->cycle)
             continue;
         if (conn->readQueue.contains(v) || conn->writeQueue.contains(v)
-            || conn->requestVarsList.contains(v))
+            || conn->pendingGroup.contains(v))
             continue;
         v->lastPollTick = now;
         conn->readQueue.append(v);
@@ -263,30 +263,30 @@ void DriverService::publishOfflineIfDown(int connectId, CommVariable *var)
 {
     if (connectionState(connectId) == 2)
         return;
-    CommUpdate u;
+    ValueUpdate u;
     u.variableId = var->id;
-    u.kind = CommUpdate::ReadResult;
-    u.status = CommUpdate::StatusOffline;
+    u.kind = ValueUpdate::ReadResult;
+    u.status = ValueUpdate::StatusOffline;
     QMutexLocker lock(&updateMutex);
-    publishedUpdates.insert(u.key(), u);
+    takenUpdates.insert(u.key(), u);
 }
 
 bool DriverService::hasOutstanding(DriverConnection *conn) const
 {
-    return conn->writeInFlight > 0 || !conn->requestVarsList.isEmpty();
+    return conn->writeInFlight > 0 || !conn->pendingGroup.isEmpty();
 }
 
-bool DriverService::isPending(DriverConnection *conn, CommVariable *var) const
+bool DriverService::isQueued(DriverConnection *conn, CommVariable *var) const
 {
-    return conn->readQueue.contains(var) || conn->plannedVarsList.contains(var)
-        || conn->requestVarsList.contains(var);
+    return conn->readQueue.contains(var) || conn->nextGroup.contains(var)
+        || conn->pendingGroup.contains(var);
 }
 
 int DriverService::outstandingRequestCount() const
 {
     int n = 0;
     for (DriverConnection *c : connectionSnapshot()) {
-        if (!c->requestVarsList.isEmpty())
+        if (!c->pendingGroup.isEmpty())
             ++n;
     }
     return n;
@@ -296,38 +296,38 @@ bool DriverService::sendPlannedRead(DriverConnection *conn)
 {
     if (outstandingRequestCount() > MaxOutstandingRequests || conn->writeInFlight > 0)
         return false;
-    if (!conn->requestVarsList.isEmpty() || conn->plannedVarsList.isEmpty())
+    if (!conn->pendingGroup.isEmpty() || conn->nextGroup.isEmpty())
         return false;
-    conn->requestVarsList = conn->plannedVarsList.items();
-    conn->requestVar = conn->plannedVar;
-    for (CommVariable *v : conn->plannedVarsList) {
+    conn->pendingGroup = conn->nextGroup.items();
+    conn->pendingHead = conn->nextGroupHead;
+    for (CommVariable *v : conn->nextGroup) {
         conn->readQueue.removeOne(v);
-        v->lastPollTick = cycleTick;
+        v->lastPollTick = passTick;
     }
-    conn->plannedVarsList.clear();
-    if (sendReadRequest(conn, conn->requestVar))
+    conn->nextGroup.clear();
+    if (sendReadRequest(conn, conn->pendingHead))
         return true;
-    for (CommVariable *v : conn->requestVarsList)
+    for (CommVariable *v : conn->pendingGroup)
         v->quality = CommVariable::Refused;
-    conn->requestVarsList.clear();
+    conn->pendingGroup.clear();
     return false;
 }
 
 void DriverService::stageUpdate(qint32 varId, quint8 kind, quint8 status)
 {
-    CommUpdate u;
+    ValueUpdate u;
     u.variableId = varId == CommVariable::LinkEntryId ? varId : CommVariable::updateIdOf(varId);
     u.kind = kind;
     u.status = status;
-    stagedUpdates.insert(u.key(), u);
+    pendingUpdates.insert(u.key(), u);
 }
 
 void DriverService::handOver()
 {
     QMutexLocker lock(&updateMutex);
-    for (auto it = stagedUpdates.cbegin(); it != stagedUpdates.cend(); ++it)
-        publishedUpdates.insert(it.key(), it.value());
-    stagedUpdates.clear();
+    for (auto it = pendingUpdates.cbegin(); it != pendingUpdates.cend(); ++it)
+        takenUpdates.insert(it.key(), it.value());
+    pendingUpdates.clear();
 }
 
 bool DriverService::writeStep(DriverConnection *) { return false; }
@@ -350,9 +350,9 @@ void DriverService::startCycle(int firstIntervalMs)
 
 void DriverService::sendNextFor(DriverConnection *conn)
 {
-    cycleTick = currentTick();
+    passTick = currentTick();
     if (m_traits.defersWrites)
-        mergeDeferredWrites(conn);
+        acceptWrites(conn);
     const bool writing = writeStep(conn);
     handOver();
     if (writing)
@@ -368,14 +368,14 @@ void DriverService::runPass()
 {
     if (cycleTimer)
         cycleTimer->stop();
-    cycleTick = currentTick();
+    passTick = currentTick();
     bool work = false;
     const QList<DriverConnection *> conns = connectionSnapshot();
     const bool ready = linkReady();
     if (ready) {
         for (DriverConnection *c : conns) {
             if (m_traits.defersWrites)
-                work |= mergeDeferredWrites(c);
+                work |= acceptWrites(c);
             work |= writeStep(c);
         }
     } else {

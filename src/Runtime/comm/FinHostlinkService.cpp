@@ -163,7 +163,7 @@ bool FinHostlinkService::tryMerge(CommVariable &head, const CommVariable &s) con
 {
     if (!isWordBitArea(head.area))
         return SerialService::tryMerge(head, s);
-    if (s.area != head.area || head.isolated || s.isolated)
+    if (s.area != head.area || head.noMerge || s.noMerge)
         return false;
     const int lo = std::min(bitPosition(head), bitPosition(s));
     const int hi = std::max(bitPosition(head) + head.length, bitPosition(s) + s.length);
@@ -242,7 +242,7 @@ bool FinHostlinkService::takeMemberData(SerialConnection *conn, CommVariable *v,
     // A bit value with a write waiting keeps what the write stored.
     if (conn->writeQueue.contains(v))
         return false;
-    const int first = bitPosition(*v) - bitPosition(conn->requestVar);
+    const int first = bitPosition(*v) - bitPosition(conn->pendingHead);
     if (first < 0)
         return false;
     const int n = (v->length + 7) / 8;

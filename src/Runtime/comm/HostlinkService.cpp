@@ -249,6 +249,6 @@ bool HostlinkService::writeStep(DriverConnection *dc)
         return false;
     // Its next cyclic read comes one cycle time after the write.
     if (v)
-        v->lastPollTick = cycleTick;
+        v->lastPollTick = passTick;
     return true;
 }

@@ -283,7 +283,7 @@ void MiProfxService::makeGroupHead(CommVariable &head) const
 
 bool MiProfxService::tryMerge(CommVariable &head, const CommVariable &s) const
 {
-    if (s.area != head.area || head.isolated || s.isolated)
+    if (s.area != head.area || head.noMerge || s.noMerge)
         return false;
     const int z = imageBytes(s);
     const int lo = std::min(s.byte_offset, head.byte_offset);
@@ -378,7 +378,7 @@ bool MiProfxService::parseReply(const char *record, int size, SerialReply &reply
 
 bool MiProfxService::takeMemberData(SerialConnection *conn, CommVariable *v, const SerialReply &reply)
 {
-    const int offset = v->byte_offset - conn->requestVar.byte_offset;
+    const int offset = v->byte_offset - conn->pendingHead.byte_offset;
     const int size = imageBytes(*v);
     if (offset < 0 || size <= 0 || offset + size > MaxBytes)
         return false;
@@ -400,6 +400,6 @@ bool MiProfxService::writeStep(DriverConnection *dc)
         return false;
     // Its next cyclic read comes one cycle time after the write.
     if (v)
-        v->lastPollTick = cycleTick;
+        v->lastPollTick = passTick;
     return true;
 }

@@ -178,7 +178,7 @@ int MiProtocol4Service::requestCount(const CommVariable &head) const
 
 bool MiProtocol4Service::tryMerge(CommVariable &head, const CommVariable &s) const
 {
-    if (s.area != head.area || head.isolated || s.isolated)
+    if (s.area != head.area || head.noMerge || s.noMerge)
         return false;
     const KindLimits k = limitsFor(head.connectId);
     const int lo = std::min(s.byte_offset, head.byte_offset);
@@ -268,7 +268,7 @@ bool MiProtocol4Service::takeMemberData(SerialConnection *conn, CommVariable *v,
     if (isWordArea(v->area)) {
         // Only what one request of this station's kind can carry.
         const int ub = unitBytes(v->area);
-        const int offset = (v->byte_offset - conn->requestVar.byte_offset) * ub;
+        const int offset = (v->byte_offset - conn->pendingHead.byte_offset) * ub;
         const int size = isBitType(v->dataType) ? unitsOf(*v) * ub : ((v->length + ub - 1) / ub) * ub;
         if (offset + size > 2 * limitsFor(v->connectId).wordLimit)
             return false;

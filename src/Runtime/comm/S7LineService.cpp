@@ -17,7 +17,7 @@ S7LineService::S7LineService(const DriverTraits &traits, S7Pdu::Line line, int t
     : DriverService(traits), m_line(line), m_tunnelType(tunnelType)
 {
     addConnection(first);
-    cycleTick = currentTick();
+    passTick = currentTick();
     m_mpi = first.serialBytes[S7Connection::MpiByte] != 0;
     connect(this, &S7LineService::startRuntime, this, &S7LineService::slot_runTimeout);
 }
@@ -141,28 +141,28 @@ void S7LineService::sendCreateMPILink(S7Connection *c)
     BoxMessage m = BoxMessage::createMpiLink(c->station());
     m_tunnel->writeDev(m.data(), BoxMessage::Size);
     c->isLinking = 1;
-    c->linkStartTick = cycleTick;
+    c->linkStartTick = passTick;
 }
 
 void S7LineService::markLinkLost(S7Connection *c)
 {
     c->linkState = 1;
-    stageUpdate(CommVariable::LinkEntryId, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+    stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
     QMutexLocker lock(&pollMutex);
-    for (CommVariable *v : c->pollList) {
+    for (CommVariable *v : c->cyclicVariables) {
         // The 300 line keeps the values' quality; they are re-read at once.
         if (m_line == S7Pdu::Line200) {
             v->quality = CommVariable::Failed;
-            v->isolated = 0;
+            v->noMerge = 0;
         }
         v->lastPollTick = -1;
-        stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+        stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
     }
 }
 
 bool S7LineService::checkLinkTimeout(S7Connection *c)
 {
-    if (c->isLinking && c->linkState == 0 && elapsedTicks(c->linkStartTick, cycleTick) > LinkTimeoutMs) {
+    if (c->isLinking && c->linkState == 0 && elapsedTicks(c->linkStartTick, passTick) > LinkTimeoutMs) {
         markLinkLost(c);
         return true;
     }
@@ -171,35 +171,35 @@ bool S7LineService::checkLinkTimeout(S7Connection *c)
 
 void S7LineService::failRequest(S7Connection *c, quint8 quality, quint8 status)
 {
-    for (CommVariable *v : c->requestVarsList) {
+    for (CommVariable *v : c->pendingGroup) {
         v->quality = quality;
-        stageUpdate(v->id, CommUpdate::ReadResult, status);
+        stageUpdate(v->id, ValueUpdate::ReadResult, status);
     }
 }
 
 bool S7LineService::readStep(DriverConnection *dc)
 {
     auto *c = static_cast<S7Connection *>(dc);
-    if (c->writeInFlight > 0 || !c->requestVarsList.isEmpty())
+    if (c->writeInFlight > 0 || !c->pendingGroup.isEmpty())
         return false;
     if (!c->readQueue.isEmpty()) {
         const S7ReadPlanner::Plan p = S7ReadPlanner::plan(m_line, c->readQueue.items());
-        c->plannedVarsList = p.vars;
-        c->plannedVar = p.range;
+        c->nextGroup = p.vars;
+        c->nextGroupHead = p.range;
     }
-    if (c->plannedVarsList.isEmpty())
+    if (c->nextGroup.isEmpty())
         return false;
 
     if (mpiLinks()) {
         checkLinkTimeout(c);
         if (c->isLinking && c->linkState == 1) {
             // The link was refused or timed out: these reads fail at once.
-            for (CommVariable *v : c->plannedVarsList) {
+            for (CommVariable *v : c->nextGroup) {
                 c->readQueue.removeAll(v);
                 v->quality = CommVariable::Failed;
-                stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Failed);
+                stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Failed);
             }
-            c->plannedVarsList.clear();
+            c->nextGroup.clear();
             return true;
         }
         if (c->isLinking && c->linkState == 0)
@@ -211,28 +211,28 @@ bool S7LineService::readStep(DriverConnection *dc)
     }
     {
         QMutexLocker lock(&pollMutex);
-        c->requestVarsList = c->plannedVarsList.items();
-        c->requestVar = c->plannedVar;
-        for (CommVariable *v : c->plannedVarsList)
+        c->pendingGroup = c->nextGroup.items();
+        c->pendingHead = c->nextGroupHead;
+        for (CommVariable *v : c->nextGroup)
             c->readQueue.removeAll(v);
-        c->plannedVarsList.clear();
+        c->nextGroup.clear();
     }
     if (buildReadRequest(c) > 0)
         return true;
     // Nothing went out: no value can come back for these.
-    for (CommVariable *v : c->requestVarsList) {
+    for (CommVariable *v : c->pendingGroup) {
         v->quality = CommVariable::Refused;
-        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
     }
     QMutexLocker lock(&pollMutex);
-    c->requestVarsList.clear();
+    c->pendingGroup.clear();
     return false;
 }
 
 int S7LineService::buildReadRequest(S7Connection *c)
 {
     QList<S7Pdu::Item> items;
-    const CommVariable &rv = c->requestVar;
+    const CommVariable &rv = c->pendingHead;
     if (rv.byte_offset >= 0 && rv.length >= 1) {
         S7Pdu::Item it;
         if (!S7Pdu::readItem(m_line, rv, &it)) {
@@ -242,7 +242,7 @@ int S7LineService::buildReadRequest(S7Connection *c)
         }
         items.append(it);
     } else {
-        for (CommVariable *v : c->requestVarsList) {
+        for (CommVariable *v : c->pendingGroup) {
             S7Pdu::Item it;
             if (!S7Pdu::readItem(m_line, *v, &it)) {
                 if (m_line == S7Pdu::Line300)
@@ -256,7 +256,7 @@ int S7LineService::buildReadRequest(S7Connection *c)
         return -1;
     BoxMessage m = BoxMessage::request(nextSequence(), c->station(), BoxMessage::KindRead, S7Pdu::readJob(items));
     m_tunnel->writeDev(m.data(), BoxMessage::Size + BoxMessage::JobFlag);
-    return c->requestVarsList.size();
+    return c->pendingGroup.size();
 }
 
 QByteArray S7LineService::queuedValue(const CommVariable *v) const
@@ -322,7 +322,7 @@ int S7LineService::buildWriteRequest(S7Connection *c)
 bool S7LineService::writeStep(DriverConnection *dc)
 {
     auto *c = static_cast<S7Connection *>(dc);
-    if (c->writeInFlight > 0 || !c->requestVarsList.isEmpty())
+    if (c->writeInFlight > 0 || !c->pendingGroup.isEmpty())
         return false;
     if (mpiLinks()) {
         if (c->isLinking)
@@ -348,7 +348,7 @@ bool S7LineService::writeStep(DriverConnection *dc)
             dropQueuedValue(v);
         }
         v->writeStatus = CommVariable::Refused;
-        stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+        stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
         return true;
     }
     if (state == 1) {
@@ -359,7 +359,7 @@ bool S7LineService::writeStep(DriverConnection *dc)
         }
         v->writeStatus = CommVariable::Failed;
         v->quality = CommVariable::Failed;
-        stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+        stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
         return true;
     }
     return false;
@@ -391,18 +391,18 @@ void S7LineService::finishDeviceReset()
     for (DriverConnection *dc : connectionSnapshot()) {
         auto *c = static_cast<S7Connection *>(dc);
         c->linkState = 1;
-        stageUpdate(CommVariable::LinkEntryId, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+        stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
         QMutexLocker wlock(&writeMutex);
         QMutexLocker lock(&pollMutex);
-        for (CommVariable *v : c->pollList) {
+        for (CommVariable *v : c->cyclicVariables) {
             v->quality = CommVariable::Failed;
-            v->isolated = 0;
+            v->noMerge = 0;
             v->lastPollTick = -1;
-            stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+            stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
         }
         c->isLinking = 0;
-        c->requestVarsList.clear();
-        c->deferredWrites.clear();
+        c->pendingGroup.clear();
+        c->writeInbox.clear();
         c->writeInFlight = 0;
     }
     m_iniDriverFlg = false;
@@ -438,7 +438,7 @@ void S7LineService::dispatchMessage(const BoxMessage &msg)
             }
             QMutexLocker wlock(&writeMutex);
             QMutexLocker vlock(&valueMutex);
-            if (!c->requestVarsList.isEmpty())
+            if (!c->pendingGroup.isEmpty())
                 parseReadAck(c, msg);
             else if (c->writeInFlight > 0)
                 parseWriteAck(c, msg);
@@ -476,37 +476,37 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
     const bool is300 = m_line == S7Pdu::Line300;
     if (err == BoxMessage::ErrFailed) {
         markLinkLost(c);
-        failRequest(c, CommVariable::Failed, CommUpdate::StatusOffline);
+        failRequest(c, CommVariable::Failed, ValueUpdate::StatusOffline);
     } else if (err != 0) {
         if (is300) {
             qDebug() << "Err 300";
             c->linkState = 1;
         }
         // What was cached before the box's error is no longer current.
-        failRequest(c, CommVariable::Failed, CommUpdate::StatusOffline);
+        failRequest(c, CommVariable::Failed, ValueUpdate::StatusOffline);
     } else {
         const QByteArray pdu = msg.answerPdu();
         const S7Pdu::Ack ack = S7Pdu::parseAck(pdu);
-        const CommVariable &rv = c->requestVar;
-        const int n = c->requestVarsList.size();
+        const CommVariable &rv = c->pendingHead;
+        const int n = c->pendingGroup.size();
         if (!ack.valid || ack.s7Error()) {
-            failRequest(c, CommVariable::Failed, CommUpdate::StatusOffline);
+            failRequest(c, CommVariable::Failed, ValueUpdate::StatusOffline);
         } else if (rv.byte_offset >= 0 && rv.length >= 1) {
             const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, 1);
             if (ack.varNum == 1 && items.size() == 1 && items.first().delivered()) {
                 const QByteArray &bytes = items.first().bytes;
-                for (CommVariable *v : c->requestVarsList) {
-                    v->isolated = 0;
+                for (CommVariable *v : c->pendingGroup) {
+                    v->noMerge = 0;
                     c->linkState = 2;
                     const int off = S7ReadPlanner::sliceOffset(m_line, rv, *v);
                     const int size = S7Pdu::answerSize(m_line, *v);
                     if (off < 0 || off + size > bytes.size()) {
                         qDebug() << "data length did not match" << "len" << bytes.size()
-                                 << "pConnect->requestVar.len" << rv.length;
+                                 << "pConnect->pendingHead.len" << rv.length;
                         if (is300)
                             qDebug() << "unexpect read data packet" << unexpectText(msg, c);
                         v->quality = CommVariable::Refused;
-                        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+                        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
                         continue;
                     }
                     v->quality = 0;
@@ -515,14 +515,14 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
                     if (v->value.size() < size)
                         v->value.resize(size);
                     v->value.replace(0, size, bytes.mid(off, size));
-                    stageUpdate(v->id, CommUpdate::ReadResult, 0);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, 0);
                 }
             } else {
-                for (CommVariable *v : c->requestVarsList) {
-                    v->isolated = 1;
+                for (CommVariable *v : c->pendingGroup) {
+                    v->noMerge = 1;
                     if (n == 1) {
                         v->quality = CommVariable::Refused;
-                        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+                        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
                     } else {
                         v->lastPollTick = -1;
                     }
@@ -530,45 +530,45 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
             }
         } else if (ack.varNum != n) {
             qDebug() << (is300 ? "varible Num did not match2" : "varible Num did not match") << "pParaAck->VarNum"
-                     << ack.varNum << "pConnect->requestVarsList.count()" << n;
+                     << ack.varNum << "pConnect->pendingGroup.count()" << n;
             if (is300) {
                 qDebug() << "unexpect read data packet" << unexpectText(msg, c);
                 for (char b : pdu)
                     qDebug("%02x", quint8(b));
             } else {
                 // No item can be matched to its variable: none holds a current value.
-                for (CommVariable *v : c->requestVarsList) {
+                for (CommVariable *v : c->pendingGroup) {
                     v->quality = CommVariable::Refused;
-                    stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
                 }
             }
         } else {
             const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, n);
             for (int i = 0; i < n; ++i) {
-                CommVariable *v = c->requestVarsList.at(i);
+                CommVariable *v = c->pendingGroup.at(i);
                 // An item shorter than its variable holds no whole value; the
                 // bytes past its size belong to no variable.
                 const int size = S7Pdu::answerSize(m_line, *v);
                 if (i < items.size() && items.at(i).delivered() && items.at(i).bytes.size() >= size) {
                     const QByteArray bytes = items.at(i).bytes.left(size);
                     v->quality = 0;
-                    v->isolated = 0;
+                    v->noMerge = 0;
                     c->linkState = 2;
                     if (c->writeQueue.contains(v))
                         continue;
                     if (v->value.size() < bytes.size())
                         v->value.resize(bytes.size());
                     v->value.replace(0, bytes.size(), bytes);
-                    stageUpdate(v->id, CommUpdate::ReadResult, 0);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, 0);
                 } else {
                     v->quality = CommVariable::Refused;
-                    v->isolated = 1;
+                    v->noMerge = 1;
                 }
             }
         }
     }
     QMutexLocker lock(&pollMutex);
-    c->requestVarsList.clear();
+    c->pendingGroup.clear();
 }
 
 void S7LineService::finishWrite(S7Connection *c, int k)
@@ -588,13 +588,13 @@ void S7LineService::parseWriteAck(S7Connection *c, const BoxMessage &msg)
     auto settleAll = [&](quint8 status) {
         for (CommVariable *v : carried) {
             v->writeStatus = status;
-            stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+            stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
         }
     };
     if (err != 0) {
         if (err == BoxMessage::ErrFailed && m_line == S7Pdu::Line200) {
             c->linkState = 1;
-            stageUpdate(CommVariable::LinkEntryId, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+            stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
         }
         settleAll(CommVariable::Failed);
     } else {
@@ -605,7 +605,7 @@ void S7LineService::parseWriteAck(S7Connection *c, const BoxMessage &msg)
             for (int i = 0; i < k; ++i) {
                 CommVariable *v = carried.at(i);
                 v->writeStatus = quint8(codes.at(i)) == S7Pdu::ReturnOk ? 0 : CommVariable::Refused;
-                stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+                stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
             }
         } else {
             if (m_line == S7Pdu::Line300 && !ack.s7Error())

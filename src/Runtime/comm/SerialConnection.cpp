@@ -9,6 +9,6 @@ SerialConnection::SerialConnection(const CommConnection &rec)
       dataBits(rec.serialBytes[CommConnection::DataBits]),
       stopBits(rec.serialBytes[CommConnection::StopBits])
 {
-    probeVar.id = CommVariable::LinkEntryId;
-    probeVar.lastPollTick = -1;
+    linkProbe.id = CommVariable::LinkEntryId;
+    linkProbe.lastPollTick = -1;
 }

@@ -2,11 +2,8 @@
 
 #include "DriverConnection.h"
 
-// One PLC station on a serial port of the remote box. The engine's lists
-// are those of DriverConnection: pollList holds the cyclic variables,
-// deferredWrites the writes not yet queued, plannedVarsList/plannedVar the
-// next read group and its request, requestVarsList/requestVar the group in
-// flight, probeVar the link probe.
+// One PLC station on a serial port of the remote box; the engine's lists
+// and records are those of DriverConnection.
 struct SerialConnection : DriverConnection
 {
     explicit SerialConnection(const CommConnection &rec);

@@ -44,7 +44,7 @@ SerialService::SerialService(const SerialTraits &traits, const SerialLimits &lim
     : DriverService(driverTraits(traits)), m_serial(traits), m_limits(limits)
 {
     addConnection(first);
-    cycleTick = currentTick();
+    passTick = currentTick();
 }
 
 SerialService::~SerialService()
@@ -57,8 +57,8 @@ SerialService::~SerialService()
     delete m_socket;
     m_socket = nullptr;
     QMutexLocker lock(&updateMutex);
-    publishedUpdates.clear();
-    stagedUpdates.clear();
+    takenUpdates.clear();
+    pendingUpdates.clear();
 }
 
 DriverConnection *SerialService::newConnection(const CommConnection &rec)
@@ -318,7 +318,7 @@ int SerialService::writeValue(CommVariable *var, const char *data, int length)
     if (!data || length <= 0)
         return CommVariable::Refused;
     QMutexLocker lock(&writeMutex);
-    VariableList &list = m_serial.writeThroughInbox ? c->deferredWrites : c->writeQueue;
+    VariableList &list = m_serial.writeThroughInbox ? c->writeInbox : c->writeQueue;
     if (var->chunks.isEmpty()) {
         storeWriteValue(var, data, length);
         list.append(var);
@@ -372,7 +372,7 @@ void SerialService::makeGroupHead(CommVariable &head) const
 
 bool SerialService::tryMerge(CommVariable &head, const CommVariable &s) const
 {
-    if (s.area != head.area || head.isolated || s.isolated)
+    if (s.area != head.area || head.noMerge || s.noMerge)
         return false;
     const int lo = std::min(s.byte_offset, head.byte_offset);
     if (isWordArea(head.area)) {
@@ -450,7 +450,7 @@ bool SerialService::parseReply(const char *record, int size, SerialReply &reply)
 
 bool SerialService::takeMemberData(SerialConnection *conn, CommVariable *v, const SerialReply &reply)
 {
-    const CommVariable &head = conn->requestVar;
+    const CommVariable &head = conn->pendingHead;
     const char *data = reply.data();
     if (isWordArea(v->area)) {
         const int ub = unitBytes(v->area);
@@ -577,7 +577,7 @@ void SerialService::slot_runTimerTimeout()
     if (m_runTimer)
         m_runTimer->stop();
     {
-        QMutexLocker guard(m_serial.guardPass ? &spareMutex : nullptr);
+        QMutexLocker guard(m_serial.guardPass ? &passMutex : nullptr);
         runPass();
     }
     if (m_runTimer)
@@ -587,13 +587,13 @@ void SerialService::slot_runTimerTimeout()
 bool SerialService::writeStep(DriverConnection *dc)
 {
     auto *conn = static_cast<SerialConnection *>(dc);
-    if (m_outstanding > m_serial.sendLimit || conn->writeInFlight || !conn->requestVarsList.isEmpty())
+    if (m_outstanding > m_serial.sendLimit || conn->writeInFlight || !conn->pendingGroup.isEmpty())
         return false;
     QMutexLocker lock(&writeMutex);
     if (conn->writeQueue.isEmpty())
         return false;
     CommVariable *v = conn->writeQueue.first();
-    const bool queued = isPending(conn, v);
+    const bool queued = isQueued(conn, v);
     if (readsBeforeWrite(v)) {
         // Part of the registers it is sent with: read them fresh first.
         if (v->lastPollTick == -1) {
@@ -628,14 +628,14 @@ bool SerialService::scheduleStep(DriverConnection *dc)
     auto *conn = static_cast<SerialConnection *>(dc);
     QMutexLocker wl(&writeMutex);
     QMutexLocker pl(&pollMutex);
-    const int now = cycleTick;
+    const int now = passTick;
     if (conn->linkState.load() == 2) {
         QList<CommVariable *> due;
-        for (CommVariable *v : conn->pollList) {
+        for (CommVariable *v : conn->cyclicVariables) {
             const int last = v->lastPollTick;
             if (last != -1 && elapsedTicks(last, now) < v->cycle)
                 continue;
-            if (conn->readQueue.contains(v) || conn->writeQueue.contains(v) || conn->requestVarsList.contains(v))
+            if (conn->readQueue.contains(v) || conn->writeQueue.contains(v) || conn->pendingGroup.contains(v))
                 continue;
             due.append(v);
         }
@@ -657,11 +657,11 @@ bool SerialService::scheduleStep(DriverConnection *dc)
     }
     // Not online: one probe every 2 s (probeMs) in place of the cyclic reads.
     conn->readQueue.clear();
-    if (conn->pollList.isEmpty() || !conn->requestVarsList.isEmpty())
+    if (conn->cyclicVariables.isEmpty() || !conn->pendingGroup.isEmpty())
         return false;
-    CommVariable *f = conn->pollList.first();
-    f->lastPollTick = conn->probeVar.lastPollTick.load();
-    CommVariable &probe = conn->probeVar;
+    CommVariable *f = conn->cyclicVariables.first();
+    f->lastPollTick = conn->linkProbe.lastPollTick.load();
+    CommVariable &probe = conn->linkProbe;
     {
         // The value bytes are the GUI thread's too.
         QMutexLocker vl(&valueMutex);
@@ -674,7 +674,7 @@ bool SerialService::scheduleStep(DriverConnection *dc)
     if (last != -1 && elapsedTicks(last, now) < m_serial.probeMs)
         return false;
     if (conn->readQueue.contains(&probe) || conn->writeQueue.contains(&probe)
-        || conn->requestVarsList.contains(&probe))
+        || conn->pendingGroup.contains(&probe))
         return false;
     conn->readQueue.append(&probe);
     return true;
@@ -682,26 +682,26 @@ bool SerialService::scheduleStep(DriverConnection *dc)
 
 bool SerialService::buildNextGroup(SerialConnection *conn)
 {
-    conn->plannedVarsList.clear();
+    conn->nextGroup.clear();
     if (conn->readQueue.isEmpty())
         return false;
     CommVariable *h = conn->readQueue.first();
-    conn->plannedVarsList.append(h);
+    conn->nextGroup.append(h);
     {
         QMutexLocker vl(&valueMutex);
-        conn->plannedVar = *h;
+        conn->nextGroupHead = *h;
     }
-    conn->plannedVar.chunks.clear();
-    makeGroupHead(conn->plannedVar);
+    conn->nextGroupHead.chunks.clear();
+    makeGroupHead(conn->nextGroupHead);
     const QList<CommVariable *> &queue = conn->readQueue.items();
     const int reach = mergeReach(*h);
     QList<CommVariable *> near;
     for (int i = 1; i < queue.size(); ++i) {
         CommVariable *s = queue.at(i);
-        if (s == h || conn->plannedVarsList.contains(s))
+        if (s == h || conn->nextGroup.contains(s))
             continue;
-        if (tryMerge(conn->plannedVar, *s))
-            conn->plannedVarsList.append(s);
+        if (tryMerge(conn->nextGroupHead, *s))
+            conn->nextGroup.append(s);
         else if (s->area == h->area && std::abs(s->byte_offset - h->byte_offset) <= reach)
             near.append(s);
     }
@@ -711,8 +711,8 @@ bool SerialService::buildNextGroup(SerialConnection *conn)
     for (bool grew = !near.isEmpty(); grew;) {
         grew = false;
         for (int i = 0; i < near.size(); ++i) {
-            if (tryMerge(conn->plannedVar, *near.at(i))) {
-                conn->plannedVarsList.append(near.takeAt(i--));
+            if (tryMerge(conn->nextGroupHead, *near.at(i))) {
+                conn->nextGroup.append(near.takeAt(i--));
                 grew = true;
             }
         }
@@ -729,33 +729,33 @@ int SerialService::mergeReach(const CommVariable &head) const
 
 bool SerialService::sendNextGroup(SerialConnection *conn)
 {
-    if (!conn->requestVarsList.isEmpty() || conn->plannedVarsList.isEmpty())
+    if (!conn->pendingGroup.isEmpty() || conn->nextGroup.isEmpty())
         return false;
-    conn->requestVarsList = conn->plannedVarsList.items();
-    conn->requestVar = conn->plannedVar;
-    for (CommVariable *v : conn->plannedVarsList) {
+    conn->pendingGroup = conn->nextGroup.items();
+    conn->pendingHead = conn->nextGroupHead;
+    for (CommVariable *v : conn->nextGroup) {
         conn->readQueue.removeAll(v);
-        v->lastPollTick = cycleTick;
+        v->lastPollTick = passTick;
     }
-    conn->plannedVarsList.clear();
-    if (sendReadRequest(conn, conn->requestVar))
+    conn->nextGroup.clear();
+    if (sendReadRequest(conn, conn->pendingHead))
         return true;
     // No request form: the members fail and the tag service hears of it.
     {
         QMutexLocker lock(&valueMutex);
-        for (CommVariable *v : conn->requestVarsList) {
+        for (CommVariable *v : conn->pendingGroup) {
             v->quality = CommVariable::Refused;
-            stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+            stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
         }
     }
-    conn->requestVarsList.clear();
+    conn->pendingGroup.clear();
     return false;
 }
 
 bool SerialService::readStep(DriverConnection *dc)
 {
     auto *conn = static_cast<SerialConnection *>(dc);
-    if (conn->requestVarsList.isEmpty())
+    if (conn->pendingGroup.isEmpty())
         buildNextGroup(conn);
     if (m_outstanding <= m_serial.sendLimit && !conn->writeInFlight)
         return sendNextGroup(conn);
@@ -768,7 +768,7 @@ void SerialService::slot_readData()
 {
     if (!m_socket)
         return;
-    QMutexLocker guard(m_serial.guardPass ? &spareMutex : nullptr);
+    QMutexLocker guard(m_serial.guardPass ? &passMutex : nullptr);
     char buf[RWSocket::MaxRecordSize];
     QList<SerialConnection *> answered;
     for (;;) {
@@ -803,7 +803,7 @@ void SerialService::slot_readData()
 
 void SerialService::sendNextAfterReply(SerialConnection *conn)
 {
-    if (conn->writeInFlight || !conn->requestVarsList.isEmpty() || !linkReady())
+    if (conn->writeInFlight || !conn->pendingGroup.isEmpty() || !linkReady())
         return;
     sendNextFor(conn);
 }
@@ -813,7 +813,7 @@ void SerialService::dropWrite(SerialConnection *conn, CommVariable *v, quint8 wr
     conn->writeQueue.removeOne(v);
     QMutexLocker lock(&valueMutex);
     v->writeStatus = writeStatus;
-    stageUpdate(v->id, CommUpdate::WriteResult, updateStatus);
+    stageUpdate(v->id, ValueUpdate::WriteResult, updateStatus);
 }
 
 void SerialService::dropQueuedWrites(SerialConnection *conn, quint8 updateStatus)
@@ -822,7 +822,7 @@ void SerialService::dropQueuedWrites(SerialConnection *conn, quint8 updateStatus
     QMutexLocker lock(&valueMutex);
     for (CommVariable *v : conn->writeQueue) {
         v->writeStatus = CommVariable::Failed;
-        stageUpdate(v->id, CommUpdate::WriteResult, updateStatus);
+        stageUpdate(v->id, ValueUpdate::WriteResult, updateStatus);
     }
     conn->writeQueue.clear();
     conn->writeInFlight = 0;
@@ -832,10 +832,10 @@ void SerialService::markLinkLost(SerialConnection *conn)
 {
     QMutexLocker pl(&pollMutex);
     QMutexLocker vl(&valueMutex);
-    for (CommVariable *v : conn->pollList) {
+    for (CommVariable *v : conn->cyclicVariables) {
         v->quality = CommVariable::Failed;
         v->lastPollTick = -1;
-        stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+        stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
     }
 }
 
@@ -844,27 +844,27 @@ void SerialService::portLost()
     m_outstanding = 0;
     for (SerialConnection *conn : serialConnections()) {
         QMutexLocker wl(&writeMutex);
-        conn->requestVarsList.clear();
+        conn->pendingGroup.clear();
         markLinkLost(conn);
         // Staged after the link-lost entries so that the write's result wins.
-        dropQueuedWrites(conn, CommUpdate::StatusOffline);
+        dropQueuedWrites(conn, ValueUpdate::StatusOffline);
     }
 }
 
 void SerialService::failGroup(SerialConnection *conn)
 {
     QMutexLocker lock(&valueMutex);
-    if (conn->requestVarsList.size() > 1) {
-        for (CommVariable *v : conn->requestVarsList) {
-            v->isolated = 1;
+    if (conn->pendingGroup.size() > 1) {
+        for (CommVariable *v : conn->pendingGroup) {
+            v->noMerge = 1;
             v->lastPollTick = -1;
         }
         return;
     }
-    for (CommVariable *v : conn->requestVarsList) {
+    for (CommVariable *v : conn->pendingGroup) {
         v->quality = CommVariable::Refused;
-        v->isolated = 1;
-        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+        v->noMerge = 1;
+        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
     }
 }
 
@@ -877,17 +877,17 @@ void SerialService::applyReadReply(SerialConnection *conn, quint8 status, const 
     bool probeSilent = false;
     {
         QMutexLocker lock(&valueMutex);
-        for (CommVariable *v : conn->requestVarsList) {
+        for (CommVariable *v : conn->pendingGroup) {
             v->quality = status;
             if (status == DriverMessage::Good) {
-                v->isolated = 0;
+                v->noMerge = 0;
                 if (takeMemberData(conn, v, reply) && v->writeStatus != WritePending)
-                    stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusGood);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusGood);
             } else if (status == DriverMessage::NoAnswer) {
-                if (v == &conn->probeVar)
+                if (v == &conn->linkProbe)
                     probeSilent = true;
                 else
-                    stageUpdate(v->id, CommUpdate::ReadResult, DriverMessage::NoAnswer);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, DriverMessage::NoAnswer);
             }
         }
     }
@@ -908,22 +908,22 @@ void SerialService::handleReply(const SerialReply &reply)
         CommVariable *v = conn->writeQueue.takeFirst();
         QMutexLocker lock(&valueMutex);
         v->writeStatus = reply.status;
-        stageUpdate(v->id, CommUpdate::WriteResult, reply.status);
-    } else if (!conn->requestVarsList.isEmpty() && reply.direction == DriverMessage::Read) {
-        if (m_serial.checkReplyArea && reply.area != conn->requestVar.area) {
-            qWarning() << "erea error" << reply.area << conn->requestVar.area;
+        stageUpdate(v->id, ValueUpdate::WriteResult, reply.status);
+    } else if (!conn->pendingGroup.isEmpty() && reply.direction == DriverMessage::Read) {
+        if (m_serial.checkReplyArea && reply.area != conn->pendingHead.area) {
+            qWarning() << "erea error" << reply.area << conn->pendingHead.area;
             // A station that answers for another area: poll the group again.
             failGroup(conn);
         } else {
             applyReadReply(conn, reply.status, reply);
         }
-        conn->requestVarsList.clear();
+        conn->pendingGroup.clear();
     }
     if (reply.status == DriverMessage::NoAnswer) {
         conn->linkState = 1;
         if (m_serial.dropOnSilence) {
             dropQueuedWrites(conn, DriverMessage::NoAnswer);
-            conn->requestVarsList.clear();
+            conn->pendingGroup.clear();
         }
     } else {
         conn->linkState = 2;

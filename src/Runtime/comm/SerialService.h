@@ -31,7 +31,7 @@ struct SerialTraits
     bool stopDrainOnPortError = false; // a port error also clears the tunnel
     bool logRun = false;
     WriteRule writeRule = RefuseUnlessOnline;
-    bool writeThroughInbox = true;    // writes go through deferredWrites (once per variable)
+    bool writeThroughInbox = true;    // writes go through writeInbox (once per variable)
 };
 
 // Request and merge limits of one protocol.

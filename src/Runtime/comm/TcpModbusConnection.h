@@ -21,7 +21,7 @@ struct TcpModbusConnection : public DriverConnection
         request.port = port;
         request.unit = station;
         request.data = requestData;
-        probeVar.lastPollTick = -1;
+        linkProbe.lastPollTick = -1;
     }
 
     QString ipText;

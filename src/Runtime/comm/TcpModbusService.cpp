@@ -56,7 +56,7 @@ void copyHead(CommVariable &to, const CommVariable &from)
     to.bit_offset = from.bit_offset;
     to.length = from.length;
     to.dataType = from.dataType;
-    to.isolated = from.isolated;
+    to.noMerge = from.noMerge;
     to.chunks.clear();
 }
 
@@ -95,7 +95,7 @@ TcpModbusService::TcpModbusService(const CommConnection &first)
     : DriverService(driverTraits()), m_probeCycleMs(g_defaultProbeCycleMs)
 {
     addConnection(first);
-    cycleTick = currentTick();
+    passTick = currentTick();
 }
 
 TcpModbusService::~TcpModbusService()
@@ -139,7 +139,7 @@ void TcpModbusService::slot_requestFinished(TcpModbusRequest *request)
     // The pass may have taken the result already.
     if (!c || request->done != 1 || !hasOutstanding(c))
         return;
-    cycleTick = currentTick();
+    passTick = currentTick();
     completeRequest(c);
     sendNextFor(c);
 }
@@ -207,7 +207,7 @@ int TcpModbusService::addVariable(CommVariable *var)
         c->byte_offset = byteOffset;
         c->bit_offset = bitOffset;
         c->length = length;
-        c->isolated = 0;
+        c->noMerge = 0;
         c->lastPollTick = -1;
         c->writeStatus = 0;
         c->quality = CommVariable::NoValueYet;
@@ -267,7 +267,7 @@ int TcpModbusService::writeValue(CommVariable *var, const char *data, int length
     QMutexLocker lock(&writeMutex);
     if (var->chunks.isEmpty()) {
         const int r = storeWrite(var, data, std::max(0, length));
-        c->deferredWrites.append(var);
+        c->writeInbox.append(var);
         return r;
     }
     int r = var->quality;
@@ -277,7 +277,7 @@ int TcpModbusService::writeValue(CommVariable *var, const char *data, int length
         if (offset + n > length)
             break;
         r = storeWrite(ch, data + offset, n);
-        c->deferredWrites.append(ch);
+        c->writeInbox.append(ch);
         offset += n;
     }
     return r;
@@ -353,15 +353,15 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
 {
     QMutexLocker writeLock(&writeMutex);
     QMutexLocker lock(&pollMutex);
-    const int now = cycleTick;
+    const int now = passTick;
     bool any = false;
     if (c->linkState.load() == 2) {
         QList<CommVariable *> due;
-        for (CommVariable *v : c->pollList) {
+        for (CommVariable *v : c->cyclicVariables) {
             const int last = v->lastPollTick;
             if (last != -1 && elapsedTicks(last, now) < v->cycle)
                 continue;
-            if (c->readQueue.contains(v) || c->writeQueue.contains(v) || c->requestVarsList.contains(v))
+            if (c->readQueue.contains(v) || c->writeQueue.contains(v) || c->pendingGroup.contains(v))
                 continue;
             due.append(v);
         }
@@ -376,10 +376,10 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
     }
     // Link not up: one read of the first polled variable every 2000 ms.
     c->readQueue.clear();
-    if (c->pollList.isEmpty() || !c->requestVarsList.isEmpty())
+    if (c->cyclicVariables.isEmpty() || !c->pendingGroup.isEmpty())
         return false;
-    CommVariable *first = c->pollList.first();
-    CommVariable *probe = &c->probeVar;
+    CommVariable *first = c->cyclicVariables.first();
+    CommVariable *probe = &c->linkProbe;
     const int last = probe->lastPollTick;
     first->lastPollTick = last;
     copyHead(*probe, *first);
@@ -387,7 +387,7 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
     probe->cycle = m_probeCycleMs;
     probe->lastPollTick = last;
     if ((last == -1 || elapsedTicks(last, now) >= m_probeCycleMs) && !c->writeQueue.contains(probe)
-        && !c->requestVarsList.contains(probe)) {
+        && !c->pendingGroup.contains(probe)) {
         c->readQueue.append(probe);
         any = true;
     }
@@ -396,12 +396,12 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
 
 void TcpModbusService::mergeReads(TcpModbusConnection *c)
 {
-    c->plannedVarsList.clear();
+    c->nextGroup.clear();
     if (c->readQueue.isEmpty())
         return;
     CommVariable *first = c->readQueue.first();
-    c->plannedVarsList.append(first);
-    CommVariable &pv = c->plannedVar;
+    c->nextGroup.append(first);
+    CommVariable &pv = c->nextGroupHead;
     copyHead(pv, *first);
     if (isBitField(first)) {
         pv.length = 2 * registersOf(first);
@@ -414,7 +414,7 @@ void TcpModbusService::mergeReads(TcpModbusConnection *c)
         return;
     for (int i = 1; i < c->readQueue.size(); ++i) {
         CommVariable *v = c->readQueue.at(i);
-        if (v->area != pv.area || pv.isolated || v->isolated)
+        if (v->area != pv.area || pv.noMerge || v->noMerge)
             continue;
         if (registers) {
             const int g = (pv.length + 1) / 2;
@@ -437,7 +437,7 @@ void TcpModbusService::mergeReads(TcpModbusConnection *c)
             pv.byte_offset = lo;
             pv.length = span;
         }
-        c->plannedVarsList.append(v);
+        c->nextGroup.append(v);
     }
 }
 
@@ -475,9 +475,9 @@ bool TcpModbusService::sendReadRequest(DriverConnection *conn, CommVariable &rv)
         return true;
     }
     // Nothing can be read there: say so rather than leave the tags waiting.
-    for (CommVariable *v : c->requestVarsList) {
-        if (v != &c->probeVar)
-            stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+    for (CommVariable *v : c->pendingGroup) {
+        if (v != &c->linkProbe)
+            stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
     }
     return false;
 }
@@ -489,7 +489,7 @@ bool TcpModbusService::writeStep(DriverConnection *conn)
 
 bool TcpModbusService::startWrite(TcpModbusConnection *c)
 {
-    if (m_outstanding > MaxOutstandingRequests || c->writeInFlight || !c->requestVarsList.isEmpty() || !m_hub)
+    if (m_outstanding > MaxOutstandingRequests || c->writeInFlight || !c->pendingGroup.isEmpty() || !m_hub)
         return false;
     QMutexLocker lock(&writeMutex);
     if (c->writeQueue.isEmpty())
@@ -498,11 +498,11 @@ bool TcpModbusService::startWrite(TcpModbusConnection *c)
     const bool needsImage = isRegisterArea(v->area) && (v->dataType == 9 || v->dataType == 10 || v->dataType == 13);
     if (needsImage && v->lastPollTick == -1) {
         // The register image must be known before part of it is written.
-        if (!isPending(c, v))
+        if (!isQueued(c, v))
             c->readQueue.prepend(v);
         return false;
     }
-    if (isPending(c, v))
+    if (isQueued(c, v))
         return false;
     const int count = buildWriteRequest(c, v);
     if (count > 0) {
@@ -517,7 +517,7 @@ bool TcpModbusService::startWrite(TcpModbusConnection *c)
         v->quality = CommVariable::Refused;
         v->writeStatus = CommVariable::Refused;
     }
-    stageUpdate(v->id, CommUpdate::WriteResult, CommVariable::Refused);
+    stageUpdate(v->id, ValueUpdate::WriteResult, CommVariable::Refused);
     return false;
 }
 
@@ -589,24 +589,24 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
                 QMutexLocker valueLock(&valueMutex);
                 v->writeStatus = q;
             }
-            stageUpdate(v->id, CommUpdate::WriteResult, q);
+            stageUpdate(v->id, ValueUpdate::WriteResult, q);
         }
-    } else if (!c->requestVarsList.isEmpty() && !req.write) {
+    } else if (!c->pendingGroup.isEmpty() && !req.write) {
         QMutexLocker writeLock(&writeMutex);
         QMutexLocker valueLock(&valueMutex);
-        const CommVariable &rv = c->requestVar;
-        if (status == TcpModbusRequest::Exception && c->requestVarsList.size() > 1) {
+        const CommVariable &rv = c->pendingHead;
+        if (status == TcpModbusRequest::Exception && c->pendingGroup.size() > 1) {
             // Find out which of them the device refuses: read each alone.
-            for (CommVariable *v : c->requestVarsList) {
-                v->isolated = 1;
+            for (CommVariable *v : c->pendingGroup) {
+                v->noMerge = 1;
                 v->lastPollTick = -1;
             }
         } else {
-            for (CommVariable *v : c->requestVarsList) {
-                const bool probe = v == &c->probeVar;
+            for (CommVariable *v : c->pendingGroup) {
+                const bool probe = v == &c->linkProbe;
                 v->quality = q;
                 if (status == TcpModbusRequest::Success) {
-                    v->isolated = 0;
+                    v->noMerge = 0;
                     const int r = v->byte_offset - rv.byte_offset;
                     bool covered = false;
                     if (isRegisterArea(v->area)) {
@@ -630,33 +630,33 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
                     if (!covered) {
                         v->quality = CommVariable::Refused;
                         if (!probe)
-                            stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+                            stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
                         continue;
                     }
                     if (!probe && v->writeStatus != 225)
-                        stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusGood);
+                        stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusGood);
                 } else if (status == TcpModbusRequest::Failed) {
                     if (probe) {
                         QMutexLocker pollLock(&pollMutex);
-                        for (CommVariable *p : c->pollList) {
+                        for (CommVariable *p : c->cyclicVariables) {
                             p->quality = CommVariable::Failed;
                             p->lastPollTick = -1;
-                            stageUpdate(p->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+                            stageUpdate(p->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
                         }
                     } else {
-                        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Failed);
+                        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Failed);
                     }
                 } else if (!probe) {
                     // Exception, not sent or not expressible: the old value stays, marked.
-                    stageUpdate(v->id, CommUpdate::ReadResult, q);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, q);
                 }
             }
         }
     }
-    c->requestVarsList.clear();
+    c->pendingGroup.clear();
     if (q == CommVariable::LinkFailed) {
         QMutexLocker pollLock(&pollMutex);
-        for (CommVariable *p : c->pollList)
-            stageUpdate(p->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
+        for (CommVariable *p : c->cyclicVariables)
+            stageUpdate(p->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
     }
 }

@@ -137,7 +137,7 @@ void fpService::slot_run()
     SerialService::slot_run();
     for (SerialConnection *c : serialConnections())
         c->linkState = 2;
-    stageUpdate(CommVariable::LinkEntryId, CommUpdate::ReadResult, CommUpdate::StatusGood);
+    stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusGood);
 }
 
 bool fpService::writeStep(DriverConnection *)

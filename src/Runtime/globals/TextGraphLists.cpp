@@ -6,18 +6,26 @@
 #include <QPoint>
 
 namespace {
+QHash<int, QList<QPoint>> textListRanges;
+QHash<int, int> textListKinds;
+QHash<int, QStringList> textListEntries;
+QHash<int, QList<QPoint>> graphicListRanges;
+QHash<int, int> graphicListKinds;
+QHash<int, QStringList> graphicListEntries;
+
+// The three tables of one family.
 struct Family
 {
-    QHash<int, QList<QPoint>> ranges;
-    QHash<int, int> kinds;
-    QHash<int, QStringList> entries;
+    QHash<int, QList<QPoint>> &ranges;
+    QHash<int, int> &kinds;
+    QHash<int, QStringList> &entries;
 };
 
-Family &family(bool textList)
+Family family(bool textList)
 {
-    static Family text;
-    static Family graphic;
-    return textList ? text : graphic;
+    if (textList)
+        return {textListRanges, textListKinds, textListEntries};
+    return {graphicListRanges, graphicListKinds, graphicListEntries};
 }
 
 // The reads below go element by element: a count is only believed as far
@@ -130,22 +138,20 @@ bool readTable(QDataStream &in, QHash<int, Value> &table)
 
 void clearTextGraphLists()
 {
-    for (bool text : {true, false}) {
-        Family &f = family(text);
-        f.ranges.clear();
-        f.kinds.clear();
-        f.entries.clear();
-    }
+    textListRanges.clear();
+    textListKinds.clear();
+    textListEntries.clear();
+    graphicListRanges.clear();
+    graphicListKinds.clear();
+    graphicListEntries.clear();
 }
 
 void loadTextGraphLists(const QByteArray &data)
 {
     clearTextGraphLists();
     QDataStream in(data);
-    Family &t = family(true);
-    Family &g = family(false);
-    readTable(in, t.ranges) && readTable(in, t.kinds) && readTable(in, t.entries) && readTable(in, g.ranges)
-        && readTable(in, g.kinds) && readTable(in, g.entries);
+    readTable(in, textListRanges) && readTable(in, textListKinds) && readTable(in, textListEntries)
+        && readTable(in, graphicListRanges) && readTable(in, graphicListKinds) && readTable(in, graphicListEntries);
 }
 
 QStringList getListEntryNames(int listId, bool textList)
@@ -160,7 +166,7 @@ int getListKind(int listId, bool textList)
 
 int getListEntryIndex(int listId, int key, bool textList)
 {
-    const Family &f = family(textList);
+    const Family f = family(textList);
     const auto it = f.ranges.constFind(listId);
     if (it == f.ranges.constEnd())
         return -1;

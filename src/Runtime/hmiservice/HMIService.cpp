@@ -531,20 +531,20 @@ void HMIService::slot_ComMsgDistribute()
     TagServiceState &s = tagState();
     if (s.distributionTimer)
         s.distributionTimer->stop();
-    QList<CommUpdate> updates;
+    QList<ValueUpdate> updates;
     if (takeCommUpdates(updates) <= 0) {
         if (s.distributionTimer)
             s.distributionTimer->start(10);
         return;
     }
     QList<int> mailboxesToRun;
-    for (const CommUpdate &u : qAsConst(updates)) {
+    for (const ValueUpdate &u : qAsConst(updates)) {
         if (u.variableId > 65534 || s.variableTag.isEmpty())
             continue;
         const int tagId = s.variableTag.value(u.variableId, 0);
         if (tagId <= 0)
             continue;
-        if (u.kind == CommUpdate::ReadResult) {
+        if (u.kind == ValueUpdate::ReadResult) {
             if (jobMailboxes.contains(u.variableId) && u.status != 3 && !mailboxesToRun.contains(u.variableId))
                 mailboxesToRun.append(u.variableId);
             if (s.currentScreen < 0)
@@ -562,7 +562,7 @@ void HMIService::slot_ComMsgDistribute()
                 else
                     updateTag(tagId);
             }
-        } else if (u.kind == CommUpdate::WriteResult) {
+        } else if (u.kind == ValueUpdate::WriteResult) {
             if (u.status != 0 && tagId != 10000)
                 postSystemAlarm(100008, tr("Tag") + QString::number(tagId) + tr("write to  PLC err"));
         }

@@ -17,9 +17,9 @@
 #include "RenameDialog.h"
 #include "RuntimeGlobals.h"
 #include "TagApi.h"
-#include "CommUpdate.h"
 #include "UserSight.h"
 #include "UserTables.h"
+#include "ValueUpdate.h"
 
 #include <QBitArray>
 #include <QImage>
@@ -470,7 +470,7 @@ void TestRecipeView::transferGivesUp()
     // The link is up: a distribution pass that carries an update notes it.
     for (PlcMemoryDriver *d : PlcMemoryDriver::instances()) {
         d->setLinkState(0, 2);
-        d->pushUpdate(ProjectFixture::variableOf(301), CommUpdate::WriteResult, 0);
+        d->pushUpdate(ProjectFixture::variableOf(301), ValueUpdate::WriteResult, 0);
     }
     f->distribute();
     QVERIFY(v->entryModel->isTransferReady(7));

@@ -88,7 +88,7 @@ public:
     QByteArray plannedRecord()
     {
         QByteArray rec;
-        if (!buildReadRecord(conn(), conn()->plannedVar, rec))
+        if (!buildReadRecord(conn(), conn()->nextGroupHead, rec))
             return QByteArray();
         return rec;
     }
@@ -96,11 +96,11 @@ public:
     void answerPlanned(const QByteArray &record)
     {
         SerialConnection *c = conn();
-        c->requestVarsList = c->plannedVarsList.items();
-        c->requestVar = c->plannedVar;
-        for (CommVariable *v : c->plannedVarsList)
+        c->pendingGroup = c->nextGroup.items();
+        c->pendingHead = c->nextGroupHead;
+        for (CommVariable *v : c->nextGroup)
             c->readQueue.removeAll(v);
-        c->plannedVarsList.clear();
+        c->nextGroup.clear();
         answer(record);
     }
     void answer(const QByteArray &record)
@@ -110,20 +110,20 @@ public:
         handleReply(r);
     }
     // Every update handed out, a write's result beside a read's.
-    QList<CommUpdate> updateList()
+    QList<ValueUpdate> updateList()
     {
         handOver();
-        QList<CommUpdate> list;
+        QList<ValueUpdate> list;
         this->takeUpdates(list);
         return list;
     }
-    QHash<qint32, CommUpdate> updates()
+    QHash<qint32, ValueUpdate> updates()
     {
         handOver();
-        QList<CommUpdate> list;
+        QList<ValueUpdate> list;
         this->takeUpdates(list);
-        QHash<qint32, CommUpdate> out;
-        for (const CommUpdate &u : list)
+        QHash<qint32, ValueUpdate> out;
+        for (const ValueUpdate &u : list)
             out.insert(u.variableId, u);
         return out;
     }

@@ -70,12 +70,12 @@ void SerialTestRig::startOnThread()
     m_thread->start();
 }
 
-QHash<qint32, CommUpdate> SerialTestRig::takeUpdates()
+QHash<qint32, ValueUpdate> SerialTestRig::takeUpdates()
 {
-    QList<CommUpdate> list;
+    QList<ValueUpdate> list;
     m_service->takeUpdates(list);
-    QHash<qint32, CommUpdate> out;
-    for (const CommUpdate &u : list) {
+    QHash<qint32, ValueUpdate> out;
+    for (const ValueUpdate &u : list) {
         out.insert(u.variableId, u);
         m_updates.insert(u.variableId, u);
         m_history.append(u);
@@ -113,7 +113,7 @@ QByteArray SerialTestRig::read(CommVariable *v, int len, int *result)
 
 bool SerialTestRig::seen(qint32 id, quint8 kind, int status) const
 {
-    for (const CommUpdate &u : m_history) {
+    for (const ValueUpdate &u : m_history) {
         if (u.variableId == id && u.kind == kind && (status < 0 || u.status == status))
             return true;
     }

@@ -30,10 +30,10 @@ public:
     // The service on a thread of its own, as the registry runs it.
     void startOnThread();
     // Takes the updates handed out so far and merges them by id.
-    QHash<qint32, CommUpdate> takeUpdates();
-    QHash<qint32, CommUpdate> &updates() { return m_updates; }
+    QHash<qint32, ValueUpdate> takeUpdates();
+    QHash<qint32, ValueUpdate> &updates() { return m_updates; }
     // Every update taken, oldest first.
-    QList<CommUpdate> &history() { return m_history; }
+    QList<ValueUpdate> &history() { return m_history; }
     bool seen(qint32 id, quint8 kind, int status = -1) const;
     bool waitFor(const std::function<bool()> &cond, int ms = 5000);
     bool waitOnline(int ms = 5000);
@@ -43,8 +43,8 @@ private:
     SerialBoxModel m_model;
     std::unique_ptr<SerialService> m_service;
     QList<CommVariable *> m_vars;
-    QHash<qint32, CommUpdate> m_updates;
-    QList<CommUpdate> m_history;
+    QHash<qint32, ValueUpdate> m_updates;
+    QList<ValueUpdate> m_history;
     QThread *m_thread = nullptr;
     bool m_listening = false;
     int m_nextId = 1;

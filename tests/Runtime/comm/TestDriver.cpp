@@ -94,7 +94,7 @@ bool TestDriver::writeStep(DriverConnection *conn)
         return false;
     CommVariable *v = conn->writeQueue.takeFirst();
     v->writeStatus = 0;
-    stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+    stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
     return true;
 }
 
@@ -102,18 +102,18 @@ bool TestDriver::readStep(DriverConnection *conn)
 {
     if (conn->readQueue.isEmpty())
         return false;
-    conn->plannedVarsList.append(conn->readQueue.first());
-    conn->plannedVar = *conn->readQueue.first();
+    conn->nextGroup.append(conn->readQueue.first());
+    conn->nextGroupHead = *conn->readQueue.first();
     const bool sent = sendPlannedRead(conn);
     // Answer at once: the value is whatever the cache holds.
-    for (CommVariable *v : conn->requestVarsList) {
+    for (CommVariable *v : conn->pendingGroup) {
         QMutexLocker lock(&valueMutex);
         if (v->value.isEmpty())
             v->value = QByteArray(v->length, char(v->id & 0x7F));
         v->quality = 0;
-        stageUpdate(v->id, CommUpdate::ReadResult, 0);
+        stageUpdate(v->id, ValueUpdate::ReadResult, 0);
     }
-    conn->requestVarsList.clear();
+    conn->pendingGroup.clear();
     ++m_passes;
     return sent;
 }

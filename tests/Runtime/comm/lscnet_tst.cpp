@@ -146,7 +146,7 @@ private slots:
         CommVariable a = variable(1, 8, 100, 2);
         CommVariable b = variable(2, 8, secondStart, 2);
         s.plan({&a, &b});
-        QCOMPARE(s.conn()->plannedVarsList.size(), members);
+        QCOMPARE(s.conn()->nextGroup.size(), members);
         const QByteArray rec = s.plannedRecord();
         QCOMPARE(int(quint8(rec.at(10))), words);
     }
@@ -157,7 +157,7 @@ private slots:
         CommVariable b = variable(2, 8, 106, 2);
         CommVariable bit = variable(3, 8, 104, 1, 9, 0);
         s.plan({&a, &b, &bit});
-        QCOMPARE(s.conn()->plannedVarsList.size(), 3);
+        QCOMPARE(s.conn()->nextGroup.size(), 3);
         QByteArray reply = s.plannedRecord();
         reply.replace(12, 14, hex("1234" "0000" "0000" "0000" "0001" "0000" "abcd"));
         s.answerPlanned(reply);
@@ -208,7 +208,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Connect: .*Active Num: .*"));
         QCOMPARE(s.registerVariable(&v), 0);
         QCOMPARE(int(v.quality), 2);
-        QVERIFY(s.conn()->pollList.isEmpty());
+        QVERIFY(s.conn()->cyclicVariables.isEmpty());
     }
 
     void writesByLinkState_data()
@@ -260,8 +260,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("erea error.*"));
         s.answerPlanned(reply);
         QCOMPARE(int(a.quality), 225);
-        QVERIFY(a.isolated && b.isolated);
-        QVERIFY(s.conn()->requestVarsList.isEmpty());
+        QVERIFY(a.noMerge && b.noMerge);
+        QVERIFY(s.conn()->pendingGroup.isEmpty());
         s.plan({&a});
         reply = s.plannedRecord();
         reply[6] = 9;

@@ -201,7 +201,7 @@ private slots:
         CommVariable a = variable(1, 3, 0, 2);
         CommVariable b = variable(2, 3, secondStart, 2);
         s.plan({&a, &b});
-        QCOMPARE(s.conn()->plannedVarsList.size(), members);
+        QCOMPARE(s.conn()->nextGroup.size(), members);
         QCOMPARE(int(quint8(s.plannedRecord().at(8))), bytes);
     }
     void splitting()
@@ -267,9 +267,9 @@ private slots:
         QVERIFY(!s.writeStep(c));
         QVERIFY(c->writeQueue.isEmpty());
         QCOMPARE(int(v.writeStatus), 2);
-        CommUpdate w;
+        ValueUpdate w;
         w.variableId = 1;
-        w.kind = CommUpdate::WriteResult;
+        w.kind = ValueUpdate::WriteResult;
         w.status = 2;
         QVERIFY(s.updateList().contains(w));
     }

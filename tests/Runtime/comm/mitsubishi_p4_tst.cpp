@@ -205,7 +205,7 @@ private slots:
         for (CommVariable &v : vars)
             ptrs.append(&v);
         s.plan(ptrs);
-        QCOMPARE(s.conn()->plannedVarsList.size(), members);
+        QCOMPARE(s.conn()->nextGroup.size(), members);
         QCOMPARE(int(quint8(s.plannedRecord().at(10))), count);
     }
 
@@ -228,7 +228,7 @@ private slots:
         c1->readQueue.append(&large);
         s.buildNextGroup(c1);
         QByteArray rec;
-        QVERIFY(s.buildReadRecord(c1, c1->plannedVar, rec));
+        QVERIFY(s.buildReadRecord(c1, c1->nextGroupHead, rec));
         QCOMPARE(rec.left(12).toHex(), QByteArray("000000000401000000006400"));
         qDeleteAll(small.chunks);
     }
@@ -239,7 +239,7 @@ private slots:
         CommVariable v = variable(1, 5, -1, 4);
         QCOMPARE(s.registerVariable(&v), 0);
         QCOMPARE(int(v.quality), 2);
-        QVERIFY(s.conn()->pollList.isEmpty());
+        QVERIFY(s.conn()->cyclicVariables.isEmpty());
     }
 
     void writesByLinkState_data()

@@ -155,7 +155,7 @@ private slots:
         CommVariable a = variable(1, area, firstStart, 1, 9, firstBit);
         CommVariable b = variable(2, area, secondStart, 1, 9, secondBit);
         s.plan({&a, &b});
-        QCOMPARE(s.conn()->plannedVarsList.size(), 2);
+        QCOMPARE(s.conn()->nextGroup.size(), 2);
         QByteArray reply = s.plannedRecord();
         reply.replace(14, data.size(), data);
         s.answerPlanned(reply);
@@ -187,7 +187,7 @@ private slots:
         CommVariable a = variable(1, area, 100, length, area >= 28 ? 9 : 5);
         CommVariable b = variable(2, area, secondStart, length, area >= 28 ? 9 : 5);
         s.plan({&a, &b});
-        QCOMPARE(s.conn()->plannedVarsList.size(), members);
+        QCOMPARE(s.conn()->nextGroup.size(), members);
         QCOMPARE(int(quint8(s.plannedRecord().at(12))), words);
     }
     void indexRegistersFromMergedGroup()
@@ -237,7 +237,7 @@ private slots:
         s.conn()->linkState = linkState;
         CommVariable v = variable(1, 5, 100, 2);
         QCOMPARE(s.writeValue(&v, "\x34\x12", 2), result);
-        QCOMPARE(s.conn()->deferredWrites.size(), result == 0 ? 1 : 0);
+        QCOMPARE(s.conn()->writeInbox.size(), result == 0 ? 1 : 0);
     }
 
     void areaMismatchFailsGroup()

@@ -177,7 +177,7 @@ private slots:
         CommVariable a = variable(1, 8, 0, 5, 9);
         CommVariable b = variable(2, 8, 5, 5, 9);
         s.plan({&a, &b});
-        QCOMPARE(s.conn()->plannedVarsList.size(), 2);
+        QCOMPARE(s.conn()->nextGroup.size(), 2);
         QByteArray reply = s.plannedRecord();
         QCOMPARE(int(reply.at(10)), 10);
         reply.replace(12, 2, hex("e003"));
@@ -206,7 +206,7 @@ private slots:
         CommVariable a = variable(1, area, 100, 2);
         CommVariable b = variable(2, area, secondStart, 2);
         s.plan({&a, &b});
-        QCOMPARE(s.conn()->plannedVarsList.size(), members);
+        QCOMPARE(s.conn()->nextGroup.size(), members);
     }
     void splitting()
     {

@@ -98,7 +98,7 @@ private slots:
         s.conn()->linkState = 2;
         CommVariable timer = variable(1, 11, 1, 1, 9, 4);
         QCOMPARE(s.writeValue(&timer, "\x01", 1), 1);
-        QVERIFY(s.conn()->deferredWrites.isEmpty());
+        QVERIFY(s.conn()->writeInbox.isEmpty());
         CommVariable area10 = variable(2, 10, 0, 2);
         QCOMPARE(s.storeWriteValue(&area10, "ab", 2), -1);
         QByteArray rec;
@@ -164,7 +164,7 @@ private slots:
         CommVariable a = variable(1, area, 0, firstBytes);
         CommVariable b = variable(2, area, secondStart, secondBytes);
         s.plan({&a, &b});
-        QCOMPARE(s.conn()->plannedVarsList.size(), members);
+        QCOMPARE(s.conn()->nextGroup.size(), members);
         QCOMPARE(int(quint8(s.plannedRecord().at(14))), words);
     }
     void mergedReplyDistributed()
@@ -217,7 +217,7 @@ private slots:
         s.conn()->linkState = linkState;
         CommVariable v = variable(1, 1, 100, 2);
         QCOMPARE(s.writeValue(&v, "\x34\x12", 2), result);
-        QCOMPARE(s.conn()->deferredWrites.size(), result == 0 ? 1 : 0);
+        QCOMPARE(s.conn()->writeInbox.size(), result == 0 ? 1 : 0);
     }
 
     void areaMismatchFailsGroup()

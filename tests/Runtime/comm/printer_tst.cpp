@@ -164,10 +164,10 @@ private slots:
         QCOMPARE(textOf(recs.at(3)), longText.mid(254));
         QCOMPARE(textOf(recs.at(4)), QByteArray("two"));
 
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         s.takeUpdates(ups);
         bool online = false;
-        for (const CommUpdate &u : ups)
+        for (const ValueUpdate &u : ups)
             online |= u.variableId == 0xFFFF && u.status == 0;
         QVERIFY(online);
     }

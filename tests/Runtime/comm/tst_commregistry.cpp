@@ -176,9 +176,9 @@ private slots:
 
         QSet<int> seen;
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                     QList<CommUpdate> ups;
+                                     QList<ValueUpdate> ups;
                                      takeCommUpdates(ups);
-                                     for (const CommUpdate &u : ups)
+                                     for (const ValueUpdate &u : ups)
                                          seen.insert(u.variableId);
                                      return seen.contains(4) && seen.contains(6);
                                  }()),
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(writeCommVariable(1, buf, 2), -1);
         QCOMPARE(getCommVariableQuality(1), -1);
         QCOMPARE(getConnectionState(0), 0);
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         QCOMPARE(takeCommUpdates(ups), 0);
         QVERIFY(ups.isEmpty());
     }

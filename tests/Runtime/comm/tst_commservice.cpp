@@ -11,7 +11,7 @@ public:
     explicit ClockOnly(const QTime &start) { lastTime = start; }
     void setTick(int t) { tick = t; }
     bool isMyPort(int, int) override { return false; }
-    int takeUpdates(QList<CommUpdate> &) override { return 0; }
+    int takeUpdates(QList<ValueUpdate> &) override { return 0; }
     int connectionState(int) override { return -1; }
     int registerVariable(CommVariable *) override { return -1; }
     int unregisterVariable(CommVariable *) override { return -1; }

@@ -202,7 +202,7 @@ void TestDeltaDvp::writeRecords()
     rig.start();
     QVERIFY(rig.waitFor([&] { return v->quality == 0; }));
     QCOMPARE(rig.service()->writeValue(v, host.constData(), host.size()), 0);
-    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, CommUpdate::WriteResult, 0); }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, ValueUpdate::WriteResult, 0); }));
     QCOMPARE(rig.model().writes().first().bytes().toHex(), record.toHex());
     QCOMPARE(rig.read(v, host.size()).toHex(), host.toHex());
 }
@@ -221,7 +221,7 @@ void TestDeltaDvp::bitInRegisterWriteReadsFirst()
     const int before = rig.model().requests.size();
     const char one = 1;
     QCOMPARE(rig.service()->writeValue(bit, &one, 1), 0);
-    QVERIFY(rig.waitFor([&] { return rig.seen(bit->id, CommUpdate::WriteResult, 0); }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(bit->id, ValueUpdate::WriteResult, 0); }));
     const QList<DriverMessage> after = rig.model().requests.mid(before);
     QCOMPARE(describeAll(after), (QStringList{"a9 s4096 c1", "a9 s4096 c1"}));
     QCOMPARE(int(after.at(0).direction()), 0);
@@ -241,7 +241,7 @@ void TestDeltaDvp::writeAcceptedBeforeLinkKnown()
     rig.start();
     // Straight into the write queue: both entries are sent.
     QVERIFY(rig.waitFor([&] { return rig.model().writes().size() == 2; }));
-    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, CommUpdate::WriteResult, 0); }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, ValueUpdate::WriteResult, 0); }));
     QCOMPARE(rig.model().image(9).mid(D0 * 2, 2).toHex(), QByteArray("1234"));
 }
 
@@ -272,8 +272,8 @@ void TestDeltaDvp::portErrorKeepsDraining()
     const char d[2] = {1, 2};
     QCOMPARE(rig.service()->writeValue(a, d, 2), 0);
     QVERIFY(rig.waitFor([&] {
-        return rig.seen(b->id, CommUpdate::ReadResult, CommUpdate::StatusOffline)
-            && rig.seen(a->id, CommUpdate::WriteResult, CommUpdate::StatusOffline);
+        return rig.seen(b->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline)
+            && rig.seen(a->id, ValueUpdate::WriteResult, ValueUpdate::StatusOffline);
     }));
     rig.model().forcedStatus = 0;
     QVERIFY(rig.waitFor([&] { return a->quality == 0 && b->quality == 0; }));

@@ -27,9 +27,9 @@ std::unique_ptr<CommVariable> var(int id, int connectId, int length = 2, int cyc
     return v;
 }
 
-bool hasUpdate(const QList<CommUpdate> &ups, int id, int kind, int status)
+bool hasUpdate(const QList<ValueUpdate> &ups, int id, int kind, int status)
 {
-    CommUpdate u;
+    ValueUpdate u;
     u.variableId = id;
     u.kind = quint8(kind);
     u.status = quint8(status);
@@ -73,16 +73,16 @@ private slots:
     {
         TestDriver s(TestDriver::s7Traits(), conn(0));
         auto v = var(1, 0);
-        v->isolated = 1;
+        v->noMerge = 1;
         v->lastPollTick = 40;
         QCOMPARE(s.registerVariable(v.get()), 0);
         QCOMPARE(s.registerVariable(v.get()), 0);
         DriverConnection *c = s.findConnection(0);
-        QCOMPARE(c->pollList.size(), 1);
+        QCOMPARE(c->cyclicVariables.size(), 1);
         QCOMPARE(int(v->lastPollTick), -1);
-        QCOMPARE(int(v->isolated), 0);
+        QCOMPARE(int(v->noMerge), 0);
         QCOMPARE(s.unregisterVariable(v.get()), 0);
-        QVERIFY(c->pollList.isEmpty());
+        QVERIFY(c->cyclicVariables.isEmpty());
     }
 
     void offlineEntryOnRegister_data()
@@ -104,7 +104,7 @@ private slots:
         s.setLinkState(0, linkState);
         auto v = var(9, 0);
         s.registerVariable(v.get());
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         const int n = s.takeUpdates(ups);
         QCOMPARE(n, expectOffline ? 1 : 0);
         QCOMPARE(hasUpdate(ups, 9, 0, 3), expectOffline);
@@ -136,14 +136,14 @@ private slots:
         tcp.writeValue(w.get(), "ab", 2);
         tcp.writeValue(w.get(), "cd", 2);
         DriverConnection *c = tcp.findConnection(0);
-        QCOMPARE(c->deferredWrites.size(), 2);
-        QVERIFY(tcp.mergeDeferredWrites(c));
+        QCOMPARE(c->writeInbox.size(), 2);
+        QVERIFY(tcp.acceptWrites(c));
         QCOMPARE(c->writeQueue.size(), 1);
-        QCOMPARE(c->deferredWrites.size(), 1);
-        QVERIFY(!tcp.mergeDeferredWrites(c));
+        QCOMPARE(c->writeInbox.size(), 1);
+        QVERIFY(!tcp.acceptWrites(c));
         c->writeQueue.clear();
-        QVERIFY(tcp.mergeDeferredWrites(c));
-        QVERIFY(c->deferredWrites.isEmpty());
+        QVERIFY(tcp.acceptWrites(c));
+        QVERIFY(c->writeInbox.isEmpty());
     }
 
     void chunkedReadWrite()
@@ -231,7 +231,7 @@ private slots:
         c->readQueue.append(a.get());
         c->readQueue.append(b.get());
         c->writeQueue.append(w.get());
-        c->requestVarsList.append(r.get());
+        c->pendingGroup.append(r.get());
         for (auto *v : {b.get(), w.get(), r.get(), n.get()})
             c->immediateList.append(v);
         QVERIFY(s.promoteImmediateReads(c));
@@ -246,20 +246,20 @@ private slots:
         DriverConnection *c = s.findConnection(0);
         auto a = var(1, 0);
         c->readQueue.append(a.get());
-        c->plannedVarsList.append(a.get());
+        c->nextGroup.append(a.get());
         s.setCycleTick(1234);
         QVERIFY(!s.sendPlannedRead(c));
         QCOMPARE(int(a->quality), 2);
         QCOMPARE(int(a->lastPollTick), 1234);
-        QVERIFY(c->requestVarsList.isEmpty());
+        QVERIFY(c->pendingGroup.isEmpty());
         QVERIFY(c->readQueue.isEmpty());
-        QVERIFY(c->plannedVarsList.isEmpty());
+        QVERIFY(c->nextGroup.isEmpty());
     }
 
     void takeUpdatesAndLinkEntry()
     {
         TestDriver s(TestDriver::s7Traits(), conn(0));
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         QCOMPARE(s.takeUpdates(ups), 0);
         QVERIFY(ups.isEmpty());
 
@@ -291,7 +291,7 @@ private slots:
         TestDriver s(TestDriver::s7Traits(), conn(0));
         s.stageUpdate(1, 0, 0);
         s.stageUpdate(1, 0, 2); // same id collapses
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         QCOMPARE(s.takeUpdates(ups), 0);
         s.handOver();
         QCOMPARE(s.takeUpdates(ups), 1);
@@ -300,14 +300,14 @@ private slots:
         // A read that follows a write before the tag service takes them:
         // the write's result stays beside the read's, staged or handed out.
         ups.clear();
-        s.stageUpdate(2, CommUpdate::WriteResult, 4);
-        s.stageUpdate(2, CommUpdate::ReadResult, 0);
+        s.stageUpdate(2, ValueUpdate::WriteResult, 4);
+        s.stageUpdate(2, ValueUpdate::ReadResult, 0);
         s.handOver();
-        s.stageUpdate(2, CommUpdate::ReadResult, 2);
+        s.stageUpdate(2, ValueUpdate::ReadResult, 2);
         s.handOver();
         QCOMPARE(s.takeUpdates(ups), 2);
-        QVERIFY(hasUpdate(ups, 2, CommUpdate::WriteResult, 4));
-        QVERIFY(hasUpdate(ups, 2, CommUpdate::ReadResult, 2));
+        QVERIFY(hasUpdate(ups, 2, ValueUpdate::WriteResult, 4));
+        QVERIFY(hasUpdate(ups, 2, ValueUpdate::ReadResult, 2));
     }
 
     // The GUI thread adds connections and variables while the service

@@ -145,7 +145,7 @@ void TestFatek::wordAreaWrite()
     const char word[2] = {0x22, 0x11};
     QCOMPARE(rig.service()->writeValue(w, word, 2), 0);
     QVERIFY(rig.waitFor([&] {
-        return rig.seen(s->id, CommUpdate::WriteResult, 0) && rig.seen(w->id, CommUpdate::WriteResult, 0);
+        return rig.seen(s->id, ValueUpdate::WriteResult, 0) && rig.seen(w->id, ValueUpdate::WriteResult, 0);
     }));
     QCOMPARE(rig.model().image(10).mid(60, 4), QByteArray("WXYZ"));
     QCOMPARE(rig.model().image(12).mid(4, 2).toHex(), QByteArray("1122"));
@@ -182,7 +182,7 @@ void TestFatek::registryCreatesOneServicePerPort()
     QTRY_COMPARE_WITH_TIMEOUT(readCommVariable(7, buf, 2), 0, 5000);
     QCOMPARE(QByteArray(buf, 2).toHex(), QByteArray("0201"));
     QCOMPARE(getConnectionState(0), 2);
-    QList<CommUpdate> ups;
+    QList<ValueUpdate> ups;
     QTRY_VERIFY((takeCommUpdates(ups), !ups.isEmpty()));
     shutdownCommServices();
 }

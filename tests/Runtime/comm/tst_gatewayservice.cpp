@@ -66,9 +66,9 @@ QList<QByteArray> jobs(const GatewayServer &gw, quint8 function)
     return out;
 }
 
-bool hasUpdate(const QList<CommUpdate> &ups, int id, int status)
+bool hasUpdate(const QList<ValueUpdate> &ups, int id, int status)
 {
-    for (const CommUpdate &u : ups) {
+    for (const ValueUpdate &u : ups) {
         if (u.variableId == id && u.kind == 0 && u.status == status)
             return true;
     }
@@ -165,7 +165,7 @@ private slots:
         gw.setSilent(true);
         QTRY_COMPARE_WITH_TIMEOUT(getConnectionState(0), 1, 5000);
         QCOMPARE(readResult(0), 1);
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         QTRY_VERIFY((takeCommUpdates(ups), hasUpdate(ups, 0xFFFF, 3) && hasUpdate(ups, 0, 3)));
         // Writes are refused while the link is down.
         QCOMPARE(writeCommVariable(0, "\x01\x00", 2), 1);
@@ -256,7 +256,7 @@ private slots:
         });
         QCOMPARE(writeCommVariable(0, "\x01\x02", 2), 0);
         QTRY_COMPARE(getCommVariableQuality(0), 1);
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         QTRY_VERIFY((takeCommUpdates(ups), hasUpdate(ups, 0, 0)));
     }
 

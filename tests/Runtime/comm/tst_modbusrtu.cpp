@@ -112,7 +112,7 @@ void TestModbusRtu::replyDrivesTheNextRequest()
     // The write waits for the next pass (nothing is in flight to answer),
     // so run it by hand once; its reply then completes it without a pass.
     rig.service()->slot_runTimerTimeout();
-    QVERIFY(rig.waitFor([&] { return rig.seen(vars.at(2)->id, CommUpdate::WriteResult, 0); }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(vars.at(2)->id, ValueUpdate::WriteResult, 0); }));
 }
 
 void TestModbusRtu::registeringWhileThreadPolls()
@@ -319,7 +319,7 @@ void TestModbusRtu::chunkedWrite()
     QCOMPARE(rig.service()->writeValue(v, host.constData(), host.size()), 0);
     // Both chunks go, each posting under the variable's own id.
     QVERIFY(rig.waitFor([&] { return rig.model().writes().size() == 2; }));
-    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, CommUpdate::WriteResult, 0); }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, ValueUpdate::WriteResult, 0); }));
     QCOMPARE(describeAll(rig.model().writes()), (QStringList{"a4 s100 c113", "a4 s213 c17"}));
     QByteArray travels(260, '\0');
     for (int i = 0; i < 260; ++i)
@@ -409,7 +409,7 @@ void TestModbusRtu::registerWrite()
              golden("01000000010104001400" "0200", "56781234").toHex());
     // The write's result reaches the tag service even when the read that
     // follows at once comes with it.
-    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, CommUpdate::WriteResult, 0); }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, ValueUpdate::WriteResult, 0); }));
     QCOMPARE(int(v->writeStatus), 0);
     QCOMPARE(rig.model().image(4).mid(40, 4).toHex(), QByteArray("56781234"));
 }
@@ -430,12 +430,12 @@ void TestModbusRtu::bitWriteReadsFirst()
     QCOMPARE(rig.service()->writeValue(bit, &one, 1), 0);
     QVERIFY(rig.waitFor([&] { return !rig.model().writes().isEmpty(); }));
     // The read answered while the write waited posts nothing.
-    QVERIFY(!rig.seen(bit->id, CommUpdate::ReadResult));
+    QVERIFY(!rig.seen(bit->id, ValueUpdate::ReadResult));
     const QList<DriverMessage> after = rig.model().requests.mid(before);
     QCOMPARE(describeAll(after), (QStringList{"a4 s5 c1", "a4 s5 c1"}));
     QCOMPARE(int(after.at(0).direction()), 0);
     QCOMPARE(after.at(1).bytes().toHex(), golden("01000000010104000500" "0100", "8f0f").toHex());
-    QVERIFY(rig.waitFor([&] { return rig.seen(bit->id, CommUpdate::WriteResult, 0); }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(bit->id, ValueUpdate::WriteResult, 0); }));
     QCOMPARE(rig.model().image(4).mid(10, 2).toHex(), QByteArray("8f0f"));
     QCOMPARE(rig.read(bit, 1).toHex(), QByteArray("01"));
 }
@@ -455,7 +455,7 @@ void TestModbusRtu::bitWriteAfterFailedReadIsDropped()
     };
     const char one = 1;
     QCOMPARE(rig.service()->writeValue(bit, &one, 1), 0);
-    QVERIFY(rig.waitFor([&] { return rig.seen(bit->id, CommUpdate::WriteResult, CommVariable::Refused); }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(bit->id, ValueUpdate::WriteResult, CommVariable::Refused); }));
     QVERIFY(rig.model().writes().isEmpty());
     QVERIFY(int(bit->writeStatus) != 225);
 }
@@ -471,7 +471,7 @@ void TestModbusRtu::coilWrite()
     QCOMPARE(rig.service()->writeValue(v, bits.constData(), 2), 0);
     QVERIFY(rig.waitFor([&] { return !rig.model().writes().isEmpty(); }));
     QCOMPARE(rig.model().writes().first().bytes().toHex(), golden("01000000010100000300" "0a00", "ff02").toHex());
-    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, CommUpdate::WriteResult, 0); }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(v->id, ValueUpdate::WriteResult, 0); }));
     QCOMPARE(rig.model().image(0).left(2).toHex(), QByteArray("f817"));
 }
 
@@ -505,7 +505,7 @@ void TestModbusRtu::silentStationProbesOnly()
     QVERIFY(rig.waitFor([&] { return vars.last()->quality == 0; }));
     rig.model().forcedStatus = DriverMessage::NoAnswer;
     QVERIFY(rig.waitFor([&] { return rig.service()->connectionState(0) == 1; }));
-    QVERIFY(rig.waitFor([&] { return rig.updates().value(vars.last()->id).status == CommUpdate::StatusOffline; }));
+    QVERIFY(rig.waitFor([&] { return rig.updates().value(vars.last()->id).status == ValueUpdate::StatusOffline; }));
     const int before = rig.model().requests.size();
     QTest::qWait(probeMs * 5 / 4);
     const int during = rig.model().requests.size() - before;
@@ -531,8 +531,8 @@ void TestModbusRtu::silenceDropsQueuedWrites()
     QCOMPARE(rig.service()->writeValue(b, d, 2), 0);
     // Both writes end with a failed result; neither stays write-pending.
     QVERIFY(rig.waitFor([&] {
-        return rig.updates().value(a->id).kind == CommUpdate::WriteResult
-            && rig.updates().value(b->id).kind == CommUpdate::WriteResult;
+        return rig.updates().value(a->id).kind == ValueUpdate::WriteResult
+            && rig.updates().value(b->id).kind == ValueUpdate::WriteResult;
     }));
     QCOMPARE(int(rig.updates().value(a->id).status), 1);
     QCOMPARE(int(rig.updates().value(b->id).status), 1);
@@ -554,11 +554,11 @@ void TestModbusRtu::portErrorMarksLinkLost()
     rig.model().forcedStatus = DriverMessage::PortError;
     const char d[2] = {1, 2};
     QCOMPARE(rig.service()->writeValue(a, d, 2), 0);
-    QVERIFY(rig.waitFor([&] { return rig.seen(b->id, CommUpdate::ReadResult, CommUpdate::StatusOffline); }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(b->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline); }));
     QVERIFY(rig.waitFor([&] { return b->quality == 1; }));
     // The write came back with the port error itself.
-    QVERIFY(rig.waitFor([&] { return rig.seen(a->id, CommUpdate::WriteResult, CommUpdate::StatusOffline); }));
-    QVERIFY(!rig.seen(a->id, CommUpdate::WriteResult, 0));
+    QVERIFY(rig.waitFor([&] { return rig.seen(a->id, ValueUpdate::WriteResult, ValueUpdate::StatusOffline); }));
+    QVERIFY(!rig.seen(a->id, ValueUpdate::WriteResult, 0));
     QVERIFY(int(a->writeStatus) != 225);
     rig.model().forcedStatus = 0;
     QVERIFY(rig.waitFor([&] { return a->quality == 0 && b->quality == 0; }));
@@ -585,9 +585,9 @@ void TestModbusRtu::errorReplySplitsGroup()
     QVERIFY(reads.contains("a4 s0 c1"));
     QVERIFY(reads.contains("a4 s2 c1"));
     QVERIFY(reads.contains("a4 s4 c1"));
-    QVERIFY(rig.waitFor([&] { return rig.seen(b->id, CommUpdate::ReadResult, 2); }));
-    QVERIFY(!rig.seen(a->id, CommUpdate::ReadResult, 2));
-    QCOMPARE(int(b->isolated), 1);
+    QVERIFY(rig.waitFor([&] { return rig.seen(b->id, ValueUpdate::ReadResult, 2); }));
+    QVERIFY(!rig.seen(a->id, ValueUpdate::ReadResult, 2));
+    QCOMPARE(int(b->noMerge), 1);
 }
 
 void TestModbusRtu::areaMismatchPollsAgain()
@@ -617,12 +617,12 @@ void TestModbusRtu::unknownAreaFails()
     CommVariable *bad = rig.add(7, 0, 2, 4);
     rig.start();
     QVERIFY(rig.waitFor([&] { return good->quality == 0 && bad->quality == 2; }));
-    QVERIFY(rig.waitFor([&] { return rig.seen(bad->id, CommUpdate::ReadResult, 2); }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(bad->id, ValueUpdate::ReadResult, 2); }));
     for (const DriverMessage &m : rig.model().requests)
         QVERIFY(m.area() != 7);
     const char d[2] = {0, 0};
     QCOMPARE(rig.service()->writeValue(bad, d, 2), 0);
-    QVERIFY(rig.waitFor([&] { return rig.seen(bad->id, CommUpdate::WriteResult, 2); }));
+    QVERIFY(rig.waitFor([&] { return rig.seen(bad->id, ValueUpdate::WriteResult, 2); }));
     QVERIFY(int(bad->writeStatus) != 225);
 }
 
@@ -661,8 +661,8 @@ void TestModbusRtu::stationsShareThePort()
     rig.start();
     QVERIFY(rig.waitFor([&] { return a->quality == 0 && rig.service()->connectionState(1) == 1; }));
     QCOMPARE(rig.service()->connectionState(0), 2);
-    QVERIFY(rig.waitFor([&] { return rig.seen(500, CommUpdate::ReadResult, CommUpdate::StatusOffline); }));
-    QVERIFY(!rig.seen(a->id, CommUpdate::ReadResult, CommUpdate::StatusOffline));
+    QVERIFY(rig.waitFor([&] { return rig.seen(500, ValueUpdate::ReadResult, ValueUpdate::StatusOffline); }));
+    QVERIFY(!rig.seen(a->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline));
     rig.service()->unregisterVariable(&b);
 }
 

@@ -205,7 +205,7 @@ void TestModbusRtuEndToEnd::valuesFromTheSlave()
     QCOMPARE(readVar(5, 1).toHex(), QByteArray("01"));
     QCOMPARE(readVar(6, 4).toHex(), QByteArray("56781000"));
     QCOMPARE(getConnectionState(0), 2);
-    QList<CommUpdate> ups;
+    QList<ValueUpdate> ups;
     QTRY_VERIFY((takeCommUpdates(ups), !ups.isEmpty()));
 }
 
@@ -225,7 +225,7 @@ void TestModbusRtuEndToEnd::writesReachTheSlave()
     // writing, or a late read result would stand in for a write's.
     for (int id = 1; id <= 5; ++id)
         QTRY_COMPARE_WITH_TIMEOUT(valueState(id), 0, 20000);
-    QList<CommUpdate> before;
+    QList<ValueUpdate> before;
     takeCommUpdates(before);
     QCOMPARE(writeCommVariable(1, "\x21\x43", 2), 0);
     QCOMPARE(writeCommVariable(2, "\x01", 1), 0);
@@ -235,12 +235,12 @@ void TestModbusRtuEndToEnd::writesReachTheSlave()
     // Every write is confirmed to the tag service; results are collected
     // while waiting, since a later update of a variable replaces its earlier one.
     QSet<int> confirmed;
-    QList<CommUpdate> failed;
+    QList<ValueUpdate> failed;
     const auto collect = [&] {
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         takeCommUpdates(ups);
-        for (const CommUpdate &u : ups) {
-            if (u.kind != CommUpdate::WriteResult)
+        for (const ValueUpdate &u : ups) {
+            if (u.kind != ValueUpdate::WriteResult)
                 continue;
             if (u.status == 0)
                 confirmed.insert(u.variableId);
@@ -270,10 +270,10 @@ void TestModbusRtuEndToEnd::wrongStationGoesOffline()
     addVar(1, 4, 0, 2, 4);
     bool offline = false;
     QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                 QList<CommUpdate> ups;
+                                 QList<ValueUpdate> ups;
                                  takeCommUpdates(ups);
-                                 for (const CommUpdate &u : ups)
-                                     offline |= u.variableId == 1 && u.status == CommUpdate::StatusOffline;
+                                 for (const ValueUpdate &u : ups)
+                                     offline |= u.variableId == 1 && u.status == ValueUpdate::StatusOffline;
                                  return offline && getConnectionState(0) == 1;
                              }()),
                              8000);

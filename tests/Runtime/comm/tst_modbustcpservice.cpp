@@ -43,7 +43,7 @@ struct Rig
     ModbusSlave slave;
     std::unique_ptr<TcpModbusService> service;
     QList<CommVariable *> vars;
-    QList<CommUpdate> updates;
+    QList<ValueUpdate> updates;
     int nextId = 0;
 
     bool start(const QString &ip, int unit = 1, int probeMs = kProbeMs)
@@ -87,7 +87,7 @@ struct Rig
     bool hasUpdate(qint32 id, quint8 kind, quint8 status)
     {
         take();
-        CommUpdate u;
+        ValueUpdate u;
         u.variableId = id;
         u.kind = kind;
         u.status = status;

@@ -58,9 +58,9 @@ int readResult(int id)
     return r;
 }
 
-bool hasUpdate(const QList<CommUpdate> &ups, int id, int status)
+bool hasUpdate(const QList<ValueUpdate> &ups, int id, int status)
 {
-    for (const CommUpdate &u : ups) {
+    for (const ValueUpdate &u : ups) {
         if (u.variableId == id && u.kind == 0 && u.status == status)
             return true;
     }
@@ -274,7 +274,7 @@ private slots:
         addVar(0, 0, 0x84, 0, 2, 3, -1, 1);
         QTRY_VERIFY_WITH_TIMEOUT(!b.line.linkRecords().isEmpty(), 30000);
         QTRY_COMPARE(getConnectionState(0), 1);
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         QTRY_VERIFY((takeCommUpdates(ups), hasUpdate(ups, 0xFFFF, 3) && hasUpdate(ups, 0, 3)));
         QVERIFY(readResult(0) != 0);
         QVERIFY(b.line.recordsOfKind(1).isEmpty());
@@ -309,7 +309,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(getConnectionState(0), 1, 6000);
         QCOMPARE(readResult(0), 1);
         QVERIFY(b.line.recordsOfKind(1).isEmpty());
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         QTRY_VERIFY((takeCommUpdates(ups), hasUpdate(ups, 0xFFFF, 3)));
     }
 
@@ -378,7 +378,7 @@ private slots:
         addVar(1, 0, 0x83, 0, 2, 3);
         QTRY_COMPARE_WITH_TIMEOUT(readResult(0), 0, 10000);
         QTRY_COMPARE(readResult(1), 0);
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         takeCommUpdates(ups);
         ups.clear();
         b.line.setResponder([ack](const QByteArray &rec) {
@@ -427,7 +427,7 @@ private slots:
         b.box.setDataMode(RemoteBoxServer::Silent);
         QTRY_COMPARE_WITH_TIMEOUT(getConnectionState(0), 1, 30000);
         QCOMPARE(readResult(0), 1);
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         QTRY_VERIFY((takeCommUpdates(ups), hasUpdate(ups, 0xFFFF, 3) && hasUpdate(ups, 0, 3)));
     }
 };

@@ -350,7 +350,7 @@ private slots:
     void isolatedIsNeverMerged()
     {
         CommVariable a = var(0x84, 0, 2), b = var(0x84, 2, 2);
-        b.isolated = 1;
+        b.noMerge = 1;
         const S7ReadPlanner::Plan p = S7ReadPlanner::plan(S7Pdu::Line200, {&a, &b});
         QVERIFY(!p.merged);
         QCOMPARE(p.vars.size(), 2);

@@ -55,16 +55,16 @@ public slots:
                 }
                 qint32 id;
                 std::memcpy(&id, rec, 4);
-                for (CommVariable *v : c->requestVarsList) {
+                for (CommVariable *v : c->pendingGroup) {
                     if (v->id != id)
                         continue;
                     QMutexLocker lock(&valueMutex);
                     v->value = QByteArray(rec + 4, v->length);
                     v->quality = status == 0 ? 0 : 1;
-                    stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
+                    stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
                     c->linkState = 2;
                 }
-                c->requestVarsList.clear();
+                c->pendingGroup.clear();
             }
         }
     }
@@ -83,7 +83,7 @@ protected:
         if (conn->readQueue.isEmpty() || !m_tunnel)
             return false;
         CommVariable *v = conn->readQueue.takeFirst();
-        conn->requestVarsList.append(v);
+        conn->pendingGroup.append(v);
         char rec[270] = {};
         std::memcpy(rec, &v->id, 4);
         std::memset(rec + 4, 'v', size_t(qMin(v->length, 200)));
@@ -142,7 +142,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(readCommVariable(4, buf, 2), 0, 5000);
         QCOMPARE(QByteArray(buf, 2), QByteArray("vv"));
         QTRY_COMPARE(getConnectionState(0), 2);
-        QList<CommUpdate> ups;
+        QList<ValueUpdate> ups;
         QTRY_VERIFY((takeCommUpdates(ups), !ups.isEmpty()));
     }
 

@@ -71,7 +71,7 @@ void PlcMemoryDriver::setBytes(int varId, const QByteArray &bytes, bool announce
     m_bytes.insert(varId, bytes);
     m_quality.insert(varId, 0);
     if (announce)
-        m_updates.append(CommUpdate{varId, CommUpdate::ReadResult, CommUpdate::StatusGood});
+        m_updates.append(ValueUpdate{varId, ValueUpdate::ReadResult, ValueUpdate::StatusGood});
 }
 
 void PlcMemoryDriver::setQuality(int varId, int quality, bool announce)
@@ -79,13 +79,13 @@ void PlcMemoryDriver::setQuality(int varId, int quality, bool announce)
     QMutexLocker l(&m_lock);
     m_quality.insert(varId, quality);
     if (announce)
-        m_updates.append(CommUpdate{varId, CommUpdate::ReadResult, quint8(quality == 3 ? 3 : quality)});
+        m_updates.append(ValueUpdate{varId, ValueUpdate::ReadResult, quint8(quality == 3 ? 3 : quality)});
 }
 
 void PlcMemoryDriver::pushUpdate(int varId, quint8 kind, quint8 status)
 {
     QMutexLocker l(&m_lock);
-    m_updates.append(CommUpdate{varId, kind, status});
+    m_updates.append(ValueUpdate{varId, kind, status});
 }
 
 void PlcMemoryDriver::setLinkState(int connectId, int state)
@@ -166,7 +166,7 @@ bool PlcMemoryDriver::isMyPort(int protocolId, int port)
     return protocolId == m_protocol && !m_connections.isEmpty() && m_connections.first().port == port;
 }
 
-int PlcMemoryDriver::takeUpdates(QList<CommUpdate> &list)
+int PlcMemoryDriver::takeUpdates(QList<ValueUpdate> &list)
 {
     QMutexLocker l(&m_lock);
     const int n = m_updates.size();

@@ -42,7 +42,7 @@ public:
     int protocol() const { return m_protocol; }
 
     bool isMyPort(int protocolId, int port) override;
-    int takeUpdates(QList<CommUpdate> &list) override;
+    int takeUpdates(QList<ValueUpdate> &list) override;
     int connectionState(int connectId) override;
     int registerVariable(CommVariable *var) override;
     int unregisterVariable(CommVariable *var) override;
@@ -65,7 +65,7 @@ private:
     QHash<int, int> m_quality;
     QHash<int, CommVariable *> m_vars;
     QList<CommVariable> m_heads;
-    QList<CommUpdate> m_updates;
+    QList<ValueUpdate> m_updates;
     QList<QPair<int, QByteArray>> m_writes;
     QSet<int> m_polled;
     QHash<int, int> m_registerCount;

@@ -32,17 +32,19 @@ public:
     bool isIdle() const { return m_idle; }
     quint8 lastResult() const { return m_lastResult; }
 
-    // New copies of the records whose `name` contains `text`, as
-    // appendMatchingCopies() makes them.
+    // New copies of the records whose `name` contains `text`, in the order
+    // matchingCopies() gives them; the list owns them.
     void copyAuth(QList<Auth *> &list, const QString &text, int count, QString Auth::*name,
                   void (Auth::*copy)(const Auth *)) const
     {
-        appendMatchingCopies(m_auth, list, text, count, name, copy);
+        for (auto &record : matchingCopies(m_auth, text, count, name, copy))
+            list.append(record.release());
     }
     void copyOther(QList<Other *> &list, const QString &text, int count, QString Other::*name,
                    void (Other::*copy)(const Other *)) const
     {
-        appendMatchingCopies(m_other, list, text, count, name, copy);
+        for (auto &record : matchingCopies(m_other, text, count, name, copy))
+            list.append(record.release());
     }
 
     void removeAuth(quint64 id) { delete m_auth.take(id); }

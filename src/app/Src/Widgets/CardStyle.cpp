@@ -19,7 +19,7 @@ QString CardStyle::background(Fill fill)
     return QStringLiteral("background-color:rgb(%1,%2,%3);").arg(c.red).arg(c.green).arg(c.blue);
 }
 
-QString CardStyle::title(int fontPx)
+QString CardStyle::dialogTitleStyle(int fontPx)
 {
     return QStringLiteral("border-style:solid; border-top-left-radius:5px; border-top-right-radius:5px; "
                           "border-width: 0px; color:black; %1 font: %2px \"Microsoft YaHei\";")
@@ -34,6 +34,16 @@ QString CardStyle::button(int fontPx, const char* corners, bool leftLine)
         .arg(QString::fromLatin1(corners), leftLine ? QStringLiteral("border-left-width:1px; ") : QString())
         .arg(fontPx)
         .arg(background(White));
+}
+
+QString CardStyle::dialogButtonStyle(int fontPx)
+{
+    return button(fontPx, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false);
+}
+
+QString CardStyle::dialogLeftButtonStyle(int fontPx)
+{
+    return button(fontPx, "border-bottom-left-radius:5px;", false);
 }
 
 QString CardStyle::box(int fontPx)

@@ -20,7 +20,11 @@ public:
     static QString background(Fill fill);
     // The white card's top row, its message or title, with rounded top
     // corners.
-    static QString title(int fontPx);
+    static QString dialogTitleStyle(int fontPx);
+    // The bottom button of a card with one button, both corners rounded.
+    static QString dialogButtonStyle(int fontPx);
+    // The left one of two bottom buttons, its corner rounded.
+    static QString dialogLeftButtonStyle(int fontPx);
     // A button of the white card's bottom row, under a thin line; `corners`
     // rounds the card's bottom corners it sits in, `leftLine` parts it from
     // a button on its left.

@@ -35,7 +35,7 @@ HintMsgPage::HintMsgPage(QWidget* parent, int option)
     m_label->setMinimumHeight(static_cast<int>(H * 0.1));
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(CardStyle::title(px16));
+    m_label->setStyleSheet(CardStyle::dialogTitleStyle(px16));
 
     m_input = new QLineEdit(this);
     m_input->setFixedSize(cardWidth, static_cast<int>(H * 0.1));
@@ -126,13 +126,13 @@ void HintMsgPage::retranslateUi()
 void HintMsgPage::styleOkAlone()
 {
     const int px = 15 * m_pageHeight / 568;
-    m_btnOk->setStyleSheet(CardStyle::button(px, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
+    m_btnOk->setStyleSheet(CardStyle::dialogButtonStyle(px));
 }
 
 void HintMsgPage::styleOkCancel()
 {
     const int px = 15 * m_pageHeight / 568;
-    m_btnOk->setStyleSheet(CardStyle::button(px, "border-bottom-left-radius:5px;", false));
+    m_btnOk->setStyleSheet(CardStyle::dialogLeftButtonStyle(px));
     m_btnCancel->setStyleSheet(CardStyle::button(px, "border-bottom-right-radius:5px;", true));
 }
 

@@ -27,7 +27,7 @@ ProgressDialog::ProgressDialog(QWidget* parent, int option)
     m_label->setMinimumHeight(rowHeight);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(CardStyle::title(px16));
+    m_label->setStyleSheet(CardStyle::dialogTitleStyle(px16));
 
     m_bar = new QProgressBar(this);
     m_bar->setFixedSize(width, rowHeight);
@@ -45,15 +45,15 @@ ProgressDialog::ProgressDialog(QWidget* parent, int option)
     const QString plain = CardStyle::button(px16, "", false);
     switch (option) {
     case 0x10:
-        m_btnSubmit->setStyleSheet(CardStyle::button(px16, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
+        m_btnSubmit->setStyleSheet(CardStyle::dialogButtonStyle(px16));
         m_btnCancel->hide();
         break;
     case 0x100:
-        m_btnCancel->setStyleSheet(CardStyle::button(px16, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
+        m_btnCancel->setStyleSheet(CardStyle::dialogButtonStyle(px16));
         m_btnSubmit->hide();
         break;
     case 0x110:
-        m_btnSubmit->setStyleSheet(CardStyle::button(px16, "border-bottom-left-radius:5px;", false));
+        m_btnSubmit->setStyleSheet(CardStyle::dialogLeftButtonStyle(px16));
         m_btnCancel->setStyleSheet(CardStyle::button(px16, "border-bottom-right-radius:5px;", true));
         break;
     case 0x1:

@@ -9,6 +9,11 @@ if(TARGET orvo_data)
   orvo_add_qtest(tst_CacheRecords SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CacheRecords.cpp
     LIBS orvo_data orvo_app orvo_data TIMEOUT 60)
 endif()
+# The group lists' search gives its copies in the same order in every process.
+if(TARGET orvo_data)
+  orvo_add_qtest(tst_RecordSearch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RecordSearch.cpp
+    LIBS orvo_data orvo_app orvo_data TIMEOUT 60)
+endif()
 # A syncing client killed at random moments keeps a sound cache.
 if(TARGET orvo_data)
   orvo_add_qtest(tst_CacheKill SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CacheKill.cpp

@@ -35,7 +35,7 @@ WchrtPhnNmbrPage::WchrtPhnNmbrPage(const QString& numbers, QWidget* parent) : QW
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     m_title->setAttribute(Qt::WA_LayoutUsesWidgetRect);
-    m_title->setStyleSheet(CardStyle::title(fontPx));
+    m_title->setStyleSheet(CardStyle::dialogTitleStyle(fontPx));
     column->addWidget(m_title);
 
     const QStringList parts = numbers.split(QLatin1Char(','));
@@ -50,8 +50,8 @@ WchrtPhnNmbrPage::WchrtPhnNmbrPage(const QString& numbers, QWidget* parent) : QW
     m_btnOk = new QPushButton(tr("OK"), m_panel);
     m_btnCancel = new QPushButton(tr("Cancel"), m_panel);
     m_btnOk->setDefault(true);
-    m_btnOk->setStyleSheet(CardStyle::button(fontPx, "border-bottom-left-radius:5px; border-bottom-right-radius:5px;", false));
-    m_btnCancel->setStyleSheet(CardStyle::button(fontPx, "border-bottom-left-radius:5px;", false));
+    m_btnOk->setStyleSheet(CardStyle::dialogButtonStyle(fontPx));
+    m_btnCancel->setStyleSheet(CardStyle::dialogLeftButtonStyle(fontPx));
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
     column->addLayout(buttons);

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 // One value change handed from a driver to the tag service.
-struct CommUpdate
+struct ValueUpdate
 {
     enum : quint8 { ReadResult = 0, WriteResult = 1 };
     enum : quint8 { StatusGood = 0, StatusOffline = 3 };
@@ -12,7 +12,7 @@ struct CommUpdate
     quint8 kind = ReadResult;
     quint8 status = StatusGood;
 
-    bool operator==(const CommUpdate &o) const
+    bool operator==(const ValueUpdate &o) const
     {
         return variableId == o.variableId && kind == o.kind && status == o.status;
     }
