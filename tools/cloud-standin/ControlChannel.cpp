@@ -82,6 +82,22 @@ bool ControlChannel::resolveAccount(const QString &text, quint64 *id) const
     return false;
 }
 
+QString ControlChannel::readPush(const QStringList &a, quint64 *account, quint16 *type, QByteArray *payload) const
+{
+    if (!resolveAccount(a.at(1), account))
+        return QStringLiteral("unknown account");
+    if (!parseCommand(a.at(2), type))
+        return QStringLiteral("bad type");
+    payload->clear();
+    if (a.at(3) != QLatin1String("-")) {
+        const QByteArray hex = a.at(3).toLatin1();
+        *payload = QByteArray::fromHex(hex);
+        if (hex.size() % 2 != 0 || payload->toHex() != hex.toLower())
+            return QStringLiteral("bad payload hex");
+    }
+    return QString();
+}
+
 QString ControlChannel::execute(const QString &line)
 {
     const QStringList a = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -143,17 +159,10 @@ QString ControlChannel::execute(const QString &line)
         // Bounded so that one line cannot fill the stand-in's memory.
         if (a.size() != 5 || !ok || count < 1 || count > 1000000)
             return err(QStringLiteral("usage: push-bulk <account> <type-hex> <payload-hex|-> <count 1..1000000>"));
-        if (!resolveAccount(a.at(1), &account))
-            return err(QStringLiteral("unknown account"));
-        if (!parseCommand(a.at(2), &type))
-            return err(QStringLiteral("bad type"));
         QByteArray payload;
-        if (a.at(3) != QLatin1String("-")) {
-            const QByteArray hex = a.at(3).toLatin1();
-            payload = QByteArray::fromHex(hex);
-            if (hex.size() % 2 != 0 || payload.toHex() != hex.toLower())
-                return err(QStringLiteral("bad payload hex"));
-        }
+        const QString wrong = readPush(a, &account, &type, &payload);
+        if (!wrong.isEmpty())
+            return err(wrong);
         const quint64 first = m_server->nextNotifyId();
         int sent = m_server->push(account, type, payload, first);
         for (int i = 1; i < count; ++i)
@@ -165,17 +174,10 @@ QString ControlChannel::execute(const QString &line)
         quint16 type = 0;
         if (a.size() < 4 || a.size() > 5)
             return err(QStringLiteral("usage: push <account> <type-hex> <payload-hex|-> [notify-id]"));
-        if (!resolveAccount(a.at(1), &account))
-            return err(QStringLiteral("unknown account"));
-        if (!parseCommand(a.at(2), &type))
-            return err(QStringLiteral("bad type"));
         QByteArray payload;
-        if (a.at(3) != QLatin1String("-")) {
-            const QByteArray hex = a.at(3).toLatin1();
-            payload = QByteArray::fromHex(hex);
-            if (hex.size() % 2 != 0 || payload.toHex() != hex.toLower())
-                return err(QStringLiteral("bad payload hex"));
-        }
+        const QString wrong = readPush(a, &account, &type, &payload);
+        if (!wrong.isEmpty())
+            return err(wrong);
         quint64 notifyId = 0;
         if (a.size() == 5) {
             bool ok = false;

@@ -85,6 +85,9 @@ signals:
 private:
     void onReadable();
     bool resolveAccount(const QString &text, quint64 *id) const;
+    // The account, type and payload of a push line (its words 1 to 3): an
+    // empty text, or what is wrong with them.
+    QString readPush(const QStringList &a, quint64 *account, quint16 *type, QByteArray *payload) const;
     QString pushFrame(const QStringList &args);
 
     CloudStandin *m_server;
