@@ -78,7 +78,7 @@ void readSoftKeys(const QByteArray& block)
         QString name;
         QVariant value;
         keys >> name;
-        if (!BoundedStream::read(keys, value))
+        if (!BoundedStream::read(keys, value, ProjectIndex::softKeyKinds()))
             break;
     }
 }

@@ -1,30 +1,37 @@
 #include "BoundedStream.h"
+#include "ProjectIndex.h"
+#include "ScreenPropertyReader.h"
 
 #include <QBitArray>
 #include <QBrush>
-#include <QDateTime>
-#include <QByteArrayList>
 #include <QDataStream>
+#include <QDateTime>
 #include <QFont>
-#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeySequence>
+#include <QLineF>
 #include <QPalette>
 #include <QPen>
+#include <QPixmap>
 #include <QPolygonF>
+#include <QRegion>
 #include <QTimeZone>
 #include <QTransform>
 #include <QtTest>
 
 // What the scene readers stream as variants reads back as Qt wrote it, in
-// every stream version the scene files use.
+// every stream version the scene files use, and only in the kinds a format
+// names.
 class TestBoundedStream : public QObject
 {
     Q_OBJECT
 private slots:
-    void intactValuesReadBack_data();
-    void intactValuesReadBack();
-    void valueTypesNoSceneHasAreRefused();
+    void describedKindsReadBackAsQtWroteThem_data();
+    void describedKindsReadBackAsQtWroteThem();
+    void everyNamedKindIsDescribedAndInTheTable();
+    void onlyTheKindsAFormatNamesAreRead_data();
+    void onlyTheKindsAFormatNamesAreRead();
     void deepNestingIsRefused();
     void countsBeyondTheBytesLeftFail_data();
     void countsBeyondTheBytesLeftFail();
@@ -32,8 +39,6 @@ private slots:
     void typesGivenByNameAreReadBounded();
     void stringsAndBytes_data();
     void stringsAndBytes();
-    void plainKinds_data();
-    void plainKinds();
 };
 
 namespace {
@@ -46,18 +51,24 @@ QByteArray written(const QVariant &v, int version)
     return b;
 }
 
-QImage texture()
+QImage picture(const QColor &colour, int width = 3, int height = 2)
 {
-    QImage img(3, 2, QImage::Format_ARGB32);
-    img.fill(QColor(10, 20, 30));
+    QImage img(width, height, QImage::Format_ARGB32);
+    img.fill(colour);
     return img;
 }
-} // namespace
 
-void TestBoundedStream::intactValuesReadBack_data()
+struct Sample
 {
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<int>("version");
+    const char *name;
+    QVariant value;
+    int since; // the first stream version the layout is described for
+};
+
+// Values of every kind some format names, written in the ways Qt streams
+// them differently: gradients and textures, dashes, null values.
+QList<Sample> samples()
+{
     QLinearGradient linear(QPointF(1, 2), QPointF(3, 4));
     linear.setColorAt(0, Qt::red);
     linear.setColorAt(0.5, QColor(1, 2, 3, 4));
@@ -75,39 +86,87 @@ void TestBoundedStream::intactValuesReadBack_data()
     transformed.setTransform(QTransform().rotate(30).scale(2, 3));
     QPalette palette;
     palette.setBrush(QPalette::Window, QBrush(conical));
-    palette.setBrush(QPalette::Disabled, QPalette::Text, QBrush(texture()));
-    const QList<QPair<const char *, QVariant>> values = {
-        {"string list", QStringList{"a", "", "ccc"}},
-        {"variant list", QVariantList{1, QString("x"), QVariantList{2.5, QStringList{"y"}}}},
-        {"byte array list", QVariant::fromValue(QByteArrayList{"a", "bc"})},
-        {"variant map", QVariantMap{{"k", QVariantList{1, 2}}, {"l", QString("v")}}},
-        {"variant hash", QVariantHash{{"k", 1}}},
-        {"polygon", QVariant::fromValue(QPolygon(QVector<QPoint>{QPoint(1, 2), QPoint(-3, 4)}))},
-        {"polygon of reals", QVariant::fromValue(QPolygonF(QVector<QPointF>{QPointF(1.5, 2), QPointF(-3, 4.25)}))},
-        {"bits", QBitArray(13, true)},
-        {"solid pen", QPen(Qt::red, 3)},
-        {"dashed gradient pen", dashed},
-        {"cosmetic pen", cosmetic},
-        {"linear gradient", QBrush(linear)},
-        {"radial gradient, transformed", transformed},
-        {"conical gradient", QBrush(conical)},
-        {"texture", QBrush(texture())},
-        {"pattern", QBrush(Qt::red, Qt::Dense4Pattern)},
-        {"palette", palette},
-        {"font", QFont("Sans", 11, QFont::Bold)},
-        {"null string list", QVariant(QVariant::StringList)},
-        {"number", 42},
-        {"invalid", QVariant()},
+    palette.setBrush(QPalette::Disabled, QPalette::Text, QBrush(picture(QColor(10, 20, 30))));
+    QFont spaced("Sans");
+    spaced.setPixelSize(13);
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    spaced.setCapitalization(QFont::SmallCaps);
+    QIcon icon(QPixmap::fromImage(picture(Qt::red)));
+    icon.addPixmap(QPixmap::fromImage(picture(Qt::blue, 8, 8)), QIcon::Disabled, QIcon::On);
+    const int any = QDataStream::Qt_3_3;
+    const int dates = QDataStream::Qt_5_2;
+    const QDateTime day(QDate(2024, 1, 2), QTime(3, 4, 5));
+    QList<Sample> list = {
+        {"no value", QVariant(), any},
+        {"bool", true, any},
+        {"int", -7, any},
+        {"unsigned int", 7u, any},
+        {"long long", qlonglong(-1) << 40, any},
+        {"unsigned long long", qulonglong(1) << 63, any},
+        {"double", 2.5, any},
+        {"float", 1.5f, any},
+        {"text", QStringLiteral("x"), any},
+        {"null text", QString(), any},
+        {"bytes", QByteArray("b\0c", 3), any},
+        {"null bytes", QByteArray(), any},
+        {"text list", QStringList{"a", "", "ccc"}, any},
+        {"null text list", QVariant(QVariant::StringList), any},
+        {"variant list", QVariantList{1, QString("x"), QVariantList{2.5, QStringList{"y"}}}, any},
+        {"variant map", QVariantMap{{"k", QVariantList{1, 2}}, {"l", QString("v")}}, any},
+        {"bits", QBitArray(13, true), any},
+        {"point", QPoint(1, -2), any},
+        {"size", QSize(3, 4), any},
+        {"rect", QRect(1, 2, 3, 4), any},
+        {"point of reals", QPointF(1.5, -2), any},
+        {"size of reals", QSizeF(3.25, 4), any},
+        {"rect of reals", QRectF(1, 2.5, 3, 4), any},
+        {"line of reals", QLineF(1, 2, 3.5, 4), any},
+        {"polygon", QVariant::fromValue(QPolygon(QVector<QPoint>{QPoint(1, 2), QPoint(-3, 4)})), any},
+        {"polygon of reals", QVariant::fromValue(QPolygonF(QVector<QPointF>{QPointF(1.5, 2), QPointF(-3, 4.25)})), any},
+        {"transform", QTransform().rotate(30).translate(5, 6), any},
+        {"colour", QColor(1, 2, 3, 4), any},
+        {"no colour", QColor(), any},
+        {"font", QFont("Sans", 11, QFont::Bold), any},
+        {"font in pixels, spaced", spaced, any},
+        {"solid pen", QPen(Qt::red, 3), any},
+        {"dashed gradient pen", dashed, any},
+        {"cosmetic pen", cosmetic, any},
+        {"linear gradient", QBrush(linear), any},
+        {"radial gradient, transformed", transformed, any},
+        {"conical gradient", QBrush(conical), any},
+        {"texture", QBrush(picture(QColor(10, 20, 30))), any},
+        {"pattern", QBrush(Qt::red, Qt::Dense4Pattern), any},
+        {"palette", palette, any},
+        {"icon", icon, any},
+        {"null icon", QIcon(), any},
+        {"local time", day, dates},
+        {"UTC", QDateTime(day.date(), day.time(), Qt::UTC), dates},
+        {"offset from UTC", QDateTime(day.date(), day.time(), Qt::OffsetFromUTC, 3600), dates},
+        {"zone of an offset", QDateTime(day.date(), day.time(), QTimeZone("UTC+05:00")), dates},
     };
-    // Screen files switch to 3.3 and 4.5 streams for pens and fonts.
-    for (const int version : {int(QDataStream::Qt_3_3), int(QDataStream::Qt_4_5), int(QDataStream::Qt_5_2),
-                              int(QDataStream::Qt_5_12)}) {
-        for (const auto &v : values)
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(v.first).arg(version))) << v.second << version;
+    // A zone by its IANA id, where the system has the zones.
+    if (QTimeZone::isTimeZoneIdAvailable("Europe/Berlin"))
+        list.append({"zone by its id", QDateTime(day.date(), day.time(), QTimeZone("Europe/Berlin")), dates});
+    return list;
+}
+} // namespace
+
+void TestBoundedStream::describedKindsReadBackAsQtWroteThem_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("version");
+    for (const int version : BoundedStream::describedVersions()) {
+        for (const Sample &s : samples()) {
+            if (version >= s.since)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(s.name).arg(version))) << s.value << version;
+        }
     }
 }
 
-void TestBoundedStream::intactValuesReadBack()
+// Qt writes each value; the layout known here must end where Qt's reader
+// does, and the value read is the one Qt reads. Qt streams a kind it did
+// not have in Qt 3 as no value.
+void TestBoundedStream::describedKindsReadBackAsQtWroteThem()
 {
     QFETCH(QVariant, value);
     QFETCH(int, version);
@@ -116,30 +175,150 @@ void TestBoundedStream::intactValuesReadBack()
     reference.setVersion(version);
     QVariant expected;
     reference >> expected;
+    QCOMPARE(reference.status(), QDataStream::Ok);
 
     QDataStream in(bytes);
     in.setVersion(version);
     QVariant got;
-    QVERIFY(BoundedStream::read(in, got));
+    QVERIFY(BoundedStream::read(in, got, BoundedStream::describedKinds()));
     QCOMPARE(got.userType(), expected.userType());
-    // Textures compare by their pixmaps' identity: compare what each writes.
+    QCOMPARE(got.isNull(), expected.isNull());
+    // Textures and icons compare by their pixmaps' identity: compare what
+    // each writes.
     QCOMPARE(written(got, version), written(expected, version));
-    // The stream stands right behind the value.
     QString after;
     in >> after;
     QCOMPARE(after, QStringLiteral("after"));
+
+    // A format that does not name the kind does not read it.
+    BoundedStream::Kinds others = BoundedStream::describedKinds();
+    others.removeAll(expected.userType());
+    QDataStream refused(bytes);
+    refused.setVersion(version);
+    QVERIFY(!BoundedStream::read(refused, got, others));
+    QCOMPARE(refused.status(), QDataStream::ReadCorruptData);
 }
 
-void TestBoundedStream::valueTypesNoSceneHasAreRefused()
+void TestBoundedStream::everyNamedKindIsDescribedAndInTheTable()
 {
-    // Their readers size lists from the file; no screen property has them.
-    for (const QVariant &v : {QVariant(QKeySequence("Ctrl+A")), QVariant(QRegion(0, 0, 3, 3))}) {
-        QDataStream in(written(v, QDataStream::Qt_5_2));
-        in.setVersion(QDataStream::Qt_5_2);
-        QVariant got;
-        QVERIFY(!BoundedStream::read(in, got));
-        QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+    QSet<int> sampled;
+    for (const Sample &s : samples())
+        sampled.insert(s.value.userType());
+    for (const int kind : BoundedStream::describedKinds())
+        QVERIFY2(sampled.contains(kind), QMetaType::typeName(kind));
+    for (const QVector<int> &kinds : {ScreenPropertyReader::kinds(), ProjectIndex::softKeyKinds()}) {
+        for (const int kind : kinds)
+            QVERIFY2(BoundedStream::describedKinds().contains(kind), QMetaType::typeName(kind));
     }
+}
+
+void TestBoundedStream::onlyTheKindsAFormatNamesAreRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<BoundedStream::Kinds>("kinds");
+    QTest::addColumn<QVariant>("expected"); // invalid: refused
+    const int v = QDataStream::Qt_5_12;
+    const auto w = [v](const QVariant &value) { return written(value, v); };
+    // A wire-bending program's cells.
+    const BoundedStream::Kinds cells{QMetaType::Int, QMetaType::Double, QMetaType::LongLong, QMetaType::Bool,
+                                     QMetaType::QString, QMetaType::QDateTime};
+    QTest::newRow("int") << w(7) << v << cells << QVariant(7);
+    QTest::newRow("double") << w(2.5) << v << cells << QVariant(2.5);
+    QTest::newRow("long long") << w(qlonglong(1) << 40) << v << cells << QVariant(qlonglong(1) << 40);
+    QTest::newRow("bool") << w(true) << v << cells << QVariant(true);
+    QTest::newRow("text") << w(QStringLiteral("x")) << v << cells << QVariant(QStringLiteral("x"));
+    QTest::newRow("null text") << w(QString()) << v << cells << QVariant(QString());
+    const QDateTime local(QDate(2024, 1, 2), QTime(3, 4, 5));
+    QTest::newRow("local date") << w(local) << v << cells << QVariant(local);
+    const QDateTime zoned(QDate(2024, 1, 2), QTime(3, 4, 5), QTimeZone("UTC+05:00"));
+    QTest::newRow("date in a known zone") << w(zoned) << v << cells << QVariant(zoned);
+    const auto date = [v](qint8 spec, const QString &zone) {
+        QByteArray b;
+        QDataStream o(&b, QIODevice::WriteOnly);
+        o.setVersion(v);
+        o << quint32(QMetaType::QDateTime) << qint8(0) << qint64(QDate(2024, 1, 2).toJulianDay()) << quint32(0)
+          << spec;
+        if (!zone.isNull())
+            o << zone;
+        o << QString("after");
+        return b;
+    };
+    QTest::newRow("date in no known zone") << date(Qt::TimeZone, QStringLiteral("No/Such_Zone")) << v << cells
+                                           << QVariant();
+    QTest::newRow("date of no known kind of time") << date(-1, QString()) << v << cells << QVariant();
+    QTest::newRow("date in a Qt 4.5 stream") << written(local, QDataStream::Qt_4_5) << int(QDataStream::Qt_4_5)
+                                             << cells << QVariant();
+    QTest::newRow("text list in cells") << w(QStringList{"a"}) << v << cells << QVariant();
+    QTest::newRow("colour in cells") << w(QColor(Qt::red)) << v << cells << QVariant();
+    QTest::newRow("font in cells") << w(QFont("Sans", 9)) << v << cells << QVariant();
+    QTest::newRow("bytes in cells") << w(QByteArray("b")) << v << cells << QVariant();
+    QTest::newRow("cut int") << w(7).left(7) << v << cells << QVariant();
+    // A screen file's values.
+    const BoundedStream::Kinds screen = ScreenPropertyReader::kinds();
+    QTest::newRow("pen on a screen") << written(QPen(Qt::red, 2), QDataStream::Qt_4_5) << int(QDataStream::Qt_4_5)
+                                     << screen << QVariant(QPen(Qt::red, 2));
+    QTest::newRow("list of reals on a screen") << w(QVariantList{1.5, 2}) << v << screen
+                                               << QVariant(QVariantList{1.5, 2});
+    QTest::newRow("no value on a screen") << w(QVariant()) << v << screen << QVariant();
+    QTest::newRow("key sequence on a screen") << w(QKeySequence("Ctrl+A")) << v << screen << QVariant();
+    QTest::newRow("region on a screen") << w(QRegion(0, 0, 3, 3)) << v << screen << QVariant();
+    QTest::newRow("hash on a screen") << w(QVariantHash{{"k", 1}}) << v << screen << QVariant();
+    QTest::newRow("picture on a screen") << w(picture(Qt::red)) << v << screen << QVariant();
+    QTest::newRow("date in a list on a screen") << w(QVariantList{1, local}) << v << screen << QVariant();
+    QTest::newRow("hash in a map on a screen") << w(QVariantMap{{"k", QVariantHash{{"l", 1}}}}) << v << screen
+                                               << QVariant();
+    QTest::newRow("int in a stream of Qt 5.6") << written(7, QDataStream::Qt_5_6) << int(QDataStream::Qt_5_6)
+                                               << screen << QVariant();
+    {
+        QByteArray b;
+        QDataStream o(&b, QIODevice::WriteOnly);
+        o.setVersion(v);
+        o << quint32(QMetaType::QIcon) << qint8(0) << QStringLiteral("QIconLoaderEngine") << QStringLiteral("edit-copy")
+          << QString("after");
+        QTest::newRow("theme icon on a screen") << b << v << screen << QVariant();
+    }
+    {
+        // Qt 3 numbered no more types than these.
+        QByteArray b;
+        QDataStream o(&b, QIODevice::WriteOnly);
+        o.setVersion(QDataStream::Qt_3_3);
+        o << quint32(36) << QString("after");
+        QTest::newRow("number past Qt 3's types") << b << int(QDataStream::Qt_3_3) << screen << QVariant();
+    }
+    // The soft-key block's values; a project index's blocks.
+    QTest::newRow("soft key's flag") << w(true) << v << ProjectIndex::softKeyKinds() << QVariant(true);
+    QTest::newRow("colour of a soft key") << w(QColor(Qt::red)) << v << ProjectIndex::softKeyKinds() << QVariant();
+    QTest::newRow("block") << w(QByteArray("ab")) << v << BoundedStream::Kinds{QMetaType::QByteArray}
+                           << QVariant(QByteArray("ab"));
+    QTest::newRow("text for a block") << w(QString("ab")) << v << BoundedStream::Kinds{QMetaType::QByteArray}
+                                      << QVariant();
+}
+
+// A format that carries only some kinds takes those and refuses every
+// other kind as damage, nested or not.
+void TestBoundedStream::onlyTheKindsAFormatNamesAreRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, version);
+    QFETCH(BoundedStream::Kinds, kinds);
+    QFETCH(QVariant, expected);
+    QDataStream in(bytes);
+    in.setVersion(version);
+    QVariant v = QStringLiteral("old");
+    const bool read = BoundedStream::read(in, v, kinds);
+    QCOMPARE(read, expected.isValid());
+    QCOMPARE(in.status() == QDataStream::Ok, read);
+    if (!read) {
+        QVERIFY(!v.isValid());
+        return;
+    }
+    QCOMPARE(v, expected);
+    QCOMPARE(v.userType(), expected.userType());
+    QCOMPARE(v.isNull(), expected.isNull());
+    QString after;
+    in >> after;
+    QCOMPARE(after, QStringLiteral("after"));
 }
 
 void TestBoundedStream::deepNestingIsRefused()
@@ -150,7 +329,7 @@ void TestBoundedStream::deepNestingIsRefused()
     QDataStream in(written(v, QDataStream::Qt_5_2));
     in.setVersion(QDataStream::Qt_5_2);
     QVariant got;
-    QVERIFY(!BoundedStream::read(in, got));
+    QVERIFY(!BoundedStream::read(in, got, {QMetaType::Int, QMetaType::QVariantList}));
     QVERIFY(!got.isValid());
 }
 
@@ -166,12 +345,19 @@ void TestBoundedStream::countsBeyondTheBytesLeftFail_data()
             s << d;
         return b;
     };
+    const auto utf16 = [](const QString &text) {
+        QByteArray b;
+        for (const QChar c : text)
+            b.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        return b;
+    };
     QPen dashed(Qt::red);
     dashed.setDashPattern({12345.5, 2});
     QLinearGradient g(0, 0, 1, 1);
     g.setColorAt(0.123456, Qt::red);
     QPalette palette;
     palette.setBrush(QPalette::Base, QBrush(g));
+    const QIcon icon(QPixmap::fromImage(picture(Qt::red)));
     QTest::newRow("pen dashes") << QVariant(dashed) << doubles({12345.5}) << -4;
     QTest::newRow("gradient stops") << QVariant(QBrush(g)) << doubles({0.123456}) << -4;
     QTest::newRow("gradient of a pen") << QVariant(QPen(QBrush(g), 1)) << doubles({0.123456}) << -4;
@@ -180,6 +366,12 @@ void TestBoundedStream::countsBeyondTheBytesLeftFail_data()
                                    << QByteArray::fromHex("0000000600") + doubles({12345.5}) << -4;
     QTest::newRow("polygon") << QVariant::fromValue(QPolygonF(QVector<QPointF>{QPointF(12345.5, 1)})) << doubles({12345.5, 1}) << -4;
     QTest::newRow("bits") << QVariant(QBitArray(9, true)) << QByteArray::fromHex("00000009ff01") << 0;
+    QTest::newRow("text list") << QVariant(QStringList{"MARKER"}) << utf16("MARKER") << -8;
+    QTest::newRow("icon entries") << QVariant(icon) << utf16("QPixmapIconEngine") << 34;
+    QTest::newRow("texture's chunk") << QVariant(QBrush(picture(Qt::red))) << QByteArray("IDAT") << -4;
+    // A picture larger than its compressed data can hold.
+    QTest::newRow("texture's width") << QVariant(QBrush(picture(Qt::red))) << QByteArray("IHDR") << 4;
+    QTest::newRow("icon's height") << QVariant(icon) << QByteArray("IHDR") << 8;
 }
 
 void TestBoundedStream::countsBeyondTheBytesLeftFail()
@@ -199,7 +391,7 @@ void TestBoundedStream::countsBeyondTheBytesLeftFail()
         QDataStream in(bytes);
         in.setVersion(version);
         QVariant got;
-        QVERIFY(!BoundedStream::read(in, got));
+        QVERIFY(!BoundedStream::read(in, got, BoundedStream::describedKinds()));
         QVERIFY(in.status() != QDataStream::Ok);
     }
 }
@@ -207,30 +399,36 @@ void TestBoundedStream::countsBeyondTheBytesLeftFail()
 void TestBoundedStream::typesGivenByNameAreReadBounded_data()
 {
     QTest::addColumn<int>("version");
+    QTest::addColumn<quint32>("number");
     QTest::addColumn<QByteArray>("name");
+    const quint32 user = QMetaType::User;
     // Qt reads any type by its name as well as by its number.
-    QTest::newRow("polygon, 5.2") << int(QDataStream::Qt_5_2) << QByteArray("QPolygonF");
-    QTest::newRow("string list, 5.2") << int(QDataStream::Qt_5_2) << QByteArray("QStringList");
-    QTest::newRow("polygon, 4.5") << int(QDataStream::Qt_4_5) << QByteArray("QPolygonF");
-    QTest::newRow("pen, 4.5") << int(QDataStream::Qt_4_5) << QByteArray("QPen");
+    QTest::newRow("polygon, 5.2") << int(QDataStream::Qt_5_2) << user << QByteArray("QPolygonF");
+    QTest::newRow("string list, 5.2") << int(QDataStream::Qt_5_2) << user << QByteArray("QStringList");
+    QTest::newRow("polygon, 4.5") << int(QDataStream::Qt_4_5) << 127u << QByteArray("QPolygonF");
+    QTest::newRow("pen, 4.5") << int(QDataStream::Qt_4_5) << 127u << QByteArray("QPen");
+    // Qt 4 streams name a type after Qt 5's number too.
+    QTest::newRow("string list after Qt 5's number, 4.5") << int(QDataStream::Qt_4_5) << user
+                                                          << QByteArray("QStringList");
     // Numbers Qt maps onto a list type are resolved as Qt resolves them.
-    QTest::newRow("list under a flagged number") << int(QDataStream::Qt_5_12) << QByteArray();
+    QTest::newRow("list under a flagged number") << int(QDataStream::Qt_5_12)
+                                                 << quint32(0x40000000u | QMetaType::QStringList) << QByteArray();
     // Qt would read the inner variant itself.
-    QTest::newRow("variant in a variant") << int(QDataStream::Qt_5_12) << QByteArray("QVariant");
+    QTest::newRow("variant in a variant") << int(QDataStream::Qt_5_12) << user << QByteArray("QVariant");
 }
 
 void TestBoundedStream::typesGivenByNameAreReadBounded()
 {
     QFETCH(int, version);
+    QFETCH(quint32, number);
     QFETCH(QByteArray, name);
     QByteArray bytes;
     {
         QDataStream w(&bytes, QIODevice::WriteOnly);
         w.setVersion(version);
-        if (name.isEmpty())
-            w << quint32(0x40000000u | QMetaType::QStringList) << qint8(0);
-        else
-            w << quint32(version < QDataStream::Qt_5_0 ? 127 : QMetaType::User) << qint8(0) << name.constData();
+        w << number << qint8(0);
+        if (!name.isEmpty())
+            w << name.constData();
         if (name == "QVariant")
             w << quint32(QMetaType::QStringList) << qint8(0);
         if (name == "QPen")
@@ -240,7 +438,7 @@ void TestBoundedStream::typesGivenByNameAreReadBounded()
     QDataStream in(bytes);
     in.setVersion(version);
     QVariant got;
-    QVERIFY(!BoundedStream::read(in, got));
+    QVERIFY(!BoundedStream::read(in, got, BoundedStream::describedKinds()));
     QVERIFY(in.status() != QDataStream::Ok);
 }
 
@@ -299,74 +497,6 @@ void TestBoundedStream::stringsAndBytes()
         in >> after;
         QCOMPARE(after, QStringLiteral("after"));
     }
-}
-
-void TestBoundedStream::plainKinds_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QVariant>("expected"); // invalid: refused
-    const auto w = [](const QVariant &v) { return written(v, QDataStream::Qt_5_12); };
-    QTest::newRow("int") << w(7) << QVariant(7);
-    QTest::newRow("double") << w(2.5) << QVariant(2.5);
-    QTest::newRow("long long") << w(qlonglong(1) << 40) << QVariant(qlonglong(1) << 40);
-    QTest::newRow("bool") << w(true) << QVariant(true);
-    QTest::newRow("text") << w(QStringLiteral("x")) << QVariant(QStringLiteral("x"));
-    QTest::newRow("null text") << w(QString()) << QVariant(QString());
-    const QDateTime local(QDate(2024, 1, 2), QTime(3, 4, 5));
-    QTest::newRow("local date") << w(local) << QVariant(local);
-    const QDateTime zoned(QDate(2024, 1, 2), QTime(3, 4, 5), QTimeZone("UTC+05:00"));
-    QTest::newRow("date in a known zone") << w(zoned) << QVariant(zoned);
-    // The zone named by an id no zone has.
-    QByteArray unknown;
-    {
-        QByteArray b;
-        QDataStream o(&b, QIODevice::WriteOnly);
-        o.setVersion(QDataStream::Qt_5_12);
-        o << quint32(QMetaType::QDateTime) << qint8(0) << qint64(QDate(2024, 1, 2).toJulianDay()) << quint32(0)
-          << qint8(Qt::TimeZone) << QStringLiteral("No/Such_Zone") << QString("after");
-        unknown = b;
-    }
-    QTest::newRow("date in no known zone") << unknown << QVariant();
-    {
-        QByteArray b;
-        QDataStream o(&b, QIODevice::WriteOnly);
-        o.setVersion(QDataStream::Qt_5_12);
-        o << quint32(QMetaType::QDateTime) << qint8(0) << qint64(QDate(2024, 1, 2).toJulianDay()) << quint32(0)
-          << qint8(-1) << QString("after");
-        QTest::newRow("date of no known kind of time") << b << QVariant();
-    }
-    QTest::newRow("string list") << w(QStringList{"a"}) << QVariant();
-    QTest::newRow("colour") << w(QColor(Qt::red)) << QVariant();
-    QTest::newRow("font") << w(QFont("Sans", 9)) << QVariant();
-    QTest::newRow("byte array, not named") << w(QByteArray("b")) << QVariant();
-    QTest::newRow("cut int") << w(7).left(7) << QVariant();
-}
-
-// A format that carries only plain values takes those and refuses every
-// other kind as damage.
-void TestBoundedStream::plainKinds()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QVariant, expected);
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_5_12);
-    QVariant v = QStringLiteral("old");
-    const bool read = BoundedStream::readPlain(
-        in, v,
-        {QMetaType::Int, QMetaType::Double, QMetaType::LongLong, QMetaType::Bool, QMetaType::QString,
-         QMetaType::QDateTime});
-    QCOMPARE(read, expected.isValid());
-    QCOMPARE(in.status() == QDataStream::Ok, read);
-    if (!read) {
-        QVERIFY(!v.isValid());
-        return;
-    }
-    QCOMPARE(v, expected);
-    QCOMPARE(v.userType(), expected.userType());
-    QCOMPARE(v.isNull(), expected.isNull());
-    QString after;
-    in >> after;
-    QCOMPARE(after, QStringLiteral("after"));
 }
 
 QTEST_MAIN(TestBoundedStream)

@@ -376,15 +376,14 @@ void FlowerFileWidget::setWidgetData(const QByteArray &blob)
     data = blob;
     QDataStream in(data);
     in.setVersion(QDataStream::Qt_5_12);
-    // The item's settings come with the scene: a damaged count in a value
-    // ends the reading there.
+    // The item's settings come with the scene, and the widget writes only
+    // texts: a damaged count, or a value of another kind, ends the reading.
     while (!in.atEnd()) {
         QString key;
         QVariant value;
-        if (!BoundedStream::read(in, key) || !BoundedStream::read(in, value))
+        if (!BoundedStream::read(in, key) || !BoundedStream::read(in, value, {QMetaType::QString}))
             break;
-        // The file types are a text; a value of another kind is no list.
-        if (key != QLatin1String("fileType") || value.userType() != QMetaType::QString)
+        if (key != QLatin1String("fileType"))
             continue;
         const QString text = value.toString();
         if (!text.isEmpty() && text != QLatin1String("mis")) {

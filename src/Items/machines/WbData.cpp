@@ -344,7 +344,7 @@ template <typename Take> void readCells(const QByteArray &cells, Take take)
     while (!in.atEnd()) {
         QString name;
         QVariant v;
-        if (!BoundedStream::read(in, name) || !BoundedStream::readPlain(in, v, cellKinds()) || !take(name, v))
+        if (!BoundedStream::read(in, name) || !BoundedStream::read(in, v, cellKinds()) || !take(name, v))
             return;
     }
 }

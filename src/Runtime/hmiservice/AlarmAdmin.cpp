@@ -1,6 +1,7 @@
 #include "AlarmAdmin.h"
 #include "BoundedStream.h"
 #include "SceneDamage.h"
+#include "ScreenPropertyReader.h"
 
 #include "AlarmEvaluation.h"
 #include "AlarmEvent.h"
@@ -428,7 +429,8 @@ void AlarmAdmin::createAlarmViewModels(const QByteArray &block)
         QString name;
         QVariant value;
         in >> name;
-        if (!BoundedStream::read(in, value)) {
+        // The pairs are the alarm view items' properties, as in a screen file.
+        if (!BoundedStream::read(in, value, ScreenPropertyReader::kinds())) {
             SceneDamage::note(QStringLiteral("0.sr"), QStringLiteral("alarm view settings read only in part"));
             break;
         }

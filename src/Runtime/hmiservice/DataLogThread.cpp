@@ -22,7 +22,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QtDebug>
-#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -88,18 +87,11 @@ QString tableName(int logNumber, bool dataLog)
 
 // One block of log definitions: a variant holding bytes (or text, or
 // nothing). Any other kind is damage, and some (pictures) cannot even be
-// made outside the GUI thread this runs in: the stream stops before it.
+// made outside the GUI thread this runs in: nothing of them is made.
 bool readBlock(QDataStream &in, QVariant &value)
 {
-    value = QVariant();
-    const QByteArray head = in.device() ? in.device()->peek(4) : QByteArray();
-    const quint32 type = head.size() == 4 ? qFromBigEndian<quint32>(head.constData()) : 0;
-    if (head.size() == 4 && type != QMetaType::UnknownType && type != QMetaType::QByteArray
-        && type != QMetaType::QString) {
-        in.setStatus(QDataStream::ReadCorruptData);
-        return false;
-    }
-    return BoundedStream::read(in, value);
+    static const BoundedStream::Kinds kinds{QMetaType::QByteArray, QMetaType::QString, QMetaType::UnknownType};
+    return BoundedStream::read(in, value, kinds);
 }
 
 QString infoTable(bool dataLog)

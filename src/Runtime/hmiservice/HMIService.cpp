@@ -234,8 +234,10 @@ void HMIService::loadConnections()
     if (file.open(QIODevice::ReadOnly)) {
         QDataStream in(&file);
         in.setVersion(QDataStream::Qt_5_12);
-        if (!BoundedStream::read(in, areaValue) || !BoundedStream::read(in, optionalValue)
-            || !BoundedStream::read(in, blockValue))
+        // Three blocks of bytes.
+        const BoundedStream::Kinds block{QMetaType::QByteArray};
+        if (!BoundedStream::read(in, areaValue, block) || !BoundedStream::read(in, optionalValue, block)
+            || !BoundedStream::read(in, blockValue, block))
             SceneDamage::note(QStringLiteral("connect.dat"), QStringLiteral("connection blocks read only in part"));
     }
 

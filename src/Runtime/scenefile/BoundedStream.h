@@ -26,14 +26,22 @@ public:
     static bool fits(QDataStream &in, quint64 count, qint64 minSize);
     static bool ok(const QDataStream &in) { return in.status() == QDataStream::Ok; }
 
-    // A variant as QDataStream writes it; lists, maps and polygons inside
-    // are read bounded, nested no deeper than MaxDepth.
-    static bool read(QDataStream &in, QVariant &value) { return readVariant(in, value, 0); }
-    static bool read(QDataStream &in, QVariantList &value) { return readVariants(in, value, 0); }
-    // A variant of one of the plain kinds `kinds` names (numbers, texts,
-    // byte arrays, each read bounded); a variant of any other kind is
-    // damage, for a format that carries only those.
-    static bool readPlain(QDataStream &in, QVariant &value, const QVector<int> &kinds);
+    // The kinds of value (QMetaType ids) a format carries in its variants.
+    using Kinds = QVector<int>;
+    // A variant of one of the kinds `kinds` names. Its bytes are first
+    // followed through the layout Qt streams that kind in, every count and
+    // length held to the bytes left; only then does Qt read the value, and
+    // it must end where the layout does. The lists and maps among the kinds
+    // hold values of those kinds again, nested no deeper than MaxDepth. A
+    // variant of any other kind is damage and nothing of it is made.
+    static bool read(QDataStream &in, QVariant &value, const Kinds &kinds);
+    // A format names the kinds its variants may be.
+    static bool read(QDataStream &in, QVariant &value) = delete;
+    // The kinds whose layout is known here, and the stream versions it is
+    // known for: those the scene's files are written in.
+    static const Kinds &describedKinds();
+    static const QVector<int> &describedVersions();
+
     // Qt grows these towards the length the file announces; here a length
     // beyond the bytes left fails first.
     static bool read(QDataStream &in, QString &value);
@@ -71,7 +79,6 @@ private:
     static qint64 minSize(const QByteArray *) { return 4; }
     static qint64 minSize(const QPointF *) { return 8; }
     static qint64 minSize(const QPoint *) { return 4; }
-    static qint64 minSize(const QVariant *) { return 4; }
     template <typename T> static qint64 minSize(const QList<T> *) { return 4; }
     template <typename T> static qint64 minSize(const QVector<T> *) { return 4; }
 
@@ -115,8 +122,5 @@ private:
 
     // Whether the length that comes next fits in the bytes left.
     static bool lengthFits(QDataStream &in);
-    static bool readVariant(QDataStream &in, QVariant &value, int depth);
-    // The value of a kind read bounded, its header already read.
-    static bool readKind(QDataStream &in, int kind, qint64 start, QVariant &value, int depth);
-    static bool readVariants(QDataStream &in, QVariantList &value, int depth);
+    static bool readVariant(QDataStream &in, QVariant &value, const Kinds &kinds, int depth);
 };

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 // The project's index file (":/0.sr"): its screens, fonts, object ids and
 // the blocks of soft keys, bindings, alarm classes and views. Counts are
@@ -24,4 +25,8 @@ struct ProjectIndex
     // `older` is the first release's layout, without header, popups and
     // fonts. False when the file ended early or held a damaged count.
     bool read(const QByteArray &bytes, bool older);
+
+    // The soft-key block holds (name, value) pairs: the keys' class names
+    // and objects' names, and their numbers and flags.
+    static const QVector<int> &softKeyKinds();
 };

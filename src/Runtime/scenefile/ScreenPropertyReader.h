@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 // Reads a screen file's object block: name and value pairs, each value a
 // variant in the stream version its name calls for. Counts inside values
@@ -19,6 +20,9 @@ public:
 
     // A screen file: the object block and the connection block.
     static bool splitFile(const QByteArray &file, QVariant &objects, QVariant &connections);
+    // The kinds of value a screen item's properties have, and so the kinds
+    // a screen file's values may be; a value of another kind is damage.
+    static const QVector<int> &kinds();
 
 private:
     QByteArray bytes;

@@ -851,7 +851,7 @@ void MainWin::loadProject()
             QString name;
             QVariant value;
             keys >> name;
-            if (!BoundedStream::read(keys, value))
+            if (!BoundedStream::read(keys, value, ProjectIndex::softKeyKinds()))
                 break;
             if (name == QLatin1String("className")) {
                 current = new SoftKey(runtimeView);

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsItem>
+#include <QImage>
+#include <QKeySequence>
 #include <QPen>
 #include <QPolygonF>
 #include <QProcess>
@@ -310,7 +312,7 @@ void DamagedSceneTest::damagedIndexCountOpensWithWhatCouldBeRead()
 void DamagedSceneTest::damagedPropertyCostsOnlyItsObject_data()
 {
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<QByteArray>("marker"); // a huge count before it; none: the value as written
     const QString text = QStringLiteral("MARKER");
     QTest::newRow("string list") << QVariant(QStringList{text}) << utf16Text(text);
     QTest::newRow("variant list") << QVariant(QVariantList{text}) << QByteArray::fromHex("0000000a00") + utf16Text(text);
@@ -334,6 +336,13 @@ void DamagedSceneTest::damagedPropertyCostsOnlyItsObject_data()
         s << 0.123456;
     }
     QTest::newRow("gradient stops") << QVariant(QBrush(gradient)) << stop;
+    // Intact values of kinds no screen item has.
+    QTest::newRow("key sequence") << QVariant(QKeySequence(QStringLiteral("Ctrl+A"))) << QByteArray();
+    QTest::newRow("hash of values") << QVariant(QVariantHash{{text, 1}}) << QByteArray();
+    QImage picture(2, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QTest::newRow("picture") << QVariant(picture) << QByteArray();
+    QTest::newRow("no value") << QVariant() << QByteArray();
 }
 
 void DamagedSceneTest::damagedPropertyCostsOnlyItsObject()
@@ -343,7 +352,7 @@ void DamagedSceneTest::damagedPropertyCostsOnlyItsObject()
     writer.project.screens = {1};
     writer.releaseVersion = 402;
     const QByteArray intact = writer.screenDat(screenWith(value));
-    const QByteArray damaged = withHugeCountBefore(intact, marker);
+    const QByteArray damaged = marker.isEmpty() ? intact : withHugeCountBefore(intact, marker);
     QVERIFY(!damaged.isEmpty());
     writer.resources.insert(QStringLiteral("1.sr"), damaged);
     QVERIFY(openWriter());
