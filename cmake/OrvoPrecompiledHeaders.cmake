@@ -1,24 +1,23 @@
 # Precompiled Qt headers. Nearly every object of the tree (libraries, test
 # programs, stand-ins, benchmarks) includes much of QtCore, QtGui and
-# QtWidgets, and parsing those headers again in each one was most of the
-# build's time. orvo_precompile_qt_headers(), called once every target is
-# defined, compiles them twice, into orvo_qt_pch for the libraries and
-# programs and into orvo_qt_test_pch for whatever links QtTest, and makes
-# every C++ target that uses Qt include one of them.
+# QtWidgets, and parsing those headers again in each one is most of an
+# object's time. orvo_precompile_qt_headers(), called once every target is
+# defined, makes every C++ target that uses Qt include one of them.
 #
-# A precompiled header serves libraries and programs alike: all objects
-# share the compiler flags (Qt asks for -fPIC everywhere, and it wins over
-# the programs' -fPIE), and the headers below are chosen so that none of
-# them looks at the per-module QT_*_LIB definitions, which differ from
-# target to target (GCC accepts definitions the header was not made with as
-# long as it does not use them). QtTest's own headers do (QTEST_MAIN picks
-# the application class from QT_WIDGETS_LIB), so they stay out; so does the
-# QtSql umbrella. GCC checks the rest: a target whose flags do not fit gets
-# a -Winvalid-pch warning and parses the headers as before.
+# Only with clang. Clang maps its precompiled header (some 40 MB of whole
+# Qt modules) and reads what an object uses of it; GCC reads all of its own
+# (150 to 220 MB) into every compiler process, and measured on this code
+# that cost more than parsing the headers did, so a GCC tree parses them.
 #
-# Clang refuses a precompiled header made with other flags outright, and
-# the fuzz tree builds its libraries with their own sanitizer flags, so
-# there every library with enough sources makes its own instead.
+# The main tree shares one header among all its targets: clang takes a
+# header made with fewer definitions than an object has, and Qt asks for
+# -fPIC everywhere, which wins over the programs' -fPIE. The headers below
+# are chosen so that none of them looks at the per-module QT_*_LIB
+# definitions, which differ from target to target; QtTest's own headers do
+# (QTEST_MAIN picks the application class from QT_WIDGETS_LIB), so they
+# stay out. The fuzz tree builds its libraries with their own sanitizer
+# flags, which a shared header cannot serve: there every library with
+# enough sources makes its own.
 option(ORVO_PRECOMPILED_HEADERS "Precompile the Qt headers" ON)
 
 # The Qt headers the sources include most (a few dozen times or more):
@@ -53,11 +52,19 @@ set(ORVO_PCH_HEADERS
   <QtWidgets/QScroller> <QtWidgets/QSlider> <QtWidgets/QStyle> <QtWidgets/QStyleFactory>
   <QtWidgets/QStyleOptionGraphicsItem> <QtWidgets/QTableWidget> <QtWidgets/QTextEdit> <QtWidgets/QToolButton>
   <QtWidgets/QVBoxLayout> <QtWidgets/QWidget>)
-# Test programs include QtTest, which includes all of QtCore itself: for
-# them whole modules pay.
-set(ORVO_PCH_TEST_HEADERS
+# The shared header takes whole modules: test programs include QtTest,
+# which includes all of QtCore itself, and clang reads only what an object
+# uses of the header.
+set(ORVO_PCH_MODULE_HEADERS
   <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <QtNetwork/QtNetwork>
   ${ORVO_PCH_HEADERS})
+
+# Clang refuses a header made without threads in an object with them, and
+# a few libraries bring -pthread from pkg-config: every object of the main
+# tree gets it (Qt's programs link the thread library anyway).
+if(ORVO_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT ORVO_BUILD_FUZZ)
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-pthread>")
+endif()
 
 # A library with fewer sources than this does not win back the time its own
 # precompiled header takes (only where it cannot share one).
@@ -130,28 +137,45 @@ function(_orvo_pch_uses_qt target out)
 endfunction()
 
 function(orvo_precompile_qt_headers)
-  if(NOT ORVO_PRECOMPILED_HEADERS)
+  if(NOT ORVO_PRECOMPILED_HEADERS OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
   _orvo_pch_collect(${CMAKE_SOURCE_DIR} targets)
   set(shared TRUE)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  if(ORVO_BUILD_FUZZ)
     set(shared FALSE)
   endif()
   if(shared)
     file(WRITE ${CMAKE_BINARY_DIR}/orvo_qt_pch.cpp.in "// Only carries the precompiled Qt headers.\n")
     configure_file(${CMAKE_BINARY_DIR}/orvo_qt_pch.cpp.in ${CMAKE_BINARY_DIR}/orvo_qt_pch.cpp COPYONLY)
-    foreach(donor orvo_qt_pch orvo_qt_test_pch)
-      add_library(${donor} OBJECT ${CMAKE_BINARY_DIR}/orvo_qt_pch.cpp)
-      # Qt5::Core only: GCC wants every definition the header was made
-      # with (QT_CORE_LIB, QT_NO_DEBUG) in each object that uses it, and
-      # QtCore's are the ones all Qt users have. The other modules' headers
-      # are found through the same include folder.
-      target_link_libraries(${donor} PRIVATE Qt5::Core)
-      set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
+    add_library(orvo_qt_pch OBJECT ${CMAKE_BINARY_DIR}/orvo_qt_pch.cpp)
+    # Qt5::Core only: the objects that use it all have QtCore's definitions
+    # (QT_CORE_LIB, QT_NO_DEBUG); the other modules' headers are found
+    # through the same include folder.
+    target_link_libraries(orvo_qt_pch PRIVATE Qt5::Core)
+    set_target_properties(orvo_qt_pch PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(orvo_qt_pch PRIVATE ${ORVO_PCH_MODULE_HEADERS})
+    # ccache hands out a header made in another tree; without this, clang
+    # rejects it for the header files' newer times.
+    target_compile_options(orvo_qt_pch PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+    # The same headers made at -O0, for the suites compiled at -O0 (clang
+    # takes a header only at the optimisation it was made with).
+    set(variants)
+    foreach(t ${targets})
+      get_target_property(variant ${t} ORVO_QT_PCH_VARIANT)
+      if(variant)
+        list(APPEND variants ${variant})
+      endif()
     endforeach()
-    target_precompile_headers(orvo_qt_pch PRIVATE ${ORVO_PCH_HEADERS})
-    target_precompile_headers(orvo_qt_test_pch PRIVATE ${ORVO_PCH_TEST_HEADERS})
+    if("O0" IN_LIST variants)
+      configure_file(${CMAKE_BINARY_DIR}/orvo_qt_pch.cpp.in ${CMAKE_BINARY_DIR}/orvo_qt_pch_O0.cpp COPYONLY)
+      add_library(orvo_qt_pch_O0 OBJECT ${CMAKE_BINARY_DIR}/orvo_qt_pch_O0.cpp)
+      target_link_libraries(orvo_qt_pch_O0 PRIVATE Qt5::Core)
+      set_target_properties(orvo_qt_pch_O0 PROPERTIES AUTOMOC OFF)
+      target_precompile_headers(orvo_qt_pch_O0 PRIVATE ${ORVO_PCH_MODULE_HEADERS})
+      target_compile_options(orvo_qt_pch_O0 PRIVATE -O0
+        "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+    endif()
   endif()
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
@@ -162,7 +186,7 @@ function(orvo_precompile_qt_headers)
     get_target_property(own ${t} PRECOMPILE_HEADERS)
     get_target_property(reuse ${t} PRECOMPILE_HEADERS_REUSE_FROM)
     get_target_property(off ${t} DISABLE_PRECOMPILE_HEADERS)
-    if(imported OR own OR reuse OR off)
+    if(imported OR own OR reuse OR off OR t MATCHES "^orvo_qt_pch")
       continue()
     endif()
     get_target_property(sources ${t} SOURCES)
@@ -175,13 +199,11 @@ function(orvo_precompile_qt_headers)
     if(NOT qt)
       continue()
     endif()
-    if(shared)
-      get_target_property(direct ${t} LINK_LIBRARIES)
-      if("Qt5::Test" IN_LIST direct)
-        target_precompile_headers(${t} REUSE_FROM orvo_qt_test_pch)
-      else()
-        target_precompile_headers(${t} REUSE_FROM orvo_qt_pch)
-      endif()
+    get_target_property(variant ${t} ORVO_QT_PCH_VARIANT)
+    if(shared AND variant)
+      target_precompile_headers(${t} REUSE_FROM orvo_qt_pch_${variant})
+    elseif(shared)
+      target_precompile_headers(${t} REUSE_FROM orvo_qt_pch)
     elseif(NOT type STREQUAL "EXECUTABLE")
       list(LENGTH cxx n)
       if(n GREATER_EQUAL ORVO_PCH_OWN_MIN_SOURCES)

@@ -1,12 +1,15 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang in their own tree and runs each for
-# about 20 seconds, as many at once as there are cores; fails when one
-# finds a crash (its log and input stay in build-fuzz/fuzz-runs/<target>).
+# a few seconds, as many at once as there are cores; fails when one finds a
+# crash (its log and input stay in build-fuzz/fuzz-runs/<target>).
 set -e
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVO_FUZZ_BUILD_DIR:-$src/build-fuzz}
-seconds=${ORVO_FUZZ_SECONDS:-20}
-targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket fuzz_ModbusTcpReply fuzz_SerialReply fuzz_CloudRecords fuzz_NotifyRecords fuzz_JpegExifReader fuzz_AccountReadyMessage fuzz_UpdateList fuzz_ProjectData fuzz_ConnectIni fuzz_AlarmMonitorRecords fuzz_GCodeCompiler fuzz_DiscoveryReply fuzz_ResourceFileCheck fuzz_SceneFiles fuzz_TagValueCodec fuzz_TcpReassembly fuzz_WmfPicture fuzz_ProjectFiles fuzz_UdpDatagrams fuzz_TunnelReplies fuzz_GatewayReplies fuzz_ModuleScanReply fuzz_WireBendColumns fuzz_WireBendProgram fuzz_KnittingPattern fuzz_KnittingFiles fuzz_S7LineAcks fuzz_TrendFile fuzz_LogFiles fuzz_TagDrivers fuzz_TextGraphLists fuzz_FontMaps fuzz_SymbolicEntries fuzz_ShapeAppearance fuzz_CurveFile fuzz_ConnectionBlock fuzz_PrintConfig fuzz_UpdateState"
+# Five seconds each: the brief runs check that every reader still stands up
+# to its seeds and a first spread of inputs, at a quarter of the CPU time
+# twenty took; ORVO_FUZZ_SECONDS gives longer runs.
+seconds=${ORVO_FUZZ_SECONDS:-5}
+targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_LanTransferFrames fuzz_S7Answer fuzz_TunnelPacket fuzz_ModbusTcpReply fuzz_SerialReply fuzz_CloudRecords fuzz_NotifyRecords fuzz_JpegExifReader fuzz_AccountReadyMessage fuzz_UpdateList fuzz_ProjectData fuzz_ConnectIni fuzz_AlarmMonitorRecords fuzz_GCodeCompiler fuzz_DiscoveryReply fuzz_ResourceFileCheck fuzz_SceneFiles fuzz_TagValueCodec fuzz_TcpReassembly fuzz_WmfPicture fuzz_ProjectFiles fuzz_UdpDatagrams fuzz_TunnelReplies fuzz_GatewayReplies fuzz_ModuleScanReply fuzz_WireBendColumns fuzz_WireBendProgram fuzz_KnittingPattern fuzz_KnittingFiles fuzz_S7LineAcks fuzz_TrendFile fuzz_LogFiles fuzz_TagDrivers fuzz_TextGraphLists fuzz_FontMaps fuzz_SymbolicEntries fuzz_ShapeAppearance fuzz_CurveFile fuzz_ConnectionBlock fuzz_PrintConfig fuzz_UpdateState fuzz_TranslationFile fuzz_RuntimeDatabase fuzz_RuntimeIni fuzz_SceneFont fuzz_ScriptGuard fuzz_UpdateJournal fuzz_HttpResponse"
 # The Notify tab's intake, the remote programming session's relay and the
 # programming software's search need the whole client built with clang,
 # and the spring-machine program and the knitting file list's settings the

@@ -14,16 +14,27 @@ port=${ORVO_STANDIN_PORT:-8888}
 run=$build/run
 mkdir -p "$run" "$build/standin"
 
-# Written on every run, so ORVO_STANDIN_PORT always takes effect.
-cat > "$run/network.config" <<CFG
+# The service's four keys are written on every run, so ORVO_STANDIN_PORT
+# always takes effect; the other settings of an earlier network.config
+# (UpdateBaseUrl, UpdatePublicKey, …, one <setting> a line) are kept.
+kept=
+if [ -f "$run/network.config" ]; then
+    kept=$(grep '<setting ' "$run/network.config" |
+        grep -Ev 'key="(ServerName|ServerPort|ServerNameTest|ServerPortTest)"' || true)
+fi
+{
+    cat <<CFG
 <?xml version="1.0" encoding="UTF-8"?>
 <orvoSettings>
   <setting key="ServerName" value="127.0.0.1"/>
   <setting key="ServerPort" value="$port"/>
   <setting key="ServerNameTest" value="127.0.0.1"/>
   <setting key="ServerPortTest" value="$port"/>
-</orvoSettings>
 CFG
+    [ -n "$kept" ] && printf '%s\n' "$kept"
+    echo '</orvoSettings>'
+} > "$run/network.config.new"
+mv "$run/network.config.new" "$run/network.config"
 cp "$build/src/app/Src/Orvo" "$run/Orvo"
 # The character keypads read their pinyin candidates beside the program.
 cp "$build/src/app/Src/data.db" "$run/data.db"

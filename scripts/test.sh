@@ -14,6 +14,8 @@ fi
 if [ ! -d "$build/node-snap7/node_modules/node-snap7" ]; then
   sh "$src/tests/Runtime/comm/s7snap7install.sh" "$build" || echo "test.sh: node-snap7 not installed; its tests will skip"
 fi
+# The Debian package of the tree, and what Debian's tools say of it.
+ORVO_BUILD_DIR=$build sh "$src/scripts/package.sh" --check
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 # Twice as many suites as cores: most of them spend their time waiting on

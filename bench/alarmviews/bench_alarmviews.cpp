@@ -9,6 +9,7 @@
 #include "AlarmModel.h"
 #include "AnalogAlarm.h"
 #include "RatioReporter.h"
+#include "SceneDamage.h"
 #include "TagServiceState.h"
 
 #include <benchmark/benchmark.h>
@@ -128,7 +129,8 @@ void BM_AlarmLogModelPage(benchmark::State &state)
     const int target = pageAt(file.rows, int(state.range(1)));
     tagState().projectDir = file.dir.path();
     AlarmAdmin admin;
-    admin.loadAlarmClasses(classRecord(1, true) + classRecord(2, false) + classRecord(3, false));
+    SceneDamage damage;
+    admin.loadAlarmClasses(classRecord(1, true) + classRecord(2, false) + classRecord(3, false), damage);
     AlarmLogModel model;
     model.setAlarmLogId(1);
     model.setAlarmClasses({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
@@ -225,7 +227,8 @@ struct EventRig
 
     EventRig() : alarms(RowsPerModel + 1)
     {
-        admin.loadAlarmClasses(classRecord(1, true));
+        SceneDamage damage;
+        admin.loadAlarmClasses(classRecord(1, true), damage);
         for (int i = 1; i <= RowsPerModel; ++i) {
             alarms[size_t(i)].id = i;
             alarms[size_t(i)].classNumber = 1;

@@ -2,7 +2,10 @@
 // statements through the sqlite3 C API, on data logs of 10,000, 100,000 and
 // 1,000,000 rows (a frame is 16 ms), on an unchanged log and on one just written. The
 // file carries the indexes the logging thread lays beside each data-log
-// table: on DateTime, and on the blank rows' DateTime.
+// table: on DateTime, and on the blank rows' DateTime. A new view's first
+// refresh counts the log's rows and is timed apart; the refreshes after it
+// are timed on a view that had its first one before the timing starts. Each
+// benchmark reads a log of its own, since two of them write theirs.
 #include "DataView.h"
 #include "RatioReporter.h"
 #include "ReadLogConnection.h"
@@ -17,8 +20,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 const char *const PageSql = "select RowCount, TagName, Value, DateTime, Validity, ValId from datalog_1 "
@@ -78,17 +84,22 @@ struct LogFile
     }
 };
 
-LogFile &logFile(int rows)
+// The log of `rows` rows that the benchmark `owner` reads, made on its first
+// run and kept for its further runs; the logs of the benchmark before are
+// let go, since the benchmarks run one after another.
+LogFile &logFile(const char *owner, int rows)
 {
-    static std::map<int, std::unique_ptr<LogFile>> files;
-    auto &f = files[rows];
+    static std::map<std::pair<std::string, int>, std::unique_ptr<LogFile>> files;
+    for (auto it = files.begin(); it != files.end();)
+        it = it->first.first != owner ? files.erase(it) : std::next(it);
+    auto &f = files[{owner, rows}];
     if (!f)
         f.reset(new LogFile(rows));
     return *f;
 }
 
 // A view over the file with the record list, the first page and the start
-// time of row 1 loaded; null (the run skipped) when no page loads.
+// time of its oldest row loaded; null (the run skipped) when no page loads.
 std::unique_ptr<DataView> openView(benchmark::State &state, LogFile &file)
 {
     tagState().projectDir = file.dir.path();
@@ -104,10 +115,39 @@ std::unique_ptr<DataView> openView(benchmark::State &state, LogFile &file)
     return view;
 }
 
+// The same view after its first refresh, which counts the whole log.
+std::unique_ptr<DataView> refreshedView(benchmark::State &state, LogFile &file)
+{
+    std::unique_ptr<DataView> view = openView(state, file);
+    if (view)
+        QMetaObject::invokeMethod(view.get(), "slot_timer_refreshData");
+    return view;
+}
+
+// A new view's first refresh alone: the view is made and let go outside the
+// time taken.
+void BM_DataViewFirstRefresh(benchmark::State &state)
+{
+    LogFile &file = logFile("first", int(state.range(0)));
+    std::unique_ptr<DataView> view;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.reset();
+        view = openView(state, file);
+        state.ResumeTiming();
+        if (!view)
+            break;
+        QMetaObject::invokeMethod(view.get(), "slot_timer_refreshData");
+    }
+    state.counters["frame_ms"] = 16;
+    view.reset();
+    tagState().projectDir.clear();
+}
+
 void BM_DataViewNewestFirstRefresh(benchmark::State &state)
 {
-    LogFile &file = logFile(int(state.range(0)));
-    std::unique_ptr<DataView> view = openView(state, file);
+    LogFile &file = logFile("unchanged", int(state.range(0)));
+    std::unique_ptr<DataView> view = refreshedView(state, file);
     if (!view)
         return;
     for (auto _ : state)
@@ -122,8 +162,8 @@ void BM_DataViewNewestFirstRefresh(benchmark::State &state)
 // page count is brought up to date.
 void BM_DataViewRefreshAfterWrite(benchmark::State &state)
 {
-    LogFile &file = logFile(int(state.range(0)));
-    std::unique_ptr<DataView> view = openView(state, file);
+    LogFile &file = logFile("rewritten", int(state.range(0)));
+    std::unique_ptr<DataView> view = refreshedView(state, file);
     if (!view)
         return;
     sqlite3 *writer = nullptr;
@@ -152,8 +192,8 @@ void BM_DataViewRefreshAfterWrite(benchmark::State &state)
 // log's position moves on, as the logging thread does it.
 void BM_DataViewRefreshAfterNewRow(benchmark::State &state)
 {
-    LogFile &file = logFile(int(state.range(0)));
-    std::unique_ptr<DataView> view = openView(state, file);
+    LogFile &file = logFile("ring", int(state.range(0)));
+    std::unique_ptr<DataView> view = refreshedView(state, file);
     if (!view)
         return;
     sqlite3 *writer = nullptr;
@@ -192,7 +232,7 @@ void BM_DataViewRefreshAfterNewRow(benchmark::State &state)
 
 void sqliteRefresh(benchmark::State &state, bool withCount)
 {
-    LogFile &file = logFile(int(state.range(0)));
+    LogFile &file = logFile(withCount ? "count floor" : "floor", int(state.range(0)));
     sqlite3 *db = nullptr;
     sqlite3_open_v2(file.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const QByteArray start = Start.toLatin1();
@@ -239,6 +279,7 @@ void BM_SqliteRefreshCountFloor(benchmark::State &state)
 }
 } // namespace
 
+BENCHMARK(BM_DataViewFirstRefresh)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataViewNewestFirstRefresh)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataViewRefreshAfterWrite)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataViewRefreshAfterNewRow)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -252,6 +293,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RatioReporter reporter;
+    // A new view's first refresh counts the rows of the log, as the floor
+    // with the count does.
+    reporter.addPair("BM_DataViewFirstRefresh", "BM_SqliteRefreshCountFloor", "data view first refresh");
     reporter.addPair("BM_DataViewNewestFirstRefresh", "BM_SqliteRefreshFloor", "data view refresh");
     // The view keeps its count as the log grows: a refresh after a write
     // costs what the page statement alone does, whatever the log's size.

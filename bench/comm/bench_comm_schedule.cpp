@@ -34,7 +34,7 @@ public:
     int addVariable(CommVariable *) override { return 0; }
     using DriverService::findConnection;
     using DriverService::schedulePolls;
-    void setCycleTick(int t) { passTick = t; }
+    void setCycleTick(int t) { cycleTick = t; }
 
 protected:
     int copyOut(CommVariable *v, char *, int) override { return v->quality; }
@@ -59,7 +59,7 @@ void schedulePass(benchmark::State &state)
     for (int i = 0; i < n; i += 10)
         c->writeQueue.append(vars[size_t(i)].get());
     for (int i = 5; i < n; i += 10)
-        c->pendingGroup.append(vars[size_t(i)].get());
+        c->requestVarsList.append(vars[size_t(i)].get());
     int tick = 0;
     for (auto _ : state) {
         c->readQueue.clear();
@@ -74,12 +74,12 @@ void plainSetsPass(benchmark::State &state)
 {
     const int n = int(state.range(0));
     std::vector<std::unique_ptr<CommVariable>> vars;
-    std::vector<CommVariable *> cyclicVariables;
+    std::vector<CommVariable *> pollList;
     for (int i = 0; i < n; ++i) {
         auto v = std::make_unique<CommVariable>();
         v->id = i;
         v->cycle = 0;
-        cyclicVariables.push_back(v.get());
+        pollList.push_back(v.get());
         vars.push_back(std::move(v));
     }
     QSet<CommVariable *> writing, requested, readSet;
@@ -95,7 +95,7 @@ void plainSetsPass(benchmark::State &state)
         readSet.clear();
         const int now = (tick += 10);
         bool any = false;
-        for (CommVariable *v : cyclicVariables) {
+        for (CommVariable *v : pollList) {
             const int last = v->lastPollTick;
             if (last != -1 && CommService::elapsedTicks(last, now) < v->cycle)
                 continue;

@@ -1,5 +1,5 @@
-// Data-log events posted at a fixed rate for 10 s: rows written, records
-// dropped and GUI-thread time per event, beside a bare sqlite3 loop with the
+// Data-log records handed over at a fixed rate for 10 s: rows written,
+// records dropped and GUI-thread time per record, beside a bare sqlite3 loop with the
 // same pragmas and batch size. The writer's CPU per row comes from the
 // writer thread's own clock and is set beside the bare loop's, measured in
 // the same run: once into a table alone, once into the writer's own layout
@@ -99,22 +99,27 @@ double threadCpuSeconds()
 // Load of the bench's own: a thread on the writer's core that keeps it
 // busy for 500 ms at a time, then leaves it 500 ms. With the real-time
 // policy (as root) the writer does not run at all meanwhile; otherwise it
-// shares the core. The posting thread keeps off that core.
+// shares the core. The writer's core is the first of the cores the bench
+// was given (taskset), and the posting thread keeps to the others, so the
+// load stays on the bench's own cores.
 class CoreHog
 {
 public:
-    CoreHog(long writerTid, int core) : core(core)
+    explicit CoreHog(long writerTid)
     {
+        sched_getaffinity(0, sizeof(before), &before);
+        for (int c = 0; c < CPU_SETSIZE; ++c) {
+            if (CPU_ISSET(c, &before)) {
+                core = c;
+                break;
+            }
+        }
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(core, &one);
         sched_setaffinity(pid_t(writerTid), sizeof(one), &one);
-        cpu_set_t others;
-        CPU_ZERO(&others);
-        for (int c = 0; c < CPU_SETSIZE && c < int(sysconf(_SC_NPROCESSORS_ONLN)); ++c)
-            if (c != core)
-                CPU_SET(c, &others);
-        sched_getaffinity(0, sizeof(before), &before);
+        cpu_set_t others = before;
+        CPU_CLR(core, &others);
         if (CPU_COUNT(&others) > 0)
             sched_setaffinity(0, sizeof(others), &others);
         worker = std::thread([this] { run(); });
@@ -149,7 +154,7 @@ private:
         }
     }
 
-    int core;
+    int core = 0;
     cpu_set_t before {};
     std::atomic<bool> stop{false};
     std::atomic<bool> fifo{false};
@@ -267,7 +272,7 @@ void postedRate(benchmark::State &state)
         }
         std::unique_ptr<CoreHog> hog;
         if (loaded)
-            hog = std::make_unique<CoreHog>(writerClock.tid, 0);
+            hog = std::make_unique<CoreHog>(writerClock.tid);
         const qint64 writerNs0 = clockNs(writerClock.id);
         const long switches0 = voluntarySwitches(writerClock.tid);
         QElapsedTimer clock;
@@ -280,9 +285,9 @@ void postedRate(benchmark::State &state)
             while (sent < due) {
                 QElapsedTimer t;
                 t.start();
-                DataLogEvent e(1, 1, int(sent), "2026-01-01", "00:00:00", QStringLiteral("Tag_Level_1"),
-                               QString::number(sent));
-                QCoreApplication::sendEvent(thread.get(), &e);
+                // The hand-over the tag service makes.
+                thread->offerData(DataLogEvent(1, 1, int(sent), "2026-01-01", "00:00:00",
+                                               QStringLiteral("Tag_Level_1"), QString::number(sent)));
                 guiNs += t.nsecsElapsed();
                 ++sent;
             }

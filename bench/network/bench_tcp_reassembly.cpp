@@ -6,6 +6,12 @@
 // BM_StartByteFlood feeds the same sizes of 0xF0 bytes, each a false frame
 // start, with one frame at the end that must still arrive; its floor is a
 // pass over the same chunks that finds each 0xF0 and reads its length.
+// BM_RefusedStartFlood and BM_WaitingStartFlood feed starts that pass the
+// version byte, one every seven bytes, each announcing a 65,561-byte frame:
+// the first with a command the link refuses, the second with one it takes,
+// so that each start waits for its end byte. One frame and 64 KiB of noise
+// follow, which prove the last starts false; their floors make the same
+// pass over the same bytes.
 #include "InputPacket.h"
 #include "OutputPacket.h"
 #include "RatioReporter.h"
@@ -81,9 +87,9 @@ void BM_OffsetsOnly(benchmark::State& state)
 }
 BENCHMARK(BM_OffsetsOnly)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
-void BM_StartByteFlood(benchmark::State& state)
+// Feeds the bytes in socket-sized reads; one frame must arrive per run.
+void floodRuns(benchmark::State& state, const QByteArray& flood)
 {
-    const QByteArray flood = QByteArray(int(state.range(0)), char(0xF0)) + stream(1);
     const int chunk = 64 * 1024;
     int frames = 0;
     for (auto _ : state) {
@@ -98,11 +104,9 @@ void BM_StartByteFlood(benchmark::State& state)
         state.SkipWithError("the frame behind the flood did not arrive");
     state.SetBytesProcessed(int64_t(state.iterations()) * flood.size());
 }
-BENCHMARK(BM_StartByteFlood)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
-void BM_StartByteFloor(benchmark::State& state)
+void floorRuns(benchmark::State& state, const QByteArray& flood)
 {
-    const QByteArray flood = QByteArray(int(state.range(0)), char(0xF0)) + stream(1);
     const int chunk = 64 * 1024;
     for (auto _ : state) {
         QByteArray buffer;
@@ -119,7 +123,47 @@ void BM_StartByteFloor(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * flood.size());
 }
-BENCHMARK(BM_StartByteFloor)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+QByteArray loneStartFlood(int bytes)
+{
+    return QByteArray(bytes, char(0xF0)) + stream(1);
+}
+
+// F0 00 FF FF cc 00 02 over and over: sequence number 0xFF00, command
+// 0xccFF, version 0x200 and, where offsets 23 and 24 fall, length 0xFFFF.
+// The flood's length is a multiple of seven, so no announced end falls on
+// the frame's end byte.
+QByteArray announcingFlood(int bytes, quint8 commandHigh)
+{
+    const char start[] = {char(0xF0), 0x00, char(0xFF), char(0xFF), char(commandHigh), 0x00, 0x02};
+    QByteArray out;
+    out.reserve(bytes + 0x10000 + 1024);
+    while (out.size() + 7 <= bytes)
+        out.append(start, 7);
+    return out + stream(1) + QByteArray(0xFFFF + 26, 'z');
+}
+
+QByteArray refusedStartFlood(int bytes)
+{
+    return announcingFlood(bytes, 0x00);
+}
+
+QByteArray waitingStartFlood(int bytes)
+{
+    return announcingFlood(bytes, 0x10);
+}
+
+struct Flood {
+    const char* measured;
+    const char* floor;
+    const char* label;
+    QByteArray (*make)(int);
+};
+const Flood kFloods[] = {
+    {"BM_StartByteFlood", "BM_StartByteFloor", "start byte flood", loneStartFlood},
+    {"BM_RefusedStartFlood", "BM_RefusedStartFloor", "refused start flood", refusedStartFlood},
+    {"BM_WaitingStartFlood", "BM_WaitingStartFloor", "waiting start flood", waitingStartFlood},
+};
 }
 
 int main(int argc, char** argv)
@@ -127,6 +171,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     RatioReporter reporter;
     reporter.addPair("BM_Reassembly", "BM_OffsetsOnly", "reassembly");
-    reporter.addPair("BM_StartByteFlood", "BM_StartByteFloor", "start byte flood");
+    for (const Flood& f : kFloods) {
+        QByteArray (*make)(int) = f.make;
+        benchmark::RegisterBenchmark(f.measured, [make](benchmark::State& state) {
+            floodRuns(state, make(int(state.range(0))));
+        })->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(f.floor, [make](benchmark::State& state) {
+            floorRuns(state, make(int(state.range(0))));
+        })->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+        reporter.addPair(f.measured, f.floor, f.label);
+    }
     return runWithRatios(&argc, argv, reporter);
 }

@@ -1,33 +1,55 @@
-// 10,000 system-message pushes taken into the shown, signed-in notification
-// tab through its queue, the event loop turning, until every push is stored
-// (the shown rows are made afterwards, untimed); beside writing the same
-// 10,000 rows to the cache in one transaction. Counters: the longest turn of the event loop
-// while the burst is taken in ("longest_turn_ms"), and the resident memory
-// after the run less before it ("rss_growth_mb", flat when the burst leaves
-// nothing behind).
+// Pushes into the shown, signed-in Notify tab, each beside writing the same
+// rows to the cache in one transaction:
+// - BM_BurstIntoTab: 10,000 system messages handed to the tab's queue, the
+//   event loop turning, until every push is stored (the shown rows are made
+//   afterwards, untimed). Counters: the longest turn of the event loop while
+//   the burst is taken in ("longest_turn_ms"), and the resident memory after
+//   the run less before it ("rss_growth_mb", flat when the burst leaves
+//   nothing behind).
+// - BM_BurstThroughLink: a burst pushed by the stand-in service through the
+//   client's cloud link, timed from the first byte of it the link reads
+//   until every push is stored. Counters: the longest time the event loop
+//   did not turn ("longest_unanswered_ms"), from the first byte until the
+//   tab shows the newest rows, and when the link had handed on the last push
+//   ("all_received_ms"). The cache is on the disk, as the client's is.
+#include "CloudStandinProcess.h"
 #include "ClientSession.h"
 #include "CppSQLite3Query.h"
 #include "LocalDBOperator.h"
+#include "MainWindow.h"
+#include "MemoryTempDir.h"
+#include "NetworkConfig.h"
 #include "NotifyInfoIncludeHeader.h"
 #include "NotifyPage.h"
 #include "NotifySummary.h"
+#include "ProgramEntry.h"
 #include "RatioReporter.h"
 #include "SummaryNotifyRow.h"
+#include "SystemTrayIcon.h"
+#include "TcpL1Processor.h"
+#include "TcpL2Processor.h"
+#include "TcpToServer.h"
+#include "UserLoginProcessor.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <unistd.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 constexpr int Pushes = 10000;
-constexpr quint64 Account = 4242;
+quint64 Account = 4242;
+// Null when the stand-in did not start: the link's benchmark is skipped.
+CloudStandinProcess* Standin = nullptr;
 
 NotifyInfoIncludeHeader systemMessage(quint64 id)
 {
@@ -71,24 +93,32 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+QString systemMessageHex()
+{
+    QByteArray p(8, '\0');
+    qToLittleEndian<quint64>(7, reinterpret_cast<uchar*>(p.data()));
+    return QString::fromLatin1((p + QByteArray("Device went offline") + '\0').toHex());
+}
+
 void BM_BurstIntoTab(benchmark::State& state)
 {
-    std::vector<NotifyInfoIncludeHeader> pushes;
-    pushes.reserve(Pushes);
-    for (int i = 0; i < Pushes; ++i)
-        pushes.push_back(systemMessage(quint64(100000 + i)));
+    const int pushes = int(state.range(0));
+    std::vector<NotifyInfoIncludeHeader> queued;
+    queued.reserve(size_t(pushes));
+    for (int i = 0; i < pushes; ++i)
+        queued.push_back(systemMessage(quint64(100000 + i)));
     qint64 longestTurnNs = 0;
     const double rssBefore = residentMb();
     for (auto _ : state) {
-        state.PauseTiming();
         deleteAllSummaryNotify(Account);
         std::unique_ptr<NotifyPage> page(new NotifyPage(nullptr, 1));
         page->show();
         page->on_loginModeChange();
         settle();
-        for (const auto& p : pushes)
+        for (const auto& p : queued)
             page->enqueueNotify(p);
-        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         QElapsedTimer turn;
         turn.start();
         page->on_processPackTimer_timeout();
@@ -98,7 +128,7 @@ void BM_BurstIntoTab(benchmark::State& state)
             QCoreApplication::processEvents();
             longestTurnNs = qMax(longestTurnNs, turn.nsecsElapsed());
         }
-        state.PauseTiming();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         // The shown rows are made in turns after the burst: not part of
         // storing it, but their turns count too.
         while (!page->isIntakeIdle()) {
@@ -107,25 +137,90 @@ void BM_BurstIntoTab(benchmark::State& state)
             longestTurnNs = qMax(longestTurnNs, turn.nsecsElapsed());
         }
         settle();
-        if (storedRows() != Pushes)
+        if (storedRows() != pushes)
             state.SkipWithError("pushes missing from the cache");
         page.reset();
         settle();
-        state.ResumeTiming();
     }
     state.counters["longest_turn_ms"] = double(longestTurnNs) / 1e6;
     state.counters["rss_growth_mb"] = residentMb() - rssBefore;
 }
 
+void BM_BurstThroughLink(benchmark::State& state)
+{
+    if (!Standin) {
+        state.SkipWithError("the stand-in service did not start");
+        return;
+    }
+    const int pushes = int(state.range(0));
+    TcpToServer* link = TcpToServer::getInstance();
+    qint64 longestGapNs = 0;
+    qint64 receivedNs = 0;
+    for (auto _ : state) {
+        deleteAllSummaryNotify(Account);
+        std::unique_ptr<NotifyPage> page(new NotifyPage(nullptr, 1));
+        page->show();
+        page->on_loginModeChange();
+        QCoreApplication::processEvents();
+        int received = 0;
+        QElapsedTimer sinceFirstByte;
+        const auto routing = QObject::connect(link, &TcpToServer::readyRcvNotify, page.get(),
+                                              [&](NotifyInfoIncludeHeader& n) {
+                                                  if (++received == pushes)
+                                                      receivedNs = sinceFirstByte.nsecsElapsed();
+                                                  page->enqueueNotify(n);
+                                              });
+        const auto firstByte = QObject::connect(link->l2()->l1(), &TcpL1Processor::readyRead, page.get(), [&] {
+            if (!sinceFirstByte.isValid())
+                sinceFirstByte.start();
+        });
+        QEventLoop loop;
+        qint64 storedNs = -1;
+        QElapsedTimer sinceTurn;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
+            if (!sinceFirstByte.isValid())
+                return;
+            if (sinceTurn.isValid())
+                longestGapNs = qMax(longestGapNs, sinceTurn.nsecsElapsed());
+            sinceTurn.start();
+            if (storedNs < 0 && received == pushes && page->queuedCount() == 0)
+                storedNs = sinceFirstByte.nsecsElapsed();
+            if (storedNs >= 0 && page->isIntakeIdle())
+                loop.quit();
+        });
+        if (!Standin->commandOk(QStringLiteral("push-bulk alice 2003 %1 %2").arg(systemMessageHex()).arg(pushes),
+                                  nullptr, 60000)) {
+            state.SkipWithError("the stand-in refused the burst");
+            break;
+        }
+        probe.start(2);
+        loop.exec();
+        probe.stop();
+        QObject::disconnect(routing);
+        QObject::disconnect(firstByte);
+        state.SetIterationTime(double(storedNs) / 1e9);
+        if (storedRows() != pushes)
+            state.SkipWithError("pushes missing from the cache");
+        page.reset();
+        QCoreApplication::processEvents();
+    }
+    state.counters["longest_unanswered_ms"] = double(longestGapNs) / 1e6;
+    // When the link had handed on the last push: the rest is the intake's.
+    state.counters["all_received_ms"] = double(receivedNs) / 1e6;
+}
+
 void BM_RowsInOneTransaction(benchmark::State& state)
 {
-    std::vector<SummaryNotifyRow> rows(Pushes);
-    for (int i = 0; i < Pushes; ++i) {
+    const int pushes = int(state.range(0));
+    std::vector<SummaryNotifyRow> rows(static_cast<size_t>(pushes));
+    for (int i = 0; i < pushes; ++i) {
         SummaryNotifyRow& r = rows[size_t(i)];
-        r.notifyId = quint64(100000 + i);
+        r.notifyId = quint64(100000000 + i);
         r.notifyType = 0x2003;
         r.notifyTitle = QStringLiteral("System Message");
-        r.notifyContent = QStringLiteral("Device %1 went offline").arg(r.notifyId);
+        r.notifyContent = QStringLiteral("Device went offline");
         r.notifyTime = NotifySummary::currentTimeText();
         r.portraitPath = QStringLiteral(":/Img_Common/Images/General/devMessagePressed.png");
     }
@@ -133,21 +228,46 @@ void BM_RowsInOneTransaction(benchmark::State& state)
         state.PauseTiming();
         deleteAllSummaryNotify(Account);
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         LocalDBOperator* db = LocalDBOperator::getInstance();
         db->beginTransaction();
         for (const SummaryNotifyRow& r : rows)
             saveSummaryNotifyRow(r);
         db->commitTransaction();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         state.PauseTiming();
-        if (storedRows() != Pushes)
+        if (storedRows() != pushes)
             state.SkipWithError("rows missing from the cache");
         state.ResumeTiming();
     }
 }
 
-BENCHMARK(BM_BurstIntoTab)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RowsInOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BurstIntoTab)->Arg(Pushes)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BurstThroughLink)->Arg(Pushes)->Arg(10 * Pushes)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_RowsInOneTransaction)->Arg(Pushes)->Arg(10 * Pushes)->Unit(benchmark::kMillisecond)->UseManualTime();
 } // namespace
+
+// Signs in to the stand-in at host:port as the client does; false when
+// that did not work.
+bool signIn(CloudStandinProcess& standin)
+{
+    QString rest;
+    standin.commandOk(QStringLiteral("adduser alice pw-alice alice@example.test"), &rest);
+    NetworkConfig* cfg = NetworkConfig::getInstance();
+    cfg->ServerName = cfg->ServerNameTest = standin.host();
+    cfg->ServerPort = cfg->ServerPortTest = standin.port();
+    cfg->IsTestMode = 0;
+    QList<quint64> ids;
+    if (!connectValidServer(QStringLiteral("alice")))
+        return false;
+    const QPair<quint8, quint64> login = userLogin(QStringLiteral("alice"), QStringLiteral("pw-alice"), ids, 0);
+    if (login.first != 1)
+        return false;
+    Account = login.second;
+    setCurrentUserName(QStringLiteral("alice"));
+    return true;
+}
 
 int main(int argc, char** argv)
 {
@@ -159,11 +279,23 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
     QDir::setCurrent(home.path());
     QApplication app(argc, argv);
+    ProgramEntry::registerMetaTypes();
+    // The stand-in keeps its data in memory: it stores the next push id
+    // with every push, and on a disk those syncs, not the client, would set
+    // the pace.
+    QTemporaryDir standinData(memoryTempTemplate(QStringLiteral("bench_notify_burst")));
+    CloudStandinProcess standin;
+    if (standin.start(standinData.path()) && signIn(standin))
+        Standin = &standin;
+    else
+        fprintf(stderr, "bench_notify_burst: no signed-in stand-in service: %s\n", qPrintable(standin.errorString()));
     setCurrentUserId(Account);
     enterOnlineMode();
-    createSummaryNotifyTable(Account);
+    createAccountTables(Account);
     RatioReporter reporter;
     reporter.addPair("BM_BurstIntoTab", "BM_RowsInOneTransaction",
-                     "10,000 pushes into the tab vs the same rows in one transaction");
+                     "pushes into the tab vs the same rows in one transaction");
+    reporter.addPair("BM_BurstThroughLink", "BM_RowsInOneTransaction",
+                     "pushes through the link into the cache vs the same rows in one transaction");
     return runWithRatios(&argc, argv, reporter);
 }

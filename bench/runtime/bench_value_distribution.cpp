@@ -3,6 +3,8 @@
 #include "BenchDriver.h"
 #include "CommRegistry.h"
 #include "HMIService.h"
+#include "RatioReporter.h"
+#include "SceneDamage.h"
 #include "ScreenReading.h"
 #include "TagServiceState.h"
 
@@ -39,7 +41,8 @@ struct Project
     Project(int variables, int services)
     {
         resetTagService({}, {}, {});
-        service = new HMIService(QString(), &window, &alarms);
+        SceneDamage damage;
+        service = new HMIService(QString(), &window, &alarms, damage);
         TagServiceState &s = tagState();
         for (int p = 1; p <= services; ++p) {
             CommDriverFactory f;
@@ -141,7 +144,8 @@ BENCHMARK(BM_DistributionFourteenServices)->Arg(2500)->Arg(5000)->Arg(10000)->Un
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    RatioReporter reporter;
+    reporter.addPair("BM_DistributionOneService", "BM_Floor", "distribution over one service");
+    reporter.addPair("BM_DistributionFourteenServices", "BM_Floor", "distribution over 14 services");
+    return runWithRatios(&argc, argv, reporter);
 }

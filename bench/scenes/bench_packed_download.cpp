@@ -47,7 +47,7 @@ void BM_PackedDownload(benchmark::State& state)
         return;
     }
     QTemporaryDir dir;
-    const bool refused = body.size > DownloadManager::kMaxFileBytes;
+    const bool refused = body.size > SceneFileCheck::MaxFileBytes;
     qint64 growth = 0;
     for (auto _ : state) {
         QDir(dir.path()).removeRecursively();
@@ -69,7 +69,7 @@ void BM_PackedDownload(benchmark::State& state)
         growth = qMax(growth, statusKb("VmHWM:") - before);
     }
     state.counters["peak_rss_growth_mb"] = double(growth) / 1024.0;
-    state.SetBytesProcessed(state.iterations() * qMin(body.size, DownloadManager::kMaxFileBytes));
+    state.SetBytesProcessed(state.iterations() * qMin(body.size, SceneFileCheck::MaxFileBytes));
 }
 
 BENCHMARK(BM_PackedDownload)->Arg(200)->Arg(600)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

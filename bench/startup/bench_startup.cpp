@@ -20,6 +20,7 @@
 #include <ctime>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #ifndef ORVO_PROGRAM
@@ -61,8 +62,19 @@ bool placeProgram(const QString &program, const QString &folder, QString *placed
     return true;
 }
 
-// Microseconds from start to first paint, -1 when the run failed.
-qint64 runOnce(const QString &program, const QByteArray &watchedClass, const QString &probe)
+// Processor time (user and system) of the children reaped so far, in
+// microseconds.
+qint64 childrenCpuUs()
+{
+    rusage r;
+    if (getrusage(RUSAGE_CHILDREN, &r) != 0)
+        return 0;
+    return qint64(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000 + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+}
+
+// Microseconds from start to first paint, -1 when the run failed; *cpu is
+// the processor time the program took to get there.
+qint64 runOnce(const QString &program, const QByteArray &watchedClass, const QString &probe, qint64 *cpu)
 {
     QTemporaryDir home;
     const QString folder = home.path() + QStringLiteral("/program");
@@ -83,6 +95,7 @@ qint64 runOnce(const QString &program, const QByteArray &watchedClass, const QSt
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(home.path());
     p.setProgram(placed);
+    const qint64 cpuBefore = childrenCpuUs();
     const long long started = monotonicNs();
     p.start();
     if (!p.waitForFinished(30000)) {
@@ -90,6 +103,7 @@ qint64 runOnce(const QString &program, const QByteArray &watchedClass, const QSt
         p.waitForFinished();
         return -1;
     }
+    *cpu = childrenCpuUs() - cpuBefore;
     QFile f(stamp);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -118,18 +132,22 @@ int main(int argc, char **argv)
     // The client's first paint is its splash screen; its main window
     // follows. Both are timed, in runs of their own, against the bare window.
     const int runs = 7;
-    std::vector<qint64> bareTimes, firstTimes, mainTimes;
+    std::vector<qint64> bareTimes, firstTimes, mainTimes, bareCpu, mainCpu;
     for (int i = 0; i < runs; ++i) {
-        const qint64 b = runOnce(bare, "QWidget", probe);
-        const qint64 f = runOnce(client, "QWidget", probe);
-        const qint64 m = runOnce(client, "MainWindow", probe);
+        qint64 bc = 0, fc = 0, mc = 0;
+        const qint64 b = runOnce(bare, "QWidget", probe, &bc);
+        const qint64 f = runOnce(client, "QWidget", probe, &fc);
+        const qint64 m = runOnce(client, "MainWindow", probe, &mc);
         if (b < 0 || f < 0 || m < 0) {
-            std::fprintf(stderr, "a start-up run failed\n");
+            std::fprintf(stderr, "a start-up run failed (%s)\n",
+                         b < 0 ? "bare window" : f < 0 ? "client, first paint" : "client, main window");
             return 1;
         }
         bareTimes.push_back(b);
         firstTimes.push_back(f);
         mainTimes.push_back(m);
+        bareCpu.push_back(bc);
+        mainCpu.push_back(mc);
     }
     const double b = median(bareTimes) / 1000.0, f = median(firstTimes) / 1000.0, m = median(mainTimes) / 1000.0;
     std::printf("start to first paint: client %.1f ms, bare Qt window %.1f ms, ratio %.2fx (median of %d)\n", f,
@@ -137,5 +155,11 @@ int main(int argc, char **argv)
     std::printf("start to the main window's first paint: client %.1f ms, bare Qt window %.1f ms, ratio %.2fx "
                 "(median of %d)\n",
                 m, b, b > 0 ? m / b : 0.0, runs);
+    // On a busy machine the wall times wait for the processor; the processor
+    // time each program took is hardly changed by the load.
+    const double bc = median(bareCpu) / 1000.0, mc = median(mainCpu) / 1000.0;
+    std::printf("processor time to the main window's first paint: client %.1f ms, bare Qt window %.1f ms, "
+                "ratio %.2fx (median of %d)\n",
+                mc, bc, bc > 0 ? mc / bc : 0.0, runs);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "LogTrend.h"
 #include "ProjectFixture.h"
 #include "RatioReporter.h"
+#include "SceneDamage.h"
 #include "TagApi.h"
 #include "Trend.h"
 #include "TrendManager.h"
@@ -90,7 +91,8 @@ void BM_DayOfTicks(benchmark::State &state)
             records << pen(i % 2 ? 5 : 2, i, 100 + i, 600);
         TrendManager m;
         QDataStream s(ProjectWriter::trendsDat(records));
-        m.loadFrom(s);
+        SceneDamage damage;
+        m.loadFrom(s, damage);
         m.startSampling();
         for (int t = 0; t < Day; ++t)
             m.slot_update();
@@ -217,7 +219,8 @@ void BM_LogWindowQuery(benchmark::State &state)
     f.select();
     TrendManager m;
     QDataStream s(ProjectWriter::trendsDat({pen(3, 0, 150, 600)}));
-    m.loadFrom(s);
+    SceneDamage damage;
+    m.loadFrom(s, damage);
     auto *t = static_cast<LogTrend *>(m.trendList().first());
     t->setGeometry(true, 300, 1, 0, 600, 0, 600);
     const QString end = DayStart.addSecs(seconds / 2).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -271,7 +274,8 @@ struct ChartScene
         }
         manager.reset(new TrendManager);
         QDataStream s(ProjectWriter::trendsDat(records));
-        manager->loadFrom(s);
+        SceneDamage damage;
+        manager->loadFrom(s, damage);
         for (int t = 0; t < 1001; ++t) {
             for (int i = 0; i < 8; ++i)
                 setTagValue(100 + i, (t * (i + 3)) % 97);

@@ -8,6 +8,7 @@
 #include "ProjectFixture.h"
 #include "ReflowChart.h"
 #include "ReflowRealtimeTrendView.h"
+#include "SceneDamage.h"
 #include "TagApi.h"
 #include "Trend.h"
 #include "TrendManager.h"
@@ -73,7 +74,8 @@ struct Charts
             records << pen(6, 2, 100 + i);
         manager.reset(new TrendManager);
         QDataStream s(ProjectWriter::trendsDat(records));
-        manager->loadFrom(s);
+        SceneDamage damage;
+        manager->loadFrom(s, damage);
         history = new LogTrendView;
         scene.addItem(history);
         history->setShowTable(false);

@@ -117,10 +117,10 @@ void setVar(CommVariable& v, int id, int area, int offset, int length, int type,
 void resetConnection(DriverConnection* c, bool linked)
 {
     c->readQueue.clear();
-    c->nextGroup.clear();
-    c->pendingGroup.clear();
+    c->plannedVarsList.clear();
+    c->requestVarsList.clear();
     c->writeQueue.clear();
-    c->writeInbox.clear();
+    c->deferredWrites.clear();
     c->writeInFlight = 0;
     c->linkState = linked ? 3 : 0;
     if (auto* s = dynamic_cast<S7Connection*>(c)) {
@@ -132,11 +132,11 @@ void resetConnection(DriverConnection* c, bool linked)
         v.pendingWriteCount = 0;
         v.quality = CommVariable::NoValueYet;
         v.writeStatus = 0;
-        v.noMerge = 0;
+        v.isolated = 0;
     }
 }
 
-bool outstanding(const DriverConnection* c) { return !c->pendingGroup.isEmpty() || c->writeInFlight > 0; }
+bool outstanding(const DriverConnection* c) { return !c->requestVarsList.isEmpty() || c->writeInFlight > 0; }
 
 // Every value the answer delivered comes from its bytes and fits its
 // variable.

@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 64 * 1024)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-    SceneDamage::clear();
+    SceneDamage damage;
     TrendManager manager;
     {
         QDataStream stream(bytes);
-        manager.loadFrom(stream);
+        manager.loadFrom(stream, damage);
     }
     const QList<Trend*>& trends = manager.trendList();
     if (size_t(trends.size()) * kSmallestRecord > size)

@@ -1,21 +1,46 @@
-// The client's reassembly of the service's TCP byte stream into frames,
-// fed in chunks of the sizes the input's first bytes give, as reads of a
-// socket split it. Frames, false start bytes and noise in any mix: the
-// buffer never holds more than one frame that may still come whole.
-#include "InputPacket.h"
-#include "TcpL2Processor.h"
+// The scan that cuts the service's TCP byte stream into frames, fed in
+// chunks of the sizes the input's first bytes give, as reads of a socket
+// split it. Frames, false starts and noise in any mix: the frames found
+// are those of the same stream scanned in one piece, each a whole frame
+// behind the one before, and the scan never keeps more than one frame
+// that may still come whole.
+#include "FrameScanner.h"
 
-#include <QByteArray>
-#include <QCoreApplication>
+#include <QtEndian>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+namespace {
+using Found = std::vector<std::pair<qint64, int>>;
+
+void drain(FrameScanner& scan, Found& found)
 {
-    static QCoreApplication app(*argc, *argv);
-    qRegisterMetaType<InputPacket>("InputPacket&");
+    FrameScanner::Frame f;
+    while (scan.next(&f)) {
+        const bool whole = quint8(f.data[0]) == 0xF0 && quint8(f.data[f.size - 1]) == 0xF1
+                           && f.size == FrameScanner::HeaderSize + 1 + qFromLittleEndian<quint16>(f.data + 23);
+        const qint64 after = found.empty() ? 0 : found.back().first + found.back().second;
+        if (!whole || f.offset < after)
+            std::abort();
+        found.emplace_back(f.offset, f.size);
+    }
+    if (scan.bufferedBytes() > FrameScanner::MaxFrameSize - 1)
+        std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // One resync line per run of junk is the scan's; the fuzzer has no use for them.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+        if (type == QtFatalMsg)
+            std::abort();
+    });
     return 0;
 }
 
@@ -29,23 +54,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         plan[i] = 1 + data[i] * 16;
     const char* stream = reinterpret_cast<const char*>(data + 4);
     const int length = int(size - 4);
-    static TcpL2Processor* l2 = new TcpL2Processor;
+
+    FrameScanner cut;
+    Found inPieces;
     int step = 0;
     for (int at = 0; at < length;) {
         const int n = qMin(plan[step++ % 4], length - at);
-        QByteArray chunk(stream + at, n);
-        l2->on_readyRead(chunk);
+        cut.append(stream + at, n);
+        drain(cut, inPieces);
         at += n;
-        // One frame of the largest length, less a byte, plus the last chunk.
-        if (l2->bufferedBytes() > 0xFFFF + 26 + 4096)
-            std::abort();
     }
-    // The next input starts on a clean stream: a frame start with a
-    // length past everything the input could still bring is flushed by
-    // noise that holds no start byte.
-    QByteArray flush(0xFFFF + 64, 'z');
-    l2->on_readyRead(flush);
-    if (l2->bufferedBytes() != 0)
+    FrameScanner whole;
+    Found inOne;
+    whole.append(stream, length);
+    drain(whole, inOne);
+
+    // Noise without a start byte, past the longest length a start may
+    // announce, decides every start still waiting.
+    static const std::vector<char> flush(FrameScanner::MaxFrameSize, 'z');
+    if (cut.bufferedBytes() > 0 || whole.bufferedBytes() > 0) {
+        cut.append(flush.data(), int(flush.size()));
+        drain(cut, inPieces);
+        whole.append(flush.data(), int(flush.size()));
+        drain(whole, inOne);
+    }
+    if (inPieces != inOne || cut.bufferedBytes() != 0 || whole.bufferedBytes() != 0)
         std::abort();
     return 0;
 }

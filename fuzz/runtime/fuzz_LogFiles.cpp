@@ -9,7 +9,6 @@
 #include "DataLogEvent.h"
 #include "DataLogThread.h"
 #include "ResourcePacker.h"
-#include "SceneDamage.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -145,7 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uchar* raw = reinterpret_cast<const uchar*>(image.constData());
     if (!QResource::registerResource(raw))
         return 0;
-    SceneDamage::clear();
     DataLogThread::setProjectFolder(folder.path());
     const QString path = DataLogThread::databasePath();
     run(path);

@@ -6,6 +6,7 @@
 #include "CommRegistry.h"
 #include "ProjectLoader.h"
 #include "ResourcePacker.h"
+#include "SceneDamage.h"
 #include "TagServiceState.h"
 
 #include <QByteArray>
@@ -36,10 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uchar* raw = reinterpret_cast<const uchar*>(image.constData());
     if (!QResource::registerResource(raw))
         return 0;
+    SceneDamage damage;
     if (alarms)
         loadAlarms();
     else
-        loadTags();
+        loadTags(damage);
     QResource::unregisterResource(raw);
     // Closing the scene frees what was loaded.
     shutdownCommServices();

@@ -40,13 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int which = data[0] % 4;
     const QByteArray content(reinterpret_cast<const char*>(data + 1), int(size - 1));
-    SceneDamage::clear();
+    SceneDamage damage;
     if (which >= 2) {
         AlarmAdmin admin;
         if (which == 2)
-            admin.loadAlarmClasses(content);
+            admin.loadAlarmClasses(content, damage);
         else
-            admin.createAlarmViewModels(content);
+            admin.createAlarmViewModels(content, damage);
         return 0;
     }
     ResourcePacker packer;
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (which == 0) {
         HMIService::registerProject(folder->path(), false);
     } else {
-        delete Scheduler::create(nullptr);
+        delete Scheduler::create(nullptr, damage);
         Scheduler::reset();
     }
     QResource::unregisterResource(raw);

@@ -84,10 +84,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Each element of an array is a record of its own: a few tags of the
-    // largest count already make a million of them.
-    if (size > 1024)
-        return 0;
+    // Inputs of any length: the loader holds the scene's tags as a whole
+    // within its totals, so no input makes more than a million records.
     TagServiceState &s = tagState();
     s.clear();
     for (size_t i = 0; i < families().size(); ++i) {
@@ -100,9 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uchar *raw = reinterpret_cast<const uchar *>(image.constData());
     if (!QResource::registerResource(raw))
         return 0;
-    SceneDamage::clear();
-    loadTags();
+    SceneDamage damage;
+    loadTags(damage);
     QResource::unregisterResource(raw);
+    // No scene passes 65535 PLC variables or a million tag records.
+    if (s.nextVariableId > 65535 || s.ownedRecords.size() + s.arrayElementList.size() > 1000000)
+        __builtin_trap();
 
     // What the registry does with a new variable, on a copy per driver.
     for (const CommVariable *head : commVariableTable()) {

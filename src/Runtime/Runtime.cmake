@@ -17,6 +17,8 @@ target_include_directories(orvo_runtime PUBLIC ${CMAKE_CURRENT_LIST_DIR}/globals
 
 # The readers and checks of the files a scene brings.
 target_sources(orvo_runtime PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/CheckedTranslator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/CheckedTranslator.h
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/TranslationFileCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/TranslationFileCheck.h
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/BoundedStream.cpp

@@ -7,9 +7,7 @@
 #include <QSocketNotifier>
 
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
-
-#include <sys/uio.h>
+#include <xcb/xfixes.h>
 
 #include <cstdlib>
 #endif
@@ -65,85 +63,24 @@ bool x11CompositorRunning(const QByteArray& display)
     return owned;
 }
 
-// XFixes tells a client of every change of a selection's owner. libxcb's
-// bindings for it come in a package of their own; the two requests needed
-// here go through libxcb's extension interface instead.
-xcb_extension_t xfixesExtension = {"XFIXES", 0};
-
-enum : uint8_t {
-    XFixesQueryVersion = 0,
-    XFixesSelectSelectionInput = 2,
-    XFixesSelectionNotify = 0, // an event number after the extension's first
-};
-
-enum : uint32_t {
-    SetSelectionOwnerNotifyMask = 1u << 0,
-    SelectionWindowDestroyNotifyMask = 1u << 1,
-    SelectionClientCloseNotifyMask = 1u << 2,
-};
-
-// libxcb fills in the opcodes and the length.
-struct QueryVersionRequest
-{
-    uint8_t majorOpcode;
-    uint8_t minorOpcode;
-    uint16_t length;
-    uint32_t majorVersion;
-    uint32_t minorVersion;
-};
-
-struct SelectSelectionInputRequest
-{
-    uint8_t majorOpcode;
-    uint8_t minorOpcode;
-    uint16_t length;
-    xcb_window_t window;
-    xcb_atom_t selection;
-    uint32_t eventMask;
-};
-
-// The new owner, or none where the owner's window or client went away.
-struct SelectionNotifyEvent
-{
-    uint8_t responseType;
-    uint8_t subtype;
-    uint16_t sequence;
-    xcb_window_t window;
-    xcb_window_t owner;
-    xcb_atom_t selection;
-    xcb_timestamp_t timestamp;
-    xcb_timestamp_t selectionTimestamp;
-    uint8_t pad[8];
-};
-
-unsigned sendXFixes(xcb_connection_t* c, uint8_t opcode, void* request, size_t size, bool isVoid)
-{
-    // libxcb uses the two entries before the request's own.
-    iovec parts[3];
-    parts[2].iov_base = request;
-    parts[2].iov_len = size;
-    const xcb_protocol_request_t info{1, &xfixesExtension, opcode, uint8_t(isVoid ? 1 : 0)};
-    return xcb_send_request(c, isVoid ? 0 : XCB_REQUEST_CHECKED, parts + 2, &info);
-}
-
-// Asks to be told of the selection's changes of owner; false where the
-// server has no XFixes.
+// XFixes tells a client of every change of a selection's owner; false
+// where the server has no XFixes.
 bool watchSelection(xcb_connection_t* c, xcb_window_t root, xcb_atom_t selection, uint8_t* notifyEvent)
 {
-    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xfixesExtension);
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (!xfixes || !xfixes->present)
         return false;
     // The server takes no other XFixes request before this one.
-    QueryVersionRequest version{0, 0, 0, 1, 0};
-    void* reply = xcb_wait_for_reply(c, sendXFixes(c, XFixesQueryVersion, &version, sizeof version, false), nullptr);
-    if (!reply)
+    xcb_xfixes_query_version_reply_t* version = xcb_xfixes_query_version_reply(
+        c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr);
+    if (!version)
         return false;
-    std::free(reply);
-    SelectSelectionInputRequest select{0, 0, 0, root, selection,
-                                       SetSelectionOwnerNotifyMask | SelectionWindowDestroyNotifyMask
-                                           | SelectionClientCloseNotifyMask};
-    sendXFixes(c, XFixesSelectSelectionInput, &select, sizeof select, true);
-    *notifyEvent = uint8_t(xfixes->first_event + XFixesSelectionNotify);
+    std::free(version);
+    xcb_xfixes_select_selection_input(c, root, selection,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    *notifyEvent = uint8_t(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
     return true;
 }
 #endif
@@ -240,7 +177,7 @@ void CompositorState::readX11Events()
     xcb_connection_t* c = m_x11->connection;
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         if ((event->response_type & 0x7f) == m_x11->notifyEvent) {
-            const auto* notify = reinterpret_cast<const SelectionNotifyEvent*>(event);
+            const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
             if (notify->selection == m_x11->selection)
                 m_active = notify->owner != XCB_NONE;
         }

@@ -3,7 +3,11 @@
 #include "WholeFileWriter.h"
 
 #include <QDebug>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -68,51 +72,92 @@ bool readsBack(QSettings &settings)
     return true;
 }
 
-// The file's own bytes before a change, so a refused change can put them
-// back: Qt's retries on a full disk may leave a cut or empty file.
-struct FileBytes {
-    bool exists = false;
-    bool read = false;
-    QByteArray bytes;
-};
+// Settings files are small; one this large is not rewritten here.
+const qint64 MaxFileBytes = 64 * 1024 * 1024;
 
-// Settings files are small; one this large is not held in memory.
-const qint64 MaxKeptBytes = 64 * 1024 * 1024;
-
-FileBytes fileBytes(const QString &path)
+// The file's bytes; false when it exists and cannot be read whole.
+bool readWhole(const QString &path, QByteArray *bytes)
 {
-    FileBytes out;
     QFile file(path);
-    out.exists = file.exists();
-    if (!out.exists)
-        return out;
-    if (file.size() > MaxKeptBytes || !file.open(QIODevice::ReadOnly))
-        return out;
-    out.bytes = file.readAll();
-    out.read = file.error() == QFileDevice::NoError;
-    return out;
+    if (!file.exists())
+        return true;
+    if (file.size() > MaxFileBytes || !file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
 }
 
-// Whether the file on disk is what it was; a file that was not there is
-// removed again.
-bool restored(const QString &path, const FileBytes &before)
+// Files the settings object keeps as an INI file (on Windows the native
+// format is the registry).
+bool isIniFile(const QSettings &settings)
 {
-    if (!before.exists)
-        return !QFile::exists(path) || QFile::remove(path);
-    if (!before.read)
+#ifdef Q_OS_WIN
+    return settings.format() == QSettings::IniFormat;
+#else
+    return settings.format() == QSettings::IniFormat || settings.format() == QSettings::NativeFormat;
+#endif
+}
+
+// The file's bytes with the values set, as Qt writes them: Qt reads and
+// writes a scratch copy, so the file itself is never written by Qt.
+bool withValues(const QByteArray &bytes, const QSettings &settings, const QVariantMap &values, QByteArray *out,
+                QString *error)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    if (!dir.isValid() || (!bytes.isEmpty() && !WholeFileWriter::write(path, bytes, error))) {
+        if (error->isEmpty())
+            *error = QStringLiteral("no scratch folder");
         return false;
-    const FileBytes now = fileBytes(path);
-    if (now.read && now.bytes == before.bytes)
-        return true;
-    // The cut file's room is given back first: the old bytes took at least
-    // that much before.
-    QFile cut(path);
-    cut.resize(0);
-    if (WholeFileWriter::write(path, before.bytes))
-        return true;
-    QFile plain(path);
-    return plain.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-        && plain.write(before.bytes) == before.bytes.size() && plain.flush();
+    }
+    {
+        QSettings scratch(path, QSettings::IniFormat);
+        if (settings.iniCodec())
+            scratch.setIniCodec(settings.iniCodec());
+        if (!settings.group().isEmpty())
+            scratch.beginGroup(settings.group());
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            put(scratch, it.key(), it.value());
+        scratch.sync();
+        if (scratch.status() != QSettings::NoError) {
+            *error = scratch.status() == QSettings::FormatError ? QStringLiteral("format error")
+                                                                : QStringLiteral("scratch copy not written");
+            return false;
+        }
+    }
+    out->clear();
+    if (!readWhole(path, out)) {
+        *error = QStringLiteral("scratch copy not read");
+        return false;
+    }
+    return true;
+}
+
+// Whether the settings object reads the values.
+bool holds(QSettings &settings, const QVariantMap &values)
+{
+    const bool fallbacks = settings.fallbacksEnabled();
+    settings.setFallbacksEnabled(false);
+    bool all = true;
+    for (auto it = values.cbegin(); it != values.cend() && all; ++it) {
+        all = it.value().isValid() ? settings.contains(it.key()) && sameValue(settings.value(it.key()), it.value())
+                                   : !settings.contains(it.key());
+    }
+    settings.setFallbacksEnabled(fallbacks);
+    return all;
+}
+
+// Qt reads a settings file again only when its size or time differs from
+// what it saw last; a rewrite of the same size within the same millisecond
+// is moved a millisecond on.
+void markChanged(const QString &path, qint64 oldSize, const QDateTime &oldTime)
+{
+    const QFileInfo now(path);
+    if (now.size() != oldSize || now.lastModified() != oldTime)
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(oldTime.addMSecs(1), QFileDevice::FileModificationTime);
 }
 
 bool synced(QSettings &settings)
@@ -139,40 +184,64 @@ bool SettingsWriter::commit(QSettings &settings)
     return false;
 }
 
+// Every state a kill or a refusing disk can leave is the old file or the
+// new one: the new settings are written whole to a sibling file, which is
+// renamed over the old one; Qt itself never writes the file here.
 bool SettingsWriter::change(QSettings &settings, const QVariantMap &values)
 {
-    // The old values of this file itself: a key only a system-wide file
-    // has is not copied into it.
-    const bool fallbacks = settings.fallbacksEnabled();
-    settings.setFallbacksEnabled(false);
-    QVariantMap old;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        old.insert(it.key(), settings.value(it.key()));
-    settings.setFallbacksEnabled(fallbacks);
-    const QString path = settings.fileName();
-    const FileBytes before = fileBytes(path);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        put(settings, it.key(), it.value());
-    if (commit(settings))
-        return true;
-    // Qt keeps unwritten values for every later reader of the file; the old
-    // ones go back, and to the disk where it has room for them.
-    for (auto it = old.cbegin(); it != old.cend(); ++it)
-        put(settings, it.key(), it.value());
-    commit(settings);
-    // Each of Qt's writes on a full disk may have put a cut file in place:
-    // the old bytes go back, and Qt reads them again (a sync with nothing
-    // left to write reads the file). A sync that still had the old values
-    // to write may cut the file once more.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!restored(path, before)) {
-            qWarning().noquote() << "settings file not restored:" << path;
-            break;
-        }
-        settings.sync();
-        const FileBytes now = fileBytes(path);
-        if (now.exists == before.exists && now.bytes == before.bytes)
-            break;
+    if (!isIniFile(settings)) {
+        const bool fallbacks = settings.fallbacksEnabled();
+        settings.setFallbacksEnabled(false);
+        QVariantMap old;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            old.insert(it.key(), settings.value(it.key()));
+        settings.setFallbacksEnabled(fallbacks);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            put(settings, it.key(), it.value());
+        if (commit(settings))
+            return true;
+        for (auto it = old.cbegin(); it != old.cend(); ++it)
+            put(settings, it.key(), it.value());
+        commit(settings);
+        return false;
     }
-    return false;
+
+    // What the object still holds unwritten goes the ordinary way first,
+    // and the object reads what is on disk.
+    settings.sync();
+    const QString path = settings.fileName();
+    QString error;
+    bool written = false;
+    // A first setting makes its folder, as Qt's own write would.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        // Qt's own writers of the file take the same lock.
+        QLockFile lock(path + QStringLiteral(".lock"));
+        if (!lock.lock()) {
+            error = QStringLiteral("no lock");
+        } else {
+            const QFileInfo old(path);
+            const qint64 oldSize = old.exists() ? old.size() : -1;
+            const QDateTime oldTime = old.lastModified();
+            QByteArray bytes;
+            QByteArray changed;
+            if (!readWhole(path, &bytes))
+                error = QStringLiteral("not readable");
+            else if (withValues(bytes, settings, values, &changed, &error)
+                     && WholeFileWriter::write(path, changed, &error)) {
+                written = true;
+                markChanged(path, oldSize, oldTime);
+            }
+        }
+    }
+    if (!written) {
+        qWarning().noquote() << "settings not written:" << path << "(" + error + ")";
+        return false;
+    }
+    settings.sync();
+    if (!holds(settings, values)) {
+        qWarning().noquote() << "settings written but not read back:" << path;
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 # The updater program and the library its tests link.
 add_library(orvo_updater STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/UpdateEntry.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/UpdateJournal.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Updater.cpp)
 target_include_directories(orvo_updater PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(orvo_updater PUBLIC Qt5::Core orvo_platform)

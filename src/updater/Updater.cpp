@@ -1,14 +1,15 @@
 #include "Updater.h"
 
+#include "DurableFile.h"
 #include "ProcessLauncher.h"
-#include "WholeFileWriter.h"
+#include "SystemMutex.h"
+#include "UpdateJournal.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -93,7 +94,7 @@ QString Updater::resolveSource(const QString &name, bool *outside) const
     return canonical;
 }
 
-bool Updater::resolveTargetFolder(const QString &relativePath, QString *folder, bool *missing) const
+bool Updater::resolveTargetFolder(const QString &relativePath, QString *folder, QStringList *missing) const
 {
     const QStringList parts = pathComponents(relativePath);
     QString current = m_programDir;
@@ -108,13 +109,17 @@ bool Updater::resolveTargetFolder(const QString &relativePath, QString *folder, 
             return false;
         current = canonical;
     }
-    const QStringList rest = parts.mid(i);
-    *missing = !rest.isEmpty();
-    *folder = rest.isEmpty() ? current : current + QLatin1Char('/') + rest.join(QLatin1Char('/'));
+    missing->clear();
+    for (; i < parts.size(); ++i) {
+        current += QLatin1Char('/') + parts.at(i);
+        missing->append(current);
+    }
+    *folder = current;
     return true;
 }
 
-Updater::Outcome Updater::install(const UpdateEntry &entry)
+Updater::Outcome Updater::prepare(const UpdateEntry &entry, QString *source, QString *target,
+                                  QStringList *missing) const
 {
     if (m_programDir.isEmpty()) {
         qWarning() << "orvoupdate: program folder not found";
@@ -135,26 +140,148 @@ Updater::Outcome Updater::install(const UpdateEntry &entry)
         qWarning() << "orvoupdate: refused entry:" << sourceName;
         return Refused;
     }
-    const QString source = resolveSource(sourceName, &outside);
+    *source = resolveSource(sourceName, &outside);
     if (outside) {
         qWarning() << "orvoupdate: refused source outside the update folder:" << entry.name;
         return Refused;
     }
-    if (source.isEmpty()) {
+    if (source->isEmpty()) {
         qWarning() << "orvoupdate: no such update file:" << entry.name;
         return Failed;
     }
     if (entry.type == UpdateEntry::Package)
-        return runPackage(source);
-    return copyPlainFile(source, entry);
+        return Ran;
+
+    QString folder;
+    if (!resolveTargetFolder(entry.path, &folder, missing)) {
+        qWarning() << "orvoupdate: refused target folder:" << entry.path;
+        return Refused;
+    }
+    *target = folder + QLatin1Char('/') + entry.name;
+    if (missing->isEmpty()) {
+        const QFileInfo existing(*target);
+        if (existing.exists() || existing.isSymLink()) {
+            const QString canonical = existing.canonicalFilePath();
+            if (canonical.isEmpty() || !liesWithin(canonical, m_programDir) || QFileInfo(canonical).isDir()) {
+                qWarning() << "orvoupdate: refused target:" << *target;
+                return Refused;
+            }
+            *target = canonical;
+        }
+    }
+    return Copied;
+}
+
+Updater::Outcome Updater::install(const UpdateEntry &entry)
+{
+    return installAll({entry}).value(0, Refused);
 }
 
 QVector<Updater::Outcome> Updater::installAll(const QList<UpdateEntry> &entries)
 {
-    QVector<Outcome> outcomes;
-    outcomes.reserve(entries.size());
-    for (const UpdateEntry &entry : entries)
-        outcomes.append(install(entry));
+    QVector<Outcome> outcomes(entries.size(), Refused);
+    // Plain files gather into a set until a package, which runs once the
+    // files before it are in place.
+    QList<UpdateEntry> set;
+    QVector<int> at;
+    auto installGathered = [&] {
+        const QVector<Outcome> done = set.isEmpty() ? QVector<Outcome>() : installSet(set);
+        for (int i = 0; i < done.size(); ++i)
+            outcomes[at.at(i)] = done.at(i);
+        set.clear();
+        at.clear();
+    };
+    for (int i = 0; i < entries.size(); ++i) {
+        const UpdateEntry &entry = entries.at(i);
+        QString source, target;
+        QStringList missing;
+        if (entry.type == UpdateEntry::PlainFile) {
+            set.append(entry);
+            at.append(i);
+        } else if (entry.type == UpdateEntry::Package) {
+            installGathered();
+            const Outcome checked = prepare(entry, &source, &target, &missing);
+            outcomes[i] = checked == Ran ? runPackage(source) : checked;
+        } else {
+            // Never acted upon; it parts no set.
+            outcomes[i] = prepare(entry, &source, &target, &missing);
+        }
+    }
+    installGathered();
+    return outcomes;
+}
+
+QVector<Updater::Outcome> Updater::installSet(const QList<UpdateEntry> &entries)
+{
+    QVector<Outcome> outcomes(entries.size(), Withheld);
+    UpdateJournal::Plan plan;
+    QStringList sources, targets;
+    for (int i = 0; i < entries.size(); ++i) {
+        QString source, target;
+        QStringList missing;
+        const Outcome checked = entries.at(i).type == UpdateEntry::PlainFile
+            ? prepare(entries.at(i), &source, &target, &missing)
+            : Refused;
+        if (checked != Copied) {
+            outcomes[i] = checked;
+            qWarning() << "orvoupdate: none of the files of this set is installed";
+            return outcomes;
+        }
+        for (const QString &folder : qAsConst(missing)) {
+            const QString relative = folder.mid(m_programDir.size() + 1);
+            if (!plan.folders.contains(relative))
+                plan.folders.append(relative);
+        }
+        const QString relative = target.mid(m_programDir.size() + 1);
+        // A later entry for the same target wins, as a later copy would.
+        const int same = plan.files.indexOf(relative);
+        if (same >= 0) {
+            plan.files.removeAt(same);
+            sources.removeAt(same);
+            targets.removeAt(same);
+        }
+        plan.files.append(relative);
+        sources.append(source);
+        targets.append(target);
+    }
+
+    auto failAll = [&] {
+        outcomes.fill(Failed);
+        return outcomes;
+    };
+    SystemMutex lock(UpdateJournal::lockName(m_programDir));
+    UpdateJournal journal(m_programDir);
+    if (!lock.lock(0xFFFFFFFFu) || !journal.settle() || !journal.record(plan))
+        return failAll();
+    for (const QString &relative : qAsConst(plan.folders)) {
+        const QString folder = m_programDir + QLatin1Char('/') + relative;
+        if (!QFileInfo::exists(folder) && !QDir().mkdir(folder)) {
+            qWarning() << "orvoupdate: cannot create" << folder;
+            journal.rollBack(plan);
+            return failAll();
+        }
+        // The created chain must really be below the program folder.
+        if (!liesWithin(QDir(folder).canonicalPath(), m_programDir)) {
+            qWarning() << "orvoupdate: refused target folder:" << relative;
+            journal.rollBack(plan);
+            outcomes.fill(Refused);
+            return outcomes;
+        }
+    }
+    for (int i = 0; i < targets.size(); ++i) {
+        if (!stage(sources.at(i), UpdateJournal::stagedPath(targets.at(i)))) {
+            journal.rollBack(plan);
+            return failAll();
+        }
+    }
+    plan.state = UpdateJournal::Replacing;
+    if (!journal.record(plan)) {
+        journal.rollBack(plan);
+        return failAll();
+    }
+    if (!journal.finish(plan))
+        return failAll();
+    outcomes.fill(Copied);
     return outcomes;
 }
 
@@ -168,72 +295,43 @@ Updater::Outcome Updater::runPackage(const QString &source)
     return Ran;
 }
 
-Updater::Outcome Updater::copyPlainFile(const QString &source, const UpdateEntry &entry)
+bool Updater::stage(const QString &source, const QString &staged) const
 {
-    QString folder;
-    bool missing = false;
-    if (!resolveTargetFolder(entry.path, &folder, &missing)) {
-        qWarning() << "orvoupdate: refused target folder:" << entry.path;
-        return Refused;
-    }
-
-    QString target = folder + QLatin1Char('/') + entry.name;
-    if (!missing) {
-        const QFileInfo existing(target);
-        if (existing.exists() || existing.isSymLink()) {
-            const QString canonical = existing.canonicalFilePath();
-            if (canonical.isEmpty() || !liesWithin(canonical, m_programDir) || QFileInfo(canonical).isDir()) {
-                qWarning() << "orvoupdate: refused target:" << target;
-                return Refused;
-            }
-            target = canonical;
-        }
-    }
-
-    if (missing) {
-        if (!QDir().mkpath(folder)) {
-            qWarning() << "orvoupdate: cannot create" << folder;
-            return Failed;
-        }
-        // The created chain must really be below the program folder.
-        if (!liesWithin(QDir(folder).canonicalPath(), m_programDir)) {
-            qWarning() << "orvoupdate: refused target folder:" << entry.path;
-            return Refused;
-        }
-    }
-
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         qWarning() << "orvoupdate: cannot read" << source;
-        return Failed;
+        return false;
     }
-    // The old file is replaced only by a complete copy.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        qWarning() << "orvoupdate: cannot write" << target;
-        return Failed;
+    // Whatever lies under the staging name is ours to replace, never to
+    // follow.
+    QFile::remove(staged);
+    QFile out(staged);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        qWarning() << "orvoupdate: cannot write" << staged;
+        return false;
     }
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0 || (n > 0 && out.write(buffer.constData(), n) != n)) {
-            out.cancelWriting();
-            qWarning() << "orvoupdate: copy failed:" << target;
-            return Failed;
+            qWarning() << "orvoupdate: copy failed:" << staged << out.errorString();
+            return false;
         }
         if (n == 0)
             break;
     }
     out.setPermissions(in.permissions());
-    if (!WholeFileWriter::commit(out)) {
-        qWarning() << "orvoupdate: copy failed:" << target << out.errorString();
-        return Failed;
+    if (!Platform::flushToDisk(out)) {
+        qWarning() << "orvoupdate: copy failed:" << staged << out.errorString();
+        return false;
     }
-    return Copied;
+    return true;
 }
 
 int Updater::run(const QStringList &arguments, const QString &programDir)
 {
+    // Before anything else: an install a kill cut short.
+    UpdateJournal::settle(programDir);
     QList<UpdateEntry> entries;
     try {
         entries = UpdateEntry::listFromArguments(arguments);

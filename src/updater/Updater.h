@@ -9,7 +9,9 @@
 
 // Installs downloaded update files: copies plain files from the
 // "updateTemp" folder into the program folder and runs installer packages,
-// strictly in the given order.
+// strictly in the given order. The plain files between two packages are
+// one set, installed as one step (see UpdateJournal): all of them or, when
+// one cannot be, none.
 class Updater
 {
 public:
@@ -17,7 +19,8 @@ public:
         Copied,   // plain file now in place
         Ran,      // package was started and has ended (whatever its result)
         Refused,  // entry failed a check; nothing was touched
-        Failed    // entry was valid but the work could not be done
+        Failed,   // entry was valid but the work could not be done
+        Withheld  // plain file not installed because another of its set was not
     };
 
     explicit Updater(const QString &programDir);
@@ -27,8 +30,11 @@ public:
     // The folder downloads are taken from.
     QString sourceDir() const;
 
+    // One entry on its own (a plain file is a set of one).
     Outcome install(const UpdateEntry &entry);
     QVector<Outcome> installAll(const QList<UpdateEntry> &entries);
+    // Plain files as one set.
+    QVector<Outcome> installSet(const QList<UpdateEntry> &entries);
 
     // A bare file name: not empty, not "." or "..", no separators.
     static bool isValidName(const QString &name);
@@ -36,21 +42,27 @@ public:
     // Empty means the program folder itself.
     static bool isValidRelativePath(const QString &path);
 
-    // Whole run of the program for its arguments (program name removed).
-    // Returns the exit status, which is always 0.
+    // Whole run of the program for its arguments (program name removed):
+    // an install a kill cut short is settled first. Returns the exit
+    // status, which is always 0.
     static int run(const QStringList &arguments, const QString &programDir);
 
 private:
-    Outcome copyPlainFile(const QString &source, const UpdateEntry &entry);
+    // The checks of an entry before anything is touched; for a plain file
+    // its source, target and the folders to be made for it.
+    Outcome prepare(const UpdateEntry &entry, QString *source, QString *target, QStringList *missing) const;
     Outcome runPackage(const QString &source);
+    // Copies source to staged, flushed to the disk.
+    bool stage(const QString &source, const QString &staged) const;
 
     // Canonical path of the entry's source file, or empty when it is missing,
     // not a regular file or resolves outside the source folder. `outside`
     // tells the last case apart.
     QString resolveSource(const QString &name, bool *outside) const;
     // Target folder for a relative path, following only links that stay in
-    // the program folder. `missing` is set when folders must be created.
-    bool resolveTargetFolder(const QString &relativePath, QString *folder, bool *missing) const;
+    // the program folder. `missing` gets the folders to be made, parents
+    // first.
+    bool resolveTargetFolder(const QString &relativePath, QString *folder, QStringList *missing) const;
     bool liesWithin(const QString &canonicalPath, const QString &canonicalBase) const;
 
     QString m_programDir;

@@ -10,6 +10,8 @@ the stand-ins, and reads what they show and record.
 Environment: CI=true turns a journey that cannot run into a failure (it is
 skipped otherwise); ORVO_JOURNEY_SHOTS=DIR keeps the named grabs there.
 """
+import collections
+import hashlib
 import os
 import queue
 import select
@@ -321,9 +323,9 @@ class Desktop:
             raise JourneyFailed('stand-in: %s -> %s' % (line, answer))
         return answer
 
-    def second_client(self, name='second'):
+    def second_client(self, name='second', host='127.0.0.1'):
         """Another Orvo with its own HOME and program folder, against the
-        run script's stand-in, on the same screen."""
+        stand-in on host (by its address or a name), on the same screen."""
         home = os.path.join(self.work, name + '-home')
         env = self._scratch_env(home)
         env.update(DISPLAY=self.env['DISPLAY'], DBUS_SESSION_BUS_ADDRESS=self.env['DBUS_SESSION_BUS_ADDRESS'])
@@ -332,8 +334,22 @@ class Desktop:
         shutil.copy(os.path.join(self.build, 'src/app/Src/Orvo'), folder)
         shutil.copy(os.path.join(self.build, 'src/app/Src/data.db'), folder)
         with open(os.path.join(folder, 'network.config'), 'w') as f:
-            f.write(network_config('127.0.0.1', self.port))
+            f.write(network_config(host, self.port))
         return self.spawn(name, ['./Orvo'], env=env, cwd=folder)
+
+    def cloud_standin(self, port=8888):
+        """The cloud stand-in alone on 127.0.0.1, as scripts/run-client.sh
+        starts it, its control lines taken on its standard input (send())."""
+        data = os.path.join(self.work, 'standin-data')
+        os.makedirs(data, exist_ok=True)
+        # Its messages to a log of their own, so its output holds only the
+        # answers to the lines.
+        p = self.spawn('cloud-standin', ['sh', '-c', 'exec "$@" 2>"%s"' % os.path.join(self.work, 'standin.log'), 'sh',
+                                         os.path.join(self.build, 'tools/cloud-standin/orvo-cloud-standin'),
+                                         '--host', '127.0.0.1', '--port', str(port), '--data', data], stdin=True)
+        p.await_line('orvo-cloud-standin listening on')
+        self.port = port
+        return p
 
     def modbus(self, host='127.0.0.1', port=1502):
         p = self.spawn('modbus', [os.path.join(self.build, 'tools/modbus-standin/orvo-modbus-standin'),
@@ -562,6 +578,25 @@ def read_text(image, scale=2, light=0, psm=11, pad=0):
     around the picture: tesseract misses text that touches the edge of a
     small one."""
     grey = image.convert('L')
+    # A wait looks at the same pixels again and again until they change;
+    # tesseract reads the same picture the same way every time.
+    key = (hashlib.sha1(grey.tobytes()).digest(), grey.size, scale, light, psm, pad)
+    if key in _read:
+        _read.move_to_end(key)
+        return list(_read[key])
+    words, whole = _read_text_anew(grey, scale, light, psm, pad)
+    if whole:
+        _read[key] = words
+        if len(_read) > 512:
+            _read.popitem(last=False)
+    return list(words)
+
+
+# What tesseract read in the pictures last looked at, the latest last.
+_read = collections.OrderedDict()
+
+
+def _read_text_anew(grey, scale, light, psm, pad):
     if pad:
         grey = ImageOps.expand(grey, border=pad, fill=max(grey.getcolors(1 << 20))[1])
     big = grey.resize((grey.width * scale, grey.height * scale), Image.LANCZOS)
@@ -579,7 +614,8 @@ def read_text(image, scale=2, light=0, psm=11, pad=0):
             x, y, w, h = (int(v) // scale for v in f[6:10])
             x, y = x - pad, y - pad
             words.append((f[11].strip(), (x, y, w, h)))
-    return words
+    # A run that failed is read again next time.
+    return words, r.returncode == 0
 
 
 def find_text(image, phrase):
@@ -613,8 +649,9 @@ def _same_word(read, want):
 
 # --- the run ----------------------------------------------------------------
 
-def run(journey):
-    """Runs journey(desktop) for the script that calls it: python3 SCRIPT BUILD_DIR."""
+def run(journey, mounts=False):
+    """Runs journey(desktop) for the script that calls it: python3 SCRIPT
+    BUILD_DIR; with mounts, in a mount namespace of its own as well."""
     name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
     if len(sys.argv) < 2:
         print('usage: %s BUILD_DIR' % sys.argv[0])
@@ -623,6 +660,8 @@ def run(journey):
         # A network namespace of the journey's own: fixed ports and loopback
         # only, whatever else runs on the machine.
         ns = ['unshare', '-n'] if os.geteuid() == 0 else ['unshare', '-U', '-r', '-n']
+        if mounts:
+            ns.append('-m')
         if not shutil.which('unshare') or subprocess.run(
                 ns + [sys.executable, '-c', ''], stdout=subprocess.DEVNULL,
                 stderr=subprocess.DEVNULL).returncode != 0:

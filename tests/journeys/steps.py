@@ -30,16 +30,22 @@ def client_window(d, pid=None, timeout=30):
     return d.window('the client window', pid or d.client, size=(400, 640), timeout=timeout)
 
 
-def sign_in(d, win, user, password):
+def login_page(d, win):
     """From a first start (the About page over the settings tab) to the
-    signed-in main window, through the login page. The settings tab in
-    local mode and the login page are grabbed on the way."""
+    login page. The settings tab in local mode is grabbed on the way."""
     d.await_text(win, 'About', 30, TITLE)
     d.click(win, 20, 24, what='the back arrow', w=20, h=20)
     d.await_text(win, 'Login', box=TITLE)
     d.grab('main-window-settings', win)
     d.click_text(win, 'Login', box=TITLE)
     d.await_text(win, 'Remember Password')
+
+
+def sign_in(d, win, user, password):
+    """From a first start (the About page over the settings tab) to the
+    signed-in main window, through the login page. The settings tab in
+    local mode and the login page are grabbed on the way."""
+    login_page(d, win)
     d.type(user)
     d.key('Tab')
     d.type(password)
@@ -99,3 +105,39 @@ def run_scene(d, win, name):
     d.click_text(win, 'Run', box=(0, 500, 400, 140))
     return d.window('the runtime window', d.client, size=(1280, 800), timeout=30)
 
+
+def signed_in_scene(d, scene, *writer_options, holding=None):
+    """Alice's account with the one cloud scene (account_with_scene), the
+    holding registers of the Modbus stand-in set first when holding
+    (register: value) is given, signed in, and the scene run from the
+    Scene tab: (the client window, the runtime window, the stand-in or
+    None)."""
+    account_with_scene(d, scene, *writer_options)
+    modbus = None
+    if holding is not None:
+        modbus = d.modbus('127.0.0.1', 1502)
+        for register, value in holding.items():
+            modbus.send('holding %d %d' % (register, value))
+    win = client_window(d)
+    sign_in(d, win, 'alice', 'Secret42')
+    tab(d, win, 'Scene')
+    return win, run_scene(d, win, scene), modbus
+
+
+# Design coordinates of the demo scenes (800 x 480) on the 1280 x 800 runtime.
+SCALE = 1.6
+
+
+def design(x, y, w, h):
+    """A box of the scene's design, in the runtime window's pixels."""
+    return (int(x * SCALE), int(y * SCALE), int(w * SCALE), int(h * SCALE))
+
+
+def found_file(d, name, timeout=15):
+    """The path of the file called name below the journey's home."""
+    def look():
+        for root, _, files in os.walk(d.home):
+            if name in files:
+                return os.path.join(root, name)
+        return None
+    return desktop.wait_for('%s to be written' % name, look, timeout, 0.5)

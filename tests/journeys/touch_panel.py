@@ -1,6 +1,6 @@
 """Run the touch panel scene from the client: a touch on the number field
-opens the soft numeric keypad, and the number typed on its keys reaches
-the Modbus stand-in; the Details button opens the popup window, which its
+opens the soft numeric keypad on the field's value, the number typed over
+it on its keys reaches the Modbus stand-in; the Details button opens the popup window, which its
 Close button shuts; Next screen shows the second screen and Back returns."""
 from PIL import Image, ImageChops
 
@@ -32,13 +32,7 @@ def read_gone(d, win, phrase, box, what, timeout=10):
 
 
 def journey(d):
-    steps.account_with_scene(d, 'Panel', '--touch')
-    modbus = d.modbus('127.0.0.1', 1502)
-    modbus.send('holding 0 250')
-    win = steps.client_window(d)
-    steps.sign_in(d, win, 'alice', 'Secret42')
-    steps.tab(d, win, 'Scene')
-    runtime = steps.run_scene(d, win, 'Panel')
+    win, runtime, modbus = steps.signed_in_scene(d, 'Panel', '--touch', holding={0: 250})
     d.await_text(runtime, 'Touch panel', 30)
     d.await_text(runtime, 'Set point')
     x, y, w, h = d.await_text(runtime, '250', 15)
@@ -56,11 +50,14 @@ def journey(d):
     esc = (kx + 4 * column, gy, column, row)
     d.await_text(runtime, 'ESC', box=esc)
     d.grab('numeric-keypad', runtime)
-    # BSP three times clears the 250 the line starts with, then 4 and 2.
-    for r, c in ((1, 4), (1, 4), (1, 4), (1, 1), (0, 2)):
+    # The line opens on the field's 250, marked (the selection's blue) for
+    # the first key to replace: 4 and 2 make 42, not 25042.
+    line = (kx, ky - 8, kw + 16, gy - ky + 8 + row // 3)
+    d.await_picture('the line\'s value marked', runtime.box(*line),
+                    lambda c: desktop.share(c, lambda p: p[2] > 160 and p[0] < 110 and 90 < p[1] < 180) > 0.01, 10)
+    for r, c in ((1, 1), (0, 2)):
         px, py = key(r, c)
         d.click(runtime, px, py, what='the key in row %d, column %d' % (r, c), w=column - 8, h=row - 8)
-    line = (kx, ky - 8, kw + 16, gy - ky + 8 + row // 3)
     d.await_text(runtime, '42', box=line)
     d.click(runtime, ex + ew // 2, ey + eh // 2, what='the Enter key', w=ew, h=eh)
     desktop.wait_for('42 in holding register 0', lambda: modbus.send('holding 0') == 'ok 42', 10)

@@ -4,9 +4,17 @@
 #include "RefusingDisk.h"
 #include "SettingsWriter.h"
 
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/types.h>
 
 REFUSING_DISK_ISOLATE_AT_LOAD();
 
@@ -27,6 +35,26 @@ QString onDisk(const QString &path, const QString &key)
     copy.close();
     return QSettings(copy.fileName(), QSettings::IniFormat).value(key, QStringLiteral("<none>")).toString();
 }
+// The model of the kill test: the state a writer's change number n sets.
+// Even numbers fit the tiny disk, odd ones never do.
+QString padFor(int n)
+{
+    return QString(n % 2 ? 60000 : 500 + (n * 37) % 1500, QLatin1Char('a' + n % 26));
+}
+const QString Kept(1200, QLatin1Char('k'));
+
+// The writer the kill test kills: changes the file through ever new
+// settings objects, as the program's pages do, and says after each change
+// whether it landed.
+int keepChanging(const char *path)
+{
+    for (int n = 1;; ++n) {
+        QSettings settings(QString::fromLocal8Bit(path), QSettings::IniFormat);
+        const bool landed = SettingsWriter::change(settings, {{QStringLiteral("n"), n}, {QStringLiteral("pad"), padFor(n)}});
+        std::printf("%s %d\n", landed ? "landed" : "refused", n);
+        std::fflush(stdout);
+    }
+}
 } // namespace
 
 class TestSettingsWriter : public QObject
@@ -37,12 +65,23 @@ private slots:
     void writesAtOnce()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("a.ini"));
+        // In a folder that is not there yet, as a first start's settings.
+        const QString path = dir.filePath(QStringLiteral("new/a.ini"));
         QSettings settings(path, QSettings::IniFormat);
         QVERIFY(SettingsWriter::change(settings, {{QStringLiteral("k"), 7}, {QStringLiteral("gone"), QVariant()}}));
         QCOMPARE(onDisk(path, QStringLiteral("k")), QStringLiteral("7"));
+        // Readers in this program see the change at once, in the object and
+        // in a new one.
+        QCOMPARE(settings.value(QStringLiteral("k")).toInt(), 7);
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("k")).toInt(), 7);
         QVERIFY(SettingsWriter::change(settings, {{QStringLiteral("k"), QVariant()}}));
         QCOMPARE(onDisk(path, QStringLiteral("k")), QStringLiteral("<none>"));
+        QVERIFY(!QSettings(path, QSettings::IniFormat).contains(QStringLiteral("k")));
+        // A change of the same length within the same moment is read too.
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(SettingsWriter::change(settings, {{QStringLiteral("d"), i % 10}}));
+            QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("d")).toInt(), i % 10);
+        }
     }
 
     void refusingDisk_data()
@@ -51,8 +90,11 @@ private slots:
         QTest::addColumn<int>("newLength");
         QTest::addColumn<bool>("stored");
         QTest::newRow("no room at all") << 0 << 3 << false;
-        // Qt's own sync puts an empty file in place here and reports no error.
-        QTest::newRow("room for the lock file only") << 1 << 3 << true;
+        // Qt's own sync would put an empty file in place here and report no
+        // error; without room for a sibling beside the old file the change
+        // is refused instead.
+        QTest::newRow("room for the lock file only") << 1 << 3 << false;
+        QTest::newRow("room for the lock file and a sibling") << 2 << 3 << true;
         // Qt puts a cut file in place, then an empty one on the way back.
         QTest::newRow("a value larger than the room") << 1 << 50000 << false;
     }
@@ -92,7 +134,110 @@ private slots:
         QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("k")).toString(), now);
         QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("kept")).toString(), old);
     }
+
+    // A writer killed at random moments on a disk that refuses every other
+    // change: after each kill the file is whole, as the last change that
+    // landed left it or as the change under way would.
+    void killedWritesLeaveTheOldFileOrTheNew()
+    {
+        REFUSING_DISK_OR_SKIP();
+        QTemporaryDir home;
+        const QString dir = home.filePath(QStringLiteral("tiny"));
+        RefusingDisk::Mount tiny(dir, 32 * Page);
+        QVERIFY2(tiny.ok(), qPrintable(tiny.error()));
+        const QString path = dir + QStringLiteral("/s.ini");
+        {
+            QSettings first(path, QSettings::IniFormat);
+            QVERIFY(SettingsWriter::change(first, {{QStringLiteral("kept"), Kept}, {QStringLiteral("n"), 0},
+                                                   {QStringLiteral("pad"), padFor(0)}}));
+        }
+        // Room for the lock, the file and one sibling of it.
+        QVERIFY(RefusingDisk::fillUp(dir, 3));
+
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("seed %u", seed);
+        QRandomGenerator random(seed);
+        // What the file holds when a writer starts.
+        int standing = 0;
+        int refusedSeen = 0;
+        int killedMidChange = 0;
+        const int kills = 40;
+        for (int kill = 0; kill < kills; ++kill) {
+            QProcess writer;
+            writer.setProcessChannelMode(QProcess::SeparateChannels);
+            writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--keep-changing"), path});
+            QVERIFY(writer.waitForStarted(30000));
+            // Killed after its first few changes, at a moment of no choosing.
+            const int changes = 1 + random.bounded(6);
+            int lastLanded = -1;
+            int lastSeen = 0;
+            QByteArray out;
+            while (lastSeen < changes) {
+                // A writer killed between making the settings' lock file and
+                // writing its owner into it leaves a lock Qt takes for stale
+                // only after 30 s.
+                QVERIFY2(writer.waitForReadyRead(120000), "the writer said nothing");
+                out += writer.readAllStandardOutput();
+                while (out.contains('\n')) {
+                    const int end = out.indexOf('\n');
+                    const QList<QByteArray> words = out.left(end).split(' ');
+                    out.remove(0, end + 1);
+                    QCOMPARE(words.size(), 2);
+                    lastSeen = words.at(1).toInt();
+                    if (words.at(0) == "landed")
+                        lastLanded = lastSeen;
+                    else
+                        ++refusedSeen;
+                }
+            }
+            // The kill lands somewhere in the changes that follow.
+            QThread::usleep(random.bounded(3000));
+            ::kill(pid_t(writer.processId()), SIGKILL);
+            QVERIFY(writer.waitForFinished(30000));
+            out += writer.readAllStandardOutput();
+            for (const QByteArray &line : out.split('\n')) {
+                const QList<QByteArray> words = line.split(' ');
+                if (words.size() == 2) {
+                    lastSeen = words.at(1).toInt();
+                    if (words.at(0) == "landed")
+                        lastLanded = lastSeen;
+                }
+            }
+
+            // The file as a fresh reader sees it.
+            const int n = onDisk(path, QStringLiteral("n")).toInt();
+            const QString state = QStringLiteral("kill %1: n=%2 after %3 landed, %4 told")
+                                      .arg(kill).arg(onDisk(path, QStringLiteral("n"))).arg(lastLanded).arg(lastSeen);
+            QVERIFY2(onDisk(path, QStringLiteral("kept")) == Kept, qPrintable(state));
+            QVERIFY2(onDisk(path, QStringLiteral("pad")) == padFor(n), qPrintable(state));
+            // The last change that landed, or the one under way.
+            const int floor = lastLanded >= 0 ? lastLanded : standing;
+            QVERIFY2(n == floor || (n == lastSeen + 1 && n % 2 == 0), qPrintable(state));
+            killedMidChange += n == lastSeen + 1 ? 1 : 0;
+            standing = n;
+
+            // What the killed writer left beside the file (Qt's half-made
+            // sibling) takes the tiny disk's room; the next start begins
+            // with the room it had.
+            QDirIterator it(dir, {QStringLiteral("s.ini.*")}, QDir::Files | QDir::Hidden);
+            while (it.hasNext()) {
+                const QString leftover = it.next();
+                if (!leftover.endsWith(QLatin1String(".lock")))
+                    QFile::remove(leftover);
+            }
+        }
+        qInfo("%d kills, %d of them during a change that then stood, %d refused changes seen", kills,
+              killedMidChange, refusedSeen);
+        QVERIFY(refusedSeen > 0);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsWriter)
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--keep-changing") == 0)
+        return keepChanging(argv[2]);
+    QCoreApplication app(argc, argv);
+    TestSettingsWriter test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_SettingsWriter.moc"

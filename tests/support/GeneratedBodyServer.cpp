@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -97,6 +98,50 @@ void GeneratedBodyServer::setBody(const Body& body)
     deflateEnd(&z);
 }
 
+void GeneratedBodyServer::setScript(const QVector<Piece>& script)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_script = script;
+    m_scripted = true;
+}
+
+QByteArray GeneratedBodyServer::lastRequest() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_request;
+}
+
+bool GeneratedBodyServer::pause(int c, int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!m_stopping) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return true;
+        pollfd p = {c, POLLIN, 0};
+        if (poll(&p, 1, int(qMin<qint64>(50, left))) > 0) {
+            char b;
+            // The peer went (or sent what nobody reads).
+            if (recv(c, &b, 1, MSG_DONTWAIT) <= 0)
+                return false;
+        }
+    }
+    return false;
+}
+
+void GeneratedBodyServer::play(int c, const QVector<Piece>& script)
+{
+    for (const Piece& piece : script) {
+        if (piece.pauseMs > 0 && !pause(c, piece.pauseMs))
+            return;
+        if (!sendAll(c, piece.bytes.constData(), piece.bytes.size(), true))
+            return;
+    }
+    shutdown(c, SHUT_WR);
+    pause(c, 2000);
+}
+
 void GeneratedBodyServer::serve()
 {
     while (!m_stopping) {
@@ -151,6 +196,18 @@ void GeneratedBodyServer::answer(int c)
             return;
         head.append(buffer, int(n));
     }
+    QVector<Piece> script;
+    bool scripted = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_request = head;
+        script = m_script;
+        scripted = m_scripted;
+    }
+    if (scripted) {
+        play(c, script);
+        return;
+    }
     const Body body = m_body;
     const bool packed = !body.encoding.isEmpty();
     const qint64 wireSize = packed ? m_packed.size() : body.size;
@@ -189,6 +246,5 @@ void GeneratedBodyServer::answer(int c)
         sendAll(c, "0\r\n\r\n", 5, false);
     shutdown(c, SHUT_WR);
     // Lets the peer read to the end before the connection goes.
-    pollfd p = {c, POLLIN, 0};
-    poll(&p, 1, 2000);
+    pause(c, 2000);
 }

@@ -2,17 +2,25 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 // An HTTP server on a loopback address that makes up the body it serves as
 // it sends it, so that a test can serve hundreds of megabytes, or a small
 // packed body that unpacks to them, without storing any of it. One
-// connection at a time; every request gets the body last set.
+// connection at a time; every request gets the body last set, or the
+// script last set: bytes written out by the test, sent as they are.
 class GeneratedBodyServer
 {
 public:
+    // Bytes sent after a pause (which ends early when the peer goes).
+    struct Piece {
+        QByteArray bytes;
+        int pauseMs = 0;
+    };
     enum class Content { Zeros, Pattern };
     enum class Framing { Length, Close, Chunked };
 
@@ -38,6 +46,11 @@ public:
     // Packs the body at once when it is packed (a megabyte or so for
     // hundreds of zeros' megabytes).
     void setBody(const Body& body);
+    // Every later connection is answered with these pieces, then closed.
+    void setScript(const QVector<Piece>& script);
+    quint16 port() const { return m_port; }
+    // The head of the last request.
+    QByteArray lastRequest() const;
     // Body bytes handed to the system on the last connection.
     qint64 bytesSent() const { return m_sent.load(); }
     // Connections served to their end or to the peer's close.
@@ -46,6 +59,8 @@ public:
 private:
     void serve();
     void answer(int connection);
+    void play(int connection, const QVector<Piece>& script);
+    bool pause(int connection, int ms);
     bool sendAll(int connection, const char* data, qint64 size, bool countAsBody);
 
     int m_listen = -1;
@@ -59,4 +74,8 @@ private:
     // before the request it answers is made.
     Body m_body;
     QByteArray m_packed;
+    mutable std::mutex m_mutex;
+    QVector<Piece> m_script;
+    bool m_scripted = false;
+    QByteArray m_request;
 };

@@ -45,7 +45,10 @@ inline bool rerun(const QStringList& unshareArgs, const char* variable, int time
 // program again there, after `prepare` (run in a namespace of its own
 // first) shows it can be had. Returns why it cannot (the suite skips then),
 // or an empty text once the copy inside has run; *passed says how it went.
-inline QString rerunWithSlowLoopback(const QStringList& prepare, const char* variable, int timeoutMs, bool* passed)
+// `namespaces` are unshare's options for the namespaces wanted besides the
+// user namespace a user other than root needs.
+inline QString rerunWithSlowLoopback(const QStringList& prepare, const char* variable, int timeoutMs, bool* passed,
+                                     const QStringList& namespaces = {QStringLiteral("--net")})
 {
     *passed = false;
     for (const char* tool : {"unshare", "ip", "tc"}) {
@@ -56,13 +59,14 @@ inline QString rerunWithSlowLoopback(const QStringList& prepare, const char* var
     }
     // As root, no user namespace: the kernel then loads the queue's module
     // where it is not loaded yet.
-    const QStringList unshare = geteuid() == 0 ? QStringList{"--net"}
-                                               : QStringList{"--user", "--map-root-user", "--net"};
+    const QStringList unshare = geteuid() == 0 ? namespaces
+                                               : QStringList{"--user", "--map-root-user"} + namespaces;
     QProcess probe;
     probe.setProcessEnvironment(toolEnvironment());
     probe.start(QStringLiteral("unshare"), unshare + prepare);
     if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        return QStringLiteral("a namespace with a slowed loopback cannot be had here: %1")
+        return QStringLiteral("a namespace prepared by %1 cannot be had here: %2")
+            .arg(prepare.join(QLatin1Char(' ')))
             .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed());
     QByteArray output;
     *passed = rerun(unshare, variable, timeoutMs, &output);
@@ -76,7 +80,8 @@ inline QString rerunWithSlowLoopback(const QStringList& prepare, const char* var
 // fails as that copy did, or skips, saying why, where no such namespace can
 // be had.
 inline int runSlowLoopbackSuite(const QStringList& prepare, const char* variable, int timeoutMs,
-                                const std::function<int()>& inner)
+                                const std::function<int()>& inner,
+                                const QStringList& namespaces = {QStringLiteral("--net")})
 {
     if (qEnvironmentVariableIsSet(variable)) {
         // Inside: loopback is slowed down first.
@@ -85,13 +90,13 @@ inline int runSlowLoopbackSuite(const QStringList& prepare, const char* variable
         slow.setProcessChannelMode(QProcess::ForwardedChannels);
         slow.start(prepare.first(), prepare.mid(1));
         if (!slow.waitForFinished(20000) || slow.exitStatus() != QProcess::NormalExit || slow.exitCode() != 0) {
-            qWarning().noquote() << "FAIL!  : loopback could not be slowed down:" << prepare.join(QLatin1Char(' '));
+            qWarning().noquote() << "FAIL!  : the namespace could not be prepared:" << prepare.join(QLatin1Char(' '));
             return 1;
         }
         return inner();
     }
     bool passed = false;
-    const QString why = rerunWithSlowLoopback(prepare, variable, timeoutMs, &passed);
+    const QString why = rerunWithSlowLoopback(prepare, variable, timeoutMs, &passed, namespaces);
     if (!why.isEmpty()) {
         qInfo().noquote() << "SKIP   :" << why;
         return 0;

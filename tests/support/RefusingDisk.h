@@ -69,6 +69,23 @@ inline void unmount(const QString &dir)
     umount2(QFile::encodeName(dir).constData(), MNT_DETACH);
 }
 
+// Makes the folder read-only where it is (a read-only bind mount of
+// itself), root included; unmount() undoes it.
+inline bool mountReadOnly(const QString &dir, QString *error)
+{
+    if (!unavailable().isEmpty()) {
+        *error = unavailable();
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(dir);
+    if (mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0
+        || mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        *error = QStringLiteral("read-only mount of %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
 // Writes into the folder until its file system has no room left, then frees
 // `leavePages` pages of it again; false when the folder takes no file.
 inline bool fillUp(const QString &dir, int leavePages = 0)

@@ -861,14 +861,19 @@ void TestCloudStandin::pushIdsGoOnAfterARestartAndARenewal()
     // One given its own id moves the count past it.
     QCOMPARE(m_server->command(QStringLiteral("push gina 2003 - 40")), QStringLiteral("ok 40 0"));
     QCOMPARE(pushId(), quint64(41));
+    // A burst takes the next five ids, kept before the first is sent.
+    QCOMPARE(m_server->command(QStringLiteral("push-bulk gina 2003 - 5")), QStringLiteral("ok 42 0"));
+    m_server->kill();
+    QVERIFY(m_server->start(dir.path(), {QStringLiteral("--port"), QString::number(m_server->port())}));
+    QCOMPARE(pushId(), quint64(47));
 
     m_server->stop();
     QVERIFY(m_server->stoppedCleanly());
     QVERIFY(m_server->start(dir.path()));
-    QCOMPARE(pushId(), quint64(42));
+    QCOMPARE(pushId(), quint64(48));
     m_server->kill();
     QVERIFY(m_server->start(dir.path(), {QStringLiteral("--port"), QString::number(m_server->port())}));
-    QCOMPARE(pushId(), quint64(43));
+    QCOMPARE(pushId(), quint64(49));
 
     // A service renewed over an empty folder goes on too: the client that
     // held the ids may still be running.

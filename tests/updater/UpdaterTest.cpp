@@ -1,14 +1,18 @@
 #include "ExecutableLocation.h"
 #include "FileTree.h"
 #include "UpdateEntry.h"
+#include "UpdateJournal.h"
 #include "Updater.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
+
+#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -37,6 +41,10 @@ private slots:
     void refusals();
     void failedCopyKeepsOldFile_data();
     void failedCopyKeepsOldFile();
+    void setIsInstalledWholeOrNotAtAll_data();
+    void setIsInstalledWholeOrNotAtAll();
+    void journalThatDoesNotReadIsLeftAlone_data();
+    void journalThatDoesNotReadIsLeftAlone();
     void copyTakesSourcePermissions();
     void packagesRunInOrderAndAreWaitedFor();
     void pluginFolderIsFoundWithoutApplication();
@@ -69,6 +77,32 @@ void UpdaterTest::cleanup()
     delete m_root;
     m_root = nullptr;
 }
+
+namespace {
+// Runs work with writes beyond 64 KiB failing (EFBIG, not a signal) when
+// limited; false when the limit could not be set.
+bool withFileSizeLimit(bool limited, const std::function<void()> &work)
+{
+#ifdef Q_OS_UNIX
+    if (limited) {
+        struct rlimit saved;
+        if (getrlimit(RLIMIT_FSIZE, &saved) != 0)
+            return false;
+        struct rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+            return false;
+        work();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        return true;
+    }
+#endif
+    work();
+    return !limited;
+}
+} // namespace
 
 // A package that leaves a trace when it is run.
 QByteArray UpdaterTest::markerScript() const
@@ -308,25 +342,104 @@ void UpdaterTest::failedCopyKeepsOldFile()
     entry.type = UpdateEntry::PlainFile;
 
     Updater::Outcome outcome = Updater::Copied;
-#ifdef Q_OS_UNIX
-    if (failure == "fileSizeLimit") {
-        // Writes beyond 64 KiB fail with EFBIG instead of raising a signal.
-        struct rlimit saved;
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        struct rlimit small = saved;
-        small.rlim_cur = 64 * 1024;
-        void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        outcome = updater.install(entry);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-    } else
-#endif
-        outcome = updater.install(entry);
+    QVERIFY(withFileSizeLimit(failure == "fileSizeLimit", [&] { outcome = updater.install(entry); }));
 
     QCOMPARE(outcome, Updater::Failed);
     QCOMPARE(FileTree::snapshot(prog() + "/lib"), before);
     QCOMPARE(FileTree::readFile(prog() + "/lib/big.dat"), QByteArray("old contents"));
+}
+
+// Three files of one version, the second of which cannot be installed:
+// none of them is, and the program folder is as it was.
+void UpdaterTest::setIsInstalledWholeOrNotAtAll_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("source missing") << "missing" << int(Updater::Failed);
+    QTest::newRow("folder in the way of the target") << "dirBlocks" << int(Updater::Refused);
+#ifdef Q_OS_UNIX
+    QTest::newRow("target link leading out") << "linkTargetOut" << int(Updater::Refused);
+    QTest::newRow("write fails part way") << "fileSizeLimit" << int(Updater::Failed);
+#endif
+    QTest::newRow("nothing fails") << "" << int(Updater::Copied);
+}
+
+void UpdaterTest::setIsInstalledWholeOrNotAtAll()
+{
+    QFETCH(QString, failure);
+    QFETCH(int, outcome);
+    QVERIFY(FileTree::writeFile(prog() + "/a.dll", "old a"));
+    QVERIFY(FileTree::writeFile(prog() + "/lib/c.dll", "old c"));
+    QVERIFY(FileTree::writeFile(temp() + "/a.dll", "new a"));
+    QVERIFY(FileTree::writeFile(temp() + "/c.dll", "new c"));
+    if (failure != "missing")
+        QVERIFY(FileTree::writeFile(temp() + "/b.dat", QByteArray(512 * 1024, 'b')));
+    if (failure == "dirBlocks")
+        QVERIFY(QDir().mkpath(prog() + "/data/b.dat/inner"));
+    if (failure == "linkTargetOut") {
+        QVERIFY(QDir().mkpath(prog() + "/data"));
+        QVERIFY(QFile::link(outside() + "/b.dat", prog() + "/data/b.dat"));
+    }
+    const auto before = FileTree::snapshot(prog());
+
+    const QList<UpdateEntry> entries =
+        UpdateEntry::listFromArguments({"a.dll", "", "1", "b.dat", "data/new", "1", "c.dll", "lib", "1"});
+    QList<UpdateEntry> set = entries;
+    if (failure == "dirBlocks" || failure == "linkTargetOut")
+        set[1].path = "data";
+    Updater updater(prog());
+    QVector<Updater::Outcome> outcomes;
+    QVERIFY(withFileSizeLimit(failure == "fileSizeLimit", [&] { outcomes = updater.installAll(set); }));
+
+    if (outcome == Updater::Copied) {
+        QCOMPARE(outcomes, QVector<Updater::Outcome>(3, Updater::Copied));
+        QCOMPARE(FileTree::readFile(prog() + "/a.dll"), QByteArray("new a"));
+        QCOMPARE(FileTree::readFile(prog() + "/data/new/b.dat"), QByteArray(512 * 1024, 'b'));
+        QCOMPARE(FileTree::readFile(prog() + "/lib/c.dll"), QByteArray("new c"));
+        QCOMPARE(FileTree::snapshot(prog()).size(), before.size() + 3);
+        return;
+    }
+    // A file refused by its checks withholds the others before anything
+    // is written; one whose copy fails takes the staged ones back with it.
+    const bool checkedFirst = failure != "fileSizeLimit";
+    QCOMPARE(outcomes.at(1), Updater::Outcome(outcome));
+    QCOMPARE(outcomes.at(0), checkedFirst ? Updater::Withheld : Updater::Failed);
+    QCOMPARE(outcomes.at(2), checkedFirst ? Updater::Withheld : Updater::Failed);
+    QCOMPARE(FileTree::snapshot(prog()), before);
+}
+
+// A journal this program did not write (cut, or naming a place outside the
+// program folder) is never acted upon: the files it names stay as they are.
+void UpdaterTest::journalThatDoesNotReadIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    const QByteArray head = "orvoupdate install\nreplacing\n";
+    QTest::newRow("climbing") << head + "file ../outside/f.txt\nend\n";
+    QTest::newRow("climbing, encoded") << head + "file %2E%2E/outside/f.txt\nend\n";
+    QTest::newRow("absolute") << head + "file @OUTSIDE@/f.txt\nend\n";
+    QTest::newRow("drive") << head + "file C:/f.txt\nend\n";
+    QTest::newRow("backslash") << head + "file a%5Cf.txt\nend\n";
+    QTest::newRow("cut before its end") << head + "file f.txt\n";
+    QTest::newRow("another state") << QByteArray("orvoupdate install\nfinishing\nfile f.txt\nend\n");
+    QTest::newRow("another kind") << QByteArray("orvoupdate\nreplacing\nfile f.txt\nend\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void UpdaterTest::journalThatDoesNotReadIsLeftAlone()
+{
+    QFETCH(QByteArray, journal);
+    journal.replace("@OUTSIDE@", outside().toUtf8());
+    QVERIFY(FileTree::writeFile(outside() + "/f.txt", "victim"));
+    QVERIFY(FileTree::writeFile(outside() + "/.f.txt.orvoupdate-new", "new"));
+    QVERIFY(FileTree::writeFile(prog() + "/f.txt", "old"));
+    QVERIFY(FileTree::writeFile(prog() + "/.f.txt.orvoupdate-new", "new"));
+    QVERIFY(FileTree::writeFile(prog() + "/orvoupdate.journal", journal));
+    const auto before = FileTree::snapshot(m_root->path());
+    UpdateJournal::Plan plan;
+    QVERIFY(!UpdateJournal::decode(journal, &plan));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("install journal not understood"));
+    QVERIFY(!UpdateJournal::settle(prog()));
+    QCOMPARE(FileTree::snapshot(m_root->path()), before);
 }
 
 void UpdaterTest::copyTakesSourcePermissions()

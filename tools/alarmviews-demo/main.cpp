@@ -6,6 +6,7 @@
 #include "AlarmWindow.h"
 #include "AnalogAlarm.h"
 #include "DiscreteAlarm.h"
+#include "SceneDamage.h"
 #include "TagServiceState.h"
 
 #include <QApplication>
@@ -61,14 +62,15 @@ int main(int argc, char **argv)
         tagState().discreteAlarms.insert(i + 1, &discrete[i]);
     }
     AlarmAdmin admin;
+    SceneDamage damage;
     admin.loadAlarmClasses(
         classRecord(1, true, QStringLiteral("Errors"), QStringLiteral("#d00000"), QStringLiteral("#800000"),
                     QStringLiteral("#b05000"))
         + classRecord(2, false, QStringLiteral("Warnings"), QStringLiteral("#006000"), QStringLiteral("#408040"),
-                      QStringLiteral("#406040")));
+                      QStringLiteral("#406040")), damage);
     admin.createAlarmViewModels(viewBlock({{"className", "AlarmView"}, {"Id", 1}, {"alarmMode", 0},
                                            {"className", "AlarmWindow"}, {"Id", 2}, {"alarmMode", 0},
-                                           {"alarmClasses", QStringList{"1", "2"}}}));
+                                           {"alarmClasses", QStringList{"1", "2"}}}), damage);
 
     QGraphicsScene scene(0, 0, 800, 600);
     scene.setBackgroundBrush(QColor(200, 208, 220));

@@ -140,6 +140,14 @@ quint64 CloudStandin::nextNotifyId()
     return id;
 }
 
+quint64 CloudStandin::reserveNotifyIds(quint64 count)
+{
+    const quint64 first = m_nextNotifyId;
+    if (count > 0)
+        notifyIdUsed(first + count - 1);
+    return first;
+}
+
 void CloudStandin::notifyIdUsed(quint64 id)
 {
     if (id < m_nextNotifyId || id == std::numeric_limits<quint64>::max())

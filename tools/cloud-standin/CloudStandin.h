@@ -65,6 +65,8 @@ public:
     // --- end of notification pushes ---
     // Push ids go on from where the data folder's last service left them.
     quint64 nextNotifyId();
+    // The first of `count` consecutive ids, kept once for all of them.
+    quint64 reserveNotifyIds(quint64 count);
     quint64 peekNextNotifyId() const { return m_nextNotifyId; }
     // A push given an id of its own: later ids are handed out above it.
     void notifyIdUsed(quint64 id);

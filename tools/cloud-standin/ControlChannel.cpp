@@ -163,10 +163,11 @@ QString ControlChannel::execute(const QString &line)
         const QString wrong = readPush(a, &account, &type, &payload);
         if (!wrong.isEmpty())
             return err(wrong);
-        const quint64 first = m_server->nextNotifyId();
+        // One write of the counter for the lot, not one per push.
+        const quint64 first = m_server->reserveNotifyIds(quint64(count));
         int sent = m_server->push(account, type, payload, first);
         for (int i = 1; i < count; ++i)
-            m_server->push(account, type, payload, m_server->nextNotifyId());
+            m_server->push(account, type, payload, first + quint64(i));
         return QStringLiteral("ok %1 %2").arg(first).arg(sent);
     }
     if (verb == QLatin1String("push")) {

@@ -285,10 +285,14 @@ void GatewayModuleStandin::onSearchDatagram()
         const qint64 n = m_search->readDatagram(d.data(), d.size(), &from, &port);
         if (n < 2 || quint8(d[0]) != 0xFF || quint8(d[1]) != 0xD0 || m_silent)
             continue;
+        // Offset 6 is the module's port, little-endian: the UDP port it
+        // serves the search and the PLC tunnel on, where a scene bound to it
+        // sends its requests.
+        const quint16 modulePort = m_search->localPort();
         QByteArray a("\xFF\xD1", 2);
         a.append(QByteArray(4, '\0'));
-        a.append(char(m_options.value & 0xFF));
-        a.append(char(m_options.value >> 8));
+        a.append(char(modulePort & 0xFF));
+        a.append(char(modulePort >> 8));
         a.append(m_options.mac.left(6).leftJustified(6, '\0'));
         const QByteArray name = m_options.name.toLatin1().left(63);
         a.append(char(name.size()));

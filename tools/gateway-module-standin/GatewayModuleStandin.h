@@ -30,7 +30,8 @@ public:
         quint16 plcPort = 65535;
         QString name = QStringLiteral("GX7105");
         QByteArray mac = QByteArray::fromHex("001122334455");
-        quint16 value = 1;
+        // Device number of the PLC information answer (its bytes 71 to 74).
+        quint32 value = 1;
     };
 
     explicit GatewayModuleStandin(const Options& options, QObject* parent = nullptr);

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     parser.addOption({"search-port", "UDP port of the gateway search (0: none).", "port", "3636"});
     parser.addOption({"plc-port", "UDP port of the PLC information request (0: none).", "port", "65535"});
     parser.addOption({"name", "Module name.", "name", "GX7105"});
-    parser.addOption({"value", "The 16-bit value of the search answer.", "value", "1"});
+    parser.addOption({"value", "Device number in the PLC information answer.", "value", "1"});
     parser.addOption({"allow-remote", "Allow listening on a non-loopback address."});
     parser.process(app);
 

@@ -119,7 +119,9 @@ quint8 S7PlcSimulator::writeItem(quint8 transport, quint16 count, quint16 db, qu
         offset = int(address >> 3);
         size = count;
     }
-    if (value.size() < size || offset + size > kMaxBlock)
+    // A data item of another length than the address item names is
+    // inconsistent; a PLC writes none of it.
+    if (value.size() != size || offset + size > kMaxBlock)
         return 0x07;
     setMemory(area, byteArea(area) ? db : 0, offset, value.left(size));
     return 0xFF;
@@ -162,12 +164,13 @@ QByteArray S7PlcSimulator::answer(const QByteArray &job)
                 }
                 const quint8 dataTransport = quint8(job.at(at + 1));
                 const quint16 len = get16(job, at + 2);
+                // Bit (3) and byte/word (4, 5) transports count bits, octet
+                // strings (9) and the rest bytes.
                 int bytes = len;
-                if (dataTransport == 4)
+                if (dataTransport == 3)
+                    bytes = (len + 7) / 8;
+                else if (dataTransport == 4 || dataTransport == 5)
                     bytes = len / 8;
-                // 200-family timers and counters: five and three bytes each.
-                if (area == 0x1F || area == 0x1E)
-                    bytes = n * elementSize(area);
                 const QByteArray value = job.mid(at + 4, bytes);
                 data.append(char(writeItem(transport, n, db, area, address, value)));
                 at += 4 + bytes + (bytes & 1);

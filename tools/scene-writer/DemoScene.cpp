@@ -1,4 +1,5 @@
 #include "DemoScene.h"
+#include "LogDatWriter.h"
 
 #include <QBrush>
 #include <QColor>
@@ -15,6 +16,25 @@
 namespace {
 
 using Pairs = ProjectWriter::Pairs;
+
+// Pen `index` (red, then blue) of a trend: a solid line of 600 points over
+// register `index + 1`, read each key period.
+ProjectWriter::TrendRecord pen(int kind, int keyLow, int index)
+{
+    const char *const colours[] = {"red", "blue"};
+    ProjectWriter::TrendRecord r;
+    r.kind = kind;
+    r.keyLow = keyLow;
+    r.lineType = 1; // solid
+    r.lineWidth = 2;
+    r.pointCount = 600;
+    r.color = QString::fromLatin1(colours[index]);
+    for (int &source : r.sources)
+        source = -1;
+    r.sources[0] = index + 1;
+    r.sources[1] = 1;
+    return r;
+}
 
 // The language of the scenes' own texts: the runtime starts in it instead
 // of its built-in Chinese.
@@ -93,6 +113,16 @@ struct AlarmClass
     QString came, went, acknowledged, wentAcknowledged;
 };
 
+// The list of ints an alarm view keeps its column widths in.
+QByteArray intList(const QList<qint32> &values)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_5_12);
+    s << values;
+    return out;
+}
+
 QByteArray alarmClassBlock(const QList<AlarmClass> &classes)
 {
     QByteArray out;
@@ -117,6 +147,26 @@ ProjectWriter panelProject(int deviceType)
     return w;
 }
 
+// ":/log.dat" with the given data and alarm logs, each of 1000 rows that
+// go round when full and are kept over restarts.
+QByteArray logDefinitions(const QStringList &dataLogs, const QStringList &alarmLogs)
+{
+    LogDatWriter logs;
+    const auto add = [](QList<LogDatWriter::Log> &list, const QStringList &names) {
+        for (const QString &name : names) {
+            LogDatWriter::Log l;
+            l.name = name;
+            l.number = list.size() + 1;
+            l.size = 1000;
+            l.mode = 2; // circular
+            list << l;
+        }
+    };
+    add(logs.dataLogs, dataLogs);
+    add(logs.alarmLogs, alarmLogs);
+    return logs.logDat();
+}
+
 ProjectWriter::Tag plcTag(int id, const QString &name, const char *address)
 {
     ProjectWriter::Tag t;
@@ -130,9 +180,7 @@ ProjectWriter::Tag plcTag(int id, const QString &name, const char *address)
     return t;
 }
 
-} // namespace
-
-ProjectWriter demoScene(const QString &host, int port)
+ProjectWriter counterScene(const QString &host, int port)
 {
     ProjectWriter w = panelProject(1);
     w.connections << ProjectWriter::Connection{1, QStringLiteral("slave"), 1, QStringLiteral("Modicon MODBUS TCP/IP"),
@@ -201,24 +249,94 @@ ProjectWriter demoScene(const QString &host, int port)
     return w;
 }
 
+} // namespace
+
+ProjectWriter demoScene(const QString &host, int port)
+{
+    ProjectWriter w = counterScene(host, port);
+    // Both registers go into the data log "Registers" at every change, on
+    // whatever screen is shown.
+    for (ProjectWriter::Tag &t : w.tags) {
+        if (t.connection == 1) {
+            t.logNumber = 1;
+            t.logMode = 0;
+        }
+    }
+    w.project.alwaysRead = {1, 2};
+    w.resources.insert(QStringLiteral("log.dat"), logDefinitions({QStringLiteral("Registers")}, {}));
+    // The history trend's two pens: one sample a second on the live page,
+    // the data log on the pages back in time.
+    for (int i = 0; i < 2; ++i) {
+        ProjectWriter::TrendRecord r = pen(5, 2, i);
+        r.yMax = 1000.0;
+        r.sources[8] = 1;
+        w.trends << r;
+    }
+    w.project.screens = {1, 2, 3};
+    w.project.screenTags.insert(2, {});
+    w.project.screenTags.insert(3, {});
+    QMap<QString, QString> texts;
+
+    // The first screen as it was, with a way on to the log.
+    ProjectWriter::Screen &first = w.screens.first();
+    first.objects << button(5, QRectF(520, 380, 220, 64));
+    first.connections << onClick(5, "ActivateScreen", QStringLiteral("2"));
+    texts.insert(QStringLiteral("5_text"), QStringLiteral("Data log"));
+
+    ProjectWriter::Screen log;
+    log.fileName = QStringLiteral("2.sr");
+    log.objects << item("ScreenScene", {}) << background(10, QRectF(4, 4, 792, 472));
+    log.objects << item("GraphicsProxyWidget", {{QStringLiteral("id"), 11}});
+    log.objects << item("DataView", {{QStringLiteral("geometry"), QRect(10, 10, 780, 390)},
+                                     {QStringLiteral("rowsPerPage"), 100},
+                                     {QStringLiteral("datalogId"), 1},
+                                     {QStringLiteral("display"), true}});
+    log.objects << button(12, QRectF(10, 408, 240, 64)) << button(13, QRectF(280, 408, 240, 64))
+                << button(14, QRectF(550, 408, 240, 64));
+    log.connections << onClick(12, "ExportDataLogFile") << onClick(13, "ActivateScreen", QStringLiteral("3"))
+                    << onClick(14, "ActivateScreen", QStringLiteral("1"));
+    texts.insert(QStringLiteral("12_text"), QStringLiteral("Export"));
+    texts.insert(QStringLiteral("13_text"), QStringLiteral("History trend"));
+    texts.insert(QStringLiteral("14_text"), QStringLiteral("Back"));
+
+    ProjectWriter::Screen history;
+    history.fileName = QStringLiteral("3.sr");
+    history.objects << item("ScreenScene", {}) << background(20, QRectF(4, 4, 792, 472));
+    history.objects << item("LogTrendView",
+                            {{QStringLiteral("id"), 21},
+                             {QStringLiteral("geometry"), QRectF(10, 10, 780, 390)},
+                             {QStringLiteral("showTable"), true},
+                             {QStringLiteral("tableRowCount"), 2},
+                             {QStringLiteral("showRuler"), true},
+                             {QStringLiteral("timeInterval"), 600},
+                             {QStringLiteral("displayFormat"), QStringLiteral("hh:mm:ss")},
+                             {QStringLiteral("leftYMin"), 0.0},
+                             {QStringLiteral("leftYMax"), 1000.0},
+                             {QStringLiteral("trendInfomation"), QStringLiteral("Level,register0;Flow,register1")},
+                             {QStringLiteral("trendId"), QPoint(2, 0)}});
+    const char *const keys[][2] = {
+        {"ZoomInCurve", "Zoom in"}, {"ZoomOutCurve", "Zoom out"}, {"SwitchToInitialPage", "Latest"}};
+    for (int i = 0; i < 3; ++i) {
+        history.objects << button(22 + i, QRectF(10 + i * 196, 408, 180, 64));
+        history.connections << onClick(22 + i, keys[i][0], QStringLiteral("21"));
+        texts.insert(QStringLiteral("%1_text").arg(22 + i), QString::fromLatin1(keys[i][1]));
+    }
+    history.objects << button(25, QRectF(610, 408, 180, 64));
+    history.connections << onClick(25, "ActivateScreen", QStringLiteral("2"));
+    texts.insert(QStringLiteral("25_text"), QStringLiteral("Back"));
+
+    w.screens << log << history;
+    w.translations.insert(SceneLanguage, texts);
+    return w;
+}
+
 ProjectWriter trendScene(const QString &host, int port)
 {
-    ProjectWriter w = demoScene(host, port);
+    ProjectWriter w = counterScene(host, port);
     // Two pens, one sample a second each, on a view of the last minute.
-    const char *const colours[] = {"red", "blue"};
     for (int i = 0; i < 2; ++i) {
-        ProjectWriter::TrendRecord r;
-        r.kind = 2;
-        r.keyLow = 1;
+        ProjectWriter::TrendRecord r = pen(2, 1, i);
         r.style = 3;
-        r.lineType = 1; // solid
-        r.lineWidth = 2;
-        r.pointCount = 600;
-        r.color = QString::fromLatin1(colours[i]);
-        for (int &source : r.sources)
-            source = -1;
-        r.sources[0] = i + 1;
-        r.sources[1] = 1;
         w.trends << r;
     }
     ProjectWriter::Screen &screen = w.screens.first();
@@ -267,6 +385,16 @@ ProjectWriter recipeScene()
              << ProjectWriter::Group{2, 0x1u, QStringLiteral("Operators")};
     w.users << ProjectWriter::User{1, QStringLiteral("Admin"), QStringLiteral("admin-pass"), 1, 0}
             << ProjectWriter::User{2, QStringLiteral("Baker"), QStringLiteral("baker-pass"), 2, 5};
+    // The view keeps the numbers of the recipe and data record it shows
+    // in two tags, which the export button reads.
+    for (int i = 0; i < 2; ++i) {
+        ProjectWriter::Tag t;
+        t.id = 5 + i;
+        t.name = QString::fromLatin1(i == 0 ? "recipe" : "record");
+        t.dataType = 4;
+        t.length = 2;
+        w.tags << t;
+    }
     w.project.screens = {1};
     ProjectWriter::Screen screen;
     screen.fileName = QStringLiteral("1.sr");
@@ -274,14 +402,24 @@ ProjectWriter recipeScene()
     // Widget items sit in a proxy; the widget's geometry places both.
     screen.objects << ProjectWriter::ScreenObject{QStringLiteral("GraphicsProxyWidget"),
                                                   {{QStringLiteral("id"), 1}}};
-    screen.objects << ProjectWriter::ScreenObject{
-        QStringLiteral("RecipeView"),
-        {{QStringLiteral("recipeId"), 1}, {QStringLiteral("geometry"), QRect(10, 10, 470, 460)}}};
+    screen.objects << ProjectWriter::ScreenObject{QStringLiteral("RecipeView"),
+                                                  {{QStringLiteral("recipeId"), 1},
+                                                   {QStringLiteral("recipeTagId"), 5},
+                                                   {QStringLiteral("dataRecordTagId"), 6},
+                                                   {QStringLiteral("geometry"), QRect(10, 10, 470, 460)}}};
     screen.objects << ProjectWriter::ScreenObject{QStringLiteral("GraphicsProxyWidget"),
                                                   {{QStringLiteral("id"), 2}}};
     screen.objects << ProjectWriter::ScreenObject{QStringLiteral("UserView"),
-                                                  {{QStringLiteral("geometry"), QRect(490, 10, 300, 460)}}};
+                                                  {{QStringLiteral("geometry"), QRect(490, 10, 300, 380)}}};
+    // The shown data record into "bread_<recipe>_<record>.csv" (every
+    // record, into "bread_<recipe>.csv", while none is chosen) in a folder
+    // the operator picks.
+    screen.objects << button(3, QRectF(490, 400, 300, 70));
+    screen.connections << onClick(3, "ExportDataRecords", QStringLiteral("5%1,6%1,bread,0,0,0"));
     w.screens << screen;
+    QMap<QString, QString> texts;
+    texts.insert(QStringLiteral("3_text"), QStringLiteral("Export record"));
+    w.translations.insert(SceneLanguage, texts);
     return w;
 }
 
@@ -314,7 +452,7 @@ ProjectWriter alarmScene(const QString &host, int port)
     d.connectionName = QStringLiteral("press");
     w.discreteAlarms << d;
 
-    w.project.screens = {1};
+    w.project.screens = {1, 2};
     w.project.analogAlarms = {1, 2};
     w.project.discreteAlarms = {3};
     // Alarms are watched whatever screen is shown.
@@ -333,7 +471,15 @@ ProjectWriter alarmScene(const QString &host, int port)
                                       {QStringLiteral("className"), QStringLiteral("AlarmWindow")},
                                       {QStringLiteral("Id"), 21},
                                       {QStringLiteral("alarmMode"), 1},
-                                      {QStringLiteral("alarmClasses"), QStringList{"1"}}});
+                                      {QStringLiteral("alarmClasses"), QStringList{"1"}},
+                                      {QStringLiteral("className"), QStringLiteral("AlarmView")},
+                                      {QStringLiteral("Id"), 31},
+                                      {QStringLiteral("alarmMode"), 0},
+                                      {QStringLiteral("alarmClasses"), QStringList{"1", "2"}},
+                                      {QStringLiteral("alarmLogId"), 1}});
+    // Both classes log into the alarm log "Alarms" (the class records'
+    // log number is 1).
+    w.resources.insert(QStringLiteral("log.dat"), logDefinitions({}, {QStringLiteral("Alarms")}));
 
     ProjectWriter::Screen screen;
     screen.fileName = QStringLiteral("1.sr");
@@ -342,23 +488,42 @@ ProjectWriter alarmScene(const QString &host, int port)
     QMap<QString, QString> texts;
     texts.insert(QStringLiteral("2_text"), QStringLiteral("Oven line"));
     screen.objects << label(2, QRectF(20, 12, 400, 36), 26);
+    // "Temperature" takes some 140 of a label's 146 inner pixels; the gap
+    // keeps the fields clear of the labels.
     for (int i = 0; i < 3; ++i) {
-        const int x = 20 + i * 260;
-        screen.objects << label(10 + i, QRectF(x, 56, 140, 40))
-                       << numberField(13 + i, QRectF(x + 140, 56, 100, 40), i + 1, 2);
+        const int x = 20 + i * 255;
+        screen.objects << label(10 + i, QRectF(x, 56, 150, 40))
+                       << numberField(13 + i, QRectF(x + 154, 56, 96, 40), i + 1, 2);
         texts.insert(QStringLiteral("%1_text").arg(10 + i), QString::fromLatin1(names[i]));
     }
-    const auto view = [](const char *className, int id, const QRectF &r) {
-        return item(className, {{QStringLiteral("id"), id},
-                                {QStringLiteral("geometry"), r},
-                                {QStringLiteral("modelId"), id},
-                                {QStringLiteral("focusTxtColor"), QColor(0, 0, 0)},
-                                {QStringLiteral("focusBkgColor"), QColor(190, 210, 250)},
-                                {QStringLiteral("initialized"), true}});
+    const auto view = [](const char *className, int id, const QRectF &r, const Pairs &columns = {}) {
+        Pairs properties{{QStringLiteral("id"), id},
+                         {QStringLiteral("geometry"), r},
+                         {QStringLiteral("modelId"), id},
+                         {QStringLiteral("focusTxtColor"), QColor(0, 0, 0)},
+                         {QStringLiteral("focusBkgColor"), QColor(190, 210, 250)}};
+        properties << columns << qMakePair(QStringLiteral("initialized"), QVariant(true));
+        return item(className, properties);
     };
-    screen.objects << view("AlarmView", 20, QRectF(20, 110, 760, 356))
+    // The view's rows are 725 wide; its status column takes the longest
+    // status, "(CameAcknowledged)Went" (some 176 pixels in the view's font).
+    screen.objects << view("AlarmView", 20, QRectF(20, 110, 760, 356),
+                           {{QStringLiteral("columnWidths"), intList({200, 75, 70, 80, 95, 190, 55, 50})}})
                    << view("AlarmWindow", 21, QRectF(200, 200, 560, 240));
-    w.screens << screen;
+    screen.objects << button(22, QRectF(600, 6, 180, 40));
+    screen.connections << onClick(22, "ActivateScreen", QStringLiteral("2"));
+    texts.insert(QStringLiteral("22_text"), QStringLiteral("History"));
+
+    // The alarm log, newest first, and the way back.
+    ProjectWriter::Screen history;
+    history.fileName = QStringLiteral("2.sr");
+    history.objects << item("ScreenScene", {}) << background(30, QRectF(4, 4, 792, 472));
+    history.objects << view("AlarmView", 31, QRectF(20, 20, 760, 370),
+                            {{QStringLiteral("columnWidths"), intList({200, 75, 70, 80, 95, 190, 55, 50})}});
+    history.objects << button(32, QRectF(20, 404, 220, 64));
+    history.connections << onClick(32, "ActivateScreen", QStringLiteral("1"));
+    texts.insert(QStringLiteral("32_text"), QStringLiteral("Back"));
+    w.screens << screen << history;
     w.translations.insert(SceneLanguage, texts);
     return w;
 }

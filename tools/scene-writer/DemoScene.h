@@ -5,19 +5,24 @@
 #include <QString>
 
 // Every scene starts the runtime in the language of its texts, English.
-// The demo scene: one screen with a number field on holding register 0 of
-// a Modbus TCP slave and a line whose end follows register 1.
+// The demo scene: a screen with a number field on holding register 0 of
+// a Modbus TCP slave and a line whose end follows register 1; its "Data
+// log" button leads to a data-log view of both registers (logged at every
+// change) with the log's CSV export, and on to a history trend of them
+// with its zoom keys.
 ProjectWriter demoScene(const QString &host, int port);
 // The same connection and tags on a screen with a trend view of both
 // registers, sampled once a second.
 ProjectWriter trendScene(const QString &host, int port);
 // A screen with a recipe view on a recipe of four elements and three data
-// records, and a user view of the project's users.
+// records, a button that exports the record it shows as CSV, and a user
+// view of the project's users.
 ProjectWriter recipeScene();
 // A Modbus TCP connection with analog and discrete alarms on its tags (also
 // for the cloud alarm monitoring pages), on a screen with the tags' values,
 // an alarm view of errors and warnings and an alarm window that pops up
-// while an error is pending.
+// while an error is pending; "History" shows the alarm log on a second
+// screen.
 ProjectWriter alarmScene(const QString &host, int port);
 // A touch panel: a number field on holding register 0 and a text field that
 // open the soft keypads, a button that opens a popup window and one that

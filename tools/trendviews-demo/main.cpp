@@ -5,6 +5,7 @@
 #include "LogTrendView.h"
 #include "ReflowChart.h"
 #include "ReflowRealtimeTrendView.h"
+#include "SceneDamage.h"
 #include "Trend.h"
 #include "TrendManager.h"
 
@@ -107,7 +108,8 @@ int main(int argc, char **argv)
     }
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_5_12);
-    manager.loadFrom(in);
+    SceneDamage damage;
+    manager.loadFrom(in, damage);
     const QList<Trend *> &trends = manager.trendList();
     if (trends.size() != 4) {
         qWarning() << "trendviews-demo: trends not read";

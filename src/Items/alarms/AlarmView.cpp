@@ -2,12 +2,13 @@
 
 #include "AlarmAdmin.h"
 #include "AlarmButton.h"
+#include "AlarmEvaluation.h"
 #include "AlarmLogModel.h"
 #include "AlarmModel.h"
-#include "AlarmEvaluation.h"
 #include "AnalogAlarm.h"
 #include "DiscreteAlarm.h"
 #include "HelpSeam.h"
+#include "ItemPicture.h"
 #include "MonoPngWriter.h"
 #include "ReadLogConnection.h"
 #include "RuntimeGlobals.h"
@@ -67,6 +68,9 @@ QList<int> readIntList(const QByteArray &bytes)
     }
     return out;
 }
+
+// Space between a row's text and its cell's edges.
+constexpr int CellMargin = 3;
 
 QHeaderView *sharedHeader()
 {
@@ -567,9 +571,9 @@ void AlarmView::updateLayout()
                        QPoint(right - w - 1, m_showButtons ? bottom - h - 1 : bottom - 1));
     m_rowsPerPage = m_rowHeight > 0 ? m_listRect.height() / m_rowHeight : 0;
 
-    m_titleLayer = QPixmap(qMax(0, m_frameRect.width()), m_titleHeight);
-    m_selectionLayer = QPixmap(m_listRect.size().expandedTo(QSize(0, 0)));
-    m_headerLayer = QPixmap(qMax(0, m_listRect.width()), m_headerHeight);
+    m_titleLayer = QPixmap(ItemPicture::bounded(m_frameRect.width(), m_titleHeight));
+    m_selectionLayer = QPixmap(ItemPicture::bounded(m_listRect.size()));
+    m_headerLayer = QPixmap(ItemPicture::bounded(m_listRect.width(), m_headerHeight));
     m_titleDirty = m_selectionDirty = m_headerDirty = true;
     setButtonStatus(m_buttonStatus);
 }
@@ -633,11 +637,14 @@ void AlarmView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
         int x = m_listRect.left();
         for (int c = m_firstColumn; c < m_visibleWidths.size() && c < m_visibleColumns.size(); ++c) {
             const int width = m_visibleWidths.at(c);
-            const QRect cell(x, y, width, m_rowHeight);
+            // Off the cell's edges as the header's texts are, and clear of
+            // the current row's frame.
+            const QRect cell = QRect(x, y, width, m_rowHeight).adjusted(CellMargin, 0, -CellMargin, 0);
             QString text = m_model->data(m_model->index(row, m_visibleColumns.at(c))).toString();
             if (history)
                 text = trText(text);
-            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(text, Qt::ElideRight, width));
+            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
+                              fm.elidedText(text, Qt::ElideRight, qMax(0, cell.width())));
             x += width;
         }
         y += m_rowHeight;
@@ -732,6 +739,15 @@ void AlarmView::renderTitleLayer()
         return;
     m_titleLayer.fill(Qt::transparent);
     m_titleLayer.fill(QColor(49, 106, 197));
+    // The band names what the window lists, clear of the close button.
+    QPainter p(&m_titleLayer);
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(Qt::white);
+    const QRect text(8, 0, qMax(0, m_titleLayer.width() - 8 - closeButton->width() - 4), m_titleLayer.height());
+    const QString title = historyBound() ? tr("Alarm Logs") : tr("Alarm");
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
 }
 
 bool AlarmView::event(QEvent *event)
@@ -741,6 +757,7 @@ bool AlarmView::event(QEvent *event)
             m_headerTexts[i] = trText(m_headerKeys.at(i));
         setColumnStatus(m_columnStatus);
         renderHeaderLayer();
+        m_titleDirty = true;
         if (auto *m = qobject_cast<AlarmModel *>(m_model)) {
             for (int row = 0; row < m->rowCount(); ++row) {
                 const int key = m->cellText(row, 8).toInt();
@@ -1099,11 +1116,17 @@ void AlarmView::slot_rowsRemoved(const QModelIndex &, int start, int end)
 
 void AlarmView::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_model)
+    // Without rows the view uses no key: they travel on to the screen and
+    // its window (Esc leaves full screen while the view has the focus).
+    if (!m_model) {
+        event->ignore();
         return;
+    }
     const int n = m_model->rowCount();
-    if (m_model->data(m_model->index(0, 0)).toString().isEmpty())
+    if (m_model->data(m_model->index(0, 0)).toString().isEmpty()) {
+        event->ignore();
         return;
+    }
     m_lastVisibleRow = qMin(m_topRow + m_rowsPerPage - 1, n - 1);
     const int type = getHMIDeviceType();
     const int ackKey = (type == 1 || type == 3) ? Qt::Key_NumLock : type == 2 ? Qt::Key_ScrollLock : -1;

@@ -129,15 +129,21 @@ void AlarmButton::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     buttonRelease();
 }
 
+// Only Return and Enter work the button; other keys go on to its container
+// and the screen (Esc leaves full screen while a button has the focus).
 void AlarmButton::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat())
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        event->ignore();
+    else if (!event->isAutoRepeat())
         buttonPress();
 }
 
 void AlarmButton::keyReleaseEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat())
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        event->ignore();
+    else if (!event->isAutoRepeat())
         buttonRelease();
 }
 

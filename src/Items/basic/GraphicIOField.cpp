@@ -1,5 +1,6 @@
 #include "GraphicIOField.h"
 
+#include "ItemPicture.h"
 #include "KoWmfPaint.h"
 #include "TextGraphLists.h"
 #include "UserTables.h"
@@ -69,7 +70,7 @@ void GraphicIOField::setCurrentIndex(int index)
     AbstractIOField::setCurrentIndex(index);
     const int w = int(m_geometry.width());
     const int h = int(m_geometry.height());
-    const QSize size = m_isHorizonal ? QSize(w, h - BandWidth) : QSize(w - BandWidth, h);
+    const QSize size = ItemPicture::bounded(m_isHorizonal ? QSize(w, h - BandWidth) : QSize(w - BandWidth, h));
     QPixmap pm;
     const QString name = m_entries.value(m_currentIndex);
     if (name.isEmpty()) {
@@ -87,8 +88,8 @@ void GraphicIOField::setCurrentIndex(int index)
     } else {
         pm.load(QStringLiteral(":/images/") + name);
         if (!pm.isNull() && (pm.width() > w || pm.height() > h))
-            pm = pm.scaled(qRound(m_geometry.width()), qRound(m_geometry.height()), Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation);
+            pm = pm.scaled(ItemPicture::bounded(qRound(m_geometry.width()), qRound(m_geometry.height())),
+                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     m_picture = pm;
     m_pictureIsNull = m_picture.isNull();

@@ -1,5 +1,6 @@
 #include "GraphicsProxyWidget.h"
 
+#include "ItemPicture.h"
 #include "ItemUtils.h"
 
 #include <QGraphicsSceneContextMenuEvent>
@@ -32,6 +33,15 @@ void GraphicsProxyWidget::paint(QPainter *painter, const QStyleOptionGraphicsIte
     QGraphicsProxyWidget::paint(painter, option, widget);
     if (QWidget *w = this->widget())
         w->setFont(font());
+}
+
+void GraphicsProxyWidget::setGeometry(const QRectF &rect)
+{
+    // Sides past the bound (or no number) are cut before they become ints.
+    const auto side = [](qreal v) { return int(qBound<qreal>(0, v, ItemPicture::MaxSide)); };
+    const QSize kept = ItemPicture::bounded(side(rect.width()), side(rect.height()));
+    QGraphicsProxyWidget::setGeometry(
+        QRectF(rect.topLeft(), QSizeF(qMin(rect.width(), qreal(kept.width())), qMin(rect.height(), qreal(kept.height())))));
 }
 
 QVariant GraphicsProxyWidget::itemChange(GraphicsItemChange change, const QVariant &value)

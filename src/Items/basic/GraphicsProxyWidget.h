@@ -20,6 +20,9 @@ public:
     virtual void setI18nFonts(const QByteArray &data);
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // The hosted widget and this item's cache each keep a picture of the
+    // item's size, which the screen file sets: held to ItemPicture's bound.
+    void setGeometry(const QRectF &rect) override;
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;

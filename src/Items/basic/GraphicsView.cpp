@@ -1,5 +1,6 @@
 #include "GraphicsView.h"
 
+#include "ItemPicture.h"
 #include "KoWmfPaint.h"
 #include "UserTables.h"
 #include "WindowsStyle.h"
@@ -93,10 +94,11 @@ void GraphicsView::setPixmapName(const QString &name)
             sw = qMin(h * image.width() / image.height(), w);
             sh = sw * image.height() / image.width();
         }
-        m_pixmap = QPixmap::fromImage(image.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        const QSize scaled = ItemPicture::bounded(sw, sh);
+        m_pixmap = QPixmap::fromImage(image.scaled(scaled.width(), scaled.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         return;
     }
-    QPixmap pm(w, h);
+    QPixmap pm(ItemPicture::bounded(w, h));
     pm.fill(Qt::transparent);
     KoWmfPaint wmf;
     if (!wmf.load(path)) {

@@ -406,8 +406,16 @@ void DataView::slot_selectionChanged(int index)
     if (!held)
         return;
     const int id = comboLogIds.value(index, 0);
+    // The start offered is the time of the oldest row the log holds, so the
+    // range lets every row through. Row 1 is not it once a ring has gone
+    // round: it then holds one of the newest rows. Read on the time index
+    // ("+" keeps the row number's range from being taken instead).
     QSqlQuery q(database());
-    if (q.exec(QStringLiteral("select DateTime from %1 where RowCount=1").arg(tableOf(id))) && q.next()) {
+    q.prepare(QStringLiteral("select DateTime from %1 where +RowCount < ? and TagName != '######' "
+                             "order by DateTime limit 1")
+                  .arg(tableOf(id)));
+    q.addBindValue(logFileRecords.value(id).LineCount + 1);
+    if (q.exec() && q.next()) {
         const QString text = q.value(0).toString();
         if (QDateTime::fromString(text, TimeFormat).isValid()) {
             startTimeEdit->setText(text);

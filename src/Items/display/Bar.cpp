@@ -1,5 +1,6 @@
 #include "Bar.h"
 
+#include "ItemPicture.h"
 #include "ItemRange.h"
 #include "ItemTypes.h"
 #include "ItemUtils.h"
@@ -283,8 +284,8 @@ void Bar::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
             painter->setClipRect(g);
             if (m_scalePosition != NoScale) {
                 // The scale changes only with the layout: kept as a picture.
-                if (m_scaleDirty || m_scaleCache.size() != g.size() || m_scaleCacheFont != painter->font()) {
-                    m_scaleCache = QImage(g.size(), QImage::Format_ARGB32_Premultiplied);
+                if (m_scaleDirty || m_scaleCache.size() != ItemPicture::bounded(g.size()) || m_scaleCacheFont != painter->font()) {
+                    m_scaleCache = QImage(ItemPicture::bounded(g.size()), QImage::Format_ARGB32_Premultiplied);
                     m_scaleCache.fill(Qt::transparent);
                     {
                         QPainter cache(&m_scaleCache);
@@ -478,6 +479,9 @@ bool Bar::looks(QPainter *painter)
     // from a layer as it does when drawn.
     const QRect box(m_barRect.topLeft(), QPoint(m_barRect.right() + 1, m_barRect.bottom()));
     const QRect area = box.adjusted(-2, -2, 2, 2);
+    // A bar larger than a picture may be is drawn in place.
+    if (ItemPicture::bounded(area.size()) != area.size())
+        return false;
     // An inverted vertical bar leaves its last row to the outline.
     const QRect filled = !m_isHorizonal && m_invertedAppearance ? m_barRect.adjusted(0, 0, 0, -1) : m_barRect;
     const auto drawn = [&](const QColor *colour) {

@@ -1,5 +1,6 @@
 #include "Clock.h"
 
+#include "ItemPicture.h"
 #include "ItemTypes.h"
 
 #include <QFontMetrics>
@@ -22,7 +23,7 @@ Clock::Clock(QGraphicsItem *parent)
 {
     m_digitFont.setPointSize(18);
     m_dateTime = QDateTime::currentDateTime();
-    m_face = QPixmap(pixelRect(geometry()).size());
+    m_face = QPixmap(ItemPicture::bounded(pixelRect(geometry()).size()));
     setAcceptedMouseButtons(Qt::NoButton);
     setFlag(ItemIsFocusable, false);
     m_timer = new QTimer(this);
@@ -90,8 +91,8 @@ void Clock::renderFace(QPixmap *pixmap) const
 void Clock::drawFace(QPainter *painter)
 {
     const QRect r = pixelRect(geometry());
-    if (m_face.size() != r.size() || m_dirty) {
-        m_face = QPixmap(r.size());
+    if (m_face.size() != ItemPicture::bounded(r.size()) || m_dirty) {
+        m_face = QPixmap(ItemPicture::bounded(r.size()));
         if (!r.isEmpty())
             renderFace(&m_face);
         m_dirty = false;

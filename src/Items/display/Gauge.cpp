@@ -1,6 +1,7 @@
 #include "Gauge.h"
 #include "FontMap.h"
 
+#include "ItemPicture.h"
 #include "ItemRange.h"
 #include "ItemTypes.h"
 #include "ItemUtils.h"
@@ -41,7 +42,7 @@ Gauge::Gauge(QGraphicsItem *parent)
     m_digitFont = defaultFont(24, 32);
     m_valueFont = defaultFont(25, 33);
     const QRectF &g = m_geometry;
-    m_background = new QPixmap(qRound(g.x() + g.width()) - qRound(g.x()), qRound(g.y() + g.height()) - qRound(g.y()));
+    m_background = new QPixmap(ItemPicture::bounded(qRound(g.x() + g.width()) - qRound(g.x()), qRound(g.y() + g.height()) - qRound(g.y())));
 }
 
 Gauge::~Gauge()
@@ -373,9 +374,9 @@ void Gauge::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     if (width <= 0 || height <= 0)
         return;
     const int side = qMin(width, height);
-    if (m_background->size() != QSize(width, height) || m_dirty) {
+    if (m_background->size() != ItemPicture::bounded(width, height) || m_dirty) {
         delete m_background;
-        m_background = new QPixmap(width, height);
+        m_background = new QPixmap(ItemPicture::bounded(width, height));
         computeScale();
         renderBackground();
         m_dirty = false;

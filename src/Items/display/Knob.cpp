@@ -1,5 +1,6 @@
 #include "Knob.h"
 
+#include "ItemPicture.h"
 #include "ItemRange.h"
 #include "ItemTypes.h"
 #include "ItemUtils.h"
@@ -316,9 +317,9 @@ void Knob::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     const QRect rounded = g.toRect();
     if (rounded.width() <= 0 || rounded.height() <= 0)
         return;
-    if (m_background->size() != rounded.size() || m_dirty) {
+    if (m_background->size() != ItemPicture::bounded(rounded.size()) || m_dirty) {
         delete m_background;
-        m_background = new QPixmap(rounded.size());
+        m_background = new QPixmap(ItemPicture::bounded(rounded.size()));
         computeLabels();
         renderBackground(rounded.width(), rounded.height());
         m_dirty = false;

@@ -1,5 +1,6 @@
 #include "Meter.h"
 
+#include "ItemPicture.h"
 #include "ItemRange.h"
 #include "ItemTypes.h"
 #include "ItemUtils.h"
@@ -231,9 +232,9 @@ void Meter::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     painter->setFont(font());
     painter->setPen(pen());
     painter->setBrush(brush());
-    if (m_background->size() != QSize(m_W, m_H) || m_dirty) {
+    if (m_background->size() != ItemPicture::bounded(m_W, m_H) || m_dirty) {
         delete m_background;
-        m_background = new QPixmap(m_W, m_H);
+        m_background = new QPixmap(ItemPicture::bounded(m_W, m_H));
         renderBackground();
         m_dirty = false;
     }

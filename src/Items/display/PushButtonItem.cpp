@@ -1,5 +1,6 @@
 #include "PushButtonItem.h"
 
+#include "ItemPicture.h"
 #include "ItemTypes.h"
 #include "KoWmfPaint.h"
 #include "WindowsStyle.h"
@@ -351,7 +352,7 @@ QIcon PushButtonItem::loadPictureIcon(const QString &name, const QSize &size, bo
         return QIcon();
     }
     // Before the geometry is known the pixmap has no size and the icon is null.
-    QPixmap pm(size);
+    QPixmap pm(ItemPicture::bounded(size));
     if (pm.isNull())
         return QIcon();
     pm.fill(Qt::transparent);

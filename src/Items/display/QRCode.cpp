@@ -1,5 +1,6 @@
 #include "QRCode.h"
 
+#include "ItemPicture.h"
 #include "ItemTypes.h"
 #include "QRCodeEncoder.h"
 #include "TagApi.h"
@@ -13,7 +14,7 @@ QRCode::QRCode(QGraphicsItem *parent)
     : AbstractItem(parent)
 {
     m_string = QStringLiteral("Text");
-    m_picture = QPixmap(pixelRect().size());
+    m_picture = QPixmap(ItemPicture::bounded(pixelRect().size()));
     setAcceptedMouseButtons(Qt::NoButton);
     setFlag(ItemIsFocusable, false);
 }
@@ -123,7 +124,8 @@ QImage QRCode::symbolImage(const QString &text) const
     if (!encoder->encodeData(m_level, m_version, true, -1, bytes, bytes.size()))
         return QImage();
     const int n = encoder->moduleCount();
-    const int b = qMax(0, m_border);
+    // The border widens the symbol's picture, which stays a square a picture may hold.
+    const int b = qBound(0, m_border, (ItemPicture::MaxSquareSide - n) / 2);
     QImage symbol(n + 2 * b, n + 2 * b, QImage::Format_RGB32);
     symbol.fill(Qt::white);
     for (int x = 0; x < n; ++x)
@@ -138,7 +140,7 @@ void QRCode::rebuild(const QSize &size)
     const QString text = currentText();
     m_lastText = text;
     const QImage symbol = symbolImage(text);
-    QPixmap picture(size);
+    QPixmap picture(ItemPicture::bounded(size));
     picture.fill(Qt::transparent);
     const int s = qMin(size.width(), size.height());
     if (s > 0) {
@@ -157,7 +159,7 @@ void QRCode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget 
     if (!m_useConstant && tagId() != -1 && getTagValue(tagId()).toString() != m_lastText)
         m_stale = true;
     const QRect r = pixelRect();
-    if (m_picture.size() != r.size() || m_stale) {
+    if (m_picture.size() != ItemPicture::bounded(r.size()) || m_stale) {
         rebuild(r.size());
         m_stale = false;
     }

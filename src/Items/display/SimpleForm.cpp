@@ -1,5 +1,6 @@
 #include "SimpleForm.h"
 
+#include "ItemPicture.h"
 #include "ItemTypes.h"
 
 #include <QPainter>
@@ -7,7 +8,7 @@
 SimpleForm::SimpleForm(QGraphicsItem *parent)
     : AbstractItem(parent)
 {
-    m_picture = QPixmap(geometryWidth(), geometryHeight());
+    m_picture = QPixmap(ItemPicture::bounded(geometryWidth(), geometryHeight()));
     setAcceptedMouseButtons(Qt::NoButton);
     setFlag(ItemIsFocusable, false);
 }
@@ -70,8 +71,8 @@ void SimpleForm::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     const int left = qRound(g.x());
     const int top = qRound(g.y());
     const QRect r(left, top, qRound(g.x() + g.width()) - left, qRound(g.y() + g.height()) - top);
-    if (m_picture.size() != r.size() || m_stale) {
-        m_picture = QPixmap(r.size());
+    if (m_picture.size() != ItemPicture::bounded(r.size()) || m_stale) {
+        m_picture = QPixmap(ItemPicture::bounded(r.size()));
         if (!r.isEmpty())
             renderGrid(&m_picture);
         m_stale = false;

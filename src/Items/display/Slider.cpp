@@ -1,5 +1,6 @@
 #include "Slider.h"
 
+#include "ItemPicture.h"
 #include "ItemRange.h"
 #include "ItemTypes.h"
 #include "ItemUtils.h"
@@ -22,7 +23,7 @@ Slider::Slider(QGraphicsItem *parent)
     setAcceptedMouseButtons(Qt::LeftButton);
     setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
     setBrush(QBrush(QColor(192, 192, 192), Qt::SolidPattern));
-    m_scale = new QPixmap(qMax(1, int(m_geometry.width())), qMax(1, int(m_geometry.height())));
+    m_scale = new QPixmap(ItemPicture::bounded(qMax(1, int(m_geometry.width())), qMax(1, int(m_geometry.height()))));
 }
 
 Slider::~Slider()
@@ -385,7 +386,7 @@ void Slider::drawScale(QPainter *painter, QWidget *widget)
     if (Wp <= 0 || Hp <= 0)
         return;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QSize device(qCeil(Wp * dpr), qCeil(Hp * dpr));
+    const QSize device = ItemPicture::bounded(qCeil(Wp * dpr), qCeil(Hp * dpr));
     if (!m_scale || m_scale->size() != device || m_scale->devicePixelRatioF() != dpr || m_dirty) {
         delete m_scale;
         m_scale = new QPixmap(device);

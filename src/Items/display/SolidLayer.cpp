@@ -1,5 +1,6 @@
 #include "SolidLayer.h"
 
+#include "ItemPicture.h"
 #include "LayerCache.h"
 
 #include <QTransform>
@@ -47,6 +48,11 @@ void SolidLayer::build(QPainter *painter, const QRect &bounds, const Render &ren
     m_built = true;
     m_hints = painter->renderHints();
     const QRect area = bounds.adjusted(-2, -2, 2, 2);
+    // Larger than a picture may be: drawn in place.
+    if (ItemPicture::bounded(area.size()) != area.size()) {
+        m_solid = false;
+        return;
+    }
     const auto drawn = [&](const QColor &ground) {
         QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(ground);

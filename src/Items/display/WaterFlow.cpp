@@ -1,5 +1,6 @@
 #include "WaterFlow.h"
 
+#include "ItemPicture.h"
 #include "ItemTypes.h"
 
 #include <QPainter>
@@ -8,7 +9,7 @@
 WaterFlow::WaterFlow(QGraphicsItem *parent)
     : AbstractItem(parent)
 {
-    m_overlay = QPixmap(geometryWidth(), geometryHeight());
+    m_overlay = QPixmap(ItemPicture::bounded(geometryWidth(), geometryHeight()));
     m_timer = new QTimer(this);
     setAcceptedMouseButtons(Qt::NoButton);
     setFlag(ItemIsFocusable, false);
@@ -131,7 +132,7 @@ void WaterFlow::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
             painter->fillRect(cell, i % 3 == gapIndex ? m_gap : m_block);
         }
     }
-    const QSize size(right - left, bottom - top);
+    const QSize size = ItemPicture::bounded(right - left, bottom - top);
     if (m_overlay.size() != size || m_stale) {
         m_overlay = QPixmap(size);
         m_overlay.fill(Qt::transparent);

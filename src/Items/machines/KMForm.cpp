@@ -1,8 +1,9 @@
 #include "KMForm.h"
 
 #include "EFHexKeypad.h"
-#include "KMReadFileThread.h"
+#include "ItemPicture.h"
 #include "KmFiles.h"
+#include "KMReadFileThread.h"
 #include "RuntimeGlobals.h"
 
 #include <QFile>
@@ -468,7 +469,7 @@ void KMForm::buildCellImages()
     if (!cellImagesStale && cellImages.size() == 32)
         return;
     cellImages.clear();
-    const QSize size(cellWidth(), cellHeight());
+    const QSize size = ItemPicture::bounded(cellWidth(), cellHeight());
     for (int pass = 0; pass < 2; ++pass) {
         for (int v = 0; v < 16; ++v) {
             const CellColours &c = cellColours(v);
@@ -488,7 +489,7 @@ void KMForm::renderPage(const QByteArray &block)
 {
     buildCellImages();
     if (!pageImage)
-        pageImage.reset(new QImage(pixelSize.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied));
+        pageImage.reset(new QImage(ItemPicture::bounded(pixelSize.expandedTo(QSize(1, 1))), QImage::Format_ARGB32_Premultiplied));
     pageImage->fill(Qt::transparent);
     ++renders;
     QPainter p(pageImage.get());

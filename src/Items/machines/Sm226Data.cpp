@@ -349,6 +349,11 @@ void Sm226Data::open(const QString &name)
             if (!BoundedStream::read(ps, key) || !BoundedStream::read(ps, value))
                 break;
             const int c = columnIndex(key);
+            // -1 marks an empty cell and is no row's number: the row keeps
+            // its own, which a save writes, so a program opened and saved
+            // reads back as it was opened.
+            if (c == N && value == -1)
+                continue;
             if (c >= 0)
                 setRowCell(*row, c, value);
         }

@@ -801,8 +801,12 @@ void WireBend::openKeypad()
     if (!pad)
         return;
     seam->attachInputField(kind, this);
+    const int row = m_data->currentRow(), col = m_data->currentColumn();
     if (text) {
         seam->setMaxLength(kind, int(c->max));
+        // The keypad's line still holds what was typed for the last field;
+        // the cell's own text goes there, for the first key to replace.
+        seam->setText(kind, m_data->isValidIndex(row, col) ? m_data->cellText(row, col) : QString());
     } else {
         static const QRegExpValidator integer(QRegExp(QStringLiteral("[+-]?[0-9]+")));
         static const QRegExpValidator decimal(QRegExp(QStringLiteral("[+-]?[0-9]*\\.?[0-9]*")));
@@ -811,7 +815,6 @@ void WireBend::openKeypad()
         else if (c->type != WbColumn::None)
             seam->setValidator(kind, &integer);
         seam->setMaxLength(kind, c->maxLength);
-        const int row = m_data->currentRow(), col = m_data->currentColumn();
         QString hint = QStringLiteral("Row:%1 Col:%2 ")
                            .arg(m_data->cellText(row, 0),
                                 m_headerVisible ? m_data->columnName(col) : QString::number(col + 1));

@@ -1,6 +1,7 @@
 #include "BufferTrendView.h"
 
 #include "CubicSpline.h"
+#include "ItemPicture.h"
 #include "TagApi.h"
 #include "Trend.h"
 #include "TrendManager.h"
@@ -487,7 +488,7 @@ void BufferTrendView::renderFrame()
     const int W = width;
     const int H = rect.height();
     const double m = Margin;
-    cache = QPixmap(qMax(1, W), qMax(1, H));
+    cache = QPixmap(ItemPicture::bounded(qMax(1, W), qMax(1, H)));
     cache.fill(Qt::transparent);
     QPainter p(&cache);
     if (hasFocus()) {

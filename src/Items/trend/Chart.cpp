@@ -2,6 +2,7 @@
 
 #include "AlarmButton.h"
 #include "ChartScale.h"
+#include "ItemPicture.h"
 #include "RuntimeGlobals.h"
 #include "TableItem.h"
 #include "Trend.h"
@@ -181,7 +182,7 @@ void Chart::layoutButtons()
         connectButtons(false);
     }
     delete backgroundCache;
-    backgroundCache = new QPixmap(plotRect.size().expandedTo(QSize(0, 0)));
+    backgroundCache = new QPixmap(ItemPicture::bounded(plotRect.size()));
     plotWidth = plotRect.width();
     needsRedraw = true;
     update();

@@ -1,5 +1,6 @@
 #include "LogChart.h"
 
+#include "ItemPicture.h"
 #include "ItemUtils.h"
 #include "ScrollbarItem.h"
 #include "TableItem.h"
@@ -333,7 +334,7 @@ void LogChart::resizeEvent(QGraphicsSceneResizeEvent *event)
     const int w = qRound(size().width());
     const int h = qRound(size().height());
     widgetRect = QRect(0, 0, w, h);
-    cache = w > 0 && h > 0 ? QPixmap(w, h) : QPixmap();
+    cache = w > 0 && h > 0 ? QPixmap(ItemPicture::bounded(w, h)) : QPixmap();
     m_plotRight = w - 3;
     geometryChanged = true;
     invalidate();

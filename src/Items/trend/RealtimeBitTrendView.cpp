@@ -1,5 +1,6 @@
 #include "RealtimeBitTrendView.h"
 
+#include "ItemPicture.h"
 #include "ItemUtils.h"
 #include "Trend.h"
 #include "TrendManager.h"
@@ -299,8 +300,8 @@ void RealtimeBitTrendView::paint(QPainter *painter, const QStyleOptionGraphicsIt
     painter->setClipRect(frameRect, Qt::ReplaceClip);
     if (frameRect.isEmpty())
         return;
-    if (stale || cache.size() != frameRect.size()) {
-        cache = QPixmap(frameRect.size());
+    if (stale || cache.size() != ItemPicture::bounded(frameRect.size())) {
+        cache = QPixmap(ItemPicture::bounded(frameRect.size()));
         cache.fill(palette().color(QPalette::Window));
         QPainter p(&cache);
         p.setFont(font());

@@ -1,5 +1,6 @@
 #include "ReflowChart.h"
 
+#include "ItemPicture.h"
 #include "ReflowCurveFile.h"
 
 #include "ItemUtils.h"
@@ -302,7 +303,7 @@ void ReflowChart::resizeEvent(QGraphicsSceneResizeEvent *event)
     const int w = qRound(size().width());
     const int h = qRound(size().height());
     frameRect = QRect(0, 0, w, h);
-    cache = w > 0 && h > 0 ? QPixmap(w, h) : QPixmap();
+    cache = w > 0 && h > 0 ? QPixmap(ItemPicture::bounded(w, h)) : QPixmap();
     m_plotRight = w - 3;
     refresh();
 }

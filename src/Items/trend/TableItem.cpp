@@ -1,6 +1,7 @@
 #include "TableItem.h"
 
 #include "AlarmButton.h"
+#include "ItemPicture.h"
 #include "WindowsStyle.h"
 
 #include <QCoreApplication>
@@ -78,7 +79,8 @@ TableItem::~TableItem()
 
 void TableItem::resizeCells()
 {
-    cells.resize(qMax(0, rows) * qMax(0, columns));
+    // Only the first rows take texts: a row count from the file sizes no more.
+    cells.resize(qBound(0, rows, int(FilledRows)) * qMax(0, columns));
 }
 
 void TableItem::setHeaderLabels(const QStringList &labels)
@@ -195,8 +197,8 @@ void TableItem::layoutTable()
     body.setBottom(frame.bottom());
     delete headerCache;
     delete bodyCache;
-    headerCache = new QPixmap(qMax(0, bodyWidth), qMax(0, headerH));
-    bodyCache = new QPixmap(body.size().expandedTo(QSize(0, 0)));
+    headerCache = new QPixmap(ItemPicture::bounded(bodyWidth, headerH));
+    bodyCache = new QPixmap(ItemPicture::bounded(body.size()));
     widths.clear();
     const int n = titles.size();
     if (n == 4 || n == 0) {

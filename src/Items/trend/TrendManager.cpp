@@ -58,13 +58,13 @@ TrendManager::~TrendManager()
     }
 }
 
-void TrendManager::createInstance(QObject *parent)
+void TrendManager::createInstance(QObject *parent, SceneDamage &damage)
 {
     if (!QFile::exists(QString::fromLatin1(TrendFile)))
         return;
     destroyInstance();
     g_instance = new TrendManager(parent);
-    if (g_instance->load()) {
+    if (g_instance->load(damage)) {
         g_instance->startSampling();
         setTrendManager(g_instance);
     }
@@ -85,7 +85,7 @@ void TrendManager::destroyInstance()
     delete m;
 }
 
-bool TrendManager::load()
+bool TrendManager::load(SceneDamage &damage)
 {
     QFile file(QString::fromLatin1(TrendFile));
     if (!file.open(QIODevice::ReadOnly))
@@ -93,24 +93,24 @@ bool TrendManager::load()
     const QByteArray data = file.readAll();
     file.close();
     QDataStream stream(data);
-    loadFrom(stream);
+    loadFrom(stream, damage);
     return true;
 }
 
-void TrendManager::loadFrom(QDataStream &stream)
+void TrendManager::loadFrom(QDataStream &stream, SceneDamage &damage)
 {
     while (!stream.atEnd()) {
         qint32 kind = -1;
         stream >> kind;
         Trend *trend = makeTrend(kind);
         if (!trend) {
-            SceneDamage::note(QStringLiteral("trends.dat"),
+            damage.add(QStringLiteral("trends.dat"),
                               QStringLiteral("trend of unknown kind %1 and the trends after it dropped").arg(kind));
             break;
         }
         trend->read(stream);
         if (stream.status() != QDataStream::Ok) {
-            SceneDamage::note(QStringLiteral("trends.dat"),
+            damage.add(QStringLiteral("trends.dat"),
                               QStringLiteral("trend %1 cut short, it and the trends after it dropped")
                                   .arg(trends.size() + 1));
             delete trend;

@@ -7,6 +7,7 @@
 class QGraphicsItem;
 class QPoint;
 class QTimer;
+class SceneDamage;
 class Trend;
 
 // Owns the project's trends: reads ":/trends.dat", samples the cyclic kinds
@@ -19,14 +20,15 @@ public:
     explicit TrendManager(QObject *parent = nullptr);
     ~TrendManager() override;
 
-    static void createInstance(QObject *parent);
+    // What the trend file lost goes to `damage`, the scene's report.
+    static void createInstance(QObject *parent, SceneDamage &damage);
     static TrendManager *instance();
     static void destroyInstance();
 
-    bool load();
+    bool load(SceneDamage &damage);
     // Reads trend records from a stream until its end, an unknown kind or a
     // record cut short.
-    void loadFrom(QDataStream &stream);
+    void loadFrom(QDataStream &stream, SceneDamage &damage);
     void startSampling();
     void registerView(QGraphicsItem *item, const QPoint &trendId);
 

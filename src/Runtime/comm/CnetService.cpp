@@ -1,7 +1,6 @@
 #include "CnetService.h"
 
 #include "CommRegistry.h"
-#include "DriverMessage.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -9,23 +8,13 @@
 namespace {
 constexpr int FirstArea = 8;
 constexpr int LastArea = 15;
-constexpr int TunnelType = 9;
 } // namespace
 
 CnetService::CnetService(const CommConnection &first) : SerialService(traits(), cnetLimits(), first) {}
 
 SerialTraits CnetService::traits()
 {
-    SerialTraits t;
-    t.protocolId = ProtoCnet;
-    t.tunnelType = TunnelType;
-    t.sendLimit = 31;
-    t.firstPassMs = 10;
-    // A reply for another area than asked holds other data: fail the group.
-    t.checkReplyArea = true;
-    t.writeRule = SerialTraits::RefuseWhileSilent;
-    t.writeThroughInbox = false;
-    return t;
+    return SerialTraits::of(ProtoCnet);
 }
 
 SerialLimits CnetService::cnetLimits()
@@ -55,7 +44,7 @@ void CnetService::registerDriver()
 
 int CnetService::registerVariable(CommVariable *var)
 {
-    DriverConnection *c = findConnection(var->connectId);
+    auto *c = static_cast<SerialConnection *>(findConnection(var->connectId));
     if (!c)
         return -1;
     if (var->chunks.isEmpty() && var->byte_offset < 0) {
@@ -107,16 +96,5 @@ bool CnetService::buildReadRecord(SerialConnection *conn, const CommVariable &he
         qDebug() << "err area: " << head.area;
         return false;
     }
-    if (!SerialService::buildReadRecord(conn, head, record))
-        return false;
-    record[DriverMessage::OperationAt] = '\0'; // the direction byte says it
-    return true;
-}
-
-bool CnetService::buildWriteRecord(SerialConnection *conn, CommVariable *v, QByteArray &record)
-{
-    if (!SerialService::buildWriteRecord(conn, v, record))
-        return false;
-    record[DriverMessage::OperationAt] = '\0';
-    return true;
+    return SerialService::buildReadRecord(conn, head, record);
 }

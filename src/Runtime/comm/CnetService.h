@@ -23,5 +23,4 @@ protected:
     void wordBitAt(const CommVariable *v, int p, int *byte, quint8 *mask) const override;
     int valueByteOf(const CommVariable *v, int i) const override;
     bool buildReadRecord(SerialConnection *conn, const CommVariable &head, QByteArray &record) override;
-    bool buildWriteRecord(SerialConnection *conn, CommVariable *v, QByteArray &record) override;
 };

@@ -14,6 +14,7 @@ add_library(orvo_comm STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CommDriverFactory.h
   ${CMAKE_CURRENT_LIST_DIR}/CommVariable.h
   ${CMAKE_CURRENT_LIST_DIR}/CommConnection.h
+  ${CMAKE_CURRENT_LIST_DIR}/CommUpdate.h
   ${CMAKE_CURRENT_LIST_DIR}/ValueUpdate.h
   ${CMAKE_CURRENT_LIST_DIR}/SharedValue.h
   ${CMAKE_CURRENT_LIST_DIR}/VariableList.h
@@ -28,3 +29,5 @@ add_library(orvo_comm STATIC
   ${CMAKE_CURRENT_LIST_DIR}/RWSocket.h)
 target_include_directories(orvo_comm PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(orvo_comm PUBLIC Qt5::Core Qt5::Network)
+# Scene folders are in the user's documents.
+target_link_libraries(orvo_comm PRIVATE orvo_locations)

@@ -184,7 +184,7 @@ int getConnectionState(int connectId)
     return 0;
 }
 
-int takeCommUpdates(QList<ValueUpdate> &list)
+int takeCommUpdates(QList<CommUpdate> &list)
 {
     int n = 0;
     for (CommService *s : qAsConst(commServices))

@@ -3,7 +3,7 @@
 #include "CommConnection.h"
 #include "CommDriverFactory.h"
 #include "CommVariable.h"
-#include "ValueUpdate.h"
+#include "CommUpdate.h"
 
 #include <QHash>
 #include <QList>
@@ -39,7 +39,7 @@ int readCommVariable(int id, char *buf, int length);
 int writeCommVariable(int id, const char *data, int length);
 int getCommVariableQuality(int id);
 int getConnectionState(int connectId);
-int takeCommUpdates(QList<ValueUpdate> &list);
+int takeCommUpdates(QList<CommUpdate> &list);
 void shutdownCommServices();
 
 int openModbusConnection(const CommConnection &conn);

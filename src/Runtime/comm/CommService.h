@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CommVariable.h"
-#include "ValueUpdate.h"
+#include "CommUpdate.h"
 
 #include <QList>
 #include <QMutex>
@@ -21,7 +21,7 @@ public:
     ~CommService() override;
 
     virtual bool isMyPort(int protocolId, int port) = 0;
-    virtual int takeUpdates(QList<ValueUpdate> &list) = 0;
+    virtual int takeUpdates(QList<CommUpdate> &list) = 0;
     virtual int connectionState(int connectId) = 0;
     virtual int registerVariable(CommVariable *var) = 0;
     virtual int unregisterVariable(CommVariable *var) = 0;
@@ -42,9 +42,9 @@ protected:
     QMutex valueMutex;
     QMutex writeMutex;
     QMutex pollMutex;
-    QMutex onceMutex;
+    QMutex immediateMutex;
     QMutex updateMutex;
-    QMutex passMutex;
+    QMutex spareMutex;
 
     QTime lastTime;
     qint32 tick = 0;

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 
 // One PLC variable as the tag service, the registry and the drivers see it.
-// `quality`, `writeStatus`, `lastPollTick` and `noMerge` are touched by the GUI thread
+// `quality`, `writeStatus`, `lastPollTick` and `isolated` are touched by the GUI thread
 // while the driver thread changes them, hence the lock-free wrappers.
 struct CommVariable
 {
@@ -29,9 +29,13 @@ struct CommVariable
     QByteArray pendingWrites;
     SharedValue<quint8> writeStatus {0};
     SharedValue<quint8> quality {NoValueYet};
-    SharedValue<quint8> noMerge {0};
+    SharedValue<quint8> isolated {0};
     QList<CommVariable *> chunks;
     qint32 pendingWriteCount = 0;
+
+    // The serial drivers' name for `isolated`.
+    SharedValue<quint8> &noMerge() { return isolated; }
+    const SharedValue<quint8> &noMerge() const { return isolated; }
 
     // The id a chunk's updates carry: the variable the tag service knows.
     static qint32 updateIdOf(qint32 id) { return id & 0xFFFF; }

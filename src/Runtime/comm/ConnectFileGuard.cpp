@@ -1,5 +1,7 @@
 #include "ConnectFileGuard.h"
 
+#include "FileLocations.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +10,7 @@
 
 QString ConnectFileGuard::sceneFolder(const QString &sceneName)
 {
-    return QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/") + sceneName;
+    return FileLocations::documents() + QStringLiteral("/Projects/") + sceneName;
 }
 
 QString ConnectFileGuard::resolve(const QString &sceneFolder, const QString &fileName)

@@ -9,7 +9,7 @@
 class ConnectFileGuard
 {
 public:
-    // The user's folder of a scene: home, "/Documents", "/Projects/", name.
+    // The user's folder of a scene: documents, "/Projects/", name.
     static QString sceneFolder(const QString &sceneName);
     // `fileName` inside `sceneFolder`, or empty when the folder climbs out
     // with ".." or the file is a link that resolves outside the folder, or

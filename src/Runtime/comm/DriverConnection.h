@@ -18,18 +18,18 @@ struct DriverConnection
 
     qint32 id = 0;
     CommConnection head;
-    VariableList cyclicVariables;
+    VariableList pollList;
     VariableList immediateList;
     VariableList readQueue;
-    VariableList writeInbox; // accepted by writeValue, not yet in writeQueue
+    VariableList deferredWrites; // accepted by writeValue, not yet in writeQueue
     VariableList writeQueue;
     // The next read group and the request record that covers it; then the
     // group in flight and its record.
-    VariableList nextGroup;
-    CommVariable nextGroupHead;
+    VariableList plannedVarsList;
+    CommVariable plannedVar;
     CommVariable linkProbe; // read while the link is not online
-    VariableList pendingGroup;
-    CommVariable pendingHead;
+    VariableList requestVarsList;
+    CommVariable requestVar;
     qint32 writeInFlight = 0;
     // Written by the driver thread, read by writeValue in the GUI thread.
     std::atomic<qint32> linkState {0};

@@ -12,21 +12,6 @@ DriverMessage::DriverMessage(const char *record, int size) : m_bytes(Size, '\0')
         std::memcpy(m_bytes.data(), record, size_t(qMin(size, Size)));
 }
 
-DriverMessage DriverMessage::request(Direction dir, quint8 station, quint8 area, quint16 start, quint16 count)
-{
-    DriverMessage m;
-    char *p = m.m_bytes.data();
-    p[OperationAt] = char(dir);
-    p[StationAt] = char(station);
-    p[DirectionAt] = char(dir);
-    p[AreaAt] = char(area);
-    p[StartAt] = char(start & 0xFF);
-    p[StartAt + 1] = char(start >> 8);
-    p[CountAt] = char(count & 0xFF);
-    p[CountAt + 1] = char(count >> 8);
-    return m;
-}
-
 int DriverMessage::setData(const char *src, int n, int at)
 {
     if (!src || at < 0 || at >= DataSize || n <= 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SerialRecordLayout.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -9,16 +11,17 @@
 class DriverMessage
 {
 public:
-    static constexpr int Size = 270;
-    static constexpr int OperationAt = 0;
-    static constexpr int StationAt = 4;
-    static constexpr int DirectionAt = 5;
-    static constexpr int AreaAt = 6;
-    static constexpr int StartAt = 8;
-    static constexpr int CountAt = 10;
-    static constexpr int DataAt = 12;
-    static constexpr int DataSize = 256;
-    static constexpr int StatusAt = 268;
+    static constexpr SerialRecordLayout Layout = SerialRecordLayout::of(SerialRecordLayout::Modbus);
+    static constexpr int Size = Layout.size;
+    static constexpr int OperationAt = Layout.operationAt;
+    static constexpr int StationAt = Layout.stationAt;
+    static constexpr int DirectionAt = Layout.directionAt;
+    static constexpr int AreaAt = Layout.areaAt;
+    static constexpr int StartAt = Layout.startAt;
+    static constexpr int CountAt = Layout.countAt;
+    static constexpr int DataAt = Layout.dataAt;
+    static constexpr int DataSize = Layout.dataSize;
+    static constexpr int StatusAt = Layout.statusAt;
 
     enum Direction : quint8 { Read = 0, Write = 1 };
     enum Status : quint8 { Good = 0, NoAnswer = 1, Error = 2, PortError = 4 };
@@ -26,8 +29,6 @@ public:
     DriverMessage();
     explicit DriverMessage(const QByteArray &record);
     DriverMessage(const char *record, int size);
-
-    static DriverMessage request(Direction dir, quint8 station, quint8 area, quint16 start, quint16 count);
 
     quint8 operation() const { return byte(OperationAt); }
     quint8 station() const { return byte(StationAt); }

@@ -16,20 +16,20 @@ DriverService::~DriverService()
         cycleTimer = nullptr;
     }
     QMutexLocker lock(&m_connectionsMutex);
-    qDeleteAll(m_connections);
-    m_connections.clear();
+    qDeleteAll(connections);
+    connections.clear();
 }
 
 int DriverService::connectionCount() const
 {
     QMutexLocker lock(&m_connectionsMutex);
-    return m_connections.size();
+    return connections.size();
 }
 
 DriverConnection *DriverService::findConnection(int id) const
 {
     QMutexLocker lock(&m_connectionsMutex);
-    for (DriverConnection *c : m_connections) {
+    for (DriverConnection *c : connections) {
         if (c->id == id)
             return c;
     }
@@ -42,8 +42,8 @@ QList<DriverConnection *> DriverService::connectionSnapshot() const
     // A copy of its own, not a shared one: addConnection may grow the list
     // while the copy is still in use on the service thread.
     QList<DriverConnection *> copy;
-    copy.reserve(m_connections.size());
-    for (DriverConnection *c : m_connections)
+    copy.reserve(connections.size());
+    for (DriverConnection *c : connections)
         copy.append(c);
     return copy;
 }
@@ -56,11 +56,11 @@ DriverConnection *DriverService::newConnection(const CommConnection &rec)
 int DriverService::addConnection(const CommConnection &rec)
 {
     QMutexLocker lock(&m_connectionsMutex);
-    for (DriverConnection *c : m_connections) {
+    for (DriverConnection *c : connections) {
         if (c->id == rec.id)
             return 0;
     }
-    m_connections.append(newConnection(rec));
+    connections.append(newConnection(rec));
     return 1;
 }
 
@@ -69,33 +69,33 @@ bool DriverService::isMyPort(int protocolId, int port)
     if (protocolId != m_traits.protocolId)
         return false;
     QMutexLocker lock(&m_connectionsMutex);
-    if (m_connections.isEmpty())
+    if (connections.isEmpty())
         return false;
-    return !m_traits.matchPort || m_connections.first()->head.port == port;
+    return !m_traits.matchPort || connections.first()->head.port == port;
 }
 
-int DriverService::takeUpdates(QList<ValueUpdate> &list)
+int DriverService::takeUpdates(QList<CommUpdate> &list)
 {
     QMutexLocker lock(&updateMutex);
-    const int n = takenUpdates.size();
+    const int n = publishedUpdates.size();
     if (n == 0)
         return 0;
-    for (const ValueUpdate &u : qAsConst(takenUpdates))
+    for (const CommUpdate &u : qAsConst(publishedUpdates))
         list.append(u);
-    const auto link = takenUpdates.constFind(ValueUpdate::keyOf(CommVariable::LinkEntryId, ValueUpdate::ReadResult));
-    const bool keep = m_traits.keepsLinkEntry && link != takenUpdates.cend();
-    ValueUpdate kept;
+    const auto link = publishedUpdates.constFind(CommUpdate::keyOf(CommVariable::LinkEntryId, CommUpdate::ReadResult));
+    const bool keep = m_traits.keepsLinkEntry && link != publishedUpdates.cend();
+    CommUpdate kept;
     if (keep) {
         // Alone it stays as it was handed out; with others it stays as 1.
         kept = link.value();
         if (n > 1) {
-            kept.kind = ValueUpdate::ReadResult;
+            kept.kind = CommUpdate::ReadResult;
             kept.status = 1;
         }
     }
-    takenUpdates.clear();
+    publishedUpdates.clear();
     if (keep)
-        takenUpdates.insert(kept.key(), kept);
+        publishedUpdates.insert(kept.key(), kept);
     return n;
 }
 
@@ -114,9 +114,9 @@ int DriverService::registerVariable(CommVariable *var)
         QMutexLocker lock(&pollMutex);
         auto take = [c](CommVariable *v) {
             v->lastPollTick = -1;
-            v->noMerge = 0;
-            if (!c->cyclicVariables.contains(v))
-                c->cyclicVariables.append(v);
+            v->isolated = 0;
+            if (!c->pollList.contains(v))
+                c->pollList.append(v);
         };
         if (var->chunks.isEmpty()) {
             take(var);
@@ -137,10 +137,10 @@ int DriverService::unregisterVariable(CommVariable *var)
         return -1;
     QMutexLocker lock(&pollMutex);
     if (var->chunks.isEmpty()) {
-        c->cyclicVariables.removeAll(var);
+        c->pollList.removeAll(var);
     } else {
         for (CommVariable *ch : qAsConst(var->chunks))
-            c->cyclicVariables.removeAll(ch);
+            c->pollList.removeAll(ch);
     }
     return 0;
 }
@@ -179,7 +179,7 @@ int DriverService::writeValue(CommVariable *var, const char *data, int length)
     if (c->linkState.load() != 2)
         return 1;
     QMutexLocker lock(&writeMutex);
-    VariableList &queue = m_traits.defersWrites ? c->writeInbox : c->writeQueue;
+    VariableList &queue = m_traits.defersWrites ? c->deferredWrites : c->writeQueue;
     if (var->chunks.isEmpty()) {
         const int r = storeWrite(var, data, std::max(0, length));
         queue.append(var);
@@ -199,12 +199,12 @@ int DriverService::writeValue(CommVariable *var, const char *data, int length)
     return r;
 }
 
-bool DriverService::acceptWrites(DriverConnection *conn)
+bool DriverService::mergeDeferredWrites(DriverConnection *conn)
 {
     QMutexLocker lock(&writeMutex);
     bool moved = false;
     VariableList stay;
-    for (CommVariable *v : conn->writeInbox) {
+    for (CommVariable *v : conn->deferredWrites) {
         if (conn->writeQueue.contains(v)) {
             stay.append(v);
         } else {
@@ -212,7 +212,7 @@ bool DriverService::acceptWrites(DriverConnection *conn)
             moved = true;
         }
     }
-    conn->writeInbox = stay.items();
+    conn->deferredWrites = stay.items();
     return moved;
 }
 
@@ -220,7 +220,7 @@ bool DriverService::promoteImmediateReads(DriverConnection *conn)
 {
     // writeQueue is the GUI thread's too: hold its mutex for the look-ups.
     QMutexLocker writeLock(&writeMutex);
-    QMutexLocker lock(&onceMutex);
+    QMutexLocker lock(&immediateMutex);
     bool inserted = false;
     // Walk backwards so that the first of the list ends up at the front.
     const QList<CommVariable *> items = conn->immediateList.items();
@@ -229,7 +229,7 @@ bool DriverService::promoteImmediateReads(DriverConnection *conn)
         if (conn->readQueue.contains(v)) {
             conn->readQueue.removeOne(v);
             conn->readQueue.prepend(v);
-        } else if (!conn->writeQueue.contains(v) && !conn->pendingGroup.contains(v)) {
+        } else if (!conn->writeQueue.contains(v) && !conn->requestVarsList.contains(v)) {
             conn->readQueue.prepend(v);
             inserted = true;
         }
@@ -243,14 +243,14 @@ bool DriverService::schedulePolls(DriverConnection *conn)
     // writeQueue is the GUI thread's too: hold its mutex for the look-ups.
     QMutexLocker writeLock(&writeMutex);
     QMutexLocker lock(&pollMutex);
-    const int now = passTick;
+    const int now = cycleTick;
     bool any = false;
-    for (CommVariable *v : conn->cyclicVariables) {
+    for (CommVariable *v : conn->pollList) {
         const int last = v->lastPollTick;
         if (last != -1 && elapsedTicks(last, now) < v->cycle)
             continue;
         if (conn->readQueue.contains(v) || conn->writeQueue.contains(v)
-            || conn->pendingGroup.contains(v))
+            || conn->requestVarsList.contains(v))
             continue;
         v->lastPollTick = now;
         conn->readQueue.append(v);
@@ -263,30 +263,30 @@ void DriverService::publishOfflineIfDown(int connectId, CommVariable *var)
 {
     if (connectionState(connectId) == 2)
         return;
-    ValueUpdate u;
+    CommUpdate u;
     u.variableId = var->id;
-    u.kind = ValueUpdate::ReadResult;
-    u.status = ValueUpdate::StatusOffline;
+    u.kind = CommUpdate::ReadResult;
+    u.status = CommUpdate::StatusOffline;
     QMutexLocker lock(&updateMutex);
-    takenUpdates.insert(u.key(), u);
+    publishedUpdates.insert(u.key(), u);
 }
 
 bool DriverService::hasOutstanding(DriverConnection *conn) const
 {
-    return conn->writeInFlight > 0 || !conn->pendingGroup.isEmpty();
+    return conn->writeInFlight > 0 || !conn->requestVarsList.isEmpty();
 }
 
-bool DriverService::isQueued(DriverConnection *conn, CommVariable *var) const
+bool DriverService::isPending(DriverConnection *conn, CommVariable *var) const
 {
-    return conn->readQueue.contains(var) || conn->nextGroup.contains(var)
-        || conn->pendingGroup.contains(var);
+    return conn->readQueue.contains(var) || conn->plannedVarsList.contains(var)
+        || conn->requestVarsList.contains(var);
 }
 
 int DriverService::outstandingRequestCount() const
 {
     int n = 0;
     for (DriverConnection *c : connectionSnapshot()) {
-        if (!c->pendingGroup.isEmpty())
+        if (!c->requestVarsList.isEmpty())
             ++n;
     }
     return n;
@@ -296,38 +296,38 @@ bool DriverService::sendPlannedRead(DriverConnection *conn)
 {
     if (outstandingRequestCount() > MaxOutstandingRequests || conn->writeInFlight > 0)
         return false;
-    if (!conn->pendingGroup.isEmpty() || conn->nextGroup.isEmpty())
+    if (!conn->requestVarsList.isEmpty() || conn->plannedVarsList.isEmpty())
         return false;
-    conn->pendingGroup = conn->nextGroup.items();
-    conn->pendingHead = conn->nextGroupHead;
-    for (CommVariable *v : conn->nextGroup) {
+    conn->requestVarsList = conn->plannedVarsList.items();
+    conn->requestVar = conn->plannedVar;
+    for (CommVariable *v : conn->plannedVarsList) {
         conn->readQueue.removeOne(v);
-        v->lastPollTick = passTick;
+        v->lastPollTick = cycleTick;
     }
-    conn->nextGroup.clear();
-    if (sendReadRequest(conn, conn->pendingHead))
+    conn->plannedVarsList.clear();
+    if (sendReadRequest(conn, conn->requestVar))
         return true;
-    for (CommVariable *v : conn->pendingGroup)
+    for (CommVariable *v : conn->requestVarsList)
         v->quality = CommVariable::Refused;
-    conn->pendingGroup.clear();
+    conn->requestVarsList.clear();
     return false;
 }
 
 void DriverService::stageUpdate(qint32 varId, quint8 kind, quint8 status)
 {
-    ValueUpdate u;
+    CommUpdate u;
     u.variableId = varId == CommVariable::LinkEntryId ? varId : CommVariable::updateIdOf(varId);
     u.kind = kind;
     u.status = status;
-    pendingUpdates.insert(u.key(), u);
+    stagedUpdates.insert(u.key(), u);
 }
 
 void DriverService::handOver()
 {
     QMutexLocker lock(&updateMutex);
-    for (auto it = pendingUpdates.cbegin(); it != pendingUpdates.cend(); ++it)
-        takenUpdates.insert(it.key(), it.value());
-    pendingUpdates.clear();
+    for (auto it = stagedUpdates.cbegin(); it != stagedUpdates.cend(); ++it)
+        publishedUpdates.insert(it.key(), it.value());
+    stagedUpdates.clear();
 }
 
 bool DriverService::writeStep(DriverConnection *) { return false; }
@@ -350,9 +350,9 @@ void DriverService::startCycle(int firstIntervalMs)
 
 void DriverService::sendNextFor(DriverConnection *conn)
 {
-    passTick = currentTick();
+    cycleTick = currentTick();
     if (m_traits.defersWrites)
-        acceptWrites(conn);
+        mergeDeferredWrites(conn);
     const bool writing = writeStep(conn);
     handOver();
     if (writing)
@@ -368,14 +368,14 @@ void DriverService::runPass()
 {
     if (cycleTimer)
         cycleTimer->stop();
-    passTick = currentTick();
+    cycleTick = currentTick();
     bool work = false;
     const QList<DriverConnection *> conns = connectionSnapshot();
     const bool ready = linkReady();
     if (ready) {
         for (DriverConnection *c : conns) {
             if (m_traits.defersWrites)
-                work |= acceptWrites(c);
+                work |= mergeDeferredWrites(c);
             work |= writeStep(c);
         }
     } else {

@@ -16,7 +16,7 @@ struct DriverTraits
     int protocolId = 0;
     bool matchPort = false;         // isMyPort also compares the first connection's port
     bool keepsLinkEntry = false;    // takeUpdates keeps the 65535 entry
-    bool defersWrites = false;      // writeValue queues to writeInbox
+    bool defersWrites = false;      // writeValue queues to deferredWrites
     bool bitChunksInBits = false;   // bit-type chunk lengths count bits
     bool offlineOnRegister = false; // registerVariable publishes {id, 0, 3} while offline
 };
@@ -34,7 +34,7 @@ public:
     ~DriverService() override;
 
     bool isMyPort(int protocolId, int port) override;
-    int takeUpdates(QList<ValueUpdate> &list) override;
+    int takeUpdates(QList<CommUpdate> &list) override;
     int connectionState(int connectId) override;
     int registerVariable(CommVariable *var) override;
     int unregisterVariable(CommVariable *var) override;
@@ -68,7 +68,7 @@ protected:
     // Engine steps.
     void runPass();
     void startCycle(int firstIntervalMs);
-    bool acceptWrites(DriverConnection *conn);
+    bool mergeDeferredWrites(DriverConnection *conn);
     // The steps of a pass for one connection whose reply has just come in,
     // so its next queued request goes at once: writes first.
     void sendNextFor(DriverConnection *conn);
@@ -76,7 +76,7 @@ protected:
     bool schedulePolls(DriverConnection *conn);
     void publishOfflineIfDown(int connectId, CommVariable *var);
     bool hasOutstanding(DriverConnection *conn) const;
-    bool isQueued(DriverConnection *conn, CommVariable *var) const;
+    bool isPending(DriverConnection *conn, CommVariable *var) const;
     bool sendPlannedRead(DriverConnection *conn);
     void handOver();
     void stageUpdate(qint32 varId, quint8 kind, quint8 status);
@@ -85,10 +85,10 @@ protected:
     DriverConnection *findConnection(int id) const;
     QList<DriverConnection *> connectionSnapshot() const;
 
-    // By ValueUpdate::key().
-    QHash<qint64, ValueUpdate> takenUpdates;
-    QHash<qint64, ValueUpdate> pendingUpdates;
-    qint32 passTick = 0;
+    // By CommUpdate::key().
+    QHash<qint64, CommUpdate> publishedUpdates;
+    QHash<qint64, CommUpdate> stagedUpdates;
+    qint32 cycleTick = 0;
     QTimer *cycleTimer = nullptr;
 
 private:
@@ -96,5 +96,5 @@ private:
     // Guards the list itself; entries are never removed before destruction,
     // so a pointer taken under it stays valid.
     mutable QMutex m_connectionsMutex;
-    QList<DriverConnection *> m_connections;
+    QList<DriverConnection *> connections;
 };

@@ -12,14 +12,7 @@ DvpService::DvpService(const SerialTraits &t, const CommConnection &first) : Ser
 
 SerialTraits DvpService::traits()
 {
-    SerialTraits t;
-    t.protocolId = ProtoDvp;
-    t.tunnelType = 7;
-    t.sendLimit = 31;
-    t.firstPassMs = 10;
-    t.writeRule = SerialTraits::RefuseWhileSilent;
-    t.writeThroughInbox = false;
-    return t;
+    return SerialTraits::of(ProtoDvp);
 }
 
 SerialLimits DvpService::dvpLimits()

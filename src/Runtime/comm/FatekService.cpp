@@ -6,10 +6,7 @@ FatekService::FatekService(const CommConnection &first) : DvpService(traits(), f
 
 SerialTraits FatekService::traits()
 {
-    SerialTraits t = DvpService::traits();
-    t.protocolId = ProtoFatek;
-    t.tunnelType = 8;
-    return t;
+    return SerialTraits::of(ProtoFatek);
 }
 
 void FatekService::registerDriver()

@@ -6,7 +6,6 @@
 #include <cstring>
 
 namespace {
-constexpr int TunnelType = 5;
 constexpr int MaxWords = 64;
 constexpr int MaxBits = 128;
 constexpr int MergeGapBits = 16;
@@ -22,27 +21,13 @@ int bitPosition(const CommVariable &v)
     return v.byte_offset * 16 + bitOffsetOf(v);
 }
 
-void putLe16(QByteArray &r, int at, int v)
-{
-    r[at] = char(v & 0xFF);
-    r[at + 1] = char((v >> 8) & 0xFF);
-}
 } // namespace
 
 FinHostlinkService::FinHostlinkService(const CommConnection &first) : SerialService(traits(), finsLimits(), first) {}
 
 SerialTraits FinHostlinkService::traits()
 {
-    SerialTraits t;
-    t.protocolId = ProtoFinHostlink;
-    t.tunnelType = TunnelType;
-    t.sendLimit = 15;
-    t.firstPassMs = 10;
-    // A reply for another area than asked holds other data: fail the group.
-    t.checkReplyArea = true;
-    t.writeRule = SerialTraits::RefuseUnlessOnline;
-    t.writeThroughInbox = true;
-    return t;
+    return SerialTraits::of(ProtoFinHostlink);
 }
 
 SerialLimits FinHostlinkService::finsLimits()
@@ -125,25 +110,8 @@ void FinHostlinkService::splitVariable(CommVariable *var)
         SerialService::splitVariable(var);
         return;
     }
-    if (!var->chunks.isEmpty() || var->length <= MaxBits)
-        return;
-    const int first = bitPosition(*var);
-    int n = 0;
-    for (int s = 0; s < var->length; s += std::min(MaxBits, var->length - s), ++n) {
-        auto *ch = new CommVariable;
-        ch->id = CommVariable::chunkId(var->id, n + 1);
-        ch->connectId = var->connectId;
-        ch->cycle = var->cycle;
-        ch->area = var->area;
-        ch->dataType = var->dataType;
-        ch->length = std::min(MaxBits, var->length - s);
-        ch->byte_offset = int((qint64(first) + s) / 16);
-        ch->bit_offset = int((qint64(first) + s) % 16);
-        ch->lastPollTick = -1;
-        ch->writeStatus = 0;
-        ch->quality = CommVariable::NoValueYet;
-        var->chunks.append(ch);
-    }
+    if (var->chunks.isEmpty())
+        splitEvery(var, MaxBits, 16, 0);
 }
 
 int FinHostlinkService::requestCount(const CommVariable &head) const
@@ -163,7 +131,7 @@ bool FinHostlinkService::tryMerge(CommVariable &head, const CommVariable &s) con
 {
     if (!isWordBitArea(head.area))
         return SerialService::tryMerge(head, s);
-    if (s.area != head.area || head.noMerge || s.noMerge)
+    if (s.area != head.area || head.noMerge() || s.noMerge())
         return false;
     const int lo = std::min(bitPosition(head), bitPosition(s));
     const int hi = std::max(bitPosition(head) + head.length, bitPosition(s) + s.length);
@@ -176,16 +144,11 @@ bool FinHostlinkService::tryMerge(CommVariable &head, const CommVariable &s) con
     return true;
 }
 
-QByteArray FinHostlinkService::header(quint8 station, quint8 direction, const CommVariable &v, int bitOffset, int count)
+QByteArray FinHostlinkService::header(quint8 station, quint8 direction, const CommVariable &v, int count) const
 {
-    QByteArray r(Size, '\0');
-    r[StationAt] = char(station);
-    r[DirectionAt] = char(direction);
-    r[AreaAt] = char(v.area);
-    putLe16(r, StartAt, v.byte_offset);
-    r[BitOffsetAt] = char(bitOffset);
-    putLe16(r, CountAt, count);
-    return r;
+    // Only bits of words carry the bit offset of their first bit.
+    const int bitOffset = isWordBitArea(v.area) ? bitOffsetOf(v) : 0;
+    return recordLayout().request(direction, station, v.area, quint32(v.byte_offset), count, bitOffset);
 }
 
 bool FinHostlinkService::buildReadRecord(SerialConnection *conn, const CommVariable &head, QByteArray &record)
@@ -193,7 +156,7 @@ bool FinHostlinkService::buildReadRecord(SerialConnection *conn, const CommVaria
     const int count = requestCount(head);
     if (count <= 0)
         return false;
-    record = header(conn->station, 0, head, isWordBitArea(head.area) ? bitOffsetOf(head) : 0, count);
+    record = header(conn->station, 0, head, count);
     return true;
 }
 
@@ -202,36 +165,14 @@ bool FinHostlinkService::buildWriteRecord(SerialConnection *conn, CommVariable *
     const int count = requestCount(*v);
     if (count <= 0)
         return false;
-    int n = 0;
-    if (isWordArea(v->area)) {
-        n = count * 2;
-        if (v->value.size() < n)
-            v->value.append(QByteArray(n - v->value.size(), '\0'));
-        mergeWriteIntoValue(v, n);
-    } else {
-        n = (count + 7) / 8;
-        if (v->value.size() < n)
-            v->value.append(QByteArray(n - v->value.size(), '\0'));
-        const int k = std::min(n, v->pendingWrites.size());
-        if (k > 0)
-            std::memcpy(v->value.data(), v->pendingWrites.constData(), size_t(k));
-    }
-    record = header(conn->station, 1, *v, isWordBitArea(v->area) ? bitOffsetOf(*v) : 0, count);
-    std::memcpy(record.data() + DataAt, v->value.constData(), size_t(std::min(n, int(DataSize))));
-    return true;
-}
-
-bool FinHostlinkService::parseReply(const char *record, int size, SerialReply &reply) const
-{
-    if (size < Size)
-        return false;
-    reply.station = quint8(record[StationAt]);
-    reply.direction = quint8(record[DirectionAt]);
-    reply.area = quint8(record[AreaAt]);
-    reply.status = quint8(record[StatusAt]);
-    reply.record = QByteArray(record, Size);
-    reply.dataAt = DataAt;
-    reply.dataLength = DataSize;
+    // Counted in 16-bit words, also for the 32-bit index registers.
+    const int n = isWordArea(v->area) ? count * 2 : (count + 7) / 8;
+    if (isWordArea(v->area))
+        fillWordWrite(v, n);
+    else
+        fillBitWrite(v, n);
+    record = header(conn->station, 1, *v, count);
+    recordLayout().putData(record, v->value.constData(), n);
     return true;
 }
 

@@ -10,19 +10,6 @@ class FinHostlinkService : public SerialService
 {
     Q_OBJECT
 public:
-    // The 272-byte record of tunnel type 5.
-    enum Layout {
-        Size = 272,
-        StationAt = 4,
-        DirectionAt = 5,
-        AreaAt = 6,
-        StartAt = 8,
-        BitOffsetAt = 10,
-        CountAt = 12,
-        DataAt = 14,
-        DataSize = 256,
-        StatusAt = 270
-    };
     enum Area { IndexRegisters = 22, TimerFlags = 28, CounterFlags = 29, LastArea = 42 };
 
     explicit FinHostlinkService(const CommConnection &first);
@@ -44,12 +31,11 @@ protected:
     bool tryMerge(CommVariable &head, const CommVariable &s) const override;
     bool buildReadRecord(SerialConnection *conn, const CommVariable &head, QByteArray &record) override;
     bool buildWriteRecord(SerialConnection *conn, CommVariable *v, QByteArray &record) override;
-    bool parseReply(const char *record, int size, SerialReply &reply) const override;
     bool takeMemberData(SerialConnection *conn, CommVariable *v, const SerialReply &reply) override;
 
 private:
     // Bits of words, addressed by word number and bit offset.
     static bool isWordBitArea(int area) { return (area >= 23 && area <= 27) || (area >= 30 && area <= LastArea); }
     static bool isFlagArea(int area) { return area == TimerFlags || area == CounterFlags; }
-    static QByteArray header(quint8 station, quint8 direction, const CommVariable &v, int bitOffset, int count);
+    QByteArray header(quint8 station, quint8 direction, const CommVariable &v, int count) const;
 };

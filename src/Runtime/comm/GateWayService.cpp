@@ -28,7 +28,7 @@ DriverTraits gatewayTraits()
 GateWayService::GateWayService(const CommConnection &first) : DriverService(gatewayTraits())
 {
     addConnection(first);
-    passTick = currentTick();
+    cycleTick = currentTick();
     connect(this, &GateWayService::startRuntime, this, &GateWayService::slot_runTimeout);
 }
 
@@ -106,7 +106,7 @@ int GateWayService::storeWrite(CommVariable *var, const char *data, int length)
 bool GateWayService::writeStep(DriverConnection *dc)
 {
     auto *c = static_cast<GateWayConnection *>(dc);
-    if (c->writeInFlight > 0 || !c->pendingGroup.isEmpty())
+    if (c->writeInFlight > 0 || !c->requestVarsList.isEmpty())
         return false;
     QMutexLocker lock(&writeMutex);
     if (c->writeQueue.isEmpty())
@@ -118,7 +118,7 @@ bool GateWayService::writeStep(DriverConnection *dc)
     }
     CommVariable *v = c->writeQueue.takeFirst();
     v->writeStatus = CommVariable::Refused;
-    stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
+    stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
     return true;
 }
 
@@ -163,7 +163,7 @@ int GateWayService::buildWriteRequest(GateWayConnection *c)
 bool GateWayService::readStep(DriverConnection *dc)
 {
     auto *c = static_cast<GateWayConnection *>(dc);
-    if (c->writeInFlight > 0 || !c->pendingGroup.isEmpty())
+    if (c->writeInFlight > 0 || !c->requestVarsList.isEmpty())
         return false;
     planRead(c);
     return sendRead(c);
@@ -172,41 +172,41 @@ bool GateWayService::readStep(DriverConnection *dc)
 void GateWayService::planRead(GateWayConnection *c)
 {
     const S7ReadPlanner::Plan p = S7ReadPlanner::plan(kLine, c->readQueue.items());
-    c->nextGroup = p.vars;
-    c->nextGroupHead = p.range;
+    c->plannedVarsList = p.vars;
+    c->plannedVar = p.range;
 }
 
 bool GateWayService::sendRead(GateWayConnection *c)
 {
-    if (c->writeInFlight != 0 || !c->pendingGroup.isEmpty() || c->nextGroup.isEmpty())
+    if (c->writeInFlight != 0 || !c->requestVarsList.isEmpty() || c->plannedVarsList.isEmpty())
         return false;
-    c->pendingGroup = c->nextGroup.items();
-    c->pendingHead = c->nextGroupHead;
-    for (CommVariable *v : c->nextGroup)
+    c->requestVarsList = c->plannedVarsList.items();
+    c->requestVar = c->plannedVar;
+    for (CommVariable *v : c->plannedVarsList)
         c->readQueue.removeAll(v);
-    c->nextGroup.clear();
+    c->plannedVarsList.clear();
     if (buildReadRequest(c) >= 1)
         return true;
     // Nothing went out: no value can come back for these.
-    for (CommVariable *v : c->pendingGroup) {
+    for (CommVariable *v : c->requestVarsList) {
         v->quality = CommVariable::Refused;
-        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
+        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
     }
-    c->pendingGroup.clear();
+    c->requestVarsList.clear();
     return false;
 }
 
 int GateWayService::buildReadRequest(GateWayConnection *c)
 {
     QList<S7Pdu::Item> items;
-    const CommVariable &rv = c->pendingHead;
+    const CommVariable &rv = c->requestVar;
     if (rv.byte_offset >= 0 && rv.length >= 1) {
         S7Pdu::Item it;
         if (!S7Pdu::readItem(kLine, rv, &it))
             return -1;
         items.append(it);
     } else {
-        for (CommVariable *v : c->pendingGroup) {
+        for (CommVariable *v : c->requestVarsList) {
             S7Pdu::Item it;
             if (!S7Pdu::readItem(kLine, *v, &it))
                 return -1;
@@ -218,7 +218,7 @@ int GateWayService::buildReadRequest(GateWayConnection *c)
     QByteArray msg = S7Pdu::readJob(items);
     msg.append(char(c->station));
     emit writeMsg(c->ipText, c->port, c->id, msg);
-    return c->pendingGroup.size();
+    return c->requestVarsList.size();
 }
 
 void GateWayService::slot_readCOMData()
@@ -250,7 +250,7 @@ void GateWayService::slot_readCOMData()
         }
         QMutexLocker wlock(&writeMutex);
         QMutexLocker vlock(&valueMutex);
-        if (!c->pendingGroup.isEmpty())
+        if (!c->requestVarsList.isEmpty())
             parseReadAck(c, answer);
         else if (c->writeInFlight > 0)
             parseWriteAck(c, answer);
@@ -261,30 +261,30 @@ void GateWayService::slot_readCOMData()
 
 void GateWayService::failInFlight(GateWayConnection *c)
 {
-    for (CommVariable *v : c->pendingGroup) {
+    for (CommVariable *v : c->requestVarsList) {
         v->quality = CommVariable::Failed;
-        stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
+        stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
     }
 }
 
 void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
 {
-    const CommVariable &rv = c->pendingHead;
-    const int n = c->pendingGroup.size();
+    const CommVariable &rv = c->requestVar;
+    const int n = c->requestVarsList.size();
     if (msg.failed) {
         c->linkState = 1;
-        stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
+        stageUpdate(CommVariable::LinkEntryId, CommUpdate::ReadResult, CommUpdate::StatusOffline);
         {
             QMutexLocker lock(&pollMutex);
-            for (CommVariable *v : c->cyclicVariables) {
+            for (CommVariable *v : c->pollList) {
                 v->quality = CommVariable::Failed;
                 v->lastPollTick = -1;
-                v->noMerge = 0;
-                stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
+                v->isolated = 0;
+                stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
             }
         }
         failInFlight(c);
-        c->pendingGroup.clear();
+        c->requestVarsList.clear();
         return;
     }
     const QByteArray &pdu = msg.data;
@@ -294,12 +294,12 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
     } else if (rv.byte_offset < 0 || rv.length < 1) {
         if (ack.varNum != n) {
             qDebug() << "varible Num did not match" << "pParaAck->VarNum" << ack.varNum
-                     << "pConnect->pendingGroup.count()" << n;
+                     << "pConnect->requestVarsList.count()" << n;
             failInFlight(c);
         } else {
             const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, n);
             for (int i = 0; i < n; ++i) {
-                CommVariable *v = c->pendingGroup.at(i);
+                CommVariable *v = c->requestVarsList.at(i);
                 // An item shorter than its variable holds no whole value; the
                 // bytes past its size belong to no variable.
                 const int size = S7Pdu::answerSize(kLine, *v);
@@ -309,14 +309,14 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
                         if (v->value.size() < bytes.size())
                             v->value.resize(bytes.size());
                         v->value.replace(0, bytes.size(), bytes);
-                        stageUpdate(v->id, ValueUpdate::ReadResult, 0);
+                        stageUpdate(v->id, CommUpdate::ReadResult, 0);
                     }
                     v->quality = 0;
-                    v->noMerge = 0;
+                    v->isolated = 0;
                     c->linkState = 2;
                 } else {
                     v->quality = CommVariable::Refused;
-                    v->noMerge = 1;
+                    v->isolated = 1;
                 }
             }
         }
@@ -324,16 +324,16 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
         const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, 1);
         if (ack.varNum == 1 && items.size() == 1 && items.first().delivered()) {
             const QByteArray &bytes = items.first().bytes;
-            for (CommVariable *v : c->pendingGroup) {
-                v->noMerge = 0;
+            for (CommVariable *v : c->requestVarsList) {
+                v->isolated = 0;
                 c->linkState = 2;
                 const int off = S7ReadPlanner::sliceOffset(kLine, rv, *v);
                 const int size = S7Pdu::answerSize(kLine, *v);
                 if (off < 0 || off + size > bytes.size()) {
-                    qDebug() << "data length did not match" << "len" << bytes.size() << "pConnect->pendingHead.len"
+                    qDebug() << "data length did not match" << "len" << bytes.size() << "pConnect->requestVar.len"
                              << rv.length;
                     v->quality = CommVariable::Refused;
-                    stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
+                    stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
                     continue;
                 }
                 v->quality = 0;
@@ -342,21 +342,21 @@ void GateWayService::parseReadAck(GateWayConnection *c, const UdpL7Msg &msg)
                 if (v->value.size() < size)
                     v->value.resize(size);
                 v->value.replace(0, size, bytes.mid(off, size));
-                stageUpdate(v->id, ValueUpdate::ReadResult, 0);
+                stageUpdate(v->id, CommUpdate::ReadResult, 0);
             }
         } else {
-            for (CommVariable *v : c->pendingGroup) {
-                v->noMerge = 1;
+            for (CommVariable *v : c->requestVarsList) {
+                v->isolated = 1;
                 if (n == 1) {
                     v->quality = CommVariable::Refused;
-                    stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
+                    stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
                 } else {
                     v->lastPollTick = -1;
                 }
             }
         }
     }
-    c->pendingGroup.clear();
+    c->requestVarsList.clear();
 }
 
 void GateWayService::parseWriteAck(GateWayConnection *c, const UdpL7Msg &msg)
@@ -371,7 +371,7 @@ void GateWayService::parseWriteAck(GateWayConnection *c, const UdpL7Msg &msg)
             for (int i = 0; i < k; ++i) {
                 CommVariable *v = carried.at(i);
                 v->writeStatus = quint8(codes.at(i)) == S7Pdu::ReturnOk ? 0 : CommVariable::Refused;
-                stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
+                stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
             }
             settled = true;
         }
@@ -380,7 +380,7 @@ void GateWayService::parseWriteAck(GateWayConnection *c, const UdpL7Msg &msg)
         // Unanswered, or an answer that settles none of them: they failed.
         for (CommVariable *v : carried) {
             v->writeStatus = CommVariable::Failed;
-            stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
+            stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
         }
     }
     for (int i = 0; i < k; ++i)

@@ -5,34 +5,17 @@
 #include <QMutexLocker>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-constexpr int TunnelType = 2;
 constexpr int FirstWordArea = 2;
 constexpr quint8 WritePending = 225;
-
-void putLe16(QByteArray &r, int at, int v)
-{
-    r[at] = char(v & 0xFF);
-    r[at + 1] = char((v >> 8) & 0xFF);
-}
 } // namespace
 
 HostlinkService::HostlinkService(const CommConnection &first) : SerialService(traits(), hostlinkLimits(), first) {}
 
 SerialTraits HostlinkService::traits()
 {
-    SerialTraits t;
-    t.protocolId = ProtoHostlink;
-    t.tunnelType = TunnelType;
-    t.sendLimit = 31; // reads; writes wait until nothing is in flight
-    t.firstPassMs = 10;
-    // A reply for another area than asked holds other data: fail the group.
-    t.checkReplyArea = true;
-    t.writeRule = SerialTraits::RefuseUnlessOnline;
-    t.writeThroughInbox = false;
-    return t;
+    return SerialTraits::of(ProtoHostlink);
 }
 
 SerialLimits HostlinkService::hostlinkLimits()
@@ -154,15 +137,9 @@ bool HostlinkService::tryMerge(CommVariable &head, const CommVariable &s) const
     return SerialService::tryMerge(head, s);
 }
 
-QByteArray HostlinkService::header(quint8 station, quint8 direction, const CommVariable &v, int count)
+QByteArray HostlinkService::header(quint8 station, quint8 direction, const CommVariable &v, int count) const
 {
-    QByteArray r(Size, '\0');
-    r[StationAt] = char(station);
-    r[DirectionAt] = char(direction);
-    r[AreaAt] = char(v.area);
-    putLe16(r, StartAt, v.byte_offset);
-    putLe16(r, CountAt, count);
-    return r;
+    return recordLayout().request(direction, station, v.area, quint32(v.byte_offset), count);
 }
 
 bool HostlinkService::buildReadRecord(SerialConnection *conn, const CommVariable &head, QByteArray &record)
@@ -184,7 +161,7 @@ bool HostlinkService::buildWriteRecord(SerialConnection *conn, CommVariable *v, 
         if (v->pendingWrites.isEmpty())
             return false;
         record = header(conn->station, 1, *v, 0);
-        record[DataAt] = v->pendingWrites.at(0);
+        recordLayout().putData(record, v->pendingWrites.constData(), 1);
         return true;
     }
     int count = 0;
@@ -192,36 +169,16 @@ bool HostlinkService::buildWriteRecord(SerialConnection *conn, CommVariable *v, 
     if (isWordArea(v->area)) {
         count = requestCount(*v);
         n = count * 2;
-        if (v->value.size() < n)
-            v->value.append(QByteArray(n - v->value.size(), '\0'));
-        mergeWriteIntoValue(v, n);
+        fillWordWrite(v, n);
     } else if (v->area == Flags) {
         count = std::min(v->length, hostlinkLimits().maxBits);
         n = (count + 7) / 8;
-        if (v->value.size() < n)
-            v->value.append(QByteArray(n - v->value.size(), '\0'));
-        const int k = std::min(n, v->pendingWrites.size());
-        if (k > 0)
-            std::memcpy(v->value.data(), v->pendingWrites.constData(), size_t(k));
+        fillBitWrite(v, n);
     }
     if (count <= 0)
         return false;
     record = header(conn->station, 1, *v, count);
-    std::memcpy(record.data() + DataAt, v->value.constData(), size_t(std::min(n, int(DataSize))));
-    return true;
-}
-
-bool HostlinkService::parseReply(const char *record, int size, SerialReply &reply) const
-{
-    if (size < Size)
-        return false;
-    reply.station = quint8(record[StationAt]);
-    reply.direction = quint8(record[DirectionAt]);
-    reply.area = quint8(record[AreaAt]);
-    reply.status = quint8(record[StatusAt]);
-    reply.record = QByteArray(record, Size);
-    reply.dataAt = DataAt;
-    reply.dataLength = DataSize;
+    recordLayout().putData(record, v->value.constData(), n);
     return true;
 }
 
@@ -229,7 +186,7 @@ bool HostlinkService::takeMemberData(SerialConnection *conn, CommVariable *v, co
 {
     if (!isStatusArea(v->area))
         return SerialService::takeMemberData(conn, v, reply);
-    const int n = std::max(1, std::min(v->length, int(DataSize)));
+    const int n = std::max(1, std::min(v->length, reply.dataLength));
     v->value = QByteArray(reply.data(), n);
     return true;
 }

@@ -11,15 +11,8 @@ class HostlinkService : public SerialService
 public:
     // The 126-byte record of tunnel type 2.
     enum Layout {
-        Size = 126,
-        StationAt = 4,
-        DirectionAt = 5,
-        AreaAt = 6,
-        StartAt = 8,
-        CountAt = 10,
-        DataAt = 12,
-        DataSize = 112,
-        StatusAt = 124
+        Size = SerialRecordLayout::of(SerialRecordLayout::Hostlink).size,
+        DirectionAt = SerialRecordLayout::of(SerialRecordLayout::Hostlink).directionAt
     };
     enum Area { CpuStatus = 0, CpuType = 1, TimerCounterValues = 7, Flags = 8 };
 
@@ -45,11 +38,10 @@ protected:
     bool tryMerge(CommVariable &head, const CommVariable &s) const override;
     bool buildReadRecord(SerialConnection *conn, const CommVariable &head, QByteArray &record) override;
     bool buildWriteRecord(SerialConnection *conn, CommVariable *v, QByteArray &record) override;
-    bool parseReply(const char *record, int size, SerialReply &reply) const override;
     bool takeMemberData(SerialConnection *conn, CommVariable *v, const SerialReply &reply) override;
     bool writeStep(DriverConnection *conn) override;
 
 private:
     static bool isStatusArea(int area) { return area == CpuStatus || area == CpuType; }
-    static QByteArray header(quint8 station, quint8 direction, const CommVariable &v, int count);
+    QByteArray header(quint8 station, quint8 direction, const CommVariable &v, int count) const;
 };

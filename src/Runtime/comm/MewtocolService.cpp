@@ -5,36 +5,19 @@
 #include <QMutexLocker>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-constexpr int TunnelType = 6;
 constexpr int ReadOnlyArea = 10;
 constexpr int TimerArea = 11;
 constexpr int LastMergedArea = 9;
 constexpr quint8 WritePending = 225;
-
-void putLe(QByteArray &r, int at, quint32 v, int width)
-{
-    for (int i = 0; i < width; ++i)
-        r[at + i] = char((v >> (8 * i)) & 0xFF);
-}
 } // namespace
 
 MewtocolService::MewtocolService(const CommConnection &first) : SerialService(traits(), mewtocolLimits(), first) {}
 
 SerialTraits MewtocolService::traits()
 {
-    SerialTraits t;
-    t.protocolId = ProtoMewtocol;
-    t.tunnelType = TunnelType;
-    t.sendLimit = 15;
-    t.firstPassMs = 10;
-    // A reply for another area than asked holds other data: fail the group.
-    t.checkReplyArea = true;
-    t.writeRule = SerialTraits::RefuseUnlessOnline;
-    t.writeThroughInbox = true;
-    return t;
+    return SerialTraits::of(ProtoMewtocol);
 }
 
 SerialLimits MewtocolService::mewtocolLimits()
@@ -127,54 +110,16 @@ bool MewtocolService::tryMerge(CommVariable &head, const CommVariable &s) const
     return SerialService::tryMerge(head, s);
 }
 
-QByteArray MewtocolService::header(quint8 station, quint8 direction, const CommVariable &v, int count)
-{
-    QByteArray r(Size, '\0');
-    r[StationAt] = char(station);
-    r[DirectionAt] = char(direction);
-    r[AreaAt] = char(v.area);
-    putLe(r, StartAt, quint32(v.byte_offset), 4);
-    putLe(r, CountAt, quint32(count), 2);
-    return r;
-}
-
 bool MewtocolService::buildReadRecord(SerialConnection *conn, const CommVariable &head, QByteArray &record)
 {
     if (!isWordArea(head.area))
         return false;
-    const int count = requestCount(head);
-    if (count <= 0)
-        return false;
-    record = header(conn->station, 0, head, count);
-    return true;
+    return SerialService::buildReadRecord(conn, head, record);
 }
 
 bool MewtocolService::buildWriteRecord(SerialConnection *conn, CommVariable *v, QByteArray &record)
 {
     if (v->area < 1 || v->area > LastMergedArea)
         return false;
-    const int count = requestCount(*v);
-    if (count <= 0)
-        return false;
-    const int n = count * 2;
-    if (v->value.size() < n)
-        v->value.append(QByteArray(n - v->value.size(), '\0'));
-    mergeWriteIntoValue(v, n);
-    record = header(conn->station, 1, *v, count);
-    std::memcpy(record.data() + DataAt, v->value.constData(), size_t(std::min(n, int(DataSize))));
-    return true;
-}
-
-bool MewtocolService::parseReply(const char *record, int size, SerialReply &reply) const
-{
-    if (size < Size)
-        return false;
-    reply.station = quint8(record[StationAt]);
-    reply.direction = quint8(record[DirectionAt]);
-    reply.area = quint8(record[AreaAt]);
-    reply.status = quint8(record[StatusAt]);
-    reply.record = QByteArray(record, Size);
-    reply.dataAt = DataAt;
-    reply.dataLength = DataSize;
-    return true;
+    return SerialService::buildWriteRecord(conn, v, record);
 }

@@ -9,19 +9,6 @@ class MewtocolService : public SerialService
 {
     Q_OBJECT
 public:
-    // The 116-byte record of tunnel type 6.
-    enum Layout {
-        Size = 116,
-        StationAt = 4,
-        DirectionAt = 5,
-        AreaAt = 6,
-        StartAt = 8,
-        CountAt = 14,
-        DataAt = 16,
-        DataSize = 96,
-        StatusAt = 112
-    };
-
     explicit MewtocolService(const CommConnection &first);
 
     static SerialTraits traits();
@@ -41,8 +28,4 @@ protected:
     bool tryMerge(CommVariable &head, const CommVariable &s) const override;
     bool buildReadRecord(SerialConnection *conn, const CommVariable &head, QByteArray &record) override;
     bool buildWriteRecord(SerialConnection *conn, CommVariable *v, QByteArray &record) override;
-    bool parseReply(const char *record, int size, SerialReply &reply) const override;
-
-private:
-    static QByteArray header(quint8 station, quint8 direction, const CommVariable &v, int count);
 };

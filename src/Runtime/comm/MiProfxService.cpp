@@ -8,7 +8,6 @@
 #include <cstring>
 
 namespace {
-constexpr int TunnelType = 4;
 constexpr int MaxBytes = 64;
 constexpr int MaxBits = 512;
 constexpr int MergeGapBytes = 10;
@@ -24,12 +23,6 @@ bool isRegisterArea(int area)
     return area >= 3 && area <= 6;
 }
 
-void putLe16(QByteArray &r, int at, int v)
-{
-    r[at] = char(v & 0xFF);
-    r[at + 1] = char((v >> 8) & 0xFF);
-}
-
 void growTo(QByteArray &b, int n)
 {
     if (b.size() < n)
@@ -41,16 +34,7 @@ MiProfxService::MiProfxService(const CommConnection &first) : SerialService(trai
 
 SerialTraits MiProfxService::traits()
 {
-    SerialTraits t;
-    t.protocolId = ProtoMiProfx;
-    t.tunnelType = TunnelType;
-    t.sendLimit = 0; // one message at a time
-    t.firstPassMs = 10;
-    // A reply for another area than asked holds other data: fail the group.
-    t.checkReplyArea = true;
-    t.writeRule = SerialTraits::RefuseWhileSilent;
-    t.writeThroughInbox = false;
-    return t;
+    return SerialTraits::of(ProtoMiProfx);
 }
 
 SerialLimits MiProfxService::fxLimits()
@@ -119,32 +103,11 @@ void MiProfxService::splitVariable(CommVariable *var)
 {
     if (!var->chunks.isEmpty())
         return;
-    const bool bits = isBitwise(*var);
-    const int limit = bits ? MaxBits : MaxBytes;
-    if (var->length <= limit)
-        return;
-    const int bo = bitOffsetOf(*var);
-    int n = 0;
-    for (int s = 0; s < var->length; s += std::min(limit, var->length - s), ++n) {
-        auto *ch = new CommVariable;
-        ch->id = CommVariable::chunkId(var->id, n + 1);
-        ch->connectId = var->connectId;
-        ch->cycle = var->cycle;
-        ch->area = var->area;
-        ch->dataType = var->dataType;
-        ch->length = std::min(limit, var->length - s);
-        if (bits) {
-            ch->byte_offset = int(var->byte_offset + (qint64(s) + bo) / 8);
-            ch->bit_offset = int((qint64(s) + bo) % 8);
-        } else {
-            ch->byte_offset = int(qint64(var->byte_offset) + s);
-            ch->bit_offset = -1;
-        }
-        ch->lastPollTick = -1;
-        ch->writeStatus = 0;
-        ch->quality = CommVariable::NoValueYet;
-        var->chunks.append(ch);
-    }
+    // Bits are counted from their byte's least significant bit.
+    if (isBitwise(*var))
+        splitEvery(var, MaxBits, 8, 0);
+    else
+        splitEvery(var, MaxBytes, 0, 1);
 }
 
 int MiProfxService::readValue(CommVariable *var, char *buf, int length)
@@ -283,7 +246,7 @@ void MiProfxService::makeGroupHead(CommVariable &head) const
 
 bool MiProfxService::tryMerge(CommVariable &head, const CommVariable &s) const
 {
-    if (s.area != head.area || head.noMerge || s.noMerge)
+    if (s.area != head.area || head.noMerge() || s.noMerge())
         return false;
     const int z = imageBytes(s);
     const int lo = std::min(s.byte_offset, head.byte_offset);
@@ -295,14 +258,9 @@ bool MiProfxService::tryMerge(CommVariable &head, const CommVariable &s) const
     return true;
 }
 
-QByteArray MiProfxService::header(quint8 operation, int area, int start, int count)
+QByteArray MiProfxService::header(quint8 operation, int area, int start, int count) const
 {
-    QByteArray r(Size, '\0');
-    r[OperationAt] = char(operation);
-    r[AreaAt] = char(area);
-    putLe16(r, StartAt, start);
-    putLe16(r, CountAt, count);
-    return r;
+    return recordLayout().request(operation, 0, area, quint32(start), count);
 }
 
 bool MiProfxService::buildReadRecord(SerialConnection *, const CommVariable &head, QByteArray &record)
@@ -330,14 +288,15 @@ bool MiProfxService::buildWriteRecord(SerialConnection *, CommVariable *v, QByte
             if (v->pendingWrites.isEmpty())
                 return false;
             record = header(WriteBit, v->area, v->byte_offset * 8 + bitOffsetOf(*v), 1);
-            record[DataAt] = char(quint8(v->pendingWrites.at(0)) & 1);
+            const char bit = char(quint8(v->pendingWrites.at(0)) & 1);
+            recordLayout().putData(record, &bit, 1);
             return true;
         }
         const int n = std::min(imageBytes(*v), MaxBytes);
         growTo(v->value, n);
         mergeBits(v);
         record = header(WriteBytes, v->area, v->byte_offset, n);
-        std::memcpy(record.data() + DataAt, v->value.constData(), size_t(n));
+        recordLayout().putData(record, v->value.constData(), n);
         return true;
     }
     if (!isRegisterArea(v->area))
@@ -353,26 +312,17 @@ bool MiProfxService::buildWriteRecord(SerialConnection *, CommVariable *v, QByte
             v->value[i] = w.at(j);
     }
     record = header(WriteBytes, v->area, v->byte_offset, count);
-    std::memcpy(record.data() + DataAt, v->value.constData(), size_t(count));
+    recordLayout().putData(record, v->value.constData(), count);
     return true;
 }
 
 bool MiProfxService::parseReply(const char *record, int size, SerialReply &reply) const
 {
-    if (size < Size)
-        return false;
     const QList<SerialConnection *> conns = serialConnections();
-    if (conns.isEmpty())
+    if (conns.isEmpty() || !SerialService::parseReply(record, size, reply))
         return false;
     // One PLC per port: every answer is the connection's.
     reply.station = conns.first()->station;
-    const quint8 op = quint8(record[OperationAt]);
-    reply.direction = (op == WriteBytes || op == WriteBit) ? 1 : 0;
-    reply.area = quint8(record[AreaAt]);
-    reply.status = quint8(record[StatusAt]);
-    reply.record = QByteArray(record, Size);
-    reply.dataAt = DataAt;
-    reply.dataLength = DataSize;
     return true;
 }
 

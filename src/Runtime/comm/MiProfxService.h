@@ -12,14 +12,8 @@ class MiProfxService : public SerialService
 public:
     // The 268-byte record of tunnel type 4; it names no station.
     enum Layout {
-        Size = 268,
-        OperationAt = 4,
-        AreaAt = 5,
-        StartAt = 6,
-        CountAt = 8,
-        DataAt = 10,
-        DataSize = 256,
-        StatusAt = 266
+        Size = SerialRecordLayout::of(SerialRecordLayout::MitsubishiFx).size,
+        StatusAt = SerialRecordLayout::of(SerialRecordLayout::MitsubishiFx).statusAt
     };
     enum Operation : quint8 { ReadBytes = 0, WriteBytes = 1, WriteBit = 2 };
     enum Area { StateArea = 7 };
@@ -53,6 +47,6 @@ private:
     // Bytes of the memory image a variable covers.
     static int imageBytes(const CommVariable &v);
     static int chunkBytes(const CommVariable &v);
-    static QByteArray header(quint8 operation, int area, int start, int count);
+    QByteArray header(quint8 operation, int area, int start, int count) const;
     void mergeBits(CommVariable *v) const;
 };

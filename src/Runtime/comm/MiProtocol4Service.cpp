@@ -5,10 +5,8 @@
 #include <QMutexLocker>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-constexpr int TunnelType = 3;
 constexpr int MergeGapRegisters = 5;
 constexpr int MergeGapCounters = 3;
 constexpr int MergeGapBits = 8;
@@ -16,12 +14,6 @@ constexpr int MergeGapBits = 8;
 int bitOffsetOf(const CommVariable &v)
 {
     return v.bit_offset < 0 ? 0 : v.bit_offset;
-}
-
-void putLe16(QByteArray &r, int at, int v)
-{
-    r[at] = char(v & 0xFF);
-    r[at + 1] = char((v >> 8) & 0xFF);
 }
 } // namespace
 
@@ -32,16 +24,7 @@ MiProtocol4Service::MiProtocol4Service(const CommConnection &first)
 
 SerialTraits MiProtocol4Service::traits()
 {
-    SerialTraits t;
-    t.protocolId = ProtoMiProtocol4;
-    t.tunnelType = TunnelType;
-    t.sendLimit = 31;
-    t.firstPassMs = 10;
-    // A reply for another area than asked holds other data: fail the group.
-    t.checkReplyArea = true;
-    t.writeRule = SerialTraits::RefuseWhileSilent;
-    t.writeThroughInbox = false;
-    return t;
+    return SerialTraits::of(ProtoMiProtocol4);
 }
 
 // The caps of PLC kind 1; each station's own kind narrows its requests.
@@ -127,39 +110,12 @@ void MiProtocol4Service::splitVariable(CommVariable *var)
         return;
     const KindLimits k = limitsFor(var->connectId);
     const bool registers = var->area == 3 || var->area == 4;
-    const bool bits = isBitType(var->dataType);
-    int limit = 0;
-    if (registers)
-        limit = bits ? k.wordLimit * 16 : k.wordLimit * 2;
+    if (registers && isBitType(var->dataType))
+        splitEvery(var, k.wordLimit * 16, 16, 0);
+    else if (registers)
+        splitEvery(var, k.wordLimit * 2, 0, 2);
     else if (!isWordArea(var->area))
-        limit = k.bitLimit;
-    if (limit <= 0 || var->length <= limit)
-        return;
-    const int bo = bitOffsetOf(*var);
-    int n = 0;
-    for (int s = 0; s < var->length; s += std::min(limit, var->length - s), ++n) {
-        auto *ch = new CommVariable;
-        ch->id = CommVariable::chunkId(var->id, n + 1);
-        ch->connectId = var->connectId;
-        ch->cycle = var->cycle;
-        ch->area = var->area;
-        ch->dataType = var->dataType;
-        ch->length = std::min(limit, var->length - s);
-        if (registers && bits) {
-            ch->byte_offset = int(var->byte_offset + (qint64(s) + bo) / 16);
-            ch->bit_offset = int((qint64(s) + bo) % 16);
-        } else if (registers) {
-            ch->byte_offset = int(qint64(var->byte_offset) + (qint64(s) + 1) / 2);
-            ch->bit_offset = -1;
-        } else {
-            ch->byte_offset = int(qint64(var->byte_offset) + s);
-            ch->bit_offset = -1;
-        }
-        ch->lastPollTick = -1;
-        ch->writeStatus = 0;
-        ch->quality = CommVariable::NoValueYet;
-        var->chunks.append(ch);
-    }
+        splitEvery(var, k.bitLimit, 0, 1);
 }
 
 int MiProtocol4Service::requestCount(const CommVariable &head) const
@@ -178,7 +134,7 @@ int MiProtocol4Service::requestCount(const CommVariable &head) const
 
 bool MiProtocol4Service::tryMerge(CommVariable &head, const CommVariable &s) const
 {
-    if (s.area != head.area || head.noMerge || s.noMerge)
+    if (s.area != head.area || head.noMerge() || s.noMerge())
         return false;
     const KindLimits k = limitsFor(head.connectId);
     const int lo = std::min(s.byte_offset, head.byte_offset);
@@ -203,25 +159,17 @@ bool MiProtocol4Service::tryMerge(CommVariable &head, const CommVariable &s) con
     return true;
 }
 
-QByteArray MiProtocol4Service::header(const SerialConnection *conn, quint8 direction, const CommVariable &v, int count)
+void MiProtocol4Service::addStationBytes(const SerialConnection *conn, QByteArray &record)
 {
-    QByteArray r(Size, '\0');
-    r[StationAt] = char(conn->station);
-    r[PlcKindAt] = char(conn->head.serialBytes[PlcKindByte]);
-    r[DirectionAt] = char(direction);
-    r[AreaAt] = char(v.area);
-    putLe16(r, StartAt, v.byte_offset);
-    putLe16(r, CountAt, count);
-    r[PortValueAt] = char(conn->head.serialBytes[PortValueByte]);
-    return r;
+    record[PlcKindAt] = char(conn->head.serialBytes[PlcKindByte]);
+    record[PortValueAt] = char(conn->head.serialBytes[PortValueByte]);
 }
 
 bool MiProtocol4Service::buildReadRecord(SerialConnection *conn, const CommVariable &head, QByteArray &record)
 {
-    const int count = requestCount(head);
-    if (count <= 0)
+    if (!SerialService::buildReadRecord(conn, head, record))
         return false;
-    record = header(conn, 0, head, count);
+    addStationBytes(conn, record);
     return true;
 }
 
@@ -230,36 +178,14 @@ bool MiProtocol4Service::buildWriteRecord(SerialConnection *conn, CommVariable *
     const int count = requestCount(*v);
     if (count <= 0)
         return false;
-    int n = 0;
-    if (isWordArea(v->area)) {
-        n = count * unitBytes(v->area);
-        if (v->value.size() < n)
-            v->value.append(QByteArray(n - v->value.size(), '\0'));
-        mergeWriteIntoValue(v, n);
-    } else {
-        n = (count + 7) / 8;
-        if (v->value.size() < n)
-            v->value.append(QByteArray(n - v->value.size(), '\0'));
-        const int k = std::min(n, v->pendingWrites.size());
-        if (k > 0)
-            std::memcpy(v->value.data(), v->pendingWrites.constData(), size_t(k));
-    }
-    record = header(conn, 1, *v, count);
-    std::memcpy(record.data() + DataAt, v->value.constData(), size_t(std::min(n, int(DataSize))));
-    return true;
-}
-
-bool MiProtocol4Service::parseReply(const char *record, int size, SerialReply &reply) const
-{
-    if (size < Size)
-        return false;
-    reply.station = quint8(record[StationAt]);
-    reply.direction = quint8(record[DirectionAt]);
-    reply.area = quint8(record[AreaAt]);
-    reply.status = quint8(record[StatusAt]);
-    reply.record = QByteArray(record, Size);
-    reply.dataAt = DataAt;
-    reply.dataLength = DataSize;
+    const int n = isWordArea(v->area) ? count * unitBytes(v->area) : (count + 7) / 8;
+    if (isWordArea(v->area))
+        fillWordWrite(v, n);
+    else
+        fillBitWrite(v, n);
+    record = recordLayout().request(1, conn->station, v->area, quint32(v->byte_offset), count);
+    addStationBytes(conn, record);
+    recordLayout().putData(record, v->value.constData(), n);
     return true;
 }
 

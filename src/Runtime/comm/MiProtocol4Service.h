@@ -10,20 +10,8 @@ class MiProtocol4Service : public SerialService
 {
     Q_OBJECT
 public:
-    // The 270-byte record of tunnel type 3.
-    enum Layout {
-        Size = 270,
-        StationAt = 4,
-        PlcKindAt = 5,
-        DirectionAt = 6,
-        AreaAt = 7,
-        StartAt = 8,
-        CountAt = 10,
-        DataAt = 12,
-        DataSize = 256,
-        PortValueAt = 268,
-        StatusAt = 269
-    };
+    // Bytes of the 270-byte record of tunnel type 3 that only this family has.
+    enum { PlcKindAt = 5, PortValueAt = 268 };
     // Bytes of the connection record: value G of the port settings and the PLC kind H.
     enum { PortValueByte = 5, PlcKindByte = 6 };
     enum Area { CounterArea32 = 6 };
@@ -53,10 +41,10 @@ protected:
     bool tryMerge(CommVariable &head, const CommVariable &s) const override;
     bool buildReadRecord(SerialConnection *conn, const CommVariable &head, QByteArray &record) override;
     bool buildWriteRecord(SerialConnection *conn, CommVariable *v, QByteArray &record) override;
-    bool parseReply(const char *record, int size, SerialReply &reply) const override;
     bool takeMemberData(SerialConnection *conn, CommVariable *v, const SerialReply &reply) override;
 
 private:
     KindLimits limitsFor(int connectId) const;
-    static QByteArray header(const SerialConnection *conn, quint8 direction, const CommVariable &v, int count);
+    // The station's PLC kind and port value, which every request carries.
+    static void addStationBytes(const SerialConnection *conn, QByteArray &record);
 };

@@ -6,20 +6,14 @@ ModbusService::ModbusService(const CommConnection &first) : SerialService(traits
 
 SerialTraits ModbusService::traits()
 {
-    SerialTraits t;
-    t.protocolId = ProtoModbus;
-    t.tunnelType = 0;
-    t.sendLimit = 34;
-    t.firstPassMs = 0;
+    // The engine as the other serial drivers have it, with these differences.
+    SerialTraits t = SerialTraits::of(ProtoModbus);
     t.superviseLink = true;
     t.queuedDrain = true;
     t.guardPass = true;
-    t.checkReplyArea = true;
     t.dropOnSilence = true;
     t.stopDrainOnPortError = true;
     t.logRun = true;
-    t.writeRule = SerialTraits::RefuseUnlessOnline;
-    t.writeThroughInbox = true;
     return t;
 }
 

@@ -17,7 +17,7 @@ S7LineService::S7LineService(const DriverTraits &traits, S7Pdu::Line line, int t
     : DriverService(traits), m_line(line), m_tunnelType(tunnelType)
 {
     addConnection(first);
-    passTick = currentTick();
+    cycleTick = currentTick();
     m_mpi = first.serialBytes[S7Connection::MpiByte] != 0;
     connect(this, &S7LineService::startRuntime, this, &S7LineService::slot_runTimeout);
 }
@@ -90,18 +90,18 @@ void S7LineService::openTunnel()
     m_tunnel = new RWSocket(m_tunnelType, &cfg);
     connect(m_tunnel, &RWSocket::readyRead, this, &S7LineService::slot_readCOMData, Qt::QueuedConnection);
     m_tunnel->openLink();
-    m_iniDriverFlg = false;
-    m_initSent = false;
+    iniDriverFlg = false;
+    initSent = false;
 }
 
 bool S7LineService::linkReady()
 {
-    return m_iniDriverFlg && !m_pausing;
+    return iniDriverFlg && !m_pausing;
 }
 
 void S7LineService::setUpPass()
 {
-    if (m_pausing || m_initSent || !m_tunnel)
+    if (m_pausing || initSent || !m_tunnel)
         return;
     sendInitMessage();
     m_tunnel->setLinkTimeout(connectionCount());
@@ -110,14 +110,14 @@ void S7LineService::setUpPass()
 int S7LineService::passInterval(bool)
 {
     const int setUp = g_setUpIntervalMs.load();
-    return m_iniDriverFlg ? 50 : (setUp > 0 ? setUp : 1000);
+    return iniDriverFlg ? 50 : (setUp > 0 ? setUp : 1000);
 }
 
 quint8 S7LineService::nextSequence()
 {
-    if (++m_sequenceCounter == 0)
-        m_sequenceCounter = 1;
-    return m_sequenceCounter;
+    if (++sequenceCounter == 0)
+        sequenceCounter = 1;
+    return sequenceCounter;
 }
 
 void S7LineService::sendInitMessage()
@@ -127,9 +127,9 @@ void S7LineService::sendInitMessage()
         return;
     auto *first = static_cast<S7Connection *>(conns.first());
     const quint8 ppi = (m_line == S7Pdu::Line200 && !m_mpi) ? 1 : 0;
-    BoxMessage m = BoxMessage::initDriver(first->busParameter(), quint32(first->head.baud), ppi);
-    m_tunnel->writeDev(m.data(), BoxMessage::Size);
-    m_initSent = true;
+    BoxMessage initDriverMessage = BoxMessage::initDriver(first->busParameter(), quint32(first->head.baud), ppi);
+    m_tunnel->writeDev(initDriverMessage.data(), BoxMessage::Size);
+    initSent = true;
 }
 
 void S7LineService::sendCreateMPILink(S7Connection *c)
@@ -141,28 +141,28 @@ void S7LineService::sendCreateMPILink(S7Connection *c)
     BoxMessage m = BoxMessage::createMpiLink(c->station());
     m_tunnel->writeDev(m.data(), BoxMessage::Size);
     c->isLinking = 1;
-    c->linkStartTick = passTick;
+    c->linkStartTick = cycleTick;
 }
 
 void S7LineService::markLinkLost(S7Connection *c)
 {
     c->linkState = 1;
-    stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
+    stageUpdate(CommVariable::LinkEntryId, CommUpdate::ReadResult, CommUpdate::StatusOffline);
     QMutexLocker lock(&pollMutex);
-    for (CommVariable *v : c->cyclicVariables) {
+    for (CommVariable *v : c->pollList) {
         // The 300 line keeps the values' quality; they are re-read at once.
         if (m_line == S7Pdu::Line200) {
             v->quality = CommVariable::Failed;
-            v->noMerge = 0;
+            v->isolated = 0;
         }
         v->lastPollTick = -1;
-        stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
+        stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
     }
 }
 
 bool S7LineService::checkLinkTimeout(S7Connection *c)
 {
-    if (c->isLinking && c->linkState == 0 && elapsedTicks(c->linkStartTick, passTick) > LinkTimeoutMs) {
+    if (c->isLinking && c->linkState == 0 && elapsedTicks(c->linkStartTick, cycleTick) > LinkTimeoutMs) {
         markLinkLost(c);
         return true;
     }
@@ -171,35 +171,45 @@ bool S7LineService::checkLinkTimeout(S7Connection *c)
 
 void S7LineService::failRequest(S7Connection *c, quint8 quality, quint8 status)
 {
-    for (CommVariable *v : c->pendingGroup) {
+    for (CommVariable *v : c->requestVarsList) {
         v->quality = quality;
-        stageUpdate(v->id, ValueUpdate::ReadResult, status);
+        stageUpdate(v->id, CommUpdate::ReadResult, status);
     }
 }
 
 bool S7LineService::readStep(DriverConnection *dc)
 {
     auto *c = static_cast<S7Connection *>(dc);
-    if (c->writeInFlight > 0 || !c->pendingGroup.isEmpty())
+    if (c->writeInFlight > 0 || !c->requestVarsList.isEmpty())
         return false;
-    if (!c->readQueue.isEmpty()) {
-        const S7ReadPlanner::Plan p = S7ReadPlanner::plan(m_line, c->readQueue.items());
-        c->nextGroup = p.vars;
-        c->nextGroupHead = p.range;
-    }
-    if (c->nextGroup.isEmpty())
+    prepareReadBatch(c);
+    return sendReadStep(c);
+}
+
+void S7LineService::prepareReadBatch(S7Connection *c)
+{
+    if (c->readQueue.isEmpty())
+        return;
+    const S7ReadPlanner::Plan p = S7ReadPlanner::plan(m_line, c->readQueue.items());
+    c->plannedVarsList = p.vars;
+    c->plannedVar = p.range;
+}
+
+bool S7LineService::sendReadStep(S7Connection *c)
+{
+    if (c->writeInFlight > 0 || !c->requestVarsList.isEmpty() || c->plannedVarsList.isEmpty())
         return false;
 
     if (mpiLinks()) {
         checkLinkTimeout(c);
         if (c->isLinking && c->linkState == 1) {
             // The link was refused or timed out: these reads fail at once.
-            for (CommVariable *v : c->nextGroup) {
+            for (CommVariable *v : c->plannedVarsList) {
                 c->readQueue.removeAll(v);
                 v->quality = CommVariable::Failed;
-                stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Failed);
+                stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Failed);
             }
-            c->nextGroup.clear();
+            c->plannedVarsList.clear();
             return true;
         }
         if (c->isLinking && c->linkState == 0)
@@ -211,28 +221,28 @@ bool S7LineService::readStep(DriverConnection *dc)
     }
     {
         QMutexLocker lock(&pollMutex);
-        c->pendingGroup = c->nextGroup.items();
-        c->pendingHead = c->nextGroupHead;
-        for (CommVariable *v : c->nextGroup)
+        c->requestVarsList = c->plannedVarsList.items();
+        c->requestVar = c->plannedVar;
+        for (CommVariable *v : c->plannedVarsList)
             c->readQueue.removeAll(v);
-        c->nextGroup.clear();
+        c->plannedVarsList.clear();
     }
     if (buildReadRequest(c) > 0)
         return true;
     // Nothing went out: no value can come back for these.
-    for (CommVariable *v : c->pendingGroup) {
+    for (CommVariable *v : c->requestVarsList) {
         v->quality = CommVariable::Refused;
-        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
+        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
     }
     QMutexLocker lock(&pollMutex);
-    c->pendingGroup.clear();
+    c->requestVarsList.clear();
     return false;
 }
 
 int S7LineService::buildReadRequest(S7Connection *c)
 {
     QList<S7Pdu::Item> items;
-    const CommVariable &rv = c->pendingHead;
+    const CommVariable &rv = c->requestVar;
     if (rv.byte_offset >= 0 && rv.length >= 1) {
         S7Pdu::Item it;
         if (!S7Pdu::readItem(m_line, rv, &it)) {
@@ -242,7 +252,7 @@ int S7LineService::buildReadRequest(S7Connection *c)
         }
         items.append(it);
     } else {
-        for (CommVariable *v : c->pendingGroup) {
+        for (CommVariable *v : c->requestVarsList) {
             S7Pdu::Item it;
             if (!S7Pdu::readItem(m_line, *v, &it)) {
                 if (m_line == S7Pdu::Line300)
@@ -256,7 +266,7 @@ int S7LineService::buildReadRequest(S7Connection *c)
         return -1;
     BoxMessage m = BoxMessage::request(nextSequence(), c->station(), BoxMessage::KindRead, S7Pdu::readJob(items));
     m_tunnel->writeDev(m.data(), BoxMessage::Size + BoxMessage::JobFlag);
-    return c->pendingGroup.size();
+    return c->requestVarsList.size();
 }
 
 QByteArray S7LineService::queuedValue(const CommVariable *v) const
@@ -321,8 +331,12 @@ int S7LineService::buildWriteRequest(S7Connection *c)
 
 bool S7LineService::writeStep(DriverConnection *dc)
 {
-    auto *c = static_cast<S7Connection *>(dc);
-    if (c->writeInFlight > 0 || !c->pendingGroup.isEmpty())
+    return sendWriteStep(static_cast<S7Connection *>(dc));
+}
+
+bool S7LineService::sendWriteStep(S7Connection *c)
+{
+    if (c->writeInFlight > 0 || !c->requestVarsList.isEmpty())
         return false;
     if (mpiLinks()) {
         if (c->isLinking)
@@ -348,7 +362,7 @@ bool S7LineService::writeStep(DriverConnection *dc)
             dropQueuedValue(v);
         }
         v->writeStatus = CommVariable::Refused;
-        stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
+        stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
         return true;
     }
     if (state == 1) {
@@ -359,7 +373,7 @@ bool S7LineService::writeStep(DriverConnection *dc)
         }
         v->writeStatus = CommVariable::Failed;
         v->quality = CommVariable::Failed;
-        stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
+        stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
         return true;
     }
     return false;
@@ -391,22 +405,22 @@ void S7LineService::finishDeviceReset()
     for (DriverConnection *dc : connectionSnapshot()) {
         auto *c = static_cast<S7Connection *>(dc);
         c->linkState = 1;
-        stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
+        stageUpdate(CommVariable::LinkEntryId, CommUpdate::ReadResult, CommUpdate::StatusOffline);
         QMutexLocker wlock(&writeMutex);
         QMutexLocker lock(&pollMutex);
-        for (CommVariable *v : c->cyclicVariables) {
+        for (CommVariable *v : c->pollList) {
             v->quality = CommVariable::Failed;
-            v->noMerge = 0;
+            v->isolated = 0;
             v->lastPollTick = -1;
-            stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
+            stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
         }
         c->isLinking = 0;
-        c->pendingGroup.clear();
-        c->writeInbox.clear();
+        c->requestVarsList.clear();
+        c->deferredWrites.clear();
         c->writeInFlight = 0;
     }
-    m_iniDriverFlg = false;
-    m_initSent = false;
+    iniDriverFlg = false;
+    initSent = false;
     m_pausing = false;
     slot_readCOMData();
 }
@@ -438,7 +452,7 @@ void S7LineService::dispatchMessage(const BoxMessage &msg)
             }
             QMutexLocker wlock(&writeMutex);
             QMutexLocker vlock(&valueMutex);
-            if (!c->pendingGroup.isEmpty())
+            if (!c->requestVarsList.isEmpty())
                 parseReadAck(c, msg);
             else if (c->writeInFlight > 0)
                 parseWriteAck(c, msg);
@@ -447,13 +461,13 @@ void S7LineService::dispatchMessage(const BoxMessage &msg)
             return;
         }
         if (saddr == BoxMessage::SaddrInitialised) {
-            m_iniDriverFlg = true;
+            iniDriverFlg = true;
             qDebug() << ">>>>>>>0xff iniDriverFlg = true;";
             return;
         }
         if (saddr == BoxMessage::SaddrNotInitialised) {
-            m_iniDriverFlg = false;
-            m_initSent = false;
+            iniDriverFlg = false;
+            initSent = false;
             c->isLinking = 0;
             qDebug() << ">>>>>>>0xfe iniDriverFlg = false;";
             return;
@@ -462,8 +476,8 @@ void S7LineService::dispatchMessage(const BoxMessage &msg)
     if (msg.err() == BoxMessage::ErrFailed) {
         for (DriverConnection *dc : connectionSnapshot())
             static_cast<S7Connection *>(dc)->isLinking = 0;
-        m_iniDriverFlg = false;
-        m_initSent = false;
+        iniDriverFlg = false;
+        initSent = false;
         qDebug() << ">>>>>>>send initmsg or CreateMPILink msg err iniDriverFlg = false  "
                  << "connect addr = " << (last ? last->station() : 0) << " pMsg->Saddr " << saddr
                  << " pMsg->Err " << msg.err();
@@ -476,37 +490,37 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
     const bool is300 = m_line == S7Pdu::Line300;
     if (err == BoxMessage::ErrFailed) {
         markLinkLost(c);
-        failRequest(c, CommVariable::Failed, ValueUpdate::StatusOffline);
+        failRequest(c, CommVariable::Failed, CommUpdate::StatusOffline);
     } else if (err != 0) {
         if (is300) {
             qDebug() << "Err 300";
             c->linkState = 1;
         }
         // What was cached before the box's error is no longer current.
-        failRequest(c, CommVariable::Failed, ValueUpdate::StatusOffline);
+        failRequest(c, CommVariable::Failed, CommUpdate::StatusOffline);
     } else {
         const QByteArray pdu = msg.answerPdu();
         const S7Pdu::Ack ack = S7Pdu::parseAck(pdu);
-        const CommVariable &rv = c->pendingHead;
-        const int n = c->pendingGroup.size();
+        const CommVariable &rv = c->requestVar;
+        const int n = c->requestVarsList.size();
         if (!ack.valid || ack.s7Error()) {
-            failRequest(c, CommVariable::Failed, ValueUpdate::StatusOffline);
+            failRequest(c, CommVariable::Failed, CommUpdate::StatusOffline);
         } else if (rv.byte_offset >= 0 && rv.length >= 1) {
             const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, 1);
             if (ack.varNum == 1 && items.size() == 1 && items.first().delivered()) {
                 const QByteArray &bytes = items.first().bytes;
-                for (CommVariable *v : c->pendingGroup) {
-                    v->noMerge = 0;
+                for (CommVariable *v : c->requestVarsList) {
+                    v->isolated = 0;
                     c->linkState = 2;
                     const int off = S7ReadPlanner::sliceOffset(m_line, rv, *v);
                     const int size = S7Pdu::answerSize(m_line, *v);
                     if (off < 0 || off + size > bytes.size()) {
                         qDebug() << "data length did not match" << "len" << bytes.size()
-                                 << "pConnect->pendingHead.len" << rv.length;
+                                 << "pConnect->requestVar.len" << rv.length;
                         if (is300)
                             qDebug() << "unexpect read data packet" << unexpectText(msg, c);
                         v->quality = CommVariable::Refused;
-                        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
+                        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
                         continue;
                     }
                     v->quality = 0;
@@ -515,14 +529,14 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
                     if (v->value.size() < size)
                         v->value.resize(size);
                     v->value.replace(0, size, bytes.mid(off, size));
-                    stageUpdate(v->id, ValueUpdate::ReadResult, 0);
+                    stageUpdate(v->id, CommUpdate::ReadResult, 0);
                 }
             } else {
-                for (CommVariable *v : c->pendingGroup) {
-                    v->noMerge = 1;
+                for (CommVariable *v : c->requestVarsList) {
+                    v->isolated = 1;
                     if (n == 1) {
                         v->quality = CommVariable::Refused;
-                        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
+                        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
                     } else {
                         v->lastPollTick = -1;
                     }
@@ -530,45 +544,45 @@ void S7LineService::parseReadAck(S7Connection *c, const BoxMessage &msg)
             }
         } else if (ack.varNum != n) {
             qDebug() << (is300 ? "varible Num did not match2" : "varible Num did not match") << "pParaAck->VarNum"
-                     << ack.varNum << "pConnect->pendingGroup.count()" << n;
+                     << ack.varNum << "pConnect->requestVarsList.count()" << n;
             if (is300) {
                 qDebug() << "unexpect read data packet" << unexpectText(msg, c);
                 for (char b : pdu)
                     qDebug("%02x", quint8(b));
             } else {
                 // No item can be matched to its variable: none holds a current value.
-                for (CommVariable *v : c->pendingGroup) {
+                for (CommVariable *v : c->requestVarsList) {
                     v->quality = CommVariable::Refused;
-                    stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
+                    stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
                 }
             }
         } else {
             const QList<S7Pdu::ReadItem> items = S7Pdu::readItems(pdu, ack, n);
             for (int i = 0; i < n; ++i) {
-                CommVariable *v = c->pendingGroup.at(i);
+                CommVariable *v = c->requestVarsList.at(i);
                 // An item shorter than its variable holds no whole value; the
                 // bytes past its size belong to no variable.
                 const int size = S7Pdu::answerSize(m_line, *v);
                 if (i < items.size() && items.at(i).delivered() && items.at(i).bytes.size() >= size) {
                     const QByteArray bytes = items.at(i).bytes.left(size);
                     v->quality = 0;
-                    v->noMerge = 0;
+                    v->isolated = 0;
                     c->linkState = 2;
                     if (c->writeQueue.contains(v))
                         continue;
                     if (v->value.size() < bytes.size())
                         v->value.resize(bytes.size());
                     v->value.replace(0, bytes.size(), bytes);
-                    stageUpdate(v->id, ValueUpdate::ReadResult, 0);
+                    stageUpdate(v->id, CommUpdate::ReadResult, 0);
                 } else {
                     v->quality = CommVariable::Refused;
-                    v->noMerge = 1;
+                    v->isolated = 1;
                 }
             }
         }
     }
     QMutexLocker lock(&pollMutex);
-    c->pendingGroup.clear();
+    c->requestVarsList.clear();
 }
 
 void S7LineService::finishWrite(S7Connection *c, int k)
@@ -588,13 +602,13 @@ void S7LineService::parseWriteAck(S7Connection *c, const BoxMessage &msg)
     auto settleAll = [&](quint8 status) {
         for (CommVariable *v : carried) {
             v->writeStatus = status;
-            stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
+            stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
         }
     };
     if (err != 0) {
         if (err == BoxMessage::ErrFailed && m_line == S7Pdu::Line200) {
             c->linkState = 1;
-            stageUpdate(CommVariable::LinkEntryId, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
+            stageUpdate(CommVariable::LinkEntryId, CommUpdate::ReadResult, CommUpdate::StatusOffline);
         }
         settleAll(CommVariable::Failed);
     } else {
@@ -605,7 +619,7 @@ void S7LineService::parseWriteAck(S7Connection *c, const BoxMessage &msg)
             for (int i = 0; i < k; ++i) {
                 CommVariable *v = carried.at(i);
                 v->writeStatus = quint8(codes.at(i)) == S7Pdu::ReturnOk ? 0 : CommVariable::Refused;
-                stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
+                stageUpdate(v->id, CommUpdate::ReadResult, v->quality);
             }
         } else {
             if (m_line == S7Pdu::Line300 && !ack.s7Error())

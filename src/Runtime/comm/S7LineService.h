@@ -30,7 +30,7 @@ public:
     int addVariable(CommVariable *var) override;
 
     S7Pdu::Line line() const { return m_line; }
-    bool driverInitialised() const { return m_iniDriverFlg; }
+    bool driverInitialised() const { return iniDriverFlg; }
     RWSocket *tunnel() const { return m_tunnel; }
 
 signals:
@@ -57,6 +57,11 @@ protected:
     void openTunnel();
     void sendInitMessage();
     void sendCreateMPILink(S7Connection *c);
+    // The read step: the next batch planned from the head of readQueue,
+    // then sent when nothing of the connection is out.
+    void prepareReadBatch(S7Connection *c);
+    bool sendReadStep(S7Connection *c);
+    bool sendWriteStep(S7Connection *c);
     int buildReadRequest(S7Connection *c);
     int buildWriteRequest(S7Connection *c);
     // The oldest value queued for a variable, in host order.
@@ -80,8 +85,8 @@ private:
     int m_tunnelType;
     bool m_mpi = false;
     RWSocket *m_tunnel = nullptr;
-    quint8 m_sequenceCounter = 0;
-    bool m_iniDriverFlg = false;
-    bool m_initSent = false;
+    quint8 sequenceCounter = 0;
+    bool iniDriverFlg = false;
+    bool initSent = false;
     bool m_pausing = false;
 };

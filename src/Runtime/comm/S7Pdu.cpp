@@ -147,9 +147,27 @@ bool S7Pdu::writeItem(Line line, const CommVariable &v, const QByteArray &value,
         return false;
     DataItem d;
     d.value = value;
-    if (line == Line200 && v.area == 0x1F) {
+    if (line == Line300 && isTimer300(v) && !isCounter300(v)) {
+        // A write changes exactly the PLC words its tag covers: the tag
+        // holds 4 host bytes per timer, the PLC 2, so counting host bytes as
+        // words would write zero into the following timer.
+        const int words = timers300(v);
+        d.value = value.left(2 * words);
+        if (d.value.size() < 2 * words)
+            return false;
+        if (v.area == 0x1D) {
+            it.count = quint16(words);
+            d.transport = 9;
+            d.length = quint16(2 * words);
+        } else {
+            it.count = quint16(2 * words);
+            d.transport = 4;
+            d.length = quint16(2 * words * 8);
+        }
+    } else if (line == Line200 && v.area == 0x1F) {
+        // Octet strings (transport 9) are counted in bytes: five per timer.
         d.transport = 9;
-        d.length = quint16(it.count * 40);
+        d.length = quint16(it.count * 5);
     } else if (line == Line200 && v.area == 0x1E) {
         d.transport = 4;
         d.length = quint16(it.count * 24);

@@ -60,6 +60,9 @@ public:
     static bool isCounter300(const CommVariable &v) { return v.area == 0x1C || v.dataType == 25; }
     static bool isTimer300(const CommVariable &v) { return v.area == 0x1D || v.dataType == 24; }
     static bool isBit(const CommVariable &v) { return v.dataType == 9; }
+    // S7-300 timers the variable covers: its length counts 4 host bytes per
+    // timer (a length of 2, one PLC word, is one timer too).
+    static int timers300(const CommVariable &v) { return qMax(1, (v.length + 3) / 4); }
     static bool knownArea(Line line, int area);
 
     // Bytes the variable takes in a read answer.

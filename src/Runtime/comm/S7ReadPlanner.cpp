@@ -51,7 +51,7 @@ S7ReadPlanner::Plan S7ReadPlanner::plan(S7Pdu::Line line, const QList<CommVariab
     for (int i = 1; i < queue.size(); ++i) {
         CommVariable *v = queue.at(i);
         const int vAnswer = S7Pdu::answerSize(line, *v);
-        if (v->area == r.area && v->dbNumber == r.dbNumber && !h->noMerge && !v->noMerge) {
+        if (v->area == r.area && v->dbNumber == r.dbNumber && !h->isolated && !v->isolated) {
             int vs = 0, ve = 0;
             spanOf(line, *v, &vs, &ve);
             const int us = qMin(r.byte_offset, vs);

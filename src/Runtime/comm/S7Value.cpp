@@ -210,7 +210,7 @@ bool S7Value::toPlc(S7Pdu::Line line, const CommVariable &v, const QByteArray &h
         }
     } else if (line == S7Pdu::Line300 && (S7Pdu::isCounter300(v) || S7Pdu::isTimer300(v))) {
         const bool timer = !S7Pdu::isCounter300(v);
-        const int n = (v.length + 1) / 2;
+        const int n = timer ? S7Pdu::timers300(v) : (v.length + 1) / 2;
         for (int k = 0; k < n; ++k) {
             quint8 b0 = 0, b1 = 0;
             const bool ok = timer ? encodeTime(le32(host, 4 * k), &b0, &b1) : encodeCounter(le16(host, 2 * k), &b0, &b1);
@@ -219,7 +219,8 @@ bool S7Value::toPlc(S7Pdu::Line line, const CommVariable &v, const QByteArray &h
             out.append(char(b0));
             out.append(char(b1));
         }
-        out.truncate(v.length);
+        if (!timer)
+            out.truncate(v.length);
     } else {
         QByteArray h = host.left(v.length);
         ensureSize(h, v.length);

@@ -5,8 +5,13 @@ set(ORVO_SERIAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DriverMessage.h
   ${CMAKE_CURRENT_LIST_DIR}/SerialConnection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SerialConnection.h
+  ${CMAKE_CURRENT_LIST_DIR}/SerialRecordLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SerialRecordLayout.h
+  ${CMAKE_CURRENT_LIST_DIR}/SerialReply.h
   ${CMAKE_CURRENT_LIST_DIR}/SerialService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SerialService.h
+  ${CMAKE_CURRENT_LIST_DIR}/SerialTraits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SerialTraits.h
   ${CMAKE_CURRENT_LIST_DIR}/ModbusService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModbusService.h
   ${CMAKE_CURRENT_LIST_DIR}/DvpService.cpp

@@ -3,10 +3,18 @@
 #include "DriverConnection.h"
 
 // One PLC station on a serial port of the remote box; the engine's lists
-// and records are those of DriverConnection.
+// and records are those of DriverConnection, reached here by the names the
+// serial drivers give them.
 struct SerialConnection : DriverConnection
 {
     explicit SerialConnection(const CommConnection &rec);
+
+    VariableList &cyclicVariables = pollList;
+    VariableList &writeInbox = deferredWrites;
+    VariableList &nextGroup = plannedVarsList;
+    CommVariable &nextGroupHead = plannedVar;
+    VariableList &pendingGroup = requestVarsList;
+    CommVariable &pendingHead = requestVar;
 
     quint8 comNumber = 0;
     qint32 baud = 0;

@@ -49,10 +49,10 @@ SerialService::SerialService(const SerialTraits &traits, const SerialLimits &lim
 
 SerialService::~SerialService()
 {
-    if (m_runTimer) {
-        m_runTimer->stop();
-        delete m_runTimer;
-        m_runTimer = nullptr;
+    if (runTimer) {
+        runTimer->stop();
+        delete runTimer;
+        runTimer = nullptr;
     }
     delete m_socket;
     m_socket = nullptr;
@@ -151,15 +151,17 @@ void SerialService::splitVariable(CommVariable *var)
     if (!var->chunks.isEmpty() || !isChunkedArea(var->area))
         return;
     const bool word = isWordArea(var->area);
-    const bool bits = isBitType(var->dataType);
     const int ub = word ? unitBytes(var->area) : 1;
-    int limit;
-    if (word && bits)
-        limit = m_limits.chunkRegisterBits;
+    if (word && isBitType(var->dataType))
+        splitEvery(var, m_limits.chunkRegisterBits, ub * 8, 0);
     else if (word)
-        limit = m_limits.chunkRegisterBytes;
+        splitEvery(var, m_limits.chunkRegisterBytes, 0, ub);
     else
-        limit = m_limits.chunkBits;
+        splitEvery(var, m_limits.chunkBits, 0, 1);
+}
+
+void SerialService::splitEvery(CommVariable *var, int limit, int bitsPerUnit, int bytesPerUnit)
+{
     if (limit <= 0 || var->length <= limit)
         return;
     const int bo = bitOffsetOf(*var);
@@ -173,15 +175,11 @@ void SerialService::splitVariable(CommVariable *var)
         ch->dbNumber = var->dbNumber;
         ch->dataType = var->dataType;
         ch->length = std::min(limit, var->length - s);
-        if (word && bits) {
-            const int unitBits = ub * 8;
-            ch->byte_offset = int(var->byte_offset + (qint64(s) + bo) / unitBits);
-            ch->bit_offset = int((qint64(s) + bo) % unitBits);
-        } else if (word) {
-            ch->byte_offset = int(qint64(var->byte_offset) + s / ub);
-            ch->bit_offset = -1;
+        if (bitsPerUnit > 0) {
+            ch->byte_offset = int(var->byte_offset + (qint64(s) + bo) / bitsPerUnit);
+            ch->bit_offset = int((qint64(s) + bo) % bitsPerUnit);
         } else {
-            ch->byte_offset = int(qint64(var->byte_offset) + s);
+            ch->byte_offset = int(qint64(var->byte_offset) + s / bytesPerUnit);
             ch->bit_offset = -1;
         }
         ch->lastPollTick = -1;
@@ -307,7 +305,7 @@ int SerialService::readValue(CommVariable *var, char *buf, int length)
 
 int SerialService::writeValue(CommVariable *var, const char *data, int length)
 {
-    DriverConnection *c = findConnection(var->connectId);
+    auto *c = static_cast<SerialConnection *>(findConnection(var->connectId));
     if (!c)
         return -1;
     const int link = c->linkState.load();
@@ -372,7 +370,7 @@ void SerialService::makeGroupHead(CommVariable &head) const
 
 bool SerialService::tryMerge(CommVariable &head, const CommVariable &s) const
 {
-    if (s.area != head.area || head.noMerge || s.noMerge)
+    if (s.area != head.area || head.noMerge() || s.noMerge())
         return false;
     const int lo = std::min(s.byte_offset, head.byte_offset);
     if (isWordArea(head.area)) {
@@ -400,10 +398,22 @@ bool SerialService::buildReadRecord(SerialConnection *conn, const CommVariable &
     const int count = requestCount(head);
     if (count <= 0)
         return false;
-    record = DriverMessage::request(DriverMessage::Read, conn->station, quint8(head.area), quint16(head.byte_offset),
-                                    quint16(count))
-                 .bytes();
+    record = m_serial.record.request(DriverMessage::Read, conn->station, head.area, quint32(head.byte_offset), count);
     return true;
+}
+
+void SerialService::fillWordWrite(CommVariable *v, int bytes)
+{
+    growTo(v->value, bytes);
+    mergeWriteIntoValue(v, bytes);
+}
+
+void SerialService::fillBitWrite(CommVariable *v, int bytes)
+{
+    growTo(v->value, bytes);
+    const int k = std::min(bytes, v->pendingWrites.size());
+    if (k > 0)
+        std::memcpy(v->value.data(), v->pendingWrites.constData(), size_t(k));
 }
 
 bool SerialService::buildWriteRecord(SerialConnection *conn, CommVariable *v, QByteArray &record)
@@ -411,41 +421,24 @@ bool SerialService::buildWriteRecord(SerialConnection *conn, CommVariable *v, QB
     int count = 0;
     int n = 0;
     if (isWordArea(v->area)) {
-        const int ub = unitBytes(v->area);
         count = requestCount(*v);
-        n = count * ub;
-        growTo(v->value, n);
-        mergeWriteIntoValue(v, n);
+        n = count * unitBytes(v->area);
+        fillWordWrite(v, n);
     } else if (hasBitForm(v->area)) {
         count = std::min(v->length, m_limits.maxBits);
         n = (count + 7) / 8;
-        growTo(v->value, n);
-        const int k = std::min(n, v->pendingWrites.size());
-        if (k > 0)
-            std::memcpy(v->value.data(), v->pendingWrites.constData(), size_t(k));
+        fillBitWrite(v, n);
     }
     if (count <= 0)
         return false;
-    DriverMessage m = DriverMessage::request(DriverMessage::Write, conn->station, quint8(v->area),
-                                             quint16(v->byte_offset), quint16(count));
-    m.setData(v->value.constData(), n);
-    record = m.bytes();
+    record = m_serial.record.request(DriverMessage::Write, conn->station, v->area, quint32(v->byte_offset), count);
+    m_serial.record.putData(record, v->value.constData(), n);
     return true;
 }
 
 bool SerialService::parseReply(const char *record, int size, SerialReply &reply) const
 {
-    if (size < DriverMessage::Size)
-        return false;
-    const DriverMessage m(record, size);
-    reply.station = m.station();
-    reply.direction = m.direction();
-    reply.area = m.area();
-    reply.status = m.status();
-    reply.record = m.bytes();
-    reply.dataAt = DriverMessage::DataAt;
-    reply.dataLength = DriverMessage::DataSize;
-    return true;
+    return m_serial.record.parse(record, size, reply);
 }
 
 bool SerialService::takeMemberData(SerialConnection *conn, CommVariable *v, const SerialReply &reply)
@@ -543,16 +536,16 @@ void SerialService::slot_run()
     if (m_serial.logRun)
         qDebug() << "run: " << QThread::currentThread();
     startLink();
-    m_runTimer->start(m_serial.firstPassMs);
+    runTimer->start(m_serial.firstPassMs);
 }
 
 void SerialService::startLink()
 {
     m_outstanding = 0;
-    if (!m_runTimer) {
-        m_runTimer = new QTimer;
-        m_runTimer->setSingleShot(true);
-        connect(m_runTimer, &QTimer::timeout, this, &SerialService::slot_runTimerTimeout);
+    if (!runTimer) {
+        runTimer = new QTimer;
+        runTimer->setSingleShot(true);
+        connect(runTimer, &QTimer::timeout, this, &SerialService::slot_runTimerTimeout);
     }
     const QList<SerialConnection *> conns = serialConnections();
     if (conns.isEmpty() || m_socket)
@@ -574,19 +567,23 @@ void SerialService::startLink()
 
 void SerialService::slot_runTimerTimeout()
 {
-    if (m_runTimer)
-        m_runTimer->stop();
+    if (runTimer)
+        runTimer->stop();
     {
         QMutexLocker guard(m_serial.guardPass ? &passMutex : nullptr);
         runPass();
     }
-    if (m_runTimer)
-        m_runTimer->start(m_serial.passMs);
+    if (runTimer)
+        runTimer->start(m_serial.passMs);
 }
 
 bool SerialService::writeStep(DriverConnection *dc)
 {
-    auto *conn = static_cast<SerialConnection *>(dc);
+    return sendNextWrite(static_cast<SerialConnection *>(dc));
+}
+
+bool SerialService::sendNextWrite(SerialConnection *conn)
+{
     if (m_outstanding > m_serial.sendLimit || conn->writeInFlight || !conn->pendingGroup.isEmpty())
         return false;
     QMutexLocker lock(&writeMutex);
@@ -856,14 +853,14 @@ void SerialService::failGroup(SerialConnection *conn)
     QMutexLocker lock(&valueMutex);
     if (conn->pendingGroup.size() > 1) {
         for (CommVariable *v : conn->pendingGroup) {
-            v->noMerge = 1;
+            v->noMerge() = 1;
             v->lastPollTick = -1;
         }
         return;
     }
     for (CommVariable *v : conn->pendingGroup) {
         v->quality = CommVariable::Refused;
-        v->noMerge = 1;
+        v->noMerge() = 1;
         stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
     }
 }
@@ -880,7 +877,7 @@ void SerialService::applyReadReply(SerialConnection *conn, quint8 status, const 
         for (CommVariable *v : conn->pendingGroup) {
             v->quality = status;
             if (status == DriverMessage::Good) {
-                v->noMerge = 0;
+                v->noMerge() = 0;
                 if (takeMemberData(conn, v, reply) && v->writeStatus != WritePending)
                     stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusGood);
             } else if (status == DriverMessage::NoAnswer) {

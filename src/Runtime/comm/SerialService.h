@@ -2,37 +2,13 @@
 
 #include "DriverService.h"
 #include "SerialConnection.h"
+#include "SerialReply.h"
+#include "SerialTraits.h"
 
 #include <QByteArray>
 
 class QTimer;
 class RWSocket;
-
-// What sets one serial driver's copy of the polling engine apart.
-struct SerialTraits
-{
-    enum WriteRule {
-        RefuseUnlessOnline, // writeValue answers 1 unless the station is online
-        RefuseWhileSilent,  // writeValue answers 2 while the station does not answer
-        AcceptAlways
-    };
-
-    int protocolId = 0;
-    int tunnelType = 0;
-    int sendLimit = 31;       // highest outstanding count at which a request may still go
-    int firstPassMs = 10;
-    int passMs = 20;
-    int probeMs = 2000;       // between link probes while a station is not online
-    bool superviseLink = false;       // tunnel waits two checks before a resend
-    bool queuedDrain = false;         // readyRead reaches the drain through the event loop
-    bool guardPass = false;           // pass and drain under passMutex
-    bool checkReplyArea = false;      // a read reply must name the pending area
-    bool dropOnSilence = false;       // a silent station loses its write queue and pending group
-    bool stopDrainOnPortError = false; // a port error also clears the tunnel
-    bool logRun = false;
-    WriteRule writeRule = RefuseUnlessOnline;
-    bool writeThroughInbox = true;    // writes go through writeInbox (once per variable)
-};
 
 // Request and merge limits of one protocol.
 struct SerialLimits
@@ -49,20 +25,6 @@ struct SerialLimits
     int chunkRegisterBytes = 226; // other types in register areas
     int chunkBits = 960;          // bit areas
     int dataBytes = 256;          // largest data offset + size taken from a reply
-};
-
-// A reply or returned request taken from the tunnel.
-struct SerialReply
-{
-    int station = -1;
-    int direction = -1;
-    int area = -1;
-    quint8 status = 0;
-    QByteArray record;
-    int dataAt = 0;
-    int dataLength = 0;
-
-    const char *data() const { return record.constData() + dataAt; }
 };
 
 // The polling engine every serial PLC driver shares: variables are merged
@@ -89,6 +51,7 @@ public:
     // shorten it instead of waiting seconds for each probe.
     void setProbeInterval(int ms) { m_serial.probeMs = ms > 0 ? ms : SerialTraits().probeMs; }
     const SerialLimits &limits() const { return m_limits; }
+    const SerialRecordLayout &recordLayout() const { return m_serial.record; }
     int outstandingCount() const { return m_outstanding; }
     RWSocket *socket() const { return m_socket; }
 
@@ -112,6 +75,11 @@ protected:
 
     // Variables and values.
     virtual void splitVariable(CommVariable *var);
+    // Splits var into chunks of at most `limit` of its length's units. A
+    // chunk s units in starts (s + bit offset) / bitsPerUnit units later
+    // with the rest as its bit offset, or, with bitsPerUnit 0, s /
+    // bytesPerUnit units later.
+    void splitEvery(CommVariable *var, int limit, int bitsPerUnit, int bytesPerUnit);
     virtual int copyOutValue(CommVariable *var, char *dst, int len);
     virtual int storeWriteValue(CommVariable *var, const char *src, int len);
     int chunkBytesOf(const CommVariable *v) const;
@@ -136,11 +104,16 @@ protected:
     virtual bool takeMemberData(SerialConnection *conn, CommVariable *v, const SerialReply &reply);
     // Word-area data of a write: the value bytes with the write bytes merged.
     void mergeWriteIntoValue(CommVariable *v, int bytes);
+    // The first `bytes` value bytes made ready to send: word areas with the
+    // write bytes merged in, bit areas taking the write bytes as they are.
+    void fillWordWrite(CommVariable *v, int bytes);
+    void fillBitWrite(CommVariable *v, int bytes);
 
     // Engine steps.
     bool sendReadRequest(DriverConnection *conn, CommVariable &head) override;
     bool sendWriteRequest(SerialConnection *conn, CommVariable *v);
-    bool writeStep(DriverConnection *conn) override;      // sendNextWrite
+    bool writeStep(DriverConnection *conn) override;
+    bool sendNextWrite(SerialConnection *conn);
     bool scheduleStep(DriverConnection *conn) override;   // schedulePolls with the link probe
     bool readStep(DriverConnection *conn) override;       // buildNextGroup + sendNextGroup
     int passInterval(bool foundWork) override;
@@ -157,6 +130,15 @@ protected:
     SerialConnection *stationConnection(int station) const;
     QList<SerialConnection *> serialConnections() const;
 
+    // The engine's steps, tables and mutexes by the serial drivers' names.
+    bool acceptWrites(DriverConnection *conn) { return mergeDeferredWrites(conn); }
+    bool isQueued(DriverConnection *conn, CommVariable *var) const { return isPending(conn, var); }
+    QHash<qint64, ValueUpdate> &takenUpdates = publishedUpdates;
+    QHash<qint64, ValueUpdate> &pendingUpdates = stagedUpdates;
+    qint32 &passTick = cycleTick;
+    QMutex &onceMutex = immediateMutex; // the one-shot read list's
+    QMutex &passMutex = spareMutex;     // a whole pass and a whole drain
+
 private:
     void applyReadReply(SerialConnection *conn, quint8 status, const SerialReply &reply);
     void failGroup(SerialConnection *conn);
@@ -167,7 +149,7 @@ private:
 
     SerialTraits m_serial;
     SerialLimits m_limits;
-    QTimer *m_runTimer = nullptr;
+    QTimer *runTimer = nullptr;
     RWSocket *m_socket = nullptr;
     qint32 m_outstanding = 0;
 };

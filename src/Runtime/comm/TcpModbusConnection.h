@@ -29,4 +29,5 @@ struct TcpModbusConnection : public DriverConnection
     quint8 station = 0;
     quint8 requestData[RequestDataSize];
     TcpModbusRequest request;
+    int lastScanTick = -1; // tick of the last scan for due variables
 };

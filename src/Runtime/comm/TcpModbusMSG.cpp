@@ -98,7 +98,10 @@ void TcpModbusMSG::slot_connectToAddr(QHostAddress address, int port)
         if (m_record)
             m_record->state = MBUSDATA::Connecting;
         m_timer->start(ConnectTimeoutMs);
-        m_socket->connectToHost(address, quint16(port), QIODevice::ReadWrite);
+        // Unbuffered: a frame goes straight to the kernel and a reply
+        // straight into m_rx, with no write notifier switched on and off
+        // (and the event loop woken twice) for every request.
+        m_socket->connectToHost(address, quint16(port), QIODevice::ReadWrite | QIODevice::Unbuffered);
         return;
     }
     if (m_timer)
@@ -135,14 +138,24 @@ void TcpModbusMSG::slot_writeMSG()
 
 void TcpModbusMSG::slot_readyRead()
 {
-    const QByteArray bytes = m_socket->readAll();
+    // One read takes what came; bytes past a reply's room are dropped, as
+    // nothing is asked for after them.
+    char chunk[4096];
+    const qint64 got = m_socket->read(chunk, sizeof chunk);
+    if (got < 0 || m_socket->state() != QAbstractSocket::ConnectedState) {
+        // Unbuffered, the peer's close shows here and nowhere else.
+        slot_error(QAbstractSocket::RemoteHostClosedError);
+        return;
+    }
+    if (got == qint64(sizeof chunk))
+        m_socket->readAll();
     if (!m_record || m_record->state != MBUSDATA::InFlight) {
         // Nothing was asked: unsolicited bytes are dropped.
         m_rxLength = 0;
         return;
     }
-    const int take = qMin(bytes.size(), MBUSDATA::MaxAdu - m_rxLength);
-    std::memcpy(m_rx + m_rxLength, bytes.constData(), size_t(take));
+    const int take = int(qBound<qint64>(0, got, MBUSDATA::MaxAdu - m_rxLength));
+    std::memcpy(m_rx + m_rxLength, chunk, size_t(take));
     m_rxLength += take;
     if (m_rxLength < 6)
         return; // the timer keeps running until the rest is in

@@ -56,7 +56,7 @@ void copyHead(CommVariable &to, const CommVariable &from)
     to.bit_offset = from.bit_offset;
     to.length = from.length;
     to.dataType = from.dataType;
-    to.noMerge = from.noMerge;
+    to.isolated = from.isolated;
     to.chunks.clear();
 }
 
@@ -95,7 +95,7 @@ TcpModbusService::TcpModbusService(const CommConnection &first)
     : DriverService(driverTraits()), m_probeCycleMs(g_defaultProbeCycleMs)
 {
     addConnection(first);
-    passTick = currentTick();
+    cycleTick = currentTick();
 }
 
 TcpModbusService::~TcpModbusService()
@@ -113,10 +113,12 @@ void TcpModbusService::slot_run()
 {
     if (!m_hub) {
         m_hub = new tcpModbus;
-        // Queued: the hub may finish a request inside sendRequest, and the
-        // service must not re-enter its own steps from there.
+        // Direct: a reply is taken on the spot, without a trip through the
+        // event queue. A request the hub finishes inside sendRequest is
+        // deferred in slot_requestFinished, so the service never re-enters
+        // its own steps.
         connect(m_hub, &tcpModbus::requestFinished, this, &TcpModbusService::slot_requestFinished,
-                Qt::QueuedConnection);
+                Qt::DirectConnection);
     }
     startCycle(m_firstPassMs);
 }
@@ -128,6 +130,11 @@ void TcpModbusService::slot_timerHook()
 
 void TcpModbusService::slot_requestFinished(TcpModbusRequest *request)
 {
+    if (m_sending) {
+        QMetaObject::invokeMethod(
+            this, [this, request] { slot_requestFinished(request); }, Qt::QueuedConnection);
+        return;
+    }
     TcpModbusConnection *c = nullptr;
     for (DriverConnection *d : connectionSnapshot()) {
         auto *m = static_cast<TcpModbusConnection *>(d);
@@ -139,9 +146,16 @@ void TcpModbusService::slot_requestFinished(TcpModbusRequest *request)
     // The pass may have taken the result already.
     if (!c || request->done != 1 || !hasOutstanding(c))
         return;
-    passTick = currentTick();
+    cycleTick = currentTick();
     completeRequest(c);
     sendNextFor(c);
+}
+
+void TcpModbusService::sendToHub(TcpModbusRequest *request)
+{
+    m_sending = true;
+    m_hub->sendRequest(request);
+    m_sending = false;
 }
 
 int TcpModbusService::passInterval(bool foundWork)
@@ -207,7 +221,7 @@ int TcpModbusService::addVariable(CommVariable *var)
         c->byte_offset = byteOffset;
         c->bit_offset = bitOffset;
         c->length = length;
-        c->noMerge = 0;
+        c->isolated = 0;
         c->lastPollTick = -1;
         c->writeStatus = 0;
         c->quality = CommVariable::NoValueYet;
@@ -267,7 +281,7 @@ int TcpModbusService::writeValue(CommVariable *var, const char *data, int length
     QMutexLocker lock(&writeMutex);
     if (var->chunks.isEmpty()) {
         const int r = storeWrite(var, data, std::max(0, length));
-        c->writeInbox.append(var);
+        c->deferredWrites.append(var);
         return r;
     }
     int r = var->quality;
@@ -277,7 +291,7 @@ int TcpModbusService::writeValue(CommVariable *var, const char *data, int length
         if (offset + n > length)
             break;
         r = storeWrite(ch, data + offset, n);
-        c->writeInbox.append(ch);
+        c->deferredWrites.append(ch);
         offset += n;
     }
     return r;
@@ -346,22 +360,29 @@ int TcpModbusService::storeWrite(CommVariable *var, const char *data, int length
 
 bool TcpModbusService::scheduleStep(DriverConnection *conn)
 {
-    return schedulePollsModbus(static_cast<TcpModbusConnection *>(conn));
+    return schedulePolls(static_cast<TcpModbusConnection *>(conn));
 }
 
-bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
+bool TcpModbusService::schedulePolls(TcpModbusConnection *c)
 {
     QMutexLocker writeLock(&writeMutex);
     QMutexLocker lock(&pollMutex);
-    const int now = passTick;
+    const int now = cycleTick;
     bool any = false;
     if (c->linkState.load() == 2) {
+        // Once a tick is enough: within one tick nothing falls due by time,
+        // and a variable set due meanwhile is taken by the next scan, which
+        // comes at the latest when the queue has run empty. The scan walks
+        // every variable; per request it would cost more than the request.
+        if (now == c->lastScanTick && !c->readQueue.isEmpty())
+            return false;
+        c->lastScanTick = now;
         QList<CommVariable *> due;
-        for (CommVariable *v : c->cyclicVariables) {
+        for (CommVariable *v : c->pollList) {
             const int last = v->lastPollTick;
             if (last != -1 && elapsedTicks(last, now) < v->cycle)
                 continue;
-            if (c->readQueue.contains(v) || c->writeQueue.contains(v) || c->pendingGroup.contains(v))
+            if (c->readQueue.contains(v) || c->writeQueue.contains(v) || c->requestVarsList.contains(v))
                 continue;
             due.append(v);
         }
@@ -376,9 +397,9 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
     }
     // Link not up: one read of the first polled variable every 2000 ms.
     c->readQueue.clear();
-    if (c->cyclicVariables.isEmpty() || !c->pendingGroup.isEmpty())
+    if (c->pollList.isEmpty() || !c->requestVarsList.isEmpty())
         return false;
-    CommVariable *first = c->cyclicVariables.first();
+    CommVariable *first = c->pollList.first();
     CommVariable *probe = &c->linkProbe;
     const int last = probe->lastPollTick;
     first->lastPollTick = last;
@@ -387,7 +408,7 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
     probe->cycle = m_probeCycleMs;
     probe->lastPollTick = last;
     if ((last == -1 || elapsedTicks(last, now) >= m_probeCycleMs) && !c->writeQueue.contains(probe)
-        && !c->pendingGroup.contains(probe)) {
+        && !c->requestVarsList.contains(probe)) {
         c->readQueue.append(probe);
         any = true;
     }
@@ -396,12 +417,12 @@ bool TcpModbusService::schedulePollsModbus(TcpModbusConnection *c)
 
 void TcpModbusService::mergeReads(TcpModbusConnection *c)
 {
-    c->nextGroup.clear();
+    c->plannedVarsList.clear();
     if (c->readQueue.isEmpty())
         return;
     CommVariable *first = c->readQueue.first();
-    c->nextGroup.append(first);
-    CommVariable &pv = c->nextGroupHead;
+    c->plannedVarsList.append(first);
+    CommVariable &pv = c->plannedVar;
     copyHead(pv, *first);
     if (isBitField(first)) {
         pv.length = 2 * registersOf(first);
@@ -414,7 +435,7 @@ void TcpModbusService::mergeReads(TcpModbusConnection *c)
         return;
     for (int i = 1; i < c->readQueue.size(); ++i) {
         CommVariable *v = c->readQueue.at(i);
-        if (v->area != pv.area || pv.noMerge || v->noMerge)
+        if (v->area != pv.area || pv.isolated || v->isolated)
             continue;
         if (registers) {
             const int g = (pv.length + 1) / 2;
@@ -437,7 +458,7 @@ void TcpModbusService::mergeReads(TcpModbusConnection *c)
             pv.byte_offset = lo;
             pv.length = span;
         }
-        c->nextGroup.append(v);
+        c->plannedVarsList.append(v);
     }
 }
 
@@ -455,6 +476,18 @@ bool TcpModbusService::sendReadRequest(DriverConnection *conn, CommVariable &rv)
     auto *c = static_cast<TcpModbusConnection *>(conn);
     if (!m_hub)
         return false;
+    if (buildReadRequest(c, rv) > 0)
+        return true;
+    // Nothing can be read there: say so rather than leave the tags waiting.
+    for (CommVariable *v : c->requestVarsList) {
+        if (v != &c->linkProbe)
+            stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
+    }
+    return false;
+}
+
+int TcpModbusService::buildReadRequest(TcpModbusConnection *c, const CommVariable &rv)
+{
     int count = 0;
     {
         QMutexLocker lock(&valueMutex);
@@ -469,17 +502,12 @@ bool TcpModbusService::sendReadRequest(DriverConnection *conn, CommVariable &rv)
             count = std::min(MaxBits, rv.length);
         req.count = quint16(std::max(0, count));
     }
-    if (count > 0) {
-        ++m_outstanding;
-        m_hub->sendRequest(&c->request);
-        return true;
-    }
-    // Nothing can be read there: say so rather than leave the tags waiting.
-    for (CommVariable *v : c->pendingGroup) {
-        if (v != &c->linkProbe)
-            stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
-    }
-    return false;
+    if (count <= 0)
+        return 0;
+    ++m_outstanding;
+    sendToHub(&c->request);
+    // Bytes of registers, or bits.
+    return isRegisterArea(rv.area) ? 2 * count : count;
 }
 
 bool TcpModbusService::writeStep(DriverConnection *conn)
@@ -489,7 +517,7 @@ bool TcpModbusService::writeStep(DriverConnection *conn)
 
 bool TcpModbusService::startWrite(TcpModbusConnection *c)
 {
-    if (m_outstanding > MaxOutstandingRequests || c->writeInFlight || !c->pendingGroup.isEmpty() || !m_hub)
+    if (m_outstanding > MaxOutstandingRequests || c->writeInFlight || !c->requestVarsList.isEmpty() || !m_hub)
         return false;
     QMutexLocker lock(&writeMutex);
     if (c->writeQueue.isEmpty())
@@ -498,17 +526,17 @@ bool TcpModbusService::startWrite(TcpModbusConnection *c)
     const bool needsImage = isRegisterArea(v->area) && (v->dataType == 9 || v->dataType == 10 || v->dataType == 13);
     if (needsImage && v->lastPollTick == -1) {
         // The register image must be known before part of it is written.
-        if (!isQueued(c, v))
+        if (!isPending(c, v))
             c->readQueue.prepend(v);
         return false;
     }
-    if (isQueued(c, v))
+    if (isPending(c, v))
         return false;
     const int count = buildWriteRequest(c, v);
     if (count > 0) {
         c->writeInFlight = 1;
         ++m_outstanding;
-        m_hub->sendRequest(&c->request);
+        sendToHub(&c->request);
         return true;
     }
     c->writeQueue.removeAt(0);
@@ -517,7 +545,7 @@ bool TcpModbusService::startWrite(TcpModbusConnection *c)
         v->quality = CommVariable::Refused;
         v->writeStatus = CommVariable::Refused;
     }
-    stageUpdate(v->id, ValueUpdate::WriteResult, CommVariable::Refused);
+    stageUpdate(v->id, CommUpdate::WriteResult, CommVariable::Refused);
     return false;
 }
 
@@ -589,24 +617,24 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
                 QMutexLocker valueLock(&valueMutex);
                 v->writeStatus = q;
             }
-            stageUpdate(v->id, ValueUpdate::WriteResult, q);
+            stageUpdate(v->id, CommUpdate::WriteResult, q);
         }
-    } else if (!c->pendingGroup.isEmpty() && !req.write) {
+    } else if (!c->requestVarsList.isEmpty() && !req.write) {
         QMutexLocker writeLock(&writeMutex);
         QMutexLocker valueLock(&valueMutex);
-        const CommVariable &rv = c->pendingHead;
-        if (status == TcpModbusRequest::Exception && c->pendingGroup.size() > 1) {
+        const CommVariable &rv = c->requestVar;
+        if (status == TcpModbusRequest::Exception && c->requestVarsList.size() > 1) {
             // Find out which of them the device refuses: read each alone.
-            for (CommVariable *v : c->pendingGroup) {
-                v->noMerge = 1;
+            for (CommVariable *v : c->requestVarsList) {
+                v->isolated = 1;
                 v->lastPollTick = -1;
             }
         } else {
-            for (CommVariable *v : c->pendingGroup) {
+            for (CommVariable *v : c->requestVarsList) {
                 const bool probe = v == &c->linkProbe;
                 v->quality = q;
                 if (status == TcpModbusRequest::Success) {
-                    v->noMerge = 0;
+                    v->isolated = 0;
                     const int r = v->byte_offset - rv.byte_offset;
                     bool covered = false;
                     if (isRegisterArea(v->area)) {
@@ -630,33 +658,33 @@ void TcpModbusService::completeRequest(TcpModbusConnection *c)
                     if (!covered) {
                         v->quality = CommVariable::Refused;
                         if (!probe)
-                            stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Refused);
+                            stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Refused);
                         continue;
                     }
                     if (!probe && v->writeStatus != 225)
-                        stageUpdate(v->id, ValueUpdate::ReadResult, ValueUpdate::StatusGood);
+                        stageUpdate(v->id, CommUpdate::ReadResult, CommUpdate::StatusGood);
                 } else if (status == TcpModbusRequest::Failed) {
                     if (probe) {
                         QMutexLocker pollLock(&pollMutex);
-                        for (CommVariable *p : c->cyclicVariables) {
+                        for (CommVariable *p : c->pollList) {
                             p->quality = CommVariable::Failed;
                             p->lastPollTick = -1;
-                            stageUpdate(p->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
+                            stageUpdate(p->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
                         }
                     } else {
-                        stageUpdate(v->id, ValueUpdate::ReadResult, CommVariable::Failed);
+                        stageUpdate(v->id, CommUpdate::ReadResult, CommVariable::Failed);
                     }
                 } else if (!probe) {
                     // Exception, not sent or not expressible: the old value stays, marked.
-                    stageUpdate(v->id, ValueUpdate::ReadResult, q);
+                    stageUpdate(v->id, CommUpdate::ReadResult, q);
                 }
             }
         }
     }
-    c->pendingGroup.clear();
+    c->requestVarsList.clear();
     if (q == CommVariable::LinkFailed) {
         QMutexLocker pollLock(&pollMutex);
-        for (CommVariable *p : c->cyclicVariables)
-            stageUpdate(p->id, ValueUpdate::ReadResult, ValueUpdate::StatusOffline);
+        for (CommVariable *p : c->pollList)
+            stageUpdate(p->id, CommUpdate::ReadResult, CommUpdate::StatusOffline);
     }
 }

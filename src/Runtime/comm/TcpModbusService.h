@@ -73,8 +73,11 @@ protected:
     int passInterval(bool foundWork) override;
     int outstandingRequestCount() const override;
 
-    bool schedulePollsModbus(TcpModbusConnection *conn);
+    bool schedulePolls(TcpModbusConnection *conn);
     void mergeReads(TcpModbusConnection *conn);
+    // Fills the connection's request for the read `rv` describes and sends
+    // it; the bytes (registers) or bits asked for, 0 when nothing went out.
+    int buildReadRequest(TcpModbusConnection *conn, const CommVariable &rv);
     bool startWrite(TcpModbusConnection *conn);
     int buildWriteRequest(TcpModbusConnection *conn, CommVariable *var);
     void completeRequest(TcpModbusConnection *conn);
@@ -84,9 +87,11 @@ private:
     static int chunkValueBytes(const CommVariable *chunk);
     static int registersOf(const CommVariable *var);
     void send(TcpModbusConnection *conn);
+    void sendToHub(TcpModbusRequest *request);
 
     tcpModbus *m_hub = nullptr;
     int m_outstanding = 0;
+    bool m_sending = false; // inside the hub's sendRequest
     int m_probeCycleMs = ProbeCycleMs;
     int m_firstPassMs = FirstPassMs;
 };

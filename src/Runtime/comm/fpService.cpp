@@ -10,8 +10,6 @@
 #include <cstring>
 
 namespace {
-constexpr int TunnelType = 11;
-constexpr int PassMs = 100;
 
 // Length of the GBK (GB18030) character that starts at byte i.
 int characterBytes(const QByteArray &b, int i)
@@ -30,14 +28,7 @@ fpService::fpService(const CommConnection &first) : SerialService(traits(), Seri
 
 SerialTraits fpService::traits()
 {
-    SerialTraits t;
-    t.protocolId = ProtoFp;
-    t.tunnelType = TunnelType;
-    t.firstPassMs = 10;
-    t.passMs = PassMs;
-    t.writeRule = SerialTraits::AcceptAlways;
-    t.writeThroughInbox = false;
-    return t;
+    return SerialTraits::of(ProtoFp);
 }
 
 void fpService::registerDriver()
@@ -180,21 +171,7 @@ bool fpService::sendNextText()
             return false;
     }
     const QByteArray piece = m_pieces.takeFirst();
-    QByteArray record(Size, '\0');
-    record[LengthAt] = char(piece.size() & 0xFF);
-    record[LengthAt + 1] = char((piece.size() >> 8) & 0xFF);
-    std::memcpy(record.data() + DataAt, piece.constData(), size_t(piece.size()));
+    QByteArray record = recordLayout().request(0, 0, 0, 0, piece.size());
+    recordLayout().putData(record, piece.constData(), piece.size());
     return hand(record);
-}
-
-bool fpService::parseReply(const char *record, int size, SerialReply &reply) const
-{
-    if (size < Size)
-        return false;
-    // Only a port failure matters; the answers to print messages are not read.
-    reply.status = quint8(record[StatusAt]);
-    reply.station = -1;
-    reply.direction = -1;
-    reply.area = -1;
-    return true;
 }

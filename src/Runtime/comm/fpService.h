@@ -14,7 +14,11 @@ class fpService : public SerialService
     Q_OBJECT
 public:
     // The 264-byte record of tunnel type 11.
-    enum Layout { Size = 264, LengthAt = 4, DataAt = 6, MaxTextBytes = 254, StatusAt = 262 };
+    enum Layout {
+        Size = SerialRecordLayout::of(SerialRecordLayout::Printer).size,
+        StatusAt = SerialRecordLayout::of(SerialRecordLayout::Printer).statusAt,
+        MaxTextBytes = 254
+    };
 
     explicit fpService(const CommConnection &first);
 
@@ -40,7 +44,6 @@ protected:
     bool scheduleStep(DriverConnection *conn) override;
     bool readStep(DriverConnection *conn) override;
     bool completionStep(DriverConnection *conn) override;
-    bool parseReply(const char *record, int size, SerialReply &reply) const override;
     // Sends the next piece of the oldest text; false when nothing waits.
     bool sendNextText();
 

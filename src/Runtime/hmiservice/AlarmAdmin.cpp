@@ -393,7 +393,7 @@ void AlarmAdmin::updateAlarmIndicator()
     }
 }
 
-void AlarmAdmin::loadAlarmClasses(const QByteArray &block)
+void AlarmAdmin::loadAlarmClasses(const QByteArray &block, SceneDamage &damage)
 {
     clearTables();
     QDataStream in(block);
@@ -407,7 +407,7 @@ void AlarmAdmin::loadAlarmClasses(const QByteArray &block)
            >> c->colourWentAcknowledged >> dropped >> c->statusCame >> c->statusWent >> c->statusAcknowledged
            >> c->logCode;
         if (in.status() != QDataStream::Ok) {
-            SceneDamage::note(QStringLiteral("0.sr"), QStringLiteral("alarm class record cut short, dropped"));
+            damage.add(QStringLiteral("0.sr"), QStringLiteral("alarm class record cut short, dropped"));
             break;
         }
         c->ackRequired = ack != 0;
@@ -417,7 +417,7 @@ void AlarmAdmin::loadAlarmClasses(const QByteArray &block)
     }
 }
 
-void AlarmAdmin::createAlarmViewModels(const QByteArray &block)
+void AlarmAdmin::createAlarmViewModels(const QByteArray &block, SceneDamage &damage)
 {
     QList<AlarmViewConfig> items;
     AlarmViewConfig current;
@@ -431,7 +431,7 @@ void AlarmAdmin::createAlarmViewModels(const QByteArray &block)
         in >> name;
         // The pairs are the alarm view items' properties, as in a screen file.
         if (!BoundedStream::read(in, value, ScreenPropertyReader::kinds())) {
-            SceneDamage::note(QStringLiteral("0.sr"), QStringLiteral("alarm view settings read only in part"));
+            damage.add(QStringLiteral("0.sr"), QStringLiteral("alarm view settings read only in part"));
             break;
         }
         if (name == QLatin1String("className")) {

@@ -12,6 +12,7 @@
 class AlarmIndicatorControl;
 class AlarmLogModel;
 class AlarmModel;
+class SceneDamage;
 class QMediaPlayer;
 class QMediaPlaylist;
 
@@ -26,8 +27,8 @@ public:
     explicit AlarmAdmin(QObject *parent = nullptr);
     ~AlarmAdmin() override;
 
-    void loadAlarmClasses(const QByteArray &block);
-    void createAlarmViewModels(const QByteArray &block);
+    void loadAlarmClasses(const QByteArray &block, SceneDamage &damage);
+    void createAlarmViewModels(const QByteArray &block, SceneDamage &damage);
     void clearAlarmBuffer();
     void setAlarmIndicator(AlarmIndicatorControl *indicator);
     void updateAlarmIndicator();

@@ -33,7 +33,11 @@ double hysteresisOf(const AnalogAlarm *a, double limit)
 
 void evaluateAnalog(TagRecord *tag, const QVariant &old)
 {
-    const QList<AnalogAlarm *> alarms = tagState().analogAlarmsByTag.value(tag->id);
+    const auto &byTag = tagState().analogAlarmsByTag;
+    const auto found = byTag.constFind(tag->id);
+    if (found == byTag.cend())
+        return;
+    const QList<AnalogAlarm *> alarms = found.value();
     const double v = tag->value.toDouble();
     const double o = old.toDouble();
     const bool fromStart = old == tag->startValue;
@@ -72,7 +76,11 @@ void evaluateAnalog(TagRecord *tag, const QVariant &old)
 
 void evaluateDiscrete(TagRecord *tag, const QVariant &old)
 {
-    const QList<DiscreteAlarm *> alarms = tagState().discreteAlarmsByTag.value(tag->id);
+    const auto &byTag = tagState().discreteAlarmsByTag;
+    const auto found = byTag.constFind(tag->id);
+    if (found == byTag.cend())
+        return;
+    const QList<DiscreteAlarm *> alarms = found.value();
     const int C = tag->value.toInt() & 0xFFFF;
     const int P = old.toInt() & 0xFFFF;
     const bool atStart = tag->value == tag->startValue;
@@ -101,7 +109,10 @@ void evaluateDiscrete(TagRecord *tag, const QVariant &old)
 void evaluateLimitDependents(TagRecord *tag, const QVariant &old)
 {
     TagServiceState &s = tagState();
-    const QList<int> watched = s.alarmLimitDependents.value(tag->id);
+    const auto found = s.alarmLimitDependents.constFind(tag->id);
+    if (found == s.alarmLimitDependents.cend())
+        return;
+    const QList<int> watched = found.value();
     const double L0 = old.toDouble();
     const double L1 = tag->value.toDouble();
     for (int tId : watched) {

@@ -78,6 +78,11 @@ QVariant AlarmLogModel::headerData(int section, Qt::Orientation orientation, int
 int AlarmLogModel::loadPage()
 {
     QSqlDatabase db = ReadLogConnection::database();
+    // Only a page of an open log is read: a query made on no connection
+    // has no driver, and clearing it (as the model does when it goes)
+    // would crash.
+    if (!m_held || !db.isOpen())
+        return 0;
     int lineCount = 0;
     {
         QSqlQuery q(db);

@@ -100,8 +100,7 @@ int sendAreaBlock(int key, const void *data, unsigned short length, int value, c
             return 0;
         writeCommVariable(var, bytes, 160);
     }
-    std::printf("send data err for 3 times\n");
-    std::fflush(stdout);
+    qDebug("send data err for 3 times");
     return -3;
 }
 
@@ -116,8 +115,7 @@ int waitAreaAcknowledge(int variableId)
     }
     if (q == 0)
         return 0;
-    std::printf("connection err\n");
-    std::fflush(stdout);
+    qDebug("connection err");
     QThread::msleep(ulong(errorPauseMs));
     return -1;
 }

@@ -20,9 +20,9 @@ bool DataLogBackend::hasFactory()
     return bool(factory());
 }
 
-DataLogBackend *DataLogBackend::create(const QString &projectDir, QObject *alarmAdmin)
+DataLogBackend *DataLogBackend::create(const QString &projectDir, QObject *alarmAdmin, SceneDamage &damage)
 {
     if (!factory())
         return nullptr;
-    return factory()(projectDir, alarmAdmin);
+    return factory()(projectDir, alarmAdmin, damage);
 }

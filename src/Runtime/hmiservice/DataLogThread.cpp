@@ -5,8 +5,10 @@
 
 #include "AlarmLogEvent.h"
 #include "DataLogEvent.h"
+#include "DeadlineWake.h"
 #include "HotJournalRecovery.h"
 #include "JournalGatherVfs.h"
+#include "LogFilePlace.h"
 #include "ReadLogConnection.h"
 #include "SystemAlarmEvent.h"
 #include "TagServiceState.h"
@@ -127,7 +129,21 @@ bool runSql(QSqlQuery &q, const QString &sql)
 }
 } // namespace
 
-DataLogThread::DataLogThread(QObject *alarmReceiver) : QThread(nullptr), alarmReceiver(alarmReceiver)
+// Not delegating: the own report must be made before it is handed on, and
+// a delegated constructor would take it while the object is not yet one.
+DataLogThread::DataLogThread(QObject *alarmReceiver)
+    : QThread(nullptr), wake(new DeadlineWake), damage(ownReport), alarmReceiver(alarmReceiver)
+{
+    startFlushing();
+}
+
+DataLogThread::DataLogThread(QObject *alarmReceiver, SceneDamage &report)
+    : QThread(nullptr), wake(new DeadlineWake), damage(report), alarmReceiver(alarmReceiver)
+{
+    startFlushing();
+}
+
+void DataLogThread::startFlushing()
 {
     connect(&flushTimer, &QTimer::timeout, this, &DataLogThread::slot_timeOut);
     flushTimer.start(5000);
@@ -156,7 +172,7 @@ QString DataLogThread::projectFolder()
 
 QString DataLogThread::databasePath()
 {
-    return projectFolder() + QStringLiteral("/Logs/historicaldata.db");
+    return LogFilePlace::path(projectFolder());
 }
 
 bool DataLogThread::setDataLogActive(int logNumber, bool active)
@@ -214,96 +230,112 @@ QSqlDatabase DataLogThread::getDataLogDatabase()
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(databasePath());
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    db.open();
+    // A log file the writer refused is not read either.
+    if (LogFilePlace::usable(databasePath()))
+        db.open();
     return db;
 }
 
 void DataLogThread::slot_timeOut()
 {
     QMutexLocker lock(&queueMutex);
+    // A batch being gathered is written at its deadline anyway.
+    if (deadlineSet)
+        return;
     flushDue = true;
-    wake.wakeAll();
+    wake->wakeNow();
 }
 
 void DataLogThread::customEvent(QEvent *event)
 {
-    if (event->type() != DataLogEvent::EventType && event->type() != AlarmLogEvent::EventType)
+    if (event->type() == DataLogEvent::EventType)
+        offerData(*static_cast<DataLogEvent *>(event));
+    else if (event->type() == AlarmLogEvent::EventType)
+        offerAlarm(static_cast<AlarmLogEvent *>(event)->payload);
+}
+
+namespace {
+bool logTakesRecords(int logNumber, bool dataLog)
+{
+    Definitions &d = definitions();
+    QMutexLocker lock(&d.mutex);
+    const QMap<int, LogDefinition> &defs = dataLog ? d.data : d.alarm;
+    auto it = defs.constFind(logNumber);
+    return it != defs.cend() && it->active;
+}
+} // namespace
+
+void DataLogThread::offerData(const DataLogEvent &e)
+{
+    if (closedFlag.loadAcquire() || !logTakesRecords(e.logId, true))
         return;
-    if (closedFlag.loadAcquire())
-        return;
-    const bool dataLog = event->type() == DataLogEvent::EventType;
-    int logNumber;
     DataLogRecord data;
-    AlarmLogRecord alarm;
-    if (dataLog) {
-        const auto *e = static_cast<DataLogEvent *>(event);
-        logNumber = e->logId;
-        data.tagId = e->tagId;
-        data.valid = e->valid;
-        copyText(data.tagName, sizeof(data.tagName), e->tagName);
-        copyText(data.value, sizeof(data.value), e->valueText);
-        // The stamp the log cycle gave the value, not the clock at hand-off.
-        if (e->date[0] && e->time[0]) {
-            copyRaw(data.date, sizeof(data.date), e->date);
-            copyRaw(data.time, sizeof(data.time), e->time);
-        } else {
-            const QDateTime now = tagState().logStartTime.isValid() ? tagState().logStartTime
-                                                                     : QDateTime::currentDateTime();
-            copyRaw(data.date, sizeof(data.date), now.toString(QStringLiteral("yyyy-MM-dd")).toLatin1().constData());
-            copyRaw(data.time, sizeof(data.time), now.toString(QStringLiteral("hh:mm:ss")).toLatin1().constData());
-        }
+    data.tagId = e.tagId;
+    data.valid = e.valid;
+    copyText(data.tagName, sizeof(data.tagName), e.tagName);
+    copyText(data.value, sizeof(data.value), e.valueText);
+    // The stamp the log cycle gave the value, not the clock at hand-off.
+    if (e.date[0] && e.time[0]) {
+        copyRaw(data.date, sizeof(data.date), e.date);
+        copyRaw(data.time, sizeof(data.time), e.time);
     } else {
-        const AlarmLogPayload &p = static_cast<AlarmLogEvent *>(event)->payload;
-        logNumber = p.alarmLogId;
-        alarm.classNumber = p.classNumber;
-        alarm.messageProcedure = p.messageProcedure;
-        alarm.status = p.status;
-        alarm.number = p.number;
-        alarm.group = p.group;
-        const QDateTime now = QDateTime::currentDateTime();
-        copyRaw(alarm.date, sizeof(alarm.date), now.toString(QStringLiteral("yyyy-MM-dd")).toLatin1().constData());
-        copyRaw(alarm.time, sizeof(alarm.time), now.toString(QStringLiteral("hh:mm:ss")).toLatin1().constData());
-        copyRaw(alarm.text, sizeof(alarm.text), p.text);
-        copyRaw(alarm.connectionName, sizeof(alarm.connectionName), p.connectionName);
+        const QDateTime now = tagState().logStartTime.isValid() ? tagState().logStartTime
+                                                                 : QDateTime::currentDateTime();
+        copyRaw(data.date, sizeof(data.date), now.toString(QStringLiteral("yyyy-MM-dd")).toLatin1().constData());
+        copyRaw(data.time, sizeof(data.time), now.toString(QStringLiteral("hh:mm:ss")).toLatin1().constData());
     }
-
-    {
-        Definitions &d = definitions();
-        QMutexLocker lock(&d.mutex);
-        const QMap<int, LogDefinition> &defs = dataLog ? d.data : d.alarm;
-        auto it = defs.constFind(logNumber);
-        if (it == defs.cend() || !it->active)
-            return;
-    }
-
     // Held only for the copy: the writer never keeps this lock during a pass.
     QMutexLocker lock(&queueMutex);
-    if (!(dataLog ? dataFileKeys : alarmFileKeys).contains(logNumber))
+    if (!dataFileKeys.contains(e.logId))
         return;
-    int &pending = dataLog ? dataPending : alarmPending;
-    if (pending >= QueueCapacity) {
-        reportDrop(dataLog);
+    if (dataPending >= QueueCapacity) {
+        reportDrop(true);
         return;
     }
-    if (dataLog)
-        dataQueue[logNumber].append(data);
-    else
-        alarmQueue[logNumber].append(alarm);
-    ++pending;
+    dataQueue[e.logId].append(data);
+    queued(true);
+}
+
+void DataLogThread::offerAlarm(const AlarmLogPayload &p)
+{
+    if (closedFlag.loadAcquire() || !logTakesRecords(p.alarmLogId, false))
+        return;
+    AlarmLogRecord alarm;
+    alarm.classNumber = p.classNumber;
+    alarm.messageProcedure = p.messageProcedure;
+    alarm.status = p.status;
+    alarm.number = p.number;
+    alarm.group = p.group;
+    const QDateTime now = QDateTime::currentDateTime();
+    copyRaw(alarm.date, sizeof(alarm.date), now.toString(QStringLiteral("yyyy-MM-dd")).toLatin1().constData());
+    copyRaw(alarm.time, sizeof(alarm.time), now.toString(QStringLiteral("hh:mm:ss")).toLatin1().constData());
+    copyRaw(alarm.text, sizeof(alarm.text), p.text);
+    copyRaw(alarm.connectionName, sizeof(alarm.connectionName), p.connectionName);
+    QMutexLocker lock(&queueMutex);
+    if (!alarmFileKeys.contains(p.alarmLogId))
+        return;
+    if (alarmPending >= QueueCapacity) {
+        reportDrop(false);
+        return;
+    }
+    alarmQueue[p.alarmLogId].append(alarm);
+    queued(false);
+}
+
+// Called with queueMutex held, for a record just queued. The first row of a
+// batch sets the batch's deadline without waking the writer; a full batch
+// wakes it at once.
+void DataLogThread::queued(bool dataLog)
+{
+    ++(dataLog ? dataPending : alarmPending);
     reportDropsEnded(dataLog);
-    // The writer times a gathering batch itself and is woken for it once:
-    // by its first row when the writer sleeps with nothing to time, or when
-    // the batch is full.
     if (!batchAge.isValid()) {
         batchAge.start();
-        if (writerIdle) {
-            writerIdle = false;
-            wake.wakeAll();
-            return;
-        }
+        wake->wakeAfter(BatchDelayMs);
+        deadlineSet = true;
     }
     if (batchRows + dataPending + alarmPending == BatchRows)
-        wake.wakeAll();
+        wake->wakeNow();
 }
 
 // Called with queueMutex held. A refusal is counted; the first of a run of
@@ -331,7 +363,7 @@ void DataLogThread::clearLog(int logNumber, bool dataLog)
 {
     QMutexLocker lock(&queueMutex);
     commands.append({Command::Clear, logNumber, dataLog});
-    wake.wakeAll();
+    wake->wakeNow();
 }
 
 void DataLogThread::openAllLogs()
@@ -340,7 +372,7 @@ void DataLogThread::openAllLogs()
         return;
     QMutexLocker lock(&queueMutex);
     commands.append({Command::Open, 0, false});
-    wake.wakeAll();
+    wake->wakeNow();
 }
 
 void DataLogThread::closeAllLogs()
@@ -348,7 +380,7 @@ void DataLogThread::closeAllLogs()
     closedFlag.storeRelease(1);
     QMutexLocker lock(&queueMutex);
     commands.append({Command::Close, 0, false});
-    wake.wakeAll();
+    wake->wakeNow();
 }
 
 void DataLogThread::stopLogging()
@@ -357,7 +389,7 @@ void DataLogThread::stopLogging()
     {
         QMutexLocker lock(&queueMutex);
         stopFlag = true;
-        wake.wakeAll();
+        wake->wakeNow();
     }
     // isRunning() turns false as soon as the thread enters its finish, while
     // it still emits finished(): wait() returns only once it has ended (and
@@ -385,19 +417,28 @@ bool DataLogThread::openConnection()
     finalizeStatements();
     removeConnection(WriterConnection);
     const QString path = databasePath();
+    // The scene folder brings "Logs" and whatever lies in it: the log is
+    // written only into a real folder of the scene, and never through a
+    // link or into a file that has another name elsewhere.
+    QString refused;
+    if (!LogFilePlace::prepare(path, &refused)) {
+        damage.note(QStringLiteral("Logs/historicaldata.db"), refused + QStringLiteral(": no log is kept"));
+        return false;
+    }
     const bool existed = QFile::exists(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), WriterConnection);
-    // Through the layer that writes each commit's journal in one call: the
+    // Through the layer that writes each commit's journal in one call (the
     // journal is made again for every commit, and its three writes per page
-    // were most of the writer's system calls.
-    const QString name = JournalGatherVfs::uri(path);
+    // were most of the writer's system calls), and that opens the file and
+    // its journals the same way, whenever SQLite makes them.
+    const QString name = LogFilePlace::connectionName(path);
     db.setDatabaseName(name);
     const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs.load());
     db.setConnectOptions(name != path ? options + QStringLiteral(";QSQLITE_OPEN_URI") : options);
     bool open = db.open();
-    if (!open && name != path) {
+    if (!open && name != path && db.lastError().text().contains(QLatin1String("no such vfs"))) {
         // A driver with an SQLite of its own does not know the layer: the
-        // file is opened as it always was.
+        // file, looked at above, is opened as it always was.
         db.setDatabaseName(path);
         db.setConnectOptions(options);
         open = db.open();
@@ -705,28 +746,32 @@ void DataLogThread::run()
 
     QMutexLocker lock(&queueMutex);
     for (;;) {
-        // The condition is checked under the mutex, so no wake-up is lost;
-        // the timed waits are only a safety net and the batch's deadline.
+        // A wake set while the writer is awake is kept, so none is lost
+        // while it checks without sleeping.
         while (!stopFlag && commands.isEmpty() && !flushDue) {
             if (writerOpen)
                 takeQueued();
             if (batchRows >= BatchRows)
                 break;
-            if (batchRows == 0 || !writerOpen) {
-                // Nothing to time: the first row of a batch wakes the writer.
-                // The time limit is only a safety net.
-                writerIdle = true;
-                wake.wait(&queueMutex, 1000);
-                writerIdle = false;
-                continue;
+            if (writerOpen && batchRows > 0) {
+                if (!batchAge.isValid())
+                    batchAge.start();
+                const qint64 left = BatchDelayMs - batchAge.elapsed();
+                if (left <= 0)
+                    break;
+                // Rows kept over a close have lost the deadline set for them.
+                if (!deadlineSet) {
+                    wake->wakeAfter(int(left));
+                    deadlineSet = true;
+                }
+            } else if (!writerOpen && deadlineSet) {
+                // Closed: rows wait for the next open, not for their deadline.
+                wake->cancelDeadline();
+                deadlineSet = false;
             }
-            if (!batchAge.isValid())
-                batchAge.start();
-            const qint64 left = BatchDelayMs - batchAge.elapsed();
-            if (left <= 0)
-                break;
-            // The batch's own deadline, or a full batch, whichever comes first.
-            wake.wait(&queueMutex, ulong(left));
+            lock.unlock();
+            wake->wait();
+            lock.relock();
         }
         const bool stopping = stopFlag;
         const QList<PendingCommand> todo = commands;
@@ -761,6 +806,10 @@ void DataLogThread::writePending(QMutexLocker &lock)
         alarms.swap(batchAlarms);
         batchRows = 0;
         batchAge.invalidate();
+        if (deadlineSet) {
+            wake->cancelDeadline();
+            deadlineSet = false;
+        }
     }
     const bool open = writerOpen;
     lock.unlock();

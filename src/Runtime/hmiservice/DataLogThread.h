@@ -16,23 +16,31 @@
 #include <QThread>
 #include <QTimer>
 #include <QVector>
-#include <QWaitCondition>
 
+#include <memory>
 #include <utility>
 
+class DataLogEvent;
+class DeadlineWake;
 class QSqlQuery;
+struct AlarmLogPayload;
 struct sqlite3;
 struct sqlite3_stmt;
 
 // Writes the project's data logs and alarm logs into
-// "Logs/historicaldata.db". Entries arrive as runtime events in the GUI
-// thread and are copied into bounded queues; the writer thread alone owns
-// the "datalog" connection, so clearing, opening and closing the logs are
-// commands it carries out between passes.
+// "Logs/historicaldata.db". The tag service and the alarm administration
+// hand each entry over in their own thread, and it is copied into a bounded
+// queue before the call returns (runtime events sent to the thread object
+// take the same way); the writer thread alone owns the "datalog"
+// connection, so clearing, opening and closing the logs are commands it
+// carries out between passes.
 class DataLogThread : public QThread
 {
     Q_OBJECT
 public:
+    // What log.dat lost goes to `damage`, the scene's report; without one
+    // the thread keeps a report of its own.
+    DataLogThread(QObject *alarmReceiver, SceneDamage &damage);
     explicit DataLogThread(QObject *alarmReceiver);
     ~DataLogThread() override;
 
@@ -43,6 +51,11 @@ public:
     static bool setAlarmLogActive(int logNumber, bool active);
     static bool dataLogDefinition(int logNumber, LogDefinition *out);
     static bool alarmLogDefinition(int logNumber, LogDefinition *out);
+
+    // Any thread. A record is in its log's queue, or counted as dropped,
+    // when the call returns: nothing holds records outside the bounded queue.
+    void offerData(const DataLogEvent &record);
+    void offerAlarm(const AlarmLogPayload &payload);
 
     void clearLog(int logNumber, bool dataLog);
     void openAllLogs();
@@ -91,6 +104,7 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
+    void startFlushing();
     enum class Command { Clear, Open, Close };
     struct PendingCommand
     {
@@ -122,23 +136,24 @@ private:
     void reportDropsEnded(bool dataLog);
     void writePending(QMutexLocker &lock);
     void takeQueued();
+    void queued(bool dataLog);
 
     // Queues, command list and flags, all under queueMutex.
     QMutex queueMutex;
-    QWaitCondition wake;
+    // The writer sleeps on it without queueMutex. It wakes once per batch:
+    // when the batch is full, or at its deadline, which the batch's first
+    // row sets without waking it. Commands and the stop wake it at once.
+    std::unique_ptr<DeadlineWake> wake;
     QMap<int, QVector<DataLogRecord>> dataQueue;
     QMap<int, QVector<AlarmLogRecord>> alarmQueue;
     int dataPending = 0;
     int alarmPending = 0;
     // Started when the first row of a batch is queued, cleared when the
-    // batch is taken for its commit. The writer times the batch's delay
-    // from it itself, so a busy GUI thread does not hold the batch back.
+    // batch is taken for its commit; while it runs the batch's deadline is
+    // set on the wake.
     QElapsedTimer batchAge;
+    bool deadlineSet = false;
     bool flushDue = false;
-    // The writer sleeps with no batch gathering: the first row of one wakes
-    // it, so it can time the batch. Otherwise a batch wakes it only once it
-    // is full.
-    bool writerIdle = false;
     bool stopFlag = false;
     bool writerOpen = false;
     // Records dropped in the current run of drops, per kind.
@@ -168,6 +183,7 @@ private:
     QAtomicInt droppedAlarm;
     QAtomicInt passes;
     // The report of the scene whose log.dat this thread reads.
+    SceneDamage ownReport;
     SceneDamage::Hold damage;
     QTimer flushTimer;
     QObject *alarmReceiver;

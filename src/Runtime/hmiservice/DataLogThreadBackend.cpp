@@ -2,10 +2,10 @@
 
 #include "DataLogThread.h"
 
-DataLogThreadBackend::DataLogThreadBackend(const QString &projectDir, QObject *alarmAdmin)
+DataLogThreadBackend::DataLogThreadBackend(const QString &projectDir, QObject *alarmAdmin, SceneDamage &damage)
 {
     DataLogThread::setProjectFolder(projectDir);
-    logThread = new DataLogThread(alarmAdmin);
+    logThread = new DataLogThread(alarmAdmin, damage);
     if (alarmAdmin && alarmAdmin->metaObject()->indexOfSlot("slot_logDatabaseCreated(int)") >= 0)
         QObject::connect(logThread, SIGNAL(createDatabaseFinished(int)), alarmAdmin,
                          SLOT(slot_logDatabaseCreated(int)), Qt::QueuedConnection);
@@ -16,9 +16,14 @@ DataLogThreadBackend::~DataLogThreadBackend()
     delete logThread;
 }
 
-QObject *DataLogThreadBackend::eventReceiver()
+void DataLogThreadBackend::logData(const DataLogEvent &record)
 {
-    return logThread;
+    logThread->offerData(record);
+}
+
+void DataLogThreadBackend::logAlarm(const AlarmLogPayload &payload)
+{
+    logThread->offerAlarm(payload);
 }
 
 void DataLogThreadBackend::start()
@@ -58,7 +63,7 @@ void DataLogThreadBackend::stopLogging()
 
 void DataLogThreadBackend::install()
 {
-    DataLogBackend::setFactory([](const QString &projectDir, QObject *alarmAdmin) -> DataLogBackend * {
-        return new DataLogThreadBackend(projectDir, alarmAdmin);
+    DataLogBackend::setFactory([](const QString &projectDir, QObject *alarmAdmin, SceneDamage &damage) -> DataLogBackend * {
+        return new DataLogThreadBackend(projectDir, alarmAdmin, damage);
     });
 }

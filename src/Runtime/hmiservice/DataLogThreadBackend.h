@@ -8,10 +8,11 @@ class DataLogThread;
 class DataLogThreadBackend : public DataLogBackend
 {
 public:
-    DataLogThreadBackend(const QString &projectDir, QObject *alarmAdmin);
+    DataLogThreadBackend(const QString &projectDir, QObject *alarmAdmin, SceneDamage &damage);
     ~DataLogThreadBackend() override;
 
-    QObject *eventReceiver() override;
+    void logData(const DataLogEvent &record) override;
+    void logAlarm(const AlarmLogPayload &payload) override;
     void start() override;
     void clearLog(int logId, bool isDataLog) override;
     void setDataLogActive(int logId, bool active) override;

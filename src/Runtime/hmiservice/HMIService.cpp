@@ -87,7 +87,7 @@ QHash<int, int> networkPorts;
 
 } // namespace
 
-HMIService::HMIService(const QString &projectDir, QObject *runtimeWindow, QObject *alarmAdmin)
+HMIService::HMIService(const QString &projectDir, QObject *runtimeWindow, QObject *alarmAdmin, SceneDamage &damage)
     : QObject(nullptr)
 {
     TagServiceState &s = tagState();
@@ -95,10 +95,10 @@ HMIService::HMIService(const QString &projectDir, QObject *runtimeWindow, QObjec
     s.runtimeWindow = runtimeWindow;
     s.alarmAdmin = alarmAdmin;
 
-    loadConnections();
-    loadTags();
+    loadConnections(damage);
+    loadTags(damage);
     loadAlarms();
-    startDataLogging();
+    startDataLogging(damage);
 
     s.connectionStateFlags = QVector<quint8>(s.connectionCount, 2);
     s.connectionFailCount = QVector<int>(s.connectionCount, 0);
@@ -153,9 +153,11 @@ HMIService::HMIService(const QString &projectDir, RegistrationOnly, bool withTab
     : QObject(nullptr)
 {
     tagState().projectDir = projectDir;
-    loadConnections();
+    // Nobody is told of what a registration finds damaged: it is logged.
+    SceneDamage damage;
+    loadConnections(damage);
     if (withTables) {
-        loadTags();
+        loadTags(damage);
         loadAlarms();
     }
 }
@@ -207,13 +209,13 @@ void HMIService::watchJobMailbox(int key, int connectId)
     holdTagReading(cyclicHolder(), key, false);
 }
 
-void HMIService::startDataLogging()
+void HMIService::startDataLogging(SceneDamage &damage)
 {
     TagServiceState &s = tagState();
     if (!QFile::exists(QStringLiteral(":/log.dat")) || s.projectDir.isEmpty())
         return;
     QDir().mkpath(s.projectDir + QStringLiteral("/Logs"));
-    DataLogBackend *backend = DataLogBackend::create(s.projectDir, s.alarmAdmin);
+    DataLogBackend *backend = DataLogBackend::create(s.projectDir, s.alarmAdmin, damage);
     if (!backend)
         return;
     s.dataLogThread = backend;
@@ -221,7 +223,7 @@ void HMIService::startDataLogging()
     s.loggingEnabled = true;
 }
 
-void HMIService::loadConnections()
+void HMIService::loadConnections(SceneDamage &damage)
 {
     TagServiceState &s = tagState();
     portRecords.clear();
@@ -238,7 +240,7 @@ void HMIService::loadConnections()
         const BoundedStream::Kinds block{QMetaType::QByteArray};
         if (!BoundedStream::read(in, areaValue, block) || !BoundedStream::read(in, optionalValue, block)
             || !BoundedStream::read(in, blockValue, block))
-            SceneDamage::note(QStringLiteral("connect.dat"), QStringLiteral("connection blocks read only in part"));
+            damage.add(QStringLiteral("connect.dat"), QStringLiteral("connection blocks read only in part"));
     }
 
     const QByteArray block = blockValue.toByteArray();
@@ -273,7 +275,7 @@ void HMIService::loadConnections()
         portRecordOfPort.insert(portNumber, i);
     }
     if (b.status() != QDataStream::Ok && !block.isEmpty())
-        SceneDamage::note(QStringLiteral("connect.dat"), QStringLiteral("connection settings read only in part"));
+        damage.add(QStringLiteral("connect.dat"), QStringLiteral("connection settings read only in part"));
 
     // Connection ids are 16-bit downstream; a damaged count must not size
     // the state tables negative or loop for billions of empty positions.
@@ -540,6 +542,9 @@ void HMIService::slot_ComMsgDistribute()
         return;
     }
     QList<int> mailboxesToRun;
+    // Taken once for the pass rather than once per value: nothing the pass
+    // calls takes it again.
+    QMutexLocker screenLock(&s.screenMutex);
     for (const ValueUpdate &u : qAsConst(updates)) {
         if (u.variableId > 65534 || s.variableTag.isEmpty())
             continue;
@@ -551,7 +556,6 @@ void HMIService::slot_ComMsgDistribute()
                 mailboxesToRun.append(u.variableId);
             if (s.currentScreen < 0)
                 continue;
-            QMutexLocker lock(&s.screenMutex);
             if (u.status == 3) {
                 if (!s.failedVariables.contains(u.variableId))
                     s.failedVariables.insert(u.variableId, tagId);
@@ -561,14 +565,15 @@ void HMIService::slot_ComMsgDistribute()
                 s.failedVariables.remove(u.variableId);
                 if (s.arrayElementBase.contains(tagId))
                     updateArrayTag(tagId);
-                else
-                    updateTag(tagId);
+                else if (TagRecord *tag = findTag(tagId))
+                    updateTagRecord(tag);
             }
         } else if (u.kind == ValueUpdate::WriteResult) {
             if (u.status != 0 && tagId != 10000)
                 postSystemAlarm(100008, tr("Tag") + QString::number(tagId) + tr("write to  PLC err"));
         }
     }
+    screenLock.unlock();
     for (int var : qAsConst(mailboxesToRun)) {
         const QPair<int, int> m = jobMailboxes.value(var);
         slot_processWorkMailAreaPointer(m.first, m.second);

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class SceneDamage;
+
 // The runtime's tag service: loads the project's connections, tags and
 // alarms, creates the driver services and carries values both ways. Its
 // state is process-wide (one running project), so the tag API works
@@ -15,7 +17,9 @@ class HMIService : public QObject
 {
     Q_OBJECT
 public:
-    HMIService(const QString &projectDir, QObject *runtimeWindow, QObject *alarmAdmin);
+    // What the scene's files lost goes to `damage`, the scene's report,
+    // also from the data log's thread after the load.
+    HMIService(const QString &projectDir, QObject *runtimeWindow, QObject *alarmAdmin, SceneDamage &damage);
     ~HMIService() override;
 
     // The job mailbox under `key`, examined whenever its value arrives;
@@ -58,10 +62,10 @@ public slots:
 private:
     struct RegistrationOnly {};
     HMIService(const QString &projectDir, RegistrationOnly, bool withTables);
-    void loadConnections();
+    void loadConnections(SceneDamage &damage);
     void createConnection(int position);
     void registerAreaRecords(const QByteArray &list, bool optional);
-    void startDataLogging();
+    void startDataLogging(SceneDamage &damage);
     void reportConnection(int position, bool online);
 
     QHash<int, QString> newAddresses;

@@ -1,5 +1,7 @@
 #include "HotJournalRecovery.h"
 
+#include "LogFilePlace.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,6 +12,9 @@ bool HotJournalRecovery::recover(const QString &databasePath)
     const QFileInfo journal(databasePath + QStringLiteral("-journal"));
     if (!journal.exists() || journal.size() == 0 || !QFileInfo::exists(databasePath))
         return true;
+    // The roll-back writes the file: never one the writer would refuse.
+    if (!LogFilePlace::usable(databasePath))
+        return false;
     sqlite3 *db = nullptr;
     const QByteArray name = QFile::encodeName(databasePath);
     if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {

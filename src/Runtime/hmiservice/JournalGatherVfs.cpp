@@ -1,7 +1,10 @@
 #include "JournalGatherVfs.h"
 
+#include "ConfinedPath.h"
+
 #include <QFileInfo>
 #include <QUrl>
+#include <QtDebug>
 
 #include <sqlite3.h>
 
@@ -251,12 +254,67 @@ int fileUnfetch(sqlite3_file *p, sqlite3_int64 offset, void *page)
     return realMethods(f)->xUnfetch(f->real, offset, page);
 }
 
+// A file below the folder its connection names as "root" is opened only
+// through real folders of it, and when it is a regular file with one link.
+// This layer makes a missing one itself, so the system layer, which opens
+// by name, never makes one at the end of a link; and the file it opened
+// must be the one looked at.
+struct Confined
+{
+    QString root;
+    QString relative;
+    int descriptor = -1;
+};
+
+bool openConfined(sqlite3_filename name, int flags, Confined *c)
+{
+    const char *root = sqlite3_uri_parameter(name, "root");
+    if (!root)
+        return true;
+    c->root = QString::fromUtf8(root);
+    const QString path = QString::fromUtf8(name);
+    QString why;
+    if (!path.startsWith(c->root + QLatin1Char('/'))) {
+        why = QStringLiteral("%1 lies outside %2").arg(path, c->root);
+    } else {
+        c->relative = path.mid(c->root.size() + 1);
+        // An exclusive open makes the file itself and refuses one that is there.
+        if (flags & SQLITE_OPEN_EXCLUSIVE) {
+            if (ConfinedPath::writable(c->root, c->relative, &why))
+                return true;
+        } else {
+            c->descriptor = ConfinedPath::open(c->root, c->relative, (flags & SQLITE_OPEN_CREATE) != 0, &why,
+                                               (flags & SQLITE_OPEN_READONLY) != 0);
+            if (c->descriptor >= 0)
+                return true;
+        }
+    }
+    qWarning().noquote() << "log file refused:" << why;
+    return false;
+}
+
 int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *p, int flags, int *outFlags)
 {
     GatherFile *f = gather(p);
     std::memset(f, 0, sizeof(GatherFile));
     f->real = reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(p) + g_realOffset);
-    const int rc = g_real->xOpen(g_real, name, f->real, flags, outFlags);
+    Confined confined;
+    // Only these names carry the connection's parameters.
+    const bool named = name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL));
+    if (named && !openConfined(name, flags, &confined)) {
+        p->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
+    const int realFlags = confined.descriptor >= 0 ? flags & ~SQLITE_OPEN_CREATE : flags;
+    int rc = g_real->xOpen(g_real, name, f->real, realFlags, outFlags);
+    if (rc == SQLITE_OK && confined.descriptor >= 0
+        && !ConfinedPath::names(confined.descriptor, confined.root, confined.relative)) {
+        qWarning().noquote() << "log file refused:" << confined.relative << "changed while it was opened";
+        f->real->pMethods->xClose(f->real);
+        f->real->pMethods = nullptr;
+        rc = SQLITE_CANTOPEN;
+    }
+    ConfinedPath::close(confined.descriptor);
     if (rc != SQLITE_OK) {
         if (f->real->pMethods)
             f->real->pMethods->xClose(f->real);
@@ -396,7 +454,7 @@ QString JournalGatherVfs::name()
     return registered ? QString::fromLatin1(VfsName) : QString();
 }
 
-QString JournalGatherVfs::uri(const QString &path)
+QString JournalGatherVfs::uri(const QString &path, const QString &confinedTo)
 {
     const QString vfs = name();
     if (vfs.isEmpty())
@@ -406,6 +464,9 @@ QString JournalGatherVfs::uri(const QString &path)
     QString absolute = QFileInfo(path).absoluteFilePath();
     if (!absolute.startsWith(QLatin1Char('/')))
         absolute.prepend(QLatin1Char('/'));
-    return QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(absolute, "/:"))
+    QString out = QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(absolute, "/:"))
         + QStringLiteral("?vfs=") + vfs;
+    if (!confinedTo.isEmpty())
+        out += QStringLiteral("&root=") + QString::fromLatin1(QUrl::toPercentEncoding(confinedTo, "/:"));
+    return out;
 }

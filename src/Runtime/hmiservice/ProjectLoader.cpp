@@ -32,6 +32,18 @@ bool lengthFitsAnArea(int dataType, qint32 length)
     return length >= 0 && length <= (dataType == 9 ? kMaxAreaBits : kMaxAreaBytes);
 }
 
+// A scene's tags all together. Each tag is bounded on its own, but a few
+// hundred of the largest would still make millions of records; past these
+// totals no real scene goes, so a file that asks for more is damaged and
+// none of its tags is read.
+// The drivers and the value distribution carry a variable's id in 16 bits:
+// tags, screen bits and area records together never use more ids.
+constexpr qint64 kMaxCommVariables = 65535;
+// Records of tags and their further array elements.
+constexpr qint64 kMaxTagRecords = 1000000;
+// What the PLC variables' values take once the drivers read them.
+constexpr qint64 kMaxValueBytes = qint64(64) * 1024 * 1024;
+
 struct TagFileRecord
 {
     qint32 id = 0;
@@ -56,6 +68,81 @@ QVariant startValueOf(int dataType, const QString &text)
     bool ok = false;
     const double d = text.toDouble(&ok);
     return QVariant(ok ? d : 0.0);
+}
+
+bool readRecord(QDataStream &in, TagFileRecord &f)
+{
+    in >> f.id >> f.name >> f.connection >> f.dataType >> f.length >> f.count >> f.address >> f.cycle >> f.unused
+       >> f.start >> f.logNumber >> f.logMode >> f.logPeriod;
+    return in.status() == QDataStream::Ok;
+}
+
+// The elements a tag's records stand for: a damaged count would make
+// millions of them; the elements stop where the connection list stops too.
+int elementsOf(const TagFileRecord &f)
+{
+    return qMax(1, int(qMin(f.count, kMaxArrayElements)));
+}
+
+qint64 valueBytesOf(const CommVariable &h)
+{
+    return qMax<qint64>(1, h.dataType == 9 ? (qint64(h.length) + 7) / 8 : qint64(h.length));
+}
+
+// Walks the tag records as the load below does, without keeping anything,
+// and tells whether all of them together stay within the totals; `past`
+// says which one they pass.
+bool tagsWithinTotals(QDataStream &in, qint32 tagCount, QString *past)
+{
+    const TagServiceState &s = tagState();
+    qint64 variables = s.nextVariableId;
+    qint64 records = 0;
+    qint64 valueBytes = 0;
+    int nextElementId = 1;
+    const auto within = [&] {
+        if (variables > kMaxCommVariables)
+            *past = QStringLiteral("more than %1 PLC variables").arg(kMaxCommVariables);
+        else if (records > kMaxTagRecords)
+            *past = QStringLiteral("more than %1 tag records").arg(kMaxTagRecords);
+        else if (valueBytes > kMaxValueBytes)
+            *past = QStringLiteral("more than %1 bytes of PLC values").arg(kMaxValueBytes);
+        else
+            return true;
+        return false;
+    };
+    for (qint32 i = 0; i < tagCount; ++i) {
+        TagFileRecord f;
+        if (!readRecord(in, f))
+            break;
+        if (!lengthFitsAnArea(f.dataType, f.length))
+            continue;
+        const int count = elementsOf(f);
+        records += count;
+        if (f.connection >= 1) {
+            const QString driver = s.connectionDrivers.value(f.connection);
+            CommVariable h;
+            int dataType = f.dataType;
+            int length = f.length;
+            h.length = length;
+            h.dataType = quint8(dataType);
+            parsePlcAddress(driver, f.address, h, dataType);
+            correctTagAddress(driver, h, dataType, length);
+            const int plcElements = dataType == 9 ? count : 1;
+            variables += plcElements;
+            valueBytes += plcElements * valueBytesOf(h);
+            if (!s.screenBits.isEmpty()) {
+                for (int k = 0; k < plcElements && within(); ++k) {
+                    const int bits = s.screenBits.count(k == 0 ? f.id : nextElementId - 1 + k);
+                    variables += bits;
+                    valueBytes += bits;
+                }
+            }
+        }
+        if (!within())
+            return false;
+        nextElementId += count - 1;
+    }
+    return within();
 }
 
 void setLogMode(TagRecord *rec, const TagFileRecord &f)
@@ -109,7 +196,7 @@ void registerScreenBits(int recordId, const CommVariable &element, const QString
 
 } // namespace
 
-void loadTags()
+void loadTags(SceneDamage &damage)
 {
     TagServiceState &s = tagState();
     QFile file(QStringLiteral(":/variable.dat"));
@@ -122,33 +209,39 @@ void loadTags()
     in >> tagCount;
     if (tagCount < 0) {
         // Nothing after a count that is no count can be trusted to be where it belongs.
-        SceneDamage::note(QStringLiteral("variable.dat"),
+        damage.add(QStringLiteral("variable.dat"),
                           QStringLiteral("the tag count %1 is no count; no tag read").arg(tagCount));
         return;
     }
+    // Counted first, so that a file past the totals costs no memory.
+    const qint64 tagsAt = file.pos();
+    QString past;
+    if (!tagsWithinTotals(in, tagCount, &past)) {
+        damage.add(QStringLiteral("variable.dat"), QStringLiteral("the tags ask for %1; no tag read").arg(past));
+        return;
+    }
+    if (!file.seek(tagsAt))
+        return;
+    in.resetStatus();
     int nextElementId = 1;
     for (qint32 i = 0; i < tagCount; ++i) {
         TagFileRecord f;
-        in >> f.id >> f.name >> f.connection >> f.dataType >> f.length >> f.count >> f.address >> f.cycle
-           >> f.unused >> f.start >> f.logNumber >> f.logMode >> f.logPeriod;
-        if (in.status() != QDataStream::Ok) {
-            SceneDamage::note(QStringLiteral("variable.dat"),
+        if (!readRecord(in, f)) {
+            damage.add(QStringLiteral("variable.dat"),
                               QStringLiteral("tag %1 of %2 and the tags after it dropped").arg(i + 1).arg(tagCount));
             break;
         }
         // The drivers cut a tag into requests by its length: one longer than
         // any area is damaged and would cost millions of requests.
         if (!lengthFitsAnArea(f.dataType, f.length)) {
-            SceneDamage::note(QStringLiteral("variable.dat"),
+            damage.add(QStringLiteral("variable.dat"),
                               QStringLiteral("tag %1 dropped: its length %2 is longer than any PLC area")
                                   .arg(f.id)
                                   .arg(f.length));
             continue;
         }
-        // A damaged count would make millions of element records; the
-        // elements stop where the connection list stops too.
         f.count = qMin(f.count, kMaxArrayElements);
-        const int count = qMax(1, int(f.count));
+        const int count = elementsOf(f);
         if (f.count >= 2)
             s.arrayElementBase.insert(f.id, nextElementId - 1);
         QString driver;
@@ -220,14 +313,14 @@ void loadTags()
     qint32 limitCount = 0;
     in >> limitCount;
     if (limitCount < 0 && in.status() == QDataStream::Ok)
-        SceneDamage::note(QStringLiteral("variable.dat"), QStringLiteral("the limit count %1 is no count").arg(limitCount));
+        damage.add(QStringLiteral("variable.dat"), QStringLiteral("the limit count %1 is no count").arg(limitCount));
     for (qint32 i = 0; i < limitCount && in.status() == QDataStream::Ok; ++i) {
         qint32 id = 0;
         auto *l = new LimitRecord;
         in >> id >> l->highKind >> l->secondKind >> l->thirdKind >> l->lowKind >> l->highLimit >> l->secondValue
            >> l->thirdValue >> l->lowLimit;
         if (in.status() != QDataStream::Ok) {
-            SceneDamage::note(QStringLiteral("variable.dat"), QStringLiteral("tag limits read only in part"));
+            damage.add(QStringLiteral("variable.dat"), QStringLiteral("tag limits read only in part"));
             delete l;
             break;
         }
@@ -242,14 +335,14 @@ void loadTags()
     qint32 scalingCount = 0;
     in >> scalingCount;
     if (scalingCount < 0 && in.status() == QDataStream::Ok)
-        SceneDamage::note(QStringLiteral("variable.dat"),
+        damage.add(QStringLiteral("variable.dat"),
                           QStringLiteral("the scaling count %1 is no count").arg(scalingCount));
     for (qint32 i = 0; i < scalingCount && in.status() == QDataStream::Ok; ++i) {
         qint32 id = 0;
         auto *r = new ScalingRecord;
         in >> id >> r->plcHigh >> r->plcLow >> r->hmiHigh >> r->hmiLow;
         if (in.status() != QDataStream::Ok) {
-            SceneDamage::note(QStringLiteral("variable.dat"), QStringLiteral("tag scalings read only in part"));
+            damage.add(QStringLiteral("variable.dat"), QStringLiteral("tag scalings read only in part"));
             delete r;
             break;
         }

@@ -1,5 +1,7 @@
 #include "ReadLogConnection.h"
 
+#include "LogFilePlace.h"
+
 #include <QSqlError>
 #include <QtDebug>
 
@@ -40,7 +42,12 @@ QSqlDatabase openConnection()
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ReadLogConnection::name());
         db.setDatabaseName(h.path);
     }
-    if (!db.isOpen() && !db.open())
+    // A log file the writer refused is not opened here either: a reader's
+    // connection could still create it, or roll a journal back into it.
+    QString refused;
+    if (!db.isOpen() && !LogFilePlace::usable(h.path, &refused))
+        qWarning().noquote() << "history database:" << h.path << refused;
+    else if (!db.isOpen() && !db.open())
         qWarning().noquote() << "history database:" << h.path << db.lastError().text();
     h.db = db;
     return db;

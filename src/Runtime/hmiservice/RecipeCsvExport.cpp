@@ -1,5 +1,6 @@
 #include "RecipeCsvExport.h"
 
+#include "ConfinedPath.h"
 #include "RecipeAdmin.h"
 #include "TagApi.h"
 #include "WholeFileWriter.h"
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <QtDebug>
 
 namespace {
 QString tr(const char *text)
@@ -174,6 +176,13 @@ bool RecipeCsvExport::writeRecipeCsv(int recipe, int record, const QString &path
             out += cells.join(QStringLiteral(", ")).toLocal8Bit() + "\n";
         }
     }
+    // Inside the scene folder only into its real folders, never over a link
+    // or a file with a second link: the scene brought what lies there.
+    QString refused;
+    if (!ConfinedPath::writableIfBelow(projectDirectory(), path, &refused)) {
+        qWarning().noquote() << "recipe file refused:" << refused;
+        return false;
+    }
     // A whole file replaces the old one only once it is on disk; a recipe
     // added to a file must be written whole, or the export failed.
     // An append the disk refuses leaves no cut record behind.
@@ -191,10 +200,11 @@ void RecipeCsvExport::exportDataRecords(int recipe, int record, const QString &f
         ? QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmmss"))
         : cleanFileName(fileName);
     const QString project = projectDirectory();
-    QDir(project).mkpath(QStringLiteral("recipe"));
+    // The offered folder is a real one of the scene, or the scene's own.
+    const bool recipeFolder = ConfinedPath::makeFolders(project, QStringLiteral("recipe"));
     QString &last = lastExportFolder();
     if (last.isEmpty() || !QFileInfo(last).isDir())
-        last = project + QStringLiteral("/recipe/");
+        last = project + (recipeFolder ? QStringLiteral("/recipe/") : QStringLiteral("/"));
     QString folder = prompts().chooseFolder(parent, last);
     if (folder.isEmpty()) {
         setStatusTag(statusTag, RecipeAdmin::Failed);

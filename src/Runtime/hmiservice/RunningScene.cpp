@@ -1,5 +1,7 @@
 #include "RunningScene.h"
 
+#include "FileLocations.h"
+
 #include <QDir>
 
 namespace {
@@ -26,5 +28,5 @@ QString RunningScene::folder()
 {
     if (!runningScene)
         return QString();
-    return QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/") + runningScene->sceneName();
+    return FileLocations::documents() + QStringLiteral("/Projects/") + runningScene->sceneName();
 }

@@ -48,13 +48,13 @@ Scheduler::~Scheduler()
     qDeleteAll(jobs);
 }
 
-Scheduler *Scheduler::create(QObject *parent, const QString &jobsFile)
+Scheduler *Scheduler::create(QObject *parent, SceneDamage &damage, const QString &jobsFile)
 {
     if (!QFile::exists(jobsFile))
         return nullptr;
     auto *s = new Scheduler(parent);
     current() = s;
-    s->loadJobs(jobsFile);
+    s->loadJobs(jobsFile, damage);
     return s;
 }
 
@@ -78,7 +78,7 @@ Scheduler *getScheduler()
     return current().data();
 }
 
-bool Scheduler::loadJobs(const QString &jobsFile)
+bool Scheduler::loadJobs(const QString &jobsFile, SceneDamage &damage)
 {
     QFile f(jobsFile);
     if (!f.open(QIODevice::ReadOnly))
@@ -88,7 +88,7 @@ bool Scheduler::loadJobs(const QString &jobsFile)
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_5_12);
     while (!in.atEnd())
-        readJob(in);
+        readJob(in, damage);
     if (!jobs.isEmpty()) {
         timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, &Scheduler::slot_timeout);
@@ -98,7 +98,7 @@ bool Scheduler::loadJobs(const QString &jobsFile)
     return true;
 }
 
-void Scheduler::readJob(QDataStream &in)
+void Scheduler::readJob(QDataStream &in, SceneDamage &damage)
 {
     qint32 kind = 0;
     qint32 id = 0;
@@ -109,7 +109,7 @@ void Scheduler::readJob(QDataStream &in)
     if (in.status() == QDataStream::Ok) {
         in >> text;
         if (in.status() != QDataStream::Ok)
-            SceneDamage::note(QStringLiteral("jobs.dat"), QStringLiteral("job %1 cut short in its settings").arg(id));
+            damage.add(QStringLiteral("jobs.dat"), QStringLiteral("job %1 cut short in its settings").arg(id));
     }
     in.resetStatus();
     Job *job = nullptr;

@@ -9,6 +9,7 @@
 
 class Job;
 class QIODevice;
+class SceneDamage;
 class QTimer;
 
 // Runs the project's time and event jobs by reporting their ids.
@@ -20,13 +21,15 @@ public:
 
     ~Scheduler() override;
 
-    static Scheduler *create(QObject *parent, const QString &jobsFile = QStringLiteral(":/jobs.dat"));
+    // What the jobs file lost goes to `damage`, the scene's report.
+    static Scheduler *create(QObject *parent, SceneDamage &damage,
+                             const QString &jobsFile = QStringLiteral(":/jobs.dat"));
     static void reset();
     // The clock the time rules are checked against; the system clock when unset.
     static void setClock(const Clock &clock);
     static QDateTime now();
 
-    bool loadJobs(const QString &jobsFile);
+    bool loadJobs(const QString &jobsFile, SceneDamage &damage);
     int timeJobCount() const { return jobs.size(); }
     bool hasTimer() const { return timer != nullptr; }
     int eventJob(int kind) const { return events.value(kind); }
@@ -46,7 +49,7 @@ public slots:
 
 private:
     explicit Scheduler(QObject *parent);
-    void readJob(QDataStream &in);
+    void readJob(QDataStream &in, SceneDamage &damage);
     void checkMinute(const QDateTime &minute);
 
     QHash<int, int> events;

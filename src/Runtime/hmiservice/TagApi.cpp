@@ -2,7 +2,6 @@
 
 #include "AlarmEvaluation.h"
 #include "AlarmEvent.h"
-#include "AlarmLogEvent.h"
 #include "CommRegistry.h"
 #include "DataLogBackend.h"
 #include "DataLogEvent.h"
@@ -153,9 +152,9 @@ bool arrayWrite(int tagId, QList<QVariant> *values, int count, bool force, bool 
 quint8 limitStateOf(TagRecord *tag, quint8 aboveState, quint8 belowState, bool compareOld, const QVariant &old)
 {
     TagServiceState &s = tagState();
-    const double v = tag->value.toDouble();
     bool above = false, below = false;
     if (const LimitRecord *l = s.tagLimits.value(tag->id, nullptr)) {
+        const double v = tag->value.toDouble();
         const auto side = [](quint8 kind, double limit, double v, bool high) {
             if (kind == 1)
                 return high ? v > limit : v < limit;
@@ -174,7 +173,7 @@ quint8 limitStateOf(TagRecord *tag, quint8 aboveState, quint8 belowState, bool c
         return aboveState;
     if (below)
         return belowState;
-    if (!compareOld || tag->value == old)
+    if (!compareOld || TagValueCodec::sameValue(tag->value, old))
         return 3;
     return 0;
 }
@@ -390,13 +389,18 @@ bool storeTagValue(TagRecord *tag, const QVariant &value, bool notifyTrend)
     QVariant converted;
     if (!TagValueCodec::storeConvert(tag->dataType, tag->length, value, converted))
         return false;
+    storeConvertedValue(tag, converted, notifyTrend);
+    return true;
+}
+
+void storeConvertedValue(TagRecord *tag, const QVariant &converted, bool notifyTrend)
+{
     tag->value = converted;
     TagServiceState &s = tagState();
     if (s.recipeAdmin && s.recipeNotifyTags.contains(tag->id))
         post(s.recipeAdmin, new TagValueChangeEvent(tag->id, converted.toInt()));
     if (notifyTrend && s.trendManager && s.trendNotifyTags.contains(tag->id))
         post(s.trendManager, new TagValueChangeEvent(tag->id, converted.toInt()));
-    return true;
 }
 
 bool modifyTagBit(int tagId, int bit, bool set)
@@ -673,8 +677,10 @@ void checkTagLimits(TagRecord *tag, const QVariant &old)
         return;
     TagServiceState &s = tagState();
     post(s.runtimeWindow, new OutOfLimitEvent(tag->id, limitStateOf(tag, 1, 2, true, old), announcedValue(tag)));
-    const QList<int> dependents = s.limitDependents.value(tag->id);
-    for (int id : dependents) {
+    const auto deps = s.limitDependents.constFind(tag->id);
+    if (deps == s.limitDependents.cend())
+        return;
+    for (int id : deps.value()) {
         TagRecord *d = findTag(id);
         if (!d)
             continue;
@@ -709,9 +715,8 @@ void postDataLogEvent(TagRecord *tag, const QVariant &value)
         return;
     const QByteArray date = s.logStartTime.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
     const QByteArray time = s.logStartTime.toString(QStringLiteral("hh:mm:ss")).toLatin1();
-    post(s.dataLogThread->eventReceiver(),
-         new DataLogEvent(tag->valid, it.value(), tag->id, date.constData(), time.constData(), tag->name,
-                          dataLogValueText(tag->dataType, value)));
+    s.dataLogThread->logData(DataLogEvent(tag->valid, it.value(), tag->id, date.constData(), time.constData(),
+                                          tag->name, dataLogValueText(tag->dataType, value)));
 }
 
 void postAlarmLogEvent(const AlarmLogPayload &payload)
@@ -719,5 +724,5 @@ void postAlarmLogEvent(const AlarmLogPayload &payload)
     TagServiceState &s = tagState();
     if (!s.loggingEnabled || !s.dataLogThread)
         return;
-    post(s.dataLogThread->eventReceiver(), new AlarmLogEvent(payload));
+    s.dataLogThread->logAlarm(payload);
 }

@@ -35,6 +35,8 @@ bool withinTagLimits(int tagId, const QVariant &value);
 // is announced again).
 bool setTagValue(int tagId, const QVariant &value, bool force = false);
 bool storeTagValue(TagRecord *tag, const QVariant &value, bool notifyTrend);
+// For a value storeConvert has already made of the tag's type.
+void storeConvertedValue(TagRecord *tag, const QVariant &converted, bool notifyTrend);
 bool modifyTagBit(int tagId, int bit, bool set);
 bool setArrayTagValues(int tagId, QList<QVariant> *values, int count, bool force);
 bool forceArrayTagValues(int tagId, QList<QVariant> *values, int count, bool force);

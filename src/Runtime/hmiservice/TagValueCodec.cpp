@@ -190,6 +190,19 @@ int TagValueCodec::plcDayOfWeek(const QDate &d)
     return d.dayOfWeek() % 7 + 1;
 }
 
+bool TagValueCodec::sameValue(const QVariant &a, const QVariant &b)
+{
+    const int t = a.userType();
+    if (t == b.userType()) {
+        if (t == QMetaType::Int)
+            return a.toInt() == b.toInt();
+        if (t == QMetaType::LongLong)
+            return a.toLongLong() == b.toLongLong();
+    }
+    // Doubles are compared fuzzily there, and other types after conversion.
+    return a == b;
+}
+
 bool TagValueCodec::storeConvert(int code, int length, const QVariant &in, QVariant &out)
 {
     qint64 n = 0;

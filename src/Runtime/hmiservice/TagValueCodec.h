@@ -16,6 +16,10 @@ public:
     // Codes held as 64-bit integers when written.
     static bool isWide(int code);
 
+    // Whether two values are equal as QVariant's == judges them; two integers
+    // of one type are compared as they are, without the conversions == makes.
+    static bool sameValue(const QVariant &a, const QVariant &b);
+
     // The store check: false (out leaves untouched) when the value does not fit.
     static bool storeConvert(int code, int length, const QVariant &in, QVariant &out);
 

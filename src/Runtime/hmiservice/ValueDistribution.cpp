@@ -2,6 +2,7 @@
 
 #include "AlarmEvaluation.h"
 #include "ArrayTagValueChangeEvent.h"
+#include "CommRegistry.h"
 #include "HMIService.h"
 #include "TagApi.h"
 #include "TagServiceState.h"
@@ -39,7 +40,10 @@ void recordReadResult(int tagId, int q)
 
 QVariant scaleFromPlc(int tagId, int dataType, const QVariant &raw)
 {
-    const ScalingRecord *sc = tagState().tagScaling.value(tagId, nullptr);
+    const auto &scalings = tagState().tagScaling;
+    if (scalings.isEmpty())
+        return raw;
+    const ScalingRecord *sc = scalings.value(tagId, nullptr);
     if (!sc || !sc->usable())
         return raw;
     const double f = sc->factor();
@@ -57,12 +61,16 @@ QVariant scaleFromPlc(int tagId, int dataType, const QVariant &raw)
     return t + sc->hmiLow;
 }
 
-void updateTag(int tagId)
+namespace {
+
+// Every table is looked up once here and the record is handed on, not
+// looked up again: the distribution pass comes here once per changed
+// variable. An array tag's value is not applied (its elements are read
+// apart), but its read result counts.
+void readIntoTag(TagRecord *tag, bool apply)
 {
     TagServiceState &s = tagState();
-    TagRecord *tag = findTag(tagId);
-    if (!tag)
-        return;
+    const int tagId = tag->id;
     const int size = TagValueCodec::readSize(tag->dataType, tag->length);
     if (size <= 0)
         return;
@@ -74,8 +82,9 @@ void updateTag(int tagId)
         heap = QByteArray(size, '\0');
         data = heap.data();
     }
-    const int var = s.tagVariable.value(tagId, -1);
-    const int q = var < 0 ? -2 : readTagBytes(var, data, size, false);
+    const auto varIt = s.tagVariable.constFind(tagId);
+    const int var = varIt == s.tagVariable.cend() ? -1 : varIt.value();
+    const int q = var < 0 ? -2 : readCommVariable(var, data, size);
     recordVariableResult(var, tagId, q);
 
     const auto tolerance = s.variableReadTolerance.find(var);
@@ -92,22 +101,41 @@ void updateTag(int tagId)
     }
     if (q == 225 || q == -2)
         return;
+    if (!apply)
+        return;
     if (q != 0) {
-        applyPlcValue(tagId, QVariant(), false);
+        applyPlcRecord(tag, QVariant(), false);
         return;
     }
     QVariant value;
     if (!TagValueCodec::decode(tag->dataType, tag->length, QByteArray::fromRawData(data, size), value))
         return;
-    applyPlcValue(tagId, value, true);
+    applyPlcRecord(tag, value, true);
+}
+
+} // namespace
+
+void updateTag(int tagId)
+{
+    if (TagRecord *tag = findTag(tagId))
+        readIntoTag(tag, !tagState().arrayElementBase.contains(tagId));
+}
+
+void updateTagRecord(TagRecord *tag)
+{
+    readIntoTag(tag, true);
 }
 
 void applyPlcValue(int tagId, const QVariant &raw, bool valid)
 {
-    TagServiceState &s = tagState();
     TagRecord *tag = findTag(tagId);
-    if (!tag || s.arrayElementBase.contains(tagId))
+    if (!tag || tagState().arrayElementBase.contains(tagId))
         return;
+    applyPlcRecord(tag, raw, valid);
+}
+
+void applyPlcRecord(TagRecord *tag, const QVariant &raw, bool valid)
+{
     const bool wasValid = tag->valid;
     tag->valid = valid ? 1 : 0;
     if (!valid) {
@@ -115,18 +143,19 @@ void applyPlcValue(int tagId, const QVariant &raw, bool valid)
             checkTagLimits(tag, tag->value);
         return;
     }
-    const QVariant value = scaleFromPlc(tagId, tag->dataType, raw);
+    const QVariant value = scaleFromPlc(tag->id, tag->dataType, raw);
     QVariant converted;
     const bool fits = TagValueCodec::storeConvert(tag->dataType, tag->length, value, converted);
-    const bool differs = fits ? converted != tag->value : value != tag->value;
+    const bool differs = fits ? !TagValueCodec::sameValue(converted, tag->value) : value != tag->value;
     if (differs) {
         const QVariant old = tag->value;
-        if (tag->online) {
-            if (storeTagValue(tag, value, true)) {
-                if (tag->logMode == 0)
-                    postDataLogEvent(tag, tag->value);
-                evaluateAlarms(tag, old);
-            }
+        // A value that does not fit the type is not stored, as storeTagValue
+        // would refuse it; one that fits is stored as converted here.
+        if (tag->online && fits) {
+            storeConvertedValue(tag, converted, true);
+            if (tag->logMode == 0)
+                postDataLogEvent(tag, tag->value);
+            evaluateAlarms(tag, old);
         }
         checkTagLimits(tag, old);
     } else if (!wasValid) {

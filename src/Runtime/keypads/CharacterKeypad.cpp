@@ -2,6 +2,7 @@
 
 #include "ChnPanel.h"
 #include "ClickLabel.h"
+#include "FileLocations.h"
 #include "KeypadSingletons.h"
 #include "My_LineEdit.h"
 #include "NumPanel.h"
@@ -56,7 +57,7 @@ CharacterKeypad::CharacterKeypad(QWidget *parent, const QString &connectionName)
 QString CharacterKeypad::pinyinTablePath()
 {
     const QString set = pinyinTableOverride();
-    return set.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/data.db") : set;
+    return set.isEmpty() ? FileLocations::current().programFile(QStringLiteral("data.db")) : set;
 }
 
 void CharacterKeypad::setPinyinTablePath(const QString &path)
@@ -101,6 +102,7 @@ void CharacterKeypad::setupUi()
     m_input = new My_LineEdit(content);
     m_input->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_input->setContextMenuPolicy(Qt::NoContextMenu);
+    setKeyboardWidget(m_input);
     m_chnPanel = new ChnPanel(content);
     m_numPanel = new NumPanel(content);
     const auto makeKey = [content](const QString &text) {

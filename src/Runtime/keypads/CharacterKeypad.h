@@ -46,6 +46,7 @@ public:
     QToolButton *shiftKey() const { return m_shift; }
     QToolButton *languageKey() const { return m_language; }
     QToolButton *symbolKey() const { return m_symbol; }
+    QToolButton *backspaceKey() const { return m_backspace; }
     QStringList candidates() const { return m_candidates; }
     int inputMode() const { return m_inputMode; }
     bool hasPinyinTable() const { return m_pinyinQuery != nullptr; }

@@ -83,6 +83,7 @@ KeypadFrame::KeypadFrame(QWidget *parent, const QList<KeySpec> &keys)
     for (QToolButton *b : m_keys)
         connect(b, &QToolButton::clicked, this, &KeypadFrame::slot_toolButton_clicked);
     m_hint->hide();
+    setKeyboardWidget(m_input);
     resize(320, 240);
     applyKeypadStyle(content);
 }

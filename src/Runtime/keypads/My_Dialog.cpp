@@ -67,6 +67,15 @@ void My_Dialog::resizeEvent(QResizeEvent *event)
     m_content->setFixedSize(r.size());
 }
 
+void My_Dialog::focusInEvent(QFocusEvent *event)
+{
+    QGraphicsView::focusInEvent(event);
+    // Only now is the scene active, so that the widget takes the focus
+    // rather than just being remembered for it.
+    if (m_keyboard && m_keyboard->isEnabled())
+        m_keyboard->setFocus(event->reason());
+}
+
 void My_Dialog::showEvent(QShowEvent *event)
 {
     fitSceneRect();
@@ -79,5 +88,9 @@ void My_Dialog::showEvent(QShowEvent *event)
     m_content->setGeometry(local);
     m_content->setFixedSize(local.size());
     m_content->setFocus(Qt::OtherFocusReason);
+    // The view is the window's focus widget, so that the window takes the
+    // keyboard when it turns active even while another window's widget
+    // holds it.
+    setFocus(Qt::OtherFocusReason);
     QGraphicsView::showEvent(event);
 }

@@ -30,12 +30,19 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    // The widget that takes the keyboard when the keypad shows (the content
+    // widget when none is set). A line edit without the focus drops its
+    // selection as its window turns active, and with it the start text the
+    // first key is to replace: a keypad's input line takes it.
+    void setKeyboardWidget(QWidget *widget) { m_keyboard = widget; }
 
 private:
     void fitSceneRect();
 
     int m_dialogCode = QDialog::Rejected;
     QWidget *m_content;
+    QWidget *m_keyboard = nullptr;
 };
 
 Q_DECLARE_METATYPE(QDialog::DialogCode)

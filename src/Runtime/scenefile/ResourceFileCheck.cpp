@@ -173,9 +173,9 @@ bool ResourceFileCheck::checkFile(const QString &fileName, QString *why)
 
 bool ResourceFileCheck::readChecked(const QString &fileName, QByteArray *bytes, QString *why)
 {
-    // Only a regular file of the scene, and never more than Qt can map:
+    // Only a regular file of the scene, and never more than a scene file may be:
     // a device in its place would be read for ever.
-    return SceneFileCheck::read(fileName, SceneFileCheck::MaxResourceBytes, bytes, why) && check(*bytes, why);
+    return SceneFileCheck::read(fileName, SceneFileCheck::MaxFileBytes, bytes, why) && check(*bytes, why);
 }
 
 namespace {

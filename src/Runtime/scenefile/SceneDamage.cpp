@@ -5,7 +5,7 @@
 #include <QMetaObject>
 #include <QMutex>
 
-struct SceneDamage::State
+struct SceneDamage::State : std::enable_shared_from_this<SceneDamage::State>
 {
     mutable QMutex mutex;
     QStringList entries;
@@ -16,26 +16,117 @@ struct SceneDamage::State
     bool loadEnded = false;
     QObject *context = nullptr;
     std::function<void(const QString &)> ready;
+    // The first message is on its way; names in a message already given.
+    bool firstPosted = false;
+    bool latePosted = false;
+    QStringList told;
+
+    void add(const QString &file, const QString &dropped);
+    void release();
+    // Under the lock.
+    QString nameOf(const QString &file) const;
+    QStringList namedLocked() const;
+    // Under the lock: the names not told yet become told.
+    QStringList takeUntold();
+    void postLocked(bool first);
 };
 
 namespace {
-QMutex currentMutex;
-std::shared_ptr<SceneDamage> &currentReport()
+QString messageFor(const QStringList &named)
 {
-    static std::shared_ptr<SceneDamage> report;
-    return report;
+    if (named.isEmpty())
+        return QString();
+    return QCoreApplication::translate("SceneDamage",
+                                       "Some files of this scene are damaged and were read only in part: %1. "
+                                       "The scene runs without what could not be read.")
+        .arg(named.join(QStringLiteral(", ")));
 }
 } // namespace
 
+QString SceneDamage::State::nameOf(const QString &file) const
+{
+    return readByCause && readByCause(file) ? cause : file;
+}
+
+QStringList SceneDamage::State::namedLocked() const
+{
+    QStringList named;
+    for (const QString &f : files) {
+        const QString n = nameOf(f);
+        if (!named.contains(n))
+            named.append(n);
+    }
+    return named;
+}
+
+QStringList SceneDamage::State::takeUntold()
+{
+    QStringList fresh;
+    for (const QString &n : namedLocked()) {
+        if (!told.contains(n))
+            fresh.append(n);
+    }
+    told += fresh;
+    return fresh;
+}
+
+void SceneDamage::State::postLocked(bool first)
+{
+    // Posted under the lock: cancel() cannot slip in between, and an event
+    // still queued when the context goes is dropped with it. The names are
+    // taken when it runs, so notes made meanwhile are in it too.
+    const std::shared_ptr<State> self = shared_from_this();
+    QMetaObject::invokeMethod(
+        context,
+        [self, first] {
+            std::function<void(const QString &)> call;
+            QStringList fresh;
+            {
+                QMutexLocker lock(&self->mutex);
+                if (!first)
+                    self->latePosted = false;
+                call = self->ready;
+                fresh = self->takeUntold();
+            }
+            // The first message is given even when empty: the load is over.
+            if (call && (first || !fresh.isEmpty()))
+                call(messageFor(fresh));
+        },
+        Qt::QueuedConnection);
+}
+
+void SceneDamage::State::add(const QString &file, const QString &dropped)
+{
+    qWarning().noquote() << "scene file" << file << "damaged:" << dropped;
+    QMutexLocker lock(&mutex);
+    entries.append(file + QStringLiteral(": ") + dropped);
+    if (!files.contains(file))
+        files.append(file);
+    // Named for the first time after the scene's message went.
+    if (firstPosted && !latePosted && context && ready && !told.contains(nameOf(file))) {
+        latePosted = true;
+        postLocked(false);
+    }
+}
+
+void SceneDamage::State::release()
+{
+    QMutexLocker lock(&mutex);
+    if (holders > 0)
+        --holders;
+    if (holders > 0 || !loadEnded || firstPosted || !ready || !context)
+        return;
+    firstPosted = true;
+    postLocked(true);
+}
+
 SceneDamage::SceneDamage() : state(std::make_shared<State>()) {}
+
+SceneDamage::~SceneDamage() = default;
 
 void SceneDamage::add(const QString &file, const QString &dropped)
 {
-    qWarning().noquote() << "scene file" << file << "damaged:" << dropped;
-    QMutexLocker lock(&state->mutex);
-    state->entries.append(file + QStringLiteral(": ") + dropped);
-    if (!state->files.contains(file))
-        state->files.append(file);
+    state->add(file, dropped);
 }
 
 QStringList SceneDamage::entries() const
@@ -47,24 +138,12 @@ QStringList SceneDamage::entries() const
 QStringList SceneDamage::files() const
 {
     QMutexLocker lock(&state->mutex);
-    QStringList named;
-    for (const QString &f : qAsConst(state->files)) {
-        const QString n = state->readByCause && state->readByCause(f) ? state->cause : f;
-        if (!named.contains(n))
-            named.append(n);
-    }
-    return named;
+    return state->namedLocked();
 }
 
 QString SceneDamage::text() const
 {
-    const QStringList named = files();
-    if (named.isEmpty())
-        return QString();
-    return QCoreApplication::translate("SceneDamage",
-                                       "Some files of this scene are damaged and were read only in part: %1. "
-                                       "The scene runs without what could not be read.")
-        .arg(named.join(QStringLiteral(", ")));
+    return messageFor(files());
 }
 
 void SceneDamage::traceTo(const QString &cause, const std::function<bool(const QString &)> &readByIt)
@@ -82,18 +161,7 @@ void SceneDamage::hold()
 
 void SceneDamage::release()
 {
-    QMutexLocker lock(&state->mutex);
-    if (state->holders > 0)
-        --state->holders;
-    if (state->holders > 0 || !state->loadEnded || !state->ready || !state->context)
-        return;
-    const auto ready = std::move(state->ready);
-    state->ready = nullptr;
-    // Posted under the lock: cancel() cannot slip in between, and an event
-    // still queued when the context goes is dropped with it.
-    const std::shared_ptr<SceneDamage> self = shared_from_this();
-    QMetaObject::invokeMethod(state->context, [self, ready] { ready(self->text()); }, Qt::QueuedConnection);
-    state->context = nullptr;
+    state->release();
 }
 
 void SceneDamage::whenComplete(QObject *context, const std::function<void(const QString &)> &ready)
@@ -116,9 +184,9 @@ void SceneDamage::cancel()
     state->ready = nullptr;
 }
 
-SceneDamage::Hold::Hold() : report(SceneDamage::current())
+SceneDamage::Hold::Hold(SceneDamage &of) : report(of.state)
 {
-    report->hold();
+    of.hold();
 }
 
 SceneDamage::Hold::~Hold()
@@ -135,39 +203,4 @@ void SceneDamage::Hold::done()
 {
     if (held.exchange(false))
         report->release();
-}
-
-std::shared_ptr<SceneDamage> SceneDamage::current()
-{
-    QMutexLocker lock(&currentMutex);
-    if (!currentReport())
-        currentReport().reset(new SceneDamage);
-    return currentReport();
-}
-
-std::shared_ptr<SceneDamage> SceneDamage::begin()
-{
-    QMutexLocker lock(&currentMutex);
-    currentReport().reset(new SceneDamage);
-    return currentReport();
-}
-
-void SceneDamage::note(const QString &file, const QString &dropped)
-{
-    current()->add(file, dropped);
-}
-
-QStringList SceneDamage::notes()
-{
-    return current()->entries();
-}
-
-void SceneDamage::clear()
-{
-    begin();
-}
-
-QString SceneDamage::message()
-{
-    return current()->text();
 }

@@ -47,7 +47,10 @@ bool contextsWhole(const uchar *block, quint32 size)
 {
     if (size < 2)
         return false;
+    // Qt takes a context's hash modulo the table's size.
     const quint32 buckets = read16(block);
+    if (buckets == 0)
+        return false;
     const quint64 table = 2 + 2 * quint64(buckets);
     if (table > size)
         return false;
@@ -71,24 +74,29 @@ bool contextsWhole(const uchar *block, quint32 size)
 }
 } // namespace
 
-bool TranslationFileCheck::isWhole(const QByteArray &qm)
+bool TranslationFileCheck::isWhole(const QByteArray &qm, QString *why)
 {
+    const auto refuse = [why](const char *reason) {
+        if (why)
+            *why = QString::fromLatin1(reason);
+        return false;
+    };
     const auto *data = reinterpret_cast<const uchar *>(qm.constData());
     const quint64 size = quint64(qm.size());
     if (size < sizeof(Magic) || memcmp(data, Magic, sizeof(Magic)) != 0)
-        return false;
+        return refuse("it is no translation file");
     const uchar *messages = nullptr;
     const uchar *hashes = nullptr;
     quint32 messagesSize = 0, hashesSize = 0;
     quint64 at = sizeof(Magic);
     while (at < size) {
         if (size - at < 5)
-            return false;
+            return refuse("it is cut inside a block header");
         const uchar block = data[at];
         const quint32 len = read32(data + at + 1);
         at += 5;
         if (len > size - at)
-            return false;
+            return refuse("a block is longer than the file");
         const uchar *start = data + at;
         switch (block) {
         case Messages:
@@ -101,24 +109,26 @@ bool TranslationFileCheck::isWhole(const QByteArray &qm)
             break;
         case Contexts:
             if (!contextsWhole(start, len))
-                return false;
+                return refuse("its context table leads outside the file");
             break;
-        case NumerusRules:
         case Dependencies:
+            // Refused even when empty: a scene's translations depend on nothing.
+            return refuse("it names other translation files to load");
+        case NumerusRules:
         case Language:
             break;
         default:
-            return false;
+            return refuse("it holds a block of no known kind");
         }
         at += len;
     }
     // Every hash leads to a whole message.
     if (hashesSize % 8 != 0 || (hashesSize > 0 && !messages))
-        return false;
+        return refuse("its hash table does not match its messages");
     for (quint32 h = 0; h < hashesSize; h += 8) {
         const quint32 off = read32(hashes + h + 4);
         if (!messageWhole(messages, messagesSize, off))
-            return false;
+            return refuse("a message is cut short or leads outside the file");
     }
     return true;
 }

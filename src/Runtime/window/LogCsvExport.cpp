@@ -1,6 +1,8 @@
 #include "LogCsvExport.h"
 
+#include "ConfinedPath.h"
 #include "HotJournalRecovery.h"
+#include "LogFilePlace.h"
 #include "RecipeCsvExport.h"
 #include "WholeFileWriter.h"
 
@@ -16,6 +18,7 @@
 #include <QTextCodec>
 #include <QTextStream>
 #include <QVector>
+#include <QtDebug>
 
 namespace {
 
@@ -136,7 +139,20 @@ void writeAlarmLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QT
     }
 }
 
-bool exportLogs(LogCsvExport::Kind kind, QSqlDatabase &db, const QString &folder, QWidget *parent)
+// A file the export would write inside the scene folder goes only into real
+// folders of the scene, and never over a link or a file with a second link:
+// the scene brought whatever lies there.
+bool outsideOrConfined(const QString &sceneFolder, const QString &path)
+{
+    QString why;
+    if (ConfinedPath::writableIfBelow(sceneFolder, path, &why))
+        return true;
+    qWarning().noquote() << "csv file refused:" << why;
+    return false;
+}
+
+bool exportLogs(LogCsvExport::Kind kind, QSqlDatabase &db, const QString &folder, const QString &sceneFolder,
+                QWidget *parent)
 {
     const bool data = kind == LogCsvExport::DataLogs;
     QList<LogEntry> logs;
@@ -161,7 +177,7 @@ bool exportLogs(LogCsvExport::Kind kind, QSqlDatabase &db, const QString &folder
         const QString path = folder + (data ? QStringLiteral("/datalog_%1.csv") : QStringLiteral("/alarmlog_%1.csv")).arg(name);
         // A file the disk refuses keeps any older export of that name and
         // is no saved file.
-        const bool saved = !name.isEmpty()
+        const bool saved = !name.isEmpty() && outsideOrConfined(sceneFolder, path)
                            && WholeFileWriter::write(
                                path,
                                [&](QIODevice &device) {
@@ -229,13 +245,13 @@ bool LogCsvExport::run(Kind kind, const QString &databasePath, const QString &st
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(databasePath);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!QFile::exists(databasePath) || !db.open()) {
+        if (!QFile::exists(databasePath) || !LogFilePlace::usable(databasePath) || !db.open()) {
             prompts().warning(parent, title(), QStringLiteral("No historical data!"));
         } else {
             const QString folder =
                 prompts().chooseFolder(parent, QCoreApplication::translate("MainWin", "Select directory..."), startFolder);
             if (!folder.isEmpty())
-                ok = exportLogs(kind, db, folder, parent);
+                ok = exportLogs(kind, db, folder, LogFilePlace::sceneFolderOf(databasePath), parent);
         }
         db.close();
     }

@@ -1,14 +1,20 @@
 #include "MainWin.h"
 
 #include "BoundedStream.h"
+#include "CheckedTranslator.h"
+#include "ConfinedPath.h"
 #include "ConnectionBlock.h"
 #include "DataLogBackend.h"
 #include "DataLogThreadBackend.h"
+#include "FileLocations.h"
+#include "ItemPicture.h"
 #include "ProjectIndex.h"
 #include "PropertyValueCheck.h"
 #include "ResourceFileCheck.h"
 #include "SceneDamage.h"
+#include "SceneDatabaseGuard.h"
 #include "SceneFileCheck.h"
+#include "ScriptGuard.h"
 #include "TranslationFileCheck.h"
 #include "ScreenPropertyReader.h"
 
@@ -405,7 +411,7 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     resetKeypadSingletons();
     resetTextGraphicLists();
     resetUserTables();
-    sceneDamage = SceneDamage::begin();
+    sceneDamage = std::make_shared<SceneDamage>();
     firstLanguageChange = true;
     ScreenScene::clearTextCaches();
     setProjectPath(projectDir);
@@ -453,7 +459,7 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     }
 
     {
-        const QString pinyin = QDir::homePath() + QStringLiteral("/Documents/Projects/data.db");
+        const QString pinyin = FileLocations::documents() + QStringLiteral("/Projects/data.db");
         if (!QFile::exists(pinyin) && QFile::exists(QStringLiteral(":/database/data.db"))) {
             QDir().mkpath(QFileInfo(pinyin).path());
             QFile::copy(QStringLiteral(":/database/data.db"), pinyin);
@@ -491,6 +497,7 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     }
 
     scriptEngine = new QScriptEngine(this);
+    scriptGuard = new ScriptGuard(scriptEngine);
     // Scripts reach the window's system functions, not its children or
     // QObject's own slots.
     const QScriptEngine::QObjectWrapOptions wrap = QScriptEngine::ExcludeSuperClassContents
@@ -528,7 +535,8 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
         const QStringList dbs = QDir(projectDir).entryList({QStringLiteral("*.hmidb")}, QDir::Files, QDir::Unsorted);
         if (!dbs.isEmpty())
             setWindowTitle(dbs.first().section(QLatin1Char('.'), 0, 0));
-        if (!openRuntimeDatabase(projectDir + QStringLiteral("/runtime.db"))) {
+        QString readOnly;
+        if (!openRuntimeDatabase(projectDir + QStringLiteral("/runtime.db"), &readOnly)) {
             prompts().critical(tr("Cannot open database"),
                                tr("Unable to establish a database connection.\nThis example needs SQLite support. "
                                   "Please read the Qt SQL driver documentation for information how to build "
@@ -536,10 +544,26 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
             RUNTIME_DIAG() << projectDir + QStringLiteral("/runtime.db")
                            << QSqlDatabase::database(QSqlDatabase::defaultConnection, false).lastError().text();
         }
+        if (!readOnly.isEmpty())
+            sceneDamage->add(QStringLiteral("runtime.db"), readOnly + QStringLiteral(": read only, recipes and users are not saved"));
         loadProject();
         QFile lists(QStringLiteral(":/textgraph.dat"));
         parseTextGraphicLists(lists.open(QIODevice::ReadOnly) ? lists.readAll() : QByteArray());
         loadScreens();
+        // The language is set after the window is made, when this message
+        // has gone: its files are checked now, so it names them.
+        const QStringList translations =
+            QDir(QStringLiteral(":/images/")).entryList({QStringLiteral("*.qm")}, QDir::Files, QDir::Name);
+        for (const QString &qm : translations) {
+            QFile file(QStringLiteral(":/images/") + qm);
+            QString why;
+            if (!file.open(QIODevice::ReadOnly))
+                why = QStringLiteral("it cannot be read");
+            else
+                TranslationFileCheck::isWhole(file.readAll(), &why);
+            if (!why.isEmpty())
+                sceneDamage->add(QStringLiteral("images/") + qm, QStringLiteral("translations not used: ") + why);
+        }
         if (!releaseMissing.isEmpty() && !sceneDamage->files().isEmpty()) {
             qWarning().noquote() << "scene file runtime.ini damaged:" << releaseMissing
                                  << "; the project and screen files were read in the oldest layout";
@@ -790,7 +814,7 @@ void MainWin::loadProject()
     ProjectIndex index;
     if (!index.read(bytes, getReleaseVersion() == 401)) {
         RUNTIME_DIAG() << QStringLiteral(":/0.sr") << QStringLiteral("damaged, read in part");
-        SceneDamage::note(QStringLiteral("0.sr"), QStringLiteral("the project index could be read only in part"));
+        sceneDamage->add(QStringLiteral("0.sr"), QStringLiteral("the project index could be read only in part"));
     }
     const QList<qint32> &screenList = index.screenList, &popupList = index.popupList, &jobIds = index.jobIds,
                         &tagIds = index.tagIds, &analogIds = index.analogIds, &discreteIds = index.discreteIds,
@@ -814,8 +838,8 @@ void MainWin::loadProject()
         discreteAlarmObjects.insert(id, new DiscreteObj(this));
 
     alarmAdmin = new AlarmAdmin(this);
-    alarmAdmin->loadAlarmClasses(alarmClasses.toByteArray());
-    alarmAdmin->createAlarmViewModels(alarmViews.toByteArray());
+    alarmAdmin->loadAlarmClasses(alarmClasses.toByteArray(), *sceneDamage);
+    alarmAdmin->createAlarmViewModels(alarmViews.toByteArray(), *sceneDamage);
 
     QHash<int, QList<int>> tagsOfScreens;
     for (auto it = screenTags.cbegin(); it != screenTags.cend(); ++it)
@@ -826,13 +850,13 @@ void MainWin::loadProject()
     // another backend was put in place before.
     if (!DataLogBackend::hasFactory())
         DataLogThreadBackend::install();
-    tagService = new HMIService(projectDir, this, alarmAdmin);
+    tagService = new HMIService(projectDir, this, alarmAdmin, *sceneDamage);
     connect(tagService, SIGNAL(signal_showConnectStatus(QString, QString, int)), this,
             SIGNAL(signal_showConnectStatus(QString, QString, int)), Qt::QueuedConnection);
 
     RecipeAdmin::create(this);
-    TrendManager::createInstance(this);
-    Scheduler::create(this);
+    TrendManager::createInstance(this, *sceneDamage);
+    Scheduler::create(this, *sceneDamage);
     if (Scheduler *scheduler = getScheduler()) {
         connect(scheduler, SIGNAL(jobScheduledEvent(int)), this, SLOT(slot_jobScheduledEvent(int)));
         connect(this, SIGNAL(screenChanged()), scheduler, SLOT(slot_screenChangedEvent()));
@@ -990,7 +1014,7 @@ void MainWin::loadScreens()
             RUNTIME_DIAG() << fileName << file.error();
         QVariant objects, connections;
         if (!ScreenPropertyReader::splitFile(bytes, objects, connections) && objects.isNull())
-            SceneDamage::note(fileName, QStringLiteral("the screen could not be read"));
+            sceneDamage->add(fileName, QStringLiteral("the screen could not be read"));
         buildObjects(objects.toByteArray(), state);
         if (connections.type() == QVariant::ByteArray)
             makeConnections(connections.toByteArray(), state);
@@ -1014,7 +1038,7 @@ void MainWin::buildObjects(const QByteArray &block, FileState &state)
             if (reader.failed()) {
                 // The rest of the file cannot be found again after a bad value.
                 RUNTIME_DIAG() << state.fileName << state.id << name << QStringLiteral("unreadable");
-                SceneDamage::note(state.fileName, QStringLiteral("object %1 and the objects after it were dropped")
+                sceneDamage->add(state.fileName, QStringLiteral("object %1 and the objects after it were dropped")
                                                       .arg(state.id));
                 dropObject(state);
             }
@@ -1292,13 +1316,21 @@ void MainWin::applyProperty(FileState &state, const QString &name, const QVarian
     const QString problem = PropertyValueCheck::problem(state.object, key.constData(), value);
     if (!problem.isEmpty()) {
         RUNTIME_DIAG() << state.fileName << state.id << name << problem;
-        SceneDamage::note(state.fileName, QStringLiteral("object %1 was dropped: its %2 holds %3")
+        sceneDamage->add(state.fileName, QStringLiteral("object %1 was dropped: its %2 holds %3")
                                               .arg(state.id)
                                               .arg(name, problem));
         dropObject(state);
         return;
     }
-    if (!state.object->setProperty(key.constData(), value))
+    QVariant applied = value;
+    // A widget keeps pictures of its own size (its backing store, its
+    // proxy's cache), which the file sets: held to the items' bound.
+    if (name == QLatin1String("geometry") && state.object->isWidgetType() && value.canConvert<QRect>()) {
+        QRect place = value.toRect();
+        place.setSize(ItemPicture::bounded(place.size()));
+        applied = place;
+    }
+    if (!state.object->setProperty(key.constData(), applied))
         RUNTIME_DIAG() << state.fileName << state.id << state.object->metaObject()->className() << name
                        << value.toString();
 }
@@ -1707,16 +1739,20 @@ void MainWin::SetLanguage(const QString &language)
 {
     if (language.isEmpty()) {
         if (!translator)
-            translator = new QTranslator(this);
-        if (translator->load(QStringLiteral(":/translations/hmi_zh_CN.qm")))
+            translator = new CheckedTranslator(this);
+        QCoreApplication::removeTranslator(translator);
+        QString why;
+        if (translator->loadChecked(QStringLiteral(":/translations/hmi_zh_CN.qm"), &why))
             QCoreApplication::installTranslator(translator);
+        else
+            qWarning().noquote() << "the runtime's Chinese texts are not used:" << why;
         retranslateLogonDialog();
         return;
     }
     if (translator)
         QCoreApplication::removeTranslator(translator);
     else
-        translator = new QTranslator(this);
+        translator = new CheckedTranslator(this);
     QString path;
     if (language == QLatin1String("Toggle")) {
         const QStringList files =
@@ -1738,13 +1774,14 @@ void MainWin::SetLanguage(const QString &language)
     if (!QFile::exists(path))
         return;
     QCoreApplication::removeTranslator(translator);
-    QFile qm(path);
-    if (!qm.open(QIODevice::ReadOnly) || !TranslationFileCheck::isWhole(qm.readAll())) {
-        SceneDamage::note(path.mid(2), QStringLiteral("translations not used"));
+    // Qt is handed the bytes that were checked, never the path.
+    QString why;
+    if (!translator->loadChecked(path, &why)) {
+        sceneDamage->add(path.mid(2), QStringLiteral("translations not used: ") + why);
         return;
     }
-    if (translator->load(path)) {
-        QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(translator);
+    {
         QSettings ini(projectDir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
         SettingsWriter::change(ini, {{QStringLiteral("i18n"), currentLanguage}});
     }
@@ -1886,11 +1923,36 @@ void MainWin::slot_writeRecipeToPLC(int recipe, int record)
 
 // ---- free functions ------------------------------------------------------
 
-bool openRuntimeDatabase(const QString &path)
+bool openRuntimeDatabase(const QString &path, QString *readOnly)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     db.setDatabaseName(path);
-    return db.open();
+    // Recipes and users are written into the scene's own file, and SQLite
+    // follows links: a file (or a journal beside it) that is a link or has
+    // a second link elsewhere is only read.
+    const QFileInfo file(path);
+    QString why;
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+        if (!ConfinedPath::writable(file.absolutePath(), file.fileName() + QLatin1String(suffix), &why)) {
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (readOnly)
+                *readOnly = why;
+            break;
+        }
+    }
+    // A journal that is no file would block the open, also the one a later
+    // query makes of the connection: it is left to an empty database in
+    // memory. The scene's views and triggers are not run.
+    QString unusable;
+    if (!SceneDatabaseGuard::journalsUsable(path, &unusable)) {
+        RUNTIME_DIAG() << path << "not opened:" << unusable;
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        return false;
+    }
+    if (!db.open())
+        return false;
+    SceneDatabaseGuard::install(db);
+    return true;
 }
 
 void closeRuntimeDatabase()

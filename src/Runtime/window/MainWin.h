@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QStringList>
 #include <QScriptValue>
+#include <QScriptable>
 #include <QSize>
 #include <QString>
 #include <QVariant>
@@ -29,19 +30,20 @@ class QScriptEngine;
 class QTimerEvent;
 class QPainter;
 class RunningScene;
-class QTranslator;
+class CheckedTranslator;
 class ScreenScene;
 class ScreenDialog;
 class SoftKey;
 class SystemMutex;
 class TagObj;
+class SceneDamage;
+class ScriptGuard;
 
 // The built-in HMI runtime's window: shows one compiled project (a scene
 // folder with "runtime.rcc"), builds all its screens at start and offers
-// the system functions that screen events, jobs and scripts call.
-class SceneDamage;
-
-class MainWin : public QFrame
+// the system functions that screen events, jobs and scripts call. As a
+// QScriptable it tells whether the running script called one of them.
+class MainWin : public QFrame, protected QScriptable
 {
     Q_OBJECT
 public:
@@ -453,7 +455,9 @@ private slots:
 
 private:
     QString connectIniPath() const;
-    void runTimerExpression(const QScriptValue &expression);
+    void runTimerExpression(const QScriptValue &expression, const QString &owner);
+    // What a script stopped past a bound lost, in the scene's report.
+    void noteStoppedScript(const QString &name, bool ownFile);
     void stepValue(int tagId, bool increase, bool amountOk, double amount);
     void stepDateTime(const QString &args, bool increase);
     void reportScriptException(const QString &program);
@@ -516,6 +520,7 @@ private:
     QGraphicsView *frameView = nullptr;
     QGraphicsScene *keyFrameScene = nullptr;
     QScriptEngine *scriptEngine = nullptr;
+    ScriptGuard *scriptGuard = nullptr;
 
     QList<int> screenNumbers;
     QList<int> popupNumbers;
@@ -536,7 +541,7 @@ private:
     QList<int> visitedScreens;
     bool activationInProgress = false;
     QObject *alarmAudioButton = nullptr;
-    QTranslator *translator = nullptr;
+    CheckedTranslator *translator = nullptr;
     QString currentLanguage;
     ScreenDialog *popupDialog = nullptr;
     QHash<int, ScreenDialog *> popupWindows;
@@ -544,6 +549,8 @@ private:
 };
 
 // The runtime database as the default SQL connection.
-bool openRuntimeDatabase(const QString &path);
+// False when it cannot be opened; read only, with *readOnly saying why, when
+// it may not be written.
+bool openRuntimeDatabase(const QString &path, QString *readOnly = nullptr);
 void closeRuntimeDatabase();
 void setFrameSceneGeometry(const QSize &size, QGraphicsScene *scene);

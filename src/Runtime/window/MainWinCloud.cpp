@@ -3,6 +3,7 @@
 
 #include "MainWin.h"
 
+#include "FileLocations.h"
 #include "TagApi.h"
 
 #include <QDir>
@@ -70,16 +71,16 @@ void MainWin::UpdateTarget(const QString &tagId)
 void MainWin::UploadUrl(const QString &tagId)
 {
     const int tag = tagId.toInt();
-    const QString home = QDir::homePath();
+    const QString documents = FileLocations::documents();
     const QString folderName = scenePath.split(QLatin1Char('/')).last();
     QString folder;
     if (cloudScene)
-        folder = home + QStringLiteral("/Documents") + QStringLiteral("/Projects/") + cloud().accountName().toLower()
+        folder = documents + QStringLiteral("/Projects/") + cloud().accountName().toLower()
                  + QLatin1Char('/') + QString::number(sceneId) + QLatin1Char('/') + folderName;
     else if (ownFolderScene)
         folder = scenePath;
     else
-        folder = home + QStringLiteral("/Documents") + QStringLiteral("/Projects/") + QStringLiteral("Local/")
+        folder = documents + QStringLiteral("/Projects/") + QStringLiteral("Local/")
                  + folderName;
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::NoSort);
     if (files.isEmpty())

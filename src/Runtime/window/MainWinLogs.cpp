@@ -5,6 +5,7 @@
 #include "AlarmAdmin.h"
 #include "HotJournalRecovery.h"
 #include "ItemTargets.h"
+#include "LogFilePlace.h"
 #include "LogCsvExport.h"
 #include "TagApi.h"
 
@@ -147,7 +148,7 @@ void MainWin::GetLogTagAverage(const QString &args)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!QFile::exists(path) || !db.open()) {
+        if (!QFile::exists(path) || !LogFilePlace::usable(path) || !db.open()) {
             RUNTIME_DIAG() << db.lastError().text();
         } else {
             QSqlQuery q(db);

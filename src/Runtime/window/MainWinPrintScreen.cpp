@@ -1,5 +1,6 @@
 // The window's picture of the screen on show.
 
+#include "FileLocations.h"
 #include "MainWin.h"
 
 #include "WholeFileWriter.h"
@@ -29,7 +30,7 @@ void MainWin::PrintScreen()
         RUNTIME_DIAG() << "QPixmap::grabWidget return NULL!";
     } else {
         const QString format = QStringLiteral("png");
-        const QString path = QDir::homePath() + QStringLiteral("/Documents") + tr("/untitled.") + format;
+        const QString path = FileLocations::documents() + tr("/untitled.") + format;
         const QString filter = tr("%1 Files (*.%2);;All Files (*)").arg(format.toUpper(), format);
         const QString file = filePromptsSave(this, tr("Save As"), path, filter);
         // A file of that name stays as it was unless the whole picture is

@@ -4,11 +4,14 @@
 #include "MainWin.h"
 
 #include "ConnectFileGuard.h"
+#include "FileLocations.h"
 #include "ItemTargets.h"
 #include "HMIService.h"
 #include "RunningScene.h"
+#include "SceneDamage.h"
 #include "RuntimeGlobals.h"
 #include "ScreenScene.h"
+#include "ScriptGuard.h"
 #include "SettingsWriter.h"
 #include "TagApi.h"
 
@@ -71,8 +74,11 @@ QString stringLiteral(const QString &text)
         case '\b': out += QLatin1String("\\b"); break;
         case '\f': out += QLatin1String("\\f"); break;
         default:
-            // Line terminators and other controls would break the literal.
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.unicode() == 0x2028 || c.unicode() == 0x2029)
+            // Line terminators and other controls would break the literal;
+            // brackets, written out, would count towards the nesting bound
+            // of the script's text.
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.unicode() == 0x2028 || c.unicode() == 0x2029
+                || QStringLiteral("()[]{}").contains(c))
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
             else
                 out += c;
@@ -114,12 +120,27 @@ QString scriptLiteral(const QVariant &value)
     }
 }
 
-// The desktop settings' data location, home + "/Documents" by default.
+// The desktop settings' data location, the user's documents by default.
 QString dataLocation(QObject *parent)
 {
-    const QString documents = QDir::homePath() + QStringLiteral("/Documents");
+    const QString documents = FileLocations::documents();
     QSettings settings(documents + QStringLiteral("/setting.ini"), QSettings::IniFormat, parent);
     return settings.value(QStringLiteral("Harnwick/FrameWork/locationpath"), documents).toString();
+}
+
+// The JS_ functions act once the script that called them has returned,
+// also when the engine turned the event loop while it ran.
+void callAfterScripts(ScriptGuard *guard, QObject *window, const char *function, const QString *argument = nullptr)
+{
+    const QByteArray name(function);
+    const bool withArgument = argument;
+    const QString text = argument ? *argument : QString();
+    guard->afterRuns([window, name, withArgument, text] {
+        if (withArgument)
+            QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection, Q_ARG(QString, text));
+        else
+            QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection);
+    });
 }
 
 const QString screensaverFile = QStringLiteral("home/tmp/runtime.ini");
@@ -160,6 +181,13 @@ QString MainWin::filePromptsSave(QWidget *parent, const QString &caption, const 
 
 void MainWin::execScript(const QString &text)
 {
+    // Asked for while a script runs, by what turned up as the engine turned
+    // the event loop (a value, a job): it runs after that script. Asked for
+    // by the running script itself, it runs inside it.
+    if (scriptGuard->isRunning() && !QScriptable::engine()) {
+        scriptGuard->afterRuns([this, text] { execScript(text); });
+        return;
+    }
     const QStringList parts = text.split(QLatin1Char(','));
     const QString name = parts.first();
     if (!scriptTexts.contains(name)) {
@@ -197,7 +225,9 @@ void MainWin::execScript(const QString &text)
     const auto own = scriptTexts.constFind(name);
     const QString program = (own != scriptTexts.constEnd() ? own.value() : commonScriptText) + call;
 
-    const QScriptValue result = scriptEngine->evaluate(program, QString(), 1);
+    const QScriptValue result = scriptGuard->evaluate(program);
+    if (!scriptGuard->stopReason().isEmpty())
+        noteStoppedScript(name, own != scriptTexts.constEnd());
     if (result.isError())
         RUNTIME_DIAG() << program << result.toString();
     emit ScriptRunEndSignal(name, result);
@@ -206,6 +236,18 @@ void MainWin::execScript(const QString &text)
         scriptEngine->clearExceptions();
     }
     scriptEngine->collectGarbage();
+}
+
+void MainWin::noteStoppedScript(const QString &name, bool ownFile)
+{
+    // Named by its file, and by itself when it shares the common one.
+    QString file = QStringLiteral("images/UserScripts.js");
+    if (ownFile)
+        file = QStringLiteral("images/UserScripts_%1.js").arg(name);
+    else if (!name.isEmpty())
+        file += QStringLiteral(" (%1)").arg(name);
+    const QString what = name.isEmpty() ? QStringLiteral("a timer's script") : QStringLiteral("script ") + name;
+    sceneDamage->add(file, what + QStringLiteral(" stopped: ") + scriptGuard->stopReason());
 }
 
 QString MainWin::scriptOwner() const
@@ -267,30 +309,38 @@ void MainWin::clearTimeout(int timerId)
 void MainWin::timerEvent(QTimerEvent *event)
 {
     const int id = event->timerId();
+    // Due while a script runs, as the engine turns the event loop: a
+    // repeating timer leaves this turn out, a one-shot one runs after it.
     if (intervalScripts.contains(id)) {
-        runTimerExpression(intervalScripts.value(id));
+        if (!scriptGuard->isRunning())
+            runTimerExpression(intervalScripts.value(id), intervalOwners.value(id));
     } else if (timeoutScripts.contains(id)) {
         const QScriptValue expression = timeoutScripts.value(id);
+        const QString owner = timeoutOwners.value(id);
         clearTimeout(id);
-        runTimerExpression(expression);
+        if (scriptGuard->isRunning())
+            scriptGuard->afterRuns([this, expression, owner] { runTimerExpression(expression, owner); });
+        else
+            runTimerExpression(expression, owner);
     } else {
         QFrame::timerEvent(event);
     }
 }
 
-void MainWin::runTimerExpression(const QScriptValue &expression)
+void MainWin::runTimerExpression(const QScriptValue &expression, const QString &owner)
 {
     if (expression.isString()) {
         const QString program = expression.toString();
-        const QScriptValue result = scriptEngine->evaluate(program, QString(), 1);
+        const QScriptValue result = scriptGuard->evaluate(program);
         if (result.isError())
             RUNTIME_DIAG() << program << result.toString();
     } else if (expression.isFunction()) {
-        QScriptValue function = expression;
-        const QScriptValue result = function.call();
+        const QScriptValue result = scriptGuard->call(expression);
         if (result.isError())
             RUNTIME_DIAG() << result.toString();
     }
+    if ((expression.isString() || expression.isFunction()) && !scriptGuard->stopReason().isEmpty())
+        noteStoppedScript(owner, scriptTexts.contains(owner));
     if (scriptEngine->hasUncaughtException()) {
         RUNTIME_DIAG() << scriptEngine->uncaughtExceptionBacktrace().join(QStringLiteral("\n"));
         scriptEngine->clearExceptions();
@@ -365,15 +415,16 @@ void MainWin::JS_ShowPopup(int screenId, int x, int y)
 {
     if (screenId <= 0)
         return;
-    QMetaObject::invokeMethod(this, "ShowPopup", Qt::QueuedConnection,
-                              Q_ARG(QString, QStringLiteral("%1,%2,%3").arg(screenId).arg(x).arg(y)));
+    const QString where = QStringLiteral("%1,%2,%3").arg(screenId).arg(x).arg(y);
+    callAfterScripts(scriptGuard, this, "ShowPopup", &where);
 }
 
 void MainWin::JS_HidePopup(int screenId)
 {
     if (screenId <= 0)
         return;
-    QMetaObject::invokeMethod(this, "HidePopup", Qt::QueuedConnection, Q_ARG(QString, QString::number(screenId)));
+    const QString screen = QString::number(screenId);
+    callAfterScripts(scriptGuard, this, "HidePopup", &screen);
 }
 
 void MainWin::JS_ActivateScreen(const QString &number)
@@ -382,45 +433,46 @@ void MainWin::JS_ActivateScreen(const QString &number)
     const int n = number.toInt(&ok, 10);
     if (!ok)
         return;
-    QMetaObject::invokeMethod(this, "ActivateScreen", Qt::QueuedConnection, Q_ARG(QString, QString::number(n)));
+    const QString screen = QString::number(n);
+    callAfterScripts(scriptGuard, this, "ActivateScreen", &screen);
 }
 
 void MainWin::JS_ActivateScreenByNumber(int screenId)
 {
     if (screenId <= 0)
         return;
-    QMetaObject::invokeMethod(this, "ActivateScreenByNumber", Qt::QueuedConnection,
-                              Q_ARG(QString, QString::number(screenId)));
+    const QString screen = QString::number(screenId);
+    callAfterScripts(scriptGuard, this, "ActivateScreenByNumber", &screen);
 }
 
 void MainWin::JS_ActivatePreviousScreen()
 {
-    QMetaObject::invokeMethod(this, "ActivatePreviousScreen", Qt::QueuedConnection);
+    callAfterScripts(scriptGuard, this, "ActivatePreviousScreen");
 }
 
 void MainWin::JS_LoadDataRecord(const QString &text)
 {
-    QMetaObject::invokeMethod(this, "LoadDataRecord", Qt::QueuedConnection, Q_ARG(QString, text));
+    callAfterScripts(scriptGuard, this, "LoadDataRecord", &text);
 }
 
 void MainWin::JS_SaveDataRecord(const QString &text)
 {
-    QMetaObject::invokeMethod(this, "SaveDataRecord", Qt::QueuedConnection, Q_ARG(QString, text));
+    callAfterScripts(scriptGuard, this, "SaveDataRecord", &text);
 }
 
 void MainWin::JS_SetRecipeTags(const QString &text)
 {
-    QMetaObject::invokeMethod(this, "SetRecipeTags", Qt::QueuedConnection, Q_ARG(QString, text));
+    callAfterScripts(scriptGuard, this, "SetRecipeTags", &text);
 }
 
 void MainWin::JS_SetDataRecordToPLC(const QString &text)
 {
-    QMetaObject::invokeMethod(this, "SetDataRecordToPLC", Qt::QueuedConnection, Q_ARG(QString, text));
+    callAfterScripts(scriptGuard, this, "SetDataRecordToPLC", &text);
 }
 
 void MainWin::JS_ShowLogonDialog()
 {
-    QMetaObject::invokeMethod(this, "ShowLogonDialog", Qt::QueuedConnection);
+    callAfterScripts(scriptGuard, this, "ShowLogonDialog");
 }
 
 // ---- device connections --------------------------------------------------

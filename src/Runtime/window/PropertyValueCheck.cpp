@@ -1,5 +1,6 @@
 #include "PropertyValueCheck.h"
 
+#include <QFont>
 #include <QLineF>
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -81,6 +82,16 @@ bool plausibleGeometry(const QVariant &value)
     }
 }
 
+// -1 is a size the font leaves unset.
+bool plausibleFont(const QFont &font)
+{
+    const int pixels = font.pixelSize();
+    const double points = font.pointSizeF();
+    const bool pixelsOk = pixels == -1 || (pixels >= 1 && pixels <= PropertyValueCheck::MaxFontPixels);
+    const bool pointsOk = points == -1 || (std::isfinite(points) && points > 0 && points <= PropertyValueCheck::MaxFontPoints);
+    return pixelsOk && pointsOk;
+}
+
 bool namesEnumValue(const QMetaEnum &e, int v)
 {
     if (!e.isFlag())
@@ -97,6 +108,8 @@ QString PropertyValueCheck::problem(const QObject *object, const char *name, con
 {
     if (!plausibleGeometry(value))
         return QStringLiteral("a place or size no screen holds");
+    if (value.userType() == QMetaType::QFont && !plausibleFont(value.value<QFont>()))
+        return QStringLiteral("a font size no screen shows");
     if (!object)
         return QString();
     const QMetaObject *meta = object->metaObject();

@@ -8,10 +8,21 @@ if(ORVO_APP_SOURCES)
   target_link_libraries(orvo_app PUBLIC orvo_network orvo_session orvo_widgets orvo_platform Qt5::Widgets)
   # The start-up registers the runtime's drivers and item types.
   target_link_libraries(orvo_app PUBLIC orvo_comm_drivers orvo_runtimewindow)
+  # and settles an update a kill cut short before anything else.
+  target_link_libraries(orvo_app PRIVATE orvo_updater)
   # The group requests build cloud records and the records' lists call the
   # requests: the two static libraries depend on each other.
   if(TARGET orvo_data)
     target_link_libraries(orvo_app PUBLIC orvo_data)
+  endif()
+endif()
+# The start-up reads the font configuration on a thread of its own.
+find_package(PkgConfig QUIET)
+if(TARGET orvo_app AND PKG_CONFIG_FOUND)
+  pkg_check_modules(ORVO_FONTCONFIG IMPORTED_TARGET fontconfig)
+  if(ORVO_FONTCONFIG_FOUND)
+    target_link_libraries(orvo_app PRIVATE PkgConfig::ORVO_FONTCONFIG)
+    target_compile_definitions(orvo_app PRIVATE ORVO_HAVE_FONTCONFIG=1)
   endif()
 endif()
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)

@@ -1,5 +1,6 @@
 #include "EntryUtils.h"
 
+#include "FileLocations.h"
 #include "ProgramEntry.h"
 #include "ScreenPara.h"
 
@@ -40,7 +41,7 @@ bool copyDirectoryFiles(const QDir& fromDir, const QDir& toDir, bool replaceExis
 void writeSystemInfo()
 {
     static bool firstCall = true;
-    QFile file(QDir::currentPath() + QStringLiteral("/orvoInfos.txt"));
+    QFile file(FileLocations::current().systemInfoReport());
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text
                                      | (firstCall ? QIODevice::Truncate : QIODevice::Append);
     if (file.open(mode)) {

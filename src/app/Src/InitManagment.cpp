@@ -1,6 +1,7 @@
 #include "InitManagment.h"
 
 #include "AssemblyData.h"
+#include "FileLocations.h"
 #include "HmiLinkFrames.h"
 #include "MyDeviceInfo.h"
 #include "ProgramEntry.h"
@@ -27,24 +28,21 @@
 #include <QDebug>
 #include <QFile>
 #include <QHostAddress>
-#include <QImageReader>
+#include <QImage>
+#include <QPainter>
 #include <QSettings>
 #include <QTimer>
 
 InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
 {
-    cacheExisted = QFile::exists(QStringLiteral("HistoryInfo.sqlite"));
+    cacheExisted = QFile::exists(FileLocations::current().localCache());
 
-    ScreenPara* screen = ScreenPara::instance();
-    // Scaled while it is decoded: no full-size copy to scale afterwards.
-    QImageReader reader(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"));
-    reader.setScaledSize(QSize(screen->screenWidth(), screen->screenHeight() + 20));
-    splash = new Splash(QPixmap::fromImage(reader.read()));
+    splash = new Splash(QPixmap::fromImage(launchPicture()));
     splash->show();
 
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
 
-    NetworkConfig::getInstance()->load();
+    NetworkConfig::getInstance()->loadFile(FileLocations::current().networkConfig());
 
     udp = UdpToServer::getInstance();
     connect(udp, &UdpToServer::readyReadFromDvc, this, &InitManagment::on_readyReadFromDvc);
@@ -58,10 +56,10 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
     trayIcon = new SystemTrayIcon(this, QIcon(QStringLiteral(":/Img_Common/Images/General/trayIcon.png")));
 
 #ifdef ORVO_HAVE_LOGIN_PAGE
-    loginPage = new UserLoginPage(nullptr, trayIcon, 1);
-    trayIcon->watchWindows();
+    // Made before the main window: with a cache it decides what the first
+    // window is, and a first start signs in through it.
+    buildLoginPage();
     setAutoLoginAtStart(loginPage->canAutoLogin());
-    connect(loginPage, &UserLoginPage::sendLocalMsg, this, &InitManagment::on_processLocalMsg);
 #else
     setAutoLoginAtStart(false);
 #endif
@@ -80,7 +78,8 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
     connect(mainWindow, &MainWindow::languageChanged, this, &InitManagment::on_languageChanged);
     connect(mainWindow, &MainWindow::initHomePage, this, &InitManagment::on_showMainWindow);
 #ifdef ORVO_HAVE_LOGIN_PAGE
-    connect(mainWindow, &MainWindow::initHomePage, loginPage, &UserLoginPage::finishedLogin);
+    if (loginPage)
+        connect(mainWindow, &MainWindow::initHomePage, loginPage, &UserLoginPage::finishedLogin);
 #endif
 
     // As soon as the event loop runs: a longer wait only holds the main
@@ -100,6 +99,37 @@ InitManagment::~InitManagment()
     hmiClient = nullptr;
 }
 
+QImage InitManagment::launchPicture()
+{
+    const ScreenPara* screen = ScreenPara::instance();
+    const QSize size(screen->screenWidth(), screen->screenHeight() + 20);
+    const QImage source(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"));
+    if (source.size() == size)
+        return source;
+    // Drawn to the page's size with bilinear filtering: the reader's own
+    // scaling (area averaging) took longer than decoding the picture.
+    QImage fitted(size, QImage::Format_ARGB32_Premultiplied);
+    fitted.fill(Qt::transparent);
+    QPainter painter(&fitted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), size), source);
+    return fitted;
+}
+
+void InitManagment::buildLoginPage()
+{
+#ifdef ORVO_HAVE_LOGIN_PAGE
+    if (loginPage)
+        return;
+    loginPage = new UserLoginPage(nullptr, trayIcon, 1);
+    if (trayIcon)
+        trayIcon->watchWindows();
+    connect(loginPage, &UserLoginPage::sendLocalMsg, this, &InitManagment::on_processLocalMsg);
+    if (mainWindow)
+        connect(mainWindow, &MainWindow::initHomePage, loginPage, &UserLoginPage::finishedLogin);
+#endif
+}
+
 QWidget* InitManagment::mainWindowWidget() const
 {
     return mainWindow;
@@ -113,7 +143,7 @@ QWidget* InitManagment::loginPageWidget() const
 void InitManagment::init()
 {
 #ifdef ORVO_HAVE_LOGIN_PAGE
-    const bool canAuto = loginPage->canAutoLogin();
+    const bool canAuto = loginPage && loginPage->canAutoLogin();
 #else
     const bool canAuto = false;
 #endif
@@ -147,6 +177,9 @@ void InitManagment::init()
     }
     MainWindow::createCacheTables(startAccount);
     mainWindow->buildDeferredTabs();
+    buildLoginPage();
+    if (loginPage)
+        loginPage->hide();
     splash->hide();
     hide();
     if (isCalledByHmi())
@@ -205,6 +238,7 @@ void InitManagment::bringMainWindowToView()
 
 void InitManagment::on_showLoginPage()
 {
+    buildLoginPage();
     if (!mainWindow || !loginPage)
         return;
     bringForward(loginPage, mainWindow);
@@ -226,6 +260,7 @@ void InitManagment::on_processLocalMsg(quint16 cmdCode, const QByteArray& ba)
         break;
     case 10:
 #ifdef ORVO_HAVE_LOGIN_PAGE
+        buildLoginPage();
         if (mainWindow->loginIdList() != loginPage->loginReplyIds)
             mainWindow->setLoginIdList(loginPage->loginReplyIds);
 #endif
@@ -323,7 +358,8 @@ void InitManagment::on_reconnectServer()
 void InitManagment::on_languageChanged(int)
 {
 #ifdef ORVO_HAVE_LOGIN_PAGE
-    loginPage->retranslateUi();
+    if (loginPage)
+        loginPage->retranslateUi();
 #endif
     if (trayIcon)
         trayIcon->retranslateUi();

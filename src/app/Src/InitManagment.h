@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QMetaObject>
 #include <QPoint>
 #include <QPointer>
@@ -65,7 +66,12 @@ public slots:
     void getMyDevice();
     void getHmiSence();
 
+    // The launch picture at the splash's size.
+    static QImage launchPicture();
+
 private:
+    // Makes the login page when there is none yet.
+    void buildLoginPage();
     void bringForward(QWidget* shown, QWidget* hidden);
     void bringMainWindowToView();
     void handleRemoteProgramRequest(const QByteArray& frame, bool start);

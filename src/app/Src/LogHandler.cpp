@@ -4,38 +4,111 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QTextStream>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
-constexpr int kRewindThreshold = 999999;
-
-QFile* logFile = nullptr;
-QTextStream* logStream = nullptr;
+std::unique_ptr<QFile> logFile;
+QString logPath;
+qint64 logSize = 0;
 QMutex logMutex;
 int g_logMessageCount = 0;
-int g_rewindThreshold = kRewindThreshold;
+qint64 g_fileBytes = kLogFileBytes;
+int g_oldFiles = kLogOldFiles;
+// The stamp of the last second a line was written in: formatting a date
+// costs more than writing the line.
+qint64 stampSecond = -1;
+QString stampText;
+
+QString oldFile(int number)
+{
+    return logPath + QLatin1Char('.') + QString::number(number);
+}
+
+// Bytes after the file's last line end are an entry a crash cut short.
+bool dropCutEntry(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    qint64 end = file.size();
+    const qint64 chunk = 4096;
+    while (end > 0) {
+        const qint64 start = qMax<qint64>(0, end - chunk);
+        if (!file.seek(start))
+            return false;
+        const QByteArray bytes = file.read(end - start);
+        const int newline = bytes.lastIndexOf('\n');
+        if (newline >= 0) {
+            end = start + newline + 1;
+            break;
+        }
+        end = start;
+    }
+    return end == file.size() || file.resize(end);
+}
+
+std::unique_ptr<QFile> openAppending(const QString& path)
+{
+    std::unique_ptr<QFile> file(new QFile(path));
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return nullptr;
+    return file;
+}
+
+// The current file becomes ".1", each old one moves up a number, the one
+// past the kept number is dropped. Killed at any step, the files left are
+// still in order of age by their numbers.
+void rotate()
+{
+    logFile.reset();
+    QFile::remove(oldFile(g_oldFiles));
+    for (int i = g_oldFiles - 1; i >= 1; --i) {
+        if (QFile::exists(oldFile(i)))
+            QFile::rename(oldFile(i), oldFile(i + 1));
+    }
+    if (g_oldFiles > 0)
+        QFile::rename(logPath, oldFile(1));
+    else
+        QFile::remove(logPath);
+    logFile = openAppending(logPath);
+    logSize = 0;
+}
+
+void write(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (!logFile) {
+        // A new file that could not be made at the last turn: tried again.
+        logFile = openAppending(logPath);
+        logSize = logFile ? logFile->size() : 0;
+    }
+    if (logSize > 0 && logSize + bytes.size() > g_fileBytes)
+        rotate();
+    if (!logFile)
+        return;
+    // One write, so the entry is whole unless the process dies inside it.
+    if (logFile->write(bytes) == bytes.size())
+        logSize += bytes.size();
+}
 
 } // namespace
 
 bool openLogFile(const QString& path)
 {
-    auto* file = new QFile(path);
-    // Append mode would pin every write to the end of the file (O_APPEND),
-    // which defeats the rewind; open read-write and start at the end.
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Text) || !file->seek(file->size())) {
-        delete file;
+    if (!dropCutEntry(path))
         return false;
-    }
-    auto* stream = new QTextStream(file);
-    stream->setCodec("UTF-8");
+    std::unique_ptr<QFile> file = openAppending(path);
+    if (!file)
+        return false;
     QMutexLocker lock(&logMutex);
-    delete logStream;
-    delete logFile;
-    logFile = file;
-    logStream = stream;
+    logFile = std::move(file);
+    logPath = path;
+    logSize = logFile->size();
     g_logMessageCount = 0;
     return true;
 }
@@ -46,51 +119,47 @@ int logMessageCount()
     return g_logMessageCount;
 }
 
-void setLogRewindThresholdForTests(int threshold)
+void setLogRotationForTests(qint64 fileBytes, int oldFiles)
 {
     QMutexLocker lock(&logMutex);
-    g_rewindThreshold = threshold > 0 ? threshold : kRewindThreshold;
+    g_fileBytes = fileBytes > 0 ? fileBytes : kLogFileBytes;
+    g_oldFiles = oldFiles > 0 ? oldFiles : kLogOldFiles;
 }
 
 void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
     QMutexLocker lock(&logMutex);
     ++g_logMessageCount;
-    if (!logStream)
+    if (logPath.isEmpty())
         return;
 
     const QString file = context.file ? QString::fromLocal8Bit(context.file) : QString();
     const QString function = context.function ? QString::fromLocal8Bit(context.function) : QString();
     const QString line = QString::number(context.line);
-    const QString shortStamp = now.toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"));
-    const QString textStamp = now.toString(Qt::TextDate);
+    // One form for every level, so the lines sort and read alike.
+    if (now != stampSecond) {
+        stampSecond = now;
+        stampText = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"));
+    }
+    const QString& stamp = stampText;
+    const QString where = QStringLiteral(" (%1:%2, %3)\n").arg(file, line, function);
 
-    QTextStream& out = *logStream;
     switch (type) {
     case QtDebugMsg:
-        out << shortStamp << " Debug: " << message << '\n';
+        write(stamp + QStringLiteral(" Debug: ") + message + QLatin1Char('\n'));
         break;
     case QtInfoMsg:
-        out << shortStamp << " Info: " << message << '\n';
+        write(stamp + QStringLiteral(" Info: ") + message + QLatin1Char('\n'));
         break;
     case QtWarningMsg:
-        out << textStamp << QStringLiteral("Warning: %1 (%2:%3, %4)\n").arg(message, file, line, function);
+        write(stamp + QStringLiteral(" Warning: ") + message + where);
         break;
     case QtCriticalMsg:
-        out << textStamp << QStringLiteral("Critical: %1 (%2:%3, %4)\n").arg(message, file, line, function);
+        write(stamp + QStringLiteral(" Critical: ") + message + where);
         break;
     case QtFatalMsg:
-        out << textStamp << QStringLiteral("Fatal: %1 (%2:%3, %4)\n").arg(message, file, line, function);
-        out.flush();
-        logFile->flush();
+        write(stamp + QStringLiteral(" Fatal: ") + message + where);
         std::abort();
-    }
-
-    out.flush();
-    logFile->flush();
-    if (g_logMessageCount > g_rewindThreshold) {
-        out.seek(0);
-        g_logMessageCount = 0;
     }
 }

@@ -2,12 +2,14 @@
 
 #include "CommDrivers.h"
 #include "ExecutableLocation.h"
+#include "FileLocations.h"
 #include "InputPacket.h"
 #include "ItemFactory.h"
 #include "LogHandler.h"
 #include "NotifyInfoIncludeHeader.h"
 #include "Platform.h"
 #include "ScreenPara.h"
+#include "UpdateJournal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +21,12 @@
 #include <QTextCodec>
 #include <QTime>
 #include <QtDebug>
+
+#ifdef ORVO_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+#endif
 
 namespace {
 
@@ -44,12 +52,12 @@ void registerMetaTypes()
     qRegisterMetaType<NotifyInfoIncludeHeader>("NotifyInfoIncludeHeader&");
 }
 
-bool setUpLogging(const QString& startDir)
+bool setUpLogging(const QString& folder)
 {
-    QDir dir(startDir);
-    if (!dir.exists(QStringLiteral("logs")) && !dir.mkpath(QStringLiteral("logs")))
+    QDir dir(folder);
+    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
         return false;
-    if (!openLogFile(dir.filePath(QStringLiteral("logs/logorvo.txt")))) {
+    if (!openLogFile(dir.filePath(QStringLiteral("logorvo.txt")))) {
         qDebug("Can't open 'logorvo.txt' file, all message will be output to debugger and console");
         return false;
     }
@@ -134,14 +142,28 @@ void seedRandom()
     QT_WARNING_POP
 }
 
+void warmUpFonts()
+{
+#ifdef ORVO_HAVE_FONTCONFIG
+    // fontconfig sets its configuration up once per process and atomically;
+    // Qt's own call finds it done, or does the same work when it comes first.
+    std::thread([] { FcInit(); }).detach();
+#endif
+}
+
 void prepareEnvironment(int argc, char** argv)
 {
     QCoreApplication::addLibraryPath(QStringLiteral("/plugins"));
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     registerMetaTypes();
-    setUpLogging(QDir::currentPath());
-
     const QString programDir = programFolder(argc > 0 ? argv[0] : nullptr);
+    // Decided before the current folder changes: beside the program the
+    // logs stay under the folder it was started from.
+    FileLocations::setCurrent(FileLocations(programDir, QDir::currentPath()));
+    setUpLogging(FileLocations::current().logFolder());
+    // The program folder holds one whole version, old or new, before
+    // anything of it is loaded.
+    UpdateJournal::settle(programDir);
     QCoreApplication::setLibraryPaths(libraryPathsFor(programDir, QCoreApplication::libraryPaths()));
     applyWindowsStyle();
     // Later relative paths ("network.config", "HistoryInfo.sqlite") resolve

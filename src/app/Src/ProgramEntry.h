@@ -16,15 +16,18 @@ double screenFactor();      // ScreenPara height / 568 once the application exis
 namespace ProgramEntry {
 
 // Steps before the QApplication exists.
+// The font configuration is read on a thread of its own meanwhile: the first
+// text drawn (the splash's) would otherwise wait some ten milliseconds for it.
+void warmUpFonts();
 void prepareEnvironment(int argc, char** argv);
 // Steps after it: screen factor, font, random seed, the runtime's drivers
 // and item types.
 void finishStartUp(QApplication& app);
 
 void registerMetaTypes();
-// Creates "logs" under startDir and installs the handler on
-// "logs/logorvo.txt"; false (Qt's default output stays) when either fails.
-bool setUpLogging(const QString& startDir);
+// Creates folder when missing and installs the handler on its
+// "logorvo.txt"; false (Qt's default output stays) when either fails.
+bool setUpLogging(const QString& folder);
 // Folder of the running program (QCoreApplication::applicationDirPath(), or
 // the system's answer before the application exists); the folder part of
 // argv[0] only when neither can tell.

@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "InitManagment.h"
 #include "ProgramEntry.h"
 
@@ -5,8 +6,13 @@
 
 int main(int argc, char** argv)
 {
+    // Answered before anything is set up: no display, no log.
+    CommandLine::answerHelpOrVersion(argc, argv);
+    ProgramEntry::warmUpFonts();
     ProgramEntry::prepareEnvironment(argc, argv);
     QApplication app(argc, argv);
+    if (!CommandLine::accepts(QCoreApplication::arguments()))
+        return 1;
     ProgramEntry::finishStartUp(app);
     // Lives until the process ends.
     new InitManagment();

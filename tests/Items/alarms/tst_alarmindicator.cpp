@@ -2,6 +2,7 @@
 #include "AlarmEvent.h"
 #include "AlarmIndicator.h"
 #include "AnalogAlarm.h"
+#include "SceneDamage.h"
 #include "TagServiceState.h"
 #include "UserSight.h"
 
@@ -240,7 +241,8 @@ void TestAlarmIndicator::drivenByAlarmAdmin()
     tagState().analogAlarms.insert(2, &a2);
     {
         AlarmAdmin admin;
-        admin.loadAlarmClasses(classRecord(1, true) + classRecord(2, false));
+        SceneDamage damage;
+        admin.loadAlarmClasses(classRecord(1, true) + classRecord(2, false), damage);
         AlarmIndicator item;
         item.setProperty("alarmArrList", QStringList{"1", "2"});
         item.show();

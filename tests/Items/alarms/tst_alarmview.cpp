@@ -7,6 +7,7 @@
 #include "AnalogAlarm.h"
 #include "HelpSeam.h"
 #include "RuntimeGlobals.h"
+#include "SceneDamage.h"
 #include "TagServiceState.h"
 #include "UserSight.h"
 #include "UserTables.h"
@@ -89,6 +90,8 @@ private slots:
     void selectionAndPaging();
     void keys_data();
     void keys();
+    void keysWithoutRows_data();
+    void keysWithoutRows();
     void columnDrag();
     void acknowledgeAll();
     void acknowledgeRights();
@@ -134,11 +137,12 @@ void TestAlarmView::init()
         tagState().analogAlarms.insert(i, &analog[i]);
     }
     admin.reset(new AlarmAdmin);
+    SceneDamage damage;
     admin->loadAlarmClasses(classRecord(1, true, QStringLiteral("#ff0000"))
-                            + classRecord(2, false, QStringLiteral("#008000")));
+                            + classRecord(2, false, QStringLiteral("#008000")), damage);
     admin->createAlarmViewModels(viewBlock({{"className", "AlarmView"}, {"Id", ViewId}, {"alarmMode", 0},
                                             {"className", "AlarmWindow"}, {"Id", WindowId}, {"alarmMode", 0},
-                                            {"alarmClasses", QStringList{"1", "2"}}}));
+                                            {"alarmClasses", QStringList{"1", "2"}}}), damage);
     scene.reset(new QGraphicsScene(0, 0, 800, 480));
     view.reset(new QGraphicsView(scene.get()));
     view->resize(820, 500);
@@ -423,6 +427,42 @@ void TestAlarmView::keys()
     QKeyEvent again(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(scene.get(), &again);
     QVERIFY(!again.isAccepted());
+}
+
+void TestAlarmView::keysWithoutRows_data()
+{
+    QTest::addColumn<bool>("bound");
+    QTest::addColumn<int>("key");
+    for (bool bound : {true, false}) {
+        const char *how = bound ? "empty" : "unbound";
+        QTest::newRow(qPrintable(QStringLiteral("%1 Escape").arg(QLatin1String(how)))) << bound << int(Qt::Key_Escape);
+        QTest::newRow(qPrintable(QStringLiteral("%1 NumLock").arg(QLatin1String(how)))) << bound << int(Qt::Key_NumLock);
+        QTest::newRow(qPrintable(QStringLiteral("%1 Down").arg(QLatin1String(how)))) << bound << int(Qt::Key_Down);
+        QTest::newRow(qPrintable(QStringLiteral("%1 A").arg(QLatin1String(how)))) << bound << int(Qt::Key_A);
+    }
+}
+
+// A view with nothing to select or acknowledge leaves every key to the
+// screen and its window, as Esc leaving full screen needs.
+void TestAlarmView::keysWithoutRows()
+{
+    QFETCH(bool, bound);
+    QFETCH(int, key);
+    setHMIDeviceType(1);
+    auto *v = new AlarmView;
+    scene->addItem(v);
+    v->setGeometry(QRectF(0, 0, 600, 300));
+    if (bound)
+        v->setModelId(ViewId);
+    v->setInitialized(true);
+    v->setFocus();
+    QVERIFY(v->hasFocus());
+    QSignalSpy ack(v, &AlarmView::ackClicked);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(scene.get(), &press);
+    QVERIFY(!press.isAccepted());
+    QCOMPARE(ack.count(), 0);
+    QCOMPARE(v->currentRow(), 0);
 }
 
 void TestAlarmView::columnDrag()

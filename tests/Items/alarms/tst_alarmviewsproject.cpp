@@ -3,6 +3,7 @@
 #include "AlarmView.h"
 #include "AlarmWindow.h"
 #include "ItemRig.h"
+#include "SceneDamage.h"
 #include "TagServiceState.h"
 
 #include <QDataStream>
@@ -100,11 +101,12 @@ void TestAlarmViewsProject::plcToViewsAndBack()
     auto admin = std::make_unique<AlarmAdmin>();
     QObject *recorder = tagState().alarmAdmin;
     tagState().alarmAdmin = admin.get();
+    SceneDamage damage;
     admin->loadAlarmClasses(classRecord(1, true, QStringLiteral("Doors"), QStringLiteral("#ff0000"))
-                            + classRecord(2, false, QStringLiteral("Levels"), QStringLiteral("#008000")));
+                            + classRecord(2, false, QStringLiteral("Levels"), QStringLiteral("#008000")), damage);
     admin->createAlarmViewModels(viewBlock({{"className", "AlarmView"}, {"Id", 1}, {"alarmMode", 0},
                                             {"className", "AlarmWindow"}, {"Id", 2}, {"alarmMode", 0},
-                                            {"alarmClasses", QStringList{"1", "2"}}}));
+                                            {"alarmClasses", QStringList{"1", "2"}}}), damage);
     auto *view = new AlarmView;
     rig.scene.addItem(view);
     view->setGeometry(QRectF(0, 0, 700, 200));

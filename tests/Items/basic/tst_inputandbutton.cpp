@@ -3,6 +3,7 @@
 #include "ItemRig.h"
 #include "TagApi.h"
 
+#include <QKeySequence>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
@@ -118,6 +119,17 @@ void TestInputAndButton::buttonSignals()
     QApplication::sendEvent(&scene, &repeat);
     QApplication::sendEvent(&scene, &up);
     QCOMPARE(trace, (QStringList{"toggled 0", "pressed", "clicked", "released"}));
+    QVERIFY(down.isAccepted() && repeat.isAccepted() && up.isAccepted());
+    // Keys the button does not use go on: none of them presses it.
+    trace.clear();
+    for (int key : {int(Qt::Key_Escape), int(Qt::Key_Space), int(Qt::Key_A), int(Qt::Key_F1)}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(&scene, &press);
+        QApplication::sendEvent(&scene, &release);
+        QVERIFY2(!press.isAccepted() && !release.isAccepted(), qPrintable(QKeySequence(key).toString()));
+    }
+    QVERIFY(trace.isEmpty());
     scene.removeItem(&b);
 }
 

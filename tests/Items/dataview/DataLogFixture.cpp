@@ -130,7 +130,8 @@ bool DataLogFixture::allWritten()
 
 bool DataLogFixture::waitWritten()
 {
-    // The writer's own periodic flush, now rather than at the batch's delay.
+    // The writer's own periodic flush now; a batch it is gathering is
+    // written at the batch's deadline.
     if (thread)
         thread->slot_timeOut();
     return QTest::qWaitFor([this] { return allWritten(); }, 30000);

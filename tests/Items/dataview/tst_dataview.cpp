@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -50,6 +51,8 @@ private slots:
     void invalidEndTimeKeepsTheOldOne();
     void nextWithoutStartTimeMovesOn();
     void wrappedRingPages();
+    void freshViewStartsAtTheOldestRow_data();
+    void freshViewStartsAtTheOldestRow();
     void pageCountFollowsRowsRewrittenInPlace_data();
     void pageCountFollowsRowsRewrittenInPlace();
     void pageCountLeavesOutBlankRows_data();
@@ -309,8 +312,8 @@ void TestDataView::wrappedRingPages()
     QTRY_COMPARE(pageText(), QStringLiteral("1 / 3"));
     QCOMPARE(cell(0, 3), stamp(399));
     QCOMPARE(info(), QStringLiteral("Operation succeed. Current log file contains 300 items "));
-    // Row 1 now holds the 301st value: its time is the start offered.
-    QCOMPARE(child<RecordDateTimeEdit>("startTimeEdit")->text(), stamp(300));
+    // Row 1 now holds the 301st value; the oldest row held is the 101st.
+    QCOMPARE(child<RecordDateTimeEdit>("startTimeEdit")->text(), stamp(100));
 
     child<RecordDateTimeEdit>("startTimeEdit")->setText(stamp(100));
     click("goButton");
@@ -331,6 +334,64 @@ void TestDataView::wrappedRingPages()
     QCOMPARE(shown, matching);
     QCOMPARE(seen.size(), matching);
     QVERIFY(seen.contains(stamp(100)) && seen.contains(stamp(399)) && !seen.contains(stamp(99)));
+}
+
+void TestDataView::freshViewStartsAtTheOldestRow_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("written");
+    QTest::newRow("a full ring of 300 after 40 more rows") << 300 << 340;
+    QTest::newRow("not yet full") << 50 << 20;
+    QTest::newRow("just full") << 50 << 50;
+    QTest::newRow("one past full") << 50 << 51;
+    QTest::newRow("two whole rounds") << 50 << 100;
+    QRandomGenerator random(71008);
+    for (int i = 0; i < 25; ++i) {
+        const int size = 1 + random.bounded(150);
+        const int written = 1 + random.bounded(3 * size + 1);
+        QTest::newRow(qPrintable(QStringLiteral("generated %1: ring of %2, %3 rows").arg(i).arg(size).arg(written)))
+            << size << written;
+    }
+}
+
+// A view opened on a ring that went round starts from the oldest row the
+// log holds, so its range (and the newest-first refresh, which reads from
+// that start) shows every row held.
+void TestDataView::freshViewStartsAtTheOldestRow()
+{
+    QFETCH(int, size);
+    QFETCH(int, written);
+    // A ring holds the last `size` rows written, one a second.
+    const int held = qMin(size, written);
+    const int oldest = written - held;
+
+    logs.reset();
+    logs.reset(new DataLogFixture);
+    tagState().projectDir = logs->dir();
+    QVERIFY(logs->start({{QStringLiteral("Ring"), 1, size}}));
+    logs->fill(1, written, Base);
+    QVERIFY(logs->finish());
+    view = new DataView;
+    view->resize(640, 400);
+    view->setDatalogId(1);
+    view->setRowsPerPage(1000);
+    view->show();
+    view->setDisplay(true);
+    DataLogFixture::waitDisplayDelay();
+    QTRY_COMPARE(rows(), held);
+    QCOMPARE(child<RecordDateTimeEdit>("startTimeEdit")->text(), stamp(oldest));
+    QMetaObject::invokeMethod(view, "slot_timer_refreshData");
+    QCOMPARE(rows(), held);
+    QCOMPARE(cell(0, 3), stamp(written - 1));
+    QCOMPARE(cell(held - 1, 3), stamp(oldest));
+    // Go in the logged order (the slots' order): the same rows, once each.
+    click("goButton");
+    QCOMPARE(pageText(), QStringLiteral("1 / 1"));
+    QSet<QString> seen;
+    for (int r = 0; r < rows(); ++r)
+        seen.insert(cell(r, 3));
+    QCOMPARE(seen.size(), held);
+    QVERIFY(seen.contains(stamp(oldest)) && seen.contains(stamp(written - 1)));
 }
 
 void TestDataView::pageCountFollowsRowsRewrittenInPlace_data()

@@ -1,6 +1,7 @@
 #include "ItemRig.h"
 #include "QRCode.h"
 #include "QRCodeEncoder.h"
+#include "QrSymbolReader.h"
 #include "TagApi.h"
 
 #include <QProcess>
@@ -9,9 +10,6 @@
 #include <memory>
 #include <vector>
 #include <qrencode.h>
-#ifdef ORVO_HAVE_ZBAR
-#include <zbar.h>
-#endif
 
 // The QR encoder against libqrencode, python3-qrcode and zbar, and the
 // QR item on a shown screen of a running project.
@@ -124,63 +122,6 @@ QString python()
 {
     QString p = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
     return p.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : p;
-}
-
-// The in-process zbar library: a reader of its own, not our decoder.
-bool haveZbar()
-{
-#ifdef ORVO_HAVE_ZBAR
-    return true;
-#else
-    return false;
-#endif
-}
-
-// zbar's reading of a picture: the raw bytes of each symbol found, one line
-// each, as zbarimg --raw prints them.
-QByteArray zbarRead(const QImage &img, bool binary = true)
-{
-#ifdef ORVO_HAVE_ZBAR
-    using namespace zbar; // its C interface, in C++
-    // zbar reads 8-bit grey, rows without padding.
-    const QImage grey = img.convertToFormat(QImage::Format_Grayscale8);
-    QByteArray pixels;
-    pixels.reserve(grey.width() * grey.height());
-    for (int y = 0; y < grey.height(); ++y)
-        pixels.append(reinterpret_cast<const char *>(grey.constScanLine(y)), grey.width());
-    zbar_image_scanner_t *scanner = zbar_image_scanner_create();
-    // Binary output gives the bytes of the symbol, UTF-8 for our ECI texts;
-    // kanji mode reads back only as converted text.
-    if (binary)
-        zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_BINARY, 1);
-    // Only QR symbols are looked for, on every second line: the modules are
-    // three or more pixels wide, so no finder pattern is missed.
-    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
-    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_X_DENSITY, 2);
-    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_Y_DENSITY, 2);
-    zbar_image_t *image = zbar_image_create();
-    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image, unsigned(grey.width()), unsigned(grey.height()));
-    zbar_image_set_data(image, pixels.constData(), unsigned(pixels.size()), nullptr);
-    QByteArray out;
-    if (zbar_scan_image(scanner, image) < 0) {
-        out = "(zbar failed)";
-    } else {
-        for (const zbar_symbol_t *s = zbar_image_first_symbol(image); s; s = zbar_symbol_next(s)) {
-            if (s != zbar_image_first_symbol(image))
-                out += '\n';
-            out.append(zbar_symbol_get_data(s), int(zbar_symbol_get_data_length(s)));
-        }
-    }
-    zbar_image_destroy(image);
-    zbar_image_scanner_destroy(scanner);
-    return out;
-#else
-    Q_UNUSED(img)
-    Q_UNUSED(binary)
-    return QByteArray();
-#endif
 }
 
 QImage scaled(const QImage &symbol, int factor)
@@ -426,7 +367,7 @@ void TestQRCode::zbarReadsItem()
     QFETCH(QString, text);
     QFETCH(int, version);
     QFETCH(int, level);
-    if (!haveZbar())
+    if (!QrSymbolReader::available())
         QSKIP("the zbar library (libzbar-dev) is not installed");
     QRCode item;
     item.setQRCodeString(text);
@@ -449,12 +390,12 @@ void TestQRCode::zbarReadsItem()
     }
     QCOMPARE(framed.pixel(margin + 1, margin + 1), qRgb(255, 255, 255));
     QCOMPARE(framed.pixel(margin + 4, margin + 4), qRgb(0, 0, 0));
-    QCOMPARE(QString::fromUtf8(zbarRead(framed)), text);
+    QCOMPARE(QString::fromUtf8(QrSymbolReader::read(framed)), text);
 }
 
 void TestQRCode::zbarReadsShiftJisKanji()
 {
-    if (!haveZbar())
+    if (!QrSymbolReader::available())
         QSKIP("the zbar library (libzbar-dev) is not installed");
     auto e = std::make_unique<QRCodeEncoder>();
     QVERIFY(e->encodeData(1, 0, true, -1, QByteArray::fromHex("93FA967B")));
@@ -465,7 +406,7 @@ void TestQRCode::zbarReadsShiftJisKanji()
         for (int y = 0; y < e->moduleCount(); ++y)
             if (e->isDark(x, y))
                 symbol.setPixel(x + 4, y + 4, qRgb(0, 0, 0));
-    QCOMPARE(QString::fromUtf8(zbarRead(scaled(symbol, 4), false)), QStringLiteral("日本"));
+    QCOMPARE(QString::fromUtf8(QrSymbolReader::read(scaled(symbol, 4), false)), QStringLiteral("日本"));
 }
 
 void TestQRCode::itemGeometry()

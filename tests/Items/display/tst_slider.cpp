@@ -231,7 +231,7 @@ void TestSlider::grooveClick()
     mouse(s, QEvent::GraphicsSceneMousePress, at, Qt::LeftButton);
     const int expected = s->pixelToPosition(at.y() - (handle.center().y() - handle.top()));
     QCOMPARE(s->position(), expected);
-    QCOMPARE(writes(), QList<double>{100 - expected});
+    QCOMPARE(writes(), QList<double>{double(100 - expected)});
 }
 
 void TestSlider::keys_data()

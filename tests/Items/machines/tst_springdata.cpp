@@ -2,9 +2,12 @@
 #include "Sm226Data.h"
 
 #include <QDataStream>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtEndian>
 #include <QtTest>
+
+#include <limits>
 
 using namespace MachineTestFiles;
 
@@ -21,6 +24,7 @@ private slots:
     void saveNextFreeNumberAndRemove();
     void openFiles_data();
     void openFiles();
+    void openedAndSavedReadsBack();
     void imageGolden_data();
     void imageGolden();
     void lastRowClosing_data();
@@ -220,6 +224,108 @@ void TestSpringData::openFiles()
     data.open(name);
     QTEST(data.rowCount(), "rows");
     QTEST(data.cellValue(0, Sm226Data::X1), "x1");
+}
+
+namespace {
+
+using Pairs = QList<QPair<QString, qint32>>;
+const char *const columnNames[] = {"N", "X1", "X2", "Y", "Yf", "D", "W", "F", "T", "J", "L"};
+
+// What a table read from a program file holds, after the file format: a
+// row per row entry (no more than the count says, nor than 100), its cells
+// -1 (empty) but for its number, then each pair of a column's name sets
+// that cell in order; -1 is the empty mark, so for "N" it leaves the
+// number as it is.
+QList<QList<qint32>> modelOf(qint32 count, const QList<Pairs> &rows)
+{
+    QList<QList<qint32>> table;
+    const int n = int(qMin<qint64>(qMin<qint64>(count, rows.size()), 100));
+    for (int r = 0; r < n; ++r) {
+        QList<qint32> row;
+        for (int c = 0; c < 11; ++c)
+            row << (c == 0 ? r + 1 : -1);
+        for (const auto &p : rows.at(r)) {
+            for (int c = 0; c < 11; ++c) {
+                if (p.first == QLatin1String(columnNames[c]) && !(c == 0 && p.second == -1))
+                    row[c] = p.second;
+            }
+        }
+        table << row;
+    }
+    return table;
+}
+
+QList<QList<qint32>> tableOf(const Sm226Data &data)
+{
+    QList<QList<qint32>> table;
+    for (int r = 0; r < data.rowCount(); ++r) {
+        QList<qint32> row;
+        for (int c = 0; c < 11; ++c)
+            row << data.cellValue(r, c);
+        table << row;
+    }
+    return table;
+}
+
+// The file a table is saved as: each row's cells other than -1, in column
+// order, as pairs.
+QByteArray savedFileOf(const QList<QList<qint32>> &table)
+{
+    QList<Pairs> rows;
+    for (const auto &row : table) {
+        Pairs pairs;
+        for (int c = 0; c < 11; ++c) {
+            if (row.at(c) != -1)
+                pairs << qMakePair(QString::fromLatin1(columnNames[c]), row.at(c));
+        }
+        rows << pairs;
+    }
+    return springFile(0, qint32(table.size()), rows);
+}
+
+} // namespace
+
+void TestSpringData::openedAndSavedReadsBack()
+{
+    // A program opened and saved reads back as it was opened, and is saved
+    // in the file format: the reported file (the one-row program whose
+    // number is -1, bytes 18 to 21) first, then generated ones against the
+    // model above.
+    QByteArray reported = golden(QStringLiteral("spring_empty_row.hex"));
+    qToBigEndian<quint32>(0xFFFFFFFFu, reported.data() + 18);
+    QList<QPair<QByteArray, QList<QList<qint32>>>> cases;
+    cases << qMakePair(reported, modelOf(1, {Pairs{{QStringLiteral("N"), -1}}}));
+    QRandomGenerator random(226);
+    const QStringList names{"N", "X1", "X2", "Y", "Yf", "D", "W", "F", "T", "J", "L", "Z", "", "n"};
+    const qint32 values[] = {-1, 0, 1, 100, -100, 36000, std::numeric_limits<qint32>::max(),
+                             std::numeric_limits<qint32>::min()};
+    for (int round = 0; round < 400; ++round) {
+        QList<Pairs> rows;
+        const int rowCount = random.bounded(4) == 0 ? int(random.bounded(95, 110)) : int(random.bounded(0, 12));
+        for (int r = 0; r < rowCount; ++r) {
+            Pairs pairs;
+            const int n = int(random.bounded(0, 14));
+            for (int i = 0; i < n; ++i) {
+                const qint32 v = random.bounded(3) == 0 ? qint32(random.generate())
+                                                        : values[random.bounded(int(sizeof values / sizeof *values))];
+                pairs << qMakePair(names.at(int(random.bounded(names.size()))), v);
+            }
+            rows << pairs;
+        }
+        const qint32 count = random.bounded(5) == 0 ? qint32(random.bounded(0, rowCount + 1)) : qint32(rowCount);
+        cases << qMakePair(springFile(0, count, rows), modelOf(count, rows));
+    }
+    for (const auto &c : cases) {
+        QVERIFY(write(cnc() + QStringLiteral("/9.wb"), c.first));
+        Sm226Data opened;
+        opened.open(QStringLiteral("9"));
+        QCOMPARE(tableOf(opened), c.second);
+        QVERIFY(opened.save(10) >= 0);
+        QCOMPARE(read(cnc() + QStringLiteral("/10.wb")), savedFileOf(tableOf(opened)));
+        Sm226Data again;
+        again.open(QStringLiteral("10"));
+        QCOMPARE(tableOf(again), tableOf(opened));
+    }
 }
 
 void TestSpringData::imageGolden_data()

@@ -423,6 +423,8 @@ void TestWireBendItem::textEntryByType()
     press(QPointF(150, 15));
     QCOMPARE(keypad->shown, (QList<int>{KeypadSeam::Character}));
     QVERIFY(keypad->calls.join(QLatin1Char('|')).contains(QStringLiteral("8")));
+    // The keypad opens on the cell's text, not on what another field left.
+    QCOMPARE(keypad->calls.filter(QStringLiteral("text ")), QStringList{QStringLiteral("text a.b")});
     keypad->confirm(QStringLiteral("coil"));
     QCOMPARE(item->getValue(0, 2), QVariant(QStringLiteral("coil")));
     // -1 keeps a coordinate; without any cursor nothing is written.

@@ -3,6 +3,7 @@
 // operations.
 #include "ProjectFixture.h"
 #include "RealtimeBitTrendView.h"
+#include "SceneDamage.h"
 #include "Trend.h"
 #include "TrendManager.h"
 
@@ -63,7 +64,8 @@ void BitTrendViewTest::init()
         fixture->writer.trends << r;
     }
     QVERIFY(fixture->start());
-    TrendManager::createInstance(nullptr);
+    SceneDamage damage;
+    TrendManager::createInstance(nullptr, damage);
     QVERIFY(TrendManager::instance());
     scene.reset(new QGraphicsScene);
     view = new RealtimeBitTrendView;

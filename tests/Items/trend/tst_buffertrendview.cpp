@@ -5,6 +5,7 @@
 #include "CubicSpline.h"
 #include "ItemRig.h"
 #include "PlcMemoryDriver.h"
+#include "SceneDamage.h"
 #include "TagApi.h"
 #include "Trend.h"
 #include "TrendManager.h"
@@ -487,7 +488,8 @@ void BufferTrendViewTest::keysNeedTheRight()
 
 void BufferTrendViewTest::trendsInOrder()
 {
-    TrendManager::createInstance(nullptr);
+    SceneDamage damage;
+    TrendManager::createInstance(nullptr, damage);
     QVERIFY(TrendManager::instance());
     QCOMPARE(TrendManager::instance()->trendList().size(), 2);
     BufferTrendView *v = loaded();

@@ -8,6 +8,7 @@
 #include "LogTrend.h"
 #include "LogTrendView.h"
 #include "ProjectFixture.h"
+#include "SceneDamage.h"
 #include "ScrollbarItem.h"
 #include "TableItem.h"
 #include "TrendManager.h"
@@ -186,7 +187,8 @@ void LogTrendViewTest::init()
     r.sources[8] = 1;
     fixture->writer.trends << r;
     QVERIFY(fixture->start());
-    TrendManager::createInstance(nullptr);
+    SceneDamage damage;
+    TrendManager::createInstance(nullptr, damage);
     QVERIFY(TrendManager::instance());
     g_now = g_logEnd;
     Trend::setClock(fixedClock);

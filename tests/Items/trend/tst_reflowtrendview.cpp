@@ -4,6 +4,7 @@
 #include "ProjectFixture.h"
 #include "ReflowChart.h"
 #include "ReflowRealtimeTrendView.h"
+#include "SceneDamage.h"
 #include "TableItem.h"
 #include "TagApi.h"
 #include "Trend.h"
@@ -112,7 +113,8 @@ void ReflowTrendViewTest::start(int trendCount)
         fixture->writer.trends << r;
     }
     QVERIFY(fixture->start());
-    TrendManager::createInstance(nullptr);
+    SceneDamage damage;
+    TrendManager::createInstance(nullptr, damage);
     QVERIFY(TrendManager::instance());
     view = new ReflowRealtimeTrendView;
     scene->addItem(view);

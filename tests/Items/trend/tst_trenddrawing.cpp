@@ -8,6 +8,7 @@
 #include "RealtimeCycleTrend.h"
 #include "RealtimeLogTrend.h"
 #include "ReflowRealtimeTrend.h"
+#include "SceneDamage.h"
 #include "TagApi.h"
 #include "TrendManager.h"
 
@@ -207,7 +208,8 @@ Trend *TestTrendDrawing::make(const Record &r)
 {
     QDataStream s(ProjectWriter::trendsDat({r}));
     const int before = owner->trendList().size();
-    owner->loadFrom(s);
+    SceneDamage damage;
+    owner->loadFrom(s, damage);
     return owner->trendList().size() > before ? owner->trendList().last() : nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "ProjectFixture.h"
 #include "RealtimeBitTrend.h"
 #include "RealtimeCycleTrend.h"
+#include "SceneDamage.h"
 #include "TagApi.h"
 #include "Trend.h"
 #include "TrendManager.h"
@@ -35,7 +36,8 @@ std::unique_ptr<TrendManager> loaded(const QByteArray &bytes)
 {
     std::unique_ptr<TrendManager> m(new TrendManager);
     QDataStream s(bytes);
-    m->loadFrom(s);
+    SceneDamage damage;
+    m->loadFrom(s, damage);
     return m;
 }
 
@@ -297,7 +299,8 @@ void TestTrendFile::timerInterval()
 void TestTrendFile::noResourceNoManager()
 {
     QVERIFY(!QFile::exists(QStringLiteral(":/trends.dat")));
-    TrendManager::createInstance(nullptr);
+    SceneDamage damage;
+    TrendManager::createInstance(nullptr, damage);
     QVERIFY(!TrendManager::instance());
 }
 
@@ -323,7 +326,8 @@ void TestTrendFile::triggerWordHandshake()
     f.writer.tags << tag(10, 0, 4, 2, 1, "") << tag(11, 0, 5, 4, 1, "") << tag(12, 0, 5, 4, 1, "");
     f.writer.trends << record(1, {11, -1, 12, 10, -1, -1, 0});
     QVERIFY(f.start());
-    TrendManager::createInstance(nullptr);
+    SceneDamage damage;
+    TrendManager::createInstance(nullptr, damage);
     TrendManager *m = TrendManager::instance();
     QVERIFY(m);
     QCOMPARE(m->trendList().size(), 1);
@@ -351,7 +355,8 @@ void TestTrendFile::arrayTriggerWord()
     QVERIFY(f.start());
     PlcMemoryDriver *plc = f.driver(ProtoPpiMpi);
     QVERIFY(plc);
-    TrendManager::createInstance(nullptr);
+    SceneDamage damage;
+    TrendManager::createInstance(nullptr, damage);
     TrendManager *m = TrendManager::instance();
     QVERIFY(m);
     auto *b = static_cast<BufferBitTrend *>(m->trendList().first());

@@ -2,6 +2,7 @@
 #include "CommRegistry.h"
 #include "Chart.h"
 #include "ProjectFixture.h"
+#include "SceneDamage.h"
 #include "TableItem.h"
 #include "TagApi.h"
 #include "Trend.h"
@@ -504,7 +505,8 @@ void TestTrendView::curvesThroughManager()
     elsewhere.keyLow = 5;
     f.writer.trends << line << bars << elsewhere;
     QVERIFY(f.start());
-    TrendManager::createInstance(nullptr);
+    SceneDamage damage;
+    TrendManager::createInstance(nullptr, damage);
     TrendManager *m = TrendManager::instance();
     QVERIFY(m);
     QCOMPARE(m->trendList().size(), 3);
@@ -580,7 +582,8 @@ void TestTrendView::displayRetriesUntilAccepted()
     QVERIFY(f.start());
     PlcMemoryDriver *plc = f.driver(ProtoPpiMpi);
     QVERIFY(plc);
-    TrendManager::createInstance(nullptr);
+    SceneDamage damage;
+    TrendManager::createInstance(nullptr, damage);
     QVERIFY(TrendManager::instance());
     view->setTrendId(QPoint(3, 0));
     QCOMPARE(chart()->trendList().size(), 1);

@@ -12,6 +12,12 @@ if(TARGET PkgConfig::LIBMODBUS)
     LIBS orvo_comm_modbustcp orvo_modbus_slave orvo_remotebox_standin TIMEOUT 120)
   orvo_add_qtest(tst_modbustcpservice SOURCES tst_modbustcpservice.cpp
     LIBS orvo_comm_modbustcp orvo_modbus_slave orvo_remotebox_standin TIMEOUT 180)
+  # From the local device page's choice of a gateway module to the PLC.
+  if(TARGET orvo_gui AND TARGET orvo_test_sight AND TARGET orvo_gateway_module_standin)
+    orvo_add_qtest(tst_gatewaymodulebinding SOURCES tst_gatewaymodulebinding.cpp
+      LIBS orvo_gui orvo_test_sight orvo_gateway_module_standin orvo_modbus_slave orvo_remotebox_standin
+      TIMEOUT 120)
+  endif()
 else()
   message(WARNING "libmodbus not found: Modbus TCP tests skipped")
 endif()

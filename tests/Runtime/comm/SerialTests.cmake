@@ -7,6 +7,8 @@ target_link_libraries(orvo_serial_testrig PUBLIC orvo_comm_serial orvo_remotebox
 
 orvo_add_qtest(tst_modbusrtu SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_modbusrtu.cpp ${comm_tsan_shim} LIBS orvo_serial_testrig TIMEOUT 120)
 orvo_add_qtest(tst_deltadvp SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_deltadvp.cpp ${comm_tsan_shim} LIBS orvo_serial_testrig TIMEOUT 120)
+# Every family's record through the one builder and parser.
+orvo_add_qtest(tst_serialrecordlayout SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_serialrecordlayout.cpp LIBS orvo_comm_serial TIMEOUT 60)
 orvo_add_qtest(tst_fatek SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fatek.cpp ${comm_tsan_shim} LIBS orvo_serial_testrig TIMEOUT 120)
 
 

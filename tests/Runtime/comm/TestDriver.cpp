@@ -102,18 +102,18 @@ bool TestDriver::readStep(DriverConnection *conn)
 {
     if (conn->readQueue.isEmpty())
         return false;
-    conn->nextGroup.append(conn->readQueue.first());
-    conn->nextGroupHead = *conn->readQueue.first();
+    conn->plannedVarsList.append(conn->readQueue.first());
+    conn->plannedVar = *conn->readQueue.first();
     const bool sent = sendPlannedRead(conn);
     // Answer at once: the value is whatever the cache holds.
-    for (CommVariable *v : conn->pendingGroup) {
+    for (CommVariable *v : conn->requestVarsList) {
         QMutexLocker lock(&valueMutex);
         if (v->value.isEmpty())
             v->value = QByteArray(v->length, char(v->id & 0x7F));
         v->quality = 0;
         stageUpdate(v->id, ValueUpdate::ReadResult, 0);
     }
-    conn->pendingGroup.clear();
+    conn->requestVarsList.clear();
     ++m_passes;
     return sent;
 }

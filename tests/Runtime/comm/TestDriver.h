@@ -19,14 +19,14 @@ public:
     // Engine steps, opened up for the tests.
     using DriverService::findConnection;
     using DriverService::handOver;
-    using DriverService::acceptWrites;
+    using DriverService::mergeDeferredWrites;
     using DriverService::promoteImmediateReads;
     using DriverService::publishOfflineIfDown;
     using DriverService::runPass;
     using DriverService::schedulePolls;
     using DriverService::sendPlannedRead;
     using DriverService::stageUpdate;
-    void setCycleTick(int t) { passTick = t; }
+    void setCycleTick(int t) { cycleTick = t; }
     void setLinkState(int connectId, int state);
     int passes() const { return m_passes; }
     bool sendSucceeds = true;

@@ -260,7 +260,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("erea error.*"));
         s.answerPlanned(reply);
         QCOMPARE(int(a.quality), 225);
-        QVERIFY(a.noMerge && b.noMerge);
+        QVERIFY(a.noMerge() && b.noMerge());
         QVERIFY(s.conn()->pendingGroup.isEmpty());
         s.plan({&a});
         reply = s.plannedRecord();

@@ -73,16 +73,16 @@ private slots:
     {
         TestDriver s(TestDriver::s7Traits(), conn(0));
         auto v = var(1, 0);
-        v->noMerge = 1;
+        v->isolated = 1;
         v->lastPollTick = 40;
         QCOMPARE(s.registerVariable(v.get()), 0);
         QCOMPARE(s.registerVariable(v.get()), 0);
         DriverConnection *c = s.findConnection(0);
-        QCOMPARE(c->cyclicVariables.size(), 1);
+        QCOMPARE(c->pollList.size(), 1);
         QCOMPARE(int(v->lastPollTick), -1);
-        QCOMPARE(int(v->noMerge), 0);
+        QCOMPARE(int(v->isolated), 0);
         QCOMPARE(s.unregisterVariable(v.get()), 0);
-        QVERIFY(c->cyclicVariables.isEmpty());
+        QVERIFY(c->pollList.isEmpty());
     }
 
     void offlineEntryOnRegister_data()
@@ -136,14 +136,14 @@ private slots:
         tcp.writeValue(w.get(), "ab", 2);
         tcp.writeValue(w.get(), "cd", 2);
         DriverConnection *c = tcp.findConnection(0);
-        QCOMPARE(c->writeInbox.size(), 2);
-        QVERIFY(tcp.acceptWrites(c));
+        QCOMPARE(c->deferredWrites.size(), 2);
+        QVERIFY(tcp.mergeDeferredWrites(c));
         QCOMPARE(c->writeQueue.size(), 1);
-        QCOMPARE(c->writeInbox.size(), 1);
-        QVERIFY(!tcp.acceptWrites(c));
+        QCOMPARE(c->deferredWrites.size(), 1);
+        QVERIFY(!tcp.mergeDeferredWrites(c));
         c->writeQueue.clear();
-        QVERIFY(tcp.acceptWrites(c));
-        QVERIFY(c->writeInbox.isEmpty());
+        QVERIFY(tcp.mergeDeferredWrites(c));
+        QVERIFY(c->deferredWrites.isEmpty());
     }
 
     void chunkedReadWrite()
@@ -231,7 +231,7 @@ private slots:
         c->readQueue.append(a.get());
         c->readQueue.append(b.get());
         c->writeQueue.append(w.get());
-        c->pendingGroup.append(r.get());
+        c->requestVarsList.append(r.get());
         for (auto *v : {b.get(), w.get(), r.get(), n.get()})
             c->immediateList.append(v);
         QVERIFY(s.promoteImmediateReads(c));
@@ -246,14 +246,14 @@ private slots:
         DriverConnection *c = s.findConnection(0);
         auto a = var(1, 0);
         c->readQueue.append(a.get());
-        c->nextGroup.append(a.get());
+        c->plannedVarsList.append(a.get());
         s.setCycleTick(1234);
         QVERIFY(!s.sendPlannedRead(c));
         QCOMPARE(int(a->quality), 2);
         QCOMPARE(int(a->lastPollTick), 1234);
-        QVERIFY(c->pendingGroup.isEmpty());
+        QVERIFY(c->requestVarsList.isEmpty());
         QVERIFY(c->readQueue.isEmpty());
-        QVERIFY(c->nextGroup.isEmpty());
+        QVERIFY(c->plannedVarsList.isEmpty());
     }
 
     void takeUpdatesAndLinkEntry()

@@ -587,7 +587,7 @@ void TestModbusRtu::errorReplySplitsGroup()
     QVERIFY(reads.contains("a4 s4 c1"));
     QVERIFY(rig.waitFor([&] { return rig.seen(b->id, ValueUpdate::ReadResult, 2); }));
     QVERIFY(!rig.seen(a->id, ValueUpdate::ReadResult, 2));
-    QCOMPARE(int(b->noMerge), 1);
+    QCOMPARE(int(b->noMerge()), 1);
 }
 
 void TestModbusRtu::areaMismatchPollsAgain()

@@ -8,6 +8,8 @@
 #include "TcpModbusService.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -364,6 +366,59 @@ private slots:
         rig.slave.setMode(ModbusSlave::Normal);
         QTRY_COMPARE_WITH_TIMEOUT(rig.service->connectionState(0), 2, 8000);
         QTRY_VERIFY_WITH_TIMEOUT(v->quality == 0, 3000);
+    }
+
+    // Variables set due while a long read queue is being worked are each
+    // read again after that, however the marks fall between the replies.
+    void dueWhileTheQueueRuns()
+    {
+        Rig rig;
+        QVERIFY(rig.start("127.0.62.70"));
+        constexpr int n = 400;
+        // The link probe reads the first variable: an input register apart.
+        rig.add(3, 20000, 2, 3, -1, kLong);
+        QList<CommVariable *> vars;
+        for (int i = 0; i < n; ++i) {
+            rig.slave.setHolding(3 * i, quint16(i));
+            vars.append(rig.add(4, 3 * i, 2, 3, -1, kLong));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(allGood(vars), 10000);
+        QRandomGenerator rng(0x7103);
+        for (int round = 0; round < 3; ++round) {
+            rig.slave.clearRequests();
+            for (CommVariable *v : vars) {
+                v->quality = CommVariable::NoValueYet;
+                v->lastPollTick = -1;
+            }
+            // Once some of the round is read, mark read ones due again in
+            // small steps between events.
+            QList<CommVariable *> marked;
+            QHash<CommVariable *, int> requestsBefore;
+            QElapsedTimer clock;
+            clock.start();
+            while (!allGood(vars) && clock.elapsed() < 10000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+                if (marked.size() >= 40)
+                    continue;
+                CommVariable *v = vars.at(int(rng.bounded(n)));
+                if (v->quality != 0 || marked.contains(v))
+                    continue;
+                requestsBefore.insert(v, rig.slave.requests().size());
+                v->quality = CommVariable::NoValueYet;
+                v->lastPollTick = -1;
+                marked.append(v);
+            }
+            QVERIFY2(allGood(vars), qPrintable(QString::number(round)));
+            // The model: a marked variable needs a covering read after its mark.
+            const QList<ModbusSlave::Request> seen = rig.slave.requests();
+            for (CommVariable *v : qAsConst(marked)) {
+                bool again = false;
+                for (int i = requestsBefore.value(v); i < seen.size() && !again; ++i)
+                    again = seen[i].function == 3 && seen[i].address <= v->byte_offset
+                            && v->byte_offset < seen[i].address + seen[i].quantity;
+                QVERIFY2(again, qPrintable(QStringLiteral("register %1 round %2").arg(v->byte_offset).arg(round)));
+            }
+        }
     }
 
     void closedConnectionIsLinkLoss()

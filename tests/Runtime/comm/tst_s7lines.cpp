@@ -200,8 +200,45 @@ private slots:
         QCOMPARE(writeCommVariable(0, "\x10\x27\x00\x00\x05\x00\x00\x00", 8), 0);
         QTRY_COMPARE(getCommVariableQuality(0), 0);
         const QByteArray w = pduOf(b.line.recordsOfKind(2).last());
-        QCOMPARE(w.mid(12).toHex(), QByteArray("120a101f000200001f000003000900500000002710 0000000005").replace(" ", ""));
+        QCOMPARE(w.mid(12).toHex(), QByteArray("120a101f000200001f000003 0009000a 0000002710 0000000005").replace(" ", ""));
         QCOMPARE(b.line.plc().memory(0x1F, 0).mid(15, 10).toHex(), QByteArray("0000002710 0000000005").replace(" ", ""));
+    }
+
+    // A timer tag holds 4 host bytes but covers one PLC word: writing it
+    // leaves the word after it as it was.
+    void timerWriteKeepsNextWord300_data()
+    {
+        QTest::addColumn<int>("area");
+        QTest::addColumn<int>("db");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QByteArray>("addressItem");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("T 7") << 0x1D << 0 << 7 << 14 << QByteArray("120a101d000100001d000007") << QByteArray("000900020250");
+        QTest::newRow("time word DB 5 byte 10") << 0x84 << 5 << 10 << 10 << QByteArray("120a10020002000584000050")
+                                                << QByteArray("000400100250");
+    }
+    void timerWriteKeepsNextWord300()
+    {
+        QFETCH(int, area);
+        QFETCH(int, db);
+        QFETCH(int, offset);
+        QFETCH(int, at);
+        QFETCH(QByteArray, addressItem);
+        QFETCH(QByteArray, data);
+        Bench b(area == 0x1D ? 15 : 16);
+        QVERIFY(b.start());
+        b.line.plc().setMemory(area, db, at, QByteArray::fromHex("2123 0150"));
+        QCOMPARE(openMpi300Connection(serial(0, 4, true)), 1);
+        addVar(0, 0, area, offset, 4, 24, -1, db);
+        QTRY_COMPARE_WITH_TIMEOUT(readResult(0), 0, 10000);
+        QCOMPARE(valueOf(0, 4).toHex(), QByteArray("78e00100")); // 123 s
+        QCOMPARE(writeCommVariable(0, "\xc4\x09\x00\x00", 4), 0); // 2500 ms
+        QTRY_COMPARE(b.line.plc().memory(area, db).mid(at, 2).toHex(), QByteArray("0250"));
+        QCOMPARE(b.line.plc().memory(area, db).mid(at + 2, 2).toHex(), QByteArray("0150"));
+        const QByteArray w = pduOf(b.line.recordsOfKind(2).last());
+        QCOMPARE(w.mid(12).toHex(), addressItem + data);
+        QTRY_COMPARE(valueOf(0, 4).toHex(), QByteArray("c4090000"));
     }
 
     // S7-300: MPI link first, then BCD counters, time words and up to 8 writes.

@@ -3,6 +3,7 @@
 #include "S7ReadPlanner.h"
 #include "S7Value.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(CommVariable)
@@ -40,6 +41,63 @@ QByteArray itemBytes(S7Pdu::Line line, const CommVariable &v)
     if (!S7Pdu::readItem(line, v, &it))
         return QByteArray();
     return S7Pdu::encodeItem(it);
+}
+
+
+// What a write PDU asks a PLC to change, read by the public S7 rules alone:
+// the address item's area, first byte and byte count, and the data item's
+// byte count (transports 3: bits rounded up, 4 and 5: bits, 9 and others:
+// bytes). Counters and timers are addressed by number, two bytes each
+// (five and three on the 200 family's own areas).
+struct WriteSpan
+{
+    int area = -1;
+    int db = 0;
+    int first = 0;
+    int itemBytes = 0;
+    int dataBytes = 0;
+};
+
+WriteSpan decodeWrite(const QByteArray &pdu)
+{
+    WriteSpan w;
+    if (pdu.size() < 28)
+        return w;
+    const auto u8 = [&pdu](int i) { return int(quint8(pdu.at(i))); };
+    const int transport = u8(15), count = u8(16) << 8 | u8(17);
+    w.db = u8(18) << 8 | u8(19);
+    w.area = u8(20);
+    const int address = u8(21) << 16 | u8(22) << 8 | u8(23);
+    const int element = transport == 0x1F ? 5 : transport == 0x1E ? 3 : (transport == 0x1C || transport == 0x1D) ? 2 : 0;
+    if (element) {
+        w.first = address * element;
+        w.itemBytes = count * element;
+    } else {
+        w.first = address / 8;
+        w.itemBytes = count;
+    }
+    const int dataTransport = u8(25), length = u8(26) << 8 | u8(27);
+    w.dataBytes = dataTransport == 3 ? (length + 7) / 8 : (dataTransport == 4 || dataTransport == 5) ? length / 8 : length;
+    return w;
+}
+
+// The PLC bytes a tag covers: S7-300 timers 2 per 4 host bytes, S7-200
+// timers 5 per 4 host bytes and counters 3 per 2, the rest its length.
+void tagSpan(S7Pdu::Line line, const CommVariable &v, int *first, int *bytes)
+{
+    const bool timer300 = line == S7Pdu::Line300 && (v.area == 0x1D || v.dataType == 24) && v.area != 0x1C;
+    const int perElement = v.area == 0x1F && line == S7Pdu::Line200 ? 5
+                           : v.area == 0x1E && line == S7Pdu::Line200 ? 3
+                           : (line == S7Pdu::Line300 && (v.area == 0x1C || v.area == 0x1D)) ? 2 : 1;
+    *first = v.byte_offset * perElement;
+    if (timer300)
+        *bytes = (v.length + 3) / 4 * 2;
+    else if (line == S7Pdu::Line200 && v.area == 0x1F)
+        *bytes = (v.length + 3) / 4 * 5;
+    else if (line == S7Pdu::Line200 && v.area == 0x1E)
+        *bytes = (v.length + 1) / 2 * 3;
+    else
+        *bytes = v.length;
 }
 
 } // namespace
@@ -142,20 +200,38 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<CommVariable>("v");
         QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<QByteArray>("addressItem");
         QTest::addColumn<QByteArray>("dataItem");
         const int l2 = S7Pdu::Line200, l3 = S7Pdu::Line300;
+        // Transport size 9 (octet string) counts bytes, 4 counts bits.
         QTest::newRow("200 timers") << l2 << var(0x1F, 3, 8, 6) << hex("e8030000 02000000")
-                                    << hex("00090050 00000003e8 0000000002");
-        QTest::newRow("200 counter") << l2 << var(0x1E, 5, 2, 3) << hex("2c01") << hex("00040018 00012c");
-        QTest::newRow("300 counters") << l3 << var(0x1C, 2, 4, 25) << hex("7b00 2d00") << hex("00090004 0123 0045");
-        QTest::newRow("300 timer 1500 ms") << l3 << var(0x1D, 0, 2, 24) << hex("dc050000") << hex("00090002 0150");
-        QTest::newRow("plain dword") << l3 << var(0x84, 0, 4, 5, -1, 3) << hex("04030201") << hex("00040020 01020304");
+                                    << hex("120a101f 0002 0000 1f 000003") << hex("0009000a 00000003e8 0000000002");
+        QTest::newRow("200 timer") << l2 << var(0x1F, 7, 4, 6) << hex("c4090000")
+                                   << hex("120a101f 0001 0000 1f 000007") << hex("00090005 00000009c4");
+        QTest::newRow("200 counter") << l2 << var(0x1E, 5, 2, 3) << hex("2c01") << hex("120a101e 0001 0000 1e 000005")
+                                     << hex("00040018 00012c");
+        QTest::newRow("300 counters") << l3 << var(0x1C, 2, 4, 25) << hex("7b00 2d00")
+                                      << hex("120a101c 0002 0000 1c 000002") << hex("00090004 0123 0045");
+        QTest::newRow("300 timer 1500 ms") << l3 << var(0x1D, 0, 2, 24) << hex("dc050000")
+                                           << hex("120a101d 0001 0000 1d 000000") << hex("00090002 0150");
+        // "T 7" := 2500 ms: one timer word, T 8 untouched.
+        QTest::newRow("300 timer of 4 host bytes") << l3 << var(0x1D, 7, 4, 24) << hex("c4090000")
+                                                   << hex("120a101d 0001 0000 1d 000007") << hex("00090002 0250");
+        QTest::newRow("300 two timers of 8 host bytes") << l3 << var(0x1D, 7, 8, 24) << hex("c4090000 dc050000")
+                                                        << hex("120a101d 0002 0000 1d 000007") << hex("00090004 0250 0150");
+        QTest::newRow("300 time word in a data block") << l3 << var(0x84, 10, 4, 24, -1, 5) << hex("c4090000")
+                                                       << hex("120a1002 0002 0005 84 000050") << hex("00040010 0250");
+        QTest::newRow("300 counter in a data block") << l3 << var(0x84, 10, 2, 25, -1, 5) << hex("7b00")
+                                                     << hex("120a1002 0002 0005 84 000050") << hex("00040010 0123");
+        QTest::newRow("plain dword") << l3 << var(0x84, 0, 4, 5, -1, 3) << hex("04030201")
+                                     << hex("120a1002 0004 0003 84 000000") << hex("00040020 01020304");
     }
     void elementWrites()
     {
         QFETCH(int, line);
         QFETCH(CommVariable, v);
         QFETCH(QByteArray, host);
+        QFETCH(QByteArray, addressItem);
         QFETCH(QByteArray, dataItem);
         QByteArray plc;
         QVERIFY(S7Value::toPlc(S7Pdu::Line(line), v, host, &plc));
@@ -163,7 +239,65 @@ private slots:
         S7Pdu::DataItem d;
         QVERIFY(S7Pdu::writeItem(S7Pdu::Line(line), v, plc, &s, &d));
         const QByteArray pdu = S7Pdu::writeJob({s}, {d});
+        QCOMPARE(pdu.mid(12, 12).toHex(), addressItem.toHex());
         QCOMPARE(pdu.mid(24).toHex(), dataItem.toHex());
+        QCOMPARE(int(quint8(pdu.at(8)) << 8 | quint8(pdu.at(9))), dataItem.size());
+    }
+
+    // Over generated tags and values: a write changes exactly the PLC bytes
+    // its tag covers, and its data item holds as many bytes as its address
+    // item names.
+    void writesCoverExactlyTheTag()
+    {
+        QRandomGenerator rng(0x57A9);
+        for (int i = 0; i < 4000; ++i) {
+            const bool l300 = rng.bounded(2) == 1;
+            const S7Pdu::Line line = l300 ? S7Pdu::Line300 : S7Pdu::Line200;
+            CommVariable v;
+            const int kind = int(rng.bounded(5));
+            if (l300) {
+                static const int areas[] = {0x1D, 0x1C, 0x84, 0x83, 0x84};
+                v.area = areas[kind];
+                v.dbNumber = v.area == 0x84 ? int(rng.bounded(1, 20)) : 0;
+                v.dataType = quint8(v.area == 0x1D ? 24 : v.area == 0x1C ? 25 : kind == 2 ? 24 : kind == 4 ? 25 : 3);
+            } else {
+                static const int areas[] = {0x1F, 0x1E, 0x84, 0x83, 0x85};
+                v.area = areas[kind];
+                v.dbNumber = v.area == 0x85 ? int(rng.bounded(1, 20)) : 0;
+                v.dataType = quint8(v.area == 0x1F ? 6 : 3);
+            }
+            v.byte_offset = int(rng.bounded(200));
+            v.bit_offset = -1;
+            const bool timer = (l300 && v.dataType == 24) || (!l300 && v.area == 0x1F);
+            const bool counter = (l300 && v.dataType == 25) || (!l300 && v.area == 0x1E);
+            const int elements = int(rng.bounded(1, 6));
+            v.length = timer ? (l300 && rng.bounded(4) == 0 ? 2 : 4 * elements) : 2 * elements;
+            QByteArray host;
+            for (int k = 0; k < (v.length + 3) / 4 * 4; k += timer ? 4 : 2) {
+                const quint32 x = timer ? (l300 ? rng.bounded(9990001) : rng.bounded(65536))
+                                  : counter && l300 ? rng.bounded(1000) : rng.bounded(65536);
+                for (int b = 0; b < (timer ? 4 : 2); ++b)
+                    host.append(char((x >> (8 * b)) & 0xFF));
+            }
+            QByteArray plc;
+            S7Pdu::Item address;
+            S7Pdu::DataItem data;
+            QVERIFY(S7Value::toPlc(line, v, host, &plc));
+            QVERIFY(S7Pdu::writeItem(line, v, plc, &address, &data));
+            const QByteArray pdu = S7Pdu::writeJob({address}, {data});
+            const WriteSpan w = decodeWrite(pdu);
+            int first = 0, bytes = 0;
+            tagSpan(line, v, &first, &bytes);
+            const QByteArray why = QStringLiteral("line %1 area %2 type %3 offset %4 length %5")
+                                       .arg(l300 ? 300 : 200)
+                                       .arg(v.area, 0, 16)
+                                       .arg(v.dataType)
+                                       .arg(v.byte_offset)
+                                       .arg(v.length)
+                                       .toLatin1();
+            QVERIFY2(w.area == v.area && w.first == first && w.itemBytes == bytes, why.constData());
+            QVERIFY2(w.dataBytes == bytes && pdu.size() - 28 == bytes, why.constData());
+        }
     }
 
     void managementRecords()
@@ -350,7 +484,7 @@ private slots:
     void isolatedIsNeverMerged()
     {
         CommVariable a = var(0x84, 0, 2), b = var(0x84, 2, 2);
-        b.noMerge = 1;
+        b.isolated = 1;
         const S7ReadPlanner::Plan p = S7ReadPlanner::plan(S7Pdu::Line200, {&a, &b});
         QVERIFY(!p.merged);
         QCOMPARE(p.vars.size(), 2);

@@ -149,7 +149,7 @@ private slots:
 
         QCOMPARE(writeCommVariable(0, "\xef\xbe\xad\xde", 4), 0);
         QCOMPARE(writeCommVariable(1, "\xc8\x01\x00\x00", 4), 0);       // 456, 0
-        QCOMPARE(writeCommVariable(2, "\x0b\x27\x00\x00\x00\x00\x00\x00", 8), 0); // 9995 ms, 0
+        QCOMPARE(writeCommVariable(2, "\x0b\x27\x00\x00", 4), 0); // 9995 ms
         QCOMPARE(writeCommVariable(3, "\x00", 1), 0);
         QTRY_COMPARE(getCommVariableQuality(0), 0);
         QTRY_COMPARE(getCommVariableQuality(1), 0);
@@ -158,7 +158,8 @@ private slots:
         QCOMPARE(dump("db").mid(4, 4).toHex(), QByteArray("deadbeef"));
         QCOMPARE(dump("db").at(40), char(0x20));
         QCOMPARE(dump("ct").left(4).toHex(), QByteArray("04560000"));
-        QCOMPARE(dump("tm").left(4).toHex(), QByteArray("11000000"));
+        // The timer's 4 host bytes are one word: the next timer keeps 1.5 s.
+        QCOMPARE(dump("tm").left(4).toHex(), QByteArray("11000150"));
         QTRY_COMPARE(valueOf(2, 4).toHex(), QByteArray("10270000")); // 100 x 100 ms read back
     }
 

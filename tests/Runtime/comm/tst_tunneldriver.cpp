@@ -55,7 +55,7 @@ public slots:
                 }
                 qint32 id;
                 std::memcpy(&id, rec, 4);
-                for (CommVariable *v : c->pendingGroup) {
+                for (CommVariable *v : c->requestVarsList) {
                     if (v->id != id)
                         continue;
                     QMutexLocker lock(&valueMutex);
@@ -64,7 +64,7 @@ public slots:
                     stageUpdate(v->id, ValueUpdate::ReadResult, v->quality);
                     c->linkState = 2;
                 }
-                c->pendingGroup.clear();
+                c->requestVarsList.clear();
             }
         }
     }
@@ -83,7 +83,7 @@ protected:
         if (conn->readQueue.isEmpty() || !m_tunnel)
             return false;
         CommVariable *v = conn->readQueue.takeFirst();
-        conn->pendingGroup.append(v);
+        conn->requestVarsList.append(v);
         char rec[270] = {};
         std::memcpy(rec, &v->id, 4);
         std::memset(rec + 4, 'v', size_t(qMin(v->length, 200)));

@@ -1,11 +1,12 @@
 #include "AlarmAdmin.h"
 #include "AlarmEvent.h"
 #include "AlarmIndicatorControl.h"
-#include "AlarmLogEvent.h"
 #include "AlarmLogModel.h"
+#include "AlarmLogPayload.h"
 #include "AlarmModel.h"
 #include "NeededTool.h"
 #include "DataLogBackend.h"
+#include "SceneDamage.h"
 #include "SystemAlarmEvent.h"
 #include "TagServiceState.h"
 
@@ -23,7 +24,8 @@ class PayloadSink : public QObject, public DataLogBackend
 {
 public:
     QList<AlarmLogPayload> payloads;
-    QObject *eventReceiver() override { return this; }
+    void logData(const DataLogEvent &) override {}
+    void logAlarm(const AlarmLogPayload &payload) override { payloads.append(payload); }
     void start() override {}
     void clearLog(int, bool) override {}
     void setDataLogActive(int, bool) override {}
@@ -31,13 +33,6 @@ public:
     void openAllLogs() override {}
     void closeAllLogs() override {}
     void stopLogging() override {}
-
-protected:
-    void customEvent(QEvent *e) override
-    {
-        if (e->type() == AlarmLogEvent::EventType)
-            payloads.append(static_cast<AlarmLogEvent *>(e)->payload);
-    }
 };
 
 QByteArray classRecord(qint32 number, bool ack, qint32 logNumber, const QString &name, qint32 logCode = 0)
@@ -143,8 +138,9 @@ void TestAlarmAdmin::init()
     sink.payloads.clear();
 
     admin = new AlarmAdmin;
+    SceneDamage damage;
     admin->loadAlarmClasses(classRecord(1, true, 11, QStringLiteral("Errors")) + classRecord(2, false, 12, QStringLiteral("Warnings"))
-                            + classRecord(3, false, 13, QStringLiteral("System"), 77));
+                            + classRecord(3, false, 13, QStringLiteral("System"), 77), damage);
     signalLog.clear();
     for (auto sig : {&AlarmAdmin::activate, &AlarmAdmin::deactivate, &AlarmAdmin::acknowledge}) {
         const QString name = sig == &AlarmAdmin::activate ? QStringLiteral("activate")
@@ -251,8 +247,9 @@ void TestAlarmAdmin::delayedActivation_data()
 void TestAlarmAdmin::delayedActivation()
 {
     QFETCH(bool, goesEarly);
+    SceneDamage damage;
     admin->createAlarmViewModels(pairs({{QStringLiteral("className"), QStringLiteral("AlarmView")},
-                                        {QStringLiteral("Id"), 3}}));
+                                        {QStringLiteral("Id"), 3}}), damage);
     send(16, 0);
     QCOMPARE(sink.payloads.size(), 1);
     QVERIFY(signalLog.isEmpty());
@@ -344,8 +341,9 @@ void TestAlarmAdmin::indicatorAndClear()
 
 void TestAlarmAdmin::systemMessageLogged()
 {
+    SceneDamage damage;
     admin->createAlarmViewModels(pairs({{QStringLiteral("className"), QStringLiteral("AlarmView")},
-                                        {QStringLiteral("Id"), 1}}));
+                                        {QStringLiteral("Id"), 1}}), damage);
     SystemAlarmEvent e(100001, QStringLiteral("Data log \"L\"is full"), QStringLiteral("second"));
     QCoreApplication::sendEvent(admin, &e);
     QCoreApplication::sendPostedEvents(&sink);
@@ -364,7 +362,8 @@ void TestAlarmAdmin::systemMessageLogged()
 
 void TestAlarmAdmin::classesLastRecordWins()
 {
-    admin->loadAlarmClasses(classRecord(2, false, 1, QStringLiteral("old")) + classRecord(2, true, 5, QStringLiteral("new")));
+    SceneDamage damage;
+    admin->loadAlarmClasses(classRecord(2, false, 1, QStringLiteral("old")) + classRecord(2, true, 5, QStringLiteral("new")), damage);
     const AlarmClass *c = AlarmAdmin::getAlarmClass(2);
     QVERIFY(c);
     QCOMPARE(c->displayName, QStringLiteral("new"));
@@ -381,13 +380,14 @@ void TestAlarmAdmin::classesLastRecordWins()
 
 void TestAlarmAdmin::viewModels()
 {
+    SceneDamage damage;
     admin->createAlarmViewModels(pairs({{QStringLiteral("className"), QStringLiteral("AlarmView")},
                                         {QStringLiteral("Id"), 5},
                                         {QStringLiteral("isNewestAlarmFirst"), false},
                                         {QStringLiteral("className"), QStringLiteral("AlarmWindow")},
                                         {QStringLiteral("className"), QStringLiteral("AlarmView")},
                                         {QStringLiteral("Id"), 6},
-                                        {QStringLiteral("alarmLogId"), 4}}));
+                                        {QStringLiteral("alarmLogId"), 4}}), damage);
     AlarmModel *window = AlarmAdmin::getAlarmModel(5);
     QVERIFY(window);
     // The item without an id replaced the first one under id 5.

@@ -5,6 +5,7 @@
 #include "DataLogThread.h"
 #include "LogDatWriter.h"
 #include "ReadLogConnection.h"
+#include "SceneDamage.h"
 #include "TagServiceState.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,7 @@ private slots:
     void wrappedRingPages();
     void pagesFollowOnWhileNewRowsArrive();
     void readerConnectionHeld();
+    void refreshWithoutTheLogOpened();
 
 private:
     bool startLog(int size);
@@ -81,8 +83,9 @@ void TestAlarmLogModel::init()
     tagState().projectDir = dir->path();
     writer = LogDatWriter();
     admin.reset(new AlarmAdmin);
+    SceneDamage damage;
     admin->loadAlarmClasses(classRecord(1, QStringLiteral("Errors")) + classRecord(2, QStringLiteral("Warnings"))
-                            + classRecord(3, QStringLiteral("System")));
+                            + classRecord(3, QStringLiteral("System")), damage);
     analog5 = AnalogAlarm();
     analog5.id = 5;
     analog5.text = QStringLiteral("Tank 5 high");
@@ -425,4 +428,28 @@ void TestAlarmLogModel::readerConnectionHeld()
 }
 
 QTEST_GUILESS_MAIN(TestAlarmLogModel)
+// A model whose view was dropped never opens the log; a refresh (the
+// log's database made, say) reads nothing and it goes without a crash,
+// whether another reader holds the log or none does.
+void TestAlarmLogModel::refreshWithoutTheLogOpened()
+{
+    QVERIFY(startLog(100));
+    write({{1}, {2}});
+    for (bool otherHolds : {false, true}) {
+        std::unique_ptr<AlarmLogModel> other;
+        if (otherHolds) {
+            other.reset(new AlarmLogModel);
+            other->setAlarmLogId(1);
+            QVERIFY(other->openLogDatabase());
+        }
+        std::unique_ptr<AlarmLogModel> unopened(new AlarmLogModel);
+        unopened->setAlarmLogId(1);
+        unopened->setAlarmClasses({QStringLiteral("1")});
+        unopened->slot_updateModel();
+        QCOMPARE(unopened->rowCount(), 0);
+        other.reset();
+        unopened.reset();
+    }
+}
+
 #include "tst_alarmlogmodel.moc"

@@ -4,6 +4,7 @@
 #include "AlarmModel.h"
 #include "AnalogAlarm.h"
 #include "DiscreteAlarm.h"
+#include "SceneDamage.h"
 #include "ScreenReading.h"
 #include "TagApi.h"
 #include "TagRecord.h"
@@ -132,9 +133,10 @@ void TestAlarmModel::init()
     }
     analog[3].group = 2;
     admin = new AlarmAdmin;
+    SceneDamage damage;
     admin->loadAlarmClasses(classRecord(1, true, QStringLiteral("Errors"), QStringLiteral("#ff0000"))
                             + classRecord(2, false, QStringLiteral("Warnings"), QStringLiteral("#ffff00"))
-                            + classRecord(3, false, QStringLiteral("System"), QStringLiteral("#ff00ff")));
+                            + classRecord(3, false, QStringLiteral("System"), QStringLiteral("#ff00ff")), damage);
 }
 
 void TestAlarmModel::cleanup()

@@ -1,14 +1,22 @@
 #include "AlarmLogEvent.h"
 #include "DataLogEvent.h"
 #include "DataLogThread.h"
+#include "DataLogThreadBackend.h"
+#include "FolderListing.h"
+#include "HotJournalRecovery.h"
 #include "LogDatWriter.h"
+#include "ReadLogConnection.h"
 #include "ResourcePacker.h"
 #include "SceneDamage.h"
 #include "SystemAlarmEvent.h"
+#include "TagApi.h"
+#include "TagRecord.h"
+#include "TagServiceState.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -18,6 +26,9 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Collects the notices the logging thread posts.
@@ -35,6 +46,118 @@ protected:
         }
     }
 };
+
+// Starts the writer and waits until its tables are ready (true) or it has
+// ended without them (false). The signal comes from the writer thread: it
+// is taken through this thread's event queue rather than a spy filled from
+// the other thread.
+bool startWriter(DataLogThread *thread)
+{
+    bool ready = false;
+    QObject context;
+    QObject::connect(thread, &DataLogThread::createDatabaseFinished, &context, [&ready]() { ready = true; },
+                     Qt::QueuedConnection);
+    thread->start();
+    QTest::qWaitFor([&]() { return ready || thread->isFinished(); }, 20000);
+    QCoreApplication::sendPostedEvents(&context);
+    return ready;
+}
+
+// What a log must hold once these records were handed to it, in order:
+// one that fills and stops keeps the first `size`, a ring keeps the last
+// `size`, each in the slot it was laid in (slots in turn from the first).
+QStringList rowsAfter(int mode, int size, const QStringList &offered)
+{
+    if (mode != 2)
+        return offered.mid(0, qMin(size, offered.size()));
+    QStringList rows;
+    const int n = offered.size();
+    for (int slot = 0; slot < qMin(n, size); ++slot)
+        rows << offered.at(slot + (n - 1 - slot) / size * size);
+    return rows;
+}
+// What a name in the scene's "Logs" (or "Logs" itself) is made to be.
+enum Place {
+    Missing,
+    Real,
+    LinkOutToNothing,
+    LinkOutToSomething,
+    HardLinkOut,
+    Fifo,
+    LinkInside,
+};
+const char *const PlaceNames[] = {"missing", "real", "a link out to nothing", "a link out to something",
+                                  "a hard link out", "a pipe", "a link inside the scene"};
+const char *const LogFiles[] = {"historicaldata.db", "historicaldata.db-journal", "historicaldata.db-wal",
+                                "historicaldata.db-shm"};
+
+// Whether the log may be written: "Logs" missing or a real folder, and each
+// file missing or a regular file of its own.
+bool logUsable(int logs, const QList<int> &files)
+{
+    if (logs != Missing && logs != Real)
+        return false;
+    for (int f : files) {
+        if (f != Missing && f != Real)
+            return false;
+    }
+    return true;
+}
+
+// Makes `name` in `folder` the place asked for; `outside` holds what links
+// lead to. A folder for "Logs", a file for the others.
+void makePlace(const QString &folder, const QString &name, int place, bool isFolder, const QString &outside)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    const QByteArray local = QFile::encodeName(path);
+    const QString target = outside + QLatin1Char('/') + name;
+    switch (place) {
+    case Missing:
+        break;
+    case Real:
+        if (isFolder)
+            QDir().mkpath(path);
+        else
+            QFile(path).open(QIODevice::WriteOnly);
+        break;
+    case LinkOutToNothing:
+        QFile::link(target + QStringLiteral(".nowhere"), path);
+        break;
+    case LinkOutToSomething:
+        if (isFolder) {
+            QDir().mkpath(target);
+            QFile kept(target + QStringLiteral("/kept.txt"));
+            kept.open(QIODevice::WriteOnly);
+            kept.write("the user's own");
+        } else {
+            QFile there(target);
+            there.open(QIODevice::WriteOnly);
+            there.write("the user's own file");
+        }
+        QFile::link(target, path);
+        break;
+    case HardLinkOut: {
+        QFile there(target);
+        there.open(QIODevice::WriteOnly);
+        there.write("the user's own file");
+        there.close();
+        ::link(QFile::encodeName(target).constData(), local.constData());
+        break;
+    }
+    case Fifo:
+        mkfifo(local.constData(), 0600);
+        break;
+    case LinkInside: {
+        const QString inside = folder + QStringLiteral("/inside-") + name;
+        if (isFolder)
+            QDir().mkpath(inside);
+        else
+            QFile(inside).open(QIODevice::WriteOnly);
+        QFile::link(inside, path);
+        break;
+    }
+    }
+}
 } // namespace
 
 class TestDataLogThread : public QObject
@@ -62,10 +185,14 @@ private slots:
     void commitBlockedByAReaderKeepsItsRows();
     void fullQueueKeepsTheEarlierRecords_data();
     void fullQueueKeepsTheEarlierRecords();
+    void handedOverRecordsNeedNoEventLoop();
+    void logWrittenOnlyInsideTheScene_data();
+    void logWrittenOnlyInsideTheScene();
     void stopReturnsOnceTheThreadHasEnded();
 
 private:
-    bool startThread();
+    // With `damage`, the thread notes into that report.
+    bool startThread(SceneDamage *damage = nullptr);
     void stopThread();
     void postData(int log, const QString &tag, const QString &value = QStringLiteral("1"),
                   const char *date = "2026-01-02", const char *time = "03:04:05");
@@ -94,7 +221,7 @@ void TestDataLogThread::cleanup()
     dir.reset();
 }
 
-bool TestDataLogThread::startThread()
+bool TestDataLogThread::startThread(SceneDamage *damage)
 {
     QString error;
     if (!writer.mount(dir->path(), &error)) {
@@ -102,15 +229,8 @@ bool TestDataLogThread::startThread()
         return false;
     }
     DataLogThread::setProjectFolder(dir->path());
-    thread.reset(new DataLogThread(&sink));
-    // The signal comes from the writer thread: take it through this
-    // thread's event queue rather than a spy filled from the other thread.
-    bool ready = false;
-    QObject context;
-    connect(thread.get(), &DataLogThread::createDatabaseFinished, &context, [&ready]() { ready = true; },
-            Qt::QueuedConnection);
-    thread->start();
-    return QTest::qWaitFor([&ready]() { return ready; }, 10000);
+    thread.reset(damage ? new DataLogThread(&sink, *damage) : new DataLogThread(&sink));
+    return startWriter(thread.get());
 }
 
 void TestDataLogThread::stopThread()
@@ -268,10 +388,10 @@ void TestDataLogThread::negativeNumberRefusedAsDamage()
 {
     writer.dataLogs = {{QStringLiteral("Broken"), -865795997, 10}, {QStringLiteral("L"), 2, 10}};
     writer.alarmLogs = {{QStringLiteral("Alarms"), -3, 10}};
-    SceneDamage::clear();
+    SceneDamage damage;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("log\\.dat.*Broken.*-865795997")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("log\\.dat.*Alarms.*-3")));
-    QVERIFY(startThread());
+    QVERIFY(startThread(&damage));
     postData(2, QStringLiteral("kept"));
     thread->stopLogging();
     QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_2")), QStringList{QStringLiteral("kept")});
@@ -279,9 +399,8 @@ void TestDataLogThread::negativeNumberRefusedAsDamage()
              QStringList{QStringLiteral("0")});
     QCOMPARE(column(QStringLiteral("SELECT Id FROM logfileinfo1")), QStringList{QStringLiteral("2")});
     QCOMPARE(column(QStringLiteral("SELECT count(*) FROM logfileinfo2")), QStringList{QStringLiteral("0")});
-    QVERIFY(SceneDamage::message().contains(QStringLiteral("log.dat")));
-    QCOMPARE(SceneDamage::notes().size(), 2);
-    SceneDamage::clear();
+    QVERIFY(damage.text().contains(QStringLiteral("log.dat")));
+    QCOMPARE(damage.entries().size(), 2);
 }
 
 // The definitions' first block is a picture rather than bytes, which the
@@ -504,17 +623,19 @@ void TestDataLogThread::commitBlockedByAReaderKeepsItsRows()
 void TestDataLogThread::fullQueueKeepsTheEarlierRecords_data()
 {
     QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("kept");
     // A writer held up for two seconds while records come at the highest
-    // rate a scene logs loses none of them; past what the queue holds, the
-    // earlier records are kept.
-    QTest::newRow("two seconds at the peak rate") << 2 * DataLogThread::PeakRecordsPerSecond;
-    QTest::newRow("twice what the queue holds") << 2 * DataLogThread::QueueCapacity;
+    // rate a scene logs (200 tags changing on each of 100 passes a second)
+    // loses none of them; past what the queue holds, the earlier records
+    // are kept.
+    QTest::newRow("two seconds at the peak rate") << 40000 << 40000;
+    QTest::newRow("twice what the queue holds") << 80000 << 40000;
 }
 
 void TestDataLogThread::fullQueueKeepsTheEarlierRecords()
 {
     QFETCH(int, offered);
-    const int kept = qMin(offered, DataLogThread::QueueCapacity);
+    QFETCH(int, kept);
     const int dropped = offered - kept;
     writer.dataLogs = {{QStringLiteral("L"), 1, 100000, 2}};
     // The writer's commit waits for the reader below for as long as it takes.
@@ -562,6 +683,168 @@ void TestDataLogThread::fullQueueKeepsTheEarlierRecords()
     expected << QStringLiteral("after");
     QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1 ORDER BY RowCount")), expected);
     QCOMPARE(infoValue(QStringLiteral("LineCount"), 1), qint64(expected.size()));
+}
+
+// Records the tag service and the alarm administration hand over are in
+// the writer's queue when the call returns, not in the GUI thread's event
+// queue: here the event loop never runs between the hand-over and the stop,
+// and every record is written all the same. Generated logs (kinds, sizes)
+// and records, against what each log must hold.
+void TestDataLogThread::handedOverRecordsNeedNoEventLoop()
+{
+    TagServiceState &s = tagState();
+    auto restore = qScopeGuard([&s] {
+        s.dataLogThread = nullptr;
+        s.loggingEnabled = false;
+        s.tagLogId.clear();
+    });
+    QRandomGenerator random(20260317);
+    for (int run = 0; run < 40; ++run) {
+        const QString where = QStringLiteral("case %1").arg(run);
+        auto named = qScopeGuard([&where] {
+            if (QTest::currentTestFailed())
+                qWarning().noquote() << "failed in generated" << where;
+        });
+        init();
+        QList<LogDatWriter::Log> data, alarms;
+        const int dataLogs = 1 + random.bounded(3);
+        for (int k = 1; k <= dataLogs; ++k)
+            data << LogDatWriter::Log{QStringLiteral("D%1").arg(k), k, 1 + random.bounded(60), qint16(random.bounded(3))};
+        const int alarmLogs = random.bounded(2);
+        for (int k = 1; k <= alarmLogs; ++k)
+            alarms << LogDatWriter::Log{QStringLiteral("A%1").arg(k), k, 1 + random.bounded(60), qint16(random.bounded(3))};
+        writer.dataLogs = data;
+        writer.alarmLogs = alarms;
+        QVERIFY2(writer.mount(dir->path()), qPrintable(where));
+        SceneDamage report;
+        std::unique_ptr<DataLogThreadBackend> backend(new DataLogThreadBackend(dir->path(), &sink, report));
+        QVERIFY2(startWriter(backend->thread()), qPrintable(where));
+
+        s.dataLogThread = backend.get();
+        s.loggingEnabled = true;
+        s.logStartTime = QDateTime(QDate(2026, 3, 17), QTime(9, 30));
+        QVector<TagRecord> tags(dataLogs);
+        for (int k = 0; k < dataLogs; ++k) {
+            tags[k].id = 100 + k;
+            tags[k].name = QStringLiteral("tag%1").arg(k);
+            s.tagLogId.insert(tags[k].id, k + 1);
+        }
+        QHash<int, QStringList> offeredData, offeredAlarms;
+        const int records = 1 + random.bounded(300);
+        for (int i = 0; i < records; ++i) {
+            if (alarmLogs > 0 && random.bounded(4) == 0) {
+                AlarmLogPayload p;
+                p.alarmLogId = 1 + random.bounded(alarmLogs);
+                p.number = i;
+                postAlarmLogEvent(p);
+                offeredAlarms[p.alarmLogId] << QString::number(i);
+            } else {
+                const int k = random.bounded(dataLogs);
+                postDataLogEvent(&tags[k], i);
+                offeredData[k + 1] << QString::number(i);
+            }
+        }
+        backend->stopLogging();
+        for (const LogDatWriter::Log &log : qAsConst(data)) {
+            const QStringList expected = rowsAfter(log.mode, log.size, offeredData.value(log.number));
+            QCOMPARE(column(QStringLiteral("SELECT Value FROM datalog_%1 ORDER BY RowCount").arg(log.number)), expected);
+            QCOMPARE(infoValue(QStringLiteral("LineCount"), log.number), qint64(expected.size()));
+        }
+        for (const LogDatWriter::Log &log : qAsConst(alarms)) {
+            const QStringList expected = rowsAfter(log.mode, log.size, offeredAlarms.value(log.number));
+            QCOMPARE(column(QStringLiteral("SELECT Number FROM alarmlog_%1 ORDER BY RowCount").arg(log.number)),
+                     expected);
+        }
+        QCOMPARE(backend->thread()->droppedDataRecords(), 0);
+        s.dataLogThread = nullptr;
+        s.loggingEnabled = false;
+        s.tagLogId.clear();
+        backend.reset();
+        QCoreApplication::sendPostedEvents(&sink);
+        cleanup();
+    }
+    init();
+}
+
+void TestDataLogThread::logWrittenOnlyInsideTheScene_data()
+{
+    QTest::addColumn<int>("logs");
+    // historicaldata.db, its -journal, -wal and -shm.
+    QTest::addColumn<QList<int>>("files");
+    const QList<int> none{Missing, Missing, Missing, Missing};
+    QTest::newRow("Logs a link to a folder outside") << int(LinkOutToSomething) << none;
+    QTest::newRow("the log a link to a missing path") << int(Real) << QList<int>{LinkOutToNothing, Missing, Missing, Missing};
+    QTest::newRow("the log a hard link to a file outside") << int(Real) << QList<int>{HardLinkOut, Missing, Missing, Missing};
+    QTest::newRow("the journal a link to a missing path") << int(Real) << QList<int>{Real, LinkOutToNothing, Missing, Missing};
+    QTest::newRow("the journal a hard link to a file outside") << int(Real) << QList<int>{Real, HardLinkOut, Missing, Missing};
+    QTest::newRow("Logs a link to nothing") << int(LinkOutToNothing) << none;
+    QTest::newRow("Logs a link to a folder of the scene") << int(LinkInside) << none;
+    QTest::newRow("the log a pipe") << int(Real) << QList<int>{Fifo, Missing, Missing, Missing};
+    QTest::newRow("no Logs at all") << int(Missing) << none;
+    QTest::newRow("a log of its own") << int(Real) << QList<int>{Real, Missing, Missing, Missing};
+    // Generated: what each name is, in any mix.
+    QRandomGenerator random(70002);
+    for (int i = 0; i < 40; ++i) {
+        const int logs = random.bounded(7) == 0 ? random.bounded(7) : int(Real);
+        QList<int> files;
+        for (int f = 0; f < 4; ++f)
+            files << (logs == Real && random.bounded(3) == 0 ? random.bounded(7) : (random.bounded(2) ? int(Missing) : int(Real)));
+        if (logs != Real)
+            files = none;
+        QStringList shown;
+        for (int f = 0; f < 4; ++f)
+            shown << QStringLiteral("%1 %2").arg(QLatin1String(LogFiles[f]), QLatin1String(PlaceNames[files.at(f)]));
+        QTest::newRow(qPrintable(QStringLiteral("generated %1: Logs %2; %3")
+                                     .arg(i)
+                                     .arg(QLatin1String(PlaceNames[logs]), shown.join(QStringLiteral(", ")))))
+            << logs << files;
+    }
+}
+
+// Whatever a scene folder brings in "Logs", nothing outside the folder is
+// made or changed, by the writer or by the readers after it: the log is
+// kept where the folder and its files are its own, and otherwise refused
+// and named in the scene's damage message.
+void TestDataLogThread::logWrittenOnlyInsideTheScene()
+{
+    QFETCH(int, logs);
+    QFETCH(QList<int>, files);
+    const bool usable = logUsable(logs, files);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    QFile own(outside.path() + QStringLiteral("/unrelated.txt"));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write("left alone");
+    own.close();
+    const QString scene = dir->path();
+    QVERIFY(QDir(scene + QStringLiteral("/Logs")).removeRecursively());
+    makePlace(scene, QStringLiteral("Logs"), logs, true, outside.path());
+    for (int f = 0; f < 4; ++f)
+        makePlace(scene + QStringLiteral("/Logs"), QLatin1String(LogFiles[f]), files.at(f), false, outside.path());
+    const QStringList before = FolderListing::of(outside.path());
+
+    writer.dataLogs = {{QStringLiteral("L"), 1, 10, 2}};
+    QVERIFY(writer.mount(scene));
+    SceneDamage report;
+    DataLogThread::setProjectFolder(scene);
+    thread.reset(new DataLogThread(&sink, report));
+    QCOMPARE(startWriter(thread.get()), usable);
+    postData(1, QStringLiteral("kept"));
+    thread->stopLogging();
+    // The readers after it.
+    const QString path = DataLogThread::databasePath();
+    HotJournalRecovery::recover(path);
+    QCOMPARE(DataLogThread::getDataLogDatabase().isOpen(), usable);
+    QCOMPARE(ReadLogConnection::acquire(path), usable);
+    ReadLogConnection::release();
+    thread->stopLogging();
+
+    QCOMPARE(FolderListing::of(outside.path()), before);
+    const bool named = report.text().contains(QStringLiteral("Logs/historicaldata.db"));
+    QCOMPARE(named, !usable);
+    if (usable)
+        QCOMPARE(column(QStringLiteral("SELECT TagName FROM datalog_1")), QStringList{QStringLiteral("kept")});
+    thread.reset();
 }
 
 void TestDataLogThread::stopReturnsOnceTheThreadHasEnded()

@@ -1,13 +1,18 @@
 #include "CommRegistry.h"
+#include "ResidentMemory.h"
 #include "HMIService.h"
 #include "ProjectFixture.h"
 #include "SceneDamage.h"
 #include "TagApi.h"
 #include "TagServiceState.h"
 
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 // Loading a written project: tag tables, arrays, limits, scaling, logs,
 // connections, driver records and comm variable heads.
@@ -29,10 +34,125 @@ private slots:
     void countThatIsNoCount_data();
     void countThatIsNoCount();
     void damagedAlarmBlock();
+    void tagsPastTheTotals_data();
+    void tagsPastTheTotals();
+    void totalsHoldOverGeneratedScenes();
 
 private:
     static void fillProject(ProjectFixture &f);
 };
+
+namespace {
+
+// Groups of like tags: "b:n:count" n PLC bit arrays, "w:n:length" n PLC
+// word tags, "i:n:count" n internal word arrays, "s:n" n screen bits of
+// the first word tag.
+struct Totals
+{
+    qint64 variables = 0;
+    qint64 records = 0;
+    qint64 valueBytes = 0;
+};
+
+// What a scene of such groups asks for, counted apart from the loader:
+// a bit a byte, a word tag its length, internal tags no PLC value.
+Totals totalsOf(const QStringList &groups)
+{
+    Totals t;
+    for (const QString &g : groups) {
+        const QStringList p = g.split(QLatin1Char(':'));
+        const qint64 n = p.value(1).toLongLong();
+        // An array has at most 65535 elements, whatever its count says.
+        const qint64 v = p[0] == QLatin1String("w") ? p.value(2).toLongLong() : qMin<qint64>(p.value(2).toLongLong(), 65535);
+        if (p[0] == QLatin1String("b")) {
+            t.variables += n * v;
+            t.records += n * v;
+            t.valueBytes += n * v;
+        } else if (p[0] == QLatin1String("w")) {
+            t.variables += n;
+            t.records += n;
+            t.valueBytes += n * v;
+        } else if (p[0] == QLatin1String("i")) {
+            t.records += n * v;
+        } else {
+            t.variables += n;
+            t.valueBytes += n;
+        }
+    }
+    return t;
+}
+
+// No real scene passes 65535 PLC variables (their ids are 16 bits), a
+// million tag records or 64 MiB of PLC values.
+bool withinTotals(const Totals &t)
+{
+    return t.variables <= 65535 && t.records <= 1000000 && t.valueBytes <= 64 * 1024 * 1024;
+}
+
+void writeGroups(ProjectFixture &f, const QStringList &groups)
+{
+    ProjectWriter::Connection c;
+    c.number = 1;
+    c.name = QStringLiteral("plc");
+    c.driver = QStringLiteral("Modicon MODBUS TCP/IP");
+    c.address = QStringLiteral("127.0.0.9");
+    c.netPort = 502;
+    f.writer.connections << c;
+    int id = 1;
+    int firstWord = -1;
+    for (const QString &g : groups) {
+        const QStringList p = g.split(QLatin1Char(':'));
+        const int n = p.value(1).toInt();
+        if (p[0] == QLatin1String("s")) {
+            for (int bit = 0; bit < n; ++bit)
+                f.screenBits.insert(firstWord, bit % 16);
+            continue;
+        }
+        for (int k = 0; k < n; ++k) {
+            ProjectWriter::Tag t;
+            t.id = id;
+            t.name = QStringLiteral("t%1").arg(id);
+            if (p[0] == QLatin1String("b")) {
+                t.connection = 1;
+                t.dataType = 9;
+                t.length = 1;
+                t.count = p[2].toInt();
+                t.address = QStringLiteral("0x1");
+            } else {
+                t.connection = p[0] == QLatin1String("w") ? 1 : 0;
+                t.dataType = 4;
+                t.length = p[0] == QLatin1String("w") ? p[2].toInt() : 2;
+                t.count = p[0] == QLatin1String("w") ? 1 : p[2].toInt();
+                t.address = t.connection ? QStringLiteral("4x40001") : QString();
+                if (t.connection && firstWord < 0)
+                    firstWord = id;
+            }
+            // Element ids follow the tags' own.
+            id += 1 + qMax(0, t.count - 1);
+            f.writer.tags << t;
+        }
+    }
+}
+
+// The scene loaded as the totals allow: all of it, or no tag and one note.
+void verifyLoad(ProjectFixture &f, const Totals &t, bool kept)
+{
+    const TagServiceState &s = tagState();
+    const QStringList notes = f.damage->entries().filter(QStringLiteral("variable.dat: the tags ask for more than"));
+    if (kept) {
+        QCOMPARE(notes.size(), 0);
+        QCOMPARE(qint64(s.tagTable.size() + s.arrayElementList.size()), t.records);
+        QCOMPARE(qint64(s.nextVariableId), t.variables);
+    } else {
+        QCOMPARE(notes.size(), 1);
+        QVERIFY(notes.first().endsWith(QLatin1String("; no tag read")));
+        QVERIFY(s.tagTable.isEmpty());
+        QVERIFY(s.arrayElementList.isEmpty());
+        QCOMPARE(s.nextVariableId, 0);
+    }
+}
+
+} // namespace
 
 void TestProjectLoading::byteFixtures()
 {
@@ -479,11 +599,10 @@ void TestProjectLoading::tagLongerThanAnyAreaIsDropped()
     next.dataType = 4;
     next.length = 2;
     f.writer.tags << big << next;
-    SceneDamage::clear();
     QVERIFY(f.start());
     QCOMPARE(tagState().tagTable.contains(1), kept);
     QVERIFY(tagState().tagTable.contains(2));
-    QCOMPARE(SceneDamage::notes().filter(QStringLiteral("variable.dat: tag 1 dropped")).size(), kept ? 0 : 1);
+    QCOMPARE(f.damage->entries().filter(QStringLiteral("variable.dat: tag 1 dropped")).size(), kept ? 0 : 1);
     if (!kept && !driver.isEmpty())
         QVERIFY(!tagState().tagVariable.contains(1));
     f.stop();
@@ -516,12 +635,11 @@ void TestProjectLoading::countThatIsNoCount()
     qToBigEndian<quint32>(value, dat.data() + at);
     f.writer.withTags = false;
     f.writer.resources.insert(QStringLiteral("variable.dat"), dat);
-    SceneDamage::clear();
     QVERIFY(f.start());
     // Only the tag count decides over the tag; a count that is no count
     // is damage, one that outruns the file too.
     QCOMPARE(tagState().tagTable.contains(1), field != 0 || value == 0x7FFFFFF0u);
-    QCOMPARE(SceneDamage::notes().filter(QStringLiteral("variable.dat")).size(), 1);
+    QCOMPARE(f.damage->entries().filter(QStringLiteral("variable.dat")).size(), 1);
     f.stop();
 }
 
@@ -543,6 +661,104 @@ void TestProjectLoading::damagedAlarmBlock()
     QVERIFY(tagState().discreteAlarms.isEmpty());
     QVERIFY(tagState().tagTable.contains(40));
     f.stop();
+}
+
+void TestProjectLoading::tagsPastTheTotals_data()
+{
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("past");
+    const auto row = [](const char *name, const char *groups, bool kept, const char *past) {
+        QTest::newRow(name) << QString::fromLatin1(groups).split(QLatin1Char(' ')) << kept << QString::fromLatin1(past);
+    };
+    row("65535 bit variables", "b:1:65535", true, "");
+    row("one variable more", "b:1:65535 w:1:2", false, "more than 65535 PLC variables");
+    row("65535 with a screen bit", "b:1:65533 w:1:2 s:1", true, "");
+    row("a screen bit more", "b:1:65533 w:1:2 s:2", false, "more than 65535 PLC variables");
+    // 17 KB of variable.dat that made 13 million variables.
+    row("200 bit arrays of 65535", "b:200:65535", false, "more than 65535 PLC variables");
+    row("a million records", "i:16:62500", true, "");
+    row("a record more", "i:16:62500 i:1:1", false, "more than 1000000 tag records");
+    row("200 internal arrays of 65535", "i:200:65535", false, "more than 1000000 tag records");
+    row("64 MiB of values", "w:512:131072", true, "");
+    row("a byte more", "w:512:131072 w:1:1", false, "more than 67108864 bytes of PLC values");
+    row("60000 tags of a whole area", "w:60000:131072", false, "more than 67108864 bytes of PLC values");
+}
+
+void TestProjectLoading::tagsPastTheTotals()
+{
+    QFETCH(QStringList, groups);
+    QFETCH(bool, kept);
+    QFETCH(QString, past);
+    const Totals t = totalsOf(groups);
+    QCOMPARE(withinTotals(t), kept);
+    ProjectFixture f;
+    writeGroups(f, groups);
+    ResidentMemory::resetPeak();
+    const qint64 before = ResidentMemory::nowKb();
+    QVERIFY(f.start());
+    const qint64 grown = ResidentMemory::peakKb() - before;
+    verifyLoad(f, t, kept);
+    if (QTest::currentTestFailed())
+        return;
+    if (!kept) {
+        QVERIFY2(f.damage->entries().first().contains(past), qPrintable(f.damage->entries().first()));
+        // Refused before anything was made of it.
+        QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
+    }
+    f.stop();
+}
+
+// Scenes of random groups near each total: each loads whole exactly when
+// the model finds it within the totals, and otherwise loads no tag.
+void TestProjectLoading::totalsHoldOverGeneratedScenes()
+{
+    QRandomGenerator random(7011);
+    int loaded = 0;
+    int refused = 0;
+    const int cases = 60;
+    for (int c = 0; c < cases; ++c) {
+        QStringList groups;
+        switch (random.bounded(3)) {
+        case 0: {
+            // Bit arrays and screen bits about 65535 variables.
+            const int arrays = 1 + random.bounded(3);
+            const int each = 65535 / arrays - 4 + random.bounded(8);
+            groups << QStringLiteral("b:%1:%2").arg(arrays).arg(each)
+                   << QStringLiteral("w:%1:2").arg(1 + random.bounded(4))
+                   << QStringLiteral("s:%1").arg(random.bounded(8));
+            break;
+        }
+        case 1: {
+            // Internal arrays about a million records; few are loaded whole.
+            const int arrays = 16 + random.bounded(2);
+            const int each = 1000000 / arrays - 2 + random.bounded(4);
+            groups << QStringLiteral("i:%1:%2").arg(arrays).arg(each)
+                   << QStringLiteral("w:%1:2").arg(random.bounded(40));
+            break;
+        }
+        default:
+            // Long word tags about 64 MiB of values.
+            groups << QStringLiteral("w:%1:131072").arg(510 + random.bounded(4))
+                   << QStringLiteral("w:1:%1").arg(1 + random.bounded(131072))
+                   << QStringLiteral("b:1:%1").arg(1 + random.bounded(2000));
+            break;
+        }
+        const Totals t = totalsOf(groups);
+        const bool kept = withinTotals(t);
+        ProjectFixture f;
+        writeGroups(f, groups);
+        QVERIFY(f.start());
+        verifyLoad(f, t, kept);
+        if (QTest::currentTestFailed()) {
+            qWarning().noquote() << "case" << c << groups.join(QLatin1Char(' '));
+            return;
+        }
+        f.stop();
+        ++(kept ? loaded : refused);
+    }
+    qInfo("%d generated scenes: %d loaded whole, %d refused", cases, loaded, refused);
+    QVERIFY(loaded > 0 && refused > 0);
 }
 
 QTEST_GUILESS_MAIN(TestProjectLoading)

@@ -1,3 +1,4 @@
+#include "FolderListing.h"
 #include "HMIService.h"
 #include "ProjectFixture.h"
 #include "RecipeAdmin.h"
@@ -5,10 +6,14 @@
 #include "RefusingDisk.h"
 #include "TagApi.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 REFUSING_DISK_ISOLATE_AT_LOAD();
 
@@ -36,6 +41,8 @@ private slots:
     void csvFileNames_data();
     void csvFileNames();
     void csvRefusedAppendLeavesNoPart();
+    void csvInsideTheSceneOnlyIntoItsOwnFiles_data();
+    void csvInsideTheSceneOnlyIntoItsOwnFiles();
 
 private:
     int status() const { return getTagValue(StatusTag).toInt(); }
@@ -342,6 +349,59 @@ void TestRecipes::csvRefusedAppendLeavesNoPart()
     QVERIFY(RecipeCsvExport::writeRecipeCsv(1, 0, path, true));
     QCOMPARE(RefusingDisk::contents(path),
              old + "\nMix\n, Speed, Arr[0], Arr[1], Arr[2]\n\"First, best\", 11, 1, 2, 3\n");
+}
+
+void TestRecipes::csvInsideTheSceneOnlyIntoItsOwnFiles_data()
+{
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<bool>("written");
+    for (bool append : {false, true}) {
+        const char *how = append ? "added to" : "replaced";
+        QTest::newRow(qPrintable(QStringLiteral("a file of its own, %1").arg(QLatin1String(how))))
+            << "own" << append << true;
+        QTest::newRow(qPrintable(QStringLiteral("recipe a link to a folder outside, %1").arg(QLatin1String(how))))
+            << "folder link" << append << false;
+        QTest::newRow(qPrintable(QStringLiteral("the file a link to a file outside, %1").arg(QLatin1String(how))))
+            << "file link" << append << false;
+        QTest::newRow(qPrintable(QStringLiteral("the file a hard link to a file outside, %1").arg(QLatin1String(how))))
+            << "hard link" << append << false;
+    }
+}
+
+// The scene brings its "recipe" folder and what lies in it: an export into
+// it writes no file outside the scene folder, through a link or a second
+// link.
+void TestRecipes::csvInsideTheSceneOnlyIntoItsOwnFiles()
+{
+    QFETCH(QString, made);
+    QFETCH(bool, append);
+    QFETCH(bool, written);
+    QTemporaryDir outside;
+    QDir().mkpath(outside.path() + QStringLiteral("/folder"));
+    QFile theirs(outside.path() + QStringLiteral("/theirs.csv"));
+    QVERIFY(theirs.open(QIODevice::WriteOnly));
+    theirs.write("the user's own\n");
+    theirs.close();
+    const QString folder = f->dir() + QStringLiteral("/recipe");
+    const QString path = folder + QStringLiteral("/all.csv");
+    if (made == QLatin1String("folder link")) {
+        QVERIFY(QFile::link(outside.path() + QStringLiteral("/folder"), folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        if (made == QLatin1String("file link"))
+            QVERIFY(QFile::link(theirs.fileName(), path));
+        else if (made == QLatin1String("hard link"))
+            QCOMPARE(::link(QFile::encodeName(theirs.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+    }
+    const QStringList before = FolderListing::of(outside.path());
+    QCOMPARE(RecipeCsvExport::writeRecipeCsv(1, 0, path, append), written);
+    QCOMPARE(FolderListing::of(outside.path()), before);
+    if (written) {
+        QFile in(path);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), QByteArray("\nMix\n, Speed, Arr[0], Arr[1], Arr[2]\n\"First, best\", 11, 1, 2, 3\n"));
+    }
 }
 
 QTEST_MAIN(TestRecipes)

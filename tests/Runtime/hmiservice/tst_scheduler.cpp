@@ -1,3 +1,4 @@
+#include "SceneDamage.h"
 #include "Scheduler.h"
 #include "UserModel.h"
 #include "UserTables.h"
@@ -71,7 +72,8 @@ Scheduler *TestScheduler::load(const QList<Rec> &records)
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(bytes);
     f.close();
-    s = Scheduler::create(owner, path);
+    SceneDamage damage;
+    s = Scheduler::create(owner, damage, path);
     return s;
 }
 
@@ -209,7 +211,8 @@ void TestScheduler::userChangeFiresOnce()
 
 void TestScheduler::noFileNoScheduler()
 {
-    QVERIFY(!Scheduler::create(owner, dir.filePath(QStringLiteral("none.dat"))));
+    SceneDamage damage;
+    QVERIFY(!Scheduler::create(owner, damage, dir.filePath(QStringLiteral("none.dat"))));
     QVERIFY(!getScheduler());
 }
 

@@ -20,6 +20,7 @@ private slots:
     void dateTime();
     void elements_data();
     void elements();
+    void sameValueAsQVariant();
 };
 
 void TestTagValueCodec::encode_data()
@@ -278,4 +279,40 @@ void TestTagValueCodec::elements()
 }
 
 QTEST_GUILESS_MAIN(TestTagValueCodec)
+// The shortcut for integers gives what QVariant's own comparison gives,
+// over generated pairs of every kind a tag holds (and a few it does not).
+void TestTagValueCodec::sameValueAsQVariant()
+{
+    QRandomGenerator rng(20261217);
+    const qint64 pool[] = {0, 1, -1, 7, 255, 65535, -32768, 2147483647LL, -2147483648LL, 4294967295LL,
+                           (1LL << 40) + 3};
+    const auto make = [&]() -> QVariant {
+        const qint64 n = pool[rng.bounded(int(sizeof(pool) / sizeof(pool[0])))];
+        switch (rng.bounded(8)) {
+        case 0: return QVariant(int(n));
+        case 1: return QVariant(qlonglong(n));
+        case 2: return QVariant(double(n) + (rng.bounded(2) ? 0.0 : 0.5));
+        case 3: return QVariant(uint(n));
+        case 4: return QVariant(QString::number(n));
+        case 5: return QVariant(n != 0);
+        case 6: return QVariant(float(n));
+        default: return QVariant();
+        }
+    };
+    int equal = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const QVariant a = make();
+        const QVariant b = rng.bounded(4) == 0 ? a : make();
+        const bool want = a == b;
+        equal += want ? 1 : 0;
+        QVERIFY2(TagValueCodec::sameValue(a, b) == want,
+                 qPrintable(QStringLiteral("%1 (%2) against %3 (%4)")
+                                .arg(a.toString(), QString::fromLatin1(a.typeName()), b.toString(),
+                                     QString::fromLatin1(b.typeName()))));
+    }
+    // Both answers came up often enough to mean something.
+    QVERIFY(equal > 2000);
+    QVERIFY(equal < 18000);
+}
+
 #include "tst_tagvaluecodec.moc"

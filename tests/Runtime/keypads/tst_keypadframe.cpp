@@ -4,6 +4,7 @@
 #include "GCodeKeypad.h"
 #include "KeypadSingletons.h"
 #include "My_LineEdit.h"
+#include "NumPanel.h"
 #include "NumericKeypad.h"
 #include "RuntimeGlobals.h"
 #include "UserSight.h"
@@ -11,9 +12,13 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 // A keypad user as the fields are: a "text" property and a code handler.
@@ -50,6 +55,132 @@ QStringList sorted(QStringList l)
     l.sort();
     return l;
 }
+
+// What a user expects of a line that opens with its whole text selected:
+// a character replaces the selection or goes in at the cursor, BSP takes
+// the selection or the character before the cursor, an arrow ends the
+// selection at its far end and then moves the cursor one step.
+struct TypedLine
+{
+    QString text;
+    int cursor;
+    bool selected;
+
+    explicit TypedLine(const QString &start) : text(start), cursor(start.size()), selected(!start.isEmpty()) {}
+
+    void press(const QString &key)
+    {
+        const bool wasSelected = selected;
+        selected = false;
+        if (key == QLatin1String("BSP")) {
+            if (wasSelected) {
+                text.clear();
+                cursor = 0;
+            } else if (cursor > 0) {
+                text.remove(--cursor, 1);
+            }
+        } else if (key == QStringLiteral("←")) {
+            cursor = qMax(0, cursor - 1);
+        } else if (key == QStringLiteral("→")) {
+            cursor = qMin(text.size(), cursor + 1);
+        } else if (wasSelected) {
+            text = key;
+            cursor = key.size();
+        } else {
+            text.insert(cursor, key);
+            cursor += key.size();
+        }
+    }
+};
+
+// A keypad with an input line a field's start text is typed over, with
+// the keys the cases below press.
+struct TypingPad
+{
+    My_Dialog *pad = nullptr;
+    My_LineEdit *line = nullptr;
+    QHash<QString, QToolButton *> keys;
+    std::function<void(QObject *, const QString &)> open;
+
+    static TypingPad make(int kind)
+    {
+        TypingPad t;
+        if (kind == KeypadSingletons::Character || kind == KeypadSingletons::Character2) {
+            CharacterKeypad *c = kind == KeypadSingletons::Character ? CharacterKeypad::instance()
+                                                                     : CharacterKeypad_2::instance();
+            t.pad = c;
+            t.line = c->inputLine();
+            for (int i = 0; i < 26; ++i)
+                t.keys.insert(c->letterKey(i)->text(), c->letterKey(i));
+            for (int i = 0; i < 10; ++i)
+                t.keys.insert(QString::number(i), c->numPanel()->digitButton(i));
+            t.keys.insert(QStringLiteral("BSP"), c->backspaceKey());
+            t.open = [c](QObject *field, const QString &text) {
+                c->attachInputField(field);
+                c->setValidator(nullptr);
+                c->setMaxLength(32);
+                c->setText(text);
+            };
+            return t;
+        }
+        KeypadFrame *f = kind == KeypadSingletons::Numeric ? static_cast<KeypadFrame *>(NumericKeypad::instance())
+                         : kind == KeypadSingletons::GCode ? static_cast<KeypadFrame *>(GCodeKeypad::instance())
+                                                           : static_cast<KeypadFrame *>(tikaKeypad::instance());
+        t.pad = f;
+        t.line = f->inputLine();
+        for (const char *k : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "BSP", "←", "→"})
+            t.keys.insert(QString::fromUtf8(k), f->key(QString::fromUtf8(k)));
+        // A letter too: base 16 lets the numeric keypad type one.
+        const QString letter = kind == KeypadSingletons::Numeric ? QStringLiteral("A") : QStringLiteral("X");
+        t.keys.insert(letter, f->key(letter));
+        t.open = [f, kind](QObject *field, const QString &text) {
+            // As the fields open them.
+            f->attachInputField(field);
+            f->setValidator(nullptr);
+            f->setMaxLength(32);
+            f->setHintText(QStringLiteral("0 .. 999"));
+            f->setText(text);
+            f->setNumberBase(kind == KeypadSingletons::Numeric ? 16 : 10);
+            f->setDecimalPointEnabled(false);
+        };
+        return t;
+    }
+
+    // The screen the field lies on, active while no keypad is open, with
+    // the keyboard on a widget of its own as a runtime screen has it.
+    std::unique_ptr<QWidget> screen{new QWidget};
+    QLineEdit *screenFocus = new QLineEdit(screen.get());
+
+    // Opens the keypad on `text` from the screen, and waits until it is
+    // shown and active as a user meets it: what its window's activation set
+    // going has run.
+    bool show(QObject *field, const QString &text)
+    {
+        screen->show();
+        screen->activateWindow();
+        if (!QTest::qWaitForWindowActive(screen.get()))
+            return false;
+        screenFocus->setFocus();
+        if (!screenFocus->hasFocus())
+            return false;
+        open(field, text);
+        pad->showKeypad();
+        if (!QTest::qWaitForWindowActive(pad))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        return true;
+    }
+};
+
+void addTypingKinds()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("numeric") << int(KeypadSingletons::Numeric);
+    QTest::newRow("G-code") << int(KeypadSingletons::GCode);
+    QTest::newRow("axis letters") << int(KeypadSingletons::AxisLetter);
+    QTest::newRow("character") << int(KeypadSingletons::Character);
+    QTest::newRow("top-level character") << int(KeypadSingletons::Character2);
+}
 } // namespace
 
 // The keypad frame shared by the numeric, G-code and axis letter keypads.
@@ -64,6 +195,10 @@ private slots:
     void signToggle_data();
     void signToggle();
     void openingProtocol();
+    void firstKeyReplacesStartText_data();
+    void firstKeyReplacesStartText();
+    void typingOverStartText_data() { addTypingKinds(); }
+    void typingOverStartText();
     void destroyedField();
     void escapeCloses_data();
     void escapeCloses();
@@ -241,6 +376,73 @@ void TestKeypadFrame::openingProtocol()
     pad->showKeypad();
     QTest::keyClick(pad, Qt::Key_Return);
     QCOMPARE(user.codes, (QList<int>{1, 0, 0, 1}));
+}
+
+void TestKeypadFrame::firstKeyReplacesStartText_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("set point 42, then 7 5") << int(KeypadSingletons::Numeric) << "42" << QStringList{"7", "5"} << "75";
+    QTest::newRow("batch A, then b 7") << int(KeypadSingletons::Character) << "Batch A" << QStringList{"b", "7"}
+                                       << "b7";
+    QTest::newRow("G01 X10, then BSP") << int(KeypadSingletons::GCode) << "G01 X10" << QStringList{"BSP"} << "";
+    QTest::newRow("axis X1, then arrow and 2") << int(KeypadSingletons::AxisLetter) << "X1" << QStringList{"←", "2"}
+                                               << "X21";
+}
+
+// The start text a field hands over is selected when the keypad shows, so
+// that the first key replaces it, as the keypad's hint promises.
+void TestKeypadFrame::firstKeyReplacesStartText()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, start);
+    QFETCH(QStringList, keys);
+    TypingPad t = TypingPad::make(kind);
+    User user;
+    user.text = start;
+    QVERIFY(t.show(&user, start));
+    QCOMPARE(t.line->selectedText(), start);
+    for (const QString &k : keys)
+        USER_CLICK(t.keys.value(k));
+    QTEST(t.line->text(), "typed");
+}
+
+// Whatever the start text and the keys, each opening types as a line whose
+// whole start text is selected: the model above.
+void TestKeypadFrame::typingOverStartText()
+{
+    QFETCH(int, kind);
+    TypingPad t = TypingPad::make(kind);
+    QStringList typable;
+    for (const QString &k : t.keys.keys())
+        if (k.size() == 1 && k != QStringLiteral("←") && k != QStringLiteral("→"))
+            typable << k;
+    typable.sort();
+    QStringList all = t.keys.keys();
+    all.sort();
+    QRandomGenerator random(0x6b657970u + quint32(kind));
+    for (int round = 0; round < 40; ++round) {
+        QString start;
+        for (int n = random.bounded(7); n > 0; --n)
+            start += typable.at(random.bounded(typable.size()));
+        QStringList pressed;
+        for (int n = 1 + random.bounded(5); n > 0; --n)
+            pressed << all.at(random.bounded(all.size()));
+        User user;
+        QVERIFY(t.show(&user, start));
+        TypedLine model(start);
+        for (const QString &k : pressed) {
+            USER_CLICK(t.keys.value(k));
+            model.press(k);
+        }
+        QVERIFY2(t.line->text() == model.text,
+                 qPrintable(QStringLiteral("\"%1\" then %2: \"%3\", not \"%4\"")
+                                .arg(start, pressed.join(QLatin1Char(' ')), t.line->text(), model.text)));
+        QCOMPARE(t.line->cursorPosition(), model.cursor);
+        t.pad->cancelInput();
+    }
 }
 
 void TestKeypadFrame::destroyedField()

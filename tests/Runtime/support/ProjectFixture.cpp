@@ -3,6 +3,7 @@
 #include "HMIService.h"
 #include "RecordingLogBackend.h"
 #include "RunningScene.h"
+#include "SceneDamage.h"
 #include "ScreenReading.h"
 #include "TagServiceState.h"
 
@@ -43,7 +44,8 @@ bool ProjectFixture::start()
     QDir().mkpath(sceneFolder());
     RunningScene::setCurrent(runScene ? &scene : nullptr);
     resetTagService(alwaysRead, screenTags, screenBits);
-    service = new HMIService(tmp.path(), &window, &alarms);
+    damage = std::make_unique<SceneDamage>();
+    service = new HMIService(tmp.path(), &window, &alarms, *damage);
     return true;
 }
 

@@ -11,7 +11,10 @@
 #include <QMultiHash>
 #include <QTemporaryDir>
 
+#include <memory>
+
 class HMIService;
+class SceneDamage;
 
 // One project run for a test: writes and mounts the project, resets the
 // tag service and constructs it with probes standing for the runtime
@@ -40,6 +43,8 @@ public:
     QHash<int, QList<int>> screenTags;
     QMultiHash<int, int> screenBits;
     HMIService *service = nullptr;
+    // The report of the project start() opened.
+    std::unique_ptr<SceneDamage> damage;
 
 private:
     QTemporaryDir tmp;

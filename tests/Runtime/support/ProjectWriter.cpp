@@ -192,6 +192,17 @@ QByteArray ProjectWriter::projectIndexDat() const
     return out;
 }
 
+void ProjectWriter::addEmptyScreens(const QList<qint32> &numbers)
+{
+    for (qint32 n : numbers) {
+        project.screens << n;
+        Screen s;
+        s.fileName = QString::number(n) + QStringLiteral(".sr");
+        s.objects << ScreenObject{QStringLiteral("ScreenScene"), {}};
+        screens << s;
+    }
+}
+
 QByteArray ProjectWriter::screenDat(const Screen &screen) const
 {
     QByteArray objects;

@@ -178,6 +178,9 @@ public:
 
     QByteArray projectIndexDat() const;
     QByteArray screenDat(const Screen &screen) const;
+    // Screens `numbers` holding nothing but their scene, in the project's
+    // screen list.
+    void addEmptyScreens(const QList<qint32> &numbers);
     QByteArray variableDat() const;
     QByteArray connectDat() const;
     QByteArray alarmDat() const;

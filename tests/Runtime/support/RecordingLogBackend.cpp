@@ -1,5 +1,10 @@
 #include "RecordingLogBackend.h"
 
+#include "AlarmLogEvent.h"
+#include "DataLogEvent.h"
+
+#include <QCoreApplication>
+
 RecordingLogBackend *RecordingLogBackend::current = nullptr;
 
 RecordingLogBackend::RecordingLogBackend()
@@ -15,5 +20,17 @@ RecordingLogBackend::~RecordingLogBackend()
 
 void RecordingLogBackend::install()
 {
-    DataLogBackend::setFactory([](const QString &, QObject *) { return new RecordingLogBackend; });
+    DataLogBackend::setFactory([](const QString &, QObject *, SceneDamage &) { return new RecordingLogBackend; });
+}
+
+void RecordingLogBackend::logData(const DataLogEvent &record)
+{
+    DataLogEvent copy(record);
+    QCoreApplication::sendEvent(&recorder, &copy);
+}
+
+void RecordingLogBackend::logAlarm(const AlarmLogPayload &payload)
+{
+    AlarmLogEvent event(payload);
+    QCoreApplication::sendEvent(&recorder, &event);
 }

@@ -9,7 +9,9 @@ class RecordingLogBackend : public DataLogBackend
 public:
     RecordingLogBackend();
     ~RecordingLogBackend() override;
-    QObject *eventReceiver() override { return &recorder; }
+    // Kept as the events they are in the recorder, at once.
+    void logData(const DataLogEvent &record) override;
+    void logAlarm(const AlarmLogPayload &payload) override;
     void start() override { started = true; }
     void clearLog(int logId, bool isDataLog) override { calls.append(QStringLiteral("clear %1 %2").arg(logId).arg(isDataLog)); }
     void setDataLogActive(int logId, bool on) override { calls.append(QStringLiteral("data %1 %2").arg(logId).arg(on)); }

@@ -1,25 +1,31 @@
 #include "DataLogThreadBackend.h"
+#include "FolderListing.h"
 #include "ItemFactory.h"
 #include "ItemUtils.h"
+#include "LogDatWriter.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
 #include "ResourceFileCheck.h"
 #include "RuntimeWindowFixture.h"
 #include "ScreenScene.h"
 #include "TestScene.h"
+#include "TranslationFileWriter.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsItem>
+#include <QGraphicsProxyWidget>
 #include <QImage>
 #include <QKeySequence>
 #include <QPen>
 #include <QPolygonF>
 #include <QProcess>
+#include <QSettings>
 #include <QResource>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -27,6 +33,8 @@
 
 #include <functional>
 #include <limits>
+
+#include <unistd.h>
 
 using Damage = std::function<void(QByteArray &)>;
 Q_DECLARE_METATYPE(Damage)
@@ -91,6 +99,14 @@ private slots:
     void damagedRuntimeIniIsNamed_data();
     void damagedRuntimeIniIsNamed();
     void damagedLogDatReachesTheMessage();
+    void linkedFilesTheSceneWritesReachTheMessage_data();
+    void linkedFilesTheSceneWritesReachTheMessage();
+    void translationNamingOtherFilesIsRefused_data();
+    void translationNamingOtherFilesIsRefused();
+    void translationIsReadFromTheCheckedBytes();
+    void hostedWidgetOfHugeGeometryIsBounded();
+    void damagedTranslationIsInTheSceneMessage_data();
+    void damagedTranslationIsInTheSceneMessage();
 
 private:
     // Closes the window and opens the same folder again in a new one.
@@ -99,6 +115,11 @@ private:
     // carries `extra` after its id.
     ProjectWriter::Screen screenWith(const QVariant &extra) const;
     MainWin *openWriter();
+    // A screen whose text field (id 3) shows the source "3_text" until a
+    // translation replaces it; the scene starts in `language`.
+    void writeTextScreen(const QString &language);
+    QString shownText() const;
+    QString startLanguage() const;
 
     ProjectWriter writer;
     RuntimeWindowFixture runtime;
@@ -497,13 +518,9 @@ void DamagedSceneTest::specialSceneFileIsRefused()
         else
             QVERIFY(QDir().mkpath(path));
     }
-    // Read as it stands, the file would block the window or never end.
+    // Read as it stands, the file would block the window or never end; a
+    // link, even one inside the folder, is not followed.
     reopen();
-    if (special == QLatin1String("link inside")) {
-        QVERIFY(window->isResourceMounted());
-        QVERIFY(window->screen(1));
-        return;
-    }
     QSignalSpy error(window, SIGNAL(signal_getErrInfo(QString)));
     QVERIFY(error.wait(5000));
     QCOMPARE(error.at(0).at(0).toString(),
@@ -586,6 +603,234 @@ void DamagedSceneTest::damagedLogDatReachesTheMessage()
     QVERIFY(window->screen(1));
     QTRY_COMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().contains(QLatin1String("log.dat")), qPrintable(warnings.first()));
+}
+
+void DamagedSceneTest::linkedFilesTheSceneWritesReachTheMessage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("made");
+    QTest::newRow("Logs a link to a folder outside") << "Logs" << "link";
+    QTest::newRow("the log a link to a missing path") << "Logs/historicaldata.db" << "dangling";
+    QTest::newRow("the log a hard link to a file outside") << "Logs/historicaldata.db" << "hard";
+    QTest::newRow("runtime.db a hard link to a file outside") << "runtime.db" << "hard";
+    QTest::newRow("runtime.db a link to a file beside it") << "runtime.db" << "link inside";
+}
+
+// A scene whose log or runtime.db leads outside its folder still opens; its
+// one message names the file, the file is not written, and nothing outside
+// the folder changes.
+void DamagedSceneTest::linkedFilesTheSceneWritesReachTheMessage()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, made);
+    LogDatWriter logs;
+    logs.dataLogs = {{QStringLiteral("L"), 1, 10, 2}};
+    writer.project.screens = {1};
+    writer.screens << screenWith(1);
+    writer.resources.insert(QStringLiteral("log.dat"), logs.logDat());
+    DataLogThreadBackend::install();
+    const auto noLogging = qScopeGuard([] { DataLogBackend::setFactory({}); });
+    QVERIFY(openWriter());
+    QVERIFY(window->screen(1));
+    const QString folder = runtime.dir->path();
+    QTRY_VERIFY(QFileInfo::exists(folder + QStringLiteral("/Logs/historicaldata.db")));
+    delete window;
+    window = nullptr;
+
+    QTemporaryDir outside;
+    const QString path = folder + QLatin1Char('/') + file;
+    const QString target = outside.path() + QLatin1Char('/') + QFileInfo(file).fileName();
+    if (made == QLatin1String("link")) {
+        QVERIFY(QFile::rename(path, target));
+        QVERIFY(QFile::link(target, path));
+    } else if (made == QLatin1String("dangling")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(target, path));
+    } else if (made == QLatin1String("hard")) {
+        QVERIFY(QFile::rename(path, target));
+        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+    } else {
+        const QString beside = folder + QStringLiteral("/kept.db");
+        QVERIFY(QFile::rename(path, beside));
+        QVERIFY(QFile::link(beside, path));
+    }
+    const QStringList before = FolderListing::of(outside.path());
+    reopen();
+    QVERIFY(window->screen(1));
+    QTRY_COMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(file), qPrintable(warnings.first()));
+    if (file == QLatin1String("runtime.db")) {
+        QSqlQuery q;
+        QVERIFY(!q.exec(QStringLiteral("create table written (x integer)")));
+    }
+    // Closed with its resources, which the next scene would see otherwise.
+    runtime.close();
+    QCOMPARE(FolderListing::of(outside.path()), before);
+}
+
+void DamagedSceneTest::writeTextScreen(const QString &language)
+{
+    writer.project.screens = {1};
+    ProjectWriter::Screen screen;
+    screen.fileName = QStringLiteral("1.sr");
+    screen.objects = {{QStringLiteral("ScreenScene"), {}}, {QStringLiteral("TextField"), {{QStringLiteral("id"), 3}}}};
+    writer.screens << screen;
+    writer.language = language;
+}
+
+QString DamagedSceneTest::shownText() const
+{
+    return graphicsItemToObject(window->item(3))->property("text").toString();
+}
+
+QString DamagedSceneTest::startLanguage() const
+{
+    return QSettings(runtime.dir->path() + QStringLiteral("/runtime.ini"), QSettings::IniFormat)
+        .value(QStringLiteral("i18n"))
+        .toString();
+}
+
+void DamagedSceneTest::translationNamingOtherFilesIsRefused_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("named"); // "@outside": a translation outside the scene
+    QTest::addColumn<bool>("withTexts");
+    // 16 bytes of magic, a block header and one name of eight characters.
+    QTest::newRow("41 bytes naming themselves") << "Selfname" << QStringList{"Selfname"} << false;
+    QTest::newRow("naming themselves by path") << "Selfpath" << QStringList{":/images/Selfpath.qm"} << true;
+    QTest::newRow("a device") << "Device" << QStringList{"/dev/zero"} << true;
+    QTest::newRow("a file outside the scene") << "Outside" << QStringList{"@outside"} << true;
+    QTest::newRow("a missing file") << "Missing" << QStringList{"/nonexistent-scene-folder/none"} << true;
+    QTest::newRow("another file of the scene") << "Other" << QStringList{"Second"} << true;
+    QTest::newRow("an empty list") << "Empty" << QStringList() << true;
+}
+
+void DamagedSceneTest::translationNamingOtherFilesIsRefused()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, named);
+    QFETCH(bool, withTexts);
+    // Qt's translator loads every file such a block names, relative to the
+    // file's own folder or anywhere: none of them is read, nor the file.
+    QTemporaryDir outside;
+    const QString outsideFile = outside.filePath(QStringLiteral("Outside.qm"));
+    {
+        QFile f(outsideFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(TranslationFileWriter::magic()
+                + TranslationFileWriter::translations(QStringLiteral("ScreenScene"),
+                                                      {{QStringLiteral("3_text"), QStringLiteral("Outside")}}));
+    }
+    named.replaceInStrings(QStringLiteral("@outside"), outsideFile);
+    QByteArray qm = TranslationFileWriter::magic();
+    if (withTexts)
+        qm += TranslationFileWriter::translations(QStringLiteral("ScreenScene"),
+                                                  {{QStringLiteral("3_text"), QStringLiteral("Inside")}});
+    qm += TranslationFileWriter::block(TranslationFileWriter::Dependencies, TranslationFileWriter::dependencies(named));
+    if (!withTexts)
+        QCOMPARE(qm.size(), 41);
+    writeTextScreen(language);
+    writer.resources.insert(QStringLiteral("images/%1.qm").arg(language), qm);
+    writer.translations[QStringLiteral("Second")].insert(QStringLiteral("3_text"), QStringLiteral("Second"));
+    QVERIFY(openWriter());
+    // As the client and the runtime host start it.
+    window->SetLanguage(startLanguage());
+    QCoreApplication::processEvents();
+    QCOMPARE(shownText(), QStringLiteral("3_text"));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QStringLiteral("images/%1.qm").arg(language)), qPrintable(warnings.first()));
+    // Chosen again later it is refused again, and not told twice.
+    window->SetLanguage(QStringLiteral("Second"));
+    QTRY_COMPARE(shownText(), QStringLiteral("Second"));
+    window->SetLanguage(language);
+    QCoreApplication::processEvents();
+    QVERIFY(shownText() != QLatin1String("Inside") && shownText() != QLatin1String("Outside"));
+    QCOMPARE(startLanguage(), QStringLiteral("Second"));
+    QCOMPARE(warnings.size(), 1);
+}
+
+void DamagedSceneTest::translationIsReadFromTheCheckedBytes()
+{
+    // Given ":/images/English.qm" as a path, Qt's translator would first
+    // read ":/images/English.qm.qm": the file it uses is the one checked.
+    writeTextScreen(QStringLiteral("English"));
+    writer.translations[QStringLiteral("English")].insert(QStringLiteral("3_text"), QStringLiteral("Hello"));
+    writer.resources.insert(QStringLiteral("images/English.qm.qm"),
+                            TranslationFileWriter::magic()
+                                + TranslationFileWriter::translations(
+                                    QStringLiteral("ScreenScene"), {{QStringLiteral("3_text"), QStringLiteral("Wrong")}}));
+    QVERIFY(openWriter());
+    window->SetLanguage(startLanguage());
+    QTRY_COMPARE(shownText(), QStringLiteral("Hello"));
+    QCOMPARE(window->language(), QStringLiteral("English"));
+    QVERIFY(warnings.isEmpty());
+}
+
+// A widget item hosted in a proxy keeps a backing store and a cache of its
+// size: the file's 23000 x 23000 (2 GB each) is held to the picture bound,
+// 64 MiB at four bytes a pixel.
+void DamagedSceneTest::hostedWidgetOfHugeGeometryIsBounded()
+{
+    writer.project.screens = {1};
+    ProjectWriter::Screen screen;
+    screen.fileName = QStringLiteral("1.sr");
+    screen.objects = {{QStringLiteral("ScreenScene"), {}},
+                      {QStringLiteral("GraphicsProxyWidget"), {{QStringLiteral("id"), 1}}},
+                      {QStringLiteral("RecipeView"), {{QStringLiteral("geometry"), QRect(10, 10, 23000, 23000)}}}};
+    writer.screens << screen;
+    QVERIFY(openWriter());
+    auto *proxy = dynamic_cast<QGraphicsProxyWidget *>(window->item(1));
+    QVERIFY(proxy);
+    QVERIFY(proxy->widget());
+    const QSize kept = proxy->widget()->size();
+    QVERIFY2(qint64(kept.width()) * kept.height() <= qint64(4096) * 4096,
+             qPrintable(QStringLiteral("%1 x %2").arg(kept.width()).arg(kept.height())));
+    QVERIFY(proxy->size().width() * proxy->size().height() <= 4096.0 * 4096.0);
+    QCOMPARE(proxy->widget()->pos(), QPoint(10, 10));
+}
+
+void DamagedSceneTest::damagedTranslationIsInTheSceneMessage_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<int>("cut"); // bytes cut off the end; 0: a hash leads past the messages;
+                                  // -1: a context table of no size, which Qt divides by
+    QTest::newRow("the start language cut short") << "German" << "German" << 3;
+    QTest::newRow("the start language, a hash outside") << "German" << "German" << 0;
+    QTest::newRow("the start language, no context table") << "German" << "German" << -1;
+    QTest::newRow("another language cut short") << "English" << "German" << 7;
+}
+
+void DamagedSceneTest::damagedTranslationIsInTheSceneMessage()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, damaged);
+    QFETCH(int, cut);
+    // The language is set after the window is made, once its message has
+    // gone: the message still names a damaged translation, once.
+    QByteArray qm = TranslationFileWriter::magic()
+                    + TranslationFileWriter::translations(QStringLiteral("ScreenScene"),
+                                                          {{QStringLiteral("3_text"), QStringLiteral("Hallo")}});
+    if (cut > 0) {
+        qm.chop(cut);
+    } else if (cut < 0) {
+        qm += TranslationFileWriter::block(TranslationFileWriter::Contexts, QByteArray(2, '\0'));
+    } else {
+        // The first hash entry's offset, after magic, tag, length and hash.
+        setField(qm, 16 + 5 + 4, 0x00FFFFFFu);
+    }
+    writeTextScreen(start);
+    writer.resources.insert(QStringLiteral("images/%1.qm").arg(damaged), qm);
+    if (start != damaged)
+        writer.translations[start].insert(QStringLiteral("3_text"), QStringLiteral("Hello"));
+    QVERIFY(openWriter());
+    window->SetLanguage(startLanguage());
+    QTRY_COMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QStringLiteral("images/%1.qm").arg(damaged)), qPrintable(warnings.first()));
+    window->SetLanguage(damaged);
+    QCoreApplication::processEvents();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(shownText() != QLatin1String("Hallo"));
 }
 
 QTEST_MAIN(DamagedSceneTest)

@@ -1,4 +1,5 @@
 #include "DataLogThread.h"
+#include "FolderListing.h"
 #include "ItemFactory.h"
 #include "LogCsvExport.h"
 #include "LogDatWriter.h"
@@ -21,6 +22,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 REFUSING_DISK_ISOLATE_AT_LOAD();
 
@@ -85,6 +88,8 @@ private slots:
     void exportAsksAndTellsOnce();
     void noDatabaseNoExport();
     void refusedExportIsNotSaved();
+    void exportIntoTheSceneOnlyIntoItsOwnFiles_data();
+    void exportIntoTheSceneOnlyIntoItsOwnFiles();
     void readersRollBackAJournalLeftByACrash_data();
     void readersRollBackAJournalLeftByACrash();
     void windowStartsTheLoggingThread();
@@ -367,6 +372,55 @@ void LogFunctionsTest::refusedExportIsNotSaved()
     window->ExportDataLogFile();
     QCOMPARE(boxes.last(), QStringLiteral("Tallyforge SCADA Can not save csv file!"));
     QCOMPARE(readFile(folder + QStringLiteral("/datalog_Line.csv")), QByteArray("older export\n"));
+}
+
+void LogFunctionsTest::exportIntoTheSceneOnlyIntoItsOwnFiles_data()
+{
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("a folder of the scene") << "own" << true;
+    QTest::newRow("a folder of the scene that is a link outside") << "folder link" << false;
+    QTest::newRow("the file a link to a file outside") << "file link" << false;
+    QTest::newRow("the file a hard link to a file outside") << "hard link" << false;
+}
+
+// A folder chosen inside the scene folder came with the scene, and so did
+// what lies in it: the export writes no file outside the scene folder.
+void LogFunctionsTest::exportIntoTheSceneOnlyIntoItsOwnFiles()
+{
+    QFETCH(QString, made);
+    QFETCH(bool, saved);
+    QVERIFY(open());
+    QVERIFY(QDir().mkpath(runtime.dir->path() + QStringLiteral("/Logs")));
+    QVERIFY(sqlite(database(), QString::fromLatin1(schema)
+                                   + QStringLiteral("INSERT INTO logfileinfo1 VALUES (2,'Line',1,100,1,1);"
+                                                    "INSERT INTO datalog_2 (TagName, Value, Validity, DateTime, ValId) "
+                                                    "VALUES ('TagA','1',1,'2024-05-01 08:00:00',1);")));
+    QTemporaryDir outside;
+    QVERIFY(QDir().mkpath(outside.path() + QStringLiteral("/folder")));
+    const QString theirs = outside.path() + QStringLiteral("/theirs.csv");
+    {
+        QFile f(theirs);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the user's own\n");
+    }
+    const QString folder = runtime.dir->path() + QStringLiteral("/Export");
+    const QString file = folder + QStringLiteral("/datalog_Line.csv");
+    if (made == QLatin1String("folder link")) {
+        QVERIFY(QFile::link(outside.path() + QStringLiteral("/folder"), folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        if (made == QLatin1String("file link"))
+            QVERIFY(QFile::link(theirs, file));
+        else if (made == QLatin1String("hard link"))
+            QCOMPARE(::link(QFile::encodeName(theirs).constData(), QFile::encodeName(file).constData()), 0);
+    }
+    const QStringList before = FolderListing::of(outside.path());
+    folderAnswer = folder;
+    window->ExportDataLogFile();
+    QCOMPARE(boxes.last(), saved ? QStringLiteral("Tallyforge SCADA The history data file has be saved.")
+                                 : QStringLiteral("Tallyforge SCADA Can not save csv file!"));
+    QCOMPARE(FolderListing::of(outside.path()), before);
 }
 
 namespace {

@@ -119,13 +119,7 @@ void ScriptsTest::init()
     writer.withProjectIndex = true;
     writer.releaseVersion = 402;
     writer.screenResolution = QSize(800, 480);
-    writer.project.screens = {1, 7};
-    for (const char *name : {"1.sr", "7.sr"}) {
-        ProjectWriter::Screen s;
-        s.fileName = QString::fromLatin1(name);
-        s.objects << ProjectWriter::ScreenObject{QStringLiteral("ScreenScene"), {}};
-        writer.screens << s;
-    }
+    writer.addEmptyScreens({1, 7});
     writer.tags << internalTag(12, 8, 8) << internalTag(13, 10, 60) << internalTag(14, 9, 1)
                 << internalTag(15, 11, 8) << internalTag(16, 6, 4) << internalTag(17, 5, 4)
                 << internalTag(20, 4, 2) << internalTag(21, 4, 2);

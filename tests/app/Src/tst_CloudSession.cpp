@@ -88,9 +88,12 @@ private slots:
         QCOMPARE(lost.count(), 1);
     }
 
-    void pushesAreAcknowledged()
+    // A push is acknowledged when whoever stores it says so, not when it
+    // arrives; the acknowledgement's key and fields follow its type.
+    void pushesAreAcknowledgedWhenTaken()
     {
-        QSignalSpy spy(TcpToServer::getInstance(), &TcpToServer::readyRcvNotify);
+        TcpToServer* s = TcpToServer::getInstance();
+        QSignalSpy spy(s, &TcpToServer::readyRcvNotify);
         QString rest;
         QVERIFY(standin.commandOk(QStringLiteral("push bob 1a01 0102 501"), &rest));
         QTRY_COMPARE(spy.count(), 1);
@@ -98,16 +101,23 @@ private slots:
         QCOMPARE(n.getNotifyType(), quint16(0x1A01));
         QCOMPARE(n.getNotifyID(), quint64(501));
         QCOMPARE(QByteArray(n.getData(), n.getDataLength()), QByteArray("\x01\x02", 2));
-        QTRY_VERIFY(acks().contains(QStringLiteral("501:1a01:session:-")));
 
-        // A system message also acknowledges its message id.
+        // A system message also acknowledges its message id. It goes out
+        // first: the link keeps the order, so 501 was not sent on arrival.
         QVERIFY(standin.commandOk(QStringLiteral("push bob 2003 0900000000000000 502")));
+        QTRY_COMPARE(spy.count(), 2);
+        s->acknowledgePush(spy[1][0].value<NotifyInfoIncludeHeader>());
         QTRY_VERIFY(acks().contains(QStringLiteral("502:2003:session:9")));
+        for (const QString& a : acks())
+            QVERIFY2(!a.startsWith(QLatin1String("501:")), qPrintable(a));
+        s->acknowledgePush(n);
+        QTRY_VERIFY(acks().contains(QStringLiteral("501:1a01:session:-")));
 
         // Signed in elsewhere: acknowledged under the fixed key.
         QVERIFY(standin.commandOk(QStringLiteral("push bob 1207 %1 503").arg(QString(32, QLatin1Char('0')) + QStringLiteral("0100000000000000"))));
-        QTRY_VERIFY(acks().contains(QStringLiteral("503:1207:ack:-")));
         QTRY_COMPARE(spy.count(), 3);
+        s->acknowledgePush(spy[2][0].value<NotifyInfoIncludeHeader>());
+        QTRY_VERIFY(acks().contains(QStringLiteral("503:1207:ack:-")));
     }
 
     void resumesTheSessionAfterADrop()

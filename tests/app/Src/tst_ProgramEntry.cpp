@@ -1,6 +1,7 @@
 #include "CommRegistry.h"
 #include "ItemFactory.h"
 #include "ProgramEntry.h"
+#include "UpdateJournal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,7 +68,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(!QDir(dir.path()).exists("logs"));
-        QVERIFY(ProgramEntry::setUpLogging(dir.path()));
+        QVERIFY(ProgramEntry::setUpLogging(dir.filePath("logs")));
         qDebug("first line");
         qInstallMessageHandler(m_testHandler);
         QFile f(dir.filePath("logs/logorvo.txt"));
@@ -83,7 +84,7 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("older text\n");
         old.close();
-        QVERIFY(ProgramEntry::setUpLogging(dir.path()));
+        QVERIFY(ProgramEntry::setUpLogging(dir.filePath("logs")));
         qInfo("newer");
         qInstallMessageHandler(m_testHandler);
         QVERIFY(old.open(QIODevice::ReadOnly));
@@ -99,7 +100,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath("logs/logorvo.txt"));
         QTest::ignoreMessage(QtDebugMsg,
                              "Can't open 'logorvo.txt' file, all message will be output to debugger and console");
-        QVERIFY(!ProgramEntry::setUpLogging(dir.path()));
+        QVERIFY(!ProgramEntry::setUpLogging(dir.filePath("logs")));
         // Still Qt's test handler: this message is seen by QTest.
         QTest::ignoreMessage(QtWarningMsg, "still default");
         qWarning("still default");
@@ -179,6 +180,54 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains(" Debug: after preparation\n"));
         QCOMPARE(QCoreApplication::libraryPaths().value(0), program + "/plugins/imageformats");
+    }
+
+    // An update a kill cut short while it replaced the program's files is
+    // finished by the client's start before anything else, so the client
+    // never runs on a mix of versions.
+    void interruptedUpdateIsFinishedFirst()
+    {
+        const QString program = QCoreApplication::applicationDirPath();
+        const QString folder = QStringLiteral("interrupted-update-%1").arg(QCoreApplication::applicationPid());
+        const QString target = program + '/' + folder + "/x.dll";
+        QVERIFY(QDir(program).mkpath(folder));
+        const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        // The first file is in place, the second still staged.
+        QVERIFY(writeFile(target, "new x"));
+        QVERIFY(writeFile(UpdateJournal::keptPath(target), "old x"));
+        QVERIFY(writeFile(program + '/' + folder + "/y.dll", "old y"));
+        QVERIFY(writeFile(UpdateJournal::stagedPath(program + '/' + folder + "/y.dll"), "new y"));
+        UpdateJournal::Plan plan;
+        plan.state = UpdateJournal::Replacing;
+        plan.files = QStringList{folder + "/x.dll", folder + "/y.dll"};
+        UpdateJournal journal(program);
+        QVERIFY(journal.record(plan));
+
+        QTemporaryDir start;
+        const QString old = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(start.path()));
+        QByteArray exe = program.toLocal8Bit() + "/Orvo";
+        char* argv[] = {exe.data(), nullptr};
+        ProgramEntry::prepareEnvironment(1, argv);
+        qInstallMessageHandler(m_testHandler);
+        QDir::setCurrent(old);
+
+        const QStringList left = QDir(program + '/' + folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QByteArray x, y;
+        {
+            QFile fx(target), fy(program + '/' + folder + "/y.dll");
+            QVERIFY(fx.open(QIODevice::ReadOnly) && fy.open(QIODevice::ReadOnly));
+            x = fx.readAll();
+            y = fy.readAll();
+        }
+        QDir(program + '/' + folder).removeRecursively();
+        QCOMPARE(x, QByteArray("new x"));
+        QCOMPARE(y, QByteArray("new y"));
+        QCOMPARE(left, (QStringList{"x.dll", "y.dll"}));
+        QVERIFY(!journal.exists());
     }
 
     void metaTypesRegistered()

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <map>
+#include <memory>
+
 // A group's records split by one authorisation: those the service says are
 // authorised (`Auth`) and the group's other cached records (`Other`), both
 // owned and keyed by id, with the state of the refresh that fills them. The
@@ -17,18 +20,21 @@ template <typename Auth, typename Other>
 class AuthorisationSplit
 {
 public:
+    template <typename Record>
+    using Owned = std::map<quint64, std::unique_ptr<Record>>;
+
     AuthorisationSplit() = default;
     AuthorisationSplit(const AuthorisationSplit &) = delete;
     AuthorisationSplit &operator=(const AuthorisationSplit &) = delete;
-    ~AuthorisationSplit()
-    {
-        qDeleteAll(m_auth);
-        qDeleteAll(m_other);
-    }
 
-    int authCount() const { return m_auth.size(); }
-    int otherCount() const { return m_other.size(); }
-    QHash<quint64, Auth *> &authHash() { return m_auth; }
+    int authCount() const { return int(m_auth.size()); }
+    int otherCount() const { return int(m_other.size()); }
+    // The authorised record of `id`, still owned here; null when there is none.
+    Auth *authRecord(quint64 id) const
+    {
+        const auto it = m_auth.find(id);
+        return it == m_auth.end() ? nullptr : it->second.get();
+    }
     bool isIdle() const { return m_idle; }
     quint8 lastResult() const { return m_lastResult; }
 
@@ -47,25 +53,35 @@ public:
             list.append(record.release());
     }
 
-    void removeAuth(quint64 id) { delete m_auth.take(id); }
+    void removeAuth(quint64 id) { m_auth.erase(id); }
+
+    // Takes the records of a hash that hands them over.
+    template <typename Record>
+    static Owned<Record> adopt(const QHash<quint64, Record *> &records)
+    {
+        Owned<Record> owned;
+        for (auto it = records.cbegin(); it != records.cend(); ++it)
+            owned[it.key()].reset(it.value());
+        return owned;
+    }
 
     // The group's cached records, keyed by `id`: `query` selects the rows of
     // the group, `read` reads one and `make` turns it into a new record; a
     // later row of an id replaces an earlier one.
     template <typename Row>
-    static QHash<quint64, Other *> readCached(quint64 groupId, void (*query)(CppSQLite3Query &, quint64),
-                                              void (*read)(CppSQLite3Query &, Row &), Other *(*make)(const Row &),
-                                              quint64 Other::*id)
+    static Owned<Other> readCached(quint64 groupId, void (*query)(CppSQLite3Query &, quint64),
+                                   void (*read)(CppSQLite3Query &, Row &), Other *(*make)(const Row &),
+                                   quint64 Other::*id)
     {
-        QHash<quint64, Other *> cached;
+        Owned<Other> cached;
         CppSQLite3Query q;
         query(q, groupId);
         while (!q.eof()) {
             Row row;
             read(q, row);
-            Other *record = make(row);
-            delete cached.value(record->*id, nullptr);
-            cached.insert(record->*id, record);
+            std::unique_ptr<Other> record(make(row));
+            const quint64 key = record.get()->*id;
+            cached[key] = std::move(record);
             LocalDBOperator::nextRow(q);
         }
         q.finalize();
@@ -75,40 +91,34 @@ public:
 
     // One refresh of `list`, which owns this split: `cache()` gives the
     // group's cached records, `fetch(&result)` asks the service for the
-    // authorised ones while the event loop turns (the list may go meanwhile),
-    // and `matched(auth, other)` sees each authorised record beside the
-    // cached one it takes off the other side. After a failed fetch both sides
-    // stay as they were. The list's signal follows every refresh it outlives.
+    // authorised ones while the event loop turns (the list may go meanwhile)
+    // and hands them over, and `matched(auth, other)` sees each authorised
+    // record beside the cached one it takes off the other side. After a
+    // failed fetch both sides stay as they were. The list's signal follows
+    // every refresh it outlives.
     template <typename List, typename Cache, typename Fetch, typename Matched>
     void refresh(List *list, Cache cache, Fetch fetch, Matched matched)
     {
         if (!m_idle)
             return;
-        QHash<quint64, Other *> cached = cache();
+        Owned<Other> cached = cache();
         m_idle = false;
         QPointer<List> self(list);
         quint8 result = 255;
-        QHash<quint64, Auth *> fetched = fetch(&result);
-        if (!self) {
-            qDeleteAll(fetched);
-            qDeleteAll(cached);
+        Owned<Auth> fetched = adopt(fetch(&result));
+        if (!self)
             return;
-        }
         m_lastResult = result;
-        if (result != 1) {
-            // Keep both sides as they were rather than show every record as
-            // not authorised.
-            qDeleteAll(fetched);
-            qDeleteAll(cached);
-        } else {
-            qDeleteAll(m_auth);
-            m_auth = fetched;
-            qDeleteAll(m_other);
-            m_other = cached;
-            for (auto it = m_auth.begin(); it != m_auth.end(); ++it) {
-                if (Other *other = m_other.take(it.key())) {
-                    matched(it.value(), other);
-                    delete other;
+        // A failed fetch keeps both sides as they were rather than show
+        // every record as not authorised.
+        if (result == 1) {
+            m_auth = std::move(fetched);
+            m_other = std::move(cached);
+            for (const auto &entry : m_auth) {
+                const auto other = m_other.find(entry.first);
+                if (other != m_other.end()) {
+                    matched(entry.second.get(), other->second.get());
+                    m_other.erase(other);
                 }
             }
         }
@@ -117,8 +127,8 @@ public:
     }
 
 private:
-    QHash<quint64, Auth *> m_auth;
-    QHash<quint64, Other *> m_other;
+    Owned<Auth> m_auth;
+    Owned<Other> m_other;
     bool m_idle = true;
     quint8 m_lastResult = 1;
 };

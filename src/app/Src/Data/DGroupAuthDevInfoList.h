@@ -20,7 +20,8 @@ public:
 
     int getAuthDeviceCount() const { return devices.authCount(); }
     int getUnAuthDeviceCount() const { return devices.otherCount(); }
-    QHash<quint64, DGroupAuthDevInfo *> &getAuthDeviceHash() { return devices.authHash(); }
+    // The authorised device of `deviceId`, owned by the list; null when it is not authorised.
+    DGroupAuthDevInfo *authDevice(quint64 deviceId) const { return devices.authRecord(deviceId); }
     void getAuthDeviceList(QList<DGroupAuthDevInfo *> &list, int count) const
     {
         searchAuthDeviceList(list, QString(), count);

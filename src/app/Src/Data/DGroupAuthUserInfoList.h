@@ -20,7 +20,8 @@ public:
 
     int getAuthUserCount() const { return members.authCount(); }
     int getUnAuthUserCount() const { return members.otherCount(); }
-    QHash<quint64, DGroupAuthUserInfo *> &getAuthUserHash() { return members.authHash(); }
+    // The authorised member of `userId`, owned by the list; null when it is not authorised.
+    DGroupAuthUserInfo *authUser(quint64 userId) const { return members.authRecord(userId); }
     void getAuthUserList(QList<DGroupAuthUserInfo *> &list, int count) const
     {
         searchAuthUserList(list, QString(), count);

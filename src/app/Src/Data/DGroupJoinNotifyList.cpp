@@ -28,9 +28,16 @@ void DGroupJoinNotifyList::addNotify(DGroupJoinNotify* notify)
 {
     if (!notify)
         return;
+    appendToList(notify);
+    saveGroupJoinNotify(notify);
+}
+
+void DGroupJoinNotifyList::appendToList(DGroupJoinNotify* notify)
+{
+    if (!notify)
+        return;
     notify->setParent(nullptr);
     m_notifies.append(notify);
-    saveGroupJoinNotify(notify);
 }
 
 void DGroupJoinNotifyList::removeNotify(DGroupJoinNotify* notify)

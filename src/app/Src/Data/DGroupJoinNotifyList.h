@@ -17,6 +17,8 @@ public:
     DGroupJoinNotify* findNotify(quint64 notifyId) const;
     // Takes ownership and stores the request's row.
     void addNotify(DGroupJoinNotify* notify);
+    // Takes ownership; memory only (the request's row is stored already).
+    void appendToList(DGroupJoinNotify* notify);
     // Removes (and deletes) the listed request with the same notify id.
     void removeNotify(DGroupJoinNotify* notify);
     void removeAllNotify(quint64 accountId);

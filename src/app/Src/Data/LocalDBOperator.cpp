@@ -1,5 +1,7 @@
 #include "LocalDBOperator.h"
 
+#include "FileLocations.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +41,7 @@ LocalDBOperator *LocalDBOperator::getInstance()
 
 bool LocalDBOperator::fileExists()
 {
-    return QFileInfo::exists(QString::fromLatin1(kLocalDBFileName));
+    return QFileInfo::exists(FileLocations::current().localCache());
 }
 
 LocalDBOperator::LocalDBOperator()
@@ -49,6 +51,7 @@ LocalDBOperator::LocalDBOperator()
 
 void LocalDBOperator::recordError(const CppSQLite3Exception &e, const QString &what)
 {
+    ++m_failureCount;
     m_lastErrorCode = e.errorCode();
     m_lastErrorMessage = QString::fromUtf8(e.errorMessage());
     // Only the statement text with its placeholders is logged, never values.
@@ -65,7 +68,7 @@ void LocalDBOperator::openFile()
 {
     if (m_db.isOpen())
         return;
-    const QString name = QString::fromLatin1(kLocalDBFileName);
+    const QString name = FileLocations::current().localCache();
     if (!QFileInfo::exists(name)) {
         // The file holds saved logins: only its owner may read it.
         QFile f(name);
@@ -377,6 +380,14 @@ int LocalDBOperator::execInTransaction(const QString &sql, const QVariantList &v
 int LocalDBOperator::execInTransaction(const CachedSql &sql, SqlArgs values)
 {
     return execInside(sql, values);
+}
+
+void LocalDBOperator::failTransaction()
+{
+    if (m_transactionDepth == 0 || m_transactionFailed)
+        return;
+    rollbackQuietly();
+    m_transactionFailed = true;
 }
 
 int LocalDBOperator::commitTransaction()

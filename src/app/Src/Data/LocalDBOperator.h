@@ -89,6 +89,12 @@ public:
     // open. Releases the hold of its beginTransaction.
     int commitTransaction();
     bool transactionFailed() const { return m_transactionFailed; }
+    bool inTransaction() const { return m_transactionDepth > 0; }
+    // Rolls the open transaction back; its commit then gives 0. For a writer
+    // that saw one of its statements fail outside execInTransaction.
+    void failTransaction();
+    // Statements and queries that failed so far, counted up for good.
+    int failureCount() const { return m_failureCount; }
 
     // True when the query ran; on failure the query is left empty (at its
     // end) and no hold is kept. A hold taken here lasts until finishQuery.
@@ -139,6 +145,7 @@ private:
     int m_transactionDepth = 0;
     int m_queryHolds = 0;
     bool m_transactionFailed = false;
+    int m_failureCount = 0;
     int m_lastErrorCode = 0;
     QString m_lastErrorMessage;
     // Compiled statements reused while the file stays open (list refreshes

@@ -88,20 +88,23 @@ void NotifySummaryList::loadFromDB(quint64 accountId)
         return a.notifyId < b.notifyId;
     });
     const int first = qMax(0, rows.size() - MemoryLimit);
-    for (int i = first; i < rows.size(); ++i) {
-        const SummaryNotifyRow& row = rows.at(i);
-        auto* entry = new NotifySummary;
-        entry->notifyId = row.notifyId;
-        entry->notifyType = quint16(row.notifyType);
-        entry->notifyTitle = row.notifyTitle;
-        entry->notifyContent = row.notifyContent;
-        entry->portraitPath = row.portraitPath;
-        entry->notifyTime = row.notifyTime;
-        entry->needProcessFlag = row.needProcessFlag;
-        entry->unreadStatus = row.unreadStatus;
-        entry->processStatus = row.processStatus;
-        appendToList(entry);
-    }
+    for (int i = first; i < rows.size(); ++i)
+        appendToList(notifySummaryOf(rows.at(i)));
+}
+
+NotifySummary* notifySummaryOf(const SummaryNotifyRow& row)
+{
+    auto* entry = new NotifySummary;
+    entry->notifyId = row.notifyId;
+    entry->notifyType = quint16(row.notifyType);
+    entry->notifyTitle = row.notifyTitle;
+    entry->notifyContent = row.notifyContent;
+    entry->portraitPath = row.portraitPath;
+    entry->notifyTime = row.notifyTime;
+    entry->needProcessFlag = row.needProcessFlag;
+    entry->unreadStatus = row.unreadStatus;
+    entry->processStatus = row.processStatus;
+    return entry;
 }
 
 bool isNotifySummaryStored(quint64 accountId, quint64 notifyId)

@@ -4,6 +4,7 @@
 #include <QObject>
 
 class NotifySummary;
+struct SummaryNotifyRow;
 
 // The account's notification entries, oldest first, capped in memory; every
 // entry is mirrored in "DT_SummaryNotify".
@@ -39,6 +40,9 @@ private:
     int m_unreadCount = 0;
     QList<NotifySummary*> m_notifies;
 };
+
+// A new entry (no parent) with the row's fields.
+NotifySummary* notifySummaryOf(const SummaryNotifyRow& row);
 
 // True when the account's summary rows include the notify id.
 bool isNotifySummaryStored(quint64 accountId, quint64 notifyId);

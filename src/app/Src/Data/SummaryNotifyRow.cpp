@@ -71,6 +71,18 @@ void saveSummaryNotifyRow(const SummaryNotifyRow& row)
               int(row.needProcessFlag), int(row.unreadStatus), int(row.processStatus), row.portraitPath});
 }
 
+int insertNewSummaryNotifyRow(const SummaryNotifyRow& row)
+{
+    static const CachedSql sql(QStringLiteral("insert or ignore into %1").arg(table())
+                               + QStringLiteral("([accountID], [notifyID], [notifyType], [notifyTitle], "
+                                                "[notifyContent], [notifyTime], [needProcessFlag], "
+                                                "[unreadStatus], [processStatus], [portraitPath])")
+                               + QStringLiteral("values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    return LocalDBOperator::getInstance()->execInTransaction(
+        sql, {g_accountId, row.notifyId, row.notifyType, row.notifyTitle, row.notifyContent, row.notifyTime,
+              row.needProcessFlag, row.unreadStatus, row.processStatus, row.portraitPath});
+}
+
 void deleteSummaryNotify(quint64 notifyId)
 {
     const QString sql = QStringLiteral("delete from %1 ").arg(table())

@@ -27,6 +27,10 @@ struct SummaryNotifyRow
 // on that account.
 void createSummaryNotifyTable(quint64 accountId);
 void saveSummaryNotifyRow(const SummaryNotifyRow& row);
+// Inside an open transaction: writes the row unless the account has one
+// with its notify id. 1 written, 0 already there, -1 failed (the
+// transaction is rolled back then).
+int insertNewSummaryNotifyRow(const SummaryNotifyRow& row);
 void deleteSummaryNotify(quint64 notifyId);
 void deleteAllSummaryNotify(quint64 accountId);
 void updateSummaryUnreadStatus(quint64 notifyId, quint8 status);

@@ -3,12 +3,14 @@
 #include "InputPacket.h"
 #include "OutputPacket.h"
 
+#include <QHostInfo>
 #include <QTimer>
 
 L2ProcessorBase::L2ProcessorBase(QObject* parent) : QObject(parent) {}
 
 L2ProcessorBase::~L2ProcessorBase()
 {
+    abortLookup();
     qDeleteAll(m_pending);
     qDeleteAll(m_timers);
 }
@@ -84,4 +86,22 @@ void L2ProcessorBase::emitTimeoutReply(quint16 command, quint16 seq, quint64 id)
     reply.setDestID(id);
     reply.setResult(255);
     emit readyRead(reply);
+}
+
+void L2ProcessorBase::lookUp(const QString& name, std::function<void(const QHostInfo&)> done)
+{
+    abortLookup();
+    m_lookupId = QHostInfo::lookupHost(name, this, [this, done](const QHostInfo& info) {
+        if (info.lookupId() != m_lookupId)
+            return;
+        m_lookupId = -1;
+        done(info);
+    });
+}
+
+void L2ProcessorBase::abortLookup()
+{
+    if (m_lookupId >= 0)
+        QHostInfo::abortHostLookup(m_lookupId);
+    m_lookupId = -1;
 }

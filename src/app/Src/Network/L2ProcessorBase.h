@@ -3,8 +3,11 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
+
 class InputPacket;
 class OutputPacket;
+class QHostInfo;
 class QTimer;
 
 // Table of pending requests shared by the TCP and UDP frame layers: one
@@ -35,6 +38,12 @@ protected:
     int seqOfTimer(QObject* timer) const;
     void removeEntry(quint16 seq);
     virtual bool wantsTimeoutReply(quint16 command) const;
+    // Looks the server's name up in the background (a slow resolver must
+    // not stop the window); a look-up still under way is dropped, so only
+    // the latest one's answer reaches `done`.
+    void lookUp(const QString& name, std::function<void(const QHostInfo&)> done);
+    void abortLookup();
+    bool isLookingUp() const { return m_lookupId >= 0; }
 
     QHash<quint16, OutputPacket*> m_pending;
     QHash<quint16, QTimer*> m_timers;
@@ -44,4 +53,7 @@ protected:
 
 private slots:
     virtual void on_timeout() = 0;
+
+private:
+    int m_lookupId = -1;
 };

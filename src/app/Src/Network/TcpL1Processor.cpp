@@ -9,14 +9,17 @@
 #include <QDebug>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 TcpL1Processor* g_instance = nullptr;
 }
 
-TcpL1Processor::TcpL1Processor(QObject* parent) : QObject(parent)
+TcpL1Processor::TcpL1Processor(QObject* parent) : QObject(parent), m_connectTimer(new QTimer(this))
 {
     g_instance = this;
+    m_connectTimer->setSingleShot(true);
+    connect(m_connectTimer, &QTimer::timeout, this, &TcpL1Processor::onConnectTimeout);
 }
 
 TcpL1Processor::~TcpL1Processor()
@@ -27,18 +30,52 @@ TcpL1Processor::~TcpL1Processor()
 
 TcpL1Processor* TcpL1Processor::instance() { return g_instance; }
 
+bool TcpL1Processor::isConnecting() const
+{
+    if (!m_socket)
+        return false;
+    const auto state = m_socket->state();
+    return state == QAbstractSocket::ConnectingState || state == QAbstractSocket::HostLookupState;
+}
+
+void TcpL1Processor::abortAttempt()
+{
+    m_connectTimer->stop();
+    if (isConnecting())
+        m_socket->abort();
+}
+
 void TcpL1Processor::setServer(const QString& host, quint16 port)
 {
-    m_address = QHostAddress(host);
+    const QHostAddress address(host);
+    // A connect still under way to another server gives way to this one:
+    // while the connect blocked, it had ended before this call could come.
+    if (isConnecting() && (address != m_address || port != m_port))
+        abortAttempt();
+    m_address = address;
     m_port = port;
     if (!m_socket)
         createSocket();
     connectSocket();
 }
 
+void TcpL1Processor::awaitServer()
+{
+    if (!m_socket)
+        createSocket();
+    // A link that is up stays with its server, as a new address would leave it.
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        return;
+    abortAttempt();
+    m_address = QHostAddress();
+}
+
 void TcpL1Processor::createSocket()
 {
     m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::connected, this, &TcpL1Processor::onConnected);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &TcpL1Processor::onSocketError);
+    connect(m_socket, &QTcpSocket::readyRead, this, &TcpL1Processor::on_processPendingData);
 }
 
 void TcpL1Processor::connectSocket()
@@ -51,21 +88,43 @@ void TcpL1Processor::connectSocket()
         || state == QAbstractSocket::HostLookupState || m_address.isNull()) {
         return;
     }
+    m_connectTimedOut = false;
+    // In the background: the window goes on answering while a server that
+    // drops the first packets keeps the connect waiting up to the limit.
+    m_connectTimer->start(m_connectTimeoutMs);
     m_socket->connectToHost(m_address, m_port, QIODevice::ReadWrite);
-    const bool ok = m_socket->waitForConnected(m_connectTimeoutMs);
-    if (ok && m_socket->error() != QAbstractSocket::SocketTimeoutError) {
-        connect(m_socket, &QTcpSocket::readyRead, this, &TcpL1Processor::on_processPendingData,
-                Qt::UniqueConnection);
-        sendSessionId();
-    } else {
-        qDebug().noquote() << netDebugPrefix(__FILE__, __LINE__)
-                           << QStringLiteral("waitForConnected failed! %1:%2: %3")
-                                  .arg(m_address.toString())
-                                  .arg(m_port)
-                                  .arg(m_socket->errorString());
-    }
     if (UdpL1Processor* udp = UdpL1Processor::instance())
         udp->setServerAddress(m_address.toString(), m_port);
+}
+
+void TcpL1Processor::onConnected()
+{
+    m_connectTimer->stop();
+    sendSessionId();
+}
+
+void TcpL1Processor::onSocketError(QAbstractSocket::SocketError)
+{
+    // Errors of a link that is up are seen by the next write.
+    if (!m_connectTimer->isActive())
+        return;
+    m_connectTimer->stop();
+    connectFailed(m_socket->errorString());
+}
+
+void TcpL1Processor::onConnectTimeout()
+{
+    if (!isConnecting())
+        return;
+    m_connectTimedOut = true;
+    m_socket->abort();
+    connectFailed(QStringLiteral("Socket operation timed out"));
+}
+
+void TcpL1Processor::connectFailed(const QString& why)
+{
+    qDebug().noquote() << netDebugPrefix(__FILE__, __LINE__)
+                       << QStringLiteral("waitForConnected failed! %1:%2: %3").arg(m_address.toString()).arg(m_port).arg(why);
 }
 
 void TcpL1Processor::sendSessionId()
@@ -83,10 +142,14 @@ qint64 TcpL1Processor::write(const char* data, quint16 length)
     if (!m_socket)
         return 0;
     const auto err = m_socket->error();
-    bool reconnect = err == QAbstractSocket::RemoteHostClosedError
-                     || err == QAbstractSocket::SocketTimeoutError;
+    const bool reconnect = err == QAbstractSocket::RemoteHostClosedError
+                           || err == QAbstractSocket::SocketTimeoutError || m_connectTimedOut;
     if (reconnect) {
         resetSocket();
+    } else if (isConnecting()) {
+        // Not before the session id: queued until the service confirms it.
+        m_sendQueue.append(QByteArray(data, length));
+        return 0;
     } else if (m_socket->state() != QAbstractSocket::UnconnectedState) {
         const qint64 n = m_socket->write(data, length);
         m_socket->flush();
@@ -125,10 +188,12 @@ void TcpL1Processor::flushSendQueue()
 void TcpL1Processor::resetSocket()
 {
     m_sendQueue.clear();
+    m_connectTimer->stop();
+    m_connectTimedOut = false;
     if (m_socket) {
+        m_socket->disconnect(this);
         m_socket->abort();
         disconnectSocket();
-        m_socket->disconnect(this);
         m_socket->deleteLater();
         m_socket = nullptr;
         qInfo() << "delete socket";

@@ -8,6 +8,7 @@
 #include "NotifyInfoIncludeHeader.h"
 #include "OutputPacket.h"
 #include "PayloadCipher.h"
+#include "TcpL1Processor.h"
 #include "TcpL2Processor.h"
 
 #include <QDateTime>
@@ -256,26 +257,46 @@ void TcpToServer::handlePush(InputPacket& packet)
                                    static_cast<quint16>(packet.getDataSize()), packet.getResult());
     notify.srcId = packet.getSrcID();
     notify.destId = packet.getDestID();
-
-    AssemblyData ack;
-    ack.appendUInt64(notify.getNotifyID());
-    ack.appendUInt16(notify.getNotifyType());
-    if (notify.getNotifyType() == 0x2003 && notify.getDataLength() >= 8)
-        ack.appendUInt64(qFromLittleEndian<quint64>(notify.getData()));
-
-    if (notify.getNotifyType() == 0x1207) {
-        const QByteArray text = ackKeyText();
-        const KeyObject key(text.constData());
-        sendPacketWithKey(0xFFFD, packet.getDestID(), packet.getSrcID(), ack.data(),
-                          ack.length(), &key);
-    } else {
-        sendPacketTo(0xFFFD, packet.getDestID(), packet.getSrcID(), ack.data(), ack.length());
-    }
-    // Acknowledged either way, but only a push addressed to this account is
-    // acted on.
+    // A push for another account has nothing to keep here: answered at
+    // once. The account's own are answered by whoever stores them.
     if (notify.destId != sessionUserId() || sessionUserId() == 0) {
+        acknowledgePush(notify);
         qWarning() << "push for another account dropped";
         return;
     }
     emit readyRcvNotify(notify);
+}
+
+void TcpToServer::acknowledgePushes(const QList<NotifyInfoIncludeHeader>& pushes)
+{
+    // Nothing answers an acknowledgement: they go out past the table of
+    // requests that wait for replies, where each one of a burst would hold
+    // a timer of its own, and many frames to one write.
+    const int chunk = 0xFFFF - 256;
+    QByteArray out;
+    const auto flush = [&] {
+        if (!out.isEmpty())
+            m_l2->l1()->write(out.constData(), static_cast<quint16>(out.size()));
+        out.clear();
+    };
+    for (const NotifyInfoIncludeHeader& notify : pushes) {
+        AssemblyData ack;
+        ack.appendUInt64(notify.getNotifyID());
+        ack.appendUInt16(notify.getNotifyType());
+        if (notify.getNotifyType() == 0x2003 && notify.getDataLength() >= 8)
+            ack.appendUInt64(qFromLittleEndian<quint64>(notify.getData()));
+        // Back the way the push came: from its destination to its source.
+        OutputPacket packet(notify.destId, 0xFFFD, notify.srcId);
+        if (notify.getNotifyType() == 0x1207) {
+            const QByteArray text = ackKeyText();
+            const KeyObject key(text.constData());
+            packet.packWithKey(ack.data(), ack.length(), &key);
+        } else {
+            packet.pack(ack.data(), ack.length(), nullptr);
+        }
+        if (out.size() + packet.getDataSize() > chunk)
+            flush();
+        out.append(packet.frame());
+    }
+    flush();
 }

@@ -1,17 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
+#include "NotifyInfoIncludeHeader.h"
+
 class InputPacket;
-class NotifyInfoIncludeHeader;
 class OutputPacket;
 class QTimer;
 class TcpL2Processor;
 class KeyObject;
 
 // The cloud session over TCP: frames what the request operators hand it,
-// follows the login key material, keeps the heartbeat and acknowledges
-// server pushes.
+// follows the login key material, keeps the heartbeat and sends the
+// acknowledgements of server pushes.
 class TcpToServer : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,11 @@ public:
                               const char* payload, quint16 length, const KeyObject* key);
     void stopHeartBeat();
     void exitReconnect();
+    // The acknowledgements of pushes this session handed on, in order; the
+    // push intake sends them once the pushes are stored. The service sends
+    // no push again that was acknowledged.
+    void acknowledgePushes(const QList<NotifyInfoIncludeHeader>& pushes);
+    void acknowledgePush(const NotifyInfoIncludeHeader& notify) { acknowledgePushes({notify}); }
 
     TcpL2Processor* l2() const { return m_l2; }
     quint32 heartBeatNoReplyTimes() const { return m_heartBeatNoReplyTimes; }

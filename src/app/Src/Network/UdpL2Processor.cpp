@@ -55,13 +55,28 @@ void UdpL2Processor::setServerFromConfig()
     m_l1->setServerAddress(m_serverHost, m_serverPort);
     if (!isNetworkValid())
         checkNetworkValid();
+    abortLookup();
     QHostAddress probe;
-    if (!(probe.setAddress(m_serverHost) && probe.protocol() == QAbstractSocket::IPv4Protocol)) {
-        const QHostInfo info = QHostInfo::fromName(m_serverHost);
+    if (probe.setAddress(m_serverHost) && probe.protocol() == QAbstractSocket::IPv4Protocol) {
+        serverKnown();
+        return;
+    }
+    lookUp(m_serverHost, [this](const QHostInfo& info) {
         if (!info.addresses().isEmpty())
             setServerHost(info.addresses().first().toString());
-    }
+        serverKnown();
+    });
+}
+
+void UdpL2Processor::serverKnown()
+{
     m_l1->setServerAddress(m_serverHost, m_serverPort);
+    QList<quint16> waiting;
+    waiting.swap(m_waitingForAddress);
+    for (quint16 seq : waiting) {
+        if (OutputPacket* p = m_pending.value(seq))
+            writeAndArm(seq, p);
+    }
 }
 
 quint16 UdpL2Processor::send(OutputPacket* packet)
@@ -78,6 +93,12 @@ void UdpL2Processor::writeAndArm(quint16 seq, OutputPacket* packet)
         resendAll();
         return;
     }
+    // Sent as a blocking look-up would have sent it: once the address is in.
+    if (isLookingUp()) {
+        if (!m_waitingForAddress.contains(seq))
+            m_waitingForAddress.append(seq);
+        return;
+    }
     packet->setRetryCount(packet->retryCount() + 1);
     m_l1->writeToServer(packet->getData(), static_cast<quint16>(packet->getDataSize()));
     armTimer(seq, firstWait());
@@ -88,6 +109,10 @@ void UdpL2Processor::resendAll()
     const auto seqs = m_pending.keys();
     for (quint16 seq : seqs) {
         OutputPacket* p = m_pending.value(seq);
+        if (isLookingUp()) {
+            writeAndArm(seq, p);
+            continue;
+        }
         p->setRetryCount(p->retryCount() + 1);
         m_l1->writeToServer(p->getData(), static_cast<quint16>(p->getDataSize()));
         armTimer(seq, firstWait());

@@ -3,6 +3,7 @@
 #include "L2ProcessorBase.h"
 
 #include <QHostAddress>
+#include <QList>
 
 class UdpL1Processor;
 
@@ -16,6 +17,8 @@ public:
     explicit UdpL2Processor(QObject* parent = nullptr);
     ~UdpL2Processor() override;
 
+    // A host name is looked up in the background; requests sent meanwhile
+    // go out, each with its first wait, once the address is known.
     void setServerFromConfig();
     quint16 send(OutputPacket* packet);
     void writeAndArm(quint16 seq, OutputPacket* packet);
@@ -40,6 +43,8 @@ protected slots:
     void on_timeout() override;
 
 private:
+    // Sets the address and sends what waited for it.
+    void serverKnown();
     bool isServiceSender(const QHostAddress& sender, quint16 port) const;
     int firstWait() const;
     void setServerHost(const QString& host);
@@ -49,4 +54,6 @@ private:
     // m_serverHost read as an address once, not for every datagram.
     QHostAddress m_serverHostAddress;
     quint16 m_serverPort = 8888;
+    // Pending requests not sent yet because the address is being looked up.
+    QList<quint16> m_waitingForAddress;
 };

@@ -1,5 +1,7 @@
 #include "ImageConstants.h"
 
+#include "FileLocations.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -66,7 +68,7 @@ QString userHeadImagePath(quint8 headImageId, quint64 userId)
         return userHeadImage(headImageId);
     if (headImageId > 36)
         return IMG_DEFAULT_USER;
-    const QString file = QDir::homePath() + QStringLiteral("/Documents") + QLatin1Char('/')
+    const QString file = FileLocations::documents() + QLatin1Char('/')
         + QStringLiteral("orvo_user_%1.png").arg(userId);
     if (QFileInfo::exists(file))
         return file;

@@ -77,7 +77,7 @@ bool JpegExifReader::readSections(FILE* file)
                 break;
         }
         if (reads == 7) {
-            std::fputs("too many padding unsigned chars\n", stdout);
+            qDebug("too many padding unsigned chars");
             return false;
         }
         const int hi = std::fgetc(file);
@@ -111,7 +111,7 @@ bool JpegExifReader::readSections(FILE* file)
 
         switch (marker) {
         case 0xD9:
-            std::fputs("No image in jpeg!\n", stdout);
+            qDebug("No image in jpeg!");
             return false;
         case 0xDA:
             return true;

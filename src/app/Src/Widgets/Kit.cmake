@@ -58,3 +58,18 @@ install(FILES ${ORVO_KIT_DIR}/resources/65-orvo-yahei.conf
 # The generated pinyin table, for the programs that put it beside them.
 set(ORVO_PINYIN_TABLE ${ORVO_KIT_GEN}/data.db CACHE INTERNAL "The generated pinyin table")
 add_custom_target(orvo_pinyin_table DEPENDS ${ORVO_KIT_GEN}/data.db)
+
+# The program's icon for the desktop menu: the tray picture at the hicolor
+# sizes, installed by cmake/OrvoInstall.cmake.
+set(ORVO_ICON_SIZES 16 24 32 48 64 128 256 CACHE INTERNAL "Sizes of the installed icon")
+set(ORVO_ICON_DIR ${ORVO_KIT_GEN}/icons CACHE INTERNAL "Folder of the installed icon's sizes")
+set(_orvo_icons)
+foreach(size ${ORVO_ICON_SIZES})
+  list(APPEND _orvo_icons ${ORVO_ICON_DIR}/${size}/${ORVO_APP_ID}.png)
+endforeach()
+add_custom_command(OUTPUT ${_orvo_icons}
+  COMMAND KitImageGenerator --icons ${ORVO_ICON_DIR} ${ORVO_APP_ID} ${ORVO_ICON_SIZES}
+  DEPENDS KitImageGenerator
+  COMMENT "Drawing the program's icon"
+  VERBATIM)
+add_custom_target(orvo_icons ALL DEPENDS ${_orvo_icons})

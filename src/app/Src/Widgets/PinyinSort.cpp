@@ -1,5 +1,7 @@
 #include "PinyinSort.h"
 
+#include "FileLocations.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,7 @@ QSqlTableModel* pinyinModel = nullptr;
 
 QString projectsFolder()
 {
-    return QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/");
+    return FileLocations::documents() + QStringLiteral("/Projects/");
 }
 
 // A name sorts first against another when pinyinMin picks it.

@@ -1,5 +1,6 @@
 #include "TakePhotoPage.h"
 
+#include "FileLocations.h"
 #include "ImageConstants.h"
 #include "NavigationBar.h"
 #include "ScreenPara.h"
@@ -27,7 +28,7 @@
 TakePhotoPage::TakePhotoPage(QWidget* parent, quint64 accountId)
     : BasePage(parent, 2, true), m_accountId(accountId)
 {
-    const QString documents = QDir::homePath() + QStringLiteral("/Documents/");
+    const QString documents = FileLocations::documents() + QStringLiteral("/");
     m_portraitName = QStringLiteral("orvo_user_%1.jpg").arg(accountId);
     m_portraitPath = documents + m_portraitName;
     m_captureName = QStringLiteral("orvo_user_%1_save.jpg").arg(accountId);
@@ -316,7 +317,7 @@ void TakePhotoPage::on_btnPrePage_clicked()
     if (m_left)
         return;
     m_left = true;
-    QFile::remove(QDir::homePath() + QStringLiteral("/Documents/") + m_captureName);
+    QFile::remove(FileLocations::documents() + QStringLiteral("/") + m_captureName);
     QCamera* camera = (m_state == 1 || m_state == 3) ? m_cameraB : m_cameraA;
     if (camera)
         camera->stop();

@@ -2415,6 +2415,14 @@ Please wait</source>
 <context>
     <name>AddProjectPage</name>
     <message>
+        <source>Add scene successfully, but the folder it came from could not be saved for the next choice.</source>
+        <translation>添加场景成功，但未能保存场景所在的文件夹供下次选择。</translation>
+    </message>
+    <message>
+        <source>Received the scene %1. It is listed among the local scenes.</source>
+        <translation>已接收场景%1，已列入本地场景。</translation>
+    </message>
+    <message>
         <source>any character but / \ : * ? &quot; &lt; &gt; |</source>
         <translation>除 / \ : * ? &quot; &lt; &gt; | 以外的任意字符</translation>
     </message>

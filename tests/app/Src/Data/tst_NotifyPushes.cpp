@@ -222,8 +222,11 @@ private slots:
         createGroupNotifyTable(aliceId);
         createTransferDevNotifyTable(aliceId);
         createTransferDevInfoTable(aliceId);
-        connect(TcpToServer::getInstance(), &TcpToServer::readyRcvNotify, this,
-                [this](NotifyInfoIncludeHeader& h) { received.append(h); });
+        // Acknowledged as the push intake does once a push is stored.
+        connect(TcpToServer::getInstance(), &TcpToServer::readyRcvNotify, this, [this](NotifyInfoIncludeHeader& h) {
+            received.append(h);
+            TcpToServer::getInstance()->acknowledgePush(h);
+        });
     }
 
     void requestCarriesTheFrameIds()

@@ -854,17 +854,19 @@ private slots:
     }
 
     // A burst far past a day's pushes is taken in over many turns of the
-    // event loop: every push up to the queue's limit is stored, past it the
-    // newest are kept and the drop is logged once; the newest rows show.
+    // event loop: every push is stored, none is dropped, and the newest
+    // rows show.
     void burstIsTakenInSlices_data()
     {
         QTest::addColumn<int>("pushes");
-        QTest::newRow("below the limit") << NotifyPage::QueueLimit / 2;
-        QTest::newRow("100,000") << 100000;
+        QTest::addColumn<bool>("severalTurns");
+        QTest::newRow("10,000") << 10000 << false;
+        QTest::newRow("100,000") << 100000 << true;
     }
     void burstIsTakenInSlices()
     {
         QFETCH(int, pushes);
+        QFETCH(bool, severalTurns);
         NotifyPage page(nullptr, 1);
         page.show();
         page.on_loginModeChange();
@@ -872,22 +874,22 @@ private slots:
         dropped.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
             [](QtMsgType type, const QMessageLogContext&, const QString& text) {
-                if (type == QtWarningMsg && text.contains(QLatin1String("dropped")))
+                if (type == QtWarningMsg && (text.contains(QLatin1String("dropped"))
+                                             || text.contains(QLatin1String("unacknowledged"))))
                     dropped << text;
             });
         auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         const quint64 base = 7000000;
         for (int i = 0; i < pushes; ++i)
             page.enqueueNotify(header(base + i, 0x2003, systemMessage(i, QStringLiteral("burst %1").arg(i))));
-        const int kept = qMin(pushes, NotifyPage::QueueLimit);
-        QCOMPARE(page.queuedCount(), kept);
+        QCOMPARE(page.queuedCount(), pushes);
 
         // One turn takes a slice, not the whole queue.
         page.on_processPackTimer_timeout();
-        QVERIFY(page.queuedCount() > 0);
+        if (severalTurns)
+            QVERIFY(page.queuedCount() > 0);
         QTRY_VERIFY_WITH_TIMEOUT(page.isIntakeIdle(), 300000);
 
-        const quint64 firstKept = base + quint64(pushes - kept);
         const quint64 last = base + quint64(pushes) - 1;
         QSet<quint64> stored;
         {
@@ -902,10 +904,9 @@ private slots:
             query.finalize();
             LocalDBOperator::getInstance()->finishQuery();
         }
-        QCOMPARE(stored.size(), kept);
-        QVERIFY(stored.contains(firstKept));
+        QCOMPARE(stored.size(), pushes);
+        QVERIFY(stored.contains(base));
         QVERIFY(stored.contains(last));
-        QVERIFY(!stored.contains(firstKept - 1));
 
         QCOMPARE(page.summaryList()->getNotifyList().size(), NotifySummaryList::MemoryLimit);
         QCOMPARE(page.summaryList()->getNotifyList().last()->notifyId, last);
@@ -914,13 +915,7 @@ private slots:
         for (int i = 0; i < ids.size(); ++i)
             QCOMPARE(ids.at(i), last - quint64(i));
         QCOMPARE(page.headerLabel()->text(), QStringLiteral("Message"));
-
-        if (pushes > kept) {
-            QCOMPARE(dropped.size(), 1);
-            QVERIFY2(dropped.first().contains(QString::number(pushes - kept)), qPrintable(dropped.first()));
-        } else {
-            QVERIFY(dropped.isEmpty());
-        }
+        QVERIFY2(dropped.isEmpty(), qPrintable(dropped.join(QLatin1Char('\n'))));
     }
 
     void deviceMovesBatchedPerKey()

@@ -101,6 +101,14 @@ class TstSceneTransfers : public QObject
         return n;
     }
     QString idDir(quint64 id) const { return SceneFolder::cloudIdDir(QStringLiteral("alice"), id); }
+    static SceneInfo cloudScene(quint64 id, const QString &name)
+    {
+        SceneInfo scene;
+        scene.kind = 1;
+        scene.sceneId = id;
+        scene.name = name;
+        return scene;
+    }
 
 private slots:
     void initTestCase()
@@ -278,6 +286,36 @@ private slots:
         QCOMPARE(QSettings(copy + QStringLiteral("/version.ini"), QSettings::IniFormat)
                      .value(QStringLiteral("ProjectID")).toULongLong(),
                  id);
+    }
+
+    // A download that fails for an account whose folder did not exist yet
+    // leaves no folder of the account behind, empty or not.
+    void refusedDownloadLeavesNoFolders_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("404") << QStringLiteral("404");
+        QTest::newRow("cut") << QStringLiteral("cut");
+    }
+
+    void refusedDownloadLeavesNoFolders()
+    {
+        QFETCH(QString, fault);
+        const QString dir = folderWith(QStringLiteral("refused-") + fault, {"runtime.db", "runtime.rcc"}, 5000);
+        const quint64 id = ok(QStringLiteral("addscene alice Refused %1").arg(dir)).toULongLong();
+        QVERIFY(id != 0);
+        QVERIFY(standin.commandOk(QStringLiteral("http-fault runtime.rcc ") + fault));
+        // The same account under a name with no folder yet.
+        const QString account = QStringLiteral("Newcomer") + fault;
+        setCurrentUserName(account);
+        const QStringList before = homeListing();
+        SceneInfo scene = cloudScene(id, QStringLiteral("Refused"));
+        DownLoadAndUploadScenes transfer;
+        const QString answer = transfer.downloadScene(&scene);
+        setCurrentUserName(QStringLiteral("Alice"));
+        QVERIFY(standin.commandOk(QStringLiteral("http-fault runtime.rcc clear")));
+        QCOMPARE(answer, QStringLiteral("Download file error. Network error."));
+        QCOMPARE(homeListing(), before);
+        QVERIFY(!QFileInfo::exists(SceneFolder::projectsDir() + account.toLower()));
     }
 
     void uploadFaults_data()
@@ -503,6 +541,9 @@ private slots:
         const qint64 small = 5 * 1000 * 1000 + 17;
         QTest::newRow("plain, no length") << QByteArray() << big << B::Content::Pattern << B::Framing::Close << qint64(-1) << false;
         QTest::newRow("plain, announced") << QByteArray() << big << B::Content::Zeros << B::Framing::Length << qint64(-1) << false;
+        // The server that announced 1000 bytes and sent 600 MB.
+        QTest::newRow("plain, a length of 1000 before 600 MB")
+            << QByteArray() << big << B::Content::Zeros << B::Framing::Length << qint64(1000) << false;
         QTest::newRow("plain, chunked under a short length")
             << QByteArray() << big << B::Content::Zeros << B::Framing::Chunked << qint64(1000) << false;
         QTest::newRow("gzip bomb, announced") << QByteArray("gzip") << big << B::Content::Zeros << B::Framing::Length << qint64(-1) << false;
@@ -553,7 +594,7 @@ private slots:
         QVERIFY(!down.allSucceeded());
         QCOMPARE(QDir(into).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         // What the system's buffers hold besides: a few megabytes.
-        QVERIFY2(server.bytesSent() < DownloadManager::kMaxFileBytes + 64 * 1000 * 1000,
+        QVERIFY2(server.bytesSent() < qint64(256) * 1024 * 1024 + 64 * 1000 * 1000,
                  qPrintable(QString::number(server.bytesSent())));
     }
 

@@ -302,6 +302,29 @@ private slots:
         QVERIFY(page.isHidden());
     }
 
+    // The licence line keeps off the page's left edge as the texts above it
+    // do: its first ink stands well inside the page a user sees.
+    void aboutNoticeKeepsOffTheEdge()
+    {
+        QWidget host;
+        host.resize(400, 640);
+        SoftwareAboutPage page(&host);
+        host.show();
+        page.show();
+        QLabel* notice = page.noticeLabel();
+        QVERIFY_USER_SEES(notice);
+        const QImage seen = page.grab().toImage();
+        const QRect band(notice->mapTo(&page, QPoint(0, 0)), notice->size());
+        const QRgb ground = seen.pixel(seen.width() - 1, band.center().y());
+        int first = -1;
+        for (int x = 0; x < seen.width() && first < 0; ++x)
+            for (int y = band.top(); y <= band.bottom() && first < 0; ++y)
+                if (seen.pixel(x, y) != ground)
+                    first = x;
+        QVERIFY2(first >= 0, "the licence line shows no text");
+        QVERIFY2(first >= 8, qPrintable(QStringLiteral("the licence line starts at x = %1").arg(first)));
+    }
+
     void helpHistory()
     {
         SoftwareHelpPage page(nullptr);

@@ -23,9 +23,12 @@
 #include <QFile>
 #include <QMediaPlayer>
 #include <QMediaPlaylist>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -403,6 +406,37 @@ private slots:
         QCOMPARE(changed.count(), 2);
         QCOMPARE(changed.at(0).at(0).toInt(), 1);
         QCOMPARE(changed.at(1).at(0).toInt(), 0);
+    }
+
+    // Qt's own dialogs and buttons follow the client's language, with the
+    // texts of Debian's catalogue.
+    void qtOwnTextsFollowTheLanguage()
+    {
+        if (!QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm")) {
+            if (qgetenv("CI") == "true")
+                QFAIL("qtbase_zh_CN.qm is missing (qttranslations5-l10n)");
+            QSKIP("qtbase_zh_CN.qm is missing (qttranslations5-l10n)");
+        }
+        const auto shown = [] {
+            QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::Cancel);
+            QFileDialog dialog;
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            const auto* lookIn = dialog.findChild<QLabel*>("lookInLabel");
+            return QStringList{box.button(QDialogButtonBox::Yes)->text(), box.button(QDialogButtonBox::Cancel)->text(),
+                               lookIn ? lookIn->text() : QString()};
+        };
+        const QStringList english{"&Yes", "Cancel", "Look in:"};
+        MainWindow w(nullptr, 0);
+        QCOMPARE(shown(), english);
+        w.on_languageChanged(1);
+        QCOMPARE(shown(), (QStringList{QString::fromUtf8("是(&Y)"), QString::fromUtf8("取消"),
+                                       QString::fromUtf8("查找范围：")}));
+        w.on_languageChanged(0);
+        QCOMPARE(shown(), english);
+        // A first start is in Chinese, Qt's texts too.
+        settings().remove(QStringLiteral("language"));
+        MainWindow first(nullptr, 0);
+        QCOMPARE(shown().value(1), QString::fromUtf8("取消"));
     }
 
     void firstStartIsChinese()

@@ -133,9 +133,11 @@ class FirstPaintProbe : public QObject
 public:
     // A guarded pointer: the test deletes the window while the filter stays.
     QPointer<QWidget> watched;
+    QPointer<InitManagment> controller;
     bool painted = false;
     bool cacheFileAtPaint = false;
     bool deviceTabAtPaint = false;
+    bool loginPageAtPaint = false;
     QImage splashAtPaint;
 
 protected:
@@ -149,6 +151,7 @@ protected:
             painted = true;
             cacheFileAtPaint = QFile::exists(QStringLiteral("HistoryInfo.sqlite"));
             deviceTabAtPaint = !watched->findChildren<DevicePage*>().isEmpty();
+            loginPageAtPaint = controller && controller->loginPageWidget();
         }
         return false;
     }
@@ -175,6 +178,7 @@ private slots:
         qApp->installEventFilter(&firstPaint);
         controller = new InitManagment;
         firstPaint.watched = controller->window();
+        firstPaint.controller = controller;
         // The controller reloads the configuration: point it at the stand-in again.
         cfg->ServerName = cfg->ServerNameTest = standin.host();
         cfg->ServerPort = cfg->ServerPortTest = standin.port();
@@ -225,6 +229,9 @@ private slots:
                          && qAbs(want.blue() - got.blue()) <= 8 && qAbs(want.alpha() - got.alpha()) <= 8,
                      qPrintable(QStringLiteral("%1 against %2").arg(got.name(QColor::HexArgb), want.name(QColor::HexArgb))));
         }
+        // The login page is made before the main window, and stays hidden.
+        QVERIFY(firstPaint.loginPageAtPaint);
+        QVERIFY(controller->loginPageWidget());
         QVERIFY(!controller->loginPageWidget()->isVisible());
         QVERIFY(!controller->isVisible());
         QVERIFY(!autoLoginAtStart());

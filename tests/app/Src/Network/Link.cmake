@@ -3,6 +3,21 @@ orvo_add_qtest(tst_TcpLink
   LIBS orvo_network Qt5::Network
   TIMEOUT 90)
 target_include_directories(tst_TcpLink PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+# Frames cut from generated streams, against one parse of the whole stream.
+orvo_add_qtest(tst_TcpLinkFrames
+  SOURCES tst_TcpLinkFrames.cpp
+  LIBS orvo_network
+  TIMEOUT 120)
+# The links while a name server answers late and a server drops the first
+# packet, in namespaces of the suite's own.
+find_program(ORVO_PYTHON3 python3 HINTS /usr/bin)
+orvo_add_qtest(tst_SlowNetwork
+  SOURCES tst_SlowNetwork.cpp RawPeer.h
+  LIBS orvo_network orvo_test_support Qt5::Network
+  TIMEOUT 180)
+target_include_directories(tst_SlowNetwork PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(tst_SlowNetwork PRIVATE ORVO_PYTHON3="${ORVO_PYTHON3}"
+  ORVO_DNS_STANDIN_SCRIPT="${CMAKE_SOURCE_DIR}/tools/dns-standin/dns_standin.py")
 orvo_add_qtest(tst_UdpLink
   SOURCES tst_UdpLink.cpp
   LIBS orvo_network Qt5::Network

@@ -151,19 +151,30 @@ private slots:
     {
         QTest::addColumn<int>("announced");
         QTest::addColumn<int>("chunk");
+        QTest::addColumn<bool>("holds");
         // The false start's length reaches into, or past, the good frames.
-        QTest::newRow("into the first frame") << 10 << 4096;
-        QTest::newRow("over all frames") << 200 << 4096;
-        QTest::newRow("over all frames, bytewise") << 200 << 1;
-        QTest::newRow("largest length") << 0xFFFF << 4096;
+        QTest::newRow("into the first frame") << 10 << 4096 << false;
+        QTest::newRow("over all frames") << 200 << 4096 << false;
+        QTest::newRow("over all frames, bytewise") << 200 << 1 << false;
+        QTest::newRow("largest length") << 0xFFFF << 4096 << false;
+        // A header that holds up: the frames inside its span wait until
+        // its end byte proves it false.
+        QTest::newRow("header holds, into the first frame") << 10 << 4096 << true;
+        QTest::newRow("header holds, over all frames, bytewise") << 200 << 1 << true;
+        QTest::newRow("header holds, largest length") << 0xFFFF << 4096 << true;
     }
     void falseStartByteKeepsTheFramesItCovers()
     {
         QFETCH(int, announced);
         QFETCH(int, chunk);
+        QFETCH(bool, holds);
         QSignalSpy spy(l2, &TcpL2Processor::readyRead);
         QByteArray noise(25, 'n');
         noise[0] = char(0xF0);
+        if (holds) {
+            // Command 0x2003, version 0x200.
+            noise.replace(1, 6, QByteArray::fromHex("000003200002"));
+        }
         noise[23] = char(announced & 0xFF);
         noise[24] = char(announced >> 8);
         QByteArray stream = noise;
@@ -174,7 +185,16 @@ private slots:
             QVERIFY(quint8(stream[announced + 25]) != 0xF1);
         // What follows may still complete the false frame's length.
         stream += QByteArray(qMax(0, announced + 26 - stream.size()), 'p');
+        const int endByte = announced + 25;
         for (int at = 0; at < stream.size(); at += chunk) {
+            if (holds && at + chunk > endByte && at <= endByte) {
+                QByteArray before = stream.mid(at, endByte - at);
+                l2->on_readyRead(before);
+                QCOMPARE(spy.count(), 0);
+                QByteArray rest = stream.mid(endByte, at + chunk - endByte);
+                l2->on_readyRead(rest);
+                continue;
+            }
             QByteArray part = stream.mid(at, chunk);
             l2->on_readyRead(part);
         }
@@ -193,20 +213,19 @@ private slots:
         wrongVersion[0] = char(0xF0);
         wrongVersion[23] = char(0xFF);
         wrongVersion[24] = char(0xFF);
-        // A header that holds up (version 0x200) announcing more than
-        // will ever come.
-        QByteArray plausible(25, '\0');
-        plausible[0] = char(0xF0);
-        plausible[3] = char(0x03);
-        plausible[4] = char(0x20);
-        plausible[6] = char(0x02);
-        plausible[23] = char(0xFF);
-        plausible[24] = char(0xFF);
+        // Version 0x200 announcing more than will ever come, with a command
+        // the link refuses.
+        QByteArray refused(25, '\0');
+        refused[0] = char(0xF0);
+        refused[3] = char(0xFF);
+        refused[6] = char(0x02);
+        refused[23] = char(0xFF);
+        refused[24] = char(0xFF);
         const QByteArray bare(1, char(0xF0));
         QTest::newRow("wrong version") << wrongVersion << 4096;
         QTest::newRow("wrong version, bytewise") << wrongVersion << 1;
-        QTest::newRow("plausible header, long length") << plausible << 4096;
-        QTest::newRow("plausible header, bytewise") << plausible << 1;
+        QTest::newRow("refused command, long length") << refused << 4096;
+        QTest::newRow("refused command, bytewise") << refused << 1;
         QTest::newRow("lone start byte") << bare << 4096;
         QTest::newRow("run of start bytes") << QByteArray(300, char(0xF0)) << 4096;
     }
@@ -236,10 +255,10 @@ private slots:
         QTest::addColumn<QByteArray>("stream");
         QTest::addColumn<int>("chunk");
         QTest::addColumn<int>("frames");
-        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("lines");
         const QByteArray good = serviceFrame(0xFFFE, 9, 1, QByteArray(30, 'g'));
-        QTest::newRow("1 MB of 0xF0, socket-sized reads") << (QByteArray(1 << 20, char(0xF0)) + good) << 65536 << 1 << 3;
-        QTest::newRow("64 KiB of 0xF0, bytewise") << (QByteArray(1 << 16, char(0xF0)) + good) << 1 << 1 << 3;
+        QTest::newRow("1 MB of 0xF0, socket-sized reads") << (QByteArray(1 << 20, char(0xF0)) + good) << 65536 << 1 << 1;
+        QTest::newRow("64 KiB of 0xF0, bytewise") << (QByteArray(1 << 16, char(0xF0)) + good) << 1 << 1 << 1;
         const QByteArray big = serviceFrame(0xFFFE, 10, 1, QByteArray(60000, char(0xF0)));
         QTest::newRow("0xF0 payload, bytewise") << (big + good) << 1 << 2 << 0;
     }
@@ -248,14 +267,14 @@ private slots:
         QFETCH(QByteArray, stream);
         QFETCH(int, chunk);
         QFETCH(int, frames);
-        QFETCH(int, maxLines);
+        QFETCH(int, lines);
         QSignalSpy spy(l2, &TcpL2Processor::readyRead);
-        static int lines;
-        lines = 0;
+        static int logged;
+        logged = 0;
         const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
                                                                     const QString& text) {
             if (text.startsWith(QLatin1String("L2 ")))
-                ++lines;
+                ++logged;
         });
         auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         for (int at = 0; at < stream.size(); at += chunk) {
@@ -264,9 +283,7 @@ private slots:
         }
         QCOMPARE(spy.count(), frames);
         QCOMPARE(spy.last()[0].value<InputPacket>().getSeq(), quint16(9));
-        QVERIFY2(lines <= maxLines, qPrintable(QString::number(lines)));
-        if (maxLines > 0)
-            QVERIFY(lines > 0);
+        QCOMPARE(logged, lines);
         QCOMPARE(l2->bufferedBytes(), 0);
     }
 

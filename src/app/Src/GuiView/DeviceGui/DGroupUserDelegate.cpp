@@ -53,7 +53,7 @@ void DGroupUserDelegate::paintMember(QPainter* painter, const QStyleOptionViewIt
     if ((m == 4 || m == 5) && record->checkable)
         drawCheck(painter, row, record->checked ? m_checked : m_unchecked);
     else
-        painter->drawText(QRect(w - r, top, r, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, right);
+        drawRightText(painter, row, r, right);
     drawBottomLine(painter, row);
     painter->restore();
 }

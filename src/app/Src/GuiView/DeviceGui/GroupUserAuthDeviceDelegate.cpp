@@ -45,7 +45,7 @@ void GroupUserAuthDeviceDelegate::paint(QPainter* painter, const QStyleOptionVie
     if (checkMode)
         drawCheck(painter, row, record->checked ? m_checked : m_unchecked);
     else
-        painter->drawText(QRect(w - s, top, s, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, state);
+        drawRightText(painter, row, s, state);
     drawIcon(painter, row, record->deviceType == 2 ? m_gateway : m_plc, int(0.05 * h));
     drawBottomLine(painter, row);
     painter->restore();

@@ -32,7 +32,6 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 quint16 g_modulePort = 36350;
@@ -57,10 +56,10 @@ QString replyText(const QByteArray& payload)
     return QString::fromLatin1(zero >= 0 ? payload.left(zero) : payload);
 }
 
+// The module link's traces go to the log: the client prints nothing.
 void trace(const char* format, int a)
 {
-    std::printf(format, a);
-    std::fflush(stdout);
+    qDebug(format, a);
 }
 } // namespace
 
@@ -171,8 +170,7 @@ QList<QStringList> LocalDeviceInfoPage::parseScanText(const QString& text)
         items << (space >= 0 ? headText.mid(space) : QString()).simplified();
         items << tail.split(QLatin1Char(' '));
         if (items.size() < 9) {
-            std::printf("err list %s\n", line.toLatin1().constData());
-            std::fflush(stdout);
+            qDebug("err list %s", line.toLatin1().constData());
             continue;
         }
         while (items.size() > 9) {
@@ -239,9 +237,7 @@ void LocalDeviceInfoPage::sendRamGet(const QString& key)
 void LocalDeviceInfoPage::sendRamSet(const QString& key, const QString& value)
 {
     const bool secret = key == QLatin1String("WPAPSK1") || key == QLatin1String("password");
-    std::printf("nvram set name %s data %s\n", key.toLatin1().constData(),
-                secret ? "***" : value.toLatin1().constData());
-    std::fflush(stdout);
+    qDebug("nvram set name %s data %s", key.toLatin1().constData(), secret ? "***" : value.toLatin1().constData());
     writeMessage(CMD_RAM_SET, ramSetPayload(key, value));
 }
 
@@ -254,8 +250,7 @@ void LocalDeviceInfoPage::sendShellCommand(const QString& line)
 {
     static const QString keyLine = QStringLiteral("iwpriv ra0 set WPAPSK=");
     const QString shown = line.startsWith(keyLine) ? keyLine + QStringLiteral("***") : line;
-    std::printf("%s\n", shown.toLatin1().constData());
-    std::fflush(stdout);
+    qDebug("%s", shown.toLatin1().constData());
     writeMessage(CMD_SHELL, line.toLatin1().left(1000));
 }
 
@@ -300,10 +295,10 @@ void LocalDeviceInfoPage::slot_readData()
             m_rcvType = qFromLittleEndian<quint16>(m_head.constData());
             m_rcvStatus = qFromLittleEndian<quint16>(m_head.constData() + 2);
             m_rcvLen = qFromLittleEndian<qint32>(m_head.constData() + 4);
-            trace("msgHead.len %d  sizeof(struct MsgHead) 8\n\n", m_rcvLen);
+            trace("msgHead.len %d  sizeof(struct MsgHead) 8", m_rcvLen);
             if (m_rcvLen < 0 || m_rcvLen > kMaxPayload) {
                 // No way to find the next head again: the stream is lost.
-                trace("rcvDataLen %d\n", m_rcvLen);
+                trace("rcvDataLen %d", m_rcvLen);
                 resetReceiveState();
                 m_socket->abort();
                 return;
@@ -315,7 +310,7 @@ void LocalDeviceInfoPage::slot_readData()
             if (part.isEmpty())
                 return;
             m_payload += part;
-            trace("rcvLen %d\n", m_payload.size());
+            trace("rcvLen %d", m_payload.size());
             if (m_payload.size() < m_rcvLen)
                 continue;
         }
@@ -347,15 +342,13 @@ void LocalDeviceInfoPage::dispatchMessage(quint16 type, quint16 status, const QB
         return;
     case CMD_RAM_GET: {
         if (len < 1) {
-            std::printf("CMD_RAM_GET err\n");
-            std::fflush(stdout);
+            qDebug("CMD_RAM_GET err");
             return;
         }
         const int n = quint8(payload[0]);
         const int m = len >= n + 2 ? quint8(payload[n + 1]) : -1;
         if (m < 0 || n + m + 2 > len) {
-            std::printf("CMD_RAM_GET err\n");
-            std::fflush(stdout);
+            qDebug("CMD_RAM_GET err");
             return;
         }
         applyRamValue(replyText(payload.mid(1, n)), replyText(payload.mid(n + 2, m)));
@@ -378,11 +371,7 @@ void LocalDeviceInfoPage::dispatchMessage(quint16 type, quint16 status, const QB
         QByteArray h = message(type, QByteArray());
         qToLittleEndian<quint16>(status, h.data() + 2);
         qToLittleEndian<qint32>(len, h.data() + 4);
-        std::printf("unknown msg:");
-        for (char c : h)
-            std::printf("%02X ", quint8(c));
-        std::printf("\n");
-        std::fflush(stdout);
+        qDebug("unknown msg:%s ", h.toHex(' ').toUpper().constData());
         return;
     }
     }
@@ -406,8 +395,7 @@ void LocalDeviceInfoPage::handleScanChunk(const QByteArray& payload)
         // A scan lists a few dozen networks; a module that never ends its
         // file must not grow the text without end.
         if (m_scanText.size() + p > MaxScanText) {
-            std::printf("scan file too long, dropped\n");
-            std::fflush(stdout);
+            qDebug("scan file too long, dropped");
             m_scanText.clear();
             m_scanTooLong = true;
             break;
@@ -415,20 +403,17 @@ void LocalDeviceInfoPage::handleScanChunk(const QByteArray& payload)
         if (m_scanTooLong)
             break;
         m_scanText += QString::fromLatin1(payload.constData() + 8, p);
-        std::printf("file rcv len: %d\n", p);
-        std::fflush(stdout);
+        qDebug("file rcv len: %d", p);
         break;
     case 0xFFFF:
-        std::printf("file rcv over\n");
-        std::fflush(stdout);
+        qDebug("file rcv over");
         m_apRecords = parseScanText(m_scanText);
         m_scanTooLong = false;
         fillApList();
         resetWifiScanButton();
         break;
     default:
-        std::printf("unknown file fc\n");
-        std::fflush(stdout);
+        qDebug("unknown file fc");
         break;
     }
 }

@@ -38,7 +38,7 @@ void MyDGroupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                           tr("Group: ") + record->groupName);
     }
     painter->setPen(grey);
-    painter->drawText(QRect(w - r, top, r, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, role);
+    drawRightText(painter, row, r, role);
     drawIcon(painter, row, m_group, int(0.05 * h));
     drawBottomLine(painter, row);
     painter->restore();

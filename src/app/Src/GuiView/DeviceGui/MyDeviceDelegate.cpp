@@ -43,7 +43,7 @@ void MyDeviceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         s = h;
     } else {
         // The box is as wide as the text's ink; its layout may need more.
-        painter->drawText(QRect(w - s, top, s, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, state);
+        drawRightText(painter, row, s, state);
     }
     const QString name = wrapName(record->deviceName, int((w - h) - 1.2 * s), metrics);
     painter->drawText(QRect(h, top, w - s, h), Qt::AlignLeft | Qt::AlignVCenter,

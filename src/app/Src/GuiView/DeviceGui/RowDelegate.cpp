@@ -151,6 +151,13 @@ void RowDelegate::drawCheck(QPainter* painter, const QRect& row, const QPixmap& 
     painter->drawPixmap(QRect(row.width() - h, row.top(), h, h), pixmap);
 }
 
+void RowDelegate::drawRightText(QPainter* painter, const QRect& row, int width, const QString& text)
+{
+    const int right = row.left() + row.width() - row.height() / 10;
+    painter->drawText(QRect(right - width, row.top(), width, row.height()),
+                      Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, text);
+}
+
 int RowDelegate::textWidth(const QFontMetrics& metrics, const QString& text)
 {
     return metrics.boundingRect(text).width();

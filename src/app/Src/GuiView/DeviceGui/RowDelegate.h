@@ -51,6 +51,10 @@ protected:
     static void drawIcon(QPainter* painter, const QRect& row, const QPixmap& pixmap, int x);
     static void drawBottomLine(QPainter* painter, const QRect& row);
     static void drawCheck(QPainter* painter, const QRect& row, const QPixmap& pixmap);
+    // `text` right-aligned in a box `width` wide at the row's right end, a
+    // tenth of the row's height clear of its edge: text that reaches the
+    // edge is cut where the list ends.
+    static void drawRightText(QPainter* painter, const QRect& row, int width, const QString& text);
     static int textWidth(const QFontMetrics& metrics, const QString& text);
 
 private:

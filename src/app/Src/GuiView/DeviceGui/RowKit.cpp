@@ -4,6 +4,7 @@
 #include "StyleConstants.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 namespace RowKit {
 
@@ -33,6 +34,18 @@ void styleCaption(QLabel* caption)
 void styleInput(QWidget* input)
 {
     input->setStyleSheet(QSS_ROUNDED_EDIT.sheet());
+}
+
+void styleValueField(QLineEdit* field)
+{
+    styleValueField(field, QSS_ROUNDED_EDIT.sheet());
+}
+
+void styleValueField(QLineEdit* field, const QString& sheet)
+{
+    field->setStyleSheet(QStringLiteral("QLineEdit{%1} QLineEdit:focus{border-style:solid; border-width:1px; "
+                                        "border-color:#0090ff;}")
+                             .arg(sheet));
 }
 
 void styleDisabled(QWidget* widget, bool rounded)

@@ -61,8 +61,8 @@ void UdpBroadcast::run()
         if (r == BroadcastSocket::Woken)
             return;
         if (r == BroadcastSocket::Failed) {
-            std::printf("select error.%d\n", error);
-            std::fflush(stdout);
+            // To the log: the client prints nothing.
+            qWarning("select error.%d", error);
             return;
         }
         QByteArray data;

@@ -14,7 +14,7 @@ editButton::editButton(const QString& caption, QWidget* parent) : QFrame(parent)
     RowKit::styleCaption(label);
     auto* edit = new QLineEdit(this);
     edit->setFixedHeight(RowKit::rowHeight());
-    RowKit::styleInput(edit);
+    RowKit::styleValueField(edit);
     edit->setAlignment(Qt::AlignCenter);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
     auto* layout = new QHBoxLayout(this);
@@ -43,7 +43,7 @@ void editButton::setEditable(bool editable)
     lineEdit()->setEnabled(editable);
     if (editable) {
         RowKit::styleCaption(caption());
-        RowKit::styleInput(lineEdit());
+        RowKit::styleValueField(lineEdit());
     } else {
         RowKit::styleDisabled(caption(), false);
         RowKit::styleDisabled(lineEdit(), false);
@@ -74,5 +74,5 @@ void editButton::setRegExp(const QString& pattern)
 void editButton::setPasswordMode()
 {
     lineEdit()->setEchoMode(QLineEdit::Password);
-    lineEdit()->setStyleSheet(QSS_PASSWORD_EDIT.sheet());
+    RowKit::styleValueField(lineEdit(), QSS_PASSWORD_EDIT.sheet());
 }

@@ -4,6 +4,7 @@
 #include "HintMsgPage.h"
 #include "LanTransferProtocol.h"
 #include "NavigationBar.h"
+#include "SceneFileCheck.h"
 #include "SceneFolder.h"
 #include "SettingsWriter.h"
 #include "UdpTransferManager.h"
@@ -32,6 +33,11 @@ QSettings userSettings()
 }
 
 const char* const RuntimeFiles[] = {"runtime.ini", "runtime.rcc", "runtime.db"};
+
+QStringList localSceneFolders()
+{
+    return QDir(SceneFolder::projectsDir() + QStringLiteral("Local")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
 }
 
 QHostAddress AddProjectPage::receiveAddress = QHostAddress(QHostAddress::AnyIPv4);
@@ -155,7 +161,9 @@ void AddProjectPage::on_btnAddLocal_clicked()
             break;
         const QString from = source + QLatin1Char('/') + QLatin1String(f);
         const QString to = target + QLatin1Char('/') + QLatin1String(f);
-        ok = QFile::copy(from, to) && QFileInfo(to).size() == QFileInfo(from).size();
+        // A scene file is no larger, however it comes: such a scene is refused.
+        ok = QFileInfo(from).size() <= SceneFileCheck::MaxFileBytes && QFile::copy(from, to)
+             && QFileInfo(to).size() == QFileInfo(from).size() && QFileInfo(to).size() <= SceneFileCheck::MaxFileBytes;
     }
     if (!ok) {
         if (made)
@@ -166,11 +174,14 @@ void AddProjectPage::on_btnAddLocal_clicked()
     }
     const QString parent = QFileInfo(source).absolutePath();
     // Only the folder the next choice starts in: a disk that refuses it
-    // keeps the settings file whole, and the scene is added all the same.
-    if (parent != addingPath)
-        SettingsWriter::change(settings, {{QStringLiteral("adding path"), parent}});
+    // keeps the settings file whole, and the scene is added all the same,
+    // but the user is told the folder was not kept.
+    const bool kept = parent == addingPath
+                      || SettingsWriter::change(settings, {{QStringLiteral("adding path"), parent}});
     QCoreApplication::processEvents();
-    hintPage->exec(tr("Add scene successfully."), false, 0x10);
+    hintPage->exec(kept ? tr("Add scene successfully.")
+                        : tr("Add scene successfully, but the folder it came from could not be saved for the next choice."),
+                   false, 0x10);
     if (!self)
         return;
     on_btnPrePage_clicked();
@@ -185,6 +196,7 @@ void AddProjectPage::on_btnTransLocal_clicked(bool open)
         return;
     }
     QDir().mkpath(SceneFolder::projectsDir() + QStringLiteral("Local"));
+    knownScenes = localSceneFolders();
     transfer = new UdpTransferManager(this, receiveAddress, receivePort);
     if (transfer->serverPort() == 0) {
         hintPage->exec(tr("The port is in use. Please do not start multiple local transfer at the same time."), false,
@@ -197,6 +209,23 @@ void AddProjectPage::on_btnTransLocal_clicked(bool open)
     }
     connect(transfer.data(), &UdpTransferManager::signal_downloadFinish, this, &AddProjectPage::on_transFinish);
     connect(transfer.data(), &UdpTransferManager::signal_downloadTimeout, this, &AddProjectPage::on_transFinish);
+}
+
+void AddProjectPage::on_transFinish()
+{
+    const QStringList now = localSceneFolders();
+    QStringList arrived;
+    for (const QString& f : now)
+        if (!knownScenes.contains(f))
+            arrived << f;
+    knownScenes = now;
+    if (arrived.isEmpty())
+        return;
+    // The scene tab behind the page lists it now, not when the page closes.
+    sendLocalMsg(27, QByteArray(1, '\x06'));
+    hintPage->showMsg(tr("Received the scene %1. It is listed among the local scenes.")
+                          .arg(arrived.join(QStringLiteral(", "))),
+                      false, 0x10);
 }
 
 UdpTransferManager* AddProjectPage::receiver() const

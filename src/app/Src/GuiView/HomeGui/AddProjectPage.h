@@ -40,7 +40,8 @@ public slots:
     void on_btnPrePage_clicked();
     void on_btnAddLocal_clicked();
     void on_btnTransLocal_clicked(bool open);
-    void on_transFinish() {}
+    // A reception ended: a scene that arrived is listed at once and named.
+    void on_transFinish();
 
 private:
     HintMsgPage* hintPage = nullptr;
@@ -48,4 +49,6 @@ private:
     GroupButton* btnAddLocal = nullptr;
     GroupButton* btnTransLocal = nullptr;
     QPointer<UdpTransferManager> transfer;
+    // The local scenes' folders as the receiver last saw them.
+    QStringList knownScenes;
 };

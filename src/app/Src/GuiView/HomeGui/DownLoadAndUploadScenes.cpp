@@ -12,12 +12,28 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
 const int kTransferSteps = 3600000;
 const quint8 kFailed = 22;
 const int kIpv6 = 1;
+
+// The folders mkpath makes for path, deepest first.
+QStringList foldersToMake(const QString& path)
+{
+    QStringList out;
+    QString p = QDir::cleanPath(QDir(path).absolutePath());
+    while (!QFileInfo::exists(p) && !QFileInfo(p).isSymLink()) {
+        out.append(p);
+        const QString parent = QFileInfo(p).path();
+        if (parent == p)
+            break;
+        p = parent;
+    }
+    return out;
+}
 
 QStringList mappedHosts(const QStringList& entries)
 {
@@ -153,6 +169,8 @@ QString DownLoadAndUploadScenes::downloadScene(SceneInfo* scene)
     m_downloadQueue->setTimeout(m_timeoutMs);
     connect(m_downloadQueue, &DownloadManager::finished, this, &DownLoadAndUploadScenes::processFinished);
     connect(m_downloadQueue, &DownloadManager::progressValue, this, &DownLoadAndUploadScenes::progressValue);
+    // A download that fails leaves none of the folders it made.
+    const QStringList made = foldersToMake(folder);
     QDir().mkpath(folder);
     // Until the new version file is written, nothing marks the folder as a
     // complete scene.
@@ -189,6 +207,8 @@ QString DownLoadAndUploadScenes::downloadScene(SceneInfo* scene)
     const QString idDir = SceneFolder::cloudIdDir(currentUserName(), scene->sceneId);
     if (QDir(idDir).isEmpty())
         SceneFolder::remove(idDir);
+    for (const QString& dir : made)
+        QDir().rmdir(dir);
     QString text = failure.isEmpty() ? m_downloadQueue->errorText : failure;
     if (text.isEmpty())
         text = tr("Download file error. Network error.");

@@ -91,10 +91,13 @@ HomePage::HomePage(QWidget* parent) : BasePage(parent, 1, true)
 
     const int w = pageWidth();
     const int h = pageHeight();
-    banner = new QLabel(this);
+    // Made inside the content frame they are laid out in: moved there by the
+    // layout afterwards, each styled part would resolve its style again.
+    QWidget* content = contentFrame() ? static_cast<QWidget*>(contentFrame()) : this;
+    banner = new QLabel(content);
     banner->setPixmap(QPixmap(QStringLiteral(":/Img_HomePage/Images/HomePage/homePictrue"))
                           .scaled(w, int(h * 0.15), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    auto* bar = new QWidget(this);
+    auto* bar = new QWidget(content);
     bar->setStyleSheet(QStringLiteral("background-color:#157FB2"));
     searchLine = new SearchBar(bar);
     searchLine->setFixedHeight(int(h * 0.05));
@@ -120,10 +123,10 @@ HomePage::HomePage(QWidget* parent) : BasePage(parent, 1, true)
     hintPage->hide();
 
     takeCategoryTexts();
-    listStack = new QStackedWidget(this);
+    listStack = new QStackedWidget(content);
     allListWidget = makeList();
     listStack->insertWidget(0, allListWidget);
-    comboBox = new QComboBox(this);
+    comboBox = new QComboBox(content);
     comboBox->addItem(tr("All Scenes"));
     comboBox->setMaximumWidth(width() - 18);
     comboBox->setStyleSheet(QStringLiteral("QComboBox:selected{background-color: #46A3FF}"));
@@ -939,6 +942,10 @@ void HomePage::processLocalMsg(quint16 cmdCode, QByteArray ba)
         on_exitPage();
         autoRunMark = false;
         sendLocalMsg(3, QByteArray());
+        break;
+    case 6:
+        // A scene arrived over the LAN while the add scene page is open.
+        loadLocalScenes();
         break;
     case 5:
         if (ba.size() >= 9) {

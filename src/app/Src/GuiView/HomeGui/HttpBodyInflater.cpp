@@ -21,7 +21,7 @@ bool HttpBodyInflater::unpacks(const QByteArray& contentEncoding)
 }
 
 HttpBodyInflater::HttpBodyInflater(const QByteArray& contentEncoding)
-    : d(new Stream), m_piece(kPieceSize, Qt::Uninitialized), m_deflate(normalised(contentEncoding) == "deflate")
+    : d(std::make_unique<Stream>()), m_piece(kPieceSize, Qt::Uninitialized), m_deflate(normalised(contentEncoding) == "deflate")
 {
     // gzip, or zlib for "deflate": 32 lets zlib tell them by their header.
     m_broken = !start(MAX_WBITS + 32);
@@ -31,7 +31,6 @@ HttpBodyInflater::~HttpBodyInflater()
 {
     if (d->open)
         inflateEnd(&d->z);
-    delete d;
 }
 
 bool HttpBodyInflater::start(int windowBits)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <memory>
 
 // Unpacks an HTTP body sent with "Content-Encoding: gzip" or "deflate" as
 // it arrives: each packed piece is unpacked into pieces of at most
@@ -31,7 +32,7 @@ private:
     bool start(int windowBits);
 
     struct Stream;
-    Stream* d;
+    std::unique_ptr<Stream> d;
     QByteArray m_piece;
     bool m_deflate = false;
     bool m_started = false;

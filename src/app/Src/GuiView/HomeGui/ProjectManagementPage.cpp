@@ -42,6 +42,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDebug>
 #include <QLabel>
 #include <QtEndian>
 #include <QDir>
@@ -1299,6 +1300,12 @@ void ProjectManagementPage::ensureConnectFile()
     SceneConnectFile(sceneFolder).ensureCount();
 }
 
+// Brings the service's bindings into "connect.ini": each connection of the
+// file gets the service's device or none. A binding for a connection the
+// scene does not have (a number at or past its count) is left out and
+// logged, so the scene still runs, connects and is monitored with the
+// connections it has, and its copy is kept. A file that lacks one of its own
+// entries is made again from the project once. Every failure is said.
 bool ProjectManagementPage::syncConnectDevices()
 {
     if (!scene || scene->kind == 0 || scene->createdByRemote)
@@ -1317,41 +1324,37 @@ bool ProjectManagementPage::syncConnectDevices()
     if (!self)
         return false;
     const QString path = sceneFolder + QStringLiteral("/connect.ini");
-    for (int pass = 0; pass < 5; ++pass) {
+    for (int pass = 0; pass < 2; ++pass) {
         ensureConnectFile();
-        bool rebuild = false;
-        {
-            QSettings ini(path, QSettings::IniFormat);
-            const int n = ini.value(QStringLiteral("connect count"), 0).toInt();
-            if (n < cloud.size()) {
-                rebuild = true;
-            } else if (n <= 0) {
-                ini.sync();
-                return true;
-            } else {
-                QHash<QString, QVariant> writes;
-                QStringList removes;
-                for (int i = 0; i < n && !rebuild; ++i) {
-                    const QString key = ini.value(QStringLiteral("Connect %1").arg(i)).toString();
-                    if (key.isEmpty())
-                        rebuild = true;
-                    else if (cloud.contains(quint16(i)))
-                        writes.insert(key, QVariant::fromValue<quint64>(cloud.value(quint16(i))));
-                    else
-                        removes << key;
-                }
-                if (!rebuild) {
-                    for (auto it = writes.cbegin(); it != writes.cend(); ++it)
-                        ini.setValue(it.key(), it.value());
-                    for (const QString& key : removes)
-                        ini.remove(key);
-                    SettingsWriter::commit(ini);
-                    return true;
-                }
+        QSettings ini(path, QSettings::IniFormat);
+        const int n = qMax(0, ini.value(QStringLiteral("connect count"), 0).toInt());
+        QStringList keys;
+        for (int i = 0; i < n; ++i)
+            keys << ini.value(QStringLiteral("Connect %1").arg(i)).toString();
+        if (keys.contains(QString())) {
+            if (pass == 0) {
+                QFile::remove(path);
+                continue;
             }
+            qWarning() << "scene" << scene->sceneId << "connection file" << path << "lacks its entries";
+            break;
         }
-        QFile::remove(path);
+        for (auto it = cloud.cbegin(); it != cloud.cend(); ++it)
+            if (it.key() >= n)
+                qWarning() << "scene" << scene->sceneId << "has no connection" << it.key() << "(it has" << n
+                           << "from 0): the service's device for it is left out";
+        for (int i = 0; i < n; ++i) {
+            if (cloud.contains(quint16(i)))
+                ini.setValue(keys.at(i), QVariant::fromValue<quint64>(cloud.value(quint16(i))));
+            else
+                ini.remove(keys.at(i));
+        }
+        if (SettingsWriter::commit(ini))
+            return true;
+        qWarning() << "scene" << scene->sceneId << "connection file" << path << "could not be written";
+        break;
     }
+    showMessage(resultCodeText(22));
     return false;
 }
 

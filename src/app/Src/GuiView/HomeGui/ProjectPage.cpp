@@ -1,5 +1,6 @@
 #include "ProjectPage.h"
 
+#include "FileLocations.h"
 #include "ResourceFileCheck.h"
 
 #include "ClientSession.h"
@@ -183,7 +184,7 @@ QString ProjectPage::titleText() const
 
 QString ProjectPage::sceneFolder() const
 {
-    return QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/") + relativeScenePath;
+    return FileLocations::documents() + QStringLiteral("/Projects/") + relativeScenePath;
 }
 
 bool ProjectPage::writeLocked() const

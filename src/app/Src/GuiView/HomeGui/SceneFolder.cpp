@@ -1,5 +1,7 @@
 #include "SceneFolder.h"
 
+#include "FileLocations.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,7 @@ namespace SceneFolder {
 
 QString projectsDir()
 {
-    return QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/");
+    return FileLocations::documents() + QStringLiteral("/Projects/");
 }
 
 QString folderName(const QString& name)

@@ -5,7 +5,7 @@
 // Where scenes lie on the PC, and the one way they are removed.
 namespace SceneFolder {
 
-// home + "/Documents/Projects/".
+// The user's documents + "/Projects/".
 QString projectsDir();
 
 // A scene or account name as one folder name: "%", "/", "\", ":", NUL,

@@ -42,6 +42,8 @@ UdpTransferClientDlg::UdpTransferClientDlg(const QString& folderPath, QWidget* p
 {
     initUi();
     m_responseTimer = new QTimer(this);
+    // A coarse timer may fire up to 5 % early; a repeat must not come before its time.
+    m_responseTimer->setTimerType(Qt::PreciseTimer);
     m_responseTimer->setInterval(ResponseTimeoutMs);
     connect(m_responseTimer, &QTimer::timeout, this, &UdpTransferClientDlg::slot_responseTimeout);
     m_pollTimer = new QTimer(this);

@@ -1,6 +1,8 @@
 #include "UdpTransferServer.h"
 
 #include "ExclusiveRename.h"
+#include "FileLocations.h"
+#include "SceneFileCheck.h"
 #include "WriteFileThread.h"
 
 #include <QDebug>
@@ -23,7 +25,7 @@ constexpr int MaxRepeats = 3;
 
 QString projectsPath()
 {
-    return QDir::homePath() + QStringLiteral("/Documents/Projects");
+    return FileLocations::documents() + QStringLiteral("/Projects");
 }
 
 } // namespace
@@ -45,6 +47,8 @@ UdpTransferServer::UdpTransferServer(const QHostAddress& bindAddress, quint16 po
 
     m_currentProjectName = QStringLiteral("myProject");
     m_responseTimer = new QTimer(this);
+    // A coarse timer may fire up to 5 % early; a repeat must not come before its time.
+    m_responseTimer->setTimerType(Qt::PreciseTimer);
     m_responseTimer->setInterval(ResponseTimeoutMs);
     connect(m_responseTimer, &QTimer::timeout, this, &UdpTransferServer::slot_responseTimeout);
 
@@ -73,12 +77,18 @@ void UdpTransferServer::slot_ProcessPendingDatagram()
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
         const quint32 ip = datagram.senderAddress().toIPv4Address();
         const quint16 port = quint16(datagram.senderPort());
-        if (m_open && (ip != m_peerIp || port != m_peerPort))
-            continue;
         const QByteArray data = datagram.data();
         const RequestInfo request = parseRequest(data);
         if (request.kind == RequestInfo::Ignored)
             continue;
+        if (m_open && (ip != m_peerIp || port != m_peerPort)) {
+            // While a transfer is open its peer alone is served: another
+            // sender's transfer request hears "busy" (or it would go on with
+            // its files) and nothing else of its is answered.
+            if (request.kind == RequestInfo::Transfer)
+                sendBusyReply(data, ip, port);
+            continue;
+        }
         m_fromIp = ip;
         m_fromPort = port;
         if (request.kind == RequestInfo::Search)
@@ -152,12 +162,18 @@ void UdpTransferServer::processFrame(const QByteArray& datagram, const RequestIn
 {
     switch (request.kind) {
     case RequestInfo::Transfer: {
+        if (m_open && (request.ipv4 != m_peerFieldIp || request.port != m_peerFieldPort)) {
+            sendBusyReply(datagram, m_fromIp, m_fromPort);
+            return;
+        }
         if (!m_open) {
-            // The peer is whoever sent this, with the name it gave; both hold
-            // for the whole transfer.
+            // The peer is whoever sent this, with the address and port it
+            // names and the name it gave; all hold for the whole transfer.
             m_open = true;
             m_peerIp = m_fromIp;
             m_peerPort = m_fromPort;
+            m_peerFieldIp = request.ipv4;
+            m_peerFieldPort = request.port;
             m_currentProjectName = receivedProjectName(request.name, request.hasName);
             m_failed = false;
             m_checkedFiles = 0;
@@ -228,6 +244,13 @@ void UdpTransferServer::handleFileStart(const QByteArray& datagram, const Reques
         sendReply(fileReply(datagram, FileStart, StatusDone));
         return;
     }
+    // A scene file is no larger, however it comes: the scene is refused.
+    if (qint64(request.size) > SceneFileCheck::MaxFileBytes) {
+        qWarning().noquote() << "Receiving file" << name << "refused: it announces" << request.size << "bytes";
+        m_failed = true;
+        sendReply(fileReply(datagram, FileStart, StatusFailed));
+        return;
+    }
     if (!ensureReceiveFolder())
         return;
     dropWaitingChunk();
@@ -242,6 +265,7 @@ void UdpTransferServer::handleFileStart(const QByteArray& datagram, const Reques
     m_fileSize = request.size;
     m_fileChecksum = request.checksum;
     m_lastAccepted = -1;
+    m_receivedBytes = 0;
     m_lastPercent = -1;
     m_fileActive = true;
     m_writer->startFile(m_stage + QLatin1Char('/') + name, m_fileSize);
@@ -271,6 +295,15 @@ void UdpTransferServer::handleFileData(const QByteArray& datagram, const Request
     }
     if (!request.complete)
         return;
+    // Never more bytes than the start announced, so the file keeps to the
+    // bound checked there.
+    if (m_receivedBytes + request.chunk.size() > qint64(m_fileSize)) {
+        qWarning().noquote() << "Receiving file" << m_fileName << "refused: more bytes than announced";
+        m_failed = true;
+        sendReply(fileReply(datagram, FileData, StatusFailed));
+        return;
+    }
+    m_receivedBytes += request.chunk.size();
     m_lastAccepted = packet;
     const QByteArray reply = fileReply(datagram, FileData, StatusDone);
     if (m_writer->pushData(request.chunk)) {
@@ -371,6 +404,14 @@ void UdpTransferServer::slot_writerFailed()
     }
 }
 
+void UdpTransferServer::sendBusyReply(const QByteArray& request, quint32 ip, quint16 port)
+{
+    // Sent once and not repeated: the open transfer's last reply and its
+    // timer stay as they are.
+    qDebug() << "dserver_data.errNum == Udp_Busy";
+    m_socket->writeDatagram(replyFrame(request, transferReplyBody(StatusFailed)), QHostAddress(ip), port);
+}
+
 void UdpTransferServer::sendReply(const QByteArray& reply)
 {
     sendReplyTo(reply, m_fromIp, m_fromPort);
@@ -397,6 +438,9 @@ void UdpTransferServer::slot_responseTimeout()
     qDebug() << "timeout count:" << m_expiries;
     if (m_expiries <= MaxRepeats) {
         m_socket->writeDatagram(m_lastReply, QHostAddress(m_lastIp), m_lastPort);
+        // Counted from this send: a repeating timer that fired late would
+        // bring the next repeat early.
+        m_responseTimer->start();
         return;
     }
     qDebug() << "Timeout stop!";
@@ -444,6 +488,8 @@ void UdpTransferServer::closeTransfer()
     m_open = false;
     m_peerIp = 0;
     m_peerPort = 0;
+    m_peerFieldIp = 0;
+    m_peerFieldPort = 0;
     m_fileEndPending = false;
     m_writer->cancelFile();
 }

@@ -47,6 +47,7 @@ private:
     void handleFileEnd(const QByteArray& datagram);
     void sendSearchReply();
     void sendReply(const QByteArray& reply);
+    void sendBusyReply(const QByteArray& request, quint32 ip, quint16 port);
     void sendReplyTo(const QByteArray& reply, quint32 ip, quint16 port);
     QByteArray fileReply(const QByteArray& request, quint8 sub, quint8 status, quint32 expected = 0) const;
     bool ensureReceiveFolder();
@@ -66,6 +67,8 @@ private:
     bool m_open = false;
     quint32 m_peerIp = 0;
     quint16 m_peerPort = 0;
+    quint32 m_peerFieldIp = 0; // address and port the opening request named
+    quint16 m_peerFieldPort = 0;
     QString m_currentProjectName;
     QString m_stage; // private folder of the open transfer
     bool m_failed = false;
@@ -79,6 +82,8 @@ private:
     quint32 m_fileSize = 0;
     quint16 m_fileChecksum = 0;
     qint64 m_lastAccepted = -1;
+    // Bytes of the current file taken in so far.
+    qint64 m_receivedBytes = 0;
     bool m_fileEndPending = false;
     qint64 m_shortfallAt = -1;
     int m_lastPercent = -1;

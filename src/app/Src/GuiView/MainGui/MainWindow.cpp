@@ -4,6 +4,7 @@
 #include "ClientSession.h"
 #include "DevicePage.h"
 #include "EmptyTabPage.h"
+#include "FileLocations.h"
 #include "GroupButton.h"
 #include "HintMsgPage.h"
 #include "HintToolButton.h"
@@ -42,6 +43,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLibraryInfo>
 #include <QSettings>
 #include <QTimer>
 #include <QToolButton>
@@ -77,7 +79,7 @@ void styleButton(QToolButton* button, const StyleRecord& style)
 MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id, bool createTablesNow, bool deferTabs)
     : BaseWidget(nullptr), accountId(id), trayIcon(tray)
 {
-    QDir().mkpath(QDir::homePath() + QStringLiteral("/Documents") + QStringLiteral("/Projects/")
+    QDir().mkpath(FileLocations::documents() + QStringLiteral("/Projects/")
                   + QStringLiteral("Local"));
 
     hintPage = new HintMsgPage(this, 0x10);
@@ -91,8 +93,12 @@ MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id, bool createTablesNow, b
 
     const int language = userSettings().value(QStringLiteral("language"), 1).toInt();
     translator.load(QStringLiteral(":/Language/Multilingual/orvo_zh_CN.qm"));
-    if (language == 1 && !translator.isEmpty())
+    // Qt's own dialogs and buttons (Debian's qttranslations5-l10n).
+    qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    if (language == 1 && !translator.isEmpty()) {
+        QApplication::installTranslator(&qtTranslator);
         translatorInstalled = QApplication::installTranslator(&translator);
+    }
 
     if (createTablesNow)
         createAccountTables(accountId);
@@ -122,6 +128,7 @@ MainWindow::~MainWindow()
 {
     if (translatorInstalled)
         QApplication::removeTranslator(&translator);
+    QApplication::removeTranslator(&qtTranslator);
 }
 
 void MainWindow::createCacheTables(quint64 id)
@@ -178,8 +185,7 @@ void MainWindow::setupUi()
     for (QToolButton* b : tabButtons())
         b->setFocusPolicy(Qt::NoFocus);
 
-    setTabButton(btnHomePage, QLatin1String(kIcons[0][1]));
-    styleButton(btnHomePage, QSS_TAB_TEXT_SELECTED);
+    setTabButton(btnHomePage, QLatin1String(kIcons[0][1]), true);
     setTabButton(btnDevicePage, QLatin1String(kIcons[1][0]));
     setTabButton(btnNotifyPage, QLatin1String(kIcons[2][0]));
     setTabButton(btnMorePage, QLatin1String(kIcons[3][0]));
@@ -328,13 +334,14 @@ NotifyTab* MainWindow::notifyTab() const
     return notifyPage;
 }
 
-void MainWindow::setTabButton(QToolButton* button, const QString& iconPath)
+void MainWindow::setTabButton(QToolButton* button, const QString& iconPath, bool selected)
 {
     button->setIcon(QIcon(QPixmap(iconPath)));
     const int side = int(pageHeight * 0.05);
     button->setIconSize(QSize(side, side));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    styleButton(button, QSS_TAB_TEXT);
+    // One style sheet per button: each one set polishes the button again.
+    styleButton(button, selected ? QSS_TAB_TEXT_SELECTED : QSS_TAB_TEXT);
 }
 
 void MainWindow::switchPage(QWidget* page)
@@ -350,12 +357,13 @@ void MainWindow::updateTabBar()
 {
     const QList<QWidget*> pages = {homePage, devicePage, notifyPage, morePage};
     const QList<QToolButton*> buttons = tabButtons();
+    const int selected = pages.indexOf(currentPage);
+    // Only the buttons that change are restyled.
     for (int i = 0; i < 4; ++i) {
-        const bool selected = pages.at(i) == currentPage;
-        setTabButton(buttons.at(i), QLatin1String(kIcons[i][selected ? 1 : 0]));
-        if (selected)
-            styleButton(buttons.at(i), QSS_TAB_TEXT_SELECTED);
+        if ((i == selected) != (i == selectedTab))
+            setTabButton(buttons.at(i), QLatin1String(kIcons[i][i == selected ? 1 : 0]), i == selected);
     }
+    selectedTab = selected;
     raise();
     show();
 }
@@ -598,10 +606,13 @@ void MainWindow::on_userLoginInElse(quint64 userId)
 void MainWindow::on_languageChanged(int lang)
 {
     if (lang != 0) {
-        if (!translatorInstalled && !translator.isEmpty())
+        if (!translatorInstalled && !translator.isEmpty()) {
+            QApplication::installTranslator(&qtTranslator);
             translatorInstalled = QApplication::installTranslator(&translator);
+        }
     } else if (translatorInstalled) {
         QApplication::removeTranslator(&translator);
+        QApplication::removeTranslator(&qtTranslator);
         translatorInstalled = false;
     }
     retranslateUi();

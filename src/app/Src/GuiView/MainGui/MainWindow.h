@@ -126,7 +126,7 @@ private:
     void setupUi();
     void connectSceneTab();
     void retranslateUi();
-    void setTabButton(QToolButton* button, const QString& iconPath);
+    void setTabButton(QToolButton* button, const QString& iconPath, bool selected = false);
     void switchPage(QWidget* page);
     void updateTabBar();
     void quitCleanup();
@@ -144,6 +144,8 @@ private:
     QToolButton* btnMorePage = nullptr;
     QFrame* tabBar = nullptr;
     QWidget* currentPage = nullptr;
+    // The tab whose button shows as selected (-1: none).
+    int selectedTab = 0;
     int pageWidth = 0;
     int pageHeight = 0;
     int tabBarHeight = 0;
@@ -151,6 +153,8 @@ private:
     bool quitWithoutAsking = false;
     QPointer<SystemTrayIcon> trayIcon;
     QTranslator translator;
+    // Qt's own texts, installed and removed with translator.
+    QTranslator qtTranslator;
     HintMsgPage* hintPage = nullptr;
     QPointer<ReconnectPage> reconnectPage;
     QList<quint64> loginReplyIds;

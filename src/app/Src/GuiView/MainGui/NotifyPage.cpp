@@ -1,33 +1,21 @@
 #include "NotifyPage.h"
 
-#include "AlarmMonitorNotify.h"
 #include "ClientSession.h"
-#include "DGroupDeleteNotify.h"
 #include "DGroupJoinNotify.h"
 #include "DGroupJoinNotifyList.h"
 #include "DGroupReviewPage.h"
-#include "DeviceAuthorizeNotify.h"
-#include "DeviceInOutGroupNotify.h"
-#include "DeviceTransApprovNotify.h"
 #include "DeviceTransReqNotify.h"
 #include "DeviceTransReqNotifyList.h"
 #include "DeviceTransReviewPage.h"
-#include "GroupSetAdminNotify.h"
 #include "HintMsgButton.h"
 #include "HintMsgPage.h"
 #include "ListWidget.h"
-#include "LocalDBOperator.h"
 #include "LocalMsgCode.h"
 #include "NavigationBar.h"
 #include "NotifySummary.h"
 #include "NotifySummaryList.h"
-#include "SceneShareNotify.h"
-#include "SceneTransferNotify.h"
-#include "SummaryNotifyRow.h"
-#include "SystemPushMessage.h"
-#include "UserInOutGroupNotify.h"
+#include "PushIntake.h"
 #include "UserLoginProcessor.h"
-#include "UserOrDvcStateChangedNotify.h"
 #include "ViewNotifyDetailsPage.h"
 
 #include <QDebug>
@@ -39,22 +27,19 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtEndian>
 
 namespace {
 const int kMaxRows = 200;
-// A turn of the intake spends about this long on pushes, and as long again
-// on rows; at least the counts below go in each turn whatever the clock says.
+// A turn of the rows spends about this long on them; at least the count
+// below go in each turn whatever the clock says. A row takes one or two
+// milliseconds, and a turn of the rows can follow the intake's own in one
+// pass of the timers: few at a time keep the two short.
 const int kSliceMs = 8;
-const int kMinPushesPerSlice = 32;
-const int kMinRowsPerSlice = 16;
-// Pushes looked up in the cache together.
-const int kLookupBatch = 128;
-// While pushes keep coming, the rows are brought up to date this often,
-// and what was taken in is committed to the cache this often.
+const int kMinRowsPerSlice = 4;
+// So few left after a burst are made at once.
+const int kRowsAtOnce = 16;
+// While pushes keep coming, the rows are brought up to date this often.
 const int kRowsEveryMs = 250;
-const int kCommitEveryMs = 250;
-const char* kEntryPortrait = ":/Img_Common/Images/General/devMessagePressed.png";
 
 bool isPendingGroupType(quint16 type)
 {
@@ -115,27 +100,36 @@ NotifyPage::NotifyPage(QWidget* parent, int pageKind)
     box->addWidget(m_rowList);
     setContentLayout(box);
 
-    m_summaryList = new NotifySummaryList(nullptr);
-    m_joinList = new DGroupJoinNotifyList(nullptr);
-    m_transferList = new DeviceTransReqNotifyList(nullptr);
+    m_intake = new PushIntake(this);
+    connect(m_intake, &PushIntake::taken, this, &NotifyPage::onTaken);
+    connect(m_intake, &PushIntake::curUserRoleChanged, this, &NotifyPage::curUserRoleChanged);
+    connect(m_intake, &PushIntake::sceneAccessInfoChanged, this, &NotifyPage::sceneAccessInfoChanged);
+    connect(m_intake, &PushIntake::userListOnlineChanged, this, &NotifyPage::userListOnlineChanged);
+    connect(m_intake, &PushIntake::dvcListOnlineChanged, this, &NotifyPage::dvcListOnlineChanged);
+    connect(m_intake, &PushIntake::deviceNameChanged, this, &NotifyPage::deviceNameChanged);
+    connect(m_intake, &PushIntake::userInOutGroup, this, &NotifyPage::userInOutGroup);
+    connect(m_intake, &PushIntake::dvcListInOutGroup, this, &NotifyPage::dvcListInOutGroup);
+    connect(m_intake, &PushIntake::getDeviceClaimRslt, this, &NotifyPage::getDeviceClaimRslt);
+    connect(m_intake, &PushIntake::userAuthorizeChanged, this, &NotifyPage::userAuthorizeChanged);
+    connect(m_intake, &PushIntake::groupDeleted, this, &NotifyPage::groupDeleted);
+    connect(m_intake, &PushIntake::curUserRemoved, this, &NotifyPage::curUserRemoved);
+    connect(m_intake, &PushIntake::deviceAuthChanged, this, &NotifyPage::deviceAuthChanged);
+    connect(m_intake, &PushIntake::updateSceneListByTransfer, this, &NotifyPage::updateSceneListByTransfer);
+    connect(m_intake, &PushIntake::userLoginInElse, this, &NotifyPage::userLoginInElse);
+    connect(m_intake, &PushIntake::stopAlarmSceneIdList, this, &NotifyPage::stopAlarmSceneIdList);
 
     m_trimTimer = new QTimer(this);
     connect(m_trimTimer, &QTimer::timeout, this, &NotifyPage::slot_deleteMsg_timeout);
-
-    m_processTimer = new QTimer(this);
-    connect(m_processTimer, &QTimer::timeout, this, &NotifyPage::on_processPackTimer_timeout);
-    m_processTimer->start(ProcessIntervalMs);
-    // Work left after a turn goes on at the next turn of the event loop.
-    m_sliceTimer = new QTimer(this);
-    m_sliceTimer->setSingleShot(true);
-    m_sliceTimer->setInterval(0);
-    connect(m_sliceTimer, &QTimer::timeout, this, &NotifyPage::on_processPackTimer_timeout);
+    // Rows left after a turn are made at the next turn of the event loop.
+    m_rowTimer = new QTimer(this);
+    m_rowTimer->setSingleShot(true);
+    m_rowTimer->setInterval(0);
+    connect(m_rowTimer, &QTimer::timeout, this, &NotifyPage::on_rowTimer_timeout);
     m_sinceRows.start();
-    m_onlineTimer = new QTimer(this);
-    connect(m_onlineTimer, &QTimer::timeout, this, &NotifyPage::on_combStatusChangedInfoTimer_timeout);
-    m_moveTimer = new QTimer(this);
-    connect(m_moveTimer, &QTimer::timeout, this, &NotifyPage::on_combDvcInOutGroupInfoTimer_timeout);
 
+    // The window's tab bar lies over the page's foot: the content shows
+    // above it, as on the other tabs.
+    setVisibleContentHeight(contentHeight());
     retranslateUi();
     updateHeader();
     refreshContentHeight();
@@ -144,7 +138,7 @@ NotifyPage::NotifyPage(QWidget* parent, int pageKind)
 DGroupReviewPage* NotifyPage::groupReviewPage()
 {
     if (!m_groupReviewPage) {
-        m_groupReviewPage = new DGroupReviewPage(this, m_joinList);
+        m_groupReviewPage = new DGroupReviewPage(this, joinList());
         m_groupReviewPage->hide();
         connect(m_groupReviewPage, &DGroupReviewPage::notifyDeleted, this,
                 &NotifyPage::on_btnDeleteOneNotify_clicked);
@@ -156,7 +150,7 @@ DGroupReviewPage* NotifyPage::groupReviewPage()
 DeviceTransReviewPage* NotifyPage::transferReviewPage()
 {
     if (!m_transferReviewPage) {
-        m_transferReviewPage = new DeviceTransReviewPage(this, m_transferList);
+        m_transferReviewPage = new DeviceTransReviewPage(this, transferList());
         m_transferReviewPage->hide();
         connect(m_transferReviewPage, &DeviceTransReviewPage::notifyDeleted, this,
                 &NotifyPage::on_btnDeleteOneNotify_clicked);
@@ -191,12 +185,21 @@ void NotifyPage::hideSubPages()
     forMadeSubPages([](auto* page) { page->hide(); });
 }
 
-NotifyPage::~NotifyPage()
+NotifyPage::~NotifyPage() = default;
+
+NotifySummaryList* NotifyPage::summaryList() const
 {
-    commitPushes();
-    delete m_summaryList;
-    delete m_joinList;
-    delete m_transferList;
+    return m_intake->summaryList();
+}
+
+DGroupJoinNotifyList* NotifyPage::joinList() const
+{
+    return m_intake->joinList();
+}
+
+DeviceTransReqNotifyList* NotifyPage::transferList() const
+{
+    return m_intake->transferList();
 }
 
 void NotifyPage::setLogoutLimited(bool limited, QTime since)
@@ -224,7 +227,7 @@ void NotifyPage::retranslateUi()
 quint16 NotifyPage::unreadCount() const
 {
     int n = 0;
-    for (NotifySummary* e : m_summaryList->getNotifyList())
+    for (NotifySummary* e : summaryList()->getNotifyList())
         if (e->unreadStatus == 0)
             ++n;
     return quint16(n);
@@ -232,7 +235,7 @@ quint16 NotifyPage::unreadCount() const
 
 NotifySummary* NotifyPage::findEntry(quint64 notifyId) const
 {
-    for (NotifySummary* e : m_summaryList->getNotifyList())
+    for (NotifySummary* e : summaryList()->getNotifyList())
         if (e->notifyId == notifyId)
             return e;
     return nullptr;
@@ -358,12 +361,12 @@ void NotifyPage::on_btnNotify_clicked()
         page->raise();
     };
     if (entry->processStatus == 0 && isPendingGroupType(entry->notifyType)) {
-        if (DGroupJoinNotify* request = m_joinList->findNotify(id)) {
+        if (DGroupJoinNotify* request = joinList()->findNotify(id)) {
             open(groupReviewPage(), request, entry);
             return;
         }
     } else if (entry->processStatus == 0 && entry->notifyType == 0x1A21) {
-        if (DeviceTransReqNotify* request = m_transferList->findNotify(id)) {
+        if (DeviceTransReqNotify* request = transferList()->findNotify(id)) {
             open(transferReviewPage(), request, entry);
             return;
         }
@@ -391,7 +394,7 @@ void NotifyPage::on_btnAllReadNotify_clicked()
     for (int i = 0; i < m_rowList->count(); ++i)
         if (auto* row = qobject_cast<HintMsgButton*>(m_rowList->widgetAt(i)))
             row->setRead(true);
-    for (NotifySummary* e : m_summaryList->getNotifyList())
+    for (NotifySummary* e : summaryList()->getNotifyList())
         if (e->unreadStatus == 0)
             e->setUnreadStatus(1);
 }
@@ -405,9 +408,9 @@ void NotifyPage::on_btnDeleteAllNotify_clicked()
     updateHeader();
     update();
     hideSubPages();
-    m_summaryList->removeAllNotify(currentUserId());
-    m_joinList->removeAllNotify(currentUserId());
-    m_transferList->removeAllNotify(currentUserId());
+    summaryList()->removeAllNotify(currentUserId());
+    joinList()->removeAllNotify(currentUserId());
+    transferList()->removeAllNotify(currentUserId());
 }
 
 void NotifyPage::on_btnDeleteOneNotify_clicked(NotifySummary* entry)
@@ -419,11 +422,11 @@ void NotifyPage::on_btnDeleteOneNotify_clicked(NotifySummary* entry)
 
 void NotifyPage::removeNotifyById(quint64 id)
 {
-    m_summaryList->removeNotify(id);
-    if (DGroupJoinNotify* r = m_joinList->findNotify(id))
-        m_joinList->removeNotify(r);
-    if (DeviceTransReqNotify* r = m_transferList->findNotify(id))
-        m_transferList->removeNotify(r);
+    summaryList()->removeNotify(id);
+    if (DGroupJoinNotify* r = joinList()->findNotify(id))
+        joinList()->removeNotify(r);
+    if (DeviceTransReqNotify* r = transferList()->findNotify(id))
+        transferList()->removeNotify(r);
     removeRow(id);
     refreshContentHeight();
     updateHeader();
@@ -472,7 +475,6 @@ void NotifyPage::on_btnLoginInOut_clicked()
 
 void NotifyPage::on_loginModeChange()
 {
-    commitPushes();
     m_unshown.clear();
     if (isOnlineMode()) {
         // Rows shown are the current account's only.
@@ -480,12 +482,12 @@ void NotifyPage::on_loginModeChange()
         m_navigationBar->widenLeftButton();
         m_navigationBar->setLeftText(cut(currentUserName(), 12));
         m_navigationBar->setRightText(tr("Logout"));
-        m_summaryList->loadFromDB(currentUserId());
-        for (NotifySummary* e : m_summaryList->getNotifyList())
+        summaryList()->loadFromDB(currentUserId());
+        for (NotifySummary* e : summaryList()->getNotifyList())
             addOrUpdateRow(e);
         updateHeader();
-        m_joinList->loadFromDB(currentUserId());
-        m_transferList->loadFromDB(currentUserId());
+        joinList()->loadFromDB(currentUserId());
+        transferList()->loadFromDB(currentUserId());
         scrollToTop();
         emit getUnreadNotifyNum(unreadCount());
         m_trimTimer->start(10000);
@@ -512,101 +514,85 @@ void NotifyPage::on_loginModeChange()
 
 void NotifyPage::enqueueNotify(const NotifyInfoIncludeHeader& notify)
 {
-    m_queue.append(notify);
-    if (m_queue.size() > QueueLimit) {
-        m_queue.removeFirst();
-        ++m_droppedPushes;
-    }
+    m_intake->enqueue(notify);
+}
+
+int NotifyPage::queuedCount() const
+{
+    return m_intake->queuedCount();
+}
+
+bool NotifyPage::isIntakeIdle() const
+{
+    return m_intake->isIdle() && m_unshown.isEmpty();
 }
 
 void NotifyPage::setProcessInterval(int ms)
 {
-    m_processTimer->setInterval(ms > 0 ? ms : ProcessIntervalMs);
+    m_intake->setProcessInterval(ms);
 }
 
 int NotifyPage::processInterval() const
 {
-    return m_processTimer->interval();
+    return m_intake->processInterval();
 }
 
 void NotifyPage::on_processPackTimer_timeout()
 {
-    // A receiver that turns the event loop must not start a second slice
-    // inside the first.
-    if (m_inSlice)
-        return;
-    m_inSlice = true;
-    takeSlice();
-    m_inSlice = false;
-    if (!isIntakeIdle())
-        m_sliceTimer->start();
+    m_intake->takeTurn();
+    if (m_intake->isIdle() && !m_unshown.isEmpty() && !m_rowTimer->isActive())
+        on_rowTimer_timeout();
 }
 
-void NotifyPage::takeSlice()
+void NotifyPage::on_combStatusChangedInfoTimer_timeout()
 {
-    if (m_droppedPushes > 0) {
-        qWarning().noquote() << QStringLiteral("notify: %1 queued pushes over the limit of %2, the oldest, dropped")
-                                    .arg(m_droppedPushes)
-                                    .arg(QueueLimit);
-        m_droppedPushes = 0;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    const bool hadPushes = !m_queue.isEmpty();
-    if (hadPushes) {
-        // One transaction for the slices of a burst: a write to disk now
-        // and then, not one per push.
-        if (!m_inTransaction) {
-            m_inTransaction = LocalDBOperator::getInstance()->beginTransaction() == 1;
-            m_sinceCommit.restart();
-        }
-        int taken = 0;
-        while (!m_queue.isEmpty() && (taken < kMinPushesPerSlice || clock.elapsed() < kSliceMs)) {
-            const int n = qMin(kLookupBatch, m_queue.size());
-            QList<quint64> ids;
-            ids.reserve(n);
-            for (int i = 0; i < n; ++i)
-                ids.append(m_queue.at(i).getNotifyID());
-            m_storedInSlice = storedSummaryNotifyIds(currentUserId(), ids);
-            for (int i = 0; i < n && !m_queue.isEmpty(); ++i) {
-                const NotifyInfoIncludeHeader notify = m_queue.takeFirst();
-                dispatch(notify);
-            }
-            m_storedInSlice.clear();
-            taken += n;
-        }
-        if (m_queue.isEmpty() || m_sinceCommit.elapsed() >= kCommitEveryMs)
-            commitPushes();
-        if (m_queue.isEmpty())
-            m_queue = QList<NotifyInfoIncludeHeader>();
-    }
-    // Rows for pushes that later ones push out of the list are never made;
-    // during a burst they are brought up to date now and then only, after
-    // it in the same turn if that has time left, else in turns of their own.
-    const bool timeLeft =
-        m_queue.isEmpty() && (m_unshown.size() <= kMinRowsPerSlice || clock.elapsed() < kSliceMs / 2);
-    if (!m_unshown.isEmpty() && (!hadPushes || timeLeft || m_sinceRows.elapsed() >= kRowsEveryMs)) {
-        makeUnshownRows();
-        m_sinceRows.restart();
-        updateHeader();
-    }
-    if (hadPushes) {
-        // Signed out, the badge stays empty.
-        if (isOnlineMode())
-            emit getUnreadNotifyNum(unreadCount());
-        updateHeader();
-    }
+    m_intake->on_combStatusChangedInfoTimer_timeout();
 }
 
-void NotifyPage::commitPushes()
+void NotifyPage::on_combDvcInOutGroupInfoTimer_timeout()
 {
-    if (!m_inTransaction)
-        return;
-    m_inTransaction = false;
-    LocalDBOperator::getInstance()->commitTransaction();
+    m_intake->on_combDvcInOutGroupInfoTimer_timeout();
 }
 
-void NotifyPage::makeUnshownRows()
+void NotifyPage::onTaken(const QList<quint64>& listedIds)
+{
+    m_unshown += listedIds;
+    // Rows for entries that later ones push out of the list are never made.
+    if (m_unshown.size() > kMaxRows)
+        m_unshown.erase(m_unshown.begin(), m_unshown.end() - kMaxRows);
+    // During a burst the rows are brought up to date now and then only;
+    // after it at once when few are left, else in turns of their own.
+    if (!m_intake->isIdle()) {
+        if (m_sinceRows.elapsed() >= kRowsEveryMs)
+            showUnshownRows();
+    } else if (m_unshown.size() <= kRowsAtOnce) {
+        showUnshownRows(kRowsAtOnce);
+    } else {
+        m_rowTimer->start();
+    }
+    // Signed out, the badge stays empty.
+    if (isOnlineMode())
+        emit getUnreadNotifyNum(unreadCount());
+    updateHeader();
+}
+
+void NotifyPage::on_rowTimer_timeout()
+{
+    showUnshownRows();
+    if (!m_unshown.isEmpty())
+        m_rowTimer->start();
+}
+
+void NotifyPage::showUnshownRows(int atLeast)
+{
+    if (m_unshown.isEmpty())
+        return;
+    makeUnshownRows(qMax(atLeast, kMinRowsPerSlice));
+    m_sinceRows.restart();
+    updateHeader();
+}
+
+void NotifyPage::makeUnshownRows(int atLeast)
 {
     if (!isOnlineMode()) {
         m_unshown.clear();
@@ -616,13 +602,13 @@ void NotifyPage::makeUnshownRows()
     if (m_unshown.size() > kMaxRows)
         m_unshown.erase(m_unshown.begin(), m_unshown.end() - kMaxRows);
     QHash<quint64, NotifySummary*> held;
-    for (NotifySummary* e : m_summaryList->getNotifyList())
+    for (NotifySummary* e : summaryList()->getNotifyList())
         held.insert(e->notifyId, e);
     QElapsedTimer clock;
     clock.start();
     int made = 0;
     // Oldest first: each new row goes above the ones made before it.
-    while (!m_unshown.isEmpty() && (made < kMinRowsPerSlice || clock.elapsed() < kSliceMs)) {
+    while (!m_unshown.isEmpty() && (made < atLeast || clock.elapsed() < kSliceMs)) {
         NotifySummary* entry = held.value(m_unshown.takeFirst());
         if (!entry)
             continue;
@@ -643,239 +629,4 @@ void NotifyPage::trimRows()
         }
     }
     refreshContentHeight();
-}
-
-bool NotifyPage::addEntry(const NotifyInfoIncludeHeader& notify, const QString& title, const QString& content)
-{
-    const quint64 id = notify.getNotifyID();
-    // Held in memory counts as stored, also when the table could not keep it.
-    if (findEntry(id) || m_storedInSlice.contains(id))
-        return false;
-    auto* entry = new NotifySummary(nullptr);
-    entry->notifyId = id;
-    entry->notifyType = notify.getNotifyType();
-    entry->notifyTitle = title;
-    entry->notifyContent = content;
-    entry->notifyTime = NotifySummary::currentTimeText();
-    entry->portraitPath = QString::fromLatin1(kEntryPortrait);
-    const quint16 t = entry->notifyType;
-    entry->needProcessFlag = (isPendingGroupType(t) || t == 0x1A21) ? 1 : 0;
-    entry->unreadStatus = 0;
-    entry->processStatus = 0;
-    m_summaryList->addNotify(entry);
-    // Its row is made at the end of the slice, if it is still held then.
-    m_storedInSlice.insert(id);
-    m_unshown.append(id);
-    return true;
-}
-
-void NotifyPage::dispatch(const NotifyInfoIncludeHeader& notify)
-{
-    const quint16 type = notify.getNotifyType();
-    const char* data = notify.getData();
-    const int length = int(notify.getDataLength());
-    if (type == 0x1A40) {
-        NotifyInfoIncludeHeader copy = notify;
-        emit getDeviceClaimRslt(copy);
-        return;
-    }
-    if (length <= 0)
-        return;
-    if (type == 0x1207) {
-        // The account id sits at bytes 16..23.
-        if (length < 24)
-            return;
-        emit userLoginInElse(qFromLittleEndian<quint64>(reinterpret_cast<const uchar*>(data) + 16));
-        return;
-    }
-    if (type == 0x1A01 || type == 0x1A09) {
-        DGroupDeleteNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        if (!addEntry(notify, record.title, record.text))
-            return;
-        if (type == 0x1A01) {
-            emit groupDeleted(record.groupId);
-        } else {
-            emit curUserRemoved(record.groupId);
-            emit stopAlarmSceneIdList(record.stopAlarmSceneIds);
-        }
-        return;
-    }
-    if (isPendingGroupType(type) || type == 0x1A05 || type == 0x1A08 || type == 0x1A24) {
-        auto* record = new DGroupJoinNotify(nullptr);
-        record->notifyId = notify.getNotifyID();
-        record->notifyType = type;
-        record->srcId = notify.srcId;
-        record->destId = notify.destId;
-        if (!record->parse(data, type, notify.getResult(), length)) {
-            delete record;
-            return;
-        }
-        const bool isNew = addEntry(notify, record->title, record->text);
-        if (isPendingGroupType(type)) {
-            if (isNew && !m_joinList->findNotify(record->notifyId))
-                m_joinList->addNotify(record);
-            else
-                delete record;
-            return;
-        }
-        if (record->approval == 125 && notify.getResult() == 1) {
-            if (type == 0x1A05)
-                emit userInOutGroup(record->groupId, currentUserId(), 1);
-            else if (type == 0x1A24) {
-                emit curUserRoleChanged(record->groupId, 2);
-                emit userAuthorizeChanged(record->groupId, record->userId, 1);
-            }
-        }
-        delete record;
-        return;
-    }
-    if (type == 0x1A06 || type == 0x1A0B || type == 0x1A0C) {
-        UserInOutGroupNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        addEntry(notify, record.title, record.text);
-        emit userInOutGroup(record.groupId, record.userId, type == 0x1A0B ? 1 : 0);
-        return;
-    }
-    if (type == 0x1A0A || type == 0x1A0D || type == 0x1A38) {
-        DeviceInOutGroupNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        addEntry(notify, record.title, record.text);
-        m_moveTimer->start(2000);
-        const QPair<quint64, quint64> key(record.firstId, record.secondId);
-        if (type == 0x1A0A) {
-            m_moveIn.insert(key, record.deviceIds);
-        } else {
-            m_moveOut.insert(key, record.deviceIds);
-            if (!record.stopAlarmSceneIds.isEmpty())
-                emit stopAlarmSceneIdList(record.stopAlarmSceneIds);
-        }
-        return;
-    }
-    if (type == 0x1A21) {
-        auto* record = new DeviceTransReqNotify(nullptr);
-        record->notifyId = notify.getNotifyID();
-        record->notifyType = type;
-        record->srcId = notify.srcId;
-        record->destId = notify.destId;
-        if (!record->parse(data, length)) {
-            delete record;
-            return;
-        }
-        const bool isNew = addEntry(notify, record->notifyTitle, record->notifyContent);
-        if (isNew && !m_transferList->findNotify(record->notifyId))
-            m_transferList->addNotify(record);
-        else
-            delete record;
-        return;
-    }
-    if (type == 0x1A22) {
-        DeviceTransApprovNotify record;
-        if (!record.parse(data, notify.getResult(), length))
-            return;
-        addEntry(notify, record.notifyTitle, record.notifyContent);
-        return;
-    }
-    if (type >= 0x1A33 && type <= 0x1A36) {
-        DeviceAuthorizeNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        addEntry(notify, record.title, record.text);
-        emit deviceAuthChanged(type, record.groupId, currentUserId(), record.deviceIds, record.stopAlarmIds);
-        return;
-    }
-    if (type >= 0x1C08 && type <= 0x1C0A) {
-        AlarmMonitorNotify record;
-        if (!record.parseNotify(data, type, length))
-            return;
-        addEntry(notify, record.title, record.text);
-        return;
-    }
-    if (type == 0x1C12 || type == 0x1C13 || type == 0x1C16) {
-        SceneShareNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        addEntry(notify, record.title, record.text);
-        emit sceneAccessInfoChanged(record.sceneId, type, type == 0x1C13 ? 0 : record.permission);
-        return;
-    }
-    if (type == 0x1C14 || type == 0x1C15) {
-        SceneTransferNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        if (type == 0x1C15)
-            emit updateSceneListByTransfer(record.sceneId);
-        addEntry(notify, record.title, record.text);
-        emit sceneAccessInfoChanged(record.sceneId, type, 0);
-        return;
-    }
-    if (type == 0x1A30) {
-        GroupSetAdminNotify record;
-        if (!record.parse(data, length))
-            return;
-        addEntry(notify, record.title, record.text);
-        emit userAuthorizeChanged(record.groupId, currentUserId(), record.role);
-        return;
-    }
-    if (type == 0x2000 || type == 0x2001 || type == 0x2002) {
-        UserOrDvcStateChangedNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        if (type == 0x2002) {
-            emit deviceNameChanged(record.groupId, record.memberId, record.newName);
-            return;
-        }
-        m_onlineTimer->start(2000);
-        (type == 0x2000 ? m_deviceOnline : m_userOnline)
-            .insert(record.groupId, qMakePair(record.memberId, record.onlineState));
-        return;
-    }
-    if (type == 0x2003) {
-        SystemPushMessage record;
-        if (!record.parse(data, length))
-            return;
-        addEntry(notify, record.title, record.text);
-        return;
-    }
-}
-
-void NotifyPage::on_combStatusChangedInfoTimer_timeout()
-{
-    const auto devices = m_deviceOnline;
-    for (quint64 group : devices.uniqueKeys()) {
-        m_deviceOnline.remove(group);
-        emit dvcListOnlineChanged(group, devices.values(group));
-    }
-    const auto users = m_userOnline;
-    for (quint64 group : users.uniqueKeys()) {
-        m_userOnline.remove(group);
-        emit userListOnlineChanged(group, users.values(group));
-    }
-    m_onlineTimer->stop();
-}
-
-void NotifyPage::on_combDvcInOutGroupInfoTimer_timeout()
-{
-    const auto in = m_moveIn;
-    for (const auto& key : in.uniqueKeys()) {
-        m_moveIn.remove(key);
-        QList<quint64> ids;
-        for (const QList<quint64>& part : in.values(key))
-            ids += part;
-        emit dvcListInOutGroup(key.first, key.second, ids, 1);
-        qDebug() << "snd msg dvc in:" << ids.size();
-    }
-    const auto out = m_moveOut;
-    for (const auto& key : out.uniqueKeys()) {
-        m_moveOut.remove(key);
-        QList<quint64> ids;
-        for (const QList<quint64>& part : out.values(key))
-            ids += part;
-        emit dvcListInOutGroup(key.first, key.second, ids, 0);
-        qDebug() << "snd msg dvc out:" << ids.size();
-    }
-    m_moveTimer->stop();
 }

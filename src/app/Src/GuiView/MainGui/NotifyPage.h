@@ -6,8 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QSet>
-#include <QMultiMap>
 #include <QPair>
 #include <QTime>
 
@@ -21,13 +19,15 @@ class ListWidget;
 class NavigationBar;
 class NotifySummary;
 class NotifySummaryList;
+class PushIntake;
 class QLabel;
 class QPushButton;
 class QTimer;
 class ViewNotifyDetailsPage;
 
-// The Notify tab: the account's notifications as rows, latest first, and the
-// intake that turns service pushes into entries and signals for the tabs.
+// The Notify tab: the account's notifications as rows, latest first, as its
+// push intake lists them; the intake's signals for the other tabs are the
+// tab's own.
 class NotifyPage : public BasePage
 {
     Q_OBJECT
@@ -40,9 +40,10 @@ public:
     void updateHeader();
     void enqueueNotify(const NotifyInfoIncludeHeader& notify);
 
-    NotifySummaryList* summaryList() const { return m_summaryList; }
-    DGroupJoinNotifyList* joinList() const { return m_joinList; }
-    DeviceTransReqNotifyList* transferList() const { return m_transferList; }
+    PushIntake* intake() const { return m_intake; }
+    NotifySummaryList* summaryList() const;
+    DGroupJoinNotifyList* joinList() const;
+    DeviceTransReqNotifyList* transferList() const;
     ListWidget* rowList() const { return m_rowList; }
     QLabel* headerLabel() const { return m_headerLabel; }
     QPushButton* readAllButton() const { return m_readAllButton; }
@@ -53,15 +54,11 @@ public:
     DGroupReviewPage* groupReviewPage();
     DeviceTransReviewPage* transferReviewPage();
     ViewNotifyDetailsPage* detailsPage();
-    int queuedCount() const { return m_queue.size(); }
-    // Pushes held for intake at most: past it the oldest are dropped (and
-    // logged). A day of pushes to one account stays far below it.
-    static constexpr int QueueLimit = 50000;
+    int queuedCount() const;
     // True when every queued push is taken in and its row, if shown, made.
-    bool isIntakeIdle() const { return m_queue.isEmpty() && m_unshown.isEmpty(); }
-    // How often queued pushes are taken in; a value of 0 or less restores
-    // ProcessIntervalMs. Tests shorten it.
-    static constexpr int ProcessIntervalMs = 1000;
+    bool isIntakeIdle() const;
+    // The intake's own timer besides its turns after each arrival; a value
+    // of 0 or less restores its default.
     void setProcessInterval(int ms);
     int processInterval() const;
     HintMsgButton* rowFor(quint64 notifyId) const;
@@ -114,15 +111,14 @@ private:
     void clearRows();
     void refreshContentHeight();
     quint16 unreadCount() const;
-    void dispatch(const NotifyInfoIncludeHeader& notify);
-    // One turn of the intake: a slice of the queue and of the rows still to
-    // make, each kept to about a frame's time so the window stays answering.
-    void takeSlice();
-    void makeUnshownRows();
-    void commitPushes();
+    // Rows for what the intake listed in a turn, made at once or in turns
+    // of their own.
+    void onTaken(const QList<quint64>& listedIds);
+    // At least atLeast of them, or all when fewer are left.
+    void showUnshownRows(int atLeast = 0);
+    void on_rowTimer_timeout();
+    void makeUnshownRows(int atLeast);
     void trimRows();
-    // Makes and lists the entry; false when it was already stored.
-    bool addEntry(const NotifyInfoIncludeHeader& notify, const QString& title, const QString& content);
 
     NavigationBar* m_navigationBar = nullptr;
     QLabel* m_headerLabel = nullptr;
@@ -133,32 +129,14 @@ private:
     DGroupReviewPage* m_groupReviewPage = nullptr;
     DeviceTransReviewPage* m_transferReviewPage = nullptr;
     ViewNotifyDetailsPage* m_detailsPage = nullptr;
-    NotifySummaryList* m_summaryList = nullptr;
-    DGroupJoinNotifyList* m_joinList = nullptr;
-    DeviceTransReqNotifyList* m_transferList = nullptr;
+    PushIntake* m_intake = nullptr;
     QTimer* m_trimTimer = nullptr;
     bool m_busy = false;
     LogoutLimit m_logoutLimit;
     int m_headerHeight = 0;
 
-    QList<NotifyInfoIncludeHeader> m_queue;
-    int m_droppedPushes = 0;
-    bool m_inSlice = false;
     // Ids of entries taken in whose rows are not made yet, oldest first.
     QList<quint64> m_unshown;
-    // Ids of the slice being taken in that the cache already holds.
-    QSet<quint64> m_storedInSlice;
     QElapsedTimer m_sinceRows;
-    // A burst's slices share a transaction, committed when the queue runs
-    // dry and at least every quarter of a second.
-    bool m_inTransaction = false;
-    QElapsedTimer m_sinceCommit;
-    QTimer* m_sliceTimer = nullptr;
-    QTimer* m_processTimer = nullptr;
-    QTimer* m_onlineTimer = nullptr;
-    QTimer* m_moveTimer = nullptr;
-    QMultiMap<quint64, QPair<quint64, quint8>> m_deviceOnline;
-    QMultiMap<quint64, QPair<quint64, quint8>> m_userOnline;
-    QMultiMap<QPair<quint64, quint64>, QList<quint64>> m_moveIn;
-    QMultiMap<QPair<quint64, quint64>, QList<quint64>> m_moveOut;
+    QTimer* m_rowTimer = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "ClientVersion.h"
 #include "FileDownload.h"
+#include "FileLocations.h"
 #include "HintMsgPage.h"
 #include "NetworkConfig.h"
 #include "NewVerInfoPage.h"
@@ -134,7 +135,9 @@ Autoupdate::Autoupdate(bool results, QObject* parent)
 
     versionCheck = new VersionCheck(baseUrl + QStringLiteral("version.xml"), cachedClientVersion());
     versionCheck->setPublicKey(publicKey);
-    versionCheck->setSavePath(programDir() + QStringLiteral("/temp.xml"));
+    // An installed program's folder takes no files; its check's go to the user's cache.
+    versionCheck->setSavePath((installable() ? programDir() : FileLocations::current().updateFolder())
+                              + QStringLiteral("/temp.xml"));
     connect(versionCheck, &VersionCheck::error, this, &Autoupdate::checkVerError);
     connect(versionCheck, &VersionCheck::newVersion, this, &Autoupdate::newVersion);
     connect(versionCheck, &VersionCheck::alreadyNewest, this, &Autoupdate::alreadyNewest);
@@ -188,8 +191,18 @@ void Autoupdate::checkVerError(const QString& text)
         showMessage(text);
 }
 
+bool Autoupdate::installable()
+{
+    return FileLocations::keepsFilesBeside(programDir());
+}
+
 void Autoupdate::newVersion(const VersionInfo& vi)
 {
+    if (!installable()) {
+        // The package manager updates an installed program.
+        qInfo() << "update check: version" << vi.verNum << "is available; the package manager installs it";
+        return;
+    }
     emit newVersionChecked();
 
     const VersionInfo received = vi;

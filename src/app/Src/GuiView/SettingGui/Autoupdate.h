@@ -35,6 +35,9 @@ public:
     static QString updateTempDir();
     // Absolute path of the updater in the program folder.
     static QString updaterPath();
+    // Whether this program installs its updates: not when it is installed
+    // system-wide, or its folder may not be written.
+    static bool installable();
 
     // Both the endpoint and the key of its signature are set.
     bool isConfigured() const;

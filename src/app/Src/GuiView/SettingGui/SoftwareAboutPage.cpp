@@ -54,6 +54,9 @@ void SoftwareAboutPage::initUi()
     m_notice = new QLabel(this);
     m_notice->setFixedHeight(int(0.022 * H));
     m_notice->setStyleSheet(fontSheet("rgb(136,136,136)", 11, H));
+    // The column has no margins; the other texts keep off the edge with
+    // their leading blanks, this line with an indent.
+    m_notice->setIndent(qRound(0.04 * refWidth()));
 
     auto* content = new QVBoxLayout;
     content->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "SoftwareHelpPage.h"
 
+#include "FileLocations.h"
 #include "NavigationBar.h"
 
 #include <QAction>
@@ -29,7 +30,7 @@ QString& helpDirSetting()
 QString SoftwareHelpPage::homePage()
 {
     const QString& dir = helpDirSetting();
-    return (dir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/Help") : dir)
+    return (dir.isEmpty() ? FileLocations::current().programFile(QStringLiteral("Help")) : dir)
         + QStringLiteral("/help_Zn/homepage.html");
 }
 

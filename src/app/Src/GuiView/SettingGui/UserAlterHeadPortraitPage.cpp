@@ -1,5 +1,6 @@
 #include "UserAlterHeadPortraitPage.h"
 
+#include "FileLocations.h"
 #include "GroupButton.h"
 #include "HintMsgPage.h"
 #include "JpegExifReader.h"
@@ -85,7 +86,7 @@ UserAlterHeadPortraitPage::~UserAlterHeadPortraitPage()
 
 QString UserAlterHeadPortraitPage::documentsFolder()
 {
-    const QString folder = QDir::homePath() + QStringLiteral("/Documents");
+    const QString folder = FileLocations::documents();
     // Missing on many Linux homes; without it every save would fail silently.
     QDir().mkpath(folder);
     return folder;

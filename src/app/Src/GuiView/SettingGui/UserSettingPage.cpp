@@ -1,5 +1,6 @@
 #include "UserSettingPage.h"
 
+#include "FileLocations.h"
 #include "GroupButton.h"
 #include "ListWidget.h"
 #include "NavigationBar.h"
@@ -109,7 +110,7 @@ QString UserSettingPage::shortened(const QString& text)
 
 QString UserSettingPage::portraitPath(quint64 userId, int headImageId)
 {
-    const QString local = QDir::homePath() + QStringLiteral("/Documents/orvo_user_%1.png").arg(userId);
+    const QString local = FileLocations::documents() + QStringLiteral("/orvo_user_%1.png").arg(userId);
     QString path = local;
     if (headImageId != 0 || !QFile::exists(local))
         path = QStringLiteral(":/Img_UserHead/Images/UserHead/uhead%1.png").arg(headImageId, 3, 10, QLatin1Char('0'));

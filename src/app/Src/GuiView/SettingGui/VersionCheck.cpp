@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QtDebug>
 
+#include <cctype>
+
 namespace {
 
 bool isSafeFileName(const QString& name)
@@ -28,6 +30,67 @@ bool isSafeRelativeFolder(const QString& path)
         return false;
     static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
     return !path.split(separators).contains(QStringLiteral(".."));
+}
+
+// "%XX" with two hex digits undone; anything else left as it is.
+QByteArray percentDecoded(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == '%' && i + 2 < text.size() && isxdigit(uchar(text.at(i + 1)))
+            && isxdigit(uchar(text.at(i + 2)))) {
+            out += QByteArray::fromHex(text.mid(i + 1, 2));
+            i += 2;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
+// One reading of a file's address: a relative path of file names.
+bool isPlainPath(const QByteArray& path)
+{
+    if (path.isEmpty() || path.startsWith('/'))
+        return false;
+    for (const char c : path) {
+        if (uchar(c) < 0x20 || c == 0x7f || c == '\\')
+            return false;
+    }
+    const QList<QByteArray> segments = path.split('/');
+    for (const QByteArray& segment : segments) {
+        if (segment == "." || segment == "..")
+            return false;
+    }
+    // A folder is no file.
+    return !segments.last().isEmpty();
+}
+
+// A file's address stays below the update folder only as a plain relative
+// path: no scheme, host or absolute path, no query or fragment (its last
+// component is the local name), and no backslash, control character or
+// "." or ".." segment, neither as written nor in any decoding of it a
+// server might make.
+bool isSafeFileUrl(const QString& url)
+{
+    if (url.contains(QLatin1Char('?')) || url.contains(QLatin1Char('#')))
+        return false;
+    // "a:b" reads as a scheme; so does a drive letter.
+    if (url.section(QLatin1Char('/'), 0, 0).contains(QLatin1Char(':')))
+        return false;
+    QByteArray reading = url.toUtf8();
+    for (int round = 0;; ++round) {
+        if (!isPlainPath(reading))
+            return false;
+        const QByteArray next = percentDecoded(reading);
+        if (next == reading)
+            return true;
+        // Encoded past any reason.
+        if (round == 8)
+            return false;
+        reading = next;
+    }
 }
 
 qint64 readSize(const QString& text)
@@ -225,7 +288,7 @@ VersionInfo VersionCheck::readVersionInfo(const QDomElement& element)
             if (type.isEmpty() || fileUrl.isEmpty())
                 continue;
             // Never installed, and the whole description is refused for it.
-            if (!isSafeFileName(fileNameOfPath(fileUrl)) || !isSafeRelativeFolder(oldPath)) {
+            if (!isSafeFileUrl(fileUrl) || !isSafeFileName(fileNameOfPath(fileUrl)) || !isSafeRelativeFolder(oldPath)) {
                 info.unsafePaths = true;
                 continue;
             }

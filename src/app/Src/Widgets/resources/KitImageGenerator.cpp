@@ -1,6 +1,7 @@
 // Draws the client's shared pictures at build time and writes the resource
 // list that compiles them into the program.
 //   KitImageGenerator <output folder> <qrc file> [<pinyin db>]
+//   KitImageGenerator --icons <output folder> <name> <size>...
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -95,11 +96,12 @@ const Picture kPictures[] = {
     {"Img_LoginRegPage/Images/LoginRegPage/userPwd.png", 40, 40, Square, 0xff9e9e9e, false},
     {"Img_LoginRegPage/Images/LoginRegPage/delete.png", 44, 44, Cross, 0xff9e9e9e, false},
     {"Img_LoginRegPage/Images/LoginRegPage/down.png", 24, 24, ArrowDown, 0xff9e9e9e, false},
-    {"Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png", 640, 1136, Banner, 0xff0090ff, true},
+    // At the size the splash shows it: decoded before anything else paints,
+    // it then needs no scaling.
+    {"Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png", 400, 660, Banner, 0xff0090ff, true},
     {"Img_LoginRegPage/Images/LoginRegPage/startBackground.png", 640, 1136, Banner, 0xff0090ff, false},
     {"Img_Common/Images/General/additionBlue.png", 48, 48, Plus, 0xff0090ff, false},
     {"Img_DevicePage/Images/DevicePage/stopOfflineAd.png", 64, 64, Speaker, 0xffff3b30, false},
-    {"Img_HomePage/Images/HomePage/alarmwechart.png", 260, 260, Square, 0xff303030, true},
 };
 
 void drawShape(QPainter& p, const Picture& pic)
@@ -321,12 +323,39 @@ bool writeHeads(const QString& root, QStringList& files)
     return true;
 }
 
+// The program's icon for the desktop: the tray picture at each size, as
+// <folder>/<size>/<name>.png.
+int writeIcons(const QString& folder, const QString& name, const QStringList& sizes)
+{
+    const QString tray = QStringLiteral("/trayIcon.png");
+    for (const Picture& pic : kPictures) {
+        if (!QString::fromLatin1(pic.path).endsWith(tray))
+            continue;
+        for (const QString& size : sizes) {
+            Picture sized = pic;
+            sized.width = sized.height = size.toInt();
+            if (sized.width <= 0 || !writePicture(folder, size + QLatin1Char('/') + name + QStringLiteral(".png"), sized)) {
+                QTextStream(stderr) << "cannot write the " << size << " icon\n";
+                return 1;
+            }
+        }
+        return 0;
+    }
+    return 1;
+}
+
 }
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc > 4 && QByteArray(argv[1]) == "--icons") {
+        QStringList sizes;
+        for (int i = 4; i < argc; ++i)
+            sizes << QString::fromLatin1(argv[i]);
+        return writeIcons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), sizes);
+    }
     if (argc < 3) {
         QTextStream(stderr) << "usage: KitImageGenerator <folder> <qrc> [data.db]\n";
         return 2;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -73,18 +74,23 @@ struct RecordedPage
     }
 };
 
-// Takes over the process's standard output for as long as it lives.
+// Takes over the process's standard output and its log messages for as
+// long as it lives: the page's traces belong in the log, never on the
+// standard output.
 class StdoutCapture
 {
 public:
     StdoutCapture()
     {
+        logged().clear();
+        m_previous = qInstallMessageHandler(collect);
         m_file.open();
         std::fflush(stdout);
         m_saved = dup(1);
         dup2(m_file.handle(), 1);
     }
     ~StdoutCapture() { stop(); }
+    // What was logged meanwhile.
     QByteArray stop()
     {
         if (m_saved >= 0) {
@@ -94,15 +100,29 @@ public:
             m_saved = -1;
             QFile f(m_file.fileName());
             f.open(QIODevice::ReadOnly);
-            m_text = f.readAll();
+            m_printed = f.readAll();
+            qInstallMessageHandler(m_previous);
         }
-        return m_text;
+        return logged();
     }
+    // What reached the standard output.
+    const QByteArray& printed() const { return m_printed; }
 
 private:
+    static QByteArray& logged()
+    {
+        static QByteArray text;
+        return text;
+    }
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        logged() += message.toUtf8() + '\n';
+    }
+
     QTemporaryFile m_file;
     int m_saved = -1;
-    QByteArray m_text;
+    QByteArray m_printed;
+    QtMessageHandler m_previous = nullptr;
 };
 
 QStringList decoded(const QString& rest)
@@ -155,7 +175,10 @@ private slots:
     void wifiPasswordKey();
     void moduleTextsShownPlain();
     void noSecretInTraces();
+    void replyTracesGoToTheLog();
     void tabGrabs();
+    void clickedFieldShowsTheKeyboard_data();
+    void clickedFieldShowsTheKeyboard();
 
 private:
     LocalDeviceInfoPage* openOnModule();
@@ -498,9 +521,10 @@ void tst_LocalDeviceInfoPage::joinNetwork()
                                   "iwpriv ra0 set WPAPSK='p'\\''w'",
                                   "iwpriv ra0 set SSID='it'\\''s $x'"};
     QTRY_COMPARE(m_module->shellLog(), expected);
-    const QByteArray printed = out.stop();
-    QVERIFY(printed.contains("iwpriv ra0 set WPAPSK=***"));
-    QVERIFY(!printed.contains("p'w"));
+    const QByteArray logged = out.stop();
+    QCOMPARE(out.printed(), QByteArray());
+    QVERIFY(logged.contains("iwpriv ra0 set WPAPSK=***"));
+    QVERIFY(!logged.contains("p'w"));
 
     QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
     settings.sync();
@@ -820,12 +844,27 @@ void tst_LocalDeviceInfoPage::noSecretInTraces()
     page->sendRamSet("password", "secret-pw");
     page->sendRamSet("SSID1", "visible-name");
     page->sendShellCommand("iwpriv ra0 set WPAPSK='secret-sta-key'");
-    const QByteArray printed = out.stop();
-    QVERIFY(printed.contains("nvram set name WPAPSK1 data ***"));
-    QVERIFY(printed.contains("nvram set name password data ***"));
-    QVERIFY(printed.contains("nvram set name SSID1 data visible-name"));
-    QVERIFY(!printed.contains("secret"));
+    const QByteArray logged = out.stop();
+    QCOMPARE(out.printed(), QByteArray());
+    QVERIFY(logged.contains("nvram set name WPAPSK1 data ***"));
+    QVERIFY(logged.contains("nvram set name password data ***"));
+    QVERIFY(logged.contains("nvram set name SSID1 data visible-name"));
+    QVERIFY(!logged.contains("secret"));
     QTRY_VERIFY(received().contains("set WPAPSK1 secret-ap-key"));
+}
+
+// The traces of what the module answers go to the log, not to the
+// standard output.
+void tst_LocalDeviceInfoPage::replyTracesGoToTheLog()
+{
+    StdoutCapture out;
+    LocalDeviceInfoPage* page = openOnModule();
+    SOON_COMPARE(page->versionRow()->text(), QStringLiteral("V1.0.3"));
+    const QString logged = QString::fromUtf8(out.stop());
+    QCOMPARE(out.printed(), QByteArray());
+    QVERIFY2(QRegularExpression(R"(msgHead.len \d+  sizeof\(struct MsgHead\) 8)").match(logged).hasMatch(),
+             qPrintable(logged));
+    QVERIFY2(QRegularExpression(R"(rcvLen \d+)").match(logged).hasMatch(), qPrintable(logged));
 }
 
 void tst_LocalDeviceInfoPage::tabGrabs()
@@ -844,6 +883,71 @@ void tst_LocalDeviceInfoPage::tabGrabs()
             QVERIFY(image != earlier);
         grabs << image;
     }
+}
+
+void tst_LocalDeviceInfoPage::clickedFieldShowsTheKeyboard_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("device name") << 1 << "deviceName";
+    QTest::newRow("new password") << 1 << "newPassword";
+    QTest::newRow("server port") << 1 << "serverPort";
+}
+
+// A value field a user clicks (the press reaching the window, as the
+// mouse's does) shows that it takes the keys: a frame in the kit's blue
+// round it and the text cursor in it, where neither was before.
+void tst_LocalDeviceInfoPage::clickedFieldShowsTheKeyboard()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, row);
+    LocalDeviceInfoPage* page = openOnModule();
+    SOON_VERIFY(!page->versionRow()->text().isEmpty());
+    USER_CLICK(page->tabButton(tab));
+    editButton* field = row == QLatin1String("deviceName") ? page->deviceNameRow()
+                        : row == QLatin1String("newPassword") ? page->newPasswordRow()
+                                                               : page->serverPortRow();
+    QLineEdit* edit = field->lineEdit();
+    QVERIFY_USER_SEES(edit);
+    const QRect box(edit->mapTo(page, QPoint(0, 0)), edit->size());
+    const QImage before = page->grab(box).toImage();
+    // Near the field's right end, past its text: the cursor goes behind the
+    // text, where nothing was drawn.
+    const QPoint at(edit->width() * 9 / 10, edit->height() / 2);
+    QVERIFY_USER_SEES_AT(edit, at);
+    QTest::mouseClick(page->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, edit->mapTo(page->window(), at));
+    SOON_VERIFY(edit->hasFocus());
+    const QColor blue(0x00, 0x90, 0xff);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+    };
+    const auto framed = [&](const QImage& image) {
+        int blueOnEdge = 0;
+        for (int x = 0; x < image.width(); ++x)
+            blueOnEdge += near(image.pixelColor(x, 0), blue) + near(image.pixelColor(x, image.height() - 1), blue);
+        return blueOnEdge > image.width();
+    };
+    QVERIFY(!framed(before));
+    QVERIFY2(framed(page->grab(box).toImage()), "no focus frame round the clicked field");
+    // The cursor: a column inside the field with a dark run as long as a
+    // third of the field's height, where there was no such run before. It
+    // blinks: it is looked for until it has had time to show.
+    const auto longestRun = [](const QImage& image, int x) {
+        int longest = 0;
+        for (int y = 2, run = 0; y < image.height() - 2; ++y) {
+            run = image.pixelColor(x, y).lightness() < 80 ? run + 1 : 0;
+            longest = qMax(longest, run);
+        }
+        return longest;
+    };
+    const auto cursorShown = [&] {
+        const QImage after = page->grab(box).toImage();
+        for (int x = 2; x < after.width() - 2; ++x)
+            if (longestRun(after, x) >= after.height() / 3 && longestRun(before, x) < after.height() / 4)
+                return true;
+        return false;
+    };
+    QVERIFY2(QTest::qWaitFor(cursorShown, 5000), "no text cursor in the clicked field");
 }
 
 QTEST_MAIN(tst_LocalDeviceInfoPage)

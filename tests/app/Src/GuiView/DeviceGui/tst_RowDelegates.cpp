@@ -20,6 +20,7 @@
 #include "RemoteDeviceDelegate.h"
 #include "RemoteDeviceInfo.h"
 #include "RemoteDeviceModel.h"
+#include "KitUtils.h"
 
 #include <QCursor>
 #include <QFontDatabase>
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <memory>
 
@@ -270,6 +272,77 @@ private slots:
         } else {
             QCOMPARE(right, expectedSquare(square));
         }
+    }
+
+    // The text at a row's right end (online state, role) ends clear of the
+    // list's edge in both languages: the row is painted as wide as the list
+    // shows it, on a picture wider than that, and nothing but the row's
+    // bottom line may be drawn near or past the edge.
+    void rightTextKeepsOffTheEdge_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("online");
+        for (const char* kind : {"MyDevice", "MyDGroup", "DGroupUser", "DGroupDevice", "GroupUserAuthDevice",
+                                 "DGroupDeviceAuthUser"})
+            for (int language : {0, 1})
+                for (int online : {1, 2})
+                    QTest::newRow(QByteArray(kind) + (language ? " Chinese" : " English")
+                                  + (online == 1 ? " online" : " offline"))
+                        << QString::fromLatin1(kind) << language << online;
+    }
+    void rightTextKeepsOffTheEdge()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, language);
+        QFETCH(int, online);
+        QTranslator chinese;
+        if (language == 1) {
+            QVERIFY(chinese.load(QStringLiteral(":/Language/Multilingual/orvo_zh_CN.qm")));
+            QCoreApplication::installTranslator(&chinese);
+        }
+        const int before = clientLanguage;
+        clientLanguage = language;
+        std::unique_ptr<Rig> rig(Rig::make(kind));
+        QObject* owner = rig->owner.get();
+        for (auto* r : owner->findChildren<MyDeviceInfo*>())
+            r->online = quint8(online);
+        for (auto* r : owner->findChildren<DGroupInfo*>())
+            r->userRole = GroupRoleOperator;
+        for (auto* r : owner->findChildren<DGroupUserInfo*>()) {
+            r->online = quint8(online);
+            r->userRole = GroupRoleManager;
+        }
+        for (auto* r : owner->findChildren<DGroupDevInfo*>())
+            r->online = quint8(online);
+        for (auto* r : owner->findChildren<DGroupAuthDevInfo*>())
+            r->online = quint8(online);
+        for (auto* r : owner->findChildren<DGroupAuthUserInfo*>()) {
+            r->online = quint8(online);
+            r->userRole = GroupRoleManager;
+        }
+        const int past = 40;
+        QImage image(kW + past, kH, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            QFont font = p.font();
+            font.setPixelSize(12 * 640 / 568);
+            p.setFont(font);
+            rig->delegate->paint(&p, rig->option(0), rig->model->index(0, 0));
+        }
+        clientLanguage = before;
+        QCoreApplication::removeTranslator(&chinese);
+        // Where the text's last ink lies: some must be drawn at the right.
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < kH - 1; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c != QColor(0xEC, 0xEC, 0xEC) && c != Qt::white)
+                    last = x;
+            }
+        QVERIFY2(last > kW * 3 / 4, qPrintable(QStringLiteral("no text at the right end (last ink at %1)").arg(last)));
+        QVERIFY2(last < kW - 4, qPrintable(QStringLiteral("ink at x = %1 of a %2 px wide list").arg(last).arg(kW)));
     }
 
     void rowsOfAnotherRecordStayUnpainted_data()

@@ -5,12 +5,14 @@ if(TARGET orvo_gui)
     LIBS orvo_gui orvo_app TIMEOUT 60)
   orvo_add_qtest(tst_UdpTransferManager
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_UdpTransferManager.cpp ${CMAKE_CURRENT_LIST_DIR}/LanPeer.h
+      ${CMAKE_CURRENT_LIST_DIR}/StampedPeer.h
     LIBS orvo_gui orvo_app Qt5::Network TIMEOUT 120)
   target_include_directories(tst_UdpTransferManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endif()
 if(TARGET orvo_gui AND TARGET orvo_lan_panel_standin)
   orvo_add_qtest(tst_UdpTransferClientDlg
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_UdpTransferClientDlg.cpp ${CMAKE_CURRENT_LIST_DIR}/LanPeer.h
+      ${CMAKE_CURRENT_LIST_DIR}/StampedPeer.h
     LIBS orvo_test_sight orvo_gui orvo_app orvo_lan_panel_standin Qt5::Network TIMEOUT 120)
   target_include_directories(tst_UdpTransferClientDlg PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endif()

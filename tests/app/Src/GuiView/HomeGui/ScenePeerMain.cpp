@@ -21,7 +21,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ProgramEntry::registerMetaTypes();
-    ProgramEntry::setUpLogging(QDir::currentPath());
+    ProgramEntry::setUpLogging(QDir::currentPath() + QStringLiteral("/logs"));
     ProgramEntry::finishStartUp(app);
 
     QCommandLineParser parser;

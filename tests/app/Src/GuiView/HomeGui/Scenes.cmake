@@ -95,3 +95,16 @@ if(TARGET orvo_gui AND TARGET orvo_app)
     target_compile_definitions(tst_SceneSharing PRIVATE ORVO_SCENE_PEER_EXE="$<TARGET_FILE:orvo-scene-peer>")
   endif()
 endif()
+# The scene download's response reader, and its queue against servers
+# whose bytes the test writes.
+if(TARGET orvo_gui)
+  orvo_add_qtest(tst_HttpResponseReader
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HttpResponseReader.cpp
+    LIBS orvo_gui
+    TIMEOUT 60)
+  orvo_add_qtest(tst_DownloadManager
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DownloadManager.cpp
+    LIBS orvo_gui orvo_generated_body_server Qt5::Network
+    TIMEOUT 300)
+  target_include_directories(tst_DownloadManager PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+endif()

@@ -75,16 +75,22 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("scene");  // empty: nothing added
+        QTest::addColumn<QString>("sparse"); // a file made 256 MiB and one byte long, holes only
         QTest::newRow("points become underscores") << QStringLiteral("Press.Line.B") << QStringList{"runtime.ini", "runtime.rcc", "runtime.db"}
-                                                   << QStringLiteral("Add scene successfully.") << QStringLiteral("Press_Line_B");
+                                                   << QStringLiteral("Add scene successfully.") << QStringLiteral("Press_Line_B") << QString();
         QTest::newRow("32 characters") << QString(32, QLatin1Char('n')) << QStringList{"runtime.ini", "runtime.rcc", "runtime.db"}
-                                       << QStringLiteral("Add scene successfully.") << QString(32, QLatin1Char('n'));
+                                       << QStringLiteral("Add scene successfully.") << QString(32, QLatin1Char('n')) << QString();
         QTest::newRow("33 characters") << QString(33, QLatin1Char('m')) << QStringList{"runtime.ini", "runtime.rcc", "runtime.db"}
                                        << QStringLiteral("The project folder name is too long. Please make sure it is within 32 characters.")
-                                       << QString();
+                                       << QString() << QString();
         QTest::newRow("no runtime.db") << QStringLiteral("Half") << QStringList{"runtime.ini", "runtime.rcc"}
                                        << QStringLiteral("The project file is incomplete. Please recompile it and try it again.")
-                                       << QString();
+                                       << QString() << QString();
+        // No scene file is larger, however it comes; nothing of it is copied.
+        for (const char* file : {"runtime.rcc", "runtime.db", "runtime.ini"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 past 256 MiB").arg(QLatin1String(file))))
+                << QStringLiteral("Huge") << QStringList{"runtime.ini", "runtime.rcc", "runtime.db"}
+                << QStringLiteral("Failed to save scene.") << QString() << QString::fromLatin1(file);
     }
 
     void addsFromDisk()
@@ -93,7 +99,10 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QString, message);
         QFETCH(QString, scene);
+        QFETCH(QString, sparse);
         const QString source = sourceFolder(folder, files);
+        if (!sparse.isEmpty())
+            QVERIFY(QFile::resize(source + QLatin1Char('/') + sparse, qint64(256) * 1024 * 1024 + 1));
         chosen = source + QStringLiteral("/x.hmidb");
         AddProjectPage page(nullptr);
         page.show();
@@ -109,6 +118,8 @@ private slots:
         if (scene.isEmpty()) {
             QCOMPARE(after, before);
             QCOMPARE(msgs.size(), 0);
+            if (!sparse.isEmpty())
+                QVERIFY(QDir(source).removeRecursively());
             return;
         }
         QCOMPARE(after.size(), before.size() + 1);
@@ -125,7 +136,8 @@ private slots:
 
     // The folder the next choice starts in is remembered in the user's
     // settings: on a disk with room for Qt's lock file but not for the
-    // settings, the scene is added and no other setting is lost.
+    // settings (no page left for the file written anew), the scene is added,
+    // no other setting is lost, and the page says the folder was not kept.
     void addingPathOnARefusingDisk()
     {
         REFUSING_DISK_OR_SKIP();
@@ -135,14 +147,15 @@ private slots:
         QVERIFY2(tiny.ok(), qPrintable(tiny.error()));
         const QByteArray old = "[General]\nlanguage=en\nsigned%20in=" + QByteArray(3000, 's') + "\n";
         QVERIFY(RefusingDisk::writePlain(file, old));
-        QVERIFY(RefusingDisk::fillUp(config, 1));
+        QVERIFY(RefusingDisk::fillUp(config, 0));
         chosen = sourceFolder(QStringLiteral("Tiny")) + QStringLiteral("/x.hmidb");
         AddProjectPage page(nullptr);
         page.show();
         {
             PanelAnswerer answer;
             page.on_btnAddLocal_clicked();
-            QCOMPARE(answer.texts, QStringList{QStringLiteral("Add scene successfully.")});
+            QCOMPARE(answer.texts, QStringList{QStringLiteral("Add scene successfully, but the folder it came from "
+                                                              "could not be saved for the next choice.")});
         }
         QVERIFY(QFileInfo(SceneFolder::localSceneDir(QStringLiteral("Tiny"))).isDir());
         QTemporaryDir copyDir;
@@ -223,6 +236,7 @@ private slots:
         const QString source = sourceFolder(QStringLiteral("Sent"));
         AddProjectPage page(nullptr);
         page.show();
+        QSignalSpy msgs(&page, &AddProjectPage::sendLocalMsg);
         QVERIFY(!page.receiver());
         USER_CLICK(page.receiveRow()->switchButton);
         QVERIFY(page.receiveRow()->switchButton->isChecked());
@@ -252,6 +266,14 @@ private slots:
         dlg.deviceTable()->selectRow(0);
         USER_CLICK(dlg.sendButton());
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        // The page names the scene that came, and the scene tab is told.
+        QTRY_VERIFY(page.hintPanel()->isVisible());
+        QCOMPARE(page.hintPanel()->messageLabel()->text(),
+                 QStringLiteral("Received the scene Sent. It is listed among the local scenes."));
+        QCOMPARE(msgs.size(), 1);
+        QCOMPARE(msgs.first().at(1).toByteArray(), QByteArray(1, '\x06'));
+        USER_CLICK(page.hintPanel()->okButton());
+        QVERIFY(!page.hintPanel()->isVisible());
         const QString arrived = SceneFolder::localSceneDir(QStringLiteral("Sent"));
         for (const QString& f : {QStringLiteral("runtime.ini"), QStringLiteral("runtime.rcc"), QStringLiteral("runtime.db")}) {
             QFile a(source + QLatin1Char('/') + f), b(arrived + QLatin1Char('/') + f);

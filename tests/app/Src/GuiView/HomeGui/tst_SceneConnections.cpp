@@ -26,6 +26,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -328,8 +329,9 @@ private slots:
         LocalAddresses::clearEntries();
     }
 
-    // The service's list rewrites the file before a run; one with more
-    // entries than the project has is given up after five rebuilds.
+    // The service's list rewrites the file before a run; bindings for
+    // connections the project lacks are left out, and the file and the copy
+    // stay.
     void syncBeforeRun()
     {
         Opened o;
@@ -350,18 +352,60 @@ private slots:
                     .allKeys()
                     .contains(entries.at(1).key));
 
+        // The reported case: more bindings than the project has connections.
         QHash<quint16, quint64> many;
         for (quint16 i = 0; i < 3; ++i)
             many.insert(i, welder);
         QCOMPARE(modifySceneDeviceList(o.scene.sceneId, many), quint8(1));
         const int fetches = requests("1C28");
-        QVERIFY(!o.manage->syncConnectDevices());
+        QVERIFY(o.manage->syncConnectDevices());
         QCOMPARE(requests("1C28"), fetches + 1);
-        // The last pass left no file; the next need rebuilds it.
-        QVERIFY(!QFile::exists(o.folder() + QStringLiteral("/connect.ini")));
-        o.manage->ensureConnectFile();
         QCOMPARE(SceneConnectFile(o.folder()).entries().size(), 2);
+        QCOMPARE(SceneConnectFile(o.folder()).cloudDevice(entries.at(0).key), welder);
+        QCOMPARE(SceneConnectFile(o.folder()).cloudDevice(entries.at(1).key), welder);
         QVERIFY(commServiceList().isEmpty());
+    }
+
+    // Whatever the service binds, a sync leaves the file with the scene's own
+    // connections, each holding the service's device for its number or none,
+    // and keeps the copy: a run needs no new download.
+    void syncKeepsTheSceneConnections()
+    {
+        Opened o;
+        open(o, QStringLiteral("Model"));
+        o.manage->on_btnDevicesList_clicked();
+        QVERIFY(o.manage->devicesListPage());
+        const QList<SceneConnectFile::Entry> entries = SceneConnectFile(o.folder()).entries();
+        QCOMPARE(entries.size(), 2);
+        const QString marker = o.folder() + QStringLiteral("/kept.marker");
+        QVERIFY(QFile(marker).open(QIODevice::WriteOnly));
+        const QList<quint64> choices{0, devices.value(QStringLiteral("Press")), devices.value(QStringLiteral("Welder")),
+                                     foreignDevice};
+        QRandomGenerator random(0x5eedc0deu);
+        for (int round = 0; round < 30; ++round) {
+            // Any of the numbers 0 to 5 bound, the scene has 0 and 1; and
+            // whatever the file held before.
+            QHash<quint16, quint64> bound;
+            for (quint16 n = 0; n < 6; ++n)
+                if (const quint64 id = choices.at(random.bounded(choices.size())))
+                    bound.insert(n, id);
+            QCOMPARE(modifySceneDeviceList(o.scene.sceneId, bound), quint8(1));
+            for (const SceneConnectFile::Entry& e : entries)
+                QVERIFY(SceneConnectFile(o.folder())
+                            .setCloudDevice(e.key, SceneConnectFile::deviceNumberOf(choices.at(random.bounded(choices.size())))));
+            const int downloads = requests("1C11");
+            QVERIFY(o.manage->syncConnectDevices());
+            QCOMPARE(requests("1C11"), downloads);
+            QVERIFY(o.manage->ensureLocalCopy());
+            QCOMPARE(requests("1C11"), downloads);
+            QVERIFY(QFile::exists(marker));
+            const QList<SceneConnectFile::Entry> now = SceneConnectFile(o.folder()).entries();
+            QCOMPARE(now.size(), entries.size());
+            for (int i = 0; i < entries.size(); ++i) {
+                QCOMPARE(now.at(i).key, entries.at(i).key);
+                QCOMPARE(now.at(i).cloudDevice, bound.value(quint16(i), 0));
+            }
+        }
     }
 };
 

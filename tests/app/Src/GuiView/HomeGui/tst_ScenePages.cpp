@@ -18,6 +18,7 @@
 #include "SceneConnectFile.h"
 #include "SceneFolder.h"
 #include "SystemMutex.h"
+#include "TranslationFileWriter.h"
 #include "UdpTransferClientDlg.h"
 #include "UdpTransferManager.h"
 #include "UserSight.h"
@@ -359,6 +360,46 @@ private slots:
             return probe.lock(0);
         }());
         delete page;
+    }
+
+    // The scene starts in a language whose translations name themselves
+    // as a file to load as well (41 bytes): Run shows the scene and names
+    // the file in the scene's message, without loading it.
+    void runWithTranslationsNamingThemselves()
+    {
+        const QString dir = SceneFolder::localSceneDir(QStringLiteral("Selfname"));
+        QDir().mkpath(dir);
+        ProjectWriter writer;
+        writer.withProjectIndex = true;
+        writer.releaseVersion = 402;
+        writer.screenResolution = QSize(800, 480);
+        writer.language = QStringLiteral("Selfname");
+        writer.resources.insert(QStringLiteral("images/Selfname.qm"),
+                                TranslationFileWriter::magic()
+                                    + TranslationFileWriter::block(
+                                        TranslationFileWriter::Dependencies,
+                                        TranslationFileWriter::dependencies({QStringLiteral("Selfname")})));
+        QString error;
+        QVERIFY2(writer.write(dir, &error), qPrintable(error));
+        QStringList told;
+        MainWin::Prompts p = MainWin::currentPrompts();
+        const MainWin::Prompts before = p;
+        p.warning = [&told](QWidget*, const QString&, const QString& text) { told << text; };
+        MainWin::setPrompts(p);
+        SceneInfo scene = localScene(QStringLiteral("Selfname"));
+        auto* page = new ProjectPage(tab.get(), &scene);
+        ProjectPage::setRunningPage(page);
+        tab->show();
+        page->show();
+        pressRun(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->runtimeWindow(), 10000);
+        QCOMPARE(page->runState, 1);
+        QTRY_COMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QLatin1String("images/Selfname.qm")), qPrintable(told.first()));
+        page->host()->close();
+        QTRY_VERIFY(!page->runtimeWindow());
+        delete page;
+        MainWin::setPrompts(before);
     }
 
     // Scenes that cannot run, and names that would reach outside their

@@ -1,4 +1,5 @@
 #include "../PanelAnswerer.h"
+#include "AddProjectPage.h"
 #include "CharacterKeypad_2.h"
 #include "CloudStandinProcess.h"
 
@@ -9,6 +10,7 @@
 #include "HmiProjectInfo.h"
 #include "HomePage.h"
 #include "InputPacket.h"
+#include "LanTransferProtocol.h"
 #include "MainWin.h"
 #include "NetworkConfig.h"
 #include "NetworkState.h"
@@ -24,6 +26,7 @@
 #include "SearchBar.h"
 #include "TagApi.h"
 #include "UdpTransferClientDlg.h"
+#include "UdpTransferManager.h"
 #include "UserLoginProcessor.h"
 #include "UserSight.h"
 
@@ -535,6 +538,43 @@ private slots:
             QVERIFY(!waitedOn || !waitedOn->isVisible());
         QCOMPARE(QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).value(QStringLiteral("start up project local")).toString(),
                  QString());
+    }
+
+    // A scene received over the LAN while the add page is open is listed at
+    // once (the folder watcher is slowed so far that only the page's word
+    // can list it in time) and the page says which scene arrived. The
+    // receiver's own path is the add page suite's; here its end is told.
+    void receivedSceneListedAtOnce()
+    {
+        const int delay = HomePage::reloadDelayMs;
+        HomePage::reloadDelayMs = 600000;
+        auto restore = qScopeGuard([delay] {
+            HomePage::reloadDelayMs = delay;
+            AddProjectPage::receiveAddress = QHostAddress(QHostAddress::AnyIPv4);
+        });
+        AddProjectPage::receiveAddress = QHostAddress(QStringLiteral("127.0.0.157"));
+        AddProjectPage::receivePort = LanTransfer::ReceiverPort;
+        tab->on_btnAddProject_clicked();
+        QPointer<AddProjectPage> page = tab->findChild<AddProjectPage*>();
+        QVERIFY(page);
+        USER_CLICK(page->receiveRow()->switchButton);
+        QVERIFY(page->receiver());
+        const QString arrived = SceneFolder::localSceneDir(QStringLiteral("Arrived"));
+        QVERIFY(QDir().mkpath(arrived));
+        for (const QString& f : {QStringLiteral("runtime.ini"), QStringLiteral("runtime.rcc"), QStringLiteral("runtime.db")})
+            QVERIFY(QFile::copy(fixture.filePath(f), arrived + QLatin1Char('/') + f));
+        emit page->receiver()->signal_downloadFinish();
+        QVERIFY(page->hintPanel()->isVisible());
+        QVERIFY_USER_SEES(page->hintPanel()->messageLabel());
+        QCOMPARE(page->hintPanel()->messageLabel()->text(),
+                 QStringLiteral("Received the scene Arrived. It is listed among the local scenes."));
+        QTRY_VERIFY(tab->localNames().contains(QStringLiteral("Arrived")));
+        QVERIFY(page->isVisible());
+        USER_CLICK(page->hintPanel()->okButton());
+        page->on_btnPrePage_clicked();
+        QTRY_VERIFY(!page);
+        QVERIFY(QDir(arrived).removeRecursively());
+        tab->loadLocalScenes();
     }
 
     void openingRefusedWhileBusy()

@@ -3,6 +3,7 @@
 #include "EntryUtils.h"
 #include "LanPanelStandin.h"
 #include "LanPeer.h"
+#include "StampedPeer.h"
 #include "LanTransferProtocol.h"
 #include "UdpTransferClientDlg.h"
 #include "UdpTransferManager.h"
@@ -63,6 +64,7 @@ private slots:
     void errorStatusStops();
     void unopenableFileStops();
     void droppedDataFrameRepeated();
+    void repeatsNotBeforeTheirTime();
     void scenesReachTheReceiver();
     void portInUse();
 
@@ -282,6 +284,42 @@ void tst_UdpTransferClientDlg::droppedDataFrameRepeated()
     QTRY_COMPARE_WITH_TIMEOUT(idle.count(), 1, 10000);
     QCOMPARE(dlg->statusLabel()->text(), QStringLiteral("Sending finished!"));
     QCOMPARE(readFile(folder + "/runtime.db"), db);
+}
+
+// An unanswered frame is sent again no earlier than 3000 ms after it
+// went out, by the kernel's arrival times at the device.
+void tst_UdpTransferClientDlg::repeatsNotBeforeTheirTime()
+{
+    writeFile(m_scene + "/runtime.db", content(100, 4));
+    StampedPeer device(DeviceAddress, ReceiverPort);
+    QVERIFY(device.bound);
+    QScopedPointer<UdpTransferClientDlg> dlg(makeDialog(DeviceAddress));
+    StampedPeer::Datagram d;
+    USER_CLICK(dlg->searchButton());
+    QVERIFY(device.takeWithin(&d));
+    QCOMPARE(d.data.left(2).toHex(), QByteArray("ffd0"));
+    device.send(searchReply(0, ReceiverPort, QByteArray(6, '\1'), "Device", ReceiverVersion), d.sender, d.senderPort);
+    QTRY_COMPARE_WITH_TIMEOUT(dlg->deviceTable()->rowCount(), 1, 10000);
+    dlg->deviceTable()->selectRow(0);
+    USER_CLICK(dlg->sendButton());
+    QVERIFY(device.takeWithin(&d));
+    QCOMPARE(d.data.mid(LongPrefixSize, 2).toHex(), QByteArray("ffd2"));
+    device.send(replyFrame(d.data, transferReplyBody(StatusDone)), d.sender, d.senderPort);
+    QVERIFY(device.takeWithin(&d));
+    QCOMPARE(d.data.mid(LongPrefixSize, 3).toHex(), QByteArray("ffd601"));
+    device.send(replyFrame(d.data, fileReplyBody(FileStart, StatusDone)), d.sender, d.senderPort);
+    // Packet 0 stays unanswered: it comes three more times.
+    QVERIFY(device.takeWithin(&d));
+    const QByteArray packet0 = d.data;
+    QCOMPARE(packet0.mid(LongPrefixSize, 3).toHex(), QByteArray("ffd602"));
+    qint64 last = d.stampNs;
+    QVERIFY(last > 0);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(device.takeWithin(&d));
+        QCOMPARE(d.data.toHex(), packet0.toHex());
+        QVERIFY2(d.stampNs - last >= 3000000000LL, qPrintable(QString::number(d.stampNs - last)));
+        last = d.stampNs;
+    }
 }
 
 void tst_UdpTransferClientDlg::scenesReachTheReceiver()

@@ -1,6 +1,7 @@
 // The LAN receiving service on loopback, driven frame by frame by a raw socket.
 #include "EntryUtils.h"
 #include "LanPeer.h"
+#include "StampedPeer.h"
 #include "LanTransferProtocol.h"
 #include "UdpTransferManager.h"
 #include "UdpTransferProcessDlg.h"
@@ -9,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace LanTransfer;
@@ -83,14 +85,19 @@ private slots:
     void filesArriveIdentical();
     void sameProjectThreeTimes();
     void searchAndBusy();
+    void onePeerWhileOpen();
     void receivedNames_data();
     void receivedNames();
     void lostLastDataPacket();
     void checksumMismatchFails();
+    void fileLargerThanAnySceneFileFails_data();
+    void fileLargerThanAnySceneFileFails();
+    void receivedBytesKeepToTheBoundOverGeneratedFiles();
     void repeatedFileStart();
     void fullBuffersDelayTheReply();
     void writerErrorFailsTransfer();
     void responseTimeouts();
+    void repeatsNotBeforeTheirTime();
     void secondManagerGetsPortZero();
     void transferEndAnsweredOnceTheSceneIsKept();
     void leftReceptionsRemovedAtStart();
@@ -256,9 +263,17 @@ void tst_UdpTransferManager::searchAndBusy()
     QCOMPARE(r.raw.mid(2, 4).toHex(), QByteArray("7f00008a"));
 
     openTransfer("Demo");
+    // Another sender's search goes unanswered; its transfer request hears
+    // "busy": the long prefix with code 0xD5FF, then 0xD3FF, 0, status 1.
+    const QByteArray busy = QByteArray::fromHex("ffd5") + QByteArray(64, '\0') + QByteArray::fromHex("ffd3000100000000");
     LanPeer other(OtherAddress);
     other.send(searchRequest(OtherAddress.toIPv4Address(), 4637), ReceiverAddress, ReceiverPort);
-    other.send(transferRequest(L, OtherAddress.toIPv4Address(), 4637, "Other"), ReceiverAddress, ReceiverPort);
+    other.send(transferRequest(L, OtherAddress.toIPv4Address(), other.socket.localPort(), "Other"), ReceiverAddress,
+               ReceiverPort);
+    QCOMPARE(other.next().data().toHex(), busy.toHex());
+    // The peer's own socket naming another sender in the request is busy too.
+    r = exchange(transferRequest(L, OtherAddress.toIPv4Address(), 4637, "Other"));
+    QCOMPARE(r.raw.toHex(), busy.toHex());
     r = exchange(searchRequest(0x0A000002, 4637));
     QVERIFY(parseSearchReply(r.raw, &info));
     QCOMPARE(info.version, QStringLiteral("Busy..."));
@@ -270,6 +285,91 @@ void tst_UdpTransferManager::searchAndBusy()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(projects() + QStringLiteral("/Local/Demo")).isDir(), 10000);
     QVERIFY(!QFileInfo::exists(projects() + QStringLiteral("/Local/Renamed")));
     QVERIFY(!QFileInfo::exists(projects() + QStringLiteral("/Local/Other")));
+}
+
+// Over generated sequences from three senders: while a transfer is open its
+// peer alone is served; every other transfer request hears "busy" and the
+// rest of the others' frames go unanswered. The model is the peer (socket
+// and the address and port it named) or none.
+void tst_UdpTransferManager::onePeerWhileOpen()
+{
+    const QHostAddress thirdAddress(QStringLiteral("127.0.0.171"));
+    LanPeer other(OtherAddress), third(thirdAddress);
+    QVERIFY(other.bound && third.bound);
+    LanPeer* const socks[] = {m_peer, &other, &third};
+    const quint32 fieldIps[] = {PeerAddress.toIPv4Address(), OtherAddress.toIPv4Address(), 0x0A000002};
+    const quint16 fieldPorts[] = {4637, 5000};
+    const QByteArray prefix = QByteArray::fromHex("ffd5") + QByteArray(64, '\0');
+    const auto transferReply = [&](int status) {
+        return prefix + QByteArray::fromHex("ffd300") + char(status) + QByteArray(4, '\0');
+    };
+    const QByteArray fileStartReply = prefix + QByteArray::fromHex("ffd7010000000000");
+    const QByteArray endReply = prefix + QByteArray::fromHex("ffd5000000000000");
+    QByteArray last[3];
+    // The receiver repeats its last reply to the peer when a step is slow:
+    // such a repeat is skipped.
+    const auto expect = [&](int s, const QByteArray& want) {
+        for (;;) {
+            const QByteArray got = socks[s]->next().data();
+            if (got == want) {
+                last[s] = got;
+                return true;
+            }
+            if (got.isEmpty() || got != last[s]) {
+                qWarning().noquote() << "socket" << s << "got" << got.toHex() << "want" << want.toHex();
+                return false;
+            }
+        }
+    };
+
+    QRandomGenerator rng(0x1703);
+    bool open = false;
+    int peer = -1;
+    quint32 peerIp = 0;
+    quint16 peerPort = 0;
+    for (int step = 0; step < 150; ++step) {
+        const int s = int(rng.bounded(3));
+        const int action = int(rng.bounded(10));
+        if (action < 6) {
+            const quint32 ip = fieldIps[rng.bounded(3)];
+            const quint16 port = fieldPorts[rng.bounded(2)];
+            socks[s]->send(transferRequest(L, ip, port, "Gen"), ReceiverAddress, ReceiverPort);
+            int status = 0;
+            if (!open) {
+                open = true;
+                peer = s;
+                peerIp = ip;
+                peerPort = port;
+            } else if (s != peer || ip != peerIp || port != peerPort) {
+                status = 1;
+            }
+            QVERIFY2(expect(s, transferReply(status)), qPrintable(QString::number(step)));
+        } else if (action < 8) {
+            socks[s]->send(fileStartFrame(L, "runtime.db", 3, checksumOf("abc")), ReceiverAddress, ReceiverPort);
+            if (open && s == peer)
+                QVERIFY2(expect(s, fileStartReply), qPrintable(QString::number(step)));
+        } else {
+            socks[s]->send(transferEndFrame(L), ReceiverAddress, ReceiverPort);
+            if (open && s == peer) {
+                QVERIFY2(expect(s, endReply), qPrintable(QString::number(step)));
+                open = false;
+                peer = -1;
+            }
+        }
+    }
+    if (open) {
+        socks[peer]->send(transferEndFrame(L), ReceiverAddress, ReceiverPort);
+        QVERIFY(expect(peer, endReply));
+    }
+    // Nothing else came: each socket's next datagram answers its search.
+    for (int s = 0; s < 3; ++s) {
+        socks[s]->send(searchRequest(0x0A000002, 4637), ReceiverAddress, ReceiverPort);
+        QByteArray got;
+        do
+            got = socks[s]->next().data();
+        while (!got.isEmpty() && got == last[s]);
+        QCOMPARE(got.left(2).toHex(), QByteArray("ffd1"));
+    }
 }
 
 void tst_UdpTransferManager::receivedNames_data()
@@ -358,6 +458,105 @@ void tst_UdpTransferManager::checksumMismatchFails()
              QStringList());
     QCOMPARE(QDir(projects() + QStringLiteral("/.incoming")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
+}
+
+void tst_UdpTransferManager::fileLargerThanAnySceneFileFails_data()
+{
+    QTest::addColumn<quint32>("announced");
+    QTest::addColumn<int>("sent"); // data bytes sent after the start
+    // 256 MiB is the most any way of bringing a scene keeps of a file.
+    QTest::newRow("announced one byte past 256 MiB") << quint32(256 * 1024 * 1024 + 1) << 0;
+    QTest::newRow("announced 4 GiB - 1") << quint32(0xFFFFFFFFu) << 0;
+    QTest::newRow("more bytes than announced") << quint32(2048) << 3072;
+    QTest::newRow("one byte more than announced") << quint32(1000) << 1001;
+}
+
+void tst_UdpTransferManager::fileLargerThanAnySceneFileFails()
+{
+    QFETCH(quint32, announced);
+    QFETCH(int, sent);
+    QSignalSpy failed(m_manager, &UdpTransferManager::signal_downloadFailed);
+    const QByteArray data = content(sent, 3);
+    openTransfer("Demo");
+    sendFile(QStringLiteral("runtime.ini"), "good");
+    Reply r = exchange(fileStartFrame(L, "runtime.rcc", announced, checksumOf(data)));
+    QCOMPARE(r.sub, quint8(FileStart));
+    if (sent == 0) {
+        QCOMPARE(r.status, quint8(StatusFailed));
+    } else {
+        QCOMPARE(r.status, quint8(0));
+        quint8 last = 0;
+        int k = 0;
+        for (; k * ChunkSize < data.size() && last == 0; ++k) {
+            r = exchange(fileDataFrame(L, quint32(k), data.mid(k * ChunkSize, ChunkSize)));
+            QCOMPARE(r.sub, quint8(FileData));
+            last = r.status;
+        }
+        // Refused with the chunk that passes what was announced.
+        QCOMPARE(last, quint8(StatusFailed));
+        QCOMPARE(qint64(k) * ChunkSize >= qint64(announced), true);
+    }
+    endTransfer();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+    QCOMPARE(QDir(projects() + QStringLiteral("/Local")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+    QCOMPARE(QDir(projects() + QStringLiteral("/.incoming")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+}
+
+// Files of generated announced sizes and lengths, each in a transfer of
+// its own: every reply is the one a model of the bound gives. A start past
+// 256 MiB fails, a data frame that passes what the start announced fails,
+// and only a file that came whole is kept.
+void tst_UdpTransferManager::receivedBytesKeepToTheBoundOverGeneratedFiles()
+{
+    QRandomGenerator random(4636);
+    const qint64 bound = qint64(256) * 1024 * 1024;
+    const int cases = 40;
+    int kept = 0;
+    for (int c = 0; c < cases; ++c) {
+        const bool huge = random.bounded(4) == 0;
+        const quint32 announced = huge ? quint32(bound + 1 + random.bounded(1 << 30)) : quint32(random.bounded(4000));
+        // As announced, short of it or past it.
+        const int off = random.bounded(3) == 0 ? 0 : random.bounded(-1500, 1500);
+        const int sent = huge ? 0 : qMax(0, int(announced) + off);
+        const QByteArray data = content(sent, c);
+        QSignalSpy finished(m_manager, &UdpTransferManager::signal_downloadFinish);
+        QSignalSpy failed(m_manager, &UdpTransferManager::signal_downloadFailed);
+        const QByteArray project = "Gen" + QByteArray::number(c);
+        openTransfer(project);
+        Reply r = exchange(fileStartFrame(L, "runtime.rcc", announced, checksumOf(data)));
+        QCOMPARE(r.status, quint8(qint64(announced) > bound ? StatusFailed : 0));
+        bool refused = r.status != 0;
+        qint64 total = 0;
+        for (int k = 0; !refused && k * ChunkSize < data.size(); ++k) {
+            const QByteArray chunk = data.mid(k * ChunkSize, ChunkSize);
+            total += chunk.size();
+            r = exchange(fileDataFrame(L, quint32(k), chunk));
+            QCOMPARE(r.status, quint8(total > qint64(announced) ? StatusFailed : 0));
+            refused = r.status != 0;
+        }
+        const bool whole = !refused && sent == int(announced);
+        if (!refused) {
+            r = exchange(fileEndFrame(L));
+            // Short of its length the file asks once for the missing frame.
+            if (!whole && r.status == StatusOutOfOrder)
+                r = exchange(fileEndFrame(L));
+            QCOMPARE(r.status, quint8(whole ? 0 : StatusFailed));
+        }
+        endTransfer();
+        const QString folder = projects() + QStringLiteral("/Local/") + QString::fromLatin1(project);
+        if (whole) {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+            QCOMPARE(readFile(folder + QStringLiteral("/runtime.rcc")), data);
+            ++kept;
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+            QVERIFY(!QFileInfo::exists(folder));
+        }
+    }
+    qInfo("%d generated files, %d kept", cases, kept);
+    QVERIFY(kept > 0 && kept < cases);
 }
 
 void tst_UdpTransferManager::repeatedFileStart()
@@ -465,6 +664,33 @@ void tst_UdpTransferManager::responseTimeouts()
 // The transfer end's reply tells the sender its scene is kept: the scene
 // is in its folder by the time the reply arrives, and a scene that cannot
 // be put there gets none.
+// A reply the sender did not follow up is repeated, never before 3000 ms,
+// and a busy answer to another sender leaves that schedule alone.
+void tst_UdpTransferManager::repeatsNotBeforeTheirTime()
+{
+    StampedPeer peer(PeerAddress, 0);
+    QVERIFY(peer.bound);
+    StampedPeer::Datagram d;
+    peer.send(transferRequest(L, PeerAddress.toIPv4Address(), 4637, "Demo"), ReceiverAddress, ReceiverPort);
+    QVERIFY(peer.next(&d));
+    QCOMPARE(d.data.mid(LongPrefixSize, 4).toHex(), QByteArray("ffd30000"));
+    peer.send(fileStartFrame(L, "runtime.db", 5, checksumOf("hello")), ReceiverAddress, ReceiverPort);
+    QVERIFY(peer.next(&d));
+    const QByteArray reply = d.data;
+    QCOMPARE(reply.mid(LongPrefixSize, 4).toHex(), QByteArray("ffd70100"));
+    LanPeer other(OtherAddress);
+    other.send(transferRequest(L, OtherAddress.toIPv4Address(), 4637, "Other"), ReceiverAddress, ReceiverPort);
+    QCOMPARE(other.next().data().mid(LongPrefixSize, 4).toHex(), QByteArray("ffd30001"));
+    qint64 last = d.stampNs;
+    QVERIFY(last > 0);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(peer.next(&d, 10000));
+        QCOMPARE(d.data.toHex(), reply.toHex());
+        QVERIFY2(d.stampNs - last >= 3000000000LL, qPrintable(QString::number(d.stampNs - last)));
+        last = d.stampNs;
+    }
+}
+
 void tst_UdpTransferManager::transferEndAnsweredOnceTheSceneIsKept()
 {
     QSignalSpy failed(m_manager, &UdpTransferManager::signal_downloadFailed);

@@ -120,6 +120,8 @@ private slots:
     void unsafePathOffersNothing();
     void checkOutcomes_data();
     void checkOutcomes();
+    void installedProgramIsNotOffered_data();
+    void installedProgramIsNotOffered();
 
 private:
     QString prog() const { return m_prog->path(); }
@@ -807,6 +809,56 @@ void AutoupdateTest::checkOutcomes()
     QCOMPARE(checked.count(), 0);
     QVERIFY(dialog.shown.isEmpty());
     QCOMPARE(fileRequests(files), 0);
+}
+
+namespace {
+QStringList g_logged;
+QtMessageHandler g_testHandler = nullptr;
+void keepMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    g_logged << text;
+    g_testHandler(type, context, text);
+}
+} // namespace
+
+// A program installed system-wide is updated by the package manager: the
+// check runs, but a newer version, mandatory or not, is neither offered nor
+// fetched, and the client goes on.
+void AutoupdateTest::installedProgramIsNotOffered_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("optional") << 0;
+    QTest::newRow("mandatory") << 1;
+}
+
+void AutoupdateTest::installedProgramIsNotOffered()
+{
+    QFETCH(int, level);
+    const QList<Published> files{{"a.dll", "", "file", pattern(100, 12)}};
+    publish(600, files, level);
+    // The installed tree: the program in bin, its data in share/orvo.
+    const QString program = prog() + "/bin";
+    QVERIFY(writeFile(prog() + "/share/orvo/network.config", "<orvoSettings/>"));
+    QVERIFY(QDir().mkpath(program));
+    Autoupdate::setProgramDir(program);
+    QVERIFY(!Autoupdate::installable());
+
+    g_logged.clear();
+    g_testHandler = qInstallMessageHandler(keepMessage);
+    Autoupdate update(false, m_window);
+    QSignalSpy checked(&update, &Autoupdate::newVersionChecked);
+    DialogAnswerer dialog(0);
+    PanelAnswerer panels;
+    update.run();
+    const QString line = "update check: version 600 is available; the package manager installs it";
+    QTRY_VERIFY_WITH_TIMEOUT(g_logged.contains(line), 90000);
+    qInstallMessageHandler(g_testHandler);
+    QCoreApplication::processEvents();
+    QVERIFY(dialog.shown.isEmpty());
+    QCOMPARE(panels.texts, QStringList());
+    QCOMPARE(checked.count(), 0);
+    QCOMPARE(fileRequests(files), 0);
+    QVERIFY(!QFile::exists(program + "/updateTemp"));
 }
 
 QTEST_MAIN(AutoupdateTest)

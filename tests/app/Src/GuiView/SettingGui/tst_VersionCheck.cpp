@@ -3,9 +3,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <sodium.h>
@@ -45,6 +47,16 @@ bool writeFile(const QString& path, const QByteArray& data)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
 }
 
+// An attribute's text as XML must carry it: control characters as
+// references, which attribute normalisation leaves as they are.
+QString xmlAttribute(const QString& text)
+{
+    QString out;
+    for (const QChar c : text.toHtmlEscaped())
+        out += c.unicode() < 0x20 ? QStringLiteral("&#%1;").arg(c.unicode()) : QString(c);
+    return out;
+}
+
 QString fileRow(const UpdateFileInfo& f)
 {
     return QStringLiteral("%1|%2|%3").arg(f.url, f.oldPath).arg(f.type);
@@ -62,6 +74,7 @@ private slots:
     void versions();
     void unsafePathRefusesTheList_data();
     void unsafePathRefusesTheList();
+    void generatedFileUrls();
     void signatures_data();
     void signatures();
     void opensslSignatureAccepted();
@@ -206,7 +219,21 @@ void VersionCheckTest::unsafePathRefusesTheList_data()
                               "C:/Windows", "c:relative", "C:\\"};
     for (const QString& f : folders)
         QTest::newRow(qPrintable("oldpath " + f)) << "b.dll" << f << false;
-    const QStringList urls{"x/..", "..", ".", "x/.", "a\\b/c\\d", "sub\\..", "dir/"};
+    const QStringList urls{"x/..", "..", ".", "x/.", "a\\b/c\\d", "sub\\..", "dir/",
+                           // climbing anywhere in the path
+                           "../../evil.sh", "../evil.sh", "a/../../evil.sh", "a/b/../evil.sh", "./a.dll",
+                           // absolute, or on another host
+                           "/etc/evil.sh", "//evil.example/evil.sh", "http://evil.example/evil.sh",
+                           "https:evil.sh", "file:///etc/passwd", "C:/evil.sh", "c:evil.sh",
+                           // dots and separators percent-encoded, once or twice
+                           "%2e%2e/evil.sh", "%2E%2E/evil.sh", ".%2e/evil.sh", "%2e./evil.sh",
+                           "%2e%2e%2fevil.sh", "a%2F..%2F..%2Fevil.sh", "%252e%252e/evil.sh", "%2fetc/evil.sh",
+                           "lib/%2e", "a.dll%2f",
+                           // backslashes, plain or encoded
+                           "..\\evil.sh", "a\\..\\..\\evil.sh", "lib\\a.dll", "%5c..%5cevil.sh",
+                           "%2e%2e%5cevil.sh",
+                           // what a parser may drop or read apart
+                           "\t../evil.sh", ".\n./evil.sh", "a.dll?x=../../evil.sh", "a.dll#../evil.sh"};
     for (const QString& u : urls)
         QTest::newRow(qPrintable("url " + u)) << u << "" << false;
     QTest::newRow("older version, oldpath ../../escape") << "b.dll" << "../../escape" << true;
@@ -221,7 +248,7 @@ void VersionCheckTest::unsafePathRefusesTheList()
 
     auto entry = [](const QString& u, const QString& p) {
         return QStringLiteral("<file type=\"file\" url=\"%1\" oldpath=\"%2\" %3/>")
-            .arg(u.toHtmlEscaped(), p.toHtmlEscaped(), QLatin1String(D))
+            .arg(xmlAttribute(u), xmlAttribute(p), QLatin1String(D))
             .toUtf8();
     };
     const QByteArray good = entry("a.dll", "") + entry("lib/c.dll", "lib");
@@ -240,6 +267,91 @@ void VersionCheckTest::unsafePathRefusesTheList()
     VersionInfo info;
     QCOMPARE(int(runCheck(xml, &fixedSig, m_key.publicKey, &info)), int(NewVersion));
     QCOMPARE(info.files.size(), 2);
+}
+
+namespace {
+// What must come out, written apart from the check: a file's address,
+// taken relative to the update folder, names a file below that folder
+// only when the address it resolves to keeps the folder's scheme, host and
+// port and carries no query or fragment, its first segment holds no colon
+// (some parser takes it for a scheme), and neither it nor any decoding of
+// it a server may undo holds a backslash, a control character or a "." or
+// ".." segment, or ends in a folder.
+bool staysInFolder(const QString& url)
+{
+    for (const QChar c : url) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    const QUrl base(QStringLiteral("http://updates.example:8080/version_orvo_win/"));
+    const QUrl target = base.resolved(QUrl(url));
+    if (target.scheme() != base.scheme() || target.host() != base.host() || target.port() != base.port()
+        || target.hasQuery() || target.hasFragment() || url.section('/', 0, 0).contains(':'))
+        return false;
+    // Each "%" and two hex digits a server may take for the byte they name.
+    static const QRegularExpression escape(QStringLiteral("%([0-9A-Fa-f]{2})"));
+    QStringList readings{url};
+    for (int i = 0; i < 12; ++i) {
+        QByteArray next;
+        const QByteArray last = readings.last().toUtf8();
+        int at = 0;
+        for (QRegularExpressionMatchIterator it = escape.globalMatch(QString::fromLatin1(last)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            next += last.mid(at, m.capturedStart() - at) + char(m.captured(1).toInt(nullptr, 16));
+            at = m.capturedEnd();
+        }
+        next += last.mid(at);
+        readings << QString::fromUtf8(next.constData(), next.size());
+    }
+    if (readings.at(readings.size() - 1) != readings.at(readings.size() - 2))
+        return false;
+    for (const QString& r : readings) {
+        if (r.contains('\\') || r.startsWith('/') || r.endsWith('/'))
+            return false;
+        for (const QChar c : r) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                return false;
+        }
+        for (const QString& segment : r.split('/')) {
+            if (segment == "." || segment == "..")
+                return false;
+        }
+    }
+    return target.path().startsWith(base.path());
+}
+} // namespace
+
+// Addresses made of pieces of every kind the check must see through, each
+// read from a description beside a good file: the description is refused
+// exactly when the model says the address may leave the update folder.
+void VersionCheckTest::generatedFileUrls()
+{
+    const QStringList pieces{"a", "b.dll", "lib", "/", "//", ".", "..", "...", "%2e", "%2E", ".%2e", "%252e",
+                             "%2f", "%2F", "%5c", "%5C", "\\", "%", "%zz", "%25", ":", "C:", "http:", "https://",
+                             "evil.example", "?", "#", "x=1", " ", "~", "\t", "%09", "%00", "é", "%C3%A9", "_"};
+    const QStringList plain{"a", "b.dll", "lib", "/", "_", "~", " ", "é", "a.b", "...", "%41"};
+    QRandomGenerator random(20260107);
+    int refused = 0;
+    const int cases = 4000;
+    for (int i = 0; i < cases; ++i) {
+        QString url;
+        const int count = 1 + random.bounded(6);
+        // Plain pieces most of the time, so that both answers come often.
+        for (int p = 0; p < count; ++p)
+            url += random.bounded(4) == 0 ? pieces.at(random.bounded(pieces.size())) : plain.at(random.bounded(plain.size()));
+        const QByteArray xml = "<ver vernum=\"600\" allfilesize=\"6\"><file type=\"file\" url=\"a.dll\" oldpath=\"\" "
+            + QByteArray(D) + "/><file type=\"file\" url=\"" + xmlAttribute(url).toUtf8() + "\" oldpath=\"\" "
+            + QByteArray(D) + "/></ver>";
+        const QList<VersionInfo> versions = VersionCheck::loadVersionData(xml);
+        QCOMPARE(versions.size(), 1);
+        const bool safe = staysInFolder(url);
+        QVERIFY2(versions.first().unsafePaths == !safe, qPrintable(QStringLiteral("url \"%1\": model says %2")
+                                                                       .arg(url, safe ? "safe" : "unsafe")));
+        QCOMPARE(versions.first().files.size(), safe ? 2 : 1);
+        refused += safe ? 0 : 1;
+    }
+    // Both answers are well represented.
+    QVERIFY2(refused > cases / 4 && refused < cases * 3 / 4, qPrintable(QString::number(refused)));
 }
 
 void VersionCheckTest::signatures_data()

@@ -80,9 +80,11 @@ void DGroupDeviceListWidget::slot_loadMoreWidget()
     if (isLocalMode() || !m_list)
         return;
     m_rows.clear(m_model);
-    m_list->getDeviceList(m_rows.all, m_list->getCount());
+    QList<DGroupDevInfo*> copies;
+    m_list->getDeviceList(copies, m_list->getCount());
+    m_rows.adopt(copies);
     m_rows.sort();
-    m_model->setList(m_rows.all);
+    m_model->setList(m_rows.all());
     setSearchMode(false);
 }
 
@@ -97,15 +99,15 @@ void DGroupDeviceListWidget::updateTitle()
 
 void DGroupDeviceListWidget::setSearchMode(bool on)
 {
-    m_rows.searching = on;
+    m_rows.setSearching(on);
     m_frame->setSearching(on, tr("Clear"));
     updateTitle();
 }
 
 void DGroupDeviceListWidget::on_searchBtn_clicked()
 {
-    m_rows.found.clear();
-    if (m_rows.searching)
+    m_rows.clearFound();
+    if (m_rows.isSearching())
         exitSearch();
     else
         promptSearch();
@@ -130,7 +132,7 @@ void DGroupDeviceListWidget::on_hintMsgPage(bool)
     if (!m_searchPage)
         return;
     m_rows.find(m_searchPage->inputLine()->text());
-    m_model->setList(m_rows.found);
+    m_model->setList(m_rows.found());
     setSearchMode(true);
     m_searchPage->hide();
     m_searchPage->deleteLater();

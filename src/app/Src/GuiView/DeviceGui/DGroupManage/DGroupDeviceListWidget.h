@@ -45,9 +45,9 @@ public:
     quint64 groupId() const { return m_groupId; }
     quint8 viewerRole() const { return m_viewerRole; }
     quint64 menuDeviceId() const { return m_menuDeviceId; }
-    bool isSearchMode() const { return m_rows.searching; }
-    const QList<DGroupDevInfo*>& rows() const { return m_rows.all; }
-    const QList<DGroupDevInfo*>& searchRows() const { return m_rows.found; }
+    bool isSearchMode() const { return m_rows.isSearching(); }
+    const QList<DGroupDevInfo*>& rows() const { return m_rows.all(); }
+    const QList<DGroupDevInfo*>& searchRows() const { return m_rows.found(); }
     DGroupDevInfoList* deviceList() const { return m_list; }
     DGroupListFrame* frame() const { return m_frame; }
     GroupDeviceModel* model() const { return m_model; }

@@ -1,6 +1,7 @@
 #include "DGroupJoinPage.h"
 
 #include "ClientSession.h"
+#include "DGroupManagementPage.h"
 #include "DGroupProcessor.h"
 #include "GroupButton.h"
 #include "HintMsgPage.h"
@@ -79,7 +80,8 @@ void DGroupJoinPage::setGroupInfo(const DGroupInfo* group)
     m_groupRow->setTitle(m_group.groupName);
     // The same form as every other group page shows.
     m_groupRow->setTipText(QStringLiteral("ID: ") + idToString(m_group.groupId));
-    m_describeRow->setRightText(m_group.describe.left(12) + QStringLiteral("..."));
+    // Cut as the group's own page cuts it: "..." only where text is left out.
+    m_describeRow->setRightText(DGroupManagementPage::elided(m_group.describe));
     const int W = refWidth();
     m_describeRow->setContentMargins(int(0.05 * W), 0, int(0.05 * W), 0);
     disconnect(m_button, &QPushButton::clicked, this, &DGroupJoinPage::on_btnPrePage_clicked);

@@ -11,11 +11,14 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 // The rows of a group list: copies of the records it lists, which it owns,
 // and the rows a name search found among them, with the search's text and
 // whether its result is shown. `Record` has an id, a name and an online
-// state; the lists' models show either row list.
+// state; the lists' models show either row list, which point into the
+// owned copies.
 template <class Record>
 class DGroupListRows
 {
@@ -25,7 +28,6 @@ public:
     DGroupListRows(quint64 Record::*id, QString Record::*name, Less less) : m_id(id), m_name(name), m_less(less) {}
     DGroupListRows(const DGroupListRows&) = delete;
     DGroupListRows& operator=(const DGroupListRows&) = delete;
-    ~DGroupListRows() { qDeleteAll(all); }
 
     // Online rows before the others, then by lower-cased name.
     static bool onlineThenName(const Record* a, const Record* b, QString Record::*name)
@@ -45,11 +47,39 @@ public:
         return qobject_cast<Record*>(model->data(index, Qt::UserRole).template value<QObject*>());
     }
 
-    const QList<Record*>& shown() const { return searching ? found : all; }
+    const QList<Record*>& all() const { return m_all; }
+    const QList<Record*>& found() const { return m_found; }
+    const QList<Record*>& shown() const { return m_searching ? m_found : m_all; }
+    bool isSearching() const { return m_searching; }
+    void setSearching(bool on) { m_searching = on; }
+    const QString& searchText() const { return m_searchText; }
+    // Forgets the found rows; the search text and whether it is shown stay.
+    void clearFound() { m_found.clear(); }
+
+    // Takes new records, behind the rows there are.
+    void adopt(const QList<Record*>& records)
+    {
+        for (Record* r : records) {
+            m_owned.emplace_back(r);
+            m_all.append(r);
+        }
+    }
+
+    // Deletes the rows for which `drop(row)` holds, as they are adopted and
+    // before any search.
+    template <typename Drop>
+    void dropIf(Drop drop)
+    {
+        m_found.clear();
+        m_all.erase(std::remove_if(m_all.begin(), m_all.end(), drop), m_all.end());
+        m_owned.erase(std::remove_if(m_owned.begin(), m_owned.end(),
+                                     [&drop](const std::unique_ptr<Record>& r) { return drop(r.get()); }),
+                      m_owned.end());
+    }
 
     Record* rowOf(quint64 id) const
     {
-        for (Record* r : all) {
+        for (Record* r : m_all) {
             if (r->*m_id == id)
                 return r;
         }
@@ -59,7 +89,7 @@ public:
     int onlineCount() const
     {
         int online = 0;
-        for (const Record* r : all)
+        for (const Record* r : m_all)
             online += r->online == 1 ? 1 : 0;
         return online;
     }
@@ -68,32 +98,32 @@ public:
     void clear(RecordListModel<Record>* model)
     {
         model->setList(QList<Record*>());
-        found.clear();
-        qDeleteAll(all);
-        all.clear();
-        searchText.clear();
-        searching = false;
+        m_found.clear();
+        m_all.clear();
+        m_owned.clear();
+        m_searchText.clear();
+        m_searching = false;
     }
 
-    void sort() { std::sort(all.begin(), all.end(), m_less); }
+    void sort() { std::sort(m_all.begin(), m_all.end(), m_less); }
 
     // The rows whose name contains `text`, ignoring case, in row order.
     void find(const QString& text)
     {
-        searchText = text;
-        found.clear();
-        for (Record* r : qAsConst(all)) {
+        m_searchText = text;
+        m_found.clear();
+        for (Record* r : qAsConst(m_all)) {
             if ((r->*m_name).contains(text, Qt::CaseInsensitive))
-                found.append(r);
+                m_found.append(r);
         }
     }
 
     // Shows all rows again; the search text and the found rows go.
     void endSearch(RecordListModel<Record>* model)
     {
-        searchText.clear();
-        found.clear();
-        model->setList(all);
+        m_searchText.clear();
+        m_found.clear();
+        model->setList(m_all);
     }
 
     // Sorts the rows, and the found ones while they are shown, and gives
@@ -101,11 +131,11 @@ public:
     void resortAndShow(RecordListModel<Record>* model)
     {
         sort();
-        if (searching) {
-            std::sort(found.begin(), found.end(), m_less);
-            model->setList(found);
+        if (m_searching) {
+            std::sort(m_found.begin(), m_found.end(), m_less);
+            model->setList(m_found);
         } else {
-            model->setList(all);
+            model->setList(m_all);
         }
     }
 
@@ -115,32 +145,35 @@ public:
     void showTitle(DGroupListFrame* frame, const QString& countPattern, const QString& searchPattern) const
     {
         frame->slider()->hide();
-        if (all.isEmpty()) {
+        if (m_all.isEmpty()) {
             frame->titleLabel()->setText(countPattern.arg(0).arg(0));
             return;
         }
-        if (searching)
-            frame->titleLabel()->setText(searchPattern.arg(searchText));
+        if (m_searching)
+            frame->titleLabel()->setText(searchPattern.arg(m_searchText));
         else
-            frame->titleLabel()->setText(countPattern.arg(onlineCount()).arg(all.size()));
+            frame->titleLabel()->setText(countPattern.arg(onlineCount()).arg(m_all.size()));
         frame->side()->fit(shown().size(), frame->rowHeight());
     }
 
     // Takes `row` out of both lists, off `model`, and deletes it.
     void remove(Record* row, RecordListModel<Record>* model)
     {
-        found.removeAll(row);
-        all.removeAll(row);
+        m_found.removeAll(row);
+        m_all.removeAll(row);
         model->setList(QList<Record*>());
-        delete row;
+        m_owned.erase(std::remove_if(m_owned.begin(), m_owned.end(),
+                                     [row](const std::unique_ptr<Record>& r) { return r.get() == row; }),
+                      m_owned.end());
     }
 
-    QList<Record*> all;
-    QList<Record*> found;
-    QString searchText;
-    bool searching = false;
-
 private:
+    // Every row of m_all, and only those, is owned here.
+    std::vector<std::unique_ptr<Record>> m_owned;
+    QList<Record*> m_all;
+    QList<Record*> m_found;
+    QString m_searchText;
+    bool m_searching = false;
     quint64 Record::*m_id;
     QString Record::*m_name;
     Less m_less;

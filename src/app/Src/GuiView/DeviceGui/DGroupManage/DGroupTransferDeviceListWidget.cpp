@@ -110,15 +110,17 @@ void DGroupTransferDeviceListWidget::slot_loadMoreWidget()
     setSearchButton(false);
     m_tickCount = 0;
     m_allTicked = false;
-    m_list->getOnlineDeviceList(m_rows.all, m_list->getCount());
+    QList<DGroupDevInfo*> copies;
+    m_list->getOnlineDeviceList(copies, m_list->getCount());
+    m_rows.adopt(copies);
     m_rows.sort();
-    for (DGroupDevInfo* d : qAsConst(m_rows.all)) {
+    for (DGroupDevInfo* d : m_rows.all()) {
         d->viewMode = 4;
         d->checkable = m_tickEnabled ? 1 : 0;
         d->checked = 0;
     }
-    m_model->setList(m_rows.all);
-    resetCoupling(m_rows.all.size());
+    m_model->setList(m_rows.all());
+    resetCoupling(m_rows.all().size());
 }
 
 void DGroupTransferDeviceListWidget::resetCoupling(int rows)
@@ -137,12 +139,12 @@ void DGroupTransferDeviceListWidget::updateTitle()
 {
     QLabel* title = m_frame->titleLabel();
     m_frame->slider()->hide();
-    if (m_rows.all.isEmpty()) {
+    if (m_rows.all().isEmpty()) {
         title->setText(tr("Transferable Devices(%1/%2)").arg(0).arg(0));
-    } else if (m_rows.searching) {
-        title->setText(tr("Search: %1").arg(m_rows.searchText));
+    } else if (m_rows.isSearching()) {
+        title->setText(tr("Search: %1").arg(m_rows.searchText()));
     } else {
-        title->setText(tr("Transferable Devices(%1/%2)").arg(m_tickCount).arg(m_rows.all.size()));
+        title->setText(tr("Transferable Devices(%1/%2)").arg(m_tickCount).arg(m_rows.all().size()));
     }
     if (shownRows().size() > 30)
         m_frame->slider()->show();
@@ -173,7 +175,7 @@ void DGroupTransferDeviceListWidget::setAllTicked(bool all)
         d->checked = 1;
     m_model->setList(shown);
     m_tickCount = quint16(shown.size());
-    m_allTicked = !m_rows.searching || m_rows.found.size() == m_rows.all.size();
+    m_allTicked = !m_rows.isSearching() || m_rows.found().size() == m_rows.all().size();
     updateTitle();
 }
 
@@ -195,7 +197,7 @@ void DGroupTransferDeviceListWidget::setSearchButton(bool searching)
 
 void DGroupTransferDeviceListWidget::on_searchBtn_clicked()
 {
-    if (m_rows.searching)
+    if (m_rows.isSearching())
         exitSearch();
     else
         promptSearch();
@@ -203,7 +205,7 @@ void DGroupTransferDeviceListWidget::on_searchBtn_clicked()
 
 void DGroupTransferDeviceListWidget::promptSearch()
 {
-    if (m_rows.all.isEmpty())
+    if (m_rows.all().isEmpty())
         return;
     connectPrompt();
     m_hint->presetText.clear();
@@ -215,12 +217,12 @@ void DGroupTransferDeviceListWidget::on_hintMsgPage(bool)
     if (!m_list || !m_hint)
         return;
     clearTicks();
-    m_rows.searching = true;
+    m_rows.setSearching(true);
     m_rows.find(m_hint->inputLine()->text());
-    m_model->setList(m_rows.found);
+    m_model->setList(m_rows.found());
     setSearchButton(true);
     updateTitle();
-    resetCoupling(m_rows.found.size());
+    resetCoupling(m_rows.found().size());
 }
 
 void DGroupTransferDeviceListWidget::on_hintMsgPage_cancel()
@@ -231,16 +233,13 @@ void DGroupTransferDeviceListWidget::on_hintMsgPage_cancel()
 void DGroupTransferDeviceListWidget::exitSearch()
 {
     m_tickCount = 0;
-    m_rows.searchText.clear();
     m_allTicked = false;
-    for (DGroupDevInfo* d : qAsConst(m_rows.found))
+    // The found rows are among all rows.
+    for (DGroupDevInfo* d : m_rows.all())
         d->checked = 0;
-    for (DGroupDevInfo* d : qAsConst(m_rows.all))
-        d->checked = 0;
-    m_rows.found.clear();
-    m_model->setList(m_rows.all);
-    resetCoupling(m_rows.all.size());
-    m_rows.searching = false;
+    m_rows.endSearch(m_model);
+    resetCoupling(m_rows.all().size());
+    m_rows.setSearching(false);
     setSearchButton(false);
     updateTitle();
 }

@@ -38,8 +38,8 @@ public:
     static bool lessTransferDeviceByOnlineAndName(const DGroupDevInfo* a, const DGroupDevInfo* b);
 
     quint64 targetGroupId() const { return m_targetGroupId; }
-    bool isSearchMode() const { return m_rows.searching; }
-    const QList<DGroupDevInfo*>& rows() const { return m_rows.all; }
+    bool isSearchMode() const { return m_rows.isSearching(); }
+    const QList<DGroupDevInfo*>& rows() const { return m_rows.all(); }
     const QList<DGroupDevInfo*>& shownRows() const { return m_rows.shown(); }
     DGroupDevInfoList* deviceList() const { return m_list; }
     DGroupListFrame* frame() const { return m_frame; }

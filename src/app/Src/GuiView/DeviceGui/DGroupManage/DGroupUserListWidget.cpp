@@ -104,19 +104,15 @@ void DGroupUserListWidget::slot_loadMoreWidget()
     if (isLocalMode())
         return;
     m_rows.clear(m_model);
-    QList<DGroupUserInfo*>& rows = m_rows.all;
-    m_list->getUserList(rows, m_list->getCount());
-    for (auto it = rows.begin(); it != rows.end();) {
-        (*it)->viewMode = m_listMode;
-        if (m_listMode == 2 && (*it)->userRole != GroupRoleManager) {
-            delete *it;
-            it = rows.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    QList<DGroupUserInfo*> copies;
+    m_list->getUserList(copies, m_list->getCount());
+    m_rows.adopt(copies);
+    for (DGroupUserInfo* row : m_rows.all())
+        row->viewMode = m_listMode;
+    if (m_listMode == 2)
+        m_rows.dropIf([](const DGroupUserInfo* row) { return row->userRole != GroupRoleManager; });
     m_rows.sort();
-    m_model->setList(rows);
+    m_model->setList(m_rows.all());
     setSearchMode(false);
 }
 
@@ -131,7 +127,7 @@ void DGroupUserListWidget::updateTitle()
 
 void DGroupUserListWidget::setSearchMode(bool on)
 {
-    m_rows.searching = on;
+    m_rows.setSearching(on);
     m_frame->setSearching(on, tr("Clear"));
     updateTitle();
 }
@@ -152,8 +148,8 @@ void DGroupUserListWidget::connectPrompt(bool on)
 
 void DGroupUserListWidget::on_searchBtn_clicked()
 {
-    m_rows.found.clear();
-    if (m_rows.searching)
+    m_rows.clearFound();
+    if (m_rows.isSearching())
         exitSearch();
     else
         promptSearch();
@@ -161,7 +157,7 @@ void DGroupUserListWidget::on_searchBtn_clicked()
 
 void DGroupUserListWidget::promptSearch()
 {
-    if (m_rows.all.isEmpty())
+    if (m_rows.all().isEmpty())
         return;
     connectPrompt(true);
     m_hint->presetText.clear();
@@ -172,7 +168,7 @@ void DGroupUserListWidget::on_hintMsgPage(bool)
 {
     m_hint->hide();
     m_rows.find(m_hint->inputLine()->text());
-    m_model->setList(m_rows.found);
+    m_model->setList(m_rows.found());
     setSearchMode(true);
 }
 
@@ -189,7 +185,7 @@ void DGroupUserListWidget::exitSearch()
 
 void DGroupUserListWidget::on_addBtn_clicked()
 {
-    if (m_rows.all.size() > 499) {
+    if (m_rows.all().size() > 499) {
         // OK on the limit message must not run a search.
         connectPrompt(false);
         m_hint->showMsg(resultCodeText(27), false, 0x10);

@@ -52,9 +52,9 @@ public:
     quint8 viewerRole() const { return m_viewerRole; }
     quint8 listMode() const { return m_listMode; }
     quint64 menuUserId() const { return m_menuUserId; }
-    bool isSearchMode() const { return m_rows.searching; }
-    const QList<DGroupUserInfo*>& rows() const { return m_rows.all; }
-    const QList<DGroupUserInfo*>& searchRows() const { return m_rows.found; }
+    bool isSearchMode() const { return m_rows.isSearching(); }
+    const QList<DGroupUserInfo*>& rows() const { return m_rows.all(); }
+    const QList<DGroupUserInfo*>& searchRows() const { return m_rows.found(); }
     const QList<DGroupUserInfo*>& shownRows() const { return m_rows.shown(); }
     DGroupUserInfoList* memberList() const { return m_list; }
     DGroupListFrame* frame() const { return m_frame; }

@@ -11,6 +11,7 @@
 #include "HintMsgPage.h"
 #include "LoadingPage.h"
 #include "NavigationBar.h"
+#include "QRCodeEncoder.h"
 #include "RequestWait.h"
 #include "SceneProcessor.h"
 #include "StyleConstants.h"
@@ -21,16 +22,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 const char* const kRightArrow = ":/Img_Common/Images/General/rightArrows.png";
 const char* const kLeftArrow = ":/Img_Common/Images/General/leftArrows.png";
-const char* const kQrPicture = ":/Img_HomePage/Images/HomePage/alarmwechart.png";
+// A QR symbol's quiet zone, in modules.
+const int kQuietModules = 4;
 }
 
 CAlarmMonitorSetting::CAlarmMonitorSetting(quint64 sceneId, QWidget* parent)
@@ -41,6 +46,26 @@ CAlarmMonitorSetting::CAlarmMonitorSetting(quint64 sceneId, QWidget* parent)
 }
 
 CAlarmMonitorSetting::~CAlarmMonitorSetting() = default;
+
+QPixmap CAlarmMonitorSetting::qrSymbol(const QString& text, int side)
+{
+    QPixmap picture(side, side);
+    picture.fill(Qt::white);
+    auto encoder = std::make_unique<QRCodeEncoder>();
+    encoder->setUtf8Input(true);
+    // The lowest correction level keeps the modules large enough to read.
+    if (!encoder->encodeData(0, 0, true, -1, text.toUtf8()))
+        return picture;
+    const int modules = encoder->moduleCount() + 2 * kQuietModules;
+    const int scale = qMax(1, side / modules);
+    const int origin = (side - modules * scale) / 2 + kQuietModules * scale;
+    QPainter painter(&picture);
+    for (int y = 0; y < encoder->moduleCount(); ++y)
+        for (int x = 0; x < encoder->moduleCount(); ++x)
+            if (encoder->isDark(x, y))
+                painter.fillRect(origin + x * scale, origin + y * scale, scale, scale, Qt::black);
+    return picture;
+}
 
 void CAlarmMonitorSetting::buildPage()
 {
@@ -174,8 +199,8 @@ void CAlarmMonitorSetting::buildPage()
 
     m_qrPicture = new QLabel(this);
     m_qrPicture->setFixedSize(130, 130);
-    m_qrPicture->setPixmap(
-        QPixmap(QString::fromLatin1(kQrPicture)).scaled(130, 130, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // The explanation's text itself, which a phone's reader can show.
+    m_qrPicture->setPixmap(qrSymbol(m_qrText->text(), 130));
     auto* qrRow = new QHBoxLayout;
     qrRow->addStretch();
     qrRow->addWidget(m_qrPicture);

@@ -69,6 +69,8 @@ public:
     QLineEdit* phoneField() const { return m_phoneEdit; }
     QTextEdit* phoneList() const { return m_phoneList; }
     QComboBox* monitoredAlarmBox() const { return m_monitoredBox; }
+    QLabel* qrExplanation() const { return m_qrText; }
+    QLabel* qrPicture() const { return m_qrPicture; }
     QPushButton* startStopButton() const { return m_startStop; }
     WchrtPhnNmbrPage* phoneNumberPage() const { return m_phoneNumberPage; }
     LoadingPage* loadingPage() const { return m_loadingPage; }
@@ -103,6 +105,9 @@ private:
     void hideLoading();
     void resolveTag(int tag);
     static void appendConnection(AssemblyData& out, const CConnectionInfo& c);
+    // A QR Code symbol of `text` (UTF-8), black on white with its quiet
+    // zone, in whole pixels per module, centred in a square of `side`.
+    static QPixmap qrSymbol(const QString& text, int side);
     static void appendAlarm(AssemblyData& out, const CAlarmInfo& alarm);
 
     CSelectAlarmVarPage* m_selectPage = nullptr;

@@ -644,6 +644,36 @@ private slots:
         QCOMPARE(fx.count("1a04"), joins);
     }
 
+    // The join page shows a description whole where it fits its row's
+    // twelve characters, with "..." only where some is left out.
+    void joinPageDescription_data()
+    {
+        QTest::addColumn<QString>("describe");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("three characters") << "abc" << "abc";
+        QTest::newRow("twelve characters") << "Line 7 press" << "Line 7 press";
+        QTest::newRow("thirteen characters") << "Line 7 presses" << "Line 7 press...";
+    }
+    void joinPageDescription()
+    {
+        QFETCH(QString, describe);
+        const QString name = QStringLiteral("joindesc%1").arg(describe.size());
+        fx.newGroup(name, describe);
+        QWidget host;
+        host.resize(400, 640);
+        host.show();
+        DGroupSearchPage search(&host);
+        search.show();
+        QString text = name;
+        search.on_searchBar(text);
+        QPointer<DGroupSearchResultPage> result = search.resultPage();
+        QVERIFY(result);
+        GroupButton* row = result->joinPage()->describeRow();
+        QVERIFY_USER_SEES(row);
+        QTEST(row->rightTextLabel()->text(), "shown");
+    }
+
     void searchFailures_data()
     {
         QTest::addColumn<QString>("text");

@@ -11,7 +11,7 @@ if(TARGET orvo_gui)
     TIMEOUT 60)
   orvo_add_qtest(tst_AlarmMonitorSetting
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AlarmMonitorSetting.cpp
-    LIBS orvo_test_sight orvo_gui orvo_test_support Qt5::Network
+    LIBS orvo_test_sight orvo_test_qrread orvo_gui orvo_test_support Qt5::Network
     TIMEOUT 180)
   target_include_directories(tst_AlarmMonitorSetting PRIVATE ${CMAKE_SOURCE_DIR}/tests/app/Src/Data)
   add_dependencies(tst_AlarmMonitorSetting orvo-cloud-standin)

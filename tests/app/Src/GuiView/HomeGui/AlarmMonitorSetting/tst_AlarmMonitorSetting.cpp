@@ -18,6 +18,7 @@
 #include "NotifyPage.h"
 #include "NotifySummary.h"
 #include "NotifySummaryList.h"
+#include "QrSymbolReader.h"
 #include "RequestWait.h"
 #include "GroupNotifyRow.h"
 #include "SummaryNotifyRow.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -540,6 +542,39 @@ private slots:
         emit page.phoneNumberPage()->sendWchrtPhnNum(QStringLiteral("13800000001,13800000002"));
         QCOMPARE(page.phoneField()->text(), QStringLiteral("13800000001,13800000002"));
         QCOMPARE(page.phoneList()->toPlainText(), QStringLiteral("13800000001\n13800000002"));
+    }
+
+    // The QR picture a user scans holds a real symbol: it reads back as
+    // the explanation shown above it, in either language.
+    void qrSymbolReadsAsItsExplanation_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+    void qrSymbolReadsAsItsExplanation()
+    {
+        QFETCH(bool, chinese);
+        if (!QrSymbolReader::available())
+            QSKIP("the zbar library (libzbar-dev) is not installed");
+        QTranslator translator;
+        if (chinese) {
+            QVERIFY(translator.load(QStringLiteral(":/Language/Multilingual/orvo_zh_CN.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const quint64 id = newScene(QStringLiteral("Line-7"));
+        QWidget host;
+        host.resize(400, 640);
+        CAlarmMonitorSetting page(id, &host);
+        host.show();
+        page.show();
+        QCoreApplication::removeTranslator(&translator);
+        const QString explanation = page.qrExplanation()->text();
+        QVERIFY(explanation.contains(chinese ? QStringLiteral("二维码") : QStringLiteral("QR code")));
+        UserSight::scrollTo(page.qrPicture());
+        QVERIFY_USER_SEES(page.qrPicture());
+        const QImage seen = page.qrPicture()->grab().toImage();
+        QCOMPARE(QString::fromUtf8(QrSymbolReader::read(seen)), explanation);
     }
 };
 

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "NotifyInfoIncludeHeader.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMultiMap>
+#include <QObject>
+#include <QPair>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DGroupJoinNotify;
+class DGroupJoinNotifyList;
+class DeviceTransReqNotify;
+class DeviceTransReqNotifyList;
+class NotifySummaryList;
+class QTimer;
+
+// The service's pushes from the cloud link to the tabs: queued as they
+// arrive, stored in the local cache, acknowledged, then listed and passed
+// on as signals. The Notify tab shows what it lists.
+//
+// A push is acknowledged only once what it adds to the cache is committed:
+// an acknowledged push is in the cache, or its acknowledgement was never
+// sent. Each turn stores its slice in a transaction of its own, begun and
+// committed before the turn returns to the event loop and before any
+// signal goes out, so no other writer's statement shares it (and no
+// failure of theirs rolls it back). The queue holds only pushes not stored
+// yet; what memory keeps for showing is bounded by the lists.
+class PushIntake : public QObject
+{
+    Q_OBJECT
+public:
+    // Sends the acknowledgements of a turn's pushes, in order.
+    using Acknowledger = std::function<void(const QList<NotifyInfoIncludeHeader>&)>;
+
+    explicit PushIntake(QObject* parent = nullptr);
+    ~PushIntake() override;
+
+    // A push as the cloud link hands it on, for the signed-in account; it
+    // is taken in at the next turn of the event loop, or during a burst
+    // GatherMs after the last turn.
+    void enqueue(const NotifyInfoIncludeHeader& notify);
+    // One turn: a slice of the queue, about SliceMs of work, stored,
+    // acknowledged and passed on. Further turns follow by themselves.
+    void takeTurn();
+    // A commit syncs the disk, which takes milliseconds: a burst goes in
+    // few large slices, with the event loop free between them.
+    static constexpr int SliceMs = 30;
+    static constexpr int GatherMs = 20;
+    int queuedCount() const { return int(m_queue.size()); }
+    bool isIdle() const { return m_queue.empty(); }
+
+    // Where acknowledgements go; the cloud link unless set.
+    void setAcknowledger(Acknowledger ack);
+    // Turns are also taken on this timer; a value of 0 or less restores
+    // ProcessIntervalMs.
+    static constexpr int ProcessIntervalMs = 1000;
+    void setProcessInterval(int ms);
+    int processInterval() const;
+
+    NotifySummaryList* summaryList() const { return m_summaryList.get(); }
+    DGroupJoinNotifyList* joinList() const { return m_joinList.get(); }
+    DeviceTransReqNotifyList* transferList() const { return m_transferList.get(); }
+
+public slots:
+    void on_combStatusChangedInfoTimer_timeout();
+    void on_combDvcInOutGroupInfoTimer_timeout();
+
+signals:
+    // After a turn that took pushes in: the notify ids of the entries it
+    // listed, oldest first.
+    void taken(const QList<quint64>& listedIds);
+    void curUserRoleChanged(quint64 groupId, quint8 newRole);
+    void sceneAccessInfoChanged(quint64 sceneId, quint16 notifyType, quint8 access);
+    void userListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> states);
+    void dvcListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> states);
+    void deviceNameChanged(quint64 groupId, quint64 deviceId, const QString& name);
+    void userInOutGroup(quint64 groupId, quint64 userId, quint8 joined);
+    void dvcListInOutGroup(quint64 firstId, quint64 secondId, QList<quint64> deviceIds, quint8 in);
+    void getDeviceClaimRslt(NotifyInfoIncludeHeader& notifyInfo);
+    void userAuthorizeChanged(quint64 groupId, quint64 userId, quint8 role);
+    void groupDeleted(quint64 groupId);
+    void curUserRemoved(quint64 groupId);
+    void deviceAuthChanged(quint16 type, quint64 groupId, quint64 userId, QList<quint64> deviceIds,
+                           QList<quint64> alarmSceneIds);
+    void updateSceneListByTransfer(quint64 sceneId);
+    void userLoginInElse(quint64 userId);
+    void stopAlarmSceneIdList(QList<quint64> sceneIds);
+
+private:
+    struct Queued {
+        NotifyInfoIncludeHeader notify;
+        quint64 account = 0;
+    };
+    struct Taken;
+
+    void kick();
+    void describe(Taken& t) const;
+    void store(Taken& t, const QString& now);
+    void dispatch(Taken& t);
+    bool listEntry(Taken& t);
+
+    std::deque<Queued> m_queue;
+    bool m_inTurn = false;
+    QElapsedTimer m_sinceTurn;
+    Acknowledger m_ack;
+    std::unique_ptr<NotifySummaryList> m_summaryList;
+    std::unique_ptr<DGroupJoinNotifyList> m_joinList;
+    std::unique_ptr<DeviceTransReqNotifyList> m_transferList;
+    // Of the turn being passed on: entries listed, and how many of its new
+    // entries memory skips (the list would drop them at once).
+    QList<quint64> m_listed;
+    int m_skipInMemory = 0;
+    QTimer* m_kickTimer = nullptr;
+    QTimer* m_processTimer = nullptr;
+    QTimer* m_onlineTimer = nullptr;
+    QTimer* m_moveTimer = nullptr;
+    QMultiMap<quint64, QPair<quint64, quint8>> m_deviceOnline;
+    QMultiMap<quint64, QPair<quint64, quint8>> m_userOnline;
+    QMultiMap<QPair<quint64, quint64>, QList<quint64>> m_moveIn;
+    QMultiMap<QPair<quint64, quint64>, QList<quint64>> m_moveOut;
+};

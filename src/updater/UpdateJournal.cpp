@@ -1,0 +1,313 @@
+#include "UpdateJournal.h"
+
+#include "DurableFile.h"
+#include "SystemMutex.h"
+#include "WholeFileWriter.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+
+namespace {
+
+const char kJournalName[] = "orvoupdate.journal";
+const char kKind[] = "orvoupdate install";
+// A journal names a program's files; one far larger is not ours.
+const qint64 kMaxJournalBytes = 16 * 1024 * 1024;
+
+#ifdef Q_OS_WIN
+const Qt::CaseSensitivity pathCase = Qt::CaseInsensitive;
+#else
+const Qt::CaseSensitivity pathCase = Qt::CaseSensitive;
+#endif
+
+// Relative, "/" separated, each part a plain name.
+bool isPlainRelative(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
+            || part.contains(QLatin1Char('\\')) || part.contains(QChar(0)))
+            return false;
+    }
+    // A drive ("C:") or a scheme is no relative path.
+    return !parts.first().contains(QLatin1Char(':'));
+}
+
+bool present(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool lies(const QString& canonicalPath, const QString& canonicalBase)
+{
+    if (canonicalPath.compare(canonicalBase, pathCase) == 0)
+        return true;
+    return canonicalPath.startsWith(canonicalBase + QLatin1Char('/'), pathCase);
+}
+
+// A path as one line: percent-encoded, so no byte of it ends the line.
+QByteArray encodedPath(const QString& path)
+{
+    return QUrl::toPercentEncoding(path, "/");
+}
+
+bool decodedPath(const QByteArray& text, QStringList* out)
+{
+    for (const char c : text) {
+        if (uchar(c) <= 0x20 || uchar(c) >= 0x7f)
+            return false;
+    }
+    const QByteArray bytes = QByteArray::fromPercentEncoding(text);
+    const QString path = QString::fromUtf8(bytes);
+    if (path.toUtf8() != bytes || !isPlainRelative(path))
+        return false;
+    out->append(path);
+    return true;
+}
+
+} // namespace
+
+UpdateJournal::UpdateJournal(const QString& programDir)
+    : m_programDir(QDir(programDir).canonicalPath())
+{
+}
+
+QString UpdateJournal::path() const
+{
+    return m_programDir + QLatin1Char('/') + QLatin1String(kJournalName);
+}
+
+bool UpdateJournal::exists() const
+{
+    return !m_programDir.isEmpty() && present(path());
+}
+
+QString UpdateJournal::stagedPath(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".orvoupdate-new");
+}
+
+QString UpdateJournal::keptPath(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".orvoupdate-old");
+}
+
+QString UpdateJournal::lockName(const QString& canonicalProgramDir)
+{
+    return QStringLiteral("orvoupdate install ") + canonicalProgramDir;
+}
+
+QByteArray UpdateJournal::encode(const Plan& plan)
+{
+    QByteArray out = QByteArray(kKind) + '\n';
+    out += plan.state == Staging ? "staging\n" : "replacing\n";
+    for (const QString& folder : plan.folders)
+        out += "folder " + encodedPath(folder) + '\n';
+    for (const QString& file : plan.files)
+        out += "file " + encodedPath(file) + '\n';
+    return out + "end\n";
+}
+
+bool UpdateJournal::decode(const QByteArray& bytes, Plan* plan)
+{
+    if (bytes.size() > kMaxJournalBytes || !bytes.endsWith("\nend\n"))
+        return false;
+    QList<QByteArray> lines = bytes.split('\n');
+    // What follows the last line's end.
+    lines.removeLast();
+    if (lines.size() < 3 || lines.first() != kKind || lines.last() != "end")
+        return false;
+    Plan p;
+    if (lines.at(1) == "staging")
+        p.state = Staging;
+    else if (lines.at(1) == "replacing")
+        p.state = Replacing;
+    else
+        return false;
+    for (int i = 2; i + 1 < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        if (line.startsWith("folder ") && p.files.isEmpty()) {
+            if (!decodedPath(line.mid(7), &p.folders))
+                return false;
+        } else if (line.startsWith("file ")) {
+            if (!decodedPath(line.mid(5), &p.files))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    *plan = p;
+    return true;
+}
+
+bool UpdateJournal::record(const Plan& plan)
+{
+    QString error;
+    if (!WholeFileWriter::write(path(), encode(plan), &error)) {
+        qWarning() << "orvoupdate: journal not written:" << error;
+        return false;
+    }
+    Platform::syncFolder(m_programDir);
+    return true;
+}
+
+QString UpdateJournal::absolute(const QString& relative) const
+{
+    return m_programDir + QLatin1Char('/') + relative;
+}
+
+QString UpdateJournal::resolve(const QString& relative) const
+{
+    if (m_programDir.isEmpty() || !isPlainRelative(relative))
+        return QString();
+    const QFileInfo target(absolute(relative));
+    const QString folder = QFileInfo(target.path()).canonicalFilePath();
+    // A folder that is not there holds nothing to put back or finish.
+    if (folder.isEmpty())
+        return target.filePath();
+    if (!lies(folder, m_programDir))
+        return QString();
+    return folder + QLatin1Char('/') + target.fileName();
+}
+
+bool UpdateJournal::finish(const Plan& plan)
+{
+    QSet<QString> folders;
+    for (const QString& file : plan.files) {
+        const QString target = resolve(file);
+        if (target.isEmpty()) {
+            qWarning() << "orvoupdate: journal names a file outside the program folder:" << file;
+            rollBack(plan);
+            return false;
+        }
+        folders.insert(QFileInfo(target).path());
+        const QString staged = stagedPath(target);
+        const QFileInfo stagedInfo(staged);
+        if (!stagedInfo.exists() && !stagedInfo.isSymLink())
+            continue; // already in place
+        if (stagedInfo.isSymLink() || !stagedInfo.isFile()) {
+            qWarning() << "orvoupdate: staged file is no plain file:" << staged;
+            rollBack(plan);
+            return false;
+        }
+        const QString kept = keptPath(target);
+        if (present(target)) {
+            // A kept file beside an old target that is still there is left
+            // over from elsewhere; the target is the old file.
+            if (present(kept))
+                QFile::remove(kept);
+            if (!Platform::replaceFile(target, kept)) {
+                qWarning() << "orvoupdate: cannot move aside" << target;
+                rollBack(plan);
+            return false;
+            }
+        }
+        if (!Platform::replaceFile(staged, target)) {
+            qWarning() << "orvoupdate: cannot put in place" << target;
+            rollBack(plan);
+            return false;
+        }
+    }
+    for (const QString& folder : qAsConst(folders))
+        Platform::syncFolder(folder);
+    // Every new file is in place: the old ones are no longer needed.
+    for (const QString& file : plan.files) {
+        const QString kept = keptPath(resolve(file));
+        if (present(kept))
+            QFile::remove(kept);
+    }
+    return removeJournal();
+}
+
+bool UpdateJournal::rollBack(const Plan& plan)
+{
+    bool ok = true;
+    QSet<QString> folders;
+    for (int i = plan.files.size() - 1; i >= 0; --i) {
+        const QString target = resolve(plan.files.at(i));
+        if (target.isEmpty()) {
+            ok = false;
+            continue;
+        }
+        folders.insert(QFileInfo(target).path());
+        const QString staged = stagedPath(target);
+        const QString kept = keptPath(target);
+        if (plan.state == Replacing && !present(staged)) {
+            // The new file is in place: the old one goes back, or the
+            // target goes where there was none.
+            if (present(kept))
+                ok = Platform::replaceFile(kept, target) && ok;
+            else if (present(target))
+                ok = QFile::remove(target) && ok;
+            continue;
+        }
+        if (present(staged))
+            ok = QFile::remove(staged) && ok;
+        if (present(kept))
+            ok = (present(target) ? QFile::remove(kept) : Platform::replaceFile(kept, target)) && ok;
+    }
+    for (int i = plan.folders.size() - 1; i >= 0; --i) {
+        const QString folder = absolute(plan.folders.at(i));
+        QDir().rmdir(folder);
+        folders.insert(QFileInfo(folder).path());
+    }
+    for (const QString& folder : qAsConst(folders))
+        Platform::syncFolder(folder);
+    if (!ok) {
+        qWarning() << "orvoupdate: the interrupted install could not be taken back whole";
+        return false;
+    }
+    return removeJournal();
+}
+
+bool UpdateJournal::removeJournal()
+{
+    const bool removed = QFile::remove(path());
+    // Half-written journals of a kill lie beside it.
+    const QDir dir(m_programDir);
+    for (const QString& name : dir.entryList({QLatin1String(kJournalName) + QStringLiteral(".*")},
+                                             QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
+    Platform::syncFolder(m_programDir);
+    return removed;
+}
+
+bool UpdateJournal::settle()
+{
+    if (!exists())
+        return true;
+    QFile file(path());
+    Plan plan;
+    if (!QFileInfo(file.fileName()).isFile() || file.size() > kMaxJournalBytes || !file.open(QIODevice::ReadOnly)
+        || !decode(file.readAll(), &plan)) {
+        qWarning() << "orvoupdate: install journal not understood, left as it is:" << path();
+        return false;
+    }
+    file.close();
+    if (plan.state == Staging) {
+        qInfo() << "orvoupdate: taking back an install that was cut short";
+        return rollBack(plan);
+    }
+    qInfo() << "orvoupdate: finishing an install that was cut short";
+    return finish(plan);
+}
+
+bool UpdateJournal::settle(const QString& programDir)
+{
+    UpdateJournal journal(programDir);
+    if (!journal.exists())
+        return true;
+    SystemMutex lock(lockName(journal.programDir()));
+    if (!lock.lock(0xFFFFFFFFu))
+        return false;
+    return journal.settle();
+}

@@ -1,0 +1,128 @@
+// A scene's runtime.db with generated journals beside it (missing, files,
+// FIFOs, folders, devices, links to each): it is opened, at once, exactly
+// when every journal is missing or a regular file, and a FIFO never holds
+// the open, nor a query of the connection after a refusal.
+#include "MainWin.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+enum class Kind { Missing, File, Fifo, Folder, LinkToFifo, LinkToFile, LinkToNothing, LinkToDevice };
+const char *const Suffixes[] = {"-journal", "-wal", "-shm"};
+
+// The model: SQLite may look into a journal that is missing or a file.
+bool opens(const QList<Kind> &journals)
+{
+    for (Kind k : journals) {
+        if (k == Kind::Fifo || k == Kind::Folder || k == Kind::LinkToFifo || k == Kind::LinkToDevice)
+            return false;
+    }
+    return true;
+}
+
+bool make(const QString &path, Kind kind, const QString &dir)
+{
+    const QByteArray p = QFile::encodeName(path);
+    const QString spare = dir + QStringLiteral("/spare-") + QFileInfo(path).fileName();
+    switch (kind) {
+    case Kind::Missing: return true;
+    case Kind::File: return QFile(path).open(QIODevice::WriteOnly);
+    case Kind::Fifo: return ::mkfifo(p.constData(), 0600) == 0;
+    case Kind::Folder: return QDir().mkpath(path);
+    case Kind::LinkToFifo:
+        return ::mkfifo(QFile::encodeName(spare).constData(), 0600) == 0 && QFile::link(spare, path);
+    case Kind::LinkToFile: return QFile(spare).open(QIODevice::WriteOnly) && QFile::link(spare, path);
+    case Kind::LinkToNothing: return QFile::link(spare, path);
+    case Kind::LinkToDevice: return QFile::link(QStringLiteral("/dev/null"), path);
+    }
+    return false;
+}
+
+} // namespace
+
+class TestRuntimeDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void journalsBesideIt();
+};
+
+void TestRuntimeDatabase::journalsBesideIt()
+{
+    QRandomGenerator random(70);
+    int opened = 0, refused = 0;
+    for (int round = 0; round < 80; ++round) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString db = dir.filePath(QStringLiteral("runtime.db"));
+        {
+            QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+            w.setDatabaseName(db);
+            QVERIFY(w.open());
+            QSqlQuery q(w);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE users (id INTEGER, name TEXT)")));
+            w.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("make"));
+        QList<Kind> journals;
+        QStringList fifos;
+        for (const char *suffix : Suffixes) {
+            const Kind k = Kind(random.bounded(8));
+            journals << k;
+            const QString path = db + QLatin1String(suffix);
+            QVERIFY(make(path, k, dir.path()));
+            if (k == Kind::Fifo)
+                fifos << path;
+            if (k == Kind::LinkToFifo)
+                fifos << dir.path() + QStringLiteral("/spare-runtime.db") + QLatin1String(suffix);
+        }
+        // Should the open block on a FIFO, a writer frees it after a few
+        // seconds, and the test tells.
+        std::atomic<bool> done{false};
+        std::atomic<bool> freed{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 50 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (done)
+                return;
+            freed = true;
+            for (const QString &f : fifos) {
+                const int fd = ::open(QFile::encodeName(f).constData(), O_RDWR | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const bool open = openRuntimeDatabase(db);
+        // The runtime's readers query the connection whether it opened or
+        // not (which opens it again).
+        QSqlQuery q;
+        const bool read = q.exec(QStringLiteral("select id, name from users"));
+        done = true;
+        watchdog.join();
+        closeRuntimeDatabase();
+        QVERIFY2(!freed, "the open waited on a FIFO");
+        QCOMPARE(open, opens(journals));
+        QCOMPARE(read, opens(journals));
+        (open ? opened : refused) += 1;
+    }
+    QVERIFY(opened > 5 && refused > 5);
+}
+
+QTEST_MAIN(TestRuntimeDatabase)
+#include "tst_runtimedatabase.moc"

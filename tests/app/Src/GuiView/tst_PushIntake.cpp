@@ -1,0 +1,354 @@
+#include "../Data/NotifyPayloadBuilder.h"
+#include "MemoryTempDir.h"
+
+#include "ClientSession.h"
+#include "DGroupJoinNotify.h"
+#include "DGroupJoinNotifyList.h"
+#include "GroupNotifyRow.h"
+#include "LocalDBOperator.h"
+#include "NotifyInfoIncludeHeader.h"
+#include "NotifySummary.h"
+#include "NotifySummaryList.h"
+#include "PushIntake.h"
+#include "SummaryNotifyRow.h"
+
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+const quint64 kAccount = 4242;
+
+NotifyInfoIncludeHeader push(quint64 id, quint16 type, const QByteArray& payload)
+{
+    QByteArray body(10, '\0');
+    qToLittleEndian<quint64>(id, reinterpret_cast<uchar*>(body.data()));
+    qToLittleEndian<quint16>(type, reinterpret_cast<uchar*>(body.data()) + 8);
+    body += payload;
+    NotifyInfoIncludeHeader n(body.constData(), quint16(body.size()), 1);
+    n.destId = kAccount;
+    return n;
+}
+
+QByteArray systemMessage(quint64 messageId, const QString& text)
+{
+    return NotifyPayloadBuilder().u64(messageId).text(text);
+}
+
+// The cache file as another program reads it: what is committed only.
+class CommittedRows
+{
+public:
+    CommittedRows()
+    {
+        sqlite3_open_v2("HistoryInfo.sqlite", &m_db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_busy_timeout(m_db, 10000);
+    }
+    ~CommittedRows()
+    {
+        sqlite3_finalize(m_has);
+        sqlite3_close(m_db);
+    }
+    bool has(quint64 id)
+    {
+        if (!m_has
+            && sqlite3_prepare_v2(m_db, "select 1 from DT_SummaryNotify where accountID = ? and notifyID = ?", -1,
+                                  &m_has, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_bind_int64(m_has, 1, sqlite3_int64(kAccount));
+        sqlite3_bind_int64(m_has, 2, sqlite3_int64(id));
+        const bool found = sqlite3_step(m_has) == SQLITE_ROW;
+        // A statement left at a row keeps its read lock, and the client's
+        // next write would wait for it.
+        sqlite3_reset(m_has);
+        return found;
+    }
+    QSet<quint64> ids()
+    {
+        QSet<quint64> out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, "select notifyID from DT_SummaryNotify where accountID = ?", -1, &st, nullptr)
+            == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, sqlite3_int64(kAccount));
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out.insert(quint64(sqlite3_column_int64(st, 0)));
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_has = nullptr;
+};
+
+// Another part of the client writing to the cache between the intake's
+// turns, with a statement that fails.
+void failingOtherWrite()
+{
+    LocalDBOperator* db = LocalDBOperator::getInstance();
+    db->beginTransaction();
+    db->execInTransaction(QStringLiteral("insert into DT_NoSuchTable values (1)"));
+    db->commitTransaction();
+}
+
+// The warnings of statements the tests make fail on purpose.
+QtMessageHandler quietCacheWarnings()
+{
+    return qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg && (text.startsWith(QLatin1String("local cache:"))
+                                     || text.startsWith(QLatin1String("notify:"))))
+            return;
+        fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
+
+// The intake under test with what it acknowledged, checked at the moment
+// of each acknowledgement: a push that lists an entry is committed by then.
+struct Watched {
+    explicit Watched(QSet<quint64>* mustBeCommitted = nullptr) : mustBeStored(mustBeCommitted)
+    {
+        intake.setAcknowledger([this](const QList<NotifyInfoIncludeHeader>& pushes) {
+            for (const NotifyInfoIncludeHeader& n : pushes) {
+                acks.append(n.getNotifyID());
+                if (mustBeStored && mustBeStored->contains(n.getNotifyID()) && !rows.has(n.getNotifyID()))
+                    ackedUncommitted.append(n.getNotifyID());
+            }
+        });
+    }
+    // Turns until the queue is empty, as the event loop would take them.
+    void drain(int most = 1000000)
+    {
+        while (!intake.isIdle() && most-- > 0)
+            intake.takeTurn();
+    }
+    PushIntake intake;
+    CommittedRows rows;
+    QSet<quint64>* mustBeStored;
+    QList<quint64> acks;
+    QList<quint64> ackedUncommitted;
+};
+}
+
+// The intake of pushes: stored first, acknowledged once committed, listed.
+class TstPushIntake : public QObject
+{
+    Q_OBJECT
+    // What is checked is the order of commits and acknowledgements, not the
+    // disk: the cache lives in memory, so thousands of commits stay quick.
+    QTemporaryDir workDir{memoryTempTemplate(QStringLiteral("tst_PushIntake"))};
+
+private slots:
+    void initTestCase() { QVERIFY(QDir::setCurrent(workDir.path())); }
+
+    void init()
+    {
+        const LocalDBOperator::Hold cacheOpen;
+        setCurrentUserId(kAccount);
+        setCurrentUserName(QStringLiteral("alice"));
+        enterOnlineMode();
+        createSummaryNotifyTable(kAccount);
+        createGroupNotifyTable(kAccount);
+        NotifySummaryList().removeAllNotify(kAccount);
+        DGroupJoinNotifyList().removeAllNotify(kAccount);
+    }
+
+    // Generated runs of pushes of several kinds, repeats and ids stored
+    // before, taken in over turns between which other writers fail or
+    // keep a transaction open. The model says which ids must be stored;
+    // every push is acknowledged once, in order, and only after what it
+    // lists is committed.
+    void acknowledgedOnlyWhenCommitted()
+    {
+        const quint32 seed = qEnvironmentVariableIsSet("ORVO_TEST_SEED")
+                                 ? quint32(qEnvironmentVariableIntValue("ORVO_TEST_SEED"))
+                                 : QRandomGenerator::global()->generate();
+        qInfo("seed %u (ORVO_TEST_SEED repeats it)", seed);
+        QRandomGenerator rng(seed);
+        const QtMessageHandler previous = quietCacheWarnings();
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        for (int run = 0; run < 200; ++run) {
+            init();
+            // The model, written from what each kind of push means.
+            QSet<quint64> mustBeStored;
+            QList<quint64> expectedAcks;
+            QList<quint64> newEntries;
+            QList<quint64> newRequests;
+            QList<quint64> ids;
+            {
+                const LocalDBOperator::Hold cacheOpen;
+                for (int i = 0, n = rng.bounded(4); i < n; ++i) {
+                    SummaryNotifyRow row;
+                    row.notifyId = 500 + quint64(i);
+                    row.notifyType = 0x2003;
+                    row.notifyTitle = QStringLiteral("earlier");
+                    saveSummaryNotifyRow(row);
+                    mustBeStored.insert(row.notifyId);
+                    ids.append(row.notifyId);
+                }
+            }
+            Watched w(&mustBeStored);
+            bool otherOpen = false;
+            quint64 next = 1000;
+            const int steps = rng.bounded(20, 300);
+            for (int step = 0; step < steps; ++step) {
+                const int what = rng.bounded(100);
+                if (what < 60) {
+                    // A push.
+                    const int kind = rng.bounded(6);
+                    const quint64 id = (kind == 5 && !ids.isEmpty()) ? ids.at(rng.bounded(ids.size())) : next++;
+                    const bool fresh = !mustBeStored.contains(id);
+                    if (kind <= 1 || kind == 5) {
+                        w.intake.enqueue(push(id, 0x2003, systemMessage(id, QStringLiteral("m %1").arg(id))));
+                        mustBeStored.insert(id);
+                        if (fresh)
+                            newEntries.append(id);
+                    } else if (kind == 2) {
+                        w.intake.enqueue(push(id, 0x1A04, NotifyPayloadBuilder().u64(7).text("Line A").u64(9).text("bob")));
+                        mustBeStored.insert(id);
+                        if (fresh) {
+                            newEntries.append(id);
+                            newRequests.append(id);
+                        }
+                    } else if (kind == 3) {
+                        // Too short for a message: lists nothing.
+                        w.intake.enqueue(push(id, 0x2003, QByteArray(3, 'a')));
+                    } else {
+                        // A kind the tab does not list.
+                        w.intake.enqueue(push(id, 0x1C18, systemMessage(id, QStringLiteral("x"))));
+                    }
+                    ids.append(id);
+                    expectedAcks.append(id);
+                } else if (what < 85) {
+                    w.intake.takeTurn();
+                } else if (what < 92) {
+                    failingOtherWrite();
+                } else if (!otherOpen) {
+                    // Another writer begins a transaction it ends in a later turn.
+                    LocalDBOperator::getInstance()->beginTransaction();
+                    otherOpen = true;
+                } else {
+                    failingOtherWrite();
+                    LocalDBOperator::getInstance()->commitTransaction();
+                    otherOpen = false;
+                }
+                if (otherOpen) {
+                    const int acked = w.acks.size();
+                    w.intake.takeTurn();
+                    QCOMPARE(w.acks.size(), acked);
+                }
+            }
+            if (otherOpen)
+                LocalDBOperator::getInstance()->commitTransaction();
+            w.drain();
+            QVERIFY2(w.ackedUncommitted.isEmpty(),
+                     qPrintable(QStringLiteral("run %1: %2 acknowledged before it was stored")
+                                    .arg(run)
+                                    .arg(w.ackedUncommitted.first())));
+            QCOMPARE(w.acks, expectedAcks);
+            QCOMPARE(w.rows.ids(), mustBeStored);
+            QList<quint64> requests;
+            for (const DGroupJoinNotify* r : w.intake.joinList()->getNotifyList())
+                requests.append(r->notifyId);
+            QCOMPARE(requests, newRequests);
+            QList<quint64> listed;
+            for (const NotifySummary* e : w.intake.summaryList()->getNotifyList())
+                listed.append(e->notifyId);
+            QCOMPARE(listed, newEntries.mid(qMax(0, newEntries.size() - NotifySummaryList::MemoryLimit)));
+        }
+    }
+
+    // The reported bursts: every push stored and acknowledged, memory
+    // bounded, whatever other writers do meanwhile.
+    void burstsAreStoredWhole_data()
+    {
+        QTest::addColumn<int>("pushes");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("100,000 pushes") << 100000 << "nothing";
+        QTest::newRow("20,000 with a failing other write") << 20000 << "failing write";
+        QTest::newRow("20,000 with another transaction open a while") << 20000 << "open transaction";
+    }
+    void burstsAreStoredWhole()
+    {
+        QFETCH(int, pushes);
+        QFETCH(QString, meanwhile);
+        const QtMessageHandler previous = quietCacheWarnings();
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        Watched w;
+        const quint64 base = 7000000;
+        for (int i = 0; i < pushes; ++i)
+            w.intake.enqueue(push(base + quint64(i), 0x2003, systemMessage(quint64(i), QStringLiteral("burst %1").arg(i))));
+        // One turn takes a slice, not the whole queue.
+        w.intake.takeTurn();
+        QVERIFY(w.intake.queuedCount() > 0);
+        if (meanwhile == QLatin1String("failing write")) {
+            failingOtherWrite();
+        } else if (meanwhile == QLatin1String("open transaction")) {
+            LocalDBOperator::getInstance()->beginTransaction();
+            const int queued = w.intake.queuedCount();
+            w.intake.takeTurn();
+            QCOMPARE(w.intake.queuedCount(), queued);
+            failingOtherWrite();
+            LocalDBOperator::getInstance()->commitTransaction();
+        }
+        w.drain();
+        QCOMPARE(w.acks.size(), pushes);
+        const QSet<quint64> stored = w.rows.ids();
+        QCOMPARE(stored.size(), pushes);
+        for (int i = 0; i < pushes; ++i) {
+            QCOMPARE(w.acks.at(i), base + quint64(i));
+            QVERIFY(stored.contains(base + quint64(i)));
+        }
+        QCOMPARE(w.intake.summaryList()->getNotifyList().size(), NotifySummaryList::MemoryLimit);
+        QCOMPARE(w.intake.summaryList()->getNotifyList().last()->notifyId, base + quint64(pushes) - 1);
+    }
+
+    // A push whose entry the cache cannot take is not acknowledged; one
+    // that lists nothing is, and so is everything once the cache takes
+    // rows again.
+    void unstoredPushesStayUnacknowledged()
+    {
+        const QtMessageHandler previous = quietCacheWarnings();
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        Watched w;
+        QVERIFY(LocalDBOperator::getInstance()->execDML(QStringLiteral("drop table DT_SummaryNotify")) >= 0);
+        QSignalSpy elsewhere(&w.intake, &PushIntake::userLoginInElse);
+        QByteArray signedIn(24, '\0');
+        qToLittleEndian<quint64>(kAccount, reinterpret_cast<uchar*>(signedIn.data()) + 16);
+        w.intake.enqueue(push(1, 0x2003, systemMessage(1, QStringLiteral("lost"))));
+        w.intake.enqueue(push(2, 0x1207, signedIn));
+        w.drain();
+        QCOMPARE(w.acks, QList<quint64>({2}));
+        QCOMPARE(elsewhere.count(), 1);
+        QVERIFY(w.intake.summaryList()->getNotifyList().isEmpty());
+        createSummaryNotifyTable(kAccount);
+        w.intake.enqueue(push(3, 0x2003, systemMessage(3, QStringLiteral("kept"))));
+        w.drain();
+        QCOMPARE(w.acks, QList<quint64>({2, 3}));
+        QVERIFY(w.rows.has(3));
+    }
+
+    // Pushes queued for an account that signed out before they were taken
+    // in are not stored under the next one, nor acknowledged.
+    void pushesOfAnAccountSignedOutMeanwhile()
+    {
+        const QtMessageHandler previous = quietCacheWarnings();
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        Watched w;
+        setCurrentUserId(777);
+        w.intake.enqueue(push(11, 0x2003, systemMessage(11, QStringLiteral("for 777"))));
+        setCurrentUserId(kAccount);
+        w.intake.enqueue(push(12, 0x2003, systemMessage(12, QStringLiteral("for 4242"))));
+        w.drain();
+        QCOMPARE(w.acks, QList<quint64>({12}));
+        QCOMPARE(w.rows.ids(), QSet<quint64>({12}));
+    }
+};
+
+QTEST_MAIN(TstPushIntake)
+#include "tst_PushIntake.moc"
