@@ -193,18 +193,34 @@ void InitManagment::bringForward(QWidget* shown, QWidget* hidden)
 {
     // One place for both windows: where the one going away stands now, or
     // stood when it was put away.
-    if (hidden->isVisible())
+    const bool swap = hidden->isVisible();
+    if (swap)
         savedPosition = hidden->geometry().topLeft();
-    // Both windows take the controller's flags (no maximise button); passing
-    // through stay-on-top raises the window above the others.
-    shown->setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    shown->setWindowFlags(windowFlags());
     // The place of the window's inside, not of its frame: a window shown
     // again does not know its frame until the window manager has drawn it,
     // and would land that far off. Both windows have the same frame.
-    if (!savedPosition.isNull())
-        shown->setGeometry(QRect(savedPosition, shown->size()));
-    shown->show();
+    const auto place = [&] {
+        if (!savedPosition.isNull())
+            shown->setGeometry(QRect(savedPosition, shown->size()));
+    };
+    if (shown->isVisible()) {
+        // Setting flags hides a window, so passing a shown one through
+        // stay-on-top would unmap and map it again at once; a window manager
+        // slow to answer then leaves it unmapped, the screen empty while the
+        // client takes it for shown. A shown window is only raised, and
+        // stays where it is unless it takes the other one's place.
+        if (swap)
+            place();
+        shown->raise();
+        shown->activateWindow();
+    } else {
+        // Both windows take the controller's flags (no maximise button);
+        // passing through stay-on-top raises the window above the others.
+        shown->setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+        shown->setWindowFlags(windowFlags());
+        place();
+        shown->show();
+    }
     hidden->hide();
 }
 

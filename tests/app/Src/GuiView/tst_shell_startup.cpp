@@ -355,6 +355,43 @@ private slots:
         QVERIFY(!login->isVisible());
     }
 
+    // A shown window that is asked forward again (the home page and the
+    // sign-in each ask once) is never hidden on the way: hiding and showing
+    // it at once can leave it unmapped under a slow window manager.
+    void shownWindowIsRaisedNotHidden()
+    {
+        MainWindow* w = controller->window();
+        auto* login = qobject_cast<UserLoginPage*>(controller->loginPageWidget());
+        QVERIFY(login);
+        controller->on_showLoginPage();
+        QTRY_VERIFY(login->isVisible());
+        login->move(61, 47);
+        controller->on_showMainWindow();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->pos(), QPoint(61, 47));
+        w->move(90, 70);
+        struct HideCounter : QObject {
+            int hides = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                hides += e->type() == QEvent::Hide;
+                return false;
+            }
+        } counter;
+        w->installEventFilter(&counter);
+        controller->on_showMainWindow();
+        emit w->initHomePage();
+        emit w->sendLocalMsg(23, QByteArray());
+        QTest::qWait(100);
+        w->removeEventFilter(&counter);
+        QCOMPARE(counter.hides, 0);
+        QVERIFY(w->isVisible());
+        QVERIFY(!login->isVisible());
+        // Where the user put it, not where the login page last stood.
+        QCOMPARE(w->pos(), QPoint(90, 70));
+        QVERIFY(!controller->loginPageShown());
+    }
+
     void languageChangeRetranslatesHiddenLoginPage()
     {
         MainWindow* w = controller->window();

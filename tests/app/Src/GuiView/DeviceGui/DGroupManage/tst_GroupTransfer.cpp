@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QtEndian>
 
 namespace {
 QString shownHint(HintMsgPage* hint)
@@ -57,9 +58,22 @@ class TestGroupTransfer : public QObject
         return out;
     }
 
-    static bool waitRows(DGroupTransferDeviceListWidget* list, int rows)
+    // Requests for the devices of the group gid the stand-in has had.
+    int fetchesOf(quint64 gid)
     {
-        return QTest::qWaitFor([&] { return list->rows().size() == rows && list->deviceList()->isIdle(); }, 20000);
+        int n = 0;
+        for (const QByteArray& p : payloads(QStringLiteral("1a12")))
+            n += p.size() >= 8 && qFromLittleEndian<quint64>(reinterpret_cast<const uchar*>(p.constData())) == gid;
+        return n;
+    }
+
+    // The page and its list each fetch the devices once when they are
+    // made; a fetch that ends after the ticks would clear them.
+    bool waitRows(DGroupTransferDeviceListWidget* list, int rows, quint64 gid)
+    {
+        return QTest::qWaitFor([&] {
+            return list->rows().size() == rows && list->deviceList()->isIdle() && fetchesOf(gid) >= 2;
+        }, 20000);
     }
 
     static void tick(DGroupTransferDeviceListWidget* list, int count)
@@ -112,7 +126,7 @@ private slots:
         page.setTargetGroup(target);
         page.show();
         DGroupTransferDeviceListWidget* list = page.listWidget();
-        QVERIFY(waitRows(list, 60));
+        QVERIFY(waitRows(list, 60, source));
         QCOMPARE(list->frame()->titleLabel()->text(), QStringLiteral("Transferable Devices(0/60)"));
         QVERIFY(list->frame()->slider()->isVisible());
         if (selectAll) {
@@ -148,7 +162,7 @@ private slots:
         DGroupTransferDevicePage page(&host, source, 0);
         page.show();
         DGroupTransferDeviceListWidget* list = page.listWidget();
-        QVERIFY(waitRows(list, 5));
+        QVERIFY(waitRows(list, 5, source));
         tick(list, 2);
         list->on_searchBtn_clicked();
         QVERIFY(list->searchPage() && list->searchPage()->isVisible());
@@ -235,7 +249,7 @@ private slots:
         QCOMPARE(devices->targetGroupId(), first);
         result->on_btnDeviceTransfer_clicked();
         QVERIFY(devices->isVisible());
-        QVERIFY(waitRows(devices->listWidget(), 3));
+        QVERIFY(waitRows(devices->listWidget(), 3, source));
         tick(devices->listWidget(), 2);
         devices->on_btnPrePage_clicked();
         QVERIFY(!devices->isVisible());
