@@ -59,10 +59,10 @@ macro(orvo_install_rules)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVO_HOMEPAGE})
-    # The libraries come from the binaries; the plug-ins Qt loads at run time
-    # do not show there: the SQLite driver, the sound player.
+    # The libraries come from the binaries; what is loaded at run time does
+    # not show there: the SQLite driver, the sound player, the secret store.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite, libqt5multimedia5-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite, libqt5multimedia5-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, libsecret-1-0")
     # Qt's own texts in Chinese, remembered passwords, the Chinese font.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qttranslations5-l10n, gnome-keyring, fonts-wqy-microhei")
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

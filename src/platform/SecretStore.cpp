@@ -45,12 +45,70 @@ void SecretStore::forget(const QByteArray&)
 #elif defined(ORVO_HAVE_LIBSECRET)
 #include <libsecret/secret.h>
 
+#include <dlfcn.h>
+
 #include <QRandomGenerator>
 
 namespace {
 // The form written to the caller is a random handle of this many bytes; the
 // secret itself stays in the store under that handle.
 const int kHandleBytes = 16;
+
+// The library is opened at the first use of the store, not with the
+// program: with the libraries it brings it would add to every start,
+// though most starts read no saved password.
+struct SecretLibrary {
+    decltype(&secret_service_get_sync) serviceGet = nullptr;
+    decltype(&secret_value_new) valueNew = nullptr;
+    decltype(&secret_value_get) valueGet = nullptr;
+    decltype(&secret_value_unref) valueUnref = nullptr;
+    decltype(&secret_password_store_binary_sync) storeBinary = nullptr;
+    decltype(&secret_password_lookup_binary_sync) lookupBinary = nullptr;
+    decltype(&secret_password_clear_sync) clear = nullptr;
+    decltype(&g_error_free) errorFree = nullptr;
+    decltype(&g_object_unref) objectUnref = nullptr;
+    QString missing;
+
+    SecretLibrary()
+    {
+        void* handle = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            missing = QStringLiteral("the secret store library (libsecret-1.so.0) is not installed");
+            return;
+        }
+        const bool all = take(handle, "secret_service_get_sync", &serviceGet)
+            && take(handle, "secret_value_new", &valueNew) && take(handle, "secret_value_get", &valueGet)
+            && take(handle, "secret_value_unref", &valueUnref)
+            && take(handle, "secret_password_store_binary_sync", &storeBinary)
+            && take(handle, "secret_password_lookup_binary_sync", &lookupBinary)
+            && take(handle, "secret_password_clear_sync", &clear) && take(handle, "g_error_free", &errorFree)
+            && take(handle, "g_object_unref", &objectUnref);
+        if (!all)
+            missing = QStringLiteral("the secret store library lacks %1").arg(QString::fromUtf8(lacking));
+    }
+
+    template <typename F>
+    bool take(void* handle, const char* name, F* to)
+    {
+        *to = reinterpret_cast<F>(dlsym(handle, name));
+        if (!*to)
+            lacking = name;
+        return *to != nullptr;
+    }
+
+    const char* lacking = "";
+};
+
+const SecretLibrary* library(QString* reason)
+{
+    static const SecretLibrary lib;
+    if (!lib.missing.isEmpty()) {
+        if (reason)
+            *reason = lib.missing;
+        return nullptr;
+    }
+    return &lib;
+}
 
 const SecretSchema* schema()
 {
@@ -76,16 +134,19 @@ bool SecretStore::isAvailable(QString* reason)
 {
     if (!busReachable(reason))
         return false;
+    const SecretLibrary* lib = library(reason);
+    if (!lib)
+        return false;
     GError* error = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    SecretService* service = lib->serviceGet(SECRET_SERVICE_NONE, nullptr, &error);
     if (!service) {
         if (reason)
             *reason = QString::fromUtf8(error ? error->message : "no secret service");
         if (error)
-            g_error_free(error);
+            lib->errorFree(error);
         return false;
     }
-    g_object_unref(service);
+    lib->objectUnref(service);
     return true;
 }
 
@@ -93,20 +154,22 @@ bool SecretStore::protect(const QByteArray& plain, QByteArray* protectedForm, QS
 {
     if (!busReachable(reason))
         return false;
+    const SecretLibrary* lib = library(reason);
+    if (!lib)
+        return false;
     QByteArray handle(kHandleBytes, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(handle.data()), kHandleBytes / 4);
     const QByteArray handleText = handle.toHex();
     GError* error = nullptr;
-    SecretValue* value = secret_value_new(plain.constData(), plain.size(), "application/octet-stream");
-    const gboolean ok = secret_password_store_binary_sync(
-        schema(), SECRET_COLLECTION_DEFAULT, "Orvo saved password", value, nullptr, &error,
-        "handle", handleText.constData(), nullptr);
-    secret_value_unref(value);
+    SecretValue* value = lib->valueNew(plain.constData(), plain.size(), "application/octet-stream");
+    const gboolean ok = lib->storeBinary(schema(), SECRET_COLLECTION_DEFAULT, "Orvo saved password", value,
+                                         nullptr, &error, "handle", handleText.constData(), nullptr);
+    lib->valueUnref(value);
     if (!ok) {
         if (reason)
             *reason = QString::fromUtf8(error ? error->message : "store refused");
         if (error)
-            g_error_free(error);
+            lib->errorFree(error);
         return false;
     }
     *protectedForm = handle;
@@ -117,18 +180,21 @@ bool SecretStore::unprotect(const QByteArray& protectedForm, QByteArray* plain)
 {
     if (protectedForm.size() != kHandleBytes || !busReachable(nullptr))
         return false;
+    const SecretLibrary* lib = library(nullptr);
+    if (!lib)
+        return false;
     const QByteArray handleText = protectedForm.toHex();
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(schema(), nullptr, &error, "handle",
-                                                            handleText.constData(), nullptr);
+    SecretValue* value =
+        lib->lookupBinary(schema(), nullptr, &error, "handle", handleText.constData(), nullptr);
     if (error)
-        g_error_free(error);
+        lib->errorFree(error);
     if (!value)
         return false;
     gsize length = 0;
-    const gchar* bytes = secret_value_get(value, &length);
+    const gchar* bytes = lib->valueGet(value, &length);
     *plain = QByteArray(bytes, int(length));
-    secret_value_unref(value);
+    lib->valueUnref(value);
     return true;
 }
 
@@ -136,8 +202,11 @@ void SecretStore::forget(const QByteArray& protectedForm)
 {
     if (protectedForm.size() != kHandleBytes || !busReachable(nullptr))
         return;
+    const SecretLibrary* lib = library(nullptr);
+    if (!lib)
+        return;
     const QByteArray handleText = protectedForm.toHex();
-    secret_password_clear_sync(schema(), nullptr, nullptr, "handle", handleText.constData(), nullptr);
+    lib->clear(schema(), nullptr, nullptr, "handle", handleText.constData(), nullptr);
 }
 
 #else

@@ -56,10 +56,15 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
     trayIcon = new SystemTrayIcon(this, QIcon(QStringLiteral(":/Img_Common/Images/General/trayIcon.png")));
 
 #ifdef ORVO_HAVE_LOGIN_PAGE
-    // Made before the main window: with a cache it decides what the first
-    // window is, and a first start signs in through it.
-    buildLoginPage();
-    setAutoLoginAtStart(loginPage->canAutoLogin());
+    // With a cache it decides what the first window is, and is made before
+    // the main window. Without one nothing is saved to sign in with: the
+    // main window comes first, and the page is made once it has painted.
+    if (cacheExisted) {
+        buildLoginPage();
+        setAutoLoginAtStart(loginPage->canAutoLogin());
+    } else {
+        setAutoLoginAtStart(false);
+    }
 #else
     setAutoLoginAtStart(false);
 #endif
