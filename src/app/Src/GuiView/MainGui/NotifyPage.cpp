@@ -40,6 +40,9 @@ const int kMinRowsPerSlice = 4;
 const int kRowsAtOnce = 16;
 // While pushes keep coming, the rows are brought up to date this often.
 const int kRowsEveryMs = 250;
+// Turns that pass entries on this close together are one burst: the intake
+// keeps up with the link, so its queue is empty between them.
+const int kBurstGapMs = 100;
 
 bool isPendingGroupType(quint16 type)
 {
@@ -560,27 +563,40 @@ void NotifyPage::onTaken(const QList<quint64>& listedIds)
     // Rows for entries that later ones push out of the list are never made.
     if (m_unshown.size() > kMaxRows)
         m_unshown.erase(m_unshown.begin(), m_unshown.end() - kMaxRows);
-    // During a burst the rows are brought up to date now and then only;
-    // after it at once when few are left, else in turns of their own.
-    if (!m_intake->isIdle()) {
-        if (m_sinceRows.elapsed() >= kRowsEveryMs)
-            showUnshownRows();
-    } else if (m_unshown.size() <= kRowsAtOnce) {
+    const bool burst = inBurst() || !m_intake->isIdle();
+    m_sinceTaken.restart();
+    // A push on its own shows at once. During a burst the rows are brought
+    // up to date now and then only: most would be pushed out by the next
+    // ones before anybody saw them. After it they follow in turns.
+    if (!burst && m_unshown.size() <= kRowsAtOnce)
         showUnshownRows(kRowsAtOnce);
-    } else {
-        m_rowTimer->start();
-    }
+    else
+        scheduleRows();
     // Signed out, the badge stays empty.
     if (isOnlineMode())
         emit getUnreadNotifyNum(unreadCount());
     updateHeader();
 }
 
+bool NotifyPage::inBurst() const
+{
+    return m_sinceTaken.isValid() && m_sinceTaken.elapsed() < kBurstGapMs;
+}
+
+void NotifyPage::scheduleRows()
+{
+    if (m_unshown.isEmpty() || m_rowTimer->isActive())
+        return;
+    // Once the pushes stop, at the end of the gap that tells so.
+    const qint64 wait = inBurst() ? qMax(kRowsEveryMs - m_sinceRows.elapsed(), kBurstGapMs - m_sinceTaken.elapsed())
+                                  : 0;
+    m_rowTimer->start(int(qMax<qint64>(0, wait)));
+}
+
 void NotifyPage::on_rowTimer_timeout()
 {
-    showUnshownRows();
-    if (!m_unshown.isEmpty())
-        m_rowTimer->start();
+    showUnshownRows(!inBurst() && m_unshown.size() <= kRowsAtOnce ? kRowsAtOnce : 0);
+    scheduleRows();
 }
 
 void NotifyPage::showUnshownRows(int atLeast)

@@ -117,6 +117,8 @@ private:
     // At least atLeast of them, or all when fewer are left.
     void showUnshownRows(int atLeast = 0);
     void on_rowTimer_timeout();
+    void scheduleRows();
+    bool inBurst() const;
     void makeUnshownRows(int atLeast);
     void trimRows();
 
@@ -138,5 +140,7 @@ private:
     // Ids of entries taken in whose rows are not made yet, oldest first.
     QList<quint64> m_unshown;
     QElapsedTimer m_sinceRows;
+    // Since the intake last passed entries on.
+    QElapsedTimer m_sinceTaken;
     QTimer* m_rowTimer = nullptr;
 };
