@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QSettings>
 #include <QTimer>
@@ -56,10 +57,10 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
     trayIcon = new SystemTrayIcon(this, QIcon(QStringLiteral(":/Img_Common/Images/General/trayIcon.png")));
 
 #ifdef ORVO_HAVE_LOGIN_PAGE
-    // With a cache it decides what the first window is, and is made before
-    // the main window. Without one nothing is saved to sign in with: the
-    // main window comes first, and the page is made once it has painted.
-    if (cacheExisted) {
+    // Made first only when it is the first window, to sign in with a saved
+    // account; otherwise the main window comes first, and the page is made
+    // once that has painted.
+    if (UserLoginPage::autoLoginSaved()) {
         buildLoginPage();
         setAutoLoginAtStart(loginPage->canAutoLogin());
     } else {
@@ -108,7 +109,11 @@ QImage InitManagment::launchPicture()
 {
     const ScreenPara* screen = ScreenPara::instance();
     const QSize size(screen->screenWidth(), screen->screenHeight() + 20);
-    const QImage source(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"));
+    // Read as the PNG it is: a reader left to find the format asks every
+    // image plug-in first, which the warm-up loads meanwhile.
+    QImageReader reader(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage source = reader.read();
     if (source.size() == size)
         return source;
     // Drawn to the page's size with bilinear filtering: the reader's own

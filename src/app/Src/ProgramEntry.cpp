@@ -12,6 +12,9 @@
 #include "UpdateJournal.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
@@ -24,9 +27,9 @@
 
 #ifdef ORVO_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <thread>
-#endif
 
 namespace {
 
@@ -142,13 +145,51 @@ void seedRandom()
     QT_WARNING_POP
 }
 
+namespace {
+std::thread g_fontWarmUp;
+std::thread g_appWarmUp;
+
+void joinWarmUp()
+{
+    if (g_appWarmUp.joinable())
+        g_appWarmUp.join();
+    if (g_fontWarmUp.joinable())
+        g_fontWarmUp.join();
+}
+
+// A PNG of one pixel: reading it without a format asks every image plug-in.
+const unsigned char kOnePixelPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4,
+    0x89, 0x00, 0x00, 0x00, 0x0b, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x60, 0x00, 0x02, 0x00,
+    0x00, 0x05, 0x00, 0x01, 0x7a, 0x5e, 0xab, 0x3f, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44,
+    0xae, 0x42, 0x60, 0x82};
+} // namespace
+
 void warmUpFonts()
 {
 #ifdef ORVO_HAVE_FONTCONFIG
     // fontconfig sets its configuration up once per process and atomically;
     // Qt's own call finds it done, or does the same work when it comes first.
-    std::thread([] { FcInit(); }).detach();
+    g_fontWarmUp = std::thread([] { FcInit(); });
 #endif
+}
+
+void warmUpApplication()
+{
+    // What the first window needs and can be had off the GUI thread: Qt's
+    // list of the installed fonts (its font database is thread-safe) once
+    // fontconfig is set up, and the image plug-ins, which Qt loads all at
+    // the first picture read without a format.
+    g_appWarmUp = std::thread([] {
+        if (g_fontWarmUp.joinable())
+            g_fontWarmUp.join();
+        QFontDatabase().families();
+        QByteArray png(reinterpret_cast<const char*>(kOnePixelPng), int(sizeof kOnePixelPng));
+        QBuffer buffer(&png);
+        QImageReader(&buffer).read();
+    });
+    qAddPostRoutine(joinWarmUp);
 }
 
 void prepareEnvironment(int argc, char** argv)
@@ -175,6 +216,7 @@ void prepareEnvironment(int argc, char** argv)
 
 void finishStartUp(QApplication& app)
 {
+    warmUpApplication();
     initScreenFactor();
     const QFont font = applicationFont();
     seedRandom();

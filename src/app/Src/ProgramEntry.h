@@ -20,9 +20,12 @@ namespace ProgramEntry {
 // text drawn (the splash's) would otherwise wait some ten milliseconds for it.
 void warmUpFonts();
 void prepareEnvironment(int argc, char** argv);
-// Steps after it: screen factor, font, random seed, the runtime's drivers
-// and item types.
+// Steps after it: a warm-up thread (warmUpApplication), screen factor,
+// font, random seed, the runtime's drivers and item types.
 void finishStartUp(QApplication& app);
+// Qt's font list and image plug-ins are set up on a thread of their own
+// while the first windows are made; it is joined when the application ends.
+void warmUpApplication();
 
 void registerMetaTypes();
 // Creates folder when missing and installs the handler on its

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -273,6 +274,49 @@ private slots:
         QVERIFY(!page.rememberBox()->isEnabled());
         writeLoginInfo(latest, 2);
         writeLoginInfo(older, 2);
+    }
+
+    // The start-up asks the saved accounts whether the login page would sign
+    // in by itself before it makes the page: both must say the same, over
+    // tables of saved accounts of every kind of row.
+    void autoLoginSavedAgreesWithThePage()
+    {
+        if (!SecretStore::isAvailable())
+            QSKIP("no secret store on this bus");
+        QRandomGenerator rng(7141);
+        QString readable = QStringLiteral("secret7");
+        QVERIFY(codeSavedPassword(readable, true));
+        createLoginInfoTable();
+        const QStringList forms = {QString(), QStringLiteral("abc"), QStringLiteral("00112233445566778899aabbccddeeff"),
+                                   readable};
+        int automatic = 0;
+        for (int round = 0; round < 60; ++round) {
+            LocalDBOperator::getInstance()->execDML(QStringLiteral("delete from UT_LoginInfo"));
+            const int rows = int(rng.bounded(5));
+            QStringList described;
+            for (int i = 0; i < rows; ++i) {
+                const QString name = rng.bounded(6) == 0 ? QString() : QStringLiteral("user%1x%2").arg(round).arg(i);
+                const QString form = forms.at(int(rng.bounded(forms.size())));
+                const int remember = int(rng.bounded(2));
+                const int autoLogin = int(rng.bounded(2));
+                const qint64 last = qint64(rng.bounded(1000));
+                LoginInfoRow row;
+                row.userName = name;
+                row.userPWD = form;
+                row.rememberPWD = remember;
+                row.autoLogin = autoLogin;
+                row.lastLogin = last;
+                writeLoginInfo(row, 0);
+                described << QStringLiteral("%1/%2/%3%4/%5").arg(name).arg(form.size()).arg(remember).arg(autoLogin).arg(last);
+            }
+            const bool saved = UserLoginPage::autoLoginSaved();
+            UserLoginPage page(nullptr, nullptr, 1);
+            QVERIFY2(saved == page.canAutoLogin(), qPrintable(described.join(QLatin1Char(' '))));
+            automatic += saved;
+        }
+        // Both answers came up.
+        QVERIFY(automatic > 0 && automatic < 60);
+        LocalDBOperator::getInstance()->execDML(QStringLiteral("delete from UT_LoginInfo"));
     }
 
     void autoLoginTicksAndLocksRemember()

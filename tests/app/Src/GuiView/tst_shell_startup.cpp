@@ -229,8 +229,8 @@ private slots:
                          && qAbs(want.blue() - got.blue()) <= 8 && qAbs(want.alpha() - got.alpha()) <= 8,
                      qPrintable(QStringLiteral("%1 against %2").arg(got.name(QColor::HexArgb), want.name(QColor::HexArgb))));
         }
-        // Without a cache nothing is saved to sign in with: the login page
-        // too is made once the main window has painted, and stays hidden.
+        // Nothing is saved to sign in with: the login page too is made once
+        // the main window has painted, and stays hidden.
         QVERIFY(!firstPaint.loginPageAtPaint);
         QVERIFY(controller->loginPageWidget());
         QVERIFY(!controller->loginPageWidget()->isVisible());

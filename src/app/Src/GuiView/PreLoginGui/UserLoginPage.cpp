@@ -351,6 +351,36 @@ bool UserLoginPage::canAutoLogin() const
         && m_rememberFlags.first() && m_autoLoginFlags.first();
 }
 
+bool UserLoginPage::autoLoginSaved()
+{
+    if (!LocalDBOperator::fileExists())
+        return false;
+    createLoginInfoTable();
+    QList<LoginInfoRow> rows;
+    CppSQLite3Query query;
+    queryLoginInfoList(query);
+    while (!query.eof()) {
+        LoginInfoRow row;
+        readLoginInfoRow(query, row);
+        LocalDBOperator::nextRow(query);
+        rows.append(row);
+    }
+    query.finalize();
+    LocalDBOperator::getInstance()->finishQuery();
+    // The page lists the newest first and skips a row whose password does
+    // not read back; its first row decides.
+    for (int i = rows.size() - 1; i >= 0; --i) {
+        const LoginInfoRow& row = rows.at(i);
+        if (row.userPWD.size() % 2 != 0)
+            continue;
+        QString password = row.userPWD;
+        if (!codeSavedPassword(password, false))
+            continue;
+        return !row.userName.isEmpty() && !password.isEmpty() && row.rememberPWD != 0 && row.autoLogin != 0;
+    }
+    return false;
+}
+
 void UserLoginPage::dropOverlay()
 {
     delete m_loadingPage;

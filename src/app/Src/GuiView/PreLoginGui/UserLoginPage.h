@@ -39,6 +39,10 @@ public:
     ~UserLoginPage() override;
 
     bool canAutoLogin() const;
+    // What canAutoLogin() of a page made now would say, read from the saved
+    // accounts without making one: saved passwords are read only until the
+    // newest readable one.
+    static bool autoLoginSaved();
     QString enteredAccountName() const;
     void loadRememberedAccounts();
     void retranslateUi();
