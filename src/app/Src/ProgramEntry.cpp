@@ -157,6 +157,12 @@ void joinWarmUp()
         g_fontWarmUp.join();
 }
 
+// A start that ends before the application runs (an unknown option) still
+// has a warm-up going: a thread left joinable at exit ends the process.
+struct WarmUpJoiner {
+    ~WarmUpJoiner() { joinWarmUp(); }
+} g_joinAtExit;
+
 // A PNG of one pixel: reading it without a format asks every image plug-in.
 const unsigned char kOnePixelPng[] = {
     0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
