@@ -28,6 +28,22 @@ void readLoginInfoRow(CppSQLite3Query &query, LoginInfoRow &row)
     row.lastLogin = LocalDBOperator::columnInt64(query, 4);
 }
 
+QList<LoginInfoRow> loginInfoRows()
+{
+    QList<LoginInfoRow> rows;
+    CppSQLite3Query query;
+    queryLoginInfoList(query);
+    while (!query.eof()) {
+        LoginInfoRow row;
+        readLoginInfoRow(query, row);
+        LocalDBOperator::nextRow(query);
+        rows.append(row);
+    }
+    query.finalize();
+    LocalDBOperator::getInstance()->finishQuery();
+    return rows;
+}
+
 int saveLoginInfo(const LoginInfoRow &row)
 {
     return LocalDBOperator::getInstance()->insertData(

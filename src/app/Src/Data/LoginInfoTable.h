@@ -1,6 +1,7 @@
 #ifndef LOGININFOTABLE_H
 #define LOGININFOTABLE_H
 
+#include <QList>
 #include <QString>
 
 class CppSQLite3Query;
@@ -21,6 +22,8 @@ void createLoginInfoTable();
 // Rows oldest sign-in first; the caller reads, finalises, finishQuery().
 void queryLoginInfoList(CppSQLite3Query &query);
 void readLoginInfoRow(CppSQLite3Query &query, LoginInfoRow &row);
+// Every row, oldest sign-in first.
+QList<LoginInfoRow> loginInfoRows();
 // Rows written (0: no such row), -1 when the database refused.
 int saveLoginInfo(const LoginInfoRow &row);
 int updateLoginInfo(const LoginInfoRow &row);

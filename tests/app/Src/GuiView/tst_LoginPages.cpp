@@ -15,7 +15,6 @@
 #include "ForgetPwdResetPage.h"
 #include "ForgetPwdVerifyPage.h"
 #include "InputPacket.h"
-#include "CppSQLite3Query.h"
 #include "ItemDelegate.h"
 #include "LocalDBOperator.h"
 #include "LoginInfoTable.h"
@@ -86,16 +85,8 @@ private:
     {
         QMap<QString, LoginInfoRow> rows;
         createLoginInfoTable();
-        CppSQLite3Query query;
-        queryLoginInfoList(query);
-        while (!query.eof()) {
-            LoginInfoRow row;
-            readLoginInfoRow(query, row);
-            LocalDBOperator::nextRow(query);
+        for (const LoginInfoRow& row : loginInfoRows())
             rows.insert(row.userName, row);
-        }
-        query.finalize();
-        LocalDBOperator::getInstance()->finishQuery();
         return rows;
     }
 

@@ -2,7 +2,6 @@
 
 #include "AccountReadyMessage.h"
 #include "ClientSession.h"
-#include "CppSQLite3Query.h"
 #include "ForgetPwdPage.h"
 #include "HintMsgPage.h"
 #include "ItemDelegate.h"
@@ -92,18 +91,16 @@ namespace {
 QString storedPasswordForm(const QString& userName)
 {
     QString form;
-    CppSQLite3Query query;
-    queryLoginInfoList(query);
-    while (!query.eof()) {
-        LoginInfoRow row;
-        readLoginInfoRow(query, row);
-        LocalDBOperator::nextRow(query);
+    for (const LoginInfoRow& row : loginInfoRows())
         if (row.userName == userName)
             form = row.userPWD;
-    }
-    query.finalize();
-    LocalDBOperator::getInstance()->finishQuery();
     return form;
+}
+
+// What the page shows first signs in by itself.
+bool signsInByItself(const QString& name, const QString& password, bool remember, bool autoLogin)
+{
+    return !name.isEmpty() && !password.isEmpty() && remember && autoLogin;
 }
 }
 
@@ -347,8 +344,8 @@ bool UserLoginPage::canAutoLogin() const
 {
     if (m_accountNames.isEmpty())
         return false;
-    return !m_accountNames.first().isEmpty() && !m_savedPasswords.first().isEmpty()
-        && m_rememberFlags.first() && m_autoLoginFlags.first();
+    return signsInByItself(m_accountNames.first(), m_savedPasswords.first(), m_rememberFlags.first(),
+                           m_autoLoginFlags.first());
 }
 
 bool UserLoginPage::autoLoginSaved()
@@ -356,27 +353,14 @@ bool UserLoginPage::autoLoginSaved()
     if (!LocalDBOperator::fileExists())
         return false;
     createLoginInfoTable();
-    QList<LoginInfoRow> rows;
-    CppSQLite3Query query;
-    queryLoginInfoList(query);
-    while (!query.eof()) {
-        LoginInfoRow row;
-        readLoginInfoRow(query, row);
-        LocalDBOperator::nextRow(query);
-        rows.append(row);
-    }
-    query.finalize();
-    LocalDBOperator::getInstance()->finishQuery();
+    const QList<LoginInfoRow> rows = loginInfoRows();
     // The page lists the newest first and skips a row whose password does
     // not read back; its first row decides.
     for (int i = rows.size() - 1; i >= 0; --i) {
         const LoginInfoRow& row = rows.at(i);
-        if (row.userPWD.size() % 2 != 0)
-            continue;
         QString password = row.userPWD;
-        if (!codeSavedPassword(password, false))
-            continue;
-        return !row.userName.isEmpty() && !password.isEmpty() && row.rememberPWD != 0 && row.autoLogin != 0;
+        if (codeSavedPassword(password, false))
+            return signsInByItself(row.userName, password, row.rememberPWD != 0, row.autoLogin != 0);
     }
     return false;
 }
@@ -598,14 +582,8 @@ void UserLoginPage::loadRememberedAccounts()
     // window shows; the main window creates them.
     if (LocalDBOperator::fileExists()) {
         createLoginInfoTable();
-        CppSQLite3Query query;
-        queryLoginInfoList(query);
-        while (!query.eof()) {
-            LoginInfoRow row;
-            readLoginInfoRow(query, row);
-            LocalDBOperator::nextRow(query);
-            if (row.userPWD.size() % 2 != 0)
-                continue;
+        for (const LoginInfoRow& row : loginInfoRows()) {
+            // An odd or foreign text does not read back.
             QString password = row.userPWD;
             if (!codeSavedPassword(password, false))
                 continue;
@@ -616,8 +594,6 @@ void UserLoginPage::loadRememberedAccounts()
             m_lastLoginTimes.prepend(row.lastLogin);
             ++taken;
         }
-        query.finalize();
-        LocalDBOperator::getInstance()->finishQuery();
     }
     m_rememberedCount = taken;
     m_rememberBox->setChecked(false);
