@@ -472,23 +472,18 @@ void PushIntake::on_combStatusChangedInfoTimer_timeout()
 
 void PushIntake::on_combDvcInOutGroupInfoTimer_timeout()
 {
-    const auto in = m_moveIn;
-    for (const auto& key : in.uniqueKeys()) {
-        m_moveIn.remove(key);
-        QList<quint64> ids;
-        for (const QList<quint64>& part : in.values(key))
-            ids += part;
-        emit dvcListInOutGroup(key.first, key.second, ids, 1);
-        qDebug() << "snd msg dvc in:" << ids.size();
-    }
-    const auto out = m_moveOut;
-    for (const auto& key : out.uniqueKeys()) {
-        m_moveOut.remove(key);
-        QList<quint64> ids;
-        for (const QList<quint64>& part : out.values(key))
-            ids += part;
-        emit dvcListInOutGroup(key.first, key.second, ids, 0);
-        qDebug() << "snd msg dvc out:" << ids.size();
-    }
+    const auto pass = [this](QMultiMap<QPair<quint64, quint64>, QList<quint64>>& moves, quint8 in) {
+        const auto gathered = moves;
+        for (const auto& key : gathered.uniqueKeys()) {
+            moves.remove(key);
+            QList<quint64> ids;
+            for (const QList<quint64>& part : gathered.values(key))
+                ids += part;
+            emit dvcListInOutGroup(key.first, key.second, ids, in);
+            qDebug() << (in ? "snd msg dvc in:" : "snd msg dvc out:") << ids.size();
+        }
+    };
+    pass(m_moveIn, 1);
+    pass(m_moveOut, 0);
     m_moveTimer->stop();
 }
