@@ -222,16 +222,20 @@ bool DataLogThread::alarmLogDefinition(int logNumber, LogDefinition *out)
 QSqlDatabase DataLogThread::getDataLogDatabase()
 {
     const QString name = readerConnectionName();
-    if (QSqlDatabase::contains(name))
-        return QSqlDatabase::database(name, true);
-    // A journal left by a crash is rolled back first: read-only, the file
-    // would not open.
-    HotJournalRecovery::recover(databasePath());
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(databasePath());
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QSqlDatabase db;
+    if (QSqlDatabase::contains(name)) {
+        // Not opened on access: a refused file stays closed on every call.
+        db = QSqlDatabase::database(name, false);
+    } else {
+        // A journal left by a crash is rolled back first: read-only, the
+        // file would not open.
+        HotJournalRecovery::recover(databasePath());
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(databasePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    }
     // A log file the writer refused is not read either.
-    if (LogFilePlace::usable(databasePath()))
+    if (!db.isOpen() && LogFilePlace::usable(databasePath()))
         db.open();
     return db;
 }

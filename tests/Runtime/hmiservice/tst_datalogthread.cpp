@@ -835,6 +835,8 @@ void TestDataLogThread::logWrittenOnlyInsideTheScene()
     const QString path = DataLogThread::databasePath();
     HotJournalRecovery::recover(path);
     QCOMPARE(DataLogThread::getDataLogDatabase().isOpen(), usable);
+    // Asked again, as every trend query does: still not opened.
+    QCOMPARE(DataLogThread::getDataLogDatabase().isOpen(), usable);
     QCOMPARE(ReadLogConnection::acquire(path), usable);
     ReadLogConnection::release();
     thread->stopLogging();
