@@ -276,10 +276,13 @@ void tcpModbus::completeDirect(int index, qint32 status)
     RecordSide &side = m_sides[index];
     TcpModbusRequest *request = side.current;
     side.current = nullptr;
+    // The next waiting request goes out before this one is reported: a
+    // receiver that sends again from its report queues behind it, and no
+    // connection's requests jump the others'.
+    if (!side.waiting.isEmpty())
+        dispatchDirect(index, side.waiting.takeFirst());
     if (request)
         finish(request, status);
-    if (!side.current && !side.waiting.isEmpty())
-        dispatchDirect(index, side.waiting.takeFirst());
 }
 
 qint32 tcpModbus::checkReply(const MBUSDATA *record, const RecordSide &side, TcpModbusRequest *request) const
@@ -429,12 +432,14 @@ void tcpModbus::completeTunnel(int route, const QString &key, qint32 status)
         return;
     TcpModbusRequest *request = it->current;
     it->current = nullptr;
+    TcpModbusRequest *next = it->waiting.isEmpty() ? nullptr : it->waiting.takeFirst();
+    // As for a direct connection: the next one is sent before this one is
+    // reported, so a request sent from the report waits behind it (and the
+    // table, which that send may grow, is not used after the report).
+    if (next)
+        dispatchTunnel(route, key, next);
     if (request)
         finish(request, status);
-    if (!it->waiting.isEmpty()) {
-        TcpModbusRequest *next = it->waiting.takeFirst();
-        dispatchTunnel(route, key, next);
-    }
 }
 
 void tcpModbus::slot_getLocalData()

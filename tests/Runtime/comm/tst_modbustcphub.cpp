@@ -122,6 +122,35 @@ class TestModbusTcpHub : public QObject
         QCOMPARE(hub.record(i)->state, qint32(MBUSDATA::Idle));
     }
 
+    // A receiver that sends a connection's next request from the report of
+    // its last one, as the service does: every request sent is reported
+    // once, and a request waiting on the same destination goes before the
+    // one sent from the report.
+    void resendFromReportTakesTurns(tcpModbus &hub, Req &a, Req &b, int timeoutMs)
+    {
+        QList<char> order;
+        int resent = 0;
+        const auto c = connect(&hub, &tcpModbus::requestFinished, this,
+                               [&](TcpModbusRequest *r) {
+                                   order.append(r == &a.r ? 'a' : r == &b.r ? 'b' : '?');
+                                   if (r == &a.r && resent < 3) {
+                                       ++resent;
+                                       hub.sendRequest(a.set(0, 40001, 1));
+                                   }
+                               },
+                               Qt::DirectConnection);
+        hub.sendRequest(a.set(0, 40001, 1));
+        hub.sendRequest(b.set(0, 40001, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 5, timeoutMs);
+        disconnect(c);
+        QCOMPARE(order.count('a'), 4);
+        QCOMPARE(order.count('b'), 1);
+        // b waited behind the first a only.
+        QCOMPARE(order.indexOf('b'), 1);
+        QCOMPARE(a.r.status, 0);
+        QCOMPARE(b.r.status, 0);
+    }
+
     QTemporaryDir m_home;
 
 private slots:
@@ -577,6 +606,39 @@ private slots:
         QCOMPARE(q.r.status, 0);
         QVERIFY(slave.coil(5));
         dir.removeChannel(77);
+    }
+
+    void resendFromReportDirect()
+    {
+        const QString ip = "127.0.61.60";
+        ModbusSlave slave;
+        QVERIFY(slave.start(ip, kSlavePort));
+        tcpModbus hub;
+        Req a(ip, kSlavePort, 1), b(ip, kSlavePort, 1);
+        openDirect(hub, a);
+        resendFromReportTakesTurns(hub, a, b, 10000);
+    }
+
+    void resendFromReportLocalTunnel()
+    {
+        const QString plc = "127.0.61.70";
+        const QHostAddress box("127.0.61.71");
+        const QString slaveIp = "127.0.61.72";
+        ModbusSlave slave;
+        QVERIFY(slave.start(slaveIp, kSlavePort));
+        ModbusSlaveTunnelPeer peer;
+        peer.setSlave(slaveIp, kSlavePort);
+        QVERIFY(peer.listen(QHostAddress(plc), kSlavePort));
+        RemoteBoxServer boxServer;
+        boxServer.setLineTimeout(2000);
+        QVERIFY(boxServer.listen(box, RWSocket::BoxPort));
+        ScenePage page;
+        writeConnectIni("Local/mb3", QStringLiteral("%1:%2new IP").arg(plc).arg(kSlavePort), box.toString());
+        SceneRelayDirectory::instance().setScene(&page, 2, "Local/mb3");
+        tcpModbus hub;
+        Req a(plc, kSlavePort, 1), b(plc, kSlavePort, 1);
+        QCOMPARE(hub.lookupRoute(a.r.address, a.r.port), int(tcpModbus::RouteLocalTunnel));
+        resendFromReportTakesTurns(hub, a, b, 30000);
     }
 
     void tunnelRoutesWithoutTarget()
