@@ -2,6 +2,7 @@
 // but not for the content: the change is either on disk or told failed,
 // and what the program reads afterwards is what the file holds.
 #include "RefusingDisk.h"
+#include "TestSeed.h"
 #include "SettingsWriter.h"
 
 #include <QDirIterator>
@@ -154,8 +155,7 @@ private slots:
         // Room for the lock, the file and one sibling of it.
         QVERIFY(RefusingDisk::fillUp(dir, 3));
 
-        const quint32 seed = QRandomGenerator::global()->generate();
-        qInfo("seed %u", seed);
+        const quint32 seed = testSeed();
         QRandomGenerator random(seed);
         // What the file holds when a writer starts.
         int standing = 0;

@@ -70,6 +70,10 @@ QString GeneratedBodyServer::url(const QString& path) const
 
 void GeneratedBodyServer::setBody(const Body& body)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_scripted = false;
+    }
     m_body = body;
     m_packed.clear();
     if (body.encoding.isEmpty())

@@ -1,4 +1,5 @@
 #include "FileTree.h"
+#include "TestSeed.h"
 #include "UpdateJournal.h"
 
 #include <QDir>
@@ -295,8 +296,7 @@ void OrvoupdateTest::killedInstallLeavesOneWholeVersion()
         QCOMPARE(version(), QStringLiteral("old"));
     }
 
-    const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("seed %u", seed);
+    const quint32 seed = testSeed();
     QRandomGenerator random(seed);
     QMap<QString, int> seen;
     const int kills = 30;

@@ -18,7 +18,6 @@
 #include "TrendView.h"
 #include "WaterFlow.h"
 
-#include <QFile>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -27,7 +26,6 @@
 #include <climits>
 #include <memory>
 
-#include <sys/resource.h>
 
 namespace {
 

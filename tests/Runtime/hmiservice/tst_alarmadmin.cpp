@@ -20,7 +20,7 @@
 
 namespace {
 // Keeps the alarm log entries the administration hands to the tag service.
-class PayloadSink : public QObject, public DataLogBackend
+class PayloadSink : public DataLogBackend
 {
 public:
     QList<AlarmLogPayload> payloads;
@@ -103,7 +103,6 @@ private:
     {
         AlarmEvent e(key, quint8(state));
         QCoreApplication::sendEvent(admin, &e);
-        QCoreApplication::sendPostedEvents(&sink);
     }
     QList<Signal> signalLog;
     AlarmAdmin *admin = nullptr;
@@ -152,7 +151,6 @@ void TestAlarmAdmin::init()
 
 void TestAlarmAdmin::cleanup()
 {
-    QCoreApplication::sendPostedEvents(&sink);
     delete admin;
     admin = nullptr;
     TagServiceState &s = tagState();
@@ -170,7 +168,6 @@ void TestAlarmAdmin::analogComesGoesAcknowledged()
     send(14, 1);
     QCOMPARE(int(AlarmAdmin::findBufferedAlarm(14)->state), 1);
     admin->slot_ackAlarm(14);
-    QCoreApplication::sendPostedEvents(&sink);
     QCOMPARE(int(AlarmAdmin::findBufferedAlarm(14)->state), 4);
     QCOMPARE(signalLog.last(), Signal(QStringLiteral("acknowledge"), {true, 7}));
     QCOMPARE(sink.payloads.size(), 3);
@@ -277,13 +274,11 @@ void TestAlarmAdmin::ackTwiceChangesNothing()
 {
     send(14, 0);
     admin->slot_ackAlarm(14);
-    QCoreApplication::sendPostedEvents(&sink);
     const int signalsBefore = signalLog.size();
     const int logged = sink.payloads.size();
     const int counted = admin->eventCount();
     admin->slot_ackAlarm(14);
     admin->slot_ackAlarm(400);
-    QCoreApplication::sendPostedEvents(&sink);
     QCOMPARE(signalLog.size(), signalsBefore);
     QCOMPARE(sink.payloads.size(), logged);
     QCOMPARE(admin->eventCount(), counted);
@@ -346,7 +341,6 @@ void TestAlarmAdmin::systemMessageLogged()
                                         {QStringLiteral("Id"), 1}}), damage);
     SystemAlarmEvent e(100001, QStringLiteral("Data log \"L\"is full"), QStringLiteral("second"));
     QCoreApplication::sendEvent(admin, &e);
-    QCoreApplication::sendPostedEvents(&sink);
     QCOMPARE(sink.payloads.size(), 1);
     const AlarmLogPayload &p = sink.payloads.first();
     QCOMPARE(int(p.classNumber), 77);

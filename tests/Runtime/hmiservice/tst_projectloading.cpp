@@ -6,13 +6,11 @@
 #include "TagApi.h"
 #include "TagServiceState.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QtEndian>
 #include <QtTest>
 
-#include <sys/resource.h>
 
 // Loading a written project: tag tables, arrays, limits, scaling, logs,
 // connections, driver records and comm variable heads.

@@ -22,6 +22,10 @@ Q_DECLARE_METATYPE(QScriptValue)
 
 namespace {
 
+// The nesting bound, written out: the checks below do not follow the
+// constant they guard.
+constexpr int Nesting = 256;
+
 QString repeated(const char *text, int times)
 {
     return QString::fromLatin1(text).repeated(times);
@@ -239,9 +243,9 @@ void ScriptGuardTest::generatedScriptsEndOrAreStopped()
         int value = 0;
         const auto depthNear = [&random] {
             switch (random.bounded(3)) {
-            case 0: return int(random.bounded(1, ScriptGuard::MaxNesting - 8));
-            case 1: return int(random.bounded(ScriptGuard::MaxNesting - 8, ScriptGuard::MaxNesting + 8));
-            default: return int(random.bounded(ScriptGuard::MaxNesting + 8, 30000));
+            case 0: return int(random.bounded(1, Nesting - 8));
+            case 1: return int(random.bounded(Nesting - 8, Nesting + 8));
+            default: return int(random.bounded(Nesting + 8, 30000));
             }
         };
         const int count = 1 + int(random.bounded(3));
@@ -292,7 +296,7 @@ void ScriptGuardTest::generatedScriptsEndOrAreStopped()
         QString literal = program;
         literal.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
         // The call adds one bracket around the program: Gen('...').
-        const bool ends = !endless && deepest + 1 <= ScriptGuard::MaxNesting;
+        const bool ends = !endless && deepest + 1 <= Nesting;
         const QList<QScriptValue> ran = runWatched(QStringLiteral("Gen,'%1'").arg(literal));
         QCOMPARE(ran.size(), 1);
         if (ends) {
@@ -379,7 +383,7 @@ void ScriptGuardTest::nestingIsNeverCountedShort()
         QVERIFY2(ScriptGuard::nestingDepth(text) >= deepest, qPrintable(text));
     }
     // Plain nesting is counted exactly, up to the bound and past it.
-    for (int depth : {0, 1, ScriptGuard::MaxNesting, ScriptGuard::MaxNesting + 1, 100000})
+    for (int depth : {0, 1, Nesting, Nesting + 1, 100000})
         QCOMPARE(ScriptGuard::nestingDepth(repeated("(", depth) + repeated(")", depth)), depth);
 }
 
@@ -430,7 +434,7 @@ void ScriptGuardTest::bracketsOfATagTextAreNoNesting()
     text.length = 4000;
     writer.tags << text;
     QVERIFY(open());
-    const QString value = repeated("([{", 2 * ScriptGuard::MaxNesting) + QStringLiteral(")]}");
+    const QString value = repeated("([{", 2 * Nesting) + QStringLiteral(")]}");
     QVERIFY(storeTagValue(findTag(13), value, false));
     window->execScript(QStringLiteral("Echo,13%1"));
     QVERIFY2(!results.last().isError(), qPrintable(results.last().toString()));

@@ -22,6 +22,9 @@ QByteArray contents(const QString& path)
 
 const QRegularExpression stampAt(R"(\d{4}\.\d{2}\.\d{2} \d{2}:\d{2}:\d{2})");
 constexpr int kStamp = 19;
+// The shipped rotation, written out: a log file of 10 MiB at most, 5 old ones.
+constexpr qint64 kFileBytes = 10 * 1024 * 1024;
+constexpr int kOldFiles = 5;
 
 // One message given to the handler, and what its entry holds after the
 // time stamp (the level, the text, for warnings the place in the source).
@@ -317,14 +320,14 @@ private slots:
         for (int i = 1; i <= count; ++i)
             logMessageHandler(QtDebugMsg, QMessageLogContext(), QStringLiteral("message number %1 end").arg(i));
         QStringList strays;
-        const QStringList files = filesByAge(path, kLogOldFiles, &strays);
+        const QStringList files = filesByAge(path, kOldFiles, &strays);
         QVERIFY2(strays.isEmpty(), qPrintable(strays.join(' ')));
-        QCOMPARE(files.size(), kLogOldFiles + 1);
+        QCOMPARE(files.size(), kOldFiles + 1);
         const QRegularExpression entry(R"(^\d{4}\.\d{2}\.\d{2} \d{2}:\d{2}:\d{2} Debug: message number (\d+) end$)");
         int last = 0;
         for (const QString& file : files) {
             const QByteArray bytes = contents(file);
-            QVERIFY2(bytes.size() <= kLogFileBytes, qPrintable(file));
+            QVERIFY2(bytes.size() <= kFileBytes, qPrintable(file));
             QVERIFY2(bytes.endsWith('\n'), qPrintable(file));
             const QList<QByteArray> lines = bytes.left(bytes.size() - 1).split('\n');
             for (const QByteArray& line : lines) {

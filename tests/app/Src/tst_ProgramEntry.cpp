@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <vector>
@@ -191,6 +192,12 @@ private slots:
         const QString folder = QStringLiteral("interrupted-update-%1").arg(QCoreApplication::applicationPid());
         const QString target = program + '/' + folder + "/x.dll";
         QVERIFY(QDir(program).mkpath(folder));
+        // The program folder is the build tree's: nothing of the case is left
+        // there, however it ends.
+        const auto tidy = qScopeGuard([program, folder] {
+            QDir(program + '/' + folder).removeRecursively();
+            QFile::remove(UpdateJournal(program).path());
+        });
         const auto writeFile = [](const QString& path, const QByteArray& bytes) {
             QFile f(path);
             return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();

@@ -32,6 +32,9 @@
 #include <QtTest>
 
 namespace {
+// What memory lists of the newest entries, written out: the checks do not
+// follow the constant they guard.
+constexpr int kListed = 200;
 NotifyInfoIncludeHeader header(quint64 id, quint16 type, const QByteArray& payload)
 {
     QByteArray body(10, '\0');
@@ -908,7 +911,7 @@ private slots:
         QVERIFY(stored.contains(base));
         QVERIFY(stored.contains(last));
 
-        QCOMPARE(page.summaryList()->getNotifyList().size(), NotifySummaryList::MemoryLimit);
+        QCOMPARE(page.summaryList()->getNotifyList().size(), kListed);
         QCOMPARE(page.summaryList()->getNotifyList().last()->notifyId, last);
         QCOMPARE(page.rowList()->count(), 200);
         const QList<quint64> ids = rowIds(page);

@@ -1,4 +1,5 @@
 #include "../Data/NotifyPayloadBuilder.h"
+#include "TestSeed.h"
 #include "MemoryTempDir.h"
 
 #include "ClientSession.h"
@@ -22,6 +23,9 @@
 #include <sqlite3.h>
 
 namespace {
+// What memory lists of the newest entries, written out: the checks do not
+// follow the constant they guard.
+constexpr int kListed = 200;
 const quint64 kAccount = 4242;
 
 NotifyInfoIncludeHeader push(quint64 id, quint16 type, const QByteArray& payload)
@@ -165,10 +169,7 @@ private slots:
     // lists is committed.
     void acknowledgedOnlyWhenCommitted()
     {
-        const quint32 seed = qEnvironmentVariableIsSet("ORVO_TEST_SEED")
-                                 ? quint32(qEnvironmentVariableIntValue("ORVO_TEST_SEED"))
-                                 : QRandomGenerator::global()->generate();
-        qInfo("seed %u (ORVO_TEST_SEED repeats it)", seed);
+        const quint32 seed = testSeed();
         QRandomGenerator rng(seed);
         const QtMessageHandler previous = quietCacheWarnings();
         auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
@@ -259,7 +260,7 @@ private slots:
             QList<quint64> listed;
             for (const NotifySummary* e : w.intake.summaryList()->getNotifyList())
                 listed.append(e->notifyId);
-            QCOMPARE(listed, newEntries.mid(qMax(0, newEntries.size() - NotifySummaryList::MemoryLimit)));
+            QCOMPARE(listed, newEntries.mid(qMax(0, newEntries.size() - kListed)));
         }
     }
 
@@ -304,7 +305,7 @@ private slots:
             QCOMPARE(w.acks.at(i), base + quint64(i));
             QVERIFY(stored.contains(base + quint64(i)));
         }
-        QCOMPARE(w.intake.summaryList()->getNotifyList().size(), NotifySummaryList::MemoryLimit);
+        QCOMPARE(w.intake.summaryList()->getNotifyList().size(), kListed);
         QCOMPARE(w.intake.summaryList()->getNotifyList().last()->notifyId, base + quint64(pushes) - 1);
     }
 

@@ -1,4 +1,5 @@
 #include "CloudStandinProcess.h"
+#include "TestSeed.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -116,10 +117,7 @@ private slots:
 
     void killedInBurstsLosesNoAcknowledgedPush()
     {
-        const quint32 seed = qEnvironmentVariableIsSet("ORVO_TEST_SEED")
-                                 ? quint32(qEnvironmentVariableIntValue("ORVO_TEST_SEED"))
-                                 : QRandomGenerator::global()->generate();
-        qInfo("seed %u (ORVO_TEST_SEED repeats it)", seed);
+        const quint32 seed = testSeed();
         QRandomGenerator rng(seed);
         QVERIFY(startWriter());
         QSet<quint64> pushed;

@@ -1,4 +1,5 @@
 #include "ClientSession.h"
+#include "NeededTool.h"
 #include "DevicePage.h"
 #include "EmptyTabPage.h"
 #ifdef ORVO_HAVE_NOTIFY_PAGE
@@ -412,11 +413,8 @@ private slots:
     // texts of Debian's catalogue.
     void qtOwnTextsFollowTheLanguage()
     {
-        if (!QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm")) {
-            if (qgetenv("CI") == "true")
-                QFAIL("qtbase_zh_CN.qm is missing (qttranslations5-l10n)");
-            QSKIP("qtbase_zh_CN.qm is missing (qttranslations5-l10n)");
-        }
+        if (!QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
+            NEEDED_TOOL_OR_SKIP("qtbase_zh_CN.qm is missing (qttranslations5-l10n)");
         const auto shown = [] {
             QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::Cancel);
             QFileDialog dialog;

@@ -383,7 +383,9 @@ private slots:
         controller->on_showMainWindow();
         emit w->initHomePage();
         emit w->sendLocalMsg(23, QByteArray());
-        QTest::qWait(100);
+        // The message is queued: what it leads to is done once these return.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         w->removeEventFilter(&counter);
         QCOMPARE(counter.hides, 0);
         QVERIFY(w->isVisible());

@@ -3,6 +3,7 @@
 // lengths that lie either way, early closes, chunks, packed bodies, bytes
 // past the end), and a model of a few lines says what must be kept.
 #include "DownloadManager.h"
+#include "TestSeed.h"
 #include "GeneratedBodyServer.h"
 #include "NeededTool.h"
 
@@ -17,6 +18,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -327,6 +329,7 @@ private slots:
         QVERIFY(peer.listen(QHostAddress::LocalHost));
 
         const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+        const auto restore = qScopeGuard([saved] { QSslConfiguration::setDefaultConfiguration(saved); });
         if (trusted) {
             QSslConfiguration c = saved;
             c.addCaCertificate(peer.certificate);
@@ -338,7 +341,6 @@ private slots:
         QSignalSpy done(&down, &DownloadManager::finished);
         down.append({QStringLiteral("https://127.0.0.1:%1/scenes/7/runtime.db=runtime.db").arg(peer.serverPort())});
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0 && down.isIdle(), 60000);
-        QSslConfiguration::setDefaultConfiguration(saved);
         QFile file(dir.filePath(QStringLiteral("runtime.db")));
         if (trusted) {
             QVERIFY2(down.allSucceeded(), qPrintable(down.errorText));
@@ -354,8 +356,7 @@ private slots:
     // random, with an error page now and then, and a few drips.
     void generatedBehaviours()
     {
-        const quint32 seed = QRandomGenerator::global()->generate();
-        qInfo("seed %u", seed);
+        const quint32 seed = testSeed();
         QRandomGenerator random(seed);
         int kept = 0, refused = 0;
         const int cases = 240;

@@ -32,6 +32,7 @@
 #include <QTableWidget>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <functional>
@@ -386,6 +387,8 @@ private slots:
         const MainWin::Prompts before = p;
         p.warning = [&told](QWidget*, const QString&, const QString& text) { told << text; };
         MainWin::setPrompts(p);
+        // Put back however the case ends: the prompt writes into this frame.
+        const auto restore = qScopeGuard([before] { MainWin::setPrompts(before); });
         SceneInfo scene = localScene(QStringLiteral("Selfname"));
         auto* page = new ProjectPage(tab.get(), &scene);
         ProjectPage::setRunningPage(page);
@@ -399,7 +402,6 @@ private slots:
         page->host()->close();
         QTRY_VERIFY(!page->runtimeWindow());
         delete page;
-        MainWin::setPrompts(before);
     }
 
     // Scenes that cannot run, and names that would reach outside their
