@@ -18,18 +18,24 @@
 namespace {
 using Found = std::vector<std::pair<qint64, int>>;
 
+// A frame as the wire has it: start byte, a header of 25 bytes whose last
+// two give the payload's length, the payload, the end byte. Written out, so
+// the check does not follow the scan's own constants.
+constexpr int kHeader = 25;
+constexpr int kLongest = kHeader + 0xFFFF + 1;
+
 void drain(FrameScanner& scan, Found& found)
 {
     FrameScanner::Frame f;
     while (scan.next(&f)) {
         const bool whole = quint8(f.data[0]) == 0xF0 && quint8(f.data[f.size - 1]) == 0xF1
-                           && f.size == FrameScanner::HeaderSize + 1 + qFromLittleEndian<quint16>(f.data + 23);
+                           && f.size == kHeader + 1 + qFromLittleEndian<quint16>(f.data + 23);
         const qint64 after = found.empty() ? 0 : found.back().first + found.back().second;
         if (!whole || f.offset < after)
             std::abort();
         found.emplace_back(f.offset, f.size);
     }
-    if (scan.bufferedBytes() > FrameScanner::MaxFrameSize - 1)
+    if (scan.bufferedBytes() > kLongest - 1)
         std::abort();
 }
 } // namespace
@@ -71,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Noise without a start byte, past the longest length a start may
     // announce, decides every start still waiting.
-    static const std::vector<char> flush(FrameScanner::MaxFrameSize, 'z');
+    static const std::vector<char> flush(kLongest, 'z');
     if (cut.bufferedBytes() > 0 || whole.bufferedBytes() > 0) {
         cut.append(flush.data(), int(flush.size()));
         drain(cut, inPieces);

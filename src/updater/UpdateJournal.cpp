@@ -2,6 +2,7 @@
 
 #include "DurableFile.h"
 #include "SystemMutex.h"
+#include "Updater.h"
 #include "WholeFileWriter.h"
 
 #include <QDebug>
@@ -17,12 +18,6 @@ const char kJournalName[] = "orvoupdate.journal";
 const char kKind[] = "orvoupdate install";
 // A journal names a program's files; one far larger is not ours.
 const qint64 kMaxJournalBytes = 16 * 1024 * 1024;
-
-#ifdef Q_OS_WIN
-const Qt::CaseSensitivity pathCase = Qt::CaseInsensitive;
-#else
-const Qt::CaseSensitivity pathCase = Qt::CaseSensitive;
-#endif
 
 // Relative, "/" separated, each part a plain name.
 bool isPlainRelative(const QString& path)
@@ -43,13 +38,6 @@ bool present(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
-}
-
-bool lies(const QString& canonicalPath, const QString& canonicalBase)
-{
-    if (canonicalPath.compare(canonicalBase, pathCase) == 0)
-        return true;
-    return canonicalPath.startsWith(canonicalBase + QLatin1Char('/'), pathCase);
 }
 
 // A path as one line: percent-encoded, so no byte of it ends the line.
@@ -174,7 +162,7 @@ QString UpdateJournal::resolve(const QString& relative) const
     // A folder that is not there holds nothing to put back or finish.
     if (folder.isEmpty())
         return target.filePath();
-    if (!lies(folder, m_programDir))
+    if (!Updater::liesWithin(folder, m_programDir))
         return QString();
     return folder + QLatin1Char('/') + target.fileName();
 }
@@ -182,6 +170,7 @@ QString UpdateJournal::resolve(const QString& relative) const
 bool UpdateJournal::finish(const Plan& plan)
 {
     QSet<QString> folders;
+    QStringList targets;
     for (const QString& file : plan.files) {
         const QString target = resolve(file);
         if (target.isEmpty()) {
@@ -189,6 +178,7 @@ bool UpdateJournal::finish(const Plan& plan)
             rollBack(plan);
             return false;
         }
+        targets.append(target);
         folders.insert(QFileInfo(target).path());
         const QString staged = stagedPath(target);
         const QFileInfo stagedInfo(staged);
@@ -208,7 +198,7 @@ bool UpdateJournal::finish(const Plan& plan)
             if (!Platform::replaceFile(target, kept)) {
                 qWarning() << "orvoupdate: cannot move aside" << target;
                 rollBack(plan);
-            return false;
+                return false;
             }
         }
         if (!Platform::replaceFile(staged, target)) {
@@ -220,8 +210,8 @@ bool UpdateJournal::finish(const Plan& plan)
     for (const QString& folder : qAsConst(folders))
         Platform::syncFolder(folder);
     // Every new file is in place: the old ones are no longer needed.
-    for (const QString& file : plan.files) {
-        const QString kept = keptPath(resolve(file));
+    for (const QString& target : qAsConst(targets)) {
+        const QString kept = keptPath(target);
         if (present(kept))
             QFile::remove(kept);
     }

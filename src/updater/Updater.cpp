@@ -65,7 +65,7 @@ bool Updater::isValidRelativePath(const QString &path)
     return !path.split(separators()).contains(QStringLiteral(".."));
 }
 
-bool Updater::liesWithin(const QString &canonicalPath, const QString &canonicalBase) const
+bool Updater::liesWithin(const QString &canonicalPath, const QString &canonicalBase)
 {
     if (canonicalPath.isEmpty() || canonicalBase.isEmpty())
         return false;

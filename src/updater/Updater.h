@@ -15,6 +15,8 @@
 class Updater
 {
 public:
+    // True when the canonical path is the base or lies below it.
+    static bool liesWithin(const QString &canonicalPath, const QString &canonicalBase);
     enum Outcome {
         Copied,   // plain file now in place
         Ran,      // package was started and has ended (whatever its result)
@@ -63,7 +65,6 @@ private:
     // the program folder. `missing` gets the folders to be made, parents
     // first.
     bool resolveTargetFolder(const QString &relativePath, QString *folder, QStringList *missing) const;
-    bool liesWithin(const QString &canonicalPath, const QString &canonicalBase) const;
 
     QString m_programDir;
 };

@@ -3,6 +3,7 @@
 #include "AssemblyData.h"
 #include "FileLocations.h"
 #include "HmiLinkFrames.h"
+#include "LocalDBOperator.h"
 #include "MyDeviceInfo.h"
 #include "ProgramEntry.h"
 #include "TcpClient.h"
@@ -34,9 +35,33 @@
 #include <QSettings>
 #include <QTimer>
 
+namespace {
+// The launch picture at the splash's size.
+QImage launchPicture()
+{
+    const ScreenPara* screen = ScreenPara::instance();
+    const QSize size(screen->screenWidth(), screen->screenHeight() + 20);
+    // Read as the PNG it is: a reader left to find the format asks every
+    // image plug-in first, which the warm-up loads meanwhile.
+    QImageReader reader(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage source = reader.read();
+    if (source.size() == size)
+        return source;
+    // Drawn to the page's size with bilinear filtering: the reader's own
+    // scaling (area averaging) took longer than decoding the picture.
+    QImage fitted(size, QImage::Format_ARGB32_Premultiplied);
+    fitted.fill(Qt::transparent);
+    QPainter painter(&fitted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), size), source);
+    return fitted;
+}
+} // namespace
+
 InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
 {
-    cacheExisted = QFile::exists(FileLocations::current().localCache());
+    cacheExisted = LocalDBOperator::fileExists();
 
     splash = new Splash(QPixmap::fromImage(launchPicture()));
     splash->show();
@@ -105,26 +130,6 @@ InitManagment::~InitManagment()
     hmiClient = nullptr;
 }
 
-QImage InitManagment::launchPicture()
-{
-    const ScreenPara* screen = ScreenPara::instance();
-    const QSize size(screen->screenWidth(), screen->screenHeight() + 20);
-    // Read as the PNG it is: a reader left to find the format asks every
-    // image plug-in first, which the warm-up loads meanwhile.
-    QImageReader reader(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage source = reader.read();
-    if (source.size() == size)
-        return source;
-    // Drawn to the page's size with bilinear filtering: the reader's own
-    // scaling (area averaging) took longer than decoding the picture.
-    QImage fitted(size, QImage::Format_ARGB32_Premultiplied);
-    fitted.fill(Qt::transparent);
-    QPainter painter(&fitted);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(0, 0), size), source);
-    return fitted;
-}
 
 void InitManagment::buildLoginPage()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 #include <QMetaObject>
 #include <QPoint>
 #include <QPointer>
@@ -65,9 +64,6 @@ public slots:
     void onReciveData(QByteArray& bytes);
     void getMyDevice();
     void getHmiSence();
-
-    // The launch picture at the splash's size.
-    static QImage launchPicture();
 
 private:
     // Makes the login page when there is none yet.

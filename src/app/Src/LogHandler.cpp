@@ -71,10 +71,7 @@ void rotate()
         if (QFile::exists(oldFile(i)))
             QFile::rename(oldFile(i), oldFile(i + 1));
     }
-    if (g_oldFiles > 0)
-        QFile::rename(logPath, oldFile(1));
-    else
-        QFile::remove(logPath);
+    QFile::rename(logPath, oldFile(1));
     logFile = openAppending(logPath);
     logSize = 0;
 }
@@ -134,32 +131,27 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
     if (logPath.isEmpty())
         return;
 
-    const QString file = context.file ? QString::fromLocal8Bit(context.file) : QString();
-    const QString function = context.function ? QString::fromLocal8Bit(context.function) : QString();
-    const QString line = QString::number(context.line);
     // One form for every level, so the lines sort and read alike.
     if (now != stampSecond) {
         stampSecond = now;
         stampText = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"));
     }
-    const QString& stamp = stampText;
-    const QString where = QStringLiteral(" (%1:%2, %3)\n").arg(file, line, function);
-
+    const char* level = " Debug: ";
     switch (type) {
-    case QtDebugMsg:
-        write(stamp + QStringLiteral(" Debug: ") + message + QLatin1Char('\n'));
-        break;
-    case QtInfoMsg:
-        write(stamp + QStringLiteral(" Info: ") + message + QLatin1Char('\n'));
-        break;
-    case QtWarningMsg:
-        write(stamp + QStringLiteral(" Warning: ") + message + where);
-        break;
-    case QtCriticalMsg:
-        write(stamp + QStringLiteral(" Critical: ") + message + where);
-        break;
-    case QtFatalMsg:
-        write(stamp + QStringLiteral(" Fatal: ") + message + where);
-        std::abort();
+    case QtDebugMsg: break;
+    case QtInfoMsg: level = " Info: "; break;
+    case QtWarningMsg: level = " Warning: "; break;
+    case QtCriticalMsg: level = " Critical: "; break;
+    case QtFatalMsg: level = " Fatal: "; break;
     }
+    // Where it was said, for warnings and worse only.
+    QString where = QStringLiteral("\n");
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        where = QStringLiteral(" (%1:%2, %3)\n")
+                    .arg(context.file ? QString::fromLocal8Bit(context.file) : QString(),
+                         QString::number(context.line),
+                         context.function ? QString::fromLocal8Bit(context.function) : QString());
+    write(stampText + QLatin1String(level) + message + where);
+    if (type == QtFatalMsg)
+        std::abort();
 }

@@ -187,6 +187,9 @@ void warmUpApplication()
     // list of the installed fonts (its font database is thread-safe) once
     // fontconfig is set up, and the image plug-ins, which Qt loads all at
     // the first picture read without a format.
+    // Once per process: a second thread in its place would end the process.
+    if (g_appWarmUp.joinable())
+        return;
     g_appWarmUp = std::thread([] {
         if (g_fontWarmUp.joinable())
             g_fontWarmUp.join();

@@ -8,7 +8,6 @@
 
 #include <limits>
 
-const char *const kLocalDBFileName = "HistoryInfo.sqlite";
 const char *const kNetworkConfigFileName = "network.config";
 const char *const kLoginInfoTable = "UT_LoginInfo";
 const char *const kUserInfoTable = "UT_UserInfo";

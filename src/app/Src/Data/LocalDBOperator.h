@@ -15,7 +15,6 @@
 #include "SqlArg.h"
 
 // Names shared by the table modules of the local cache.
-extern const char *const kLocalDBFileName;      // "HistoryInfo.sqlite"
 extern const char *const kNetworkConfigFileName; // "network.config"
 extern const char *const kLoginInfoTable;
 extern const char *const kUserInfoTable;

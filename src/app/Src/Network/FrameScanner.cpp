@@ -6,8 +6,8 @@
 #include <cstring>
 
 namespace {
-const quint8 kStart = 0xF0;
-const quint8 kEnd = 0xF1;
+const quint8 kStart = BasePacket::StartByte;
+const quint8 kEnd = BasePacket::EndByte;
 // A run of junk this long is logged before a frame ends it, so an endless
 // one still shows.
 const qint64 kLongRun = 1 << 20;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BasePacket.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -22,7 +24,7 @@
 class FrameScanner
 {
 public:
-    static constexpr int HeaderSize = 25;
+    static constexpr int HeaderSize = BasePacket::HeaderSize;
     // Header, the largest payload and the end byte.
     static constexpr int MaxFrameSize = HeaderSize + 0xFFFF + 1;
 

@@ -107,16 +107,8 @@ void UdpL2Processor::writeAndArm(quint16 seq, OutputPacket* packet)
 void UdpL2Processor::resendAll()
 {
     const auto seqs = m_pending.keys();
-    for (quint16 seq : seqs) {
-        OutputPacket* p = m_pending.value(seq);
-        if (isLookingUp()) {
-            writeAndArm(seq, p);
-            continue;
-        }
-        p->setRetryCount(p->retryCount() + 1);
-        m_l1->writeToServer(p->getData(), static_cast<quint16>(p->getDataSize()));
-        armTimer(seq, firstWait());
-    }
+    for (quint16 seq : seqs)
+        writeAndArm(seq, m_pending.value(seq));
 }
 
 void UdpL2Processor::on_timeout()
