@@ -55,12 +55,6 @@ QString replyText(const QByteArray& payload)
     const int zero = payload.indexOf('\0');
     return QString::fromLatin1(zero >= 0 ? payload.left(zero) : payload);
 }
-
-// The module link's traces go to the log: the client prints nothing.
-void trace(const char* format, int a)
-{
-    qDebug(format, a);
-}
 } // namespace
 
 void LocalDeviceInfoPage::setModulePort(quint16 port)
@@ -295,10 +289,10 @@ void LocalDeviceInfoPage::slot_readData()
             m_rcvType = qFromLittleEndian<quint16>(m_head.constData());
             m_rcvStatus = qFromLittleEndian<quint16>(m_head.constData() + 2);
             m_rcvLen = qFromLittleEndian<qint32>(m_head.constData() + 4);
-            trace("msgHead.len %d  sizeof(struct MsgHead) 8", m_rcvLen);
+            qDebug("msgHead.len %d  sizeof(struct MsgHead) 8", m_rcvLen);
             if (m_rcvLen < 0 || m_rcvLen > kMaxPayload) {
                 // No way to find the next head again: the stream is lost.
-                trace("rcvDataLen %d", m_rcvLen);
+                qDebug("rcvDataLen %d", m_rcvLen);
                 resetReceiveState();
                 m_socket->abort();
                 return;
@@ -310,7 +304,7 @@ void LocalDeviceInfoPage::slot_readData()
             if (part.isEmpty())
                 return;
             m_payload += part;
-            trace("rcvLen %d", m_payload.size());
+            qDebug("rcvLen %d", int(m_payload.size()));
             if (m_payload.size() < m_rcvLen)
                 continue;
         }

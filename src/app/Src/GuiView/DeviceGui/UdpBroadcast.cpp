@@ -3,7 +3,6 @@
 #include "BroadcastSocket.h"
 
 #include <QTimer>
-#include <cstdio>
 
 namespace {
 int g_errorReportDelayMs = UdpBroadcast::ErrorReportDelayMs;

@@ -193,7 +193,7 @@ void DownloadManager::armDeadline()
     // Before the head, and without a length, the bytes so far count.
     const qint64 length = m_response.contentLength();
     const qint64 budget = qMin(length >= 0 ? length : m_response.bodyBytes(), SceneFileCheck::MaxFileBytes);
-    const qint64 allowed = m_timeoutMs + budget * 1000 / m_floorRate;
+    const qint64 allowed = m_timeoutMs + budget * 1000 / kFloorBytesPerSecond;
     const qint64 left = allowed - m_clock.elapsed();
     m_deadline->start(int(qBound<qint64>(0, left, INT_MAX)));
 }

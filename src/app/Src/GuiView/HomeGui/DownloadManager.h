@@ -44,7 +44,6 @@ public:
     // Time without progress after which the list fails; also the time a
     // transfer has before its length counts against the floor rate.
     void setTimeout(int ms) { m_timeoutMs = ms; }
-    void setFloorRate(qint64 bytesPerSecond) { m_floorRate = qMax<qint64>(1, bytesPerSecond); }
     // The list's "version.ini" is kept under this name in the folder until
     // its user has seen the whole list arrive: a version file in the folder
     // marks a complete scene.
@@ -124,7 +123,6 @@ private:
     QTimer* m_deadline;
     QElapsedTimer m_clock;
     int m_timeoutMs = kTimeoutMs;
-    qint64 m_floorRate = kFloorBytesPerSecond;
     bool m_stopped = false;
     bool m_currentIsVersion = false;
     qint64 m_largestWrite = 0;

@@ -36,7 +36,6 @@ public:
     // refuses a message cut short. False when the message is not whole.
     bool closed();
 
-    State state() const { return m_state; }
     bool isComplete() const { return m_state == State::Done; }
     // Why the response was refused, for the log.
     QString failure() const { return m_failure; }
@@ -45,7 +44,6 @@ public:
     // The field's values joined by ", " (names compared without case);
     // empty when absent.
     QByteArray field(const QByteArray& name) const;
-    Framing framing() const { return m_framing; }
     // The announced length of the body on the wire, -1 without one.
     qint64 contentLength() const { return m_framing == Framing::Length ? m_length : -1; }
     // Body bytes handed on so far.

@@ -1,6 +1,5 @@
 #include "ProjectPage.h"
 
-#include "FileLocations.h"
 #include "ResourceFileCheck.h"
 
 #include "ClientSession.h"
@@ -184,7 +183,7 @@ QString ProjectPage::titleText() const
 
 QString ProjectPage::sceneFolder() const
 {
-    return FileLocations::documents() + QStringLiteral("/Projects/") + relativeScenePath;
+    return SceneFolder::projectsDir() + relativeScenePath;
 }
 
 bool ProjectPage::writeLocked() const

@@ -1,8 +1,8 @@
 #include "UdpTransferServer.h"
 
 #include "ExclusiveRename.h"
-#include "FileLocations.h"
 #include "SceneFileCheck.h"
+#include "SceneFolder.h"
 #include "WriteFileThread.h"
 
 #include <QDebug>
@@ -25,7 +25,9 @@ constexpr int MaxRepeats = 3;
 
 QString projectsPath()
 {
-    return FileLocations::documents() + QStringLiteral("/Projects");
+    QString dir = SceneFolder::projectsDir();
+    dir.chop(1);
+    return dir;
 }
 
 } // namespace

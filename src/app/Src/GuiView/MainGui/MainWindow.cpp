@@ -4,13 +4,13 @@
 #include "ClientSession.h"
 #include "DevicePage.h"
 #include "EmptyTabPage.h"
-#include "FileLocations.h"
 #include "GroupButton.h"
 #include "HintMsgPage.h"
 #include "HintToolButton.h"
 #include "HmiProjectInfo.h"
 #include "HomePage.h"
 #include "MorePage.h"
+#include "SceneFolder.h"
 #include "SoftwareAboutPage.h"
 #include "NetworkState.h"
 #include "ProjectPage.h"
@@ -79,8 +79,7 @@ void styleButton(QToolButton* button, const StyleRecord& style)
 MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id, bool createTablesNow, bool deferTabs)
     : BaseWidget(nullptr), accountId(id), trayIcon(tray)
 {
-    QDir().mkpath(FileLocations::documents() + QStringLiteral("/Projects/")
-                  + QStringLiteral("Local"));
+    QDir().mkpath(SceneFolder::projectsDir() + QStringLiteral("Local"));
 
     hintPage = new HintMsgPage(this, 0x10);
     connect(hintPage, &HintMsgPage::submitClicked, this, &MainWindow::hintMsgPageClosed);
