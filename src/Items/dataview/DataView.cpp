@@ -1,5 +1,6 @@
 #include "DataView.h"
 
+#include "LogFilePlace.h"
 #include "MonoPngWriter.h"
 #include "PushButton.h"
 #include "ReadLogConnection.h"
@@ -280,7 +281,7 @@ QSqlDatabase DataView::database() const
 
 void DataView::openLogDatabase()
 {
-    databasePath = projectDirectory() + QStringLiteral("/Logs/historicaldata.db");
+    databasePath = LogFilePlace::path(projectDirectory());
     if (!QFileInfo(databasePath).isFile())
         return;
     if (!held) {

@@ -5,6 +5,7 @@
 #include "AlarmEvaluation.h"
 #include "AnalogAlarm.h"
 #include "DiscreteAlarm.h"
+#include "LogFilePlace.h"
 #include "ReadLogConnection.h"
 #include "TagApi.h"
 
@@ -57,7 +58,7 @@ void AlarmLogModel::setAlarmClasses(const QStringList &classes)
 bool AlarmLogModel::openLogDatabase()
 {
     m_alarmMode = 5;
-    const QString path = projectDirectory() + QStringLiteral("/Logs/historicaldata.db");
+    const QString path = LogFilePlace::path(projectDirectory());
     if (!QFileInfo(path).isFile())
         return false;
     if (!m_held) {

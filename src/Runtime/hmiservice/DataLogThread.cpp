@@ -6,7 +6,6 @@
 #include "AlarmLogEvent.h"
 #include "DataLogEvent.h"
 #include "DeadlineWake.h"
-#include "HotJournalRecovery.h"
 #include "JournalGatherVfs.h"
 #include "LogFilePlace.h"
 #include "ReadLogConnection.h"
@@ -221,23 +220,7 @@ bool DataLogThread::alarmLogDefinition(int logNumber, LogDefinition *out)
 
 QSqlDatabase DataLogThread::getDataLogDatabase()
 {
-    const QString name = readerConnectionName();
-    QSqlDatabase db;
-    if (QSqlDatabase::contains(name)) {
-        // Not opened on access: a refused file stays closed on every call.
-        db = QSqlDatabase::database(name, false);
-    } else {
-        // A journal left by a crash is rolled back first: read-only, the
-        // file would not open.
-        HotJournalRecovery::recover(databasePath());
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(databasePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    }
-    // A log file the writer refused is not read either.
-    if (!db.isOpen() && LogFilePlace::usable(databasePath()))
-        db.open();
-    return db;
+    return LogFilePlace::openReader(readerConnectionName(), databasePath());
 }
 
 void DataLogThread::slot_timeOut()

@@ -1,8 +1,10 @@
 #include "LogFilePlace.h"
 
 #include "ConfinedPath.h"
+#include "HotJournalRecovery.h"
 #include "JournalGatherVfs.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -47,4 +49,22 @@ QString LogFilePlace::connectionName(const QString &path)
     if (folder.isEmpty())
         return JournalGatherVfs::uri(path);
     return JournalGatherVfs::uri(folder + QLatin1Char('/') + relativeOf(path), folder);
+}
+
+QSqlDatabase LogFilePlace::openReader(const QString &connection, const QString &path)
+{
+    QSqlDatabase db;
+    if (QSqlDatabase::contains(connection)) {
+        // Not opened on access: a refused file stays closed on every call.
+        db = QSqlDatabase::database(connection, false);
+    } else {
+        // Read-only, the file would not open with a hot journal beside it.
+        HotJournalRecovery::recover(path);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    }
+    if (!db.isOpen() && QFile::exists(path) && usable(path))
+        db.open();
+    return db;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 // The scene's log file, "Logs/historicaldata.db" in its folder, and the
@@ -20,4 +21,9 @@ public:
     // The name a writer opens the file with: through the layer that holds
     // every file of the connection to the scene folder, where there is one.
     static QString connectionName(const QString &path);
+    // A read-only connection of that name to the log file, opened when the
+    // file is there and may be opened (a journal left by a crash rolled back
+    // first), closed otherwise; an existing one is reused, never opened on
+    // access.
+    static QSqlDatabase openReader(const QString &connection, const QString &path);
 };

@@ -42,7 +42,7 @@ bool SceneDatabaseGuard::journalsUsable(const QString &path, QString *why)
         const QByteArray name = QFile::encodeName(path + QLatin1String(suffix));
         struct stat st;
         // Missing, or a link to nothing: SQLite makes its own.
-        if (::lstat(name.constData(), &st) != 0 || ::stat(name.constData(), &st) != 0)
+        if (::stat(name.constData(), &st) != 0)
             continue;
         if (!S_ISREG(st.st_mode)) {
             if (why)

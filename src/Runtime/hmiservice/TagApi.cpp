@@ -6,6 +6,7 @@
 #include "DataLogBackend.h"
 #include "DataLogEvent.h"
 #include "HMIService.h"
+#include "LogFilePlace.h"
 #include "OutOfLimitEvent.h"
 #include "RunningScene.h"
 #include "SystemAlarmEvent.h"
@@ -604,7 +605,7 @@ QString projectDirectory()
 
 QString getHistoricalDbPath()
 {
-    return tagState().projectDir + QStringLiteral("/Logs/historicaldata.db");
+    return LogFilePlace::path(tagState().projectDir);
 }
 
 bool isLoggingEnabled()

@@ -1,13 +1,11 @@
 #include "LogCsvExport.h"
 
 #include "ConfinedPath.h"
-#include "HotJournalRecovery.h"
 #include "LogFilePlace.h"
 #include "RecipeCsvExport.h"
 #include "WholeFileWriter.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QHash>
 #include <QMessageBox>
@@ -239,13 +237,8 @@ bool LogCsvExport::run(Kind kind, const QString &databasePath, const QString &st
     const QString connection = QStringLiteral("logfile-db-%1").arg(++calls);
     bool ok = false;
     {
-        // After a crash the writer's journal is rolled back before the
-        // read-only open, which could not do it.
-        HotJournalRecovery::recover(databasePath);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(databasePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!QFile::exists(databasePath) || !LogFilePlace::usable(databasePath) || !db.open()) {
+        QSqlDatabase db = LogFilePlace::openReader(connection, databasePath);
+        if (!db.isOpen()) {
             prompts().warning(parent, title(), QStringLiteral("No historical data!"));
         } else {
             const QString folder =

@@ -550,6 +550,14 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
         QFile lists(QStringLiteral(":/textgraph.dat"));
         parseTextGraphicLists(lists.open(QIODevice::ReadOnly) ? lists.readAll() : QByteArray());
         loadScreens();
+        if (!releaseMissing.isEmpty() && !sceneDamage->files().isEmpty()) {
+            qWarning().noquote() << "scene file runtime.ini damaged:" << releaseMissing
+                                 << "; the project and screen files were read in the oldest layout";
+            // The index and the screens are the files read by the release.
+            sceneDamage->traceTo(QStringLiteral("runtime.ini"), [](const QString &file) {
+                return file.endsWith(QLatin1String(".sr"));
+            });
+        }
         // The language is set after the window is made, when this message
         // has gone: its files are checked now, so it names them.
         const QStringList translations =
@@ -563,14 +571,6 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
                 TranslationFileCheck::isWhole(file.readAll(), &why);
             if (!why.isEmpty())
                 sceneDamage->add(QStringLiteral("images/") + qm, QStringLiteral("translations not used: ") + why);
-        }
-        if (!releaseMissing.isEmpty() && !sceneDamage->files().isEmpty()) {
-            qWarning().noquote() << "scene file runtime.ini damaged:" << releaseMissing
-                                 << "; the project and screen files were read in the oldest layout";
-            // The index and the screens are the files read by the release.
-            sceneDamage->traceTo(QStringLiteral("runtime.ini"), [](const QString &file) {
-                return file.endsWith(QLatin1String(".sr"));
-            });
         }
         // One message for everything the scene's files lost, once the
         // readers that go on after the load (the data log's) are done too;

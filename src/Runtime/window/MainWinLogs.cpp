@@ -3,7 +3,6 @@
 #include "MainWin.h"
 
 #include "AlarmAdmin.h"
-#include "HotJournalRecovery.h"
 #include "ItemTargets.h"
 #include "LogFilePlace.h"
 #include "LogCsvExport.h"
@@ -11,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFile>
 #include <QGraphicsObject>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -142,13 +140,8 @@ void MainWin::GetLogTagAverage(const QString &args)
     QVariant average;
     bool ok = false;
     {
-        // After a crash the writer's journal is rolled back before the
-        // read-only open, which could not do it.
-        HotJournalRecovery::recover(path);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!QFile::exists(path) || !LogFilePlace::usable(path) || !db.open()) {
+        QSqlDatabase db = LogFilePlace::openReader(connection, path);
+        if (!db.isOpen()) {
             RUNTIME_DIAG() << db.lastError().text();
         } else {
             QSqlQuery q(db);
@@ -194,12 +187,12 @@ void MainWin::QueryHistoryLog(const QString &args)
 
 void MainWin::ExportDataLogFile()
 {
-    LogCsvExport::run(LogCsvExport::DataLogs, projectDir + QStringLiteral("/Logs/historicaldata.db"),
+    LogCsvExport::run(LogCsvExport::DataLogs, LogFilePlace::path(projectDir),
                       projectDir + QStringLiteral("/Logs/"), this);
 }
 
 void MainWin::ExportAlarmLogFile()
 {
-    LogCsvExport::run(LogCsvExport::AlarmLogs, projectDir + QStringLiteral("/Logs/historicaldata.db"),
+    LogCsvExport::run(LogCsvExport::AlarmLogs, LogFilePlace::path(projectDir),
                       projectDir + QStringLiteral("/Logs/"), this);
 }
