@@ -128,21 +128,6 @@ QString dataLocation(QObject *parent)
     return settings.value(QStringLiteral("Harnwick/FrameWork/locationpath"), documents).toString();
 }
 
-// The JS_ functions act once the script that called them has returned,
-// also when the engine turned the event loop while it ran.
-void callAfterScripts(ScriptGuard *guard, QObject *window, const char *function, const QString *argument = nullptr)
-{
-    const QByteArray name(function);
-    const bool withArgument = argument;
-    const QString text = argument ? *argument : QString();
-    guard->afterRuns([window, name, withArgument, text] {
-        if (withArgument)
-            QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection, Q_ARG(QString, text));
-        else
-            QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection);
-    });
-}
-
 const QString screensaverFile = QStringLiteral("home/tmp/runtime.ini");
 
 QString deviceKey(int comNum)
@@ -411,12 +396,14 @@ QScriptValue MainWin::JS_ScreenNumVal(const QString &text)
     return QScriptValue(ok ? n : 0);
 }
 
+// The JS_ functions act once the script that called them has returned,
+// also when the engine turned the event loop while it ran.
 void MainWin::JS_ShowPopup(int screenId, int x, int y)
 {
     if (screenId <= 0)
         return;
     const QString where = QStringLiteral("%1,%2,%3").arg(screenId).arg(x).arg(y);
-    callAfterScripts(scriptGuard, this, "ShowPopup", &where);
+    scriptGuard->afterRuns([this, where] { ShowPopup(where); });
 }
 
 void MainWin::JS_HidePopup(int screenId)
@@ -424,7 +411,7 @@ void MainWin::JS_HidePopup(int screenId)
     if (screenId <= 0)
         return;
     const QString screen = QString::number(screenId);
-    callAfterScripts(scriptGuard, this, "HidePopup", &screen);
+    scriptGuard->afterRuns([this, screen] { HidePopup(screen); });
 }
 
 void MainWin::JS_ActivateScreen(const QString &number)
@@ -434,7 +421,7 @@ void MainWin::JS_ActivateScreen(const QString &number)
     if (!ok)
         return;
     const QString screen = QString::number(n);
-    callAfterScripts(scriptGuard, this, "ActivateScreen", &screen);
+    scriptGuard->afterRuns([this, screen] { ActivateScreen(screen); });
 }
 
 void MainWin::JS_ActivateScreenByNumber(int screenId)
@@ -442,37 +429,37 @@ void MainWin::JS_ActivateScreenByNumber(int screenId)
     if (screenId <= 0)
         return;
     const QString screen = QString::number(screenId);
-    callAfterScripts(scriptGuard, this, "ActivateScreenByNumber", &screen);
+    scriptGuard->afterRuns([this, screen] { ActivateScreenByNumber(screen); });
 }
 
 void MainWin::JS_ActivatePreviousScreen()
 {
-    callAfterScripts(scriptGuard, this, "ActivatePreviousScreen");
+    scriptGuard->afterRuns([this] { ActivatePreviousScreen(); });
 }
 
 void MainWin::JS_LoadDataRecord(const QString &text)
 {
-    callAfterScripts(scriptGuard, this, "LoadDataRecord", &text);
+    scriptGuard->afterRuns([this, text] { LoadDataRecord(text); });
 }
 
 void MainWin::JS_SaveDataRecord(const QString &text)
 {
-    callAfterScripts(scriptGuard, this, "SaveDataRecord", &text);
+    scriptGuard->afterRuns([this, text] { SaveDataRecord(text); });
 }
 
 void MainWin::JS_SetRecipeTags(const QString &text)
 {
-    callAfterScripts(scriptGuard, this, "SetRecipeTags", &text);
+    scriptGuard->afterRuns([this, text] { SetRecipeTags(text); });
 }
 
 void MainWin::JS_SetDataRecordToPLC(const QString &text)
 {
-    callAfterScripts(scriptGuard, this, "SetDataRecordToPLC", &text);
+    scriptGuard->afterRuns([this, text] { SetDataRecordToPLC(text); });
 }
 
 void MainWin::JS_ShowLogonDialog()
 {
-    callAfterScripts(scriptGuard, this, "ShowLogonDialog");
+    scriptGuard->afterRuns([this] { ShowLogonDialog(); });
 }
 
 // ---- device connections --------------------------------------------------
