@@ -3,6 +3,7 @@
 #include "SceneFiles.h"
 
 #include <QStringList>
+#include <QtEndian>
 
 
 QList<DamageCase> ByteDamages::cases(const Scene &scene, QRandomGenerator &random) const
@@ -41,8 +42,7 @@ QList<DamageCase> ByteDamages::of(const Scene &scene, const QString &file, const
     // Big-endian 32-bit words that look like counts (1 to 4096).
     QList<int> counts;
     for (int at = 0; at + 4 <= size; ++at) {
-        const quint32 v = (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16)
-                          | (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
+        const quint32 v = qFromBigEndian<quint32>(bytes.constData() + at);
         if (v >= 1 && v <= 4096)
             counts << at;
     }
@@ -51,10 +51,7 @@ QList<DamageCase> ByteDamages::of(const Scene &scene, const QString &file, const
         const int at = counts.at(int(qint64(counts.size()) * i / picks));
         for (const quint32 huge : {0x7FFFFFF0u, 0xFFFFFFFEu}) {
             QByteArray b = bytes;
-            b[at] = char(huge >> 24);
-            b[at + 1] = char(huge >> 16);
-            b[at + 2] = char(huge >> 8);
-            b[at + 3] = char(huge);
+            qToBigEndian<quint32>(huge, b.data() + at);
             out << bytesCase(scene, file, QStringLiteral("count at %1 set to 0x%2").arg(at).arg(huge, 0, 16), b);
         }
     }

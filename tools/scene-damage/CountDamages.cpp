@@ -3,6 +3,8 @@
 #include "RecordLayout.h"
 #include "SceneFiles.h"
 
+#include <QtEndian>
+
 namespace {
 
 // As 32-bit words; 2^32-1 is also -1 and a string's "null" length.
@@ -25,9 +27,7 @@ QList<DamageCase> CountDamages::cases(const Scene &scene, QRandomGenerator &) co
             continue;
         const QString file = QStringLiteral("data/") + f;
         const QByteArray bytes = SceneFiles::read(scene.dir + QLatin1Char('/') + file);
-        const RecordLayout layout = variables ? RecordLayout::ofVariables(bytes)
-                                    : index   ? RecordLayout::ofProjectIndex(bytes)
-                                              : RecordLayout::ofScreen(bytes);
+        const RecordLayout layout = RecordLayout::of(f, bytes);
         // A screen's fields: the first and last of each kind.
         QStringList whats;
         for (const RecordLayout::Field &field : layout.fields)
@@ -39,8 +39,11 @@ QList<DamageCase> CountDamages::cases(const Scene &scene, QRandomGenerator &) co
             const RecordLayout::Field &field = layout.fields.at(i);
             for (const quint32 v : Values) {
                 QByteArray b = bytes;
-                for (int k = 0; k < 4; ++k)
-                    b[field.at + k] = char(v >> (24 - 8 * k));
+                // A field the layout found at the very end grows the file, as a
+                // byte-wise write would.
+                if (b.size() < field.at + 4)
+                    b.resize(field.at + 4);
+                qToBigEndian<quint32>(v, b.data() + field.at);
                 if (b == bytes)
                     continue;
                 out << bytesCase(scene, file, QStringLiteral("%1 (at %2) set to %3").arg(field.what).arg(field.at).arg(shown(v)), b);

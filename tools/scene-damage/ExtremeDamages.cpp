@@ -183,19 +183,14 @@ QList<DamageCase> ExtremeDamages::cases(const Scene &scene, QRandomGenerator &) 
     for (const RecordLayout::Field &field : RecordLayout::ofVariables(bytes).fields) {
         if (!field.what.endsWith(QLatin1String("start value")))
             continue;
-        const quint32 length = (quint32(quint8(bytes[field.at])) << 24) | (quint32(quint8(bytes[field.at + 1])) << 16)
-                               | (quint32(quint8(bytes[field.at + 2])) << 8) | quint32(quint8(bytes[field.at + 3]));
-        const int old = length == 0xFFFFFFFFu ? 4 : 4 + int(length);
         for (const QString &start : {MillionChars, QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("-inf"),
                                      QStringLiteral("1e309"), QStringLiteral("-99999999999999999999")}) {
             QByteArray text;
             QDataStream s(&text, QIODevice::WriteOnly);
             s << start;
-            QByteArray b = bytes;
-            b.replace(field.at, old, text);
             out << bytesCase(scene, variables,
                              QStringLiteral("%1 (at %2) %3").arg(field.what).arg(field.at).arg(start.size() > 100 ? QStringLiteral("a million characters") : start),
-                             b);
+                             RecordLayout::withText(bytes, field.at, text));
         }
     }
     return out;

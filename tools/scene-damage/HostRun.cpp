@@ -75,16 +75,15 @@ HostRun::End HostRun::poll()
 
 void HostRun::kill()
 {
-    if (child <= 0)
+    // Once reaped, the group's id may be another's by now.
+    if (child <= 0 || end != End::Running)
         return;
     ::kill(-child, SIGKILL);
-    if (end == End::Running) {
-        int status = 0;
-        if (::wait4(child, &status, 0, &usage) == child) {
-            end = WIFSIGNALED(status) ? End::Signalled : End::Exited;
-            sig = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-            code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-        }
+    int status = 0;
+    if (::wait4(child, &status, 0, &usage) == child) {
+        end = WIFSIGNALED(status) ? End::Signalled : End::Exited;
+        sig = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
     }
 }
 

@@ -22,7 +22,6 @@ public:
     End poll();
     // Kills the whole group and reaps the run.
     void kill();
-    pid_t pid() const { return child; }
     int exitCode() const { return code; }
     int signal() const { return sig; }
     // The run's peak resident memory in KiB once it ended.

@@ -4,14 +4,9 @@
 #include "SceneFiles.h"
 
 #include <QMetaType>
+#include <QtEndian>
 
 namespace {
-
-quint32 wordAt(const QByteArray &b, int at)
-{
-    return (quint32(quint8(b[at])) << 24) | (quint32(quint8(b[at + 1])) << 16) | (quint32(quint8(b[at + 2])) << 8)
-           | quint32(quint8(b[at + 3]));
-}
 
 // The kinds screen items are drawn from, and some no item has: pictures,
 // regions, cursors, dates, an unknown user kind and none at all.
@@ -33,8 +28,7 @@ const QList<quint32> &kinds()
 QByteArray withKind(const QByteArray &bytes, int at, quint32 kind)
 {
     QByteArray b = bytes;
-    for (int k = 0; k < 4; ++k)
-        b[at + k] = char(kind >> (24 - 8 * k));
+    qToBigEndian<quint32>(kind, b.data() + at);
     return b;
 }
 
@@ -75,7 +69,7 @@ QList<DamageCase> KindDamages::cases(const Scene &scene, QRandomGenerator &rando
         for (const auto &b : blocks) {
             for (int i = 0; i < 2 * perValue; ++i) {
                 const quint32 kind = kinds().at(int(random.bounded(kinds().size())));
-                if (kind != wordAt(bytes, b.first))
+                if (kind != qFromBigEndian<quint32>(bytes.constData() + b.first))
                     out << bytesCase(scene, file, QStringLiteral("%1 block (at %2) made a %3").arg(b.second).arg(b.first).arg(kindName(kind)),
                                      withKind(bytes, b.first, kind));
             }
@@ -85,7 +79,7 @@ QList<DamageCase> KindDamages::cases(const Scene &scene, QRandomGenerator &rando
             names << v.second;
         for (const int i : RecordLayout::firstAndLastOfEach(names)) {
             const auto &v = values.at(i);
-            const quint32 own = wordAt(bytes, v.first);
+            const quint32 own = qFromBigEndian<quint32>(bytes.constData() + v.first);
             for (int i = 0; i < perValue; ++i) {
                 quint32 kind = kinds().at(int(random.bounded(kinds().size())));
                 if (kind == own)

@@ -6,26 +6,9 @@
 #include "SceneFiles.h"
 
 #include <QFile>
+#include <QtEndian>
 
 namespace {
-
-bool fail(QString *why, const QString &text)
-{
-    *why = text;
-    return false;
-}
-
-quint32 wordAt(const QByteArray &b, qint64 at)
-{
-    return (quint32(quint8(b[int(at)])) << 24) | (quint32(quint8(b[int(at + 1)])) << 16)
-           | (quint32(quint8(b[int(at + 2)])) << 8) | quint32(quint8(b[int(at + 3)]));
-}
-
-void setWord(QByteArray &b, qint64 at, quint32 v)
-{
-    for (int k = 0; k < 4; ++k)
-        b[int(at + k)] = char(v >> (24 - 8 * k));
-}
 
 const QByteArray FillerMark("orvo-filler-mark");
 
@@ -33,7 +16,7 @@ const QByteArray FillerMark("orvo-filler-mark");
 QByteArray withTags(const QByteArray &bytes, const QList<ProjectWriter::Tag> &extra)
 {
     const RecordLayout layout = RecordLayout::ofVariables(bytes);
-    const int own = int(wordAt(bytes, 0));
+    const int own = int(qFromBigEndian<quint32>(bytes.constData()));
     if (layout.boundaries.size() < own + 1)
         return bytes;
     const int tagsEnd = layout.boundaries.at(own);
@@ -41,7 +24,7 @@ QByteArray withTags(const QByteArray &bytes, const QList<ProjectWriter::Tag> &ex
     w.tags = extra;
     const QByteArray added = w.variableDat();
     QByteArray out = bytes.left(tagsEnd);
-    setWord(out, 0, quint32(own + extra.size()));
+    qToBigEndian<quint32>(quint32(own + extra.size()), out.data());
     out += added.mid(4, added.size() - 12); // without its three counts
     out += bytes.mid(tagsEnd);
     return out;
@@ -75,27 +58,28 @@ bool LargeFiles::sparseResource(const QString &scene, qint64 size, const QString
     const qint64 grow = size - rcc.size();
     const int mark = rcc.indexOf(FillerMark);
     if (grow < 0 || mark < 0 || size > 0xFFFFFFF0LL)
-        return fail(why, QStringLiteral("no resource file of %1 bytes can be made").arg(size));
+        return SceneFiles::fail(why, QStringLiteral("no resource file of %1 bytes can be made").arg(size));
     // The header's offsets (tree, data, names); every file whose bytes lie
     // after the filler's moves by what the filler grows.
-    const quint32 tree = wordAt(rcc, 8), data = wordAt(rcc, 12), names = wordAt(rcc, 16);
+    const quint32 tree = qFromBigEndian<quint32>(rcc.constData() + 8), data = qFromBigEndian<quint32>(rcc.constData() + 12),
+                  names = qFromBigEndian<quint32>(rcc.constData() + 16);
     const quint32 fillerAt = quint32(mark - 4) - data;
     for (qint64 node = tree; node + 22 <= rcc.size(); node += 22) {
         const quint16 flags = quint16((quint8(rcc[int(node + 4)]) << 8) | quint8(rcc[int(node + 5)]));
         if (flags & 0x02)
             continue;
-        const quint32 at = wordAt(rcc, node + 10);
+        const quint32 at = qFromBigEndian<quint32>(rcc.constData() + node + 10);
         if (at > fillerAt)
-            setWord(rcc, node + 10, at + quint32(grow));
+            qToBigEndian<quint32>(at + quint32(grow), rcc.data() + node + 10);
     }
-    setWord(rcc, 8, tree + quint32(grow));
-    setWord(rcc, 16, names + quint32(grow));
-    setWord(rcc, mark - 4, quint32(FillerMark.size() + grow));
+    qToBigEndian<quint32>(tree + quint32(grow), rcc.data() + 8);
+    qToBigEndian<quint32>(names + quint32(grow), rcc.data() + 16);
+    qToBigEndian<quint32>(quint32(FillerMark.size() + grow), rcc.data() + mark - 4);
     QFile out(path);
     const qint64 split = mark + FillerMark.size();
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(rcc.left(int(split))) != split
         || !out.resize(split + grow) || !out.seek(split + grow) || out.write(rcc.mid(int(split))) != rcc.size() - split)
-        return fail(why, QStringLiteral("cannot write ") + path);
+        return SceneFiles::fail(why, QStringLiteral("cannot write ") + path);
     return true;
 }
 
@@ -110,7 +94,8 @@ QList<DamageCase> LargeFiles::cases(const Scene &scene, QRandomGenerator &) cons
     };
     add(QStringLiteral("runtime.db"), QStringLiteral("1 GB, sparse"), [](const DamageCase::Place &p, QString *why) {
         QFile db(p.scene + QStringLiteral("/runtime.db"));
-        return (db.open(QIODevice::ReadWrite) && db.resize(qint64(1) << 30)) || fail(why, QStringLiteral("resize"));
+        return (db.open(QIODevice::ReadWrite) && db.resize(qint64(1) << 30))
+               || SceneFiles::fail(why, QStringLiteral("resize"));
     });
     const qint64 bound = resourceBound;
     for (const auto &size : QList<QPair<qint64, QString>>{{bound, QStringLiteral("at the bound")},

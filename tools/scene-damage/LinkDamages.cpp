@@ -12,12 +12,6 @@
 
 namespace {
 
-bool fail(QString *why, const QString &text)
-{
-    *why = text;
-    return false;
-}
-
 QString described(LinkDamages::Kind kind)
 {
     switch (kind) {
@@ -55,22 +49,24 @@ bool LinkDamages::put(const DamageCase::Place &place, const QString &name, Kind 
     SceneFiles::remove(path);
     switch (kind) {
     case Kind::LinkOutToFile:
-        return (SceneFiles::write(target, content, why) && QFile::link(target, path)) || fail(why, QStringLiteral("link"));
+        return (SceneFiles::write(target, content, why) && QFile::link(target, path))
+               || SceneFiles::fail(why, QStringLiteral("link"));
     case Kind::LinkOutToFolder:
-        return (QDir().mkpath(target) && QFile::link(target, path)) || fail(why, QStringLiteral("link"));
+        return (QDir().mkpath(target) && QFile::link(target, path)) || SceneFiles::fail(why, QStringLiteral("link"));
     case Kind::LinkOutToMissing:
         return QFile::link(place.outside + QStringLiteral("/missing-") + QFileInfo(name).fileName(), path)
-               || fail(why, QStringLiteral("link"));
+               || SceneFiles::fail(why, QStringLiteral("link"));
     case Kind::HardLinkOut:
         return (SceneFiles::write(target, content, why)
                 && ::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0)
-               || fail(why, QStringLiteral("hard link"));
+               || SceneFiles::fail(why, QStringLiteral("hard link"));
     case Kind::Fifo:
-        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 || fail(why, QStringLiteral("mkfifo"));
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0
+               || SceneFiles::fail(why, QStringLiteral("mkfifo"));
     case Kind::Device:
-        return QFile::link(QStringLiteral("/dev/zero"), path) || fail(why, QStringLiteral("link"));
+        return QFile::link(QStringLiteral("/dev/zero"), path) || SceneFiles::fail(why, QStringLiteral("link"));
     case Kind::Folder:
-        return QDir().mkpath(path + QStringLiteral("/inside")) || fail(why, QStringLiteral("mkdir"));
+        return QDir().mkpath(path + QStringLiteral("/inside")) || SceneFiles::fail(why, QStringLiteral("mkdir"));
     case Kind::File:
         return SceneFiles::write(path, content, why);
     case Kind::LinkInside: {
@@ -78,7 +74,8 @@ bool LinkDamages::put(const DamageCase::Place &place, const QString &name, Kind 
         const QString inside = path + QStringLiteral("-inside");
         const bool folder = name == QLatin1String("Logs") || name == QLatin1String("recipe");
         const bool made = folder ? QDir().mkpath(inside) : SceneFiles::write(inside, content, why);
-        return (made && QFile::link(QFileInfo(inside).fileName(), path)) || fail(why, QStringLiteral("link"));
+        return (made && QFile::link(QFileInfo(inside).fileName(), path))
+               || SceneFiles::fail(why, QStringLiteral("link"));
     }
     }
     return false;

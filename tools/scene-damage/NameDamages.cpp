@@ -46,21 +46,6 @@ bool makeOddFile(const QString &folder, bool isFolder, QString *why)
     return false;
 }
 
-quint32 wordAt(const QByteArray &b, int at)
-{
-    return (quint32(quint8(b[at])) << 24) | (quint32(quint8(b[at + 1])) << 16) | (quint32(quint8(b[at + 2])) << 8)
-           | quint32(quint8(b[at + 3]));
-}
-
-// `bytes` with the string whose length is at `at` replaced by `text`.
-QByteArray withText(const QByteArray &bytes, int at, const QByteArray &text)
-{
-    const quint32 n = wordAt(bytes, at);
-    QByteArray b = bytes;
-    b.replace(at, n == 0xFFFFFFFFu ? 4 : 4 + int(n), text);
-    return b;
-}
-
 } // namespace
 
 QList<DamageCase> NameDamages::cases(const Scene &scene, QRandomGenerator &) const
@@ -98,7 +83,7 @@ QList<DamageCase> NameDamages::cases(const Scene &scene, QRandomGenerator &) con
     for (const RecordLayout::Field &field : RecordLayout::ofVariables(variables).fields) {
         if (field.what.endsWith(QLatin1String(" name")) || field.what.endsWith(QLatin1String(" address")))
             out << bytesCase(scene, QStringLiteral("data/variable.dat"), field.what + QStringLiteral(" with lone surrogates"),
-                             withText(variables, field.at, oddText()));
+                             RecordLayout::withText(variables, field.at, oddText()));
     }
     for (const QString &f : SceneFiles::packed(scene.dir)) {
         if (!f.endsWith(QLatin1String(".sr")) || f == QLatin1String("0.sr"))
@@ -108,7 +93,7 @@ QList<DamageCase> NameDamages::cases(const Scene &scene, QRandomGenerator &) con
         const RecordLayout layout = RecordLayout::ofScreen(bytes);
         // A string of the objects block replaced, the block's length mended.
         const auto replaced = [&](int at) {
-            const QByteArray changed = withText(bytes, at, oddText());
+            const QByteArray changed = RecordLayout::withText(bytes, at, oddText());
             const int grown = changed.size() - bytes.size();
             return RecordLayout::withObjects(bytes, layout,
                                              changed.mid(layout.objectsStart, layout.objectsEnd - layout.objectsStart + grown));

@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QMetaType>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -14,10 +15,9 @@ const int Depths[] = {31, 32, 33, 64, 1000, 100000};
 
 void put(QByteArray &b, quint32 v)
 {
-    b += char(v >> 24);
-    b += char(v >> 16);
-    b += char(v >> 8);
-    b += char(v);
+    const int at = b.size();
+    b.resize(at + 4);
+    qToBigEndian<quint32>(v, b.data() + at);
 }
 
 } // namespace

@@ -14,9 +14,7 @@ QList<DamageCase> RecordCuts::cases(const Scene &scene, QRandomGenerator &) cons
             continue;
         const QString file = QStringLiteral("data/") + f;
         const QByteArray bytes = SceneFiles::read(scene.dir + QLatin1Char('/') + file);
-        const RecordLayout layout = variables ? RecordLayout::ofVariables(bytes)
-                                    : index   ? RecordLayout::ofProjectIndex(bytes)
-                                              : RecordLayout::ofScreen(bytes);
+        const RecordLayout layout = RecordLayout::of(f, bytes);
         for (const int at : layout.boundaries) {
             if (at < bytes.size())
                 out << bytesCase(scene, file, QStringLiteral("cut after the record ending at %1 of %2").arg(at).arg(bytes.size()),

@@ -6,16 +6,11 @@
 #include <QHash>
 #include <QMap>
 #include <QVariant>
+#include <QtEndian>
 
 #include <functional>
 
 namespace {
-
-quint32 wordAt(const QByteArray &b, int at)
-{
-    return (quint32(quint8(b[at])) << 24) | (quint32(quint8(b[at + 1])) << 16) | (quint32(quint8(b[at + 2])) << 8)
-           | quint32(quint8(b[at + 3]));
-}
 
 // A stream over `bytes` that tells where it is.
 struct Reader
@@ -163,7 +158,7 @@ RecordLayout RecordLayout::ofScreen(const QByteArray &file)
         return l;
     // The objects, then the connections: two variants of bytes.
     l.fields << Field{5, QStringLiteral("objects length")};
-    const quint32 length = wordAt(file, 5);
+    const quint32 length = qFromBigEndian<quint32>(file.constData() + 5);
     if (length > quint32(file.size() - 9))
         return l;
     l.objectsStart = 9;
@@ -187,7 +182,7 @@ RecordLayout RecordLayout::ofScreen(const QByteArray &file)
             break;
         l.values << Value{name, l.objectsStart + typeAt, l.objectsStart + r.pos(), value};
         // Lengths and counts the value starts with.
-        switch (int(wordAt(objects, typeAt))) {
+        switch (int(qFromBigEndian<quint32>(objects.constData() + typeAt))) {
         case QMetaType::QString:
         case QMetaType::QByteArray:
         case QMetaType::QStringList:
@@ -209,7 +204,7 @@ RecordLayout RecordLayout::ofScreen(const QByteArray &file)
     l.boundaries << l.objectsEnd;
     if (l.objectsEnd + 9 <= file.size()) {
         l.fields << Field{l.objectsEnd + 5, QStringLiteral("connections length")};
-        const quint32 n = wordAt(file, l.objectsEnd + 5);
+        const quint32 n = qFromBigEndian<quint32>(file.constData() + l.objectsEnd + 5);
         const int start = l.objectsEnd + 9;
         if (n <= quint32(file.size() - start)) {
             Reader c(file.mid(start, int(n)), QDataStream::Qt_5_12);
@@ -226,6 +221,22 @@ RecordLayout RecordLayout::ofScreen(const QByteArray &file)
     if (l.boundaries.isEmpty() || l.boundaries.last() != file.size())
         l.boundaries << file.size();
     return l;
+}
+
+RecordLayout RecordLayout::of(const QString &name, const QByteArray &file)
+{
+    if (name == QLatin1String("variable.dat"))
+        return ofVariables(file);
+    return name == QLatin1String("0.sr") ? ofProjectIndex(file) : ofScreen(file);
+}
+
+QByteArray RecordLayout::withText(const QByteArray &bytes, int at, const QByteArray &text)
+{
+    // A null string is its length alone.
+    const quint32 n = qFromBigEndian<quint32>(bytes.constData() + at);
+    QByteArray b = bytes;
+    b.replace(at, n == 0xFFFFFFFFu ? 4 : 4 + int(n), text);
+    return b;
 }
 
 QByteArray RecordLayout::withObjects(const QByteArray &file, const RecordLayout &layout, const QByteArray &objects)

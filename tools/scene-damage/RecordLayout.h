@@ -42,6 +42,10 @@ public:
     static RecordLayout ofVariables(const QByteArray &file);
     static RecordLayout ofProjectIndex(const QByteArray &file);
     static RecordLayout ofScreen(const QByteArray &file);
+    // The layout of the packed file `name`: variable.dat, 0.sr or a screen.
+    static RecordLayout of(const QString &name, const QByteArray &file);
+    // `bytes` with the string whose length is at `at` replaced by `text`.
+    static QByteArray withText(const QByteArray &bytes, int at, const QByteArray &text);
     // The screen file with its objects block made of `objects`, the rest kept.
     static QByteArray withObjects(const QByteArray &file, const RecordLayout &layout, const QByteArray &objects);
     // The screen file with the bytes from `from` to `to` (file offsets in the

@@ -13,13 +13,6 @@
 
 namespace {
 
-bool fail(QString *why, const QString &text)
-{
-    if (why)
-        *why = text;
-    return false;
-}
-
 QString qrcOf(const QStringList &files)
 {
     QString qrc = QStringLiteral("<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n");
@@ -29,6 +22,13 @@ QString qrcOf(const QStringList &files)
 }
 
 } // namespace
+
+bool SceneFiles::fail(QString *why, const QString &text)
+{
+    if (why)
+        *why = text;
+    return false;
+}
 
 QByteArray SceneFiles::read(const QString &path)
 {

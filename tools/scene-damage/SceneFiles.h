@@ -28,4 +28,6 @@ public:
     // A folder and all below it gone, names that are no UTF-8 included
     // (QDir does not reach them); links are not followed.
     static void removeTree(const QString &path);
+    // Sets `why` (when given) to `text` and is false, for a failing return.
+    static bool fail(QString *why, const QString &text);
 };

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 
 namespace {
 
@@ -22,8 +23,11 @@ QList<DamageCase> SizeDamages::cases(const Scene &scene, QRandomGenerator &) con
     for (const RecordLayout::Field &field : RecordLayout::ofVariables(bytes).fields) {
         for (const quint32 huge : HugeWords) {
             QByteArray b = bytes;
-            for (int k = 0; k < 4; ++k)
-                b[field.at + k] = char(huge >> (24 - 8 * k));
+            // A field the layout found at the very end grows the file, as a
+            // byte-wise write would.
+            if (b.size() < field.at + 4)
+                b.resize(field.at + 4);
+            qToBigEndian<quint32>(huge, b.data() + field.at);
             out << bytesCase(scene, variables,
                              QStringLiteral("%1 (at %2) set to 0x%3").arg(field.what).arg(field.at).arg(huge, 0, 16), b);
         }
