@@ -83,6 +83,21 @@ function(orvo_own_qt_pch target)
   endif()
 endfunction()
 
+# One target that only makes the shared precompiled Qt headers, with the
+# extra compile options given after the name.
+function(_orvo_shared_qt_pch name)
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/orvo_qt_pch.cpp)
+  # Qt5::Core only: the objects that use it all have QtCore's definitions
+  # (QT_CORE_LIB, QT_NO_DEBUG); the other modules' headers are found
+  # through the same include folder.
+  target_link_libraries(${name} PRIVATE Qt5::Core)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(${name} PRIVATE ${ORVO_PCH_MODULE_HEADERS})
+  # ccache hands out a header made in another tree; without this, clang
+  # rejects it for the header files' newer times.
+  target_compile_options(${name} PRIVATE ${ARGN} "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+endfunction()
+
 # Targets defined under DIR and its subdirectories.
 function(_orvo_pch_collect dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -148,16 +163,7 @@ function(orvo_precompile_qt_headers)
   if(shared)
     file(WRITE ${CMAKE_BINARY_DIR}/orvo_qt_pch.cpp.in "// Only carries the precompiled Qt headers.\n")
     configure_file(${CMAKE_BINARY_DIR}/orvo_qt_pch.cpp.in ${CMAKE_BINARY_DIR}/orvo_qt_pch.cpp COPYONLY)
-    add_library(orvo_qt_pch OBJECT ${CMAKE_BINARY_DIR}/orvo_qt_pch.cpp)
-    # Qt5::Core only: the objects that use it all have QtCore's definitions
-    # (QT_CORE_LIB, QT_NO_DEBUG); the other modules' headers are found
-    # through the same include folder.
-    target_link_libraries(orvo_qt_pch PRIVATE Qt5::Core)
-    set_target_properties(orvo_qt_pch PROPERTIES AUTOMOC OFF)
-    target_precompile_headers(orvo_qt_pch PRIVATE ${ORVO_PCH_MODULE_HEADERS})
-    # ccache hands out a header made in another tree; without this, clang
-    # rejects it for the header files' newer times.
-    target_compile_options(orvo_qt_pch PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+    _orvo_shared_qt_pch(orvo_qt_pch)
     # The same headers made at -O0, for the suites compiled at -O0 (clang
     # takes a header only at the optimisation it was made with).
     set(variants)
@@ -168,13 +174,7 @@ function(orvo_precompile_qt_headers)
       endif()
     endforeach()
     if("O0" IN_LIST variants)
-      configure_file(${CMAKE_BINARY_DIR}/orvo_qt_pch.cpp.in ${CMAKE_BINARY_DIR}/orvo_qt_pch_O0.cpp COPYONLY)
-      add_library(orvo_qt_pch_O0 OBJECT ${CMAKE_BINARY_DIR}/orvo_qt_pch_O0.cpp)
-      target_link_libraries(orvo_qt_pch_O0 PRIVATE Qt5::Core)
-      set_target_properties(orvo_qt_pch_O0 PROPERTIES AUTOMOC OFF)
-      target_precompile_headers(orvo_qt_pch_O0 PRIVATE ${ORVO_PCH_MODULE_HEADERS})
-      target_compile_options(orvo_qt_pch_O0 PRIVATE -O0
-        "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+      _orvo_shared_qt_pch(orvo_qt_pch_O0 -O0)
     endif()
   endif()
   foreach(t ${targets})

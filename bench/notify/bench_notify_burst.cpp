@@ -196,8 +196,20 @@ void BM_BurstThroughLink(benchmark::State& state)
             break;
         }
         probe.start(2);
+        // A lost push would keep the loop turning for ever.
+        bool late = false;
+        QTimer::singleShot(120000, &loop, [&] {
+            late = true;
+            loop.quit();
+        });
         loop.exec();
         probe.stop();
+        if (late) {
+            QObject::disconnect(routing);
+            QObject::disconnect(firstByte);
+            state.SkipWithError("the burst was not all stored within two minutes");
+            break;
+        }
         QObject::disconnect(routing);
         QObject::disconnect(firstByte);
         state.SetIterationTime(double(storedNs) / 1e9);

@@ -11,10 +11,6 @@ LEFT_OF_BAR = (0, steps.TABS[1], 200, steps.TABS[3])
 ABOVE_BAR = (0, steps.TITLE[3], 400, steps.TABS[1] - steps.TITLE[3])
 
 
-def system_message(message_id, text):
-    return (message_id.to_bytes(8, 'little') + text.encode() + b'\0').hex()
-
-
 def scroll_to_end(d, win):
     wx, wy, _, _ = win.box()
     d.xdo('mousemove', wx + 200, wy + 300)
@@ -44,7 +40,7 @@ def journey(d):
     win = steps.client_window(d)
     steps.sign_in(d, win, 'alice', 'Secret42')
     for i in range(1, 11):
-        d.control('push alice 2003 %s' % system_message(i, 'Message %d' % i))
+        d.control('push alice 2003 %s' % steps.system_message(i, 'Message %d' % i))
     steps.tab(d, win, 'Settings')
     d.await_text(win, 'Language(Click to change)')
     bare = d.crop(win.box(*LEFT_OF_BAR))

@@ -17,10 +17,6 @@ TABS = (('Device', 'My Devices'), ('Settings', 'Language(Click to change)'), ('S
         ('Notify', 'Logout'))
 
 
-def system_message(message_id, text):
-    return (message_id.to_bytes(8, 'little') + text.encode() + b'\0').hex()
-
-
 def acknowledged(d):
     return int(d.control('count fffd').split(' ')[1])
 
@@ -62,7 +58,7 @@ def journey(d):
 
     before = acknowledged(d)
     burst = 100000
-    d.control('push-bulk alice 2003 %s %d' % (system_message(1, 'Burst of pushes'), burst))
+    d.control('push-bulk alice 2003 %s %d' % (steps.system_message(1, 'Burst of pushes'), burst))
     # While the burst is taken in, the user goes from tab to tab.
     switches, during, slowest = 0, 0, 0.0
     deadline = time.monotonic() + 120 * desktop.FACTOR
@@ -83,7 +79,7 @@ def journey(d):
     if TABS[(switches - 1) % len(TABS)][0] != 'Notify':
         switch('Notify')
     d.await_text(win, 'Burst of pushes', 30)
-    d.control('push alice 2003 %s' % system_message(2, 'After the burst'))
+    d.control('push alice 2003 %s' % steps.system_message(2, 'After the burst'))
     d.await_text(win, 'After the burst', 60)
     d.grab('notify-tab-after-burst', win)
 

@@ -141,3 +141,9 @@ def found_file(d, name, timeout=15):
                 return os.path.join(root, name)
         return None
     return desktop.wait_for('%s to be written' % name, look, timeout, 0.5)
+
+
+def system_message(message_id, text):
+    """A system message push's payload, as hex for the stand-in: the message
+    id (8 bytes, little endian) and the text, ended by a zero."""
+    return (message_id.to_bytes(8, 'little') + text.encode() + b'\0').hex()

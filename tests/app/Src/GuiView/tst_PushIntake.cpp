@@ -3,6 +3,7 @@
 #include "MemoryTempDir.h"
 
 #include "ClientSession.h"
+#include "CommittedRows.h"
 #include "DGroupJoinNotify.h"
 #include "DGroupJoinNotifyList.h"
 #include "GroupNotifyRow.h"
@@ -20,7 +21,6 @@
 #include <QtEndian>
 #include <QtTest>
 
-#include <sqlite3.h>
 
 namespace {
 // What memory lists of the newest entries, written out: the checks do not
@@ -43,53 +43,6 @@ QByteArray systemMessage(quint64 messageId, const QString& text)
 {
     return NotifyPayloadBuilder().u64(messageId).text(text);
 }
-
-// The cache file as another program reads it: what is committed only.
-class CommittedRows
-{
-public:
-    CommittedRows()
-    {
-        sqlite3_open_v2("HistoryInfo.sqlite", &m_db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_busy_timeout(m_db, 10000);
-    }
-    ~CommittedRows()
-    {
-        sqlite3_finalize(m_has);
-        sqlite3_close(m_db);
-    }
-    bool has(quint64 id)
-    {
-        if (!m_has
-            && sqlite3_prepare_v2(m_db, "select 1 from DT_SummaryNotify where accountID = ? and notifyID = ?", -1,
-                                  &m_has, nullptr) != SQLITE_OK)
-            return false;
-        sqlite3_bind_int64(m_has, 1, sqlite3_int64(kAccount));
-        sqlite3_bind_int64(m_has, 2, sqlite3_int64(id));
-        const bool found = sqlite3_step(m_has) == SQLITE_ROW;
-        // A statement left at a row keeps its read lock, and the client's
-        // next write would wait for it.
-        sqlite3_reset(m_has);
-        return found;
-    }
-    QSet<quint64> ids()
-    {
-        QSet<quint64> out;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, "select notifyID from DT_SummaryNotify where accountID = ?", -1, &st, nullptr)
-            == SQLITE_OK) {
-            sqlite3_bind_int64(st, 1, sqlite3_int64(kAccount));
-            while (sqlite3_step(st) == SQLITE_ROW)
-                out.insert(quint64(sqlite3_column_int64(st, 0)));
-        }
-        sqlite3_finalize(st);
-        return out;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_has = nullptr;
-};
 
 // Another part of the client writing to the cache between the intake's
 // turns, with a statement that fails.
@@ -132,7 +85,7 @@ struct Watched {
             intake.takeTurn();
     }
     PushIntake intake;
-    CommittedRows rows;
+    CommittedRows rows{"HistoryInfo.sqlite", kAccount};
     QSet<quint64>* mustBeStored;
     QList<quint64> acks;
     QList<quint64> ackedUncommitted;

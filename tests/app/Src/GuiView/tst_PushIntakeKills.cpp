@@ -1,4 +1,5 @@
 #include "CloudStandinProcess.h"
+#include "CommittedRows.h"
 #include "TestSeed.h"
 
 #include <QDeadlineTimer>
@@ -10,7 +11,6 @@
 #include <QtTest>
 
 #include <signal.h>
-#include <sqlite3.h>
 
 namespace {
 const int kKillsDuringBursts = 30;
@@ -85,24 +85,7 @@ private:
     // would read it after the client: only what was committed.
     QSet<quint64> stored()
     {
-        QSet<quint64> ids;
-        sqlite3* db = nullptr;
-        const QByteArray file = (folder.path() + QStringLiteral("/HistoryInfo.sqlite")).toLocal8Bit();
-        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            return ids;
-        }
-        sqlite3_busy_timeout(db, 10000);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "select notifyID from DT_SummaryNotify where accountID = ?", -1, &st, nullptr)
-            == SQLITE_OK) {
-            sqlite3_bind_int64(st, 1, sqlite3_int64(accountId));
-            while (sqlite3_step(st) == SQLITE_ROW)
-                ids.insert(quint64(sqlite3_column_int64(st, 0)));
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return ids;
+        return CommittedRows((folder.path() + QStringLiteral("/HistoryInfo.sqlite")).toLocal8Bit(), accountId).ids();
     }
 
 private slots:
