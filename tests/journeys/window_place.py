@@ -19,6 +19,22 @@ def swapped(d, before, wait_for_text, box=None):
     return win
 
 
+def sign_in(d, remembered=False):
+    """Into the login page as it opens: the account field has the focus,
+    or the password field once the page offers the remembered account."""
+    if not remembered:
+        d.type('alice')
+        d.key('Tab')
+    d.type('Secret42')
+    d.key('Return')
+
+
+def log_out(d, win):
+    d.click_text(win, 'Logout', box=steps.TITLE)
+    d.await_text(win, 'Logout?')
+    d.click_text(win, 'OK')
+
+
 def journey(d):
     d.run_client()
     d.control('adduser alice Secret42 alice@example.org')
@@ -28,20 +44,23 @@ def journey(d):
     d.click(win, 20, 24, what='the back arrow', w=20, h=20)
     d.click_text(win, 'Login', box=steps.TITLE)
     win = swapped(d, first, 'Remember Password')
+    # Signed in where the window manager put the first window: the main
+    # window, shown again by its tab switch, comes back to that place.
+    sign_in(d)
+    win = swapped(d, first, 'Logout', steps.TITLE)
+    log_out(d, win)
+    win = swapped(d, first, 'Login', steps.TITLE)
+    d.click_text(win, 'Login', box=steps.TITLE)
+    win = swapped(d, first, 'Remember Password')
     # Away from where the window manager put it, as a user drags it.
     target = (first[0] + 150, first[1] + 40) if first[0] < 600 else (first[0] - 150, first[1] + 40)
     d.xdo('windowmove', win.id, *target)
     desktop.wait_for('the window moved', lambda: place(win) != first, 10)
     first = place(win)
-    d.type('alice')
-    d.key('Tab')
-    d.type('Secret42')
-    d.key('Return')
+    sign_in(d, remembered=True)
     win = swapped(d, first, 'Logout', steps.TITLE)
     d.grab('signed-in', win)
-    d.click_text(win, 'Logout', box=steps.TITLE)
-    d.await_text(win, 'Logout?')
-    d.click_text(win, 'OK')
+    log_out(d, win)
     # Signed out, the window is the local one; its Login opens the login
     # page, in the same place.
     win = swapped(d, first, 'Login', steps.TITLE)

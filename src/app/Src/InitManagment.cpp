@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 // The launch picture at the splash's size.
@@ -236,6 +237,11 @@ void InitManagment::bringForward(QWidget* shown, QWidget* hidden)
         place();
         shown->show();
     }
+    // Its place made its own: shown again by anything else (a tab switch
+    // shows the main window), it comes back here, not where the window
+    // manager finds room beside the other one.
+    if (QWindow* handle = hidden->windowHandle())
+        handle->setPosition(handle->position());
     hidden->hide();
 }
 
