@@ -98,17 +98,6 @@ function(_orvo_shared_qt_pch name)
   target_compile_options(${name} PRIVATE ${ARGN} "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
 endfunction()
 
-# Targets defined under DIR and its subdirectories.
-function(_orvo_pch_collect dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    _orvo_pch_collect(${sub} more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 # Sets ${out} to TRUE when TARGET links Qt, directly or through the
 # libraries it links (static libraries may link each other in a cycle).
 function(_orvo_pch_uses_qt target out)
@@ -155,7 +144,7 @@ function(orvo_precompile_qt_headers)
   if(NOT ORVO_PRECOMPILED_HEADERS OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
-  _orvo_pch_collect(${CMAKE_SOURCE_DIR} targets)
+  orvo_targets_under(${CMAKE_SOURCE_DIR} targets)
   set(shared TRUE)
   if(ORVO_BUILD_FUZZ)
     set(shared FALSE)

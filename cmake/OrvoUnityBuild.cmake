@@ -17,7 +17,6 @@ endif()
 # file-local under a name that another source of its target uses too.
 # - the serial protocol services: their frame helpers and constants
 #   (TunnelType, putLe16, WritePending...), every service but the engine's;
-# - the updater's path comparison (pathCase, also in the journal);
 # - the user tables' and the user model's column helper t;
 # - the alarm models' namedColour; the handle and group buttons' units;
 # - the keypads' KeyIdProperty, in the frame and the date-time pad;
@@ -30,7 +29,6 @@ endif()
 #   layout helpers of the same names.
 set(ORVO_UNITY_ALONE
   "/src/Runtime/comm/[^/]*Service\\.cpp$:/SerialService\\.cpp$"
-  "/src/updater/Updater\\.cpp$"
   "/src/Runtime/hmiservice/(UserTables|AlarmModel)\\.cpp$"
   "/src/app/Src/Widgets/HandleButton\\.cpp$"
   "/src/Runtime/keypads/KeypadFrame\\.cpp$"
@@ -47,17 +45,6 @@ set(ORVO_UNITY_ALONE
 # helpers under shared names.
 set(ORVO_UNITY_OFF orvo-cloud-standin orvo-scene-damage)
 
-# Targets defined under DIR and its subdirectories.
-function(_orvo_unity_collect dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    _orvo_unity_collect(${sub} more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 function(orvo_unity_exclusions)
   if(NOT ORVO_UNITY_BUILD)
     return()
@@ -67,7 +54,7 @@ function(orvo_unity_exclusions)
       set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     endif()
   endforeach()
-  _orvo_unity_collect(${CMAKE_SOURCE_DIR} all)
+  orvo_targets_under(${CMAKE_SOURCE_DIR} all)
   # A source that two targets build stays alone in both: a program that
   # builds a library's source itself (with other flags, say) links its own
   # copy in place of the library's, which it can only do while that copy is
@@ -86,16 +73,7 @@ function(orvo_unity_exclusions)
       continue()
     endif()
     list(APPEND targets ${target})
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(dir ${target} SOURCE_DIR)
-    set(mine)
-    foreach(src ${sources})
-      if(src MATCHES "^\\$<" OR NOT src MATCHES "\\.cpp$")
-        continue()
-      endif()
-      get_filename_component(src ${src} ABSOLUTE BASE_DIR ${dir})
-      list(APPEND mine ${src})
-    endforeach()
+    orvo_cpp_sources(${target} mine)
     list(REMOVE_DUPLICATES mine)
     foreach(src ${mine})
       if(src IN_LIST seen)

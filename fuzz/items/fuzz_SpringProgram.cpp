@@ -2,6 +2,7 @@
 // and opened again: the table holds no more rows than it may and the bytes
 // announce, and the saved program reads back cell for cell.
 #include "../OffscreenGui.h"
+#include "../InputFile.h"
 #include "Sm226Data.h"
 
 #include <QByteArray>
@@ -33,12 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 64 * 1024)
         return 0;
-    {
-        QFile f(g_home->filePath(QStringLiteral("cnc/7.wb")));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-            std::abort();
-    }
+    if (!writeInputFile(g_home->filePath(QStringLiteral("cnc/7.wb")), data, size))
+        std::abort();
     Sm226Data table;
     table.open(QStringLiteral("7"));
     if (table.rowCount() > Sm226Data::MaxRows || size_t(table.rowCount()) > qMax<size_t>(1, size / 4))

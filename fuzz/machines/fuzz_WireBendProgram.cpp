@@ -2,6 +2,7 @@
 // again and read back: the table it gives keeps its rows and cells, and
 // holds no more rows than the file's bytes announce.
 #include "../OffscreenGui.h"
+#include "../InputFile.h"
 #include "WbData.h"
 
 #include <QBrush>
@@ -63,12 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QString in = g_dir->filePath(QStringLiteral("in.wb"));
     const QString out = g_dir->filePath(QStringLiteral("out.wb"));
-    {
-        QFile f(in);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-            std::abort();
-    }
+    if (!writeInputFile(in, data, size))
+        std::abort();
     WbData table;
     const bool empty = table.isContentEmpty(in);
     table.loadFile(in);

@@ -1,5 +1,6 @@
 // The running scene's "connect.ini" as the tag service reads it for the
 // replacement addresses of the scene's connections.
+#include "../InputFile.h"
 #include "ConnectIni.h"
 #include "RunningScene.h"
 
@@ -45,12 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 16384)
         return 0;
-    {
-        QFile f(iniPath);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    if (!writeInputFile(iniPath, data, size))
+        return 0;
     QHash<int, QString> addresses;
     QHash<int, int> ports;
     readReplacementAddresses(addresses, ports);

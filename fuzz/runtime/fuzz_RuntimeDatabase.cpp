@@ -4,6 +4,7 @@
 // table, the recipes and their elements and data records. Every input ends
 // within a few seconds, whatever views, triggers or rows it holds, and the
 // file is left for the next one.
+#include "../InputFile.h"
 #include "RecipeAdmin.h"
 #include "SceneDatabaseGuard.h"
 #include "UserModel.h"
@@ -40,12 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QFile::remove(dbPath);
     for (const char *journal : {"-journal", "-wal", "-shm"})
         QFile::remove(dbPath + QLatin1String(journal));
-    {
-        QFile f(dbPath);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    if (!writeInputFile(dbPath, data, size))
+        return 0;
     QElapsedTimer clock;
     clock.start();
     {

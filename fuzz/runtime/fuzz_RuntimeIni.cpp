@@ -4,6 +4,7 @@
 // it changes. The write keeps every other key as it read, and the language
 // reads back as written; a file Qt cannot read whole is not written and
 // keeps every byte.
+#include "../InputFile.h"
 #include "SceneFileCheck.h"
 #include "SettingsWriter.h"
 
@@ -33,12 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 64 * 1024)
         return 0;
-    {
-        QFile f(iniPath);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    if (!writeInputFile(iniPath, data, size))
+        return 0;
     if (!SceneFileCheck::isUsable(iniPath, SceneFileCheck::MaxSettingsBytes))
         return 0;
     QVariantMap before;

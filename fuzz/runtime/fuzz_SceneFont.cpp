@@ -2,9 +2,10 @@
 // added to the font database as the runtime adds it, then used as an
 // item uses a font: measured and drawn in a few sizes. A font that is
 // taken can be taken out again.
+#include "../OffscreenGui.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -13,16 +14,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Fontconfig keeps a few allocations of its own to the end of the process.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(*argc, *argv);
+    startOffscreenGui(argc, argv);
     return 0;
 }
 
