@@ -11,6 +11,19 @@ function(orvo_targets_under dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# The targets of this tree that compile sources (executables and libraries).
+function(orvo_compiled_targets out)
+  orvo_targets_under(${CMAKE_SOURCE_DIR} all)
+  set(result)
+  foreach(target ${all})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      list(APPEND result ${target})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # TARGET's .cpp sources as full paths, generator expressions left out.
 function(orvo_cpp_sources target out)
   get_target_property(sources ${target} SOURCES)

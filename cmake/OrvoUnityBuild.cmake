@@ -54,25 +54,15 @@ function(orvo_unity_exclusions)
       set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     endif()
   endforeach()
-  orvo_targets_under(${CMAKE_SOURCE_DIR} all)
+  orvo_compiled_targets(targets)
   # A source that two targets build stays alone in both: a program that
   # builds a library's source itself (with other flags, say) links its own
   # copy in place of the library's, which it can only do while that copy is
   # an object of its own, not one batch with sources it takes from the
   # library as they are.
-  set(targets)
   set(seen)
   set(shared)
-  foreach(target ${all})
-    get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-      continue()
-    endif()
-    get_target_property(imported ${target} IMPORTED)
-    if(imported)
-      continue()
-    endif()
-    list(APPEND targets ${target})
+  foreach(target ${targets})
     orvo_cpp_sources(${target} mine)
     list(REMOVE_DUPLICATES mine)
     foreach(src ${mine})

@@ -109,9 +109,7 @@ QList<QPair<QString, QVariant>> extremesOf(const QVariant &v)
 QList<DamageCase> ExtremeDamages::cases(const Scene &scene, QRandomGenerator &) const
 {
     QList<DamageCase> out;
-    for (const QString &f : SceneFiles::packed(scene.dir)) {
-        if (!f.endsWith(QLatin1String(".sr")) || f == QLatin1String("0.sr"))
-            continue;
+    for (const QString &f : SceneFiles::screens(scene.dir)) {
         const QString file = QStringLiteral("data/") + f;
         const QByteArray bytes = SceneFiles::read(scene.dir + QLatin1Char('/') + file);
         const RecordLayout layout = RecordLayout::ofScreen(bytes);

@@ -85,9 +85,7 @@ QList<DamageCase> NameDamages::cases(const Scene &scene, QRandomGenerator &) con
             out << bytesCase(scene, QStringLiteral("data/variable.dat"), field.what + QStringLiteral(" with lone surrogates"),
                              RecordLayout::withText(variables, field.at, oddText()));
     }
-    for (const QString &f : SceneFiles::packed(scene.dir)) {
-        if (!f.endsWith(QLatin1String(".sr")) || f == QLatin1String("0.sr"))
-            continue;
+    for (const QString &f : SceneFiles::screens(scene.dir)) {
         const QString file = QStringLiteral("data/") + f;
         const QByteArray bytes = SceneFiles::read(scene.dir + QLatin1Char('/') + file);
         const RecordLayout layout = RecordLayout::ofScreen(bytes);

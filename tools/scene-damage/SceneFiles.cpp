@@ -73,6 +73,16 @@ QStringList SceneFiles::packed(const QString &scene)
     return files;
 }
 
+QStringList SceneFiles::screens(const QString &scene)
+{
+    QStringList out;
+    for (const QString &f : packed(scene)) {
+        if (f.endsWith(QLatin1String(".sr")) && f != QLatin1String("0.sr"))
+            out << f;
+    }
+    return out;
+}
+
 bool SceneFiles::repack(const QString &scene, QString *why)
 {
     ResourcePacker packer;

@@ -15,6 +15,8 @@ public:
     static bool copyFolder(const QString &from, const QString &to);
     // The packed files, as "data/project.qrc" lists them.
     static QStringList packed(const QString &scene);
+    // The packed screens: every ".sr" but the project's index "0.sr".
+    static QStringList screens(const QString &scene);
     // Packs the files "data/project.qrc" lists into runtime.rcc again.
     static bool repack(const QString &scene, QString *why = nullptr);
     // Adds a packed file (or replaces its bytes), or takes one out, and packs.

@@ -104,6 +104,31 @@ void writeConnectIni(const QString &folder, const QString &key, const QVariant &
     ini.sync();
 }
 
+// A PLC address that "connect.ini" sends through a box: the slave behind
+// it, the tunnel peer at the PLC's address and the box that relays to it.
+struct LocalTunnelBench
+{
+    ModbusSlave slave;
+    ModbusSlaveTunnelPeer peer;
+    RemoteBoxServer boxServer;
+    ScenePage page;
+
+    bool start(const QString &plc, const QHostAddress &box, const QString &slaveIp, const QString &folder)
+    {
+        if (!slave.start(slaveIp, kSlavePort))
+            return false;
+        peer.setSlave(slaveIp, kSlavePort);
+        if (!peer.listen(QHostAddress(plc), kSlavePort))
+            return false;
+        boxServer.setLineTimeout(2000);
+        if (!boxServer.listen(box, RWSocket::BoxPort))
+            return false;
+        writeConnectIni(folder, QStringLiteral("%1:%2new IP").arg(plc).arg(kSlavePort), box.toString());
+        SceneRelayDirectory::instance().setScene(&page, 2, folder);
+        return true;
+    }
+};
+
 } // namespace
 
 class TestModbusTcpHub : public QObject
@@ -516,21 +541,10 @@ private slots:
     void localTunnelRoute()
     {
         const QString plc = "127.0.61.20";
-        const QHostAddress box("127.0.61.21");
-        const QString slaveIp = "127.0.61.22";
-        ModbusSlave slave;
-        QVERIFY(slave.start(slaveIp, kSlavePort));
+        LocalTunnelBench bench;
+        QVERIFY(bench.start(plc, QHostAddress("127.0.61.21"), "127.0.61.22", "Local/mb2"));
+        ModbusSlave &slave = bench.slave;
         slave.setHolding(3, 0x0A0B);
-        ModbusSlaveTunnelPeer peer;
-        peer.setSlave(slaveIp, kSlavePort);
-        QVERIFY(peer.listen(QHostAddress(plc), kSlavePort));
-        RemoteBoxServer boxServer;
-        boxServer.setLineTimeout(2000);
-        QVERIFY(boxServer.listen(box, RWSocket::BoxPort));
-
-        ScenePage page;
-        writeConnectIni("Local/mb2", QStringLiteral("%1:%2new IP").arg(plc).arg(kSlavePort), box.toString());
-        SceneRelayDirectory::instance().setScene(&page, 2, "Local/mb2");
 
         tcpModbus hub;
         Req q(plc, kSlavePort, 3);
@@ -555,7 +569,7 @@ private slots:
         QVERIFY(waitDone(q.r, 8000));
         QCOMPARE(q.r.status, qint32(TcpModbusRequest::BadRequest));
         QCOMPARE(int(q.buf[0]), 0xAA);
-        QCOMPARE(boxServer.receivedOf(1).size(), 1);
+        QCOMPARE(bench.boxServer.receivedOf(1).size(), 1);
     }
 
     // Route 3: the scene's cloud device, reached through the relay channel.
@@ -622,19 +636,8 @@ private slots:
     void resendFromReportLocalTunnel()
     {
         const QString plc = "127.0.61.70";
-        const QHostAddress box("127.0.61.71");
-        const QString slaveIp = "127.0.61.72";
-        ModbusSlave slave;
-        QVERIFY(slave.start(slaveIp, kSlavePort));
-        ModbusSlaveTunnelPeer peer;
-        peer.setSlave(slaveIp, kSlavePort);
-        QVERIFY(peer.listen(QHostAddress(plc), kSlavePort));
-        RemoteBoxServer boxServer;
-        boxServer.setLineTimeout(2000);
-        QVERIFY(boxServer.listen(box, RWSocket::BoxPort));
-        ScenePage page;
-        writeConnectIni("Local/mb3", QStringLiteral("%1:%2new IP").arg(plc).arg(kSlavePort), box.toString());
-        SceneRelayDirectory::instance().setScene(&page, 2, "Local/mb3");
+        LocalTunnelBench bench;
+        QVERIFY(bench.start(plc, QHostAddress("127.0.61.71"), "127.0.61.72", "Local/mb3"));
         tcpModbus hub;
         Req a(plc, kSlavePort, 1), b(plc, kSlavePort, 1);
         QCOMPARE(hub.lookupRoute(a.r.address, a.r.port), int(tcpModbus::RouteLocalTunnel));
