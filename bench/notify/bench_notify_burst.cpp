@@ -21,6 +21,7 @@
 #include "NetworkConfig.h"
 #include "NotifyInfoIncludeHeader.h"
 #include "NotifyPage.h"
+#include "PushIntake.h"
 #include "NotifySummary.h"
 #include "ProgramEntry.h"
 #include "RatioReporter.h"
@@ -123,7 +124,7 @@ void BM_BurstIntoTab(benchmark::State& state)
         turn.start();
         page->on_processPackTimer_timeout();
         longestTurnNs = qMax(longestTurnNs, turn.nsecsElapsed());
-        while (page->queuedCount() > 0) {
+        while (!page->intake()->isIdle()) {
             turn.restart();
             QCoreApplication::processEvents();
             longestTurnNs = qMax(longestTurnNs, turn.nsecsElapsed());
@@ -185,7 +186,7 @@ void BM_BurstThroughLink(benchmark::State& state)
             if (sinceTurn.isValid())
                 longestGapNs = qMax(longestGapNs, sinceTurn.nsecsElapsed());
             sinceTurn.start();
-            if (storedNs < 0 && received == pushes && page->queuedCount() == 0)
+            if (storedNs < 0 && received == pushes && page->intake()->isIdle())
                 storedNs = sinceFirstByte.nsecsElapsed();
             if (storedNs >= 0 && page->isIntakeIdle())
                 loop.quit();

@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
+#include <QPointer>
 
 #include <limits>
 
@@ -94,6 +96,7 @@ void LocalDBOperator::closeFile()
 
 bool LocalDBOperator::hold()
 {
+    settle();
     if (m_holdCount == 0) {
         try {
             openFile();
@@ -108,6 +111,7 @@ bool LocalDBOperator::hold()
 
 void LocalDBOperator::release()
 {
+    settle();
     if (m_holdCount <= 0)
         return;
     if (--m_holdCount == 0)
@@ -353,6 +357,7 @@ int LocalDBOperator::beginTransaction()
 template <typename Sql, typename Values>
 int LocalDBOperator::execInside(const Sql &sql, const Values &values)
 {
+    settle();
     if (m_transactionDepth == 0 || !m_db.isOpen()) {
         m_lastErrorCode = CPPSQLITE_ERROR;
         m_lastErrorMessage = QStringLiteral("no transaction open");
@@ -383,6 +388,7 @@ int LocalDBOperator::execInTransaction(const CachedSql &sql, SqlArgs values)
 
 void LocalDBOperator::failTransaction()
 {
+    settle();
     if (m_transactionDepth == 0 || m_transactionFailed)
         return;
     rollbackQuietly();
@@ -391,6 +397,7 @@ void LocalDBOperator::failTransaction()
 
 int LocalDBOperator::commitTransaction()
 {
+    settle();
     if (m_transactionDepth == 0)
         return 0;
     int result = m_transactionFailed ? 0 : 1;
@@ -408,6 +415,114 @@ int LocalDBOperator::commitTransaction()
     }
     release();
     return result;
+}
+
+struct LocalDBOperator::Callback {
+    QPointer<QObject> context;
+    std::function<void(bool)> done;
+    bool committed = false;
+};
+
+void LocalDBOperator::commitTransactionInBackground(QObject *context, std::function<void(bool)> done)
+{
+    settle();
+    auto callback = std::make_unique<Callback>();
+    callback->context = context;
+    callback->done = std::move(done);
+    if (!m_notifier)
+        m_notifier = new QObject; // lives as long as this object: for good
+    // A nested or failed transaction, or a query still stepping on the
+    // connection: committed here, as commitTransaction does.
+    if (m_transactionDepth != 1 || m_transactionFailed || m_queryHolds > 0 || !m_db.isOpen()) {
+        callback->committed = commitTransaction() == 1;
+        m_ready.push_back(std::move(callback));
+        QMetaObject::invokeMethod(m_notifier, [this] { runReadyCallbacks(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_pending = std::move(callback);
+    m_commitError.reset();
+    QObject *notifier = m_notifier;
+    m_committer = std::thread([this, notifier] {
+        try {
+            m_db.execDML("COMMIT");
+        } catch (const CppSQLite3Exception &e) {
+            m_commitError = std::make_unique<CppSQLite3Exception>(e);
+        }
+        QMetaObject::invokeMethod(notifier, [this] { runReadyCallbacks(); }, Qt::QueuedConnection);
+    });
+}
+
+void LocalDBOperator::settle()
+{
+    if (!m_committer.joinable())
+        return;
+    m_committer.join();
+    bool committed = true;
+    if (m_commitError) {
+        recordError(*m_commitError, QStringLiteral("COMMIT"));
+        rollbackQuietly();
+        m_commitError.reset();
+        committed = false;
+    }
+    m_transactionDepth = 0;
+    m_transactionFailed = false;
+    m_pending->committed = committed;
+    m_ready.push_back(std::move(m_pending));
+    release();
+}
+
+void LocalDBOperator::runReadyCallbacks()
+{
+    settle();
+    // A callback may start the next commit, whose own callback comes with
+    // a later call.
+    std::vector<std::unique_ptr<Callback>> ready;
+    ready.swap(m_ready);
+    for (const std::unique_ptr<Callback> &c : ready)
+        if (c->context)
+            c->done(c->committed);
+}
+
+bool LocalDBOperator::transactionFailed() const
+{
+    settle();
+    return m_transactionFailed;
+}
+
+bool LocalDBOperator::inTransaction() const
+{
+    settle();
+    return m_transactionDepth > 0;
+}
+
+int LocalDBOperator::failureCount() const
+{
+    settle();
+    return m_failureCount;
+}
+
+int LocalDBOperator::holdCount() const
+{
+    settle();
+    return m_holdCount;
+}
+
+bool LocalDBOperator::isOpen() const
+{
+    settle();
+    return m_db.isOpen();
+}
+
+int LocalDBOperator::lastErrorCode() const
+{
+    settle();
+    return m_lastErrorCode;
+}
+
+QString LocalDBOperator::lastErrorMessage() const
+{
+    settle();
+    return m_lastErrorMessage;
 }
 
 bool LocalDBOperator::execQuery(const QString &sql, CppSQLite3Query &query, const QVariantList &values)
@@ -432,6 +547,7 @@ bool LocalDBOperator::execQuery(const QString &sql, CppSQLite3Query &query, cons
 
 int LocalDBOperator::finishQuery()
 {
+    settle();
     if (m_queryHolds > 0) {
         --m_queryHolds;
         release();

@@ -6,13 +6,17 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "CppSQLite3DB.h"
 #include "CppSQLite3Exception.h"
 #include "CachedSql.h"
 #include "SqlArg.h"
+
+class QObject;
 
 // Names shared by the table modules of the local cache.
 extern const char *const kNetworkConfigFileName; // "network.config"
@@ -87,13 +91,21 @@ public:
     // 1 when committed, 0 when the transaction was rolled back or none was
     // open. Releases the hold of its beginTransaction.
     int commitTransaction();
-    bool transactionFailed() const { return m_transactionFailed; }
-    bool inTransaction() const { return m_transactionDepth > 0; }
+    // The same for the outermost transaction, with the disk's sync on a
+    // thread of its own, so that it does not hold this one. done(committed)
+    // is called later from the event loop, unless context is gone by then.
+    // Until the commit has ended, every other call here waits for it first:
+    // nothing joins the transaction being committed.
+    void commitTransactionInBackground(QObject *context, std::function<void(bool)> done);
+    // Waits for such a commit to end; its done still comes from the loop.
+    void awaitBackgroundCommit() { settle(); }
+    bool transactionFailed() const;
+    bool inTransaction() const;
     // Rolls the open transaction back; its commit then gives 0. For a writer
     // that saw one of its statements fail outside execInTransaction.
     void failTransaction();
     // Statements and queries that failed so far, counted up for good.
-    int failureCount() const { return m_failureCount; }
+    int failureCount() const;
 
     // True when the query ran; on failure the query is left empty (at its
     // end) and no hold is kept. A hold taken here lasts until finishQuery.
@@ -105,10 +117,10 @@ public:
     // Steps to the next row; a failing step leaves the query at its end.
     static bool nextRow(CppSQLite3Query &query);
 
-    int holdCount() const { return m_holdCount; }
-    bool isOpen() const { return m_db.isOpen(); }
-    int lastErrorCode() const { return m_lastErrorCode; }
-    QString lastErrorMessage() const { return m_lastErrorMessage; }
+    int holdCount() const;
+    bool isOpen() const;
+    int lastErrorCode() const;
+    QString lastErrorMessage() const;
 
     // Column readers for the table modules: text as UTF-8 (NULL gives empty
     // text), integers as 64-bit numbers.
@@ -138,6 +150,10 @@ private:
     void recordError(const CppSQLite3Exception &e, const QString &what);
     void clearError();
     void rollbackQuietly();
+    // Waits for a commit in the background to end and takes its outcome.
+    void settle();
+    void settle() const { const_cast<LocalDBOperator *>(this)->settle(); }
+    void runReadyCallbacks();
 
     CppSQLite3DB m_db;
     int m_holdCount = 0;
@@ -154,6 +170,15 @@ private:
     // UTF-8 of the text values bound to a compiled statement, one per
     // placeholder, kept until the statement has run; reused from row to row.
     std::vector<QByteArray> m_texts;
+
+    struct Callback;
+    // The commit running in the background, what it met, and the callbacks
+    // of commits that have ended, run from the event loop.
+    std::thread m_committer;
+    std::unique_ptr<CppSQLite3Exception> m_commitError;
+    std::unique_ptr<Callback> m_pending;
+    std::vector<std::unique_ptr<Callback>> m_ready;
+    QObject *m_notifier = nullptr;
 };
 
 #endif

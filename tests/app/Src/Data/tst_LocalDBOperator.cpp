@@ -1,8 +1,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 #include "CppSQLite3DB.h"
 #include "CppSQLite3Exception.h"
@@ -34,6 +37,8 @@ private slots:
     void cachedStatementFailuresAreContained();
     void cachedTextsKeptPerPlaceholder_data();
     void cachedTextsKeptPerPlaceholder();
+    void backgroundCommit_data();
+    void backgroundCommit();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -419,6 +424,70 @@ void tst_LocalDBOperator::cachedTextsKeptPerPlaceholder()
     for (const QString &t : texts)
         expected << QString::fromLatin1(t.toUtf8().toHex().toUpper());
     QCOMPARE(back, expected);
+}
+
+// A commit in the background: the next call waits for it and sees its
+// outcome, nothing joins it, done tells what became of it from the event
+// loop, and only while its context lives.
+void tst_LocalDBOperator::backgroundCommit_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("committed") << "commit" << true;
+    QTest::newRow("another writer fails meanwhile") << "other fails" << true;
+    QTest::newRow("commit refused by a deferred constraint") << "refused" << false;
+    QTest::newRow("a statement failed before") << "failed" << false;
+    QTest::newRow("context gone before the loop runs") << "context gone" << true;
+}
+
+void tst_LocalDBOperator::backgroundCommit()
+{
+    QFETCH(QString, end);
+    QFETCH(bool, committed);
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    {
+        // Foreign keys are a setting of the connection: it stays open.
+        const LocalDBOperator::Hold open;
+        QCOMPARE(db()->execDML(QStringLiteral("PRAGMA foreign_keys = ON")), 0);
+        makeTable();
+        db()->createTable(QStringLiteral("create table P ([id] INTEGER PRIMARY KEY)"), QStringLiteral("P"));
+        db()->createTable(QStringLiteral("create table C ([p] INTEGER REFERENCES P([id]) "
+                                         "DEFERRABLE INITIALLY DEFERRED)"),
+                          QStringLiteral("C"));
+        QCOMPARE(db()->beginTransaction(), 1);
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(db()->execInTransaction(QStringLiteral("insert into T values(?, ?)"), {i, QStringLiteral("r")}), 1);
+        if (end == QLatin1String("refused"))
+            QCOMPARE(db()->execInTransaction(QStringLiteral("insert into C values(99)")), 1);
+        if (end == QLatin1String("failed"))
+            QCOMPARE(db()->execInTransaction(QStringLiteral("insert into T values(0, 'again')")), -1);
+        const int failures = db()->failureCount();
+        auto context = std::make_unique<QObject>();
+        QList<bool> done;
+        db()->commitTransactionInBackground(context.get(), [&done](bool ok) { done.append(ok); });
+        if (end == QLatin1String("other fails")) {
+            QCOMPARE(db()->beginTransaction(), 1);
+            QCOMPARE(db()->execInTransaction(QStringLiteral("insert into T values(1000, 'x')")), 1);
+            QCOMPARE(db()->execInTransaction(QStringLiteral("insert into NoSuchTable values(1)")), -1);
+            QCOMPARE(db()->commitTransaction(), 0);
+        }
+        // The next call has waited for the commit.
+        QVERIFY(!db()->inTransaction());
+        QCOMPARE(rowCount(), committed ? 50 : 0);
+        QCOMPARE(db()->failureCount() > failures, end == QLatin1String("refused") || end == QLatin1String("other fails"));
+        QVERIFY(done.isEmpty());
+        if (end == QLatin1String("context gone"))
+            context.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (end == QLatin1String("context gone"))
+            QVERIFY(done.isEmpty());
+        else
+            QCOMPARE(done, QList<bool>({committed}));
+        QCOMPARE(db()->holdCount(), 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_LocalDBOperator)

@@ -1,3 +1,4 @@
+#include "IntakeTurn.h"
 #include "PanelAnswerer.h"
 #include "../Data/NotifyPayloadBuilder.h"
 
@@ -148,7 +149,7 @@ private slots:
         if (length >= 24)
             qToLittleEndian<quint64>(4242, reinterpret_cast<uchar*>(payload.data()) + 16);
         page.enqueueNotify(header(1, 0x1207, payload));
-        page.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(page));
         QCOMPARE(spy.count(), emitted ? 1 : 0);
         if (emitted)
             QCOMPARE(spy.at(0).at(0).toULongLong(), quint64(4242));
@@ -166,7 +167,7 @@ private slots:
         page.enqueueNotify(header(9001, 0x2003, systemMessage(1, text)));
         page.enqueueNotify(header(9002, 0x1C18, systemMessage(2, text)));
         page.enqueueNotify(header(9003, 0x2003, QByteArray(3, 'a')));
-        page.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(page));
         QCOMPARE(page.queuedCount(), 0);
         QCOMPARE(page.rowList()->count(), 1);
         QCOMPARE(page.headerLabel()->text(), QStringLiteral("Message"));
@@ -186,7 +187,7 @@ private slots:
         page.show();
         page.on_loginModeChange();
         page.enqueueNotify(header(9101, 0x2003, systemMessage(3, QStringLiteral("hello"))));
-        page.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(page));
         HintMsgButton* row = page.rowFor(9101);
         QVERIFY(row);
         QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
@@ -210,7 +211,7 @@ private slots:
         page.on_loginModeChange();
         for (quint64 id = 9201; id < 9204; ++id)
             page.enqueueNotify(header(id, 0x2003, systemMessage(id, QStringLiteral("m"))));
-        page.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(page));
         QCOMPARE(page.rowList()->count(), 3);
         auto answer = [&page](bool ok) {
             QTimer::singleShot(50, &page, [&page, ok] {
@@ -428,7 +429,7 @@ private slots:
         if (withRecord) {
             const QByteArray join = NotifyPayloadBuilder().u64(31).text("press shop").u64(77).text("bob");
             page.enqueueNotify(header(id, type, join));
-            page.on_processPackTimer_timeout();
+            QVERIFY(takeInQueued(page));
             QVERIFY(page.joinList()->findNotify(id));
             if (processed)
                 page.summaryList()->getNotifyList().first()->setProcessStatus(quint8(processed));
@@ -661,7 +662,7 @@ private slots:
         // A push handled after the sign-out shows no row and no badge.
         unread.clear();
         page.enqueueNotify(header(9773, 0x2003, systemMessage(9773, QStringLiteral("late"))));
-        page.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(page));
         QCOMPARE(page.rowList()->count(), 0);
         QVERIFY(unread.isEmpty());
         QCOMPARE(page.headerLabel()->text(), QStringLiteral("No message yet"));
@@ -689,7 +690,7 @@ private slots:
         page.enqueueNotify(header(9403, 0x2000, state(8, 200, 1)));
         // One byte short: dropped.
         page.enqueueNotify(header(9404, 0x2000, state(7, 102, 1).left(16)));
-        page.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(page));
         QCOMPARE(emitted, 0);
         QCOMPARE(page.rowList()->count(), 0);
         page.on_combStatusChangedInfoTimer_timeout();
@@ -741,7 +742,7 @@ private slots:
         page.show();
         page.on_loginModeChange();
         page.enqueueNotify(header(9301, 0x2003, systemMessage(5, QStringLiteral("m"))));
-        page.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(page));
         QSignalSpy unread(&page, &NotifyPage::getUnreadNotifyNum);
         // Sign out while the delete-all question is open: nothing is deleted.
         QTimer::singleShot(50, &page, [&page] {
@@ -821,7 +822,7 @@ private slots:
         page.enqueueNotify(header(id, type, payload));
         // Cut short by one byte: dropped without an entry or a signal.
         page.enqueueNotify(header(id + 1, type, payload.left(payload.size() - 1)));
-        page.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(page));
         QCOMPARE(page.rowList()->count(), 1);
         NotifySummary* entry = nullptr;
         for (NotifySummary* e : page.summaryList()->getNotifyList())
@@ -949,7 +950,7 @@ private slots:
         page.enqueueNotify(header(9603, 0x1A0A, move(8, 1, {200}, false, {})));
         page.enqueueNotify(header(9604, 0x1A0D, move(7, 1, {101}, true, {})));
         page.enqueueNotify(header(9605, 0x1A38, move(7, 1, {100}, true, {55, 56})));
-        page.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(page));
         QCOMPARE(page.rowList()->count(), 5);
         QVERIFY(moves.isEmpty());
         // Only the out move that named alarm scenes stops them.

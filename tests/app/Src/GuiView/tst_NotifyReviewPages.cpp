@@ -1,6 +1,8 @@
 #include "CloudStandinProcess.h"
+#include "IntakeTurn.h"
 #include "MemoryTempDir.h"
 #include "NotifyPayloadBuilder.h"
+#include "IntakeTurn.h"
 #include "PanelAnswerer.h"
 
 #include "ClientSession.h"
@@ -176,7 +178,8 @@ private:
     bool openTransfer(NotifyPage& tab, quint64 id, const Devices& d)
     {
         tab.enqueueNotify(push(id, 0x1A21, transferPayload(d), bobId, carolId));
-        tab.on_processPackTimer_timeout();
+        if (!takeInQueued(tab))
+            return false;
         HintMsgButton* row = tab.rowFor(id);
         if (!row || !tab.transferList()->findNotify(id))
             return false;
@@ -520,7 +523,7 @@ private slots:
         tab.show();
         for (quint64 i = 0; i <= 200; ++i)
             tab.enqueueNotify(push(base + i, 0x2003, systemMessage(i, QStringLiteral("message %1").arg(i)), 0, carolId));
-        tab.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(tab));
         QTRY_VERIFY(tab.isIntakeIdle());
         // The oldest push left the list before its row was made: no row
         // outlives its entry.
@@ -534,7 +537,7 @@ private slots:
 
         // One more push: its row goes on top, the oldest row goes at once.
         tab.enqueueNotify(push(base + 201, 0x2003, systemMessage(201, QStringLiteral("message 201")), 0, carolId));
-        tab.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(tab));
         QTRY_VERIFY(tab.isIntakeIdle());
         QCOMPARE(tab.rowList()->count(), 200);
         QVERIFY(!tab.rowFor(base + 1));
@@ -556,7 +559,7 @@ private slots:
         tab.show();
         PanelAnswerer answerer;
         tab.enqueueNotify(push(id, type, subPagePayload(type), bobId, carolId));
-        tab.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(tab));
         auto made = [&tab] {
             return tab.findChildren<ViewNotifyDetailsPage*>().size() + tab.findChildren<DGroupReviewPage*>().size()
                 + tab.findChildren<DeviceTransReviewPage*>().size();
@@ -586,7 +589,7 @@ private slots:
         tab.enqueueNotify(push(id, type, subPagePayload(type), bobId, carolId));
         for (quint64 i = 1; i < 200; ++i)
             tab.enqueueNotify(push(id + i, 0x2003, systemMessage(i + 1, QStringLiteral("m")), 0, carolId));
-        tab.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(tab));
         QTRY_VERIFY(tab.isIntakeIdle());
         QCOMPARE(tab.summaryList()->getNotifyList().size(), 200);
         QVERIFY(entryOf(tab, id));
@@ -600,7 +603,7 @@ private slots:
 
         // The 201st entry drops the one the page shows.
         tab.enqueueNotify(push(id + 200, 0x2003, systemMessage(201, QStringLiteral("m")), 0, carolId));
-        tab.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(tab));
         QTRY_VERIFY(tab.isIntakeIdle());
         QVERIFY(!entryOf(tab, id));
 
@@ -661,7 +664,7 @@ private slots:
         QSignalSpy roles(&tab, &NotifyPage::curUserRoleChanged);
         tab.enqueueNotify(push(id, type, NotifyPayloadBuilder().u64(gid).text(QStringLiteral("g")).u64(bobId)
                                              .text(QStringLiteral("bob01")), bobId, carolId));
-        tab.on_processPackTimer_timeout();
+        QVERIFY(takeInQueued(tab));
         QVERIFY(tab.rowFor(id));
         USER_CLICK(tab.rowFor(id));
         DGroupReviewPage* review = tab.groupReviewPage();
@@ -733,7 +736,7 @@ private slots:
         } else {
             tab.enqueueNotify(push(id, type, NotifyPayloadBuilder().u64(inviteOpen).text(QStringLiteral("Bob's barn"))
                                                  .u64(bobId).text(QStringLiteral("bob01")), bobId, carolId));
-            tab.on_processPackTimer_timeout();
+            QVERIFY(takeInQueued(tab));
             QVERIFY(tab.rowFor(id));
             USER_CLICK(tab.rowFor(id));
             QTRY_VERIFY(tab.groupReviewPage()->isVisible());

@@ -13,6 +13,7 @@
 #include "NotifySummaryList.h"
 #include "PushIntake.h"
 #include "SummaryNotifyRow.h"
+#include "SyncWatch.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -67,26 +68,35 @@ QtMessageHandler quietCacheWarnings()
 
 // The intake under test with what it acknowledged, checked at the moment
 // of each acknowledgement: a push that lists an entry is committed by then.
+// Acknowledgements come in the order of the pushes: lists says, in that
+// order, whether each lists an entry.
 struct Watched {
-    explicit Watched(QSet<quint64>* mustBeCommitted = nullptr) : mustBeStored(mustBeCommitted)
+    explicit Watched(const QList<bool>* listing = nullptr) : lists(listing)
     {
         intake.setAcknowledger([this](const QList<NotifyInfoIncludeHeader>& pushes) {
             for (const NotifyInfoIncludeHeader& n : pushes) {
+                const int at = acks.size();
                 acks.append(n.getNotifyID());
-                if (mustBeStored && mustBeStored->contains(n.getNotifyID()) && !rows.has(n.getNotifyID()))
+                if (lists && at < lists->size() && lists->at(at) && !rows.has(n.getNotifyID()))
                     ackedUncommitted.append(n.getNotifyID());
             }
         });
     }
-    // Turns until the queue is empty, as the event loop would take them.
-    void drain(int most = 1000000)
+    // Turns until the queue is empty and the last commit has ended, as
+    // the event loop would take them.
+    bool drain(int timeoutMs = 120000)
     {
-        while (!intake.isIdle() && most-- > 0)
+        QElapsedTimer clock;
+        clock.start();
+        while (!intake.isIdle() && clock.elapsed() < timeoutMs) {
             intake.takeTurn();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return intake.isIdle();
     }
     PushIntake intake;
     CommittedRows rows{"HistoryInfo.sqlite", kAccount};
-    QSet<quint64>* mustBeStored;
+    const QList<bool>* lists;
     QList<quint64> acks;
     QList<quint64> ackedUncommitted;
 };
@@ -105,6 +115,7 @@ private slots:
 
     void init()
     {
+        SyncWatch::install();
         const LocalDBOperator::Hold cacheOpen;
         setCurrentUserId(kAccount);
         setCurrentUserName(QStringLiteral("alice"));
@@ -146,7 +157,8 @@ private slots:
                     ids.append(row.notifyId);
                 }
             }
-            Watched w(&mustBeStored);
+            QList<bool> lists;
+            Watched w(&lists);
             bool otherOpen = false;
             quint64 next = 1000;
             const int steps = rng.bounded(20, 300);
@@ -178,8 +190,13 @@ private slots:
                     }
                     ids.append(id);
                     expectedAcks.append(id);
-                } else if (what < 85) {
+                    lists.append(kind <= 2 || kind == 5);
+                } else if (what < 75) {
                     w.intake.takeTurn();
+                } else if (what < 85) {
+                    // The event loop runs: a commit that has ended is
+                    // acknowledged now, or after a later one.
+                    QCoreApplication::processEvents();
                 } else if (what < 92) {
                     failingOtherWrite();
                 } else if (!otherOpen) {
@@ -192,14 +209,18 @@ private slots:
                     otherOpen = false;
                 }
                 if (otherOpen) {
+                    // Turns committed before it began are passed on; no
+                    // later one ends while it stays open.
+                    QCoreApplication::processEvents();
                     const int acked = w.acks.size();
                     w.intake.takeTurn();
+                    QCoreApplication::processEvents();
                     QCOMPARE(w.acks.size(), acked);
                 }
             }
             if (otherOpen)
                 LocalDBOperator::getInstance()->commitTransaction();
-            w.drain();
+            QVERIFY(w.drain());
             QVERIFY2(w.ackedUncommitted.isEmpty(),
                      qPrintable(QStringLiteral("run %1: %2 acknowledged before it was stored")
                                     .arg(run)
@@ -250,7 +271,7 @@ private slots:
             failingOtherWrite();
             LocalDBOperator::getInstance()->commitTransaction();
         }
-        w.drain();
+        QVERIFY(w.drain());
         QCOMPARE(w.acks.size(), pushes);
         const QSet<quint64> stored = w.rows.ids();
         QCOMPARE(stored.size(), pushes);
@@ -260,6 +281,41 @@ private slots:
         }
         QCOMPARE(w.intake.summaryList()->getNotifyList().size(), kListed);
         QCOMPARE(w.intake.summaryList()->getNotifyList().last()->notifyId, base + quint64(pushes) - 1);
+    }
+
+    // The disk's syncs of a burst's commits are made off the event loop's
+    // thread, and the loop turns while they go on; what the burst stores is
+    // acknowledged once, in order, and only once committed.
+    void burstSyncsOffTheEventLoop()
+    {
+        const quint64 base = 8000000;
+        const int pushes = 5000;
+        QList<bool> all;
+        for (int i = 0; i < pushes; ++i)
+            all.append(true);
+        Watched w(&all);
+        for (int i = 0; i < pushes; ++i)
+            w.intake.enqueue(push(base + quint64(i), 0x2003, systemMessage(quint64(i), QStringLiteral("s %1").arg(i))));
+        SyncWatch::reset();
+        int loopTurnsDuringCommits = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (!w.intake.isIdle() && clock.elapsed() < 120000) {
+            w.intake.takeTurn();
+            if (!w.intake.isIdle()) {
+                QCoreApplication::processEvents();
+                ++loopTurnsDuringCommits;
+            }
+        }
+        QVERIFY(w.intake.isIdle());
+        QCOMPARE(SyncWatch::onHomeThread(), 0);
+        QVERIFY(SyncWatch::elsewhere() > 0);
+        QVERIFY(loopTurnsDuringCommits > 0);
+        QVERIFY(w.ackedUncommitted.isEmpty());
+        QCOMPARE(w.acks.size(), pushes);
+        for (int i = 0; i < pushes; ++i)
+            QCOMPARE(w.acks.at(i), base + quint64(i));
+        QCOMPARE(w.rows.ids().size(), pushes);
     }
 
     // A push whose entry the cache cannot take is not acknowledged; one
@@ -276,13 +332,13 @@ private slots:
         qToLittleEndian<quint64>(kAccount, reinterpret_cast<uchar*>(signedIn.data()) + 16);
         w.intake.enqueue(push(1, 0x2003, systemMessage(1, QStringLiteral("lost"))));
         w.intake.enqueue(push(2, 0x1207, signedIn));
-        w.drain();
+        QVERIFY(w.drain());
         QCOMPARE(w.acks, QList<quint64>({2}));
         QCOMPARE(elsewhere.count(), 1);
         QVERIFY(w.intake.summaryList()->getNotifyList().isEmpty());
         createSummaryNotifyTable(kAccount);
         w.intake.enqueue(push(3, 0x2003, systemMessage(3, QStringLiteral("kept"))));
-        w.drain();
+        QVERIFY(w.drain());
         QCOMPARE(w.acks, QList<quint64>({2, 3}));
         QVERIFY(w.rows.has(3));
     }
@@ -298,7 +354,7 @@ private slots:
         w.intake.enqueue(push(11, 0x2003, systemMessage(11, QStringLiteral("for 777"))));
         setCurrentUserId(kAccount);
         w.intake.enqueue(push(12, 0x2003, systemMessage(12, QStringLiteral("for 4242"))));
-        w.drain();
+        QVERIFY(w.drain());
         QCOMPARE(w.acks, QList<quint64>({12}));
         QCOMPARE(w.rows.ids(), QSet<quint64>({12}));
     }

@@ -88,7 +88,13 @@ PushIntake::PushIntake(QObject* parent)
     connect(m_moveTimer, &QTimer::timeout, this, &PushIntake::on_combDvcInOutGroupInfoTimer_timeout);
 }
 
-PushIntake::~PushIntake() = default;
+PushIntake::~PushIntake()
+{
+    // Not left running on the cache when the program ends; what it commits
+    // is not acknowledged, as after a kill.
+    if (m_inTurn)
+        LocalDBOperator::getInstance()->awaitBackgroundCommit();
+}
 
 void PushIntake::setAcknowledger(Acknowledger ack)
 {
@@ -137,11 +143,16 @@ void PushIntake::takeTurn()
     m_inTurn = true;
     QElapsedTimer clock;
     clock.start();
+    // Turns start GatherMs apart at least; the event loop is free while
+    // a turn's commit runs, and a burst's next turn follows it at once.
+    m_sinceTurn.start();
     const quint64 account = currentUserId();
     const QString now = NotifySummary::currentTimeText();
-    std::vector<Taken> slice;
+    std::vector<Taken>& slice = m_slice;
+    slice.clear();
     slice.reserve(std::min<size_t>(m_queue.size(), 16384));
-    int otherAccount = 0;
+    int& otherAccount = m_otherAccount;
+    otherAccount = 0;
     const bool began = db->beginTransaction() == 1;
     const int failures = db->failureCount();
     while (!m_queue.empty() && (int(slice.size()) < kMinPerTurn || clock.elapsed() < SliceMs)) {
@@ -158,12 +169,23 @@ void PushIntake::takeTurn()
         if (began)
             store(slice.back(), now);
     }
-    bool committed = false;
-    if (began) {
-        if (db->failureCount() != failures)
-            db->failTransaction();
-        committed = db->commitTransaction() == 1;
+    if (!began) {
+        finishTurn(false);
+        return;
     }
+    if (db->failureCount() != failures)
+        db->failTransaction();
+    // The disk's sync goes on while the event loop runs; the slice waits
+    // for it in m_slice, unacknowledged.
+    db->commitTransactionInBackground(this, [this](bool committed) { finishTurn(committed); });
+}
+
+void PushIntake::finishTurn(bool committed)
+{
+    std::vector<Taken> slice;
+    slice.swap(m_slice);
+    const int otherAccount = m_otherAccount;
+    m_otherAccount = 0;
     int unstored = 0;
     int listedNew = 0;
     QList<NotifyInfoIncludeHeader> acknowledged;
@@ -197,7 +219,6 @@ void PushIntake::takeTurn()
     const QList<quint64> listed = m_listed;
     m_listed.clear();
     m_inTurn = false;
-    m_sinceTurn.start();
     kick();
     if (!slice.empty())
         emit taken(listed);

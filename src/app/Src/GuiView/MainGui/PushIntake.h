@@ -27,10 +27,12 @@ class QTimer;
 // A push is acknowledged only once what it adds to the cache is committed:
 // an acknowledged push is in the cache, or its acknowledgement was never
 // sent. Each turn stores its slice in a transaction of its own, begun and
-// committed before the turn returns to the event loop and before any
-// signal goes out, so no other writer's statement shares it (and no
-// failure of theirs rolls it back). The queue holds only pushes not stored
-// yet; what memory keeps for showing is bounded by the lists.
+// ended within the turn, so no other writer's statement shares it (and no
+// failure of theirs rolls it back). Its commit, the disk's sync, runs
+// while the event loop goes on; the slice is acknowledged and passed on
+// once the commit has ended, and the next turn waits for that. The queue
+// holds only pushes not stored yet; what memory keeps for showing is
+// bounded by the lists.
 class PushIntake : public QObject
 {
     Q_OBJECT
@@ -43,17 +45,20 @@ public:
 
     // A push as the cloud link hands it on, for the signed-in account; it
     // is taken in at the next turn of the event loop, or during a burst
-    // GatherMs after the last turn.
+    // once the last turn's commit has ended and GatherMs have passed since
+    // that turn began.
     void enqueue(const NotifyInfoIncludeHeader& notify);
-    // One turn: a slice of the queue, about SliceMs of work, stored,
-    // acknowledged and passed on. Further turns follow by themselves.
+    // One turn: a slice of the queue, about SliceMs of work, stored; once
+    // its commit has ended, acknowledged and passed on. Further turns
+    // follow by themselves.
     void takeTurn();
     // A commit syncs the disk, which takes milliseconds: a burst goes in
-    // few large slices, with the event loop free between them.
+    // few large slices, with the event loop free while each commits.
     static constexpr int SliceMs = 30;
     static constexpr int GatherMs = 20;
     int queuedCount() const { return int(m_queue.size()); }
-    bool isIdle() const { return m_queue.empty(); }
+    // Nothing queued and no turn waiting for its commit.
+    bool isIdle() const { return m_queue.empty() && !m_inTurn; }
 
     // Where acknowledgements go; the cloud link unless set.
     void setAcknowledger(Acknowledger ack);
@@ -102,11 +107,16 @@ private:
     void kick();
     void describe(Taken& t) const;
     void store(Taken& t, const QString& now);
+    void finishTurn(bool committed);
     void dispatch(Taken& t);
     bool listEntry(Taken& t);
 
     std::deque<Queued> m_queue;
+    // From the start of a turn to its acknowledgements; the slice taken and
+    // the pushes left out for belonging to another account.
     bool m_inTurn = false;
+    std::vector<Taken> m_slice;
+    int m_otherAccount = 0;
     QElapsedTimer m_sinceTurn;
     Acknowledger m_ack;
     std::unique_ptr<NotifySummaryList> m_summaryList;
