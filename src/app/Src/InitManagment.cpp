@@ -102,7 +102,9 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
     // Its cache tables and the tabs hidden at the first paint are made in
     // init, once the first window has painted.
     startAccount = lastAccount;
-    mainWindow = new MainWindow(trayIcon, lastAccount, false, true);
+    // A first start opens on the settings tab, for its About.
+    const bool showsAbout = !cacheExisted && !autoLoginAtStart();
+    mainWindow = new MainWindow(trayIcon, lastAccount, false, true, showsAbout);
     trayIcon->watchWindows();
 
     connect(mainWindow, &MainWindow::readySend, this, &InitManagment::on_readySendData, Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 #include "CustomEvent.h"
 #include "DevicePage.h"
 #include "HintMsgPage.h"
+#include "HomePage.h"
 #include "InitManagment.h"
 #include "LocalDBOperator.h"
 #include "LoginInfoTable.h"
@@ -137,6 +138,7 @@ public:
     bool painted = false;
     bool cacheFileAtPaint = false;
     bool deviceTabAtPaint = false;
+    bool sceneTabAtPaint = false;
     bool loginPageAtPaint = false;
     QImage splashAtPaint;
 
@@ -151,6 +153,7 @@ protected:
             painted = true;
             cacheFileAtPaint = QFile::exists(QStringLiteral("HistoryInfo.sqlite"));
             deviceTabAtPaint = !watched->findChildren<DevicePage*>().isEmpty();
+            sceneTabAtPaint = !watched->findChildren<HomePage*>().isEmpty();
             loginPageAtPaint = controller && controller->loginPageWidget();
         }
         return false;
@@ -204,10 +207,17 @@ private slots:
         qApp->removeEventFilter(&firstPaint);
         QVERIFY(firstPaint.painted);
         QVERIFY(!firstPaint.cacheFileAtPaint);
-        // So are the tabs hidden at that paint, before the user can reach them.
+        // So are the tabs hidden at that paint, before the user can reach
+        // them: the scene tab too, as the window opens on the settings tab.
         QVERIFY(!firstPaint.deviceTabAtPaint);
+        QVERIFY(!firstPaint.sceneTabAtPaint);
         QCOMPARE(w->findChildren<DevicePage*>().size(), 1);
         QCOMPARE(w->findChildren<NotifyPage*>().size(), 1);
+        const QList<HomePage*> sceneTabs = w->findChildren<HomePage*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(sceneTabs.size(), 1);
+        QVERIFY(!sceneTabs.first()->isVisible());
+        // Made late, it still lies beneath the settings tab and the tab bar.
+        QVERIFY(w->children().indexOf(sceneTabs.first()) < w->children().indexOf(w->settingsTab()));
         QVERIFY(QFile::exists(QStringLiteral("HistoryInfo.sqlite")));
         for (const char* table : {"DT_SummaryNotify", "DT_GroupInfo", "DT_MyDeviceInfo", "DT_GroupDevInfo",
                                   "DT_TransferDevInfo", "DT_GroupUserInfo", "DT_GroupNotify",

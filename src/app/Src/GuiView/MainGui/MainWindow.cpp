@@ -76,8 +76,8 @@ void styleButton(QToolButton* button, const StyleRecord& style)
 }
 } // namespace
 
-MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id, bool createTablesNow, bool deferTabs)
-    : BaseWidget(nullptr), accountId(id), trayIcon(tray)
+MainWindow::MainWindow(SystemTrayIcon* tray, quint64 id, bool createTablesNow, bool deferTabs, bool settingsFirst)
+    : BaseWidget(nullptr), accountId(id), trayIcon(tray), opensOnSettings(deferTabs && settingsFirst)
 {
     QDir().mkpath(SceneFolder::projectsDir() + QStringLiteral("Local"));
 
@@ -164,12 +164,27 @@ void createAccountTables(quint64 id)
         createEachAccountTable(id);
 }
 
-void MainWindow::setupUi()
+void MainWindow::makeHomePage()
 {
     homePage = new HomePage(this);
+    connectQueued(homePage, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
+                  SLOT(processLocalMsg(quint16, QByteArray)));
+}
+
+void MainWindow::setupUi()
+{
+    // Opened on the settings tab, the window paints first and makes the
+    // hidden scene tab after.
+    if (!opensOnSettings)
+        makeHomePage();
     morePage = new MorePage(this, 1);
-    morePage->hide();
-    currentPage = homePage;
+    if (opensOnSettings) {
+        currentPage = morePage;
+        selectedTab = 3;
+    } else {
+        morePage->hide();
+        currentPage = homePage;
+    }
 
     setFixedSize(pageWidth, pageHeight);
 
@@ -184,10 +199,10 @@ void MainWindow::setupUi()
     for (QToolButton* b : tabButtons())
         b->setFocusPolicy(Qt::NoFocus);
 
-    setTabButton(btnHomePage, QLatin1String(kIcons[0][1]), true);
+    setTabButton(btnHomePage, QLatin1String(kIcons[0][opensOnSettings ? 0 : 1]), !opensOnSettings);
     setTabButton(btnDevicePage, QLatin1String(kIcons[1][0]));
     setTabButton(btnNotifyPage, QLatin1String(kIcons[2][0]));
-    setTabButton(btnMorePage, QLatin1String(kIcons[3][0]));
+    setTabButton(btnMorePage, QLatin1String(kIcons[3][opensOnSettings ? 1 : 0]), opensOnSettings);
 
     connect(btnHomePage, &QToolButton::clicked, this, &MainWindow::on_btnHomePage_Clicked);
     connect(btnDevicePage, &QToolButton::clicked, this, &MainWindow::on_btnDevicePage_Clicked);
@@ -208,9 +223,8 @@ void MainWindow::setupUi()
     mainLayout->setAlignment(Qt::AlignTop);
     mainLayout->setSpacing(0);
 
-    for (BasePage* page : {static_cast<BasePage*>(homePage), static_cast<BasePage*>(morePage)})
-        connectQueued(page, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
-                      SLOT(processLocalMsg(quint16, QByteArray)));
+    connectQueued(morePage, SIGNAL(sendLocalMsg(quint16, QByteArray)), this,
+                  SLOT(processLocalMsg(quint16, QByteArray)));
     retranslateUi();
 }
 
@@ -218,6 +232,12 @@ void MainWindow::buildDeferredTabs()
 {
     if (devicePage)
         return;
+    if (!homePage) {
+        makeHomePage();
+        homePage->hide();
+        // Beneath the settings tab, where the constructor makes it.
+        homePage->stackUnder(morePage);
+    }
     devicePage = new DevicePage(this, 1);
 #ifdef ORVO_HAVE_NOTIFY_PAGE
     notifyPage = new NotifyPage(this, 1);
@@ -306,7 +326,7 @@ void MainWindow::connectSceneTab()
 QList<MainWindow::SceneListEntry> MainWindow::sceneList() const
 {
     QList<SceneListEntry> out;
-    for (HmiProjectInfo* info : homePage->sceneList())
+    for (HmiProjectInfo* info : homeTab()->sceneList())
         out.append({info->key, info->displayName, quint32(info->kind)});
     return out;
 }
@@ -318,6 +338,12 @@ QList<QToolButton*> MainWindow::tabButtons() const
 
 BasePage* MainWindow::sceneTab() const
 {
+    return homeTab();
+}
+
+HomePage* MainWindow::homeTab() const
+{
+    const_cast<MainWindow*>(this)->buildDeferredTabs();
     return homePage;
 }
 
@@ -373,7 +399,8 @@ void MainWindow::retranslateUi()
     btnDevicePage->setText(tr("Device"));
     btnNotifyPage->setText(tr("Notify"));
     btnMorePage->setText(tr("Settings"));
-    homePage->retranslateUi();
+    if (homePage)
+        homePage->retranslateUi();
     if (devicePage) {
         devicePage->retranslateUi();
         notifyPage->retranslateUi();
@@ -442,7 +469,7 @@ void MainWindow::showReconnectPage()
     // One overlay per loss: a second report replaces a still visible one.
     if (reconnectPage)
         reconnectPage->deleteLater();
-    homePage->prepareReconnect();
+    homeTab()->prepareReconnect();
     reconnectPage = new ReconnectPage(this, true);
     connect(reconnectPage, &ReconnectPage::reconnectCancel, this, &MainWindow::exitReconnectServer);
     reconnectPage->raise();
@@ -454,13 +481,13 @@ void MainWindow::hideReconnectPage()
     if (reconnectPage) {
         delete reconnectPage.data();
         reconnectPage = nullptr;
-        QTimer::singleShot(200, homePage, &HomePage::rerunProject);
+        QTimer::singleShot(200, homeTab(), &HomePage::rerunProject);
     }
 }
 
 void MainWindow::openScene(const QString& name)
 {
-    homePage->startProject(name);
+    homeTab()->startProject(name);
 }
 
 bool MainWindow::isMyDeviceListLoaded() const
@@ -547,6 +574,7 @@ void MainWindow::processLocalMsg(quint16 code, const QByteArray& data)
 
 void MainWindow::on_btnHomePage_Clicked()
 {
+    buildDeferredTabs();
     if (currentPage == homePage) {
         homePage->scrollToTop();
         return;

@@ -44,7 +44,10 @@ public:
     // commit waits for the disk.
     // With deferTabs the device and notification tabs, hidden at the first
     // paint, are made by buildDeferredTabs (or on the first use of either).
-    MainWindow(SystemTrayIcon* trayIcon, quint64 accountId, bool createTablesNow = true, bool deferTabs = false);
+    // With settingsFirst as well the window opens on the settings tab (a
+    // first start shows its About), and the scene tab is made with them.
+    MainWindow(SystemTrayIcon* trayIcon, quint64 accountId, bool createTablesNow = true, bool deferTabs = false,
+               bool settingsFirst = false);
     ~MainWindow() override;
 
     void setAccount(quint64 id, const QString& name);
@@ -128,6 +131,9 @@ private:
     void retranslateUi();
     void setTabButton(QToolButton* button, const QString& iconPath, bool selected = false);
     void switchPage(QWidget* page);
+    // The scene tab, made first if it was deferred.
+    HomePage* homeTab() const;
+    void makeHomePage();
     void updateTabBar();
     void quitCleanup();
     void clearAccount();
@@ -146,6 +152,8 @@ private:
     QWidget* currentPage = nullptr;
     // The tab whose button shows as selected (-1: none).
     int selectedTab = 0;
+    // Opened on the settings tab, the scene tab made with the deferred ones.
+    bool opensOnSettings = false;
     int pageWidth = 0;
     int pageHeight = 0;
     int tabBarHeight = 0;
