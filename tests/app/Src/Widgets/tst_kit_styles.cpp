@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QDirIterator>
+#include <QImageReader>
 #include <QtTest>
 
 class TestKitStyles : public QObject
@@ -26,6 +28,7 @@ private slots:
     void pictures_data();
     void pictures();
     void pictureWithoutSuffix();
+    void picturesCarryAlphaOnlyWhereSeeThrough();
     void pinyinTableInResources();
     void fontAlias();
 };
@@ -143,6 +146,33 @@ void TestKitStyles::pictureWithoutSuffix()
     reader.setAutoDetectImageFormat(true);
     QPixmap pixmap(IMG_HOME_PICTURE);
     QVERIFY(!pixmap.isNull());
+}
+
+// Every drawn picture reads back; it carries an alpha channel exactly when
+// some pixel is see-through, so an opaque one (the launch picture) becomes a
+// pixmap without premultiplying.
+void TestKitStyles::picturesCarryAlphaOnlyWhereSeeThrough()
+{
+    int opaque = 0;
+    int seeThrough = 0;
+    QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QImageReader reader(path, "png");
+        const QImage img = reader.read();
+        QVERIFY2(!img.isNull(), qPrintable(path + QLatin1String(": ") + reader.errorString()));
+        const QImage argb = img.convertToFormat(QImage::Format_ARGB32);
+        bool anySeeThrough = false;
+        for (int y = 0; y < argb.height() && !anySeeThrough; ++y)
+            for (int x = 0; x < argb.width() && !anySeeThrough; ++x)
+                anySeeThrough = qAlpha(argb.pixel(x, y)) < 255;
+        QVERIFY2(img.hasAlphaChannel() == anySeeThrough, qPrintable(path));
+        ++(anySeeThrough ? seeThrough : opaque);
+    }
+    QVERIFY(seeThrough > 0);
+    QVERIFY(opaque > 0);
+    const QImage launch(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/LaunchScreenPhone.png"));
+    QVERIFY(!launch.hasAlphaChannel());
 }
 
 void TestKitStyles::pinyinTableInResources()

@@ -258,21 +258,38 @@ void appendChunk(QByteArray& out, const char* type, const QByteArray& data)
     appendBigEndian(out, pngCrc(body));
 }
 
-// 8-bit RGBA with no row filter: the reader then only inflates, which for
-// the full-screen launch picture shown at start is most of its decode time.
+bool isOpaque(const QImage& picture)
+{
+    const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// 8-bit RGBA, or RGB where nothing is see-through, with no row filter: the
+// reader then only inflates, which for the full-screen launch picture shown
+// at start is most of its decode time; an opaque picture also needs no
+// premultiplying when it becomes a pixmap.
 bool savePlainPng(const QImage& picture, const QString& file)
 {
-    const QImage img = picture.convertToFormat(QImage::Format_RGBA8888);
+    const bool opaque = isOpaque(picture);
+    const QImage img = picture.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+    const int bytesPerPixel = opaque ? 3 : 4;
     QByteArray rows;
-    rows.reserve((img.width() * 4 + 1) * img.height());
+    rows.reserve((img.width() * bytesPerPixel + 1) * img.height());
     for (int y = 0; y < img.height(); ++y) {
         rows.append('\0');
-        rows.append(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4);
+        rows.append(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * bytesPerPixel);
     }
     QByteArray header;
     appendBigEndian(header, quint32(img.width()));
     appendBigEndian(header, quint32(img.height()));
-    header.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    // Colour type 2 is RGB, 6 RGB with alpha.
+    header.append(char(8)).append(char(opaque ? 2 : 6)).append(char(0)).append(char(0)).append(char(0));
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     appendChunk(png, "IHDR", header);
     // qCompress puts the length in front of the zlib stream.
