@@ -2,6 +2,7 @@
 
 #include "FileLocations.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -429,8 +430,12 @@ void LocalDBOperator::commitTransactionInBackground(QObject *context, std::funct
     auto callback = std::make_unique<Callback>();
     callback->context = context;
     callback->done = std::move(done);
-    if (!m_notifier)
+    if (!m_notifier) {
         m_notifier = new QObject; // lives as long as this object: for good
+        // A commit still running when the application ends is finished
+        // first, not cut off while the program is torn down around it.
+        qAddPostRoutine([] { getInstance()->settle(); });
+    }
     // A nested or failed transaction, or a query still stepping on the
     // connection: committed here, as commitTransaction does.
     if (m_transactionDepth != 1 || m_transactionFailed || m_queryHolds > 0 || !m_db.isOpen()) {

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +40,7 @@ private slots:
     void cachedTextsKeptPerPlaceholder();
     void backgroundCommit_data();
     void backgroundCommit();
+    void backgroundCommitOutlivesTheApplication();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -490,5 +492,46 @@ void tst_LocalDBOperator::backgroundCommit()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_LocalDBOperator)
+namespace {
+const int kRowsAtExit = 20000;
+
+// The child of backgroundCommitOutlivesTheApplication: a large commit
+// started in the background, then the application ends at once.
+int commitAndExit(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[2])))
+        return 3;
+    LocalDBOperator *db = LocalDBOperator::getInstance();
+    db->createTable(QStringLiteral("create table T ([a] INTEGER, [b] TEXT, PRIMARY KEY([a]))"), QStringLiteral("T"));
+    if (db->beginTransaction() != 1)
+        return 4;
+    for (int i = 0; i < kRowsAtExit; ++i)
+        db->execInTransaction(QStringLiteral("insert into T values(?, ?)"), {i, QString(64, QLatin1Char('r'))});
+    db->commitTransactionInBackground(&app, [](bool) {});
+    return 0;
+}
+} // namespace
+
+// The application ends while a commit runs: it ends normally, and the
+// commit is whole.
+void tst_LocalDBOperator::backgroundCommitOutlivesTheApplication()
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--commit-and-exit"), m_dir->path()});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(rowCount(), kRowsAtExit);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--commit-and-exit") == 0)
+        return commitAndExit(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_LocalDBOperator test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_LocalDBOperator.moc"
