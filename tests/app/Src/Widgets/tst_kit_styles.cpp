@@ -158,6 +158,9 @@ void TestKitStyles::picturesCarryAlphaOnlyWhereSeeThrough()
     QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // Qt's own pictures are not drawn here.
+        if (path.startsWith(QLatin1String(":/qt-project.org/")))
+            continue;
         QImageReader reader(path, "png");
         const QImage img = reader.read();
         QVERIFY2(!img.isNull(), qPrintable(path + QLatin1String(": ") + reader.errorString()));
