@@ -7,7 +7,7 @@ add_executable(log_writer_helper ${CMAKE_CURRENT_LIST_DIR}/log_writer_helper.cpp
 target_include_directories(log_writer_helper PRIVATE ${CMAKE_SOURCE_DIR}/src/app/Src)
 target_link_libraries(log_writer_helper PRIVATE Qt5::Core)
 orvo_add_qtest(tst_LogHandler SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LogHandler.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/Src/LogHandler.cpp TIMEOUT 300)
+  ${CMAKE_SOURCE_DIR}/src/app/Src/LogHandler.cpp TIMEOUT 600)
 target_include_directories(tst_LogHandler PRIVATE ${CMAKE_SOURCE_DIR}/src/app/Src)
 add_dependencies(tst_LogHandler log_writer_helper)
 target_compile_definitions(tst_LogHandler PRIVATE LOG_WRITER_HELPER="$<TARGET_FILE:log_writer_helper>")

@@ -3,7 +3,7 @@
 //   log_writer_helper <log file> <file bytes> <old files> <run> <seed>
 // Entry i of run r reads "run r entry i " and a padding of random length;
 // "ready" on standard output once the log is open. Stops by itself after
-// a minute.
+// three minutes, past the test's longest wait.
 #include "LogHandler.h"
 
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     const QMessageLogContext context;
-    for (int i = 1; clock.elapsed() < 60000; ++i) {
+    for (int i = 1; clock.elapsed() < 180000; ++i) {
         logMessageHandler(i % 3 ? QtDebugMsg : QtWarningMsg, context,
                           QStringLiteral("run %1 entry %2 %3").arg(run).arg(i).arg(QString(padding(random), 'p')));
     }

@@ -361,7 +361,9 @@ private slots:
             // Killed once it has written a random number of entries, at
             // whatever step it is then.
             const int entries = std::uniform_int_distribution<int>(1, 400)(random);
-            QTRY_VERIFY_WITH_TIMEOUT(newestEntry(log, oldFiles, run) >= entries, 30000);
+            // Bounded well above what a quiet machine needs: on a busy one
+            // the writer's renames wait for the disk's write-back.
+            QTRY_VERIFY_WITH_TIMEOUT(newestEntry(log, oldFiles, run) >= entries, 120000);
             writer.kill();
             QVERIFY(writer.waitForFinished(30000));
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
