@@ -64,7 +64,9 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
 {
     cacheExisted = LocalDBOperator::fileExists();
 
-    splash = new Splash(QPixmap::fromImage(launchPicture()));
+    const QPixmap picture = QPixmap::fromImage(launchPicture());
+    ProgramEntry::awaitFonts();
+    splash = new Splash(picture);
     splash->show();
 
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);

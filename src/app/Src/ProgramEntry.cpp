@@ -25,6 +25,8 @@
 #include <QTime>
 #include <QtDebug>
 
+#include <future>
+
 #ifdef ORVO_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -147,6 +149,8 @@ void seedRandom()
 
 namespace {
 std::thread g_fontWarmUp;
+// Ready once fontconfig is set up; without a warm-up there is nothing to wait for.
+std::shared_future<void> g_fontsReady;
 std::thread g_appWarmUp;
 
 void joinWarmUp()
@@ -175,10 +179,23 @@ const unsigned char kOnePixelPng[] = {
 void warmUpFonts()
 {
 #ifdef ORVO_HAVE_FONTCONFIG
-    // fontconfig sets its configuration up once per process and atomically;
-    // Qt's own call finds it done, or does the same work when it comes first.
-    g_fontWarmUp = std::thread([] { FcInit(); });
+    // fontconfig keeps one configuration per process; Qt's first use of it
+    // comes after awaitFonts and finds it set up.
+    std::promise<void> ready;
+    g_fontsReady = ready.get_future().share();
+    g_fontWarmUp = std::thread([ready = std::move(ready)]() mutable {
+        FcInit();
+        ready.set_value();
+    });
 #endif
+}
+
+void awaitFonts()
+{
+    // fontconfig does not wait for a set-up already running on another
+    // thread: a second caller sets it all up again, beside the first.
+    if (g_fontsReady.valid())
+        g_fontsReady.wait();
 }
 
 void warmUpApplication()
@@ -191,8 +208,7 @@ void warmUpApplication()
     if (g_appWarmUp.joinable())
         return;
     g_appWarmUp = std::thread([] {
-        if (g_fontWarmUp.joinable())
-            g_fontWarmUp.join();
+        awaitFonts();
         QFontDatabase().families();
         QByteArray png(reinterpret_cast<const char*>(kOnePixelPng), int(sizeof kOnePixelPng));
         QBuffer buffer(&png);

@@ -19,6 +19,9 @@ namespace ProgramEntry {
 // The font configuration is read on a thread of its own meanwhile: the first
 // text drawn (the splash's) would otherwise wait some ten milliseconds for it.
 void warmUpFonts();
+// Returns once that thread has set fontconfig up. The GUI thread calls it
+// before its first text: a text met earlier would set it all up again.
+void awaitFonts();
 void prepareEnvironment(int argc, char** argv);
 // Steps after it: a warm-up thread (warmUpApplication), screen factor,
 // font, random seed, the runtime's drivers and item types.

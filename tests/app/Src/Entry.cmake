@@ -18,4 +18,11 @@ if(TARGET Orvo)
   orvo_add_qtest(tst_CommandLine SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CommandLine.cpp LIBS Qt5::Core TIMEOUT 120)
   add_dependencies(tst_CommandLine Orvo)
   target_compile_definitions(tst_CommandLine PRIVATE ORVO_PROGRAM="$<TARGET_FILE:Orvo>")
+  # The first start's font set-up, counted by a probe loaded into the client.
+  add_library(font_read_probe SHARED ${CMAKE_CURRENT_LIST_DIR}/FontReadProbe.cpp)
+  target_link_libraries(font_read_probe PRIVATE Qt5::Widgets ${CMAKE_DL_LIBS})
+  orvo_add_qtest(tst_StartFonts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StartFonts.cpp LIBS Qt5::Core TIMEOUT 300)
+  add_dependencies(tst_StartFonts Orvo font_read_probe)
+  target_compile_definitions(tst_StartFonts PRIVATE ORVO_PROGRAM="$<TARGET_FILE:Orvo>"
+    FONT_READ_PROBE="$<TARGET_FILE:font_read_probe>")
 endif()
