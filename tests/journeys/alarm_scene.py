@@ -27,21 +27,9 @@ def leaves_full_screen(d, runtime):
         d._geometry(runtime.id)), 15)
     framed = desktop.Window(d, runtime.id, g['Absolute upper-left X'], g['Absolute upper-left Y'],
                             g['Width'], g['Height'])
-    seen = []
-
-    def title_read():
-        # openbox may still be moving the window under its frame: the title
-        # bar is what lies above the window where it is now.
-        top = framed.y
-        crop = d.crop(framed.box(0, -top, framed.w, top)) if top > 0 else None
-        if crop and desktop.find_text(crop, 'Runtime'):
-            return True
-        seen[:] = [w for w, _ in desktop.read_text(crop)] if crop else []
-        return False
-    try:
-        desktop.wait_for('"Runtime" in the title bar', title_read, 15, 0.5)
-    except desktop.JourneyFailed as e:
-        raise desktop.JourneyFailed('%s (read there: %s)' % (e, ' '.join(seen)))
+    # openbox may still be moving the window under its frame: the title bar
+    # is what lies above the window where it is at each look.
+    d.await_text(framed, 'Runtime', box=lambda w: (0, -w.y, w.w, w.y))
     d.grab('alarm-scene-framed')
 
 

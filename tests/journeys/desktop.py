@@ -435,11 +435,12 @@ class Desktop:
 
     def await_text(self, win, phrase, timeout=15, box=None):
         """Waits until phrase is read in the window (or its box); returns
-        the phrase's box in the window's coordinates."""
-        bx = box or (0, 0, win.w, win.h)
+        the phrase's box in the window's coordinates. A box that depends on
+        where the window is now is given as a function of the window."""
         seen = []
 
         def look():
+            bx = (box(win) if callable(box) else box) or (0, 0, win.w, win.h)
             crop = self.crop(win.box(*bx))
             found = find_text(crop, phrase)
             if not found:
