@@ -242,7 +242,8 @@ private slots:
     {
         const QString path = freshLog("nocontext");
         logMessageHandler(QtWarningMsg, QMessageLogContext(), QStringLiteral("bare"));
-        QVERIFY(contents(path).endsWith(" Warning: bare (:0, )\n"));
+        // No source place recorded (a Release build): no empty "(:0, )".
+        QVERIFY(contents(path).endsWith(" Warning: bare\n"));
     }
 
     void nonAsciiMessage()
