@@ -498,6 +498,7 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
 
     scriptEngine = new QScriptEngine(this);
     scriptGuard = new ScriptGuard(scriptEngine);
+    makeScriptTimers();
     // Scripts reach the window's system functions, not its children or
     // QObject's own slots.
     const QScriptEngine::QObjectWrapOptions wrap = QScriptEngine::ExcludeSuperClassContents

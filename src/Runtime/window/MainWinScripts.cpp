@@ -12,6 +12,7 @@
 #include "RuntimeGlobals.h"
 #include "ScreenScene.h"
 #include "ScriptGuard.h"
+#include "ScriptTimers.h"
 #include "SettingsWriter.h"
 #include "TagApi.h"
 
@@ -25,7 +26,6 @@
 #include <QScriptContext>
 #include <QScriptEngine>
 #include <QSettings>
-#include <QTimerEvent>
 
 #include <cmath>
 
@@ -189,14 +189,7 @@ void MainWin::execScript(const QString &text)
         }
     }
 
-    for (int id : intervalOwners.keys()) {
-        if (intervalOwners.value(id) == name)
-            clearInterval(id);
-    }
-    for (int id : timeoutOwners.keys()) {
-        if (timeoutOwners.value(id) == name)
-            clearTimeout(id);
-    }
+    scriptTimers->stopOwnedBy(name);
 
     QStringList arguments;
     for (int i = 1; i < parts.size(); ++i) {
@@ -245,71 +238,56 @@ QString MainWin::scriptOwner() const
     return entry.left(entry.indexOf(QLatin1Char('(')));
 }
 
+void MainWin::makeScriptTimers()
+{
+    ScriptTimers::Calls calls;
+    calls.running = [this] { return scriptGuard->isRunning(); };
+    calls.afterRuns = [this](const std::function<void()> &work) { scriptGuard->afterRuns(work); };
+    calls.budgetWait = [this] {
+        const ScriptTimeBudget &b = scriptGuard->budget();
+        return b.waitAt(b.now());
+    };
+    calls.run = [this](const QScriptValue &expression, const QString &owner) { runTimerExpression(expression, owner); };
+    calls.refused = [this](const QString &owner) {
+        noteSlowedScript(owner, QStringLiteral("asked for more than %1 timers at once; the rest were refused")
+                                    .arg(ScriptTimers::MaxPending));
+    };
+    calls.slowed = [this](const QString &owner) {
+        noteSlowedScript(owner, QStringLiteral("timers slowed: the scripts took more than %1 ms of a second")
+                                    .arg(scriptGuard->bounds().shareMsPerSecond));
+    };
+    scriptTimers = new ScriptTimers(calls, this);
+}
+
+void MainWin::noteSlowedScript(const QString &owner, const QString &what)
+{
+    QString file = QStringLiteral("images/UserScripts.js");
+    if (scriptTexts.contains(owner))
+        file = QStringLiteral("images/UserScripts_%1.js").arg(owner);
+    else if (!owner.isEmpty())
+        file += QStringLiteral(" (%1)").arg(owner);
+    const QString who = owner.isEmpty() ? QStringLiteral("a timer's script") : QStringLiteral("script ") + owner;
+    sceneDamage->add(file, who + QLatin1Char(' ') + what);
+}
+
 int MainWin::setInterval(const QScriptValue &expression, int delay)
 {
-    if (!expression.isString() && !expression.isFunction())
-        return -1;
-    const int id = startTimer(delay, Qt::CoarseTimer);
-    if (id == 0)
-        return -1;
-    intervalScripts.insert(id, expression);
-    const QString owner = scriptOwner();
-    if (!owner.isNull())
-        intervalOwners.insert(id, owner);
-    return id;
+    return scriptTimers->start(expression, delay, true, scriptOwner());
 }
 
 int MainWin::setTimeout(const QScriptValue &expression, int delay)
 {
-    if (!expression.isString() && !expression.isFunction())
-        return -1;
-    const int id = startTimer(delay, Qt::CoarseTimer);
-    if (id == 0)
-        return -1;
-    timeoutScripts.insert(id, expression);
-    const QString owner = scriptOwner();
-    if (!owner.isNull())
-        timeoutOwners.insert(id, owner);
-    return id;
+    return scriptTimers->start(expression, delay, false, scriptOwner());
 }
 
 void MainWin::clearInterval(int timerId)
 {
-    if (!intervalScripts.contains(timerId))
-        return;
-    killTimer(timerId);
-    intervalScripts.remove(timerId);
-    intervalOwners.remove(timerId);
+    scriptTimers->stop(timerId, true);
 }
 
 void MainWin::clearTimeout(int timerId)
 {
-    if (!timeoutScripts.contains(timerId))
-        return;
-    killTimer(timerId);
-    timeoutScripts.remove(timerId);
-    timeoutOwners.remove(timerId);
-}
-
-void MainWin::timerEvent(QTimerEvent *event)
-{
-    const int id = event->timerId();
-    // Due while a script runs, as the engine turns the event loop: a
-    // repeating timer leaves this turn out, a one-shot one runs after it.
-    if (intervalScripts.contains(id)) {
-        if (!scriptGuard->isRunning())
-            runTimerExpression(intervalScripts.value(id), intervalOwners.value(id));
-    } else if (timeoutScripts.contains(id)) {
-        const QScriptValue expression = timeoutScripts.value(id);
-        const QString owner = timeoutOwners.value(id);
-        clearTimeout(id);
-        if (scriptGuard->isRunning())
-            scriptGuard->afterRuns([this, expression, owner] { runTimerExpression(expression, owner); });
-        else
-            runTimerExpression(expression, owner);
-    } else {
-        QFrame::timerEvent(event);
-    }
+    scriptTimers->stop(timerId, false);
 }
 
 void MainWin::runTimerExpression(const QScriptValue &expression, const QString &owner)
