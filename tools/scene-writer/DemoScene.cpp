@@ -595,6 +595,14 @@ ProjectWriter touchScene(const QString &host, int port)
     return w;
 }
 
+ProjectWriter serialDemoScene(int port)
+{
+    ProjectWriter w = demoScene(QString(), 0);
+    w.connections.first() = ProjectWriter::Connection{1, QStringLiteral("slave"), 1, QStringLiteral("Modicon MODBUS"), port,
+                                                      QString(), 0};
+    return w;
+}
+
 bool writeDemoScene(const QString &dir, const QString &host, int port, QString *error)
 {
     return demoScene(host, port).write(dir, error);

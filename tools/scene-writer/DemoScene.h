@@ -11,6 +11,9 @@
 // change) with the log's CSV export, and on to a history trend of them
 // with its zoom keys.
 ProjectWriter demoScene(const QString &host, int port);
+// The demo scene with its connection a Modbus RTU line (station 1) on the
+// remote box's serial port `port`.
+ProjectWriter serialDemoScene(int port);
 // The same connection and tags on a screen with a trend view of both
 // registers, sampled once a second.
 ProjectWriter trendScene(const QString &host, int port);

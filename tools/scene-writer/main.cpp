@@ -23,6 +23,9 @@ int main(int argc, char **argv)
     cli.addOption({QStringLiteral("alarms"), QStringLiteral("Write the alarm view scene instead.")});
     cli.addOption({QStringLiteral("touch"),
                    QStringLiteral("Write the touch panel scene (soft keypads, a popup, two screens) instead.")});
+    cli.addOption({QStringLiteral("serial"),
+                   QStringLiteral("The demo scene's connection as Modbus RTU (station 1) on this serial port of the box."),
+                   QStringLiteral("port")});
     cli.process(app);
     QTextStream err(stderr);
     if (!cli.isSet(QStringLiteral("out"))) {
@@ -47,6 +50,8 @@ int main(int argc, char **argv)
         ? touchScene(host, port).write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("trends"))
         ? trendScene(host, port).write(QDir(out).absolutePath(), &error)
+        : cli.isSet(QStringLiteral("serial"))
+        ? serialDemoScene(cli.value(QStringLiteral("serial")).toInt()).write(QDir(out).absolutePath(), &error)
         : writeDemoScene(QDir(out).absolutePath(), host, port, &error);
     if (!written) {
         err << "cannot write the scene: " << error << "\n";
