@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "InitManagment.h"
 #include "ProgramEntry.h"
+#include "StallWatch.h"
 
 #include <QApplication>
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     if (!CommandLine::accepts(QCoreApplication::arguments()))
         return 1;
     ProgramEntry::finishStartUp(app);
+    // Only where the environment asks for it (the journeys do).
+    StallWatch::fromEnvironment(&app);
     // Lives until the process ends.
     new InitManagment();
     return app.exec();
