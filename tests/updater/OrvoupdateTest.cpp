@@ -1,4 +1,5 @@
 #include "FileTree.h"
+#include "RefusingDisk.h"
 #include "TestSeed.h"
 #include "UpdateJournal.h"
 
@@ -33,6 +34,8 @@ private slots:
     void malformedCommandLineTouchesNothing();
     void installsIntoItsOwnFolder();
     void killedInstallLeavesOneWholeVersion();
+    void refusedWriteIsToldAndTakenBack_data();
+    void refusedWriteIsToldAndTakenBack();
 
 private:
     QString prog() const { return m_root->path() + QStringLiteral("/prog"); }
@@ -125,7 +128,9 @@ void OrvoupdateTest::installsIntoItsOwnFolder()
                            "setup.sh", "", "0",
                            "odd.sh", "", "x",
                            "core.dll", "../elsewhere", "1"};
-    QCOMPARE(runUpdater(args, elsewhere), 0);
+    // Two entries are refused: the program says so.
+    QCOMPARE(runUpdater(args, elsewhere), 1);
+    QVERIFY(FileTree::readFile(prog() + "/orvoupdate.outcome").startsWith("refused: "));
 
     QCOMPARE(FileTree::readFile(prog() + "/core.dll"), QByteArray("core"));
     QCOMPARE(FileTree::readFile(prog() + QString::fromUtf8("/文档/help/") + name), QByteArray("notes"));
@@ -370,6 +375,74 @@ void OrvoupdateTest::killedInstallLeavesOneWholeVersion()
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
         counts << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
     qInfo("%d kills over installs of %lld ms; %s", kills, whole, qPrintable(counts.join("; ")));
+}
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
+
+void OrvoupdateTest::refusedWriteIsToldAndTakenBack_data()
+{
+    QTest::addColumn<QString>("disk");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("noted");
+    QTest::newRow("full") << "full" << "no space left on the disk" << true;
+    // Where nothing can be written the note cannot be either.
+    QTest::newRow("read-only") << "read-only" << "the disk is read-only" << false;
+}
+
+// An install the disk refuses is taken back whole, ends with a failure
+// status, and names the cause: on its error output and, where the folder
+// takes it, in the note the client's next start logs.
+void OrvoupdateTest::refusedWriteIsToldAndTakenBack()
+{
+    QFETCH(QString, disk);
+    QFETCH(QString, cause);
+    QFETCH(bool, noted);
+    REFUSING_DISK_OR_SKIP();
+    const QString tiny = m_root->path() + "/tiny";
+    const qint64 binary = QFileInfo(QStringLiteral(ORVOUPDATE_BINARY)).size();
+    const int newSize = 256 * 1024;
+    RefusingDisk::Mount mount(tiny, int(binary) + 2 * newSize + 64 * 4096);
+    QVERIFY2(mount.ok(), qPrintable(mount.error()));
+    const QString folder = tiny + "/prog";
+    QVERIFY(QDir().mkpath(folder + "/updateTemp"));
+    QVERIFY(QFile::copy(QStringLiteral(ORVOUPDATE_BINARY), folder + "/orvoupdate"));
+    QVERIFY(FileTree::writeFile(folder + "/Orvo", "old program", true));
+    QVERIFY(FileTree::writeFile(folder + "/lib/core.so", "old core"));
+    QVERIFY(FileTree::writeFile(folder + "/updateTemp/Orvo", QByteArray(newSize, 'p'), true));
+    QVERIFY(FileTree::writeFile(folder + "/updateTemp/core.so", "new core"));
+    const auto before = FileTree::snapshot(folder);
+    if (disk == "full") {
+        // Room for the journal and the small file, not for the program.
+        QVERIFY(RefusingDisk::fillUp(tiny, 8));
+    } else {
+        QString error;
+        QVERIFY2(RefusingDisk::mountReadOnly(folder, &error), qPrintable(error));
+    }
+
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(env);
+    run.start(folder + "/orvoupdate", {"core.so", "lib", "1", "Orvo", "", "1"});
+    QVERIFY(run.waitForFinished(60000));
+    const QString said = QString::fromLocal8Bit(run.readAllStandardError());
+    if (disk != "full")
+        RefusingDisk::unmount(folder);
+    else
+        QVERIFY(RefusingDisk::makeRoom(tiny));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(said.contains(cause), qPrintable(said));
+    QVERIFY2(!said.contains("Unknown error"), qPrintable(said));
+
+    auto after = FileTree::snapshot(folder);
+    after.remove("orvoupdate.outcome");
+    QCOMPARE(after, before);
+    const QString note = UpdateJournal(folder).takeNote();
+    if (noted)
+        QVERIFY2(note.startsWith("rolled back: ") && note.contains(cause) && note.contains("Orvo"), qPrintable(note));
+    else
+        QCOMPARE(note, QString());
 }
 
 QTEST_GUILESS_MAIN(OrvoupdateTest)

@@ -10,7 +10,8 @@
 
 // A Modbus TCP slave for the demo. Control lines on standard input:
 // "holding A V" sets holding register A, "holding A" reads it; both answer
-// "ok V". "quit" ends it.
+// "ok V". "accepted" answers "ok N", the connections taken so far. "quit"
+// ends it.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -67,6 +68,8 @@ int main(int argc, char **argv)
             } else {
                 out << "error bad address\n";
             }
+        } else if (parts.size() == 1 && parts.at(0) == QLatin1String("accepted")) {
+            out << "ok " << slave.accepted() << "\n";
         } else if (parts.value(0) == QLatin1String("quit")) {
             QCoreApplication::quit();
         } else if (!parts.isEmpty()) {

@@ -19,7 +19,7 @@ std::atomic<double> s_timeoutScale {1.0};
 
 QString connectIniPath(const SceneRelayDirectory::View &scene)
 {
-    return ConnectFileGuard::resolve(ConnectFileGuard::sceneFolder(scene.sceneFolder));
+    return ConnectFileGuard::sceneFile(scene.sceneName);
 }
 
 } // namespace

@@ -449,7 +449,7 @@ QString MainWin::connectIniPath() const
         self->scenePage = RunningScene::current();
     if (!scenePage)
         return QString();
-    return ConnectFileGuard::resolve(ConnectFileGuard::sceneFolder(scenePage->sceneName()));
+    return ConnectFileGuard::sceneFile(scenePage->sceneName());
 }
 
 QString MainWin::GetDeviceName(int COMNum)

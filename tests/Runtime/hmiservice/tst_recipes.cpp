@@ -54,6 +54,7 @@ private:
     QStringList questions;
     bool confirmAnswer = false;
     QStringList warnings;
+    QStringList told; // what the operator was told of a finished export
 };
 
 namespace {
@@ -263,6 +264,8 @@ void TestRecipes::exportTo(const QString &folder)
     p.askOverwrite = [](QWidget *, const QString &) { return RecipeCsvExport::Yes; };
     p.warnExists = [this](QWidget *, const QString &text) { warnings << text; };
     p.chooseSaveName = [](QWidget *, const QString &) { return QString(); };
+    p.tellSaved = [this](QWidget *, const QString &text) { told << text; };
+    told.clear();
     RecipeCsvExport::setPrompts(p);
 }
 
@@ -278,6 +281,8 @@ void TestRecipes::csvBytes()
     old.close();
     recipeExportDataRecords(QStringLiteral("1,0,x,1,0,0,203"), nullptr);
     QCOMPARE(status(), 4);
+    // The operator is told which file was written.
+    QCOMPARE(told, QStringList{QStringLiteral("The data records were saved to %1").arg(QDir::toNativeSeparators(path))});
     QFile in(path);
     QVERIFY(in.open(QIODevice::ReadOnly));
     QCOMPARE(in.readAll(), QByteArray("\nMix\n, Speed, Arr[0], Arr[1], Arr[2]\n\"First, best\", 11, 1, 2, 3\n"));
@@ -290,6 +295,8 @@ void TestRecipes::csvEveryRecipeOneFile()
     recipeExportDataRecords(QStringLiteral("0,0,all,1,0,0,203"), nullptr);
     // Recipe 3 has no record table: its block has two lines and fails the export.
     QCOMPARE(status(), 12);
+    // A failed export is no saved file.
+    QVERIFY(told.isEmpty());
     QFile in(out.path() + QStringLiteral("/all.csv"));
     QVERIFY(in.open(QIODevice::ReadOnly));
     QCOMPARE(in.readAll(), QByteArray("\nMix\n, Speed, Arr[0], Arr[1], Arr[2]\n\"First, best\", 11, 1, 2, 3\n"
