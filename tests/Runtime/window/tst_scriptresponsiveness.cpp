@@ -4,6 +4,7 @@
 #include "RowDeadline.h"
 #include "RuntimeWindowFixture.h"
 #include "ScriptGuard.h"
+#include "StallWatch.h"
 #include "TestScene.h"
 
 #include <QCloseEvent>
@@ -38,6 +39,18 @@ void postClick(QWidget *target)
                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+// The longest time the window's event loop went without a turn, and
+// where the first stall past the watch's threshold was.
+QString stallsOf(const StallWatch &watch)
+{
+    QString text = QStringLiteral("longest gap %1 ms").arg(watch.longestGapMs());
+    const QVector<StallWatch::Stall> stalls = watch.stalls();
+    if (!stalls.isEmpty())
+        text += QStringLiteral(", a stall of %1 ms at\n").arg(stalls.first().lengthMs)
+                + stalls.first().stack.mid(0, 12).join(QLatin1Char('\n'));
+    return text;
 }
 
 struct Run
@@ -75,6 +88,9 @@ private slots:
 
 private:
     MainWin *open();
+    // The window answers within this whatever the scripts do.
+    static constexpr int StallMs = 250;
+    std::unique_ptr<StallWatch> watch;
 
     ProjectWriter writer;
     RuntimeWindowFixture runtime;
@@ -107,6 +123,9 @@ void ScriptResponsivenessTest::init()
 
 void ScriptResponsivenessTest::cleanup()
 {
+    if (watch && !QTest::currentTestFailed())
+        QVERIFY2(watch->stalls().isEmpty(), qPrintable(stallsOf(*watch)));
+    watch.reset();
     runtime.close();
     deadline.stop();
 }
@@ -116,6 +135,8 @@ MainWin *ScriptResponsivenessTest::open()
     if (!runtime.open(writer, running))
         return nullptr;
     runtime.host->show();
+    // From the scene's first script on.
+    watch = std::make_unique<StallWatch>(StallMs);
     return window;
 }
 
