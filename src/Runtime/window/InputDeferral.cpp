@@ -190,7 +190,8 @@ void InputDeferral::keep(QObject *receiver, QEvent *copy)
         queue.back().event.reset(copy);
         return;
     }
-    if (int(queue.size()) >= MaxHeld) {
+    // A close is always kept: it is what the operator must have.
+    if (copy && int(queue.size()) >= MaxHeld) {
         delete copy;
         return;
     }

@@ -80,6 +80,22 @@ void ScriptTimers::arm()
         return;
     }
     const qint64 in = qMax<qint64>(0, queue.begin()->first - clock.elapsed());
+    if (in == 0) {
+        // Behind what the event loop holds already: the operator's input
+        // comes before the next run.
+        wake.stop();
+        if (!kickAsked) {
+            kickAsked = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    kickAsked = false;
+                    fire();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     if (!wake.isActive() || wake.remainingTime() > in)
         wake.start(int(qMin<qint64>(in, INT_MAX)));
 }
@@ -117,10 +133,12 @@ void ScriptTimers::fire()
         wake.start(int(qMin<qint64>(wait, INT_MAX)));
         return;
     }
-    if (t.repeat)
-        queue.erase(timers[id].due), timers[id].due = queue.end();
-    else
-        remove(id);
+    // Out of the queue without arming anew: what the run leaves for the
+    // event loop (the input it held) comes before the next run.
+    queue.erase(timers[id].due);
+    timers[id].due = queue.end();
+    if (!t.repeat)
+        timers.remove(id);
     calls.run(t.expression, t.owner);
     // Counted from the end of its run: a run longer than its interval does
     // not leave a queue of them behind.

@@ -67,6 +67,7 @@ private:
     QHash<int, Timer> timers;
     std::multimap<qint64, int> queue;
     int lastId = 0;
+    bool kickAsked = false;
     QSet<QString> toldRefused;
     QSet<QString> toldSlowed;
 };
