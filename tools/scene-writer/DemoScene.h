@@ -31,5 +31,9 @@ ProjectWriter alarmScene(const QString &host, int port);
 // open the soft keypads, a button that opens a popup window and one that
 // goes to a second screen, which has a button back.
 ProjectWriter touchScene(const QString &host, int port);
+// Adds `rows` rows to each table of the recipe scene's runtime.db: that many
+// recipes (an element each), data records of the shown recipe, groups with
+// an authorization each, and users. One transaction.
+bool growRecipeTables(const QString &dbFile, int rows, QString *error = nullptr);
 // Writes the scene folder (runtime.rcc, runtime.ini, runtime.db) into `dir`.
 bool writeDemoScene(const QString &dir, const QString &host, int port, QString *error = nullptr);
