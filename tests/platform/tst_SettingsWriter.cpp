@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <sys/types.h>
 
@@ -43,6 +44,63 @@ QString padFor(int n)
     return QString(n % 2 ? 60000 : 500 + (n * 37) % 1500, QLatin1Char('a' + n % 26));
 }
 const QString Kept(1200, QLatin1Char('k'));
+
+// Every key and value of INI bytes as a fresh reader sees them: the model a
+// change is held to.
+QVariantMap freshValues(const QByteArray &bytes, QSettings::Status *status = nullptr)
+{
+    QTemporaryDir dir;
+    QFile copy(dir.filePath(QStringLiteral("fresh.ini")));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+        return {{QStringLiteral("<no copy>"), 1}};
+    copy.close();
+    QSettings settings(copy.fileName(), QSettings::IniFormat);
+    QVariantMap out;
+    for (const QString &key : settings.allKeys())
+        out.insert(key, settings.value(key));
+    if (status)
+        *status = settings.status();
+    return out;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Sets one key as the runtime sets the language and holds the file to the
+// model: every other key reads as it read, the key as set; or, refused,
+// every byte as it was.
+void changeOneKeyAgainstTheModel(const QByteArray &bytes, const QString &key, const QVariant &value)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("runtime.ini"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    }
+    QSettings::Status status = QSettings::NoError;
+    QVariantMap model = freshValues(bytes, &status);
+    model.insert(key, value);
+    bool changed = false;
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        changed = SettingsWriter::change(settings, {{key, value}});
+    }
+    const QByteArray after = fileBytes(path);
+    if (!changed) {
+        QCOMPARE(after, bytes);
+        return;
+    }
+    QCOMPARE(status, QSettings::NoError);
+    const QVariantMap now = freshValues(after);
+    QCOMPARE(now.keys(), model.keys());
+    for (auto it = model.cbegin(); it != model.cend(); ++it)
+        QVERIFY2(now.value(it.key()) == it.value() || now.value(it.key()).toString() == it.value().toString(),
+                 qPrintable(QStringLiteral("key \"%1\" of %2").arg(it.key(), QString::fromLatin1(bytes.toBase64()))));
+}
 
 // The writer the kill test kills: changes the file through ever new
 // settings objects, as the program's pages do, and says after each change
@@ -82,6 +140,42 @@ private slots:
         for (int i = 0; i < 20; ++i) {
             QVERIFY(SettingsWriter::change(settings, {{QStringLiteral("d"), i % 10}}));
             QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("d")).toInt(), i % 10);
+        }
+    }
+
+    void otherKeysReadAsTheyRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // A key of slashes beside an empty one: Qt lists both and writes one.
+        QTest::newRow("found by fuzzing") << QByteArray::fromBase64("PTAbKC8KLz0A");
+        QTest::newRow("two spellings of one key") << QByteArray("i18n=German\n%69%31%38n=Farsi\nScreenResolution=@Size(800 480)\n");
+        QTest::newRow("a section of slashes") << QByteArray("[/]\n=x\n[General]\nReleaseVersion=402\n");
+        QTest::newRow("no newline at the end") << QByteArray("ReleaseVersion=402");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void otherKeysReadAsTheyRead()
+    {
+        QFETCH(QByteArray, bytes);
+        changeOneKeyAgainstTheModel(bytes, QStringLiteral("i18n"), QStringLiteral("English"));
+    }
+
+    void otherKeysReadAsTheyReadOverGeneratedFiles()
+    {
+        // Lines of the characters INI gives a meaning to, in any order.
+        static const char *const Pieces[] = {"=", "/", "\\", "\n", "\r", "[", "]", "\"", ";", "%", "@", ",", " ",
+                                             "\t", "#", "a", "i18n", "General", "0", "\x1b", "(", ")", "\xe9"};
+        QRandomGenerator random(testSeed());
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes;
+            const int pieces = random.bounded(24);
+            for (int i = 0; i < pieces; ++i)
+                bytes += random.bounded(8) == 0 ? QByteArray(1, '\0') : QByteArray(Pieces[random.bounded(int(std::size(Pieces)))]);
+            changeOneKeyAgainstTheModel(bytes, QStringLiteral("i18n"), QStringLiteral("English"));
+            if (QTest::currentTestFailed()) {
+                qWarning("input %s", bytes.toBase64().constData());
+                return;
+            }
         }
     }
 

@@ -17,3 +17,4 @@ orvo_add_qtest(tst_alarmlogmodel SOURCES tst_alarmlogmodel.cpp ../support/LogDat
   LIBS orvo_runtime Qt5::Sql TIMEOUT 120)
 target_include_directories(tst_alarmlogmodel PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../support)
 orvo_add_qtest(tst_journalgathervfs SOURCES tst_journalgathervfs.cpp LIBS orvo_runtime TIMEOUT 60)
+target_include_directories(tst_journalgathervfs PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
