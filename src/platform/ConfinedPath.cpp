@@ -1,5 +1,7 @@
 #include "ConfinedPath.h"
 
+#include "PlainPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -19,12 +21,9 @@ bool fail(QString *why, const QString &text)
 // the root or name nothing.
 QStringList namesOf(const QString &relative)
 {
-    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &p : parts) {
-        if (p == QLatin1String(".") || p == QLatin1String("..") || p.contains(QLatin1Char('\\')))
-            return {};
-    }
-    return parts;
+    QStringList names;
+    PlainPath::split(relative, PlainPath::BelowFolder, &names);
+    return names;
 }
 
 } // namespace

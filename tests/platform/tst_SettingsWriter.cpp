@@ -1,6 +1,7 @@
 // Settings written on a disk with no room, or with room for Qt's lock file
 // but not for the content: the change is either on disk or told failed,
 // and what the program reads afterwards is what the file holds.
+#include "KillAtCall.h"
 #include "RefusingDisk.h"
 #include "TestSeed.h"
 #include "SettingsWriter.h"
@@ -113,6 +114,19 @@ int keepChanging(const char *path)
         std::printf("%s %d\n", landed ? "landed" : "refused", n);
         std::fflush(stdout);
     }
+}
+// The writer the enumerated kills stop: changes 1 to `count`, each through a
+// new settings object, saying after each that it landed.
+int changeTimes(const char *path, int count)
+{
+    for (int n = 1; n <= count; ++n) {
+        QSettings settings(QString::fromLocal8Bit(path), QSettings::IniFormat);
+        if (!SettingsWriter::change(settings, {{QStringLiteral("n"), n}, {QStringLiteral("pad"), padFor(2 * n)}}))
+            return 1;
+        std::printf("landed %d\n", n);
+        std::fflush(stdout);
+    }
+    return 0;
 }
 } // namespace
 
@@ -324,12 +338,76 @@ private slots:
               killedMidChange, refusedSeen);
         QVERIFY(refusedSeen > 0);
     }
+
+    // A writer of three changes killed at each of its file-changing calls in
+    // turn: the file a fresh reader then sees holds, whole, the change of the
+    // last rename that put it in place (the model), and no change the writer
+    // said had landed is lost.
+    void killAtEveryCallLeavesTheOldFileOrTheNew()
+    {
+        QTemporaryDir home;
+        const QString dir = home.filePath(QStringLiteral("settings"));
+        const QString path = dir + QStringLiteral("/s.ini");
+        const int changes = 3;
+        auto reset = [&] {
+            QDir(dir).removeRecursively();
+            QSettings first(path, QSettings::IniFormat);
+            return SettingsWriter::change(first, {{QStringLiteral("kept"), Kept}, {QStringLiteral("n"), 0},
+                                                  {QStringLiteral("pad"), padFor(0)}});
+        };
+        auto runWriter = [&](long at, const QString &trace, QByteArray *out) {
+            QProcess writer;
+            writer.setProcessEnvironment(KillAtCall::armed(QProcessEnvironment::systemEnvironment(), at, dir, trace));
+            writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writer.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--change-times"), path, QString::number(changes)});
+            if (!writer.waitForFinished(60000))
+                return QStringLiteral("the writer did not end");
+            *out = writer.readAllStandardOutput();
+            if (at == 0)
+                return writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0 ? QString()
+                                                                                              : QStringLiteral("failed");
+            return writer.exitStatus() == QProcess::CrashExit ? QString() : QStringLiteral("not killed");
+        };
+
+        QVERIFY(reset());
+        const QString trace = home.filePath(QStringLiteral("calls"));
+        QByteArray out;
+        QCOMPARE(runWriter(0, trace, &out), QString());
+        QCOMPARE(onDisk(path, QStringLiteral("n")), QString::number(changes));
+        const QStringList calls = KillAtCall::calls(trace);
+        QVERIFY(!calls.isEmpty());
+        const QString target = QStringLiteral(" ") + path;
+        for (long at = 1; at <= calls.size(); ++at) {
+            QVERIFY(reset());
+            const QString where = QStringLiteral("killed at call %1 of %2 (%3)").arg(at).arg(calls.size()).arg(calls.at(int(at - 1)));
+            QCOMPARE(runWriter(at, QString(), &out), QString());
+            // The model: the change of the last rename onto the file before
+            // the kill.
+            int expected = 0;
+            for (long i = 0; i + 1 < at; ++i)
+                expected += calls.at(int(i)).startsWith(QLatin1String("rename ")) && calls.at(int(i)).endsWith(target);
+            int landed = 0;
+            for (const QByteArray &line : out.split('\n')) {
+                if (line.startsWith("landed "))
+                    landed = line.mid(7).toInt();
+            }
+            const QString state = where + QStringLiteral(": n=%1, %2 due, %3 told landed")
+                                              .arg(onDisk(path, QStringLiteral("n"))).arg(expected).arg(landed);
+            QVERIFY2(onDisk(path, QStringLiteral("n")) == QString::number(expected), qPrintable(state));
+            QVERIFY2(expected >= landed, qPrintable(state));
+            QVERIFY2(onDisk(path, QStringLiteral("kept")) == Kept, qPrintable(state));
+            QVERIFY2(onDisk(path, QStringLiteral("pad")) == padFor(2 * expected), qPrintable(state));
+        }
+    }
 };
 
 int main(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--keep-changing") == 0)
         return keepChanging(argv[2]);
+    if (argc == 4 && qstrcmp(argv[1], "--change-times") == 0)
+        return changeTimes(argv[2], atoi(argv[3]));
     QCoreApplication app(argc, argv);
     TestSettingsWriter test;
     return QTest::qExec(&test, argc, argv);
