@@ -105,6 +105,7 @@ NotifyPage::NotifyPage(QWidget* parent, int pageKind)
 
     m_intake = new PushIntake(this);
     connect(m_intake, &PushIntake::taken, this, &NotifyPage::onTaken);
+    connect(m_intake, &PushIntake::refusalChanged, this, &NotifyPage::updateHeader);
     connect(m_intake, &PushIntake::curUserRoleChanged, this, &NotifyPage::curUserRoleChanged);
     connect(m_intake, &PushIntake::sceneAccessInfoChanged, this, &NotifyPage::sceneAccessInfoChanged);
     connect(m_intake, &PushIntake::userListOnlineChanged, this, &NotifyPage::userListOnlineChanged);
@@ -314,9 +315,15 @@ void NotifyPage::addOrUpdateRow(NotifySummary* entry)
 void NotifyPage::updateHeader()
 {
     const bool empty = m_rowList->count() == 0;
-    m_headerLabel->setText(empty ? tr("No message yet") : tr("Message"));
-    m_readAllButton->setVisible(!empty);
-    m_deleteAllButton->setVisible(!empty);
+    // While the cache refuses writes the header says so; marking read or
+    // deleting would be refused as well.
+    const QString refusal = m_intake ? m_intake->refusal() : QString();
+    if (!refusal.isEmpty())
+        m_headerLabel->setText(refusal);
+    else
+        m_headerLabel->setText(empty ? tr("No message yet") : tr("Message"));
+    m_readAllButton->setVisible(!empty && refusal.isEmpty());
+    m_deleteAllButton->setVisible(!empty && refusal.isEmpty());
 }
 
 void NotifyPage::refreshContentHeight()

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace {
@@ -111,8 +113,25 @@ int PushIntake::processInterval() const
     return m_processTimer->interval();
 }
 
+namespace {
+qint64 bytesOf(const NotifyInfoIncludeHeader& n)
+{
+    return qint64(n.getDataLength()) + qint64(sizeof(NotifyInfoIncludeHeader));
+}
+}
+
 void PushIntake::enqueue(const NotifyInfoIncludeHeader& notify)
 {
+    // While the cache refuses writes, memory holds a bounded backlog; what
+    // goes past it is not acknowledged, so not lost to the service's count.
+    if (m_refusedCode != 0 && m_queuedBytes + bytesOf(notify) > m_keptLimit) {
+        if (m_dropped++ == 0)
+            qWarning().noquote() << QStringLiteral("notify: the cache refuses writes and %1 bytes of pushes wait; "
+                                                   "later pushes are dropped unacknowledged")
+                                        .arg(m_queuedBytes);
+        return;
+    }
+    m_queuedBytes += bytesOf(notify);
     m_queue.push_back({notify, currentUserId()});
     kick();
 }
@@ -121,6 +140,10 @@ void PushIntake::kick()
 {
     if (m_queue.empty() || m_kickTimer->isActive())
         return;
+    if (!m_retryAt.hasExpired()) {
+        m_kickTimer->start(int(m_retryAt.remainingTime()));
+        return;
+    }
     // A push after a quiet spell goes in at once; during a burst the turns
     // keep apart, for the link to read and each commit to carry more.
     const qint64 since = m_sinceTurn.isValid() ? m_sinceTurn.elapsed() : GatherMs;
@@ -133,6 +156,11 @@ void PushIntake::takeTurn()
     // inside the first.
     if (m_inTurn || m_queue.empty())
         return;
+    // The cache refused the last turn: the next waits its time.
+    if (!m_retryAt.hasExpired()) {
+        kick();
+        return;
+    }
     LocalDBOperator* db = LocalDBOperator::getInstance();
     // Another writer's transaction is still open: its end is theirs, and
     // the pushes must not go into it.
@@ -153,11 +181,14 @@ void PushIntake::takeTurn()
     slice.reserve(std::min<size_t>(m_queue.size(), 16384));
     int& otherAccount = m_otherAccount;
     otherAccount = 0;
-    const bool began = db->beginTransaction() == 1;
+    // Another program's lock makes the turn fail at once, to be tried
+    // again, instead of holding the window's thread.
+    const bool began = db->beginTransaction(LocalDBOperator::Busy::NoWait) == 1;
     const int failures = db->failureCount();
     while (!m_queue.empty() && (int(slice.size()) < kMinPerTurn || clock.elapsed() < SliceMs)) {
         Queued q = std::move(m_queue.front());
         m_queue.pop_front();
+        m_queuedBytes -= bytesOf(q.notify);
         // Received for an account that is no longer the current one: not
         // stored under this one, and so not acknowledged.
         if (q.account != account) {
@@ -166,7 +197,8 @@ void PushIntake::takeTurn()
         }
         slice.emplace_back(q.notify);
         describe(slice.back());
-        if (began)
+        // After a refused statement the rest of the slice is kept as it is.
+        if (began && db->failureCount() == failures)
             store(slice.back(), now);
     }
     if (!began) {
@@ -180,20 +212,70 @@ void PushIntake::takeTurn()
     db->commitTransactionInBackground(this, [this](bool committed) { finishTurn(committed); });
 }
 
+void PushIntake::keepFront(std::vector<Queued>& kept)
+{
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        m_queuedBytes += bytesOf(it->notify);
+        m_queue.push_front(std::move(*it));
+    }
+}
+
+QString PushIntake::refusal() const
+{
+    switch (m_refusedCode) {
+    case 0:
+        return QString();
+    case SQLITE_FULL:
+        return tr("The disk is full: new messages wait to be saved");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return tr("Messages cannot be saved here (read-only): new ones wait");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return tr("Another program holds the message store: new messages wait");
+    default:
+        return tr("Messages cannot be saved (%1): new ones wait")
+            .arg(QString::fromUtf8(sqlite3_errstr(m_refusedCode)));
+    }
+}
+
+void PushIntake::setRefused(int code, int kept)
+{
+    if (code == m_refusedCode)
+        return;
+    if (code != 0)
+        qWarning().noquote() << QStringLiteral("notify: the cache refuses writes (%1); %2 pushes kept unacknowledged "
+                                               "until it takes them")
+                                    .arg(QString::fromUtf8(sqlite3_errstr(code)))
+                                    .arg(kept);
+    else if (m_dropped > 0)
+        qWarning().noquote() << QStringLiteral("notify: the cache takes writes again; %1 pushes were dropped "
+                                               "unacknowledged meanwhile")
+                                    .arg(m_dropped);
+    else
+        qInfo().noquote() << "notify: the cache takes writes again";
+    if (code == 0)
+        m_dropped = 0;
+    m_refusedCode = code;
+    emit refusalChanged();
+}
+
 void PushIntake::finishTurn(bool committed)
 {
     std::vector<Taken> slice;
     slice.swap(m_slice);
     const int otherAccount = m_otherAccount;
     m_otherAccount = 0;
-    int unstored = 0;
+    const quint64 account = currentUserId();
+    std::vector<Queued> kept;
     int listedNew = 0;
     QList<NotifyInfoIncludeHeader> acknowledged;
     acknowledged.reserve(int(slice.size()));
     for (Taken& t : slice) {
         if (t.lists && !committed) {
             t.stored = false;
-            ++unstored;
+            kept.push_back({t.notify, account});
             continue;
         }
         if (t.isNew)
@@ -202,9 +284,17 @@ void PushIntake::finishTurn(bool committed)
     }
     if (!acknowledged.isEmpty())
         m_ack(acknowledged);
-    if (unstored > 0)
-        qWarning().noquote() << QStringLiteral("notify: %1 pushes could not be stored; left unacknowledged")
-                                    .arg(unstored);
+    if (!kept.empty()) {
+        LocalDBOperator* db = LocalDBOperator::getInstance();
+        int code = db->transactionErrorCode();
+        if (code == 0)
+            code = db->lastErrorCode() > 0 && db->lastErrorCode() < 256 ? db->lastErrorCode() : SQLITE_ERROR;
+        setRefused(code, int(kept.size()));
+        m_retryAt.setRemainingTime(m_retryMs);
+        keepFront(kept);
+    } else if (committed && std::any_of(slice.begin(), slice.end(), [](const Taken& t) { return t.lists; })) {
+        setRefused(0, 0);
+    }
     if (otherAccount > 0)
         qWarning().noquote() << QStringLiteral("notify: %1 pushes for an account signed out since; left unacknowledged")
                                     .arg(otherAccount);
@@ -300,7 +390,15 @@ void PushIntake::describe(Taken& t) const
         SystemPushMessage r;
         ok = r.parse(data, length);
         entry(ok, r.title, r.text);
+    } else {
+        return;
     }
+    if (!ok)
+        qWarning().noquote() << QStringLiteral("notify: push %1 of kind 0x%2 with %3 payload bytes is damaged; "
+                                               "acknowledged, not listed")
+                                    .arg(n.getNotifyID())
+                                    .arg(type, 4, 16, QLatin1Char('0'))
+                                    .arg(length);
 }
 
 void PushIntake::store(Taken& t, const QString& now)
