@@ -26,7 +26,8 @@ if(TARGET orvo_gui)
   # The client killed during bursts of pushes: a writer of its own that
   # takes the pushes in as the client does, restarted after each kill.
   add_executable(orvo-push-writer PushWriterMain.cpp)
-  target_link_libraries(orvo-push-writer PRIVATE orvo_app orvo_gui)
+  target_link_libraries(orvo-push-writer PRIVATE orvo_app orvo_gui SQLite::SQLite3)
+  target_include_directories(orvo-push-writer PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   orvo_add_qtest(tst_PushIntakeKills
     SOURCES tst_PushIntakeKills.cpp
     LIBS orvo_test_support SQLite::SQLite3 Qt5::Network
