@@ -298,6 +298,12 @@ private slots:
             intake->enqueue(push(id, QStringLiteral("burst %1").arg(id)));
         QTRY_VERIFY(!tab.acks.isEmpty());
 
+        // What the tab's header said while the intake was refused.
+        QStringList said;
+        connect(intake, &PushIntake::refusalChanged, &tab.page, [&] {
+            if (intake->isRefused())
+                said.append(tab.header());
+        });
         QProcess holder;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kHolderVariable),
@@ -311,12 +317,6 @@ private slots:
         for (quint64 id : range(1000 + burst / 2, burst / 2))
             intake->enqueue(push(id, QStringLiteral("burst %1").arg(id)));
         const int turnsAtLock = watch.turns();
-        // What the tab's header said while the intake was refused.
-        QStringList said;
-        connect(intake, &PushIntake::refusalChanged, &tab.page, [&] {
-            if (intake->isRefused())
-                said.append(tab.header());
-        });
         QTRY_VERIFY_WITH_TIMEOUT(holder.state() == QProcess::NotRunning, holdMs + 30000);
         QCOMPARE(holder.exitCode(), 0);
         qInfo("longest stall of the event loop: %lld ms over a hold of %d ms", watch.longest(), holdMs);
