@@ -125,6 +125,8 @@ private:
         quint64 account = 0;
     };
     struct Taken;
+    struct Kind;
+    struct Kinds;
 
     void kick();
     void setRefused(int code, int kept);
