@@ -30,6 +30,10 @@ inline QProcessEnvironment armed(QProcessEnvironment env, long at, const QString
                                  const QString &trace = QString())
 {
     env.insert(QStringLiteral("LD_PRELOAD"), library());
+    // In a sanitizer tree the layer comes before the sanitizer's runtime.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
     env.insert(QStringLiteral("ORVO_KILL_AT_CALL"), QString::number(at));
     env.insert(QStringLiteral("ORVO_KILL_UNDER"), folder);
     if (trace.isEmpty())

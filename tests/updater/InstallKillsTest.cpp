@@ -198,6 +198,9 @@ QProcessEnvironment InstallKillsTest::clientEnvironment(const QString &home)
     env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
     // Ends the client at the first paint of its main window.
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FONT_READ_PROBE));
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
     env.insert(QStringLiteral("ORVO_FONT_READS_FILE"), home + QStringLiteral("/painted"));
     return env;
 }
