@@ -379,8 +379,12 @@ int Updater::run(const QStringList &arguments, const QString &programDir)
         complete = complete && (outcome == Copied || outcome == Ran);
         rolledBack = rolledBack || outcome == Failed;
     }
-    if (complete)
+    if (complete) {
+        // What an earlier install cut short left to tell is past: this one
+        // is in place.
+        UpdateJournal(programDir).takeNote();
         return Done;
+    }
     // A caller that looks at the status, and the client's next start, learn
     // that the update is not in place and why.
     const QString why = updater.failure().isEmpty() ? QStringLiteral("an entry was not installed") : updater.failure();
