@@ -15,9 +15,11 @@ targets="fuzz_InputPacketPlain fuzz_InputPacketKeyed fuzz_DispersalData fuzz_Lan
 # and the spring-machine program and the knitting file list's settings the
 # items library, which takes longer than all the other targets together:
 # the brief runs leave them out, longer runs (ORVO_FUZZ_SECONDS above 20)
-# and ORVO_FUZZ_ALL=1 take them in.
+# and ORVO_FUZZ_ALL=1 take them in. So do the scene scripts run by the
+# runtime window itself, which need the window library.
 if [ "$seconds" -gt 20 ] || [ "${ORVO_FUZZ_ALL:-0}" = 1 ]; then
   targets="$targets fuzz_NotifyIntake fuzz_RelayDatagrams fuzz_SearchRequests fuzz_SpringProgram fuzz_FlowerFileTypes"
+  targets="$targets fuzz_SceneScripts"
 fi
 # ORVO_FUZZ_TARGETS="fuzz_A fuzz_B" builds and runs only those.
 targets=${ORVO_FUZZ_TARGETS:-$targets}

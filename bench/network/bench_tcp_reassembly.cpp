@@ -3,9 +3,11 @@
 // takes the same stream in the same chunks and only finds where each frame
 // starts and ends (start byte, length field), decoding nothing.
 //
-// BM_StartByteFlood feeds the same sizes of 0xF0 bytes, each a false frame
+// BM_StartByteFlood feeds 1, 10 and 100 MB of 0xF0 bytes, each a false frame
 // start, with one frame at the end that must still arrive; its floor is a
-// pass over the same chunks that finds each 0xF0 and reads its length.
+// pass over the same chunks that finds each 0xF0 and reads its length. The
+// floods run at 100 MB too, where a rescan or a compaction that moves the
+// kept bytes too often would show as a rate that keeps falling.
 // BM_RefusedStartFlood and BM_WaitingStartFlood feed starts that pass the
 // version byte, one every seven bytes, each announcing a 65,561-byte frame:
 // the first with a command the link refuses, the second with one it takes,
@@ -175,10 +177,10 @@ int main(int argc, char** argv)
         QByteArray (*make)(int) = f.make;
         benchmark::RegisterBenchmark(f.measured, [make](benchmark::State& state) {
             floodRuns(state, make(int(state.range(0))));
-        })->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+        })->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(f.floor, [make](benchmark::State& state) {
             floorRuns(state, make(int(state.range(0))));
-        })->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+        })->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond);
         reporter.addPair(f.measured, f.floor, f.label);
     }
     return runWithRatios(&argc, argv, reporter);

@@ -1,8 +1,10 @@
 // 100 MiB through the scene download and upload queues, beside a bare
-// QNetworkAccessManager GET into a file and POST of the same file (the
-// floor). The server runs in a thread and event loop of its own, so it does
-// not take turns with the client under test; both are on loopback. The
-// queues should stay within 1.2 times the bare transfers.
+// QNetworkAccessManager GET into a file and POST of the same file. The
+// queue syncs what it downloaded to the disk before it reports success, so
+// the download's fair floor is the same GET followed by fdatasync; the GET
+// without it stays as a reference. The server runs in a thread and event
+// loop of its own, so it does not take turns with the client under test;
+// both are on loopback. The queues should stay within 1.2 times the floors.
 #include "DownloadManager.h"
 #include "SceneHttpServer.h"
 #include "RatioReporter.h"
@@ -22,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 const qint64 kSize = 100LL * 1024 * 1024;
@@ -128,7 +132,8 @@ void BM_QueueDownload(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-void BM_BareDownload(benchmark::State &state)
+// The GET into a file; with `sync`, the file's data then reach the disk.
+void bareDownload(benchmark::State &state, bool sync)
 {
     Fixture &f = fixture();
     QNetworkAccessManager manager;
@@ -141,9 +146,21 @@ void BM_BareDownload(benchmark::State &state)
         out.write(reply->readAll());
         if (out.size() != kSize)
             state.SkipWithError("download short");
+        if (sync && (!out.flush() || ::fdatasync(out.handle()) != 0))
+            state.SkipWithError("sync failed");
         reply->deleteLater();
     }
     state.SetBytesProcessed(state.iterations() * kSize);
+}
+
+void BM_BareDownload(benchmark::State &state)
+{
+    bareDownload(state, false);
+}
+
+void BM_SyncedDownload(benchmark::State &state)
+{
+    bareDownload(state, true);
 }
 
 void BM_QueueUpload(benchmark::State &state)
@@ -180,6 +197,7 @@ void BM_BareUpload(benchmark::State &state)
 }
 
 BENCHMARK(BM_BareDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SyncedDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueueDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueueUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -189,7 +207,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     RatioReporter reporter;
-    reporter.addPair("BM_QueueDownload", "BM_BareDownload", "scene download queue");
+    reporter.addPair("BM_QueueDownload", "BM_SyncedDownload", "scene download queue");
+    reporter.addPair("BM_QueueDownload", "BM_BareDownload", "scene download queue, unsynced reference");
     reporter.addPair("BM_QueueUpload", "BM_BareUpload", "scene upload queue");
     return runWithRatios(&argc, argv, reporter);
 }

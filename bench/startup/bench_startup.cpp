@@ -7,7 +7,13 @@
 // Prints the medians and their ratios: to the client's first paint (its
 // splash screen) and to its main window's.
 //
-// bench_startup ORVO BARE PROBE, as the build passes them in its defaults.
+// The bare window draws no text and so sets up no fonts, which any program
+// a user starts does; the fair floor is the labelled window, the same window
+// with one line of Chinese text. Both are reported; the aim is the main
+// window's first paint within 2x the labelled window.
+//
+// bench_startup ORVO BARE PROBE [LABELLED], as the build passes them in its
+// defaults.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -28,6 +34,9 @@
 #endif
 #ifndef BARE_PROGRAM
 #define BARE_PROGRAM ""
+#endif
+#ifndef LABELLED_PROGRAM
+#define LABELLED_PROGRAM ""
 #endif
 #ifndef PROBE_LIBRARY
 #define PROBE_LIBRARY ""
@@ -125,25 +134,30 @@ int main(int argc, char **argv)
     const QString client = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ORVO_PROGRAM);
     const QString bare = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(BARE_PROGRAM);
     const QString probe = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(PROBE_LIBRARY);
-    if (!QFile::exists(client) || !QFile::exists(bare) || !QFile::exists(probe)) {
-        std::fprintf(stderr, "usage: bench_startup ORVO BARE PROBE\n");
+    const QString labelled = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral(LABELLED_PROGRAM);
+    if (!QFile::exists(client) || !QFile::exists(bare) || !QFile::exists(probe) || !QFile::exists(labelled)) {
+        std::fprintf(stderr, "usage: bench_startup ORVO BARE PROBE LABELLED\n");
         return 2;
     }
     // The client's first paint is its splash screen; its main window
     // follows. Both are timed, in runs of their own, against the bare window.
     const int runs = 7;
-    std::vector<qint64> bareTimes, firstTimes, mainTimes, bareCpu, mainCpu;
+    std::vector<qint64> bareTimes, labelTimes, firstTimes, mainTimes, bareCpu, labelCpu, mainCpu;
     for (int i = 0; i < runs; ++i) {
-        qint64 bc = 0, fc = 0, mc = 0;
+        qint64 bc = 0, lc = 0, fc = 0, mc = 0;
         const qint64 b = runOnce(bare, "QWidget", probe, &bc);
+        const qint64 l = runOnce(labelled, "QWidget", probe, &lc);
         const qint64 f = runOnce(client, "QWidget", probe, &fc);
         const qint64 m = runOnce(client, "MainWindow", probe, &mc);
-        if (b < 0 || f < 0 || m < 0) {
+        if (b < 0 || l < 0 || f < 0 || m < 0) {
             std::fprintf(stderr, "a start-up run failed (%s)\n",
-                         b < 0 ? "bare window" : f < 0 ? "client, first paint" : "client, main window");
+                         b < 0 ? "bare window" : l < 0 ? "labelled window" : f < 0 ? "client, first paint"
+                                                                                 : "client, main window");
             return 1;
         }
         bareTimes.push_back(b);
+        labelTimes.push_back(l);
+        labelCpu.push_back(lc);
         firstTimes.push_back(f);
         mainTimes.push_back(m);
         bareCpu.push_back(bc);
@@ -161,5 +175,10 @@ int main(int argc, char **argv)
     std::printf("processor time to the main window's first paint: client %.1f ms, bare Qt window %.1f ms, "
                 "ratio %.2fx (median of %d)\n",
                 mc, bc, bc > 0 ? mc / bc : 0.0, runs);
+    // The fair floor: a window that draws text as the client does.
+    const double l = median(labelTimes) / 1000.0, lc = median(labelCpu) / 1000.0;
+    std::printf("fair floor, a window with one line of Chinese text: %.1f ms (%.2fx the bare window); main window "
+                "%.2fx it, first paint %.2fx it; processor time %.2fx it (median of %d)\n",
+                l, b > 0 ? l / b : 0.0, l > 0 ? m / l : 0.0, l > 0 ? f / l : 0.0, lc > 0 ? mc / lc : 0.0, runs);
     return 0;
 }

@@ -17,10 +17,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 constexpr int TimeBoundMs = 200;
+
+ScriptGuard::Bounds bounds()
+{
+    ScriptGuard::Bounds b;
+    b.timeMs = TimeBoundMs;
+    b.memoryBytes = qint64(64) << 20;
+    return b;
 }
+
+// The runs of every input are the runs of one process.
+std::shared_ptr<ScriptMemoryAccount> &account()
+{
+    static std::shared_ptr<ScriptMemoryAccount> a = std::make_shared<ScriptMemoryAccount>();
+    return a;
+}
+} // namespace
 
 // The script engine keeps a few allocations of its own to the end of the
 // process.
@@ -29,15 +45,18 @@ extern "C" const char *__lsan_default_suppressions()
     return "leak:libQt5Script.so\n";
 }
 
+// The guard's memory account reads the process's resident size: freed
+// memory held back for the sanitizer's checks would count as the scripts'.
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=16:allocator_release_to_os_interval_ms=100";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::tempPath()));
     new QApplication(*argc, *argv);
-    ScriptGuard::Bounds b;
-    b.timeMs = TimeBoundMs;
-    b.memoryBytes = qint64(64) << 20;
-    ScriptGuard::setBounds(b);
     return 0;
 }
 
@@ -48,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString program = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
     // An engine of its own: the last input's globals are not this one's.
     QScriptEngine engine;
-    ScriptGuard *guard = new ScriptGuard(&engine);
+    ScriptGuard *guard = new ScriptGuard(&engine, account());
+    guard->setBounds(bounds());
     QElapsedTimer clock;
     clock.start();
     guard->evaluate(program);
@@ -58,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (engine.hasUncaughtException())
         engine.clearExceptions();
-    const ScriptGuard::Bounds b = ScriptGuard::bounds();
+    const ScriptGuard::Bounds b = guard->bounds();
     if (guard->evaluate(QStringLiteral("1 + 1")).toInt32() != 2
-        && ScriptGuard::keptBytes() <= b.memoryBytes * ScriptGuard::KeptFactor)
+        && account()->keptBytes() <= b.memoryBytes * ScriptMemoryAccount::KeptFactor)
         std::abort();
     return 0;
 }

@@ -22,4 +22,14 @@ void startWriteBack(QFileDevice& file, qint64 offset, qint64 length);
 // (where the system keeps them apart from the files' own data).
 bool syncFolder(const QString& folder);
 
+// Gives the file `from` a second name `to` (which must not exist), so that
+// a later rename over `from` leaves the old content under `to`: a hard
+// link where the file system has them, else a copy flushed to the disk.
+bool keepUnderSecondName(const QString& from, const QString& to);
+
+// The system's reason for the last failed file call of this thread, in
+// words for the log: "no space left on the disk", "the disk is
+// read-only", "permission denied", or the system's own text.
+QString lastErrorText();
+
 }

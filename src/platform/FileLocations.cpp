@@ -178,3 +178,11 @@ QString FileLocations::documents()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
+
+QString FileLocations::chooserStart(const QString& remembered)
+{
+    if (!remembered.isEmpty() && QFileInfo(remembered).isAbsolute() && QFileInfo(remembered).isDir())
+        return remembered;
+    const QString docs = documents();
+    return QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}

@@ -58,6 +58,10 @@ public:
     // The user's documents (xdg-user-dirs' choice), without a final '/';
     // scenes are in its "Projects" folder.
     static QString documents();
+    // Where a file chooser opens: the remembered folder while it is one,
+    // else the documents (the home folder while there are none). Never the
+    // current folder, which is the program's.
+    static QString chooserStart(const QString& remembered);
 
 private:
     QString m_program;

@@ -10,6 +10,20 @@
 #include <cstdlib>
 #endif
 
+// Under a sanitizer the C library's allocator hands out nothing: the
+// sanitizer's own allocator does, and counts it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVO_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVO_SANITIZER_ALLOCATOR 1
+#endif
+#ifdef ORVO_SANITIZER_ALLOCATOR
+#include <sanitizer/allocator_interface.h>
+#endif
+
 qint64 ProcessMemory::residentBytes()
 {
 #ifdef Q_OS_WIN
@@ -40,7 +54,9 @@ qint64 ProcessMemory::residentBytes()
 
 qint64 ProcessMemory::allocatedBytes()
 {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#if defined(ORVO_SANITIZER_ALLOCATOR)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
     const struct mallinfo2 info = mallinfo2();
     // Handed out from the arenas, and in blocks mapped on their own.
     const qint64 bytes = qint64(info.uordblks) + qint64(info.hblkhd);

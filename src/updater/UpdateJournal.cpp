@@ -1,6 +1,7 @@
 #include "UpdateJournal.h"
 
 #include "DurableFile.h"
+#include "PlainPath.h"
 #include "SystemMutex.h"
 #include "Updater.h"
 #include "WholeFileWriter.h"
@@ -15,23 +16,17 @@
 namespace {
 
 const char kJournalName[] = "orvoupdate.journal";
+const char kNoteName[] = "orvoupdate.outcome";
+// A note is one line; anything longer is not ours.
+const qint64 kMaxNoteBytes = 64 * 1024;
 const char kKind[] = "orvoupdate install";
 // A journal names a program's files; one far larger is not ours.
 const qint64 kMaxJournalBytes = 16 * 1024 * 1024;
 
-// Relative, "/" separated, each part a plain name.
+// Relative, "/" separated, each part a plain name, no drive or scheme.
 bool isPlainRelative(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    const QStringList parts = path.split(QLatin1Char('/'));
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
-            || part.contains(QLatin1Char('\\')) || part.contains(QChar(0)))
-            return false;
-    }
-    // A drive ("C:") or a scheme is no relative path.
-    return !parts.first().contains(QLatin1Char(':'));
+    return PlainPath::split(path, PlainPath::InstalledFile);
 }
 
 bool present(const QString& path)
@@ -89,6 +84,45 @@ QString UpdateJournal::keptPath(const QString& target)
     return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".orvoupdate-old");
 }
 
+QString UpdateJournal::notePath() const
+{
+    return m_programDir + QLatin1Char('/') + QLatin1String(kNoteName);
+}
+
+void UpdateJournal::noteFailure(const QString& what)
+{
+    if (m_failure.isEmpty())
+        m_failure = what;
+    qWarning().noquote() << "orvoupdate:" << what;
+}
+
+bool UpdateJournal::leaveNote(const QString& text)
+{
+    if (m_programDir.isEmpty())
+        return false;
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QString error;
+    if (!WholeFileWriter::write(notePath(), line.toUtf8() + '\n', &error)) {
+        qWarning().noquote() << "orvoupdate: note for the client not written:" << Platform::lastErrorText();
+        return false;
+    }
+    return true;
+}
+
+QString UpdateJournal::takeNote()
+{
+    if (m_programDir.isEmpty())
+        return QString();
+    QFile file(notePath());
+    if (!QFileInfo(file.fileName()).isFile() || file.size() > kMaxNoteBytes || !file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = QString::fromUtf8(file.readAll()).trimmed();
+    file.close();
+    file.remove();
+    return text;
+}
+
 QString UpdateJournal::lockName(const QString& canonicalProgramDir)
 {
     return QStringLiteral("orvoupdate install ") + canonicalProgramDir;
@@ -140,10 +174,8 @@ bool UpdateJournal::decode(const QByteArray& bytes, Plan* plan)
 bool UpdateJournal::record(const Plan& plan)
 {
     QString error;
-    if (!WholeFileWriter::write(path(), encode(plan), &error)) {
-        qWarning() << "orvoupdate: journal not written:" << error;
-        return false;
-    }
+    if (!WholeFileWriter::write(path(), encode(plan), &error))
+        return failWith(QStringLiteral("journal not written"));
     Platform::syncFolder(m_programDir);
     return true;
 }
@@ -167,14 +199,26 @@ QString UpdateJournal::resolve(const QString& relative) const
     return folder + QLatin1Char('/') + target.fileName();
 }
 
+bool UpdateJournal::failWith(const QString& what)
+{
+    // The reason first: the log may make calls of its own.
+    const QString why = Platform::lastErrorText();
+    if (m_failure.isEmpty())
+        m_failure = what + QStringLiteral(": ") + why;
+    qWarning().noquote() << "orvoupdate:" << what + QStringLiteral(":") << why;
+    return false;
+}
+
 bool UpdateJournal::finish(const Plan& plan)
 {
     QSet<QString> folders;
     QStringList targets;
+    QStringList waiting;
     for (const QString& file : plan.files) {
         const QString target = resolve(file);
         if (target.isEmpty()) {
             qWarning() << "orvoupdate: journal names a file outside the program folder:" << file;
+            noteFailure(QStringLiteral("the install names a file outside the program folder"));
             rollBack(plan);
             return false;
         }
@@ -186,23 +230,37 @@ bool UpdateJournal::finish(const Plan& plan)
             continue; // already in place
         if (stagedInfo.isSymLink() || !stagedInfo.isFile()) {
             qWarning() << "orvoupdate: staged file is no plain file:" << staged;
+            noteFailure(QStringLiteral("a staged file is no plain file"));
             rollBack(plan);
             return false;
         }
+        waiting.append(target);
+    }
+    // The old files first get a second name, all of them before any new one
+    // goes in: each new file then replaces its old one in a single rename,
+    // so a target is never missing, and the old version stays whole beside
+    // the new files until the last of them is in place.
+    for (const QString& target : qAsConst(waiting)) {
+        if (!present(target))
+            continue;
         const QString kept = keptPath(target);
-        if (present(target)) {
-            // A kept file beside an old target that is still there is left
-            // over from elsewhere; the target is the old file.
-            if (present(kept))
-                QFile::remove(kept);
-            if (!Platform::replaceFile(target, kept)) {
-                qWarning() << "orvoupdate: cannot move aside" << target;
-                rollBack(plan);
-                return false;
-            }
+        // Left by a kill before the rename: the target is still the old file.
+        if (present(kept) && !QFile::remove(kept)) {
+            failWith(QStringLiteral("cannot remove ") + kept);
+            rollBack(plan);
+            return false;
         }
-        if (!Platform::replaceFile(staged, target)) {
-            qWarning() << "orvoupdate: cannot put in place" << target;
+        if (!Platform::keepUnderSecondName(target, kept)) {
+            failWith(QStringLiteral("cannot keep the old ") + target);
+            rollBack(plan);
+            return false;
+        }
+    }
+    for (const QString& folder : qAsConst(folders))
+        Platform::syncFolder(folder);
+    for (const QString& target : qAsConst(waiting)) {
+        if (!Platform::replaceFile(stagedPath(target), target)) {
+            failWith(QStringLiteral("cannot put in place ") + target);
             rollBack(plan);
             return false;
         }
@@ -259,22 +317,39 @@ bool UpdateJournal::rollBack(const Plan& plan)
     return removeJournal();
 }
 
+QStringList UpdateJournal::strays() const
+{
+    if (m_programDir.isEmpty())
+        return {};
+    return QDir(m_programDir).entryList({QLatin1String(kJournalName) + QStringLiteral(".*")},
+                                        QDir::Files | QDir::Hidden | QDir::System);
+}
+
+void UpdateJournal::removeStrays()
+{
+    // Half-written journals of a kill lie beside it.
+    const QDir dir(m_programDir);
+    const QStringList names = strays();
+    for (const QString& name : names)
+        QFile::remove(dir.filePath(name));
+    if (!names.isEmpty())
+        Platform::syncFolder(m_programDir);
+}
+
 bool UpdateJournal::removeJournal()
 {
     const bool removed = QFile::remove(path());
-    // Half-written journals of a kill lie beside it.
-    const QDir dir(m_programDir);
-    for (const QString& name : dir.entryList({QLatin1String(kJournalName) + QStringLiteral(".*")},
-                                             QDir::Files | QDir::Hidden | QDir::System))
-        QFile::remove(dir.filePath(name));
+    removeStrays();
     Platform::syncFolder(m_programDir);
     return removed;
 }
 
 bool UpdateJournal::settle()
 {
-    if (!exists())
+    if (!exists()) {
+        removeStrays();
         return true;
+    }
     QFile file(path());
     Plan plan;
     if (!QFileInfo(file.fileName()).isFile() || file.size() > kMaxJournalBytes || !file.open(QIODevice::ReadOnly)
@@ -285,16 +360,22 @@ bool UpdateJournal::settle()
     file.close();
     if (plan.state == Staging) {
         qInfo() << "orvoupdate: taking back an install that was cut short";
-        return rollBack(plan);
+        const bool whole = rollBack(plan);
+        leaveNote(whole ? QStringLiteral("rolled back: the install was cut short before every file was staged")
+                        : QStringLiteral("an install cut short could not be taken back whole"));
+        return whole;
     }
     qInfo() << "orvoupdate: finishing an install that was cut short";
-    return finish(plan);
+    if (finish(plan))
+        return true;
+    leaveNote(QStringLiteral("rolled back: ") + m_failure);
+    return false;
 }
 
 bool UpdateJournal::settle(const QString& programDir)
 {
     UpdateJournal journal(programDir);
-    if (!journal.exists())
+    if (!journal.exists() && journal.strays().isEmpty())
         return true;
     SystemMutex lock(lockName(journal.programDir()));
     if (!lock.lock(0xFFFFFFFFu))

@@ -7,13 +7,19 @@
 // Makes the installation of a set of files one step. Every file is first
 // written beside its target; the journal in the program folder names the
 // set before any target changes and says when all of them are staged.
-// Only then are the targets replaced, each old file kept beside it until
-// the last one is in place. A journal left behind by a kill is settled
-// before anything else runs: a set that was still being staged is rolled
-// back, one whose staging was complete is finished (or, where a target
-// cannot be replaced, rolled back). So the program folder holds the old
-// version or the new one, never a mix, once the updater or the client has
-// started.
+// Only then are the targets replaced: every old file first gets a second
+// name (a hard link, or a copy), then each new file is renamed over its
+// target, and the old files are forgotten once the last new one is in
+// place. A journal left behind by a kill is settled before anything else
+// runs, by the updater's start and by the client's: a set that was still
+// being staged is rolled back, one whose staging was complete is finished
+// (or, where a target cannot be replaced, rolled back).
+//
+// Invariant: at every write, rename, link, unlink and sync of an install,
+// each target is its old file or its new one, never missing where it was
+// there before; so the client (one of the targets) can always be started,
+// and once its start has settled the journal the folder holds the old
+// version whole or the new one whole, never a mix.
 class UpdateJournal
 {
 public:
@@ -61,12 +67,30 @@ public:
     // The name of the lock every install into the folder holds.
     static QString lockName(const QString& canonicalProgramDir);
 
+    // What made the last step of this journal fail, with the system's
+    // reason; empty while none failed.
+    QString failure() const { return m_failure; }
+    void noteFailure(const QString& what);
+
+    // A line for the client's next start to log: why the last update was
+    // not installed or was taken back. leaveNote replaces one that is
+    // there; takeNote reads and removes it.
+    bool leaveNote(const QString& text);
+    QString takeNote();
+    QString notePath() const;
+
 private:
     QString absolute(const QString& relative) const;
     // The absolute target of a relative name, or empty where the name or
     // the folder it lies in leads outside the program folder.
     QString resolve(const QString& relative) const;
     bool removeJournal();
+    // Journals a kill left half-written, never put in place.
+    QStringList strays() const;
+    void removeStrays();
+    // Notes the system's reason for a failed call; false.
+    bool failWith(const QString& what);
 
     QString m_programDir;
+    QString m_failure;
 };

@@ -1,6 +1,7 @@
 #include "Updater.h"
 
 #include "DurableFile.h"
+#include "PlainPath.h"
 #include "ProcessLauncher.h"
 #include "SystemMutex.h"
 #include "UpdateJournal.h"
@@ -9,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -19,19 +20,13 @@ const Qt::CaseSensitivity pathCase = Qt::CaseInsensitive;
 const Qt::CaseSensitivity pathCase = Qt::CaseSensitive;
 #endif
 
-// The command line comes from a Windows client: both separators count on
-// every platform.
-const QRegularExpression &separators()
-{
-    static const QRegularExpression re(QStringLiteral("[/\\\\]"));
-    return re;
-}
-
+// The names of a target folder; the command line comes from a Windows
+// client, so both separators count on every platform.
 QStringList pathComponents(const QString &path)
 {
-    QStringList parts = path.split(separators(), Qt::SkipEmptyParts);
-    parts.removeAll(QStringLiteral("."));
-    return parts;
+    QStringList names;
+    PlainPath::split(path, PlainPath::InstallFolder, &names);
+    return names;
 }
 
 } // namespace
@@ -48,21 +43,12 @@ QString Updater::sourceDir() const
 
 bool Updater::isValidName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    return !name.contains(separators());
+    return PlainPath::isPlainName(name);
 }
 
 bool Updater::isValidRelativePath(const QString &path)
 {
-    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')))
-        return false;
-    if (QDir::isAbsolutePath(path))
-        return false;
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    if (drive.match(path).hasMatch())
-        return false;
-    return !path.split(separators()).contains(QStringLiteral(".."));
+    return PlainPath::split(path, PlainPath::InstallFolder);
 }
 
 bool Updater::liesWithin(const QString &canonicalPath, const QString &canonicalBase)
@@ -122,31 +108,31 @@ Updater::Outcome Updater::prepare(const UpdateEntry &entry, QString *source, QSt
                                   QStringList *missing) const
 {
     if (m_programDir.isEmpty()) {
-        qWarning() << "orvoupdate: program folder not found";
+        noteFailure(QStringLiteral("program folder not found"));
         return Refused;
     }
     if (entry.type != UpdateEntry::Package && entry.type != UpdateEntry::PlainFile) {
-        qWarning() << "orvoupdate: refused entry of unknown type:" << entry.name;
+        noteFailure(QStringLiteral("refused entry of unknown type: ") + entry.name);
         return Refused;
     }
     if (!isValidName(entry.name) || !isValidRelativePath(entry.path)) {
-        qWarning() << "orvoupdate: refused entry:" << entry.name << entry.path;
+        noteFailure(QStringLiteral("refused entry: ") + entry.name + QLatin1Char(' ') + entry.path);
         return Refused;
     }
     bool outside = false;
     // A numbered source passed the entry's check; any other must be the name.
     const QString sourceName = entry.source.isEmpty() ? entry.name : entry.source;
     if (sourceName != entry.name && !sourceName.endsWith(QLatin1Char('/') + entry.name)) {
-        qWarning() << "orvoupdate: refused entry:" << sourceName;
+        noteFailure(QStringLiteral("refused entry: ") + sourceName);
         return Refused;
     }
     *source = resolveSource(sourceName, &outside);
     if (outside) {
-        qWarning() << "orvoupdate: refused source outside the update folder:" << entry.name;
+        noteFailure(QStringLiteral("refused source outside the update folder: ") + entry.name);
         return Refused;
     }
     if (source->isEmpty()) {
-        qWarning() << "orvoupdate: no such update file:" << entry.name;
+        noteFailure(QStringLiteral("no such update file: ") + entry.name);
         return Failed;
     }
     if (entry.type == UpdateEntry::Package)
@@ -154,7 +140,7 @@ Updater::Outcome Updater::prepare(const UpdateEntry &entry, QString *source, QSt
 
     QString folder;
     if (!resolveTargetFolder(entry.path, &folder, missing)) {
-        qWarning() << "orvoupdate: refused target folder:" << entry.path;
+        noteFailure(QStringLiteral("refused target folder: ") + entry.path);
         return Refused;
     }
     *target = folder + QLatin1Char('/') + entry.name;
@@ -163,7 +149,7 @@ Updater::Outcome Updater::prepare(const UpdateEntry &entry, QString *source, QSt
         if (existing.exists() || existing.isSymLink()) {
             const QString canonical = existing.canonicalFilePath();
             if (canonical.isEmpty() || !liesWithin(canonical, m_programDir) || QFileInfo(canonical).isDir()) {
-                qWarning() << "orvoupdate: refused target:" << *target;
+                noteFailure(QStringLiteral("refused target: ") + *target);
                 return Refused;
             }
             *target = canonical;
@@ -251,18 +237,28 @@ QVector<Updater::Outcome> Updater::installSet(const QList<UpdateEntry> &entries)
     };
     SystemMutex lock(UpdateJournal::lockName(m_programDir));
     UpdateJournal journal(m_programDir);
-    if (!lock.lock(0xFFFFFFFFu) || !journal.settle() || !journal.record(plan))
+    if (!lock.lock(0xFFFFFFFFu)) {
+        noteFailure(QStringLiteral("the install lock was not had"));
         return failAll();
+    }
+    if (!journal.settle()) {
+        noteFailure(QStringLiteral("an earlier install could not be settled"));
+        return failAll();
+    }
+    if (!journal.record(plan)) {
+        adoptFailure(journal.failure());
+        return failAll();
+    }
     for (const QString &relative : qAsConst(plan.folders)) {
         const QString folder = m_programDir + QLatin1Char('/') + relative;
         if (!QFileInfo::exists(folder) && !QDir().mkdir(folder)) {
-            qWarning() << "orvoupdate: cannot create" << folder;
+            failWith(QStringLiteral("cannot create ") + folder);
             journal.rollBack(plan);
             return failAll();
         }
         // The created chain must really be below the program folder.
         if (!liesWithin(QDir(folder).canonicalPath(), m_programDir)) {
-            qWarning() << "orvoupdate: refused target folder:" << relative;
+            noteFailure(QStringLiteral("refused target folder: ") + relative);
             journal.rollBack(plan);
             outcomes.fill(Refused);
             return outcomes;
@@ -274,13 +270,23 @@ QVector<Updater::Outcome> Updater::installSet(const QList<UpdateEntry> &entries)
             return failAll();
         }
     }
+    // The staged files' names are on the disk before the journal says they
+    // are there.
+    QSet<QString> stagedFolders;
+    for (const QString &target : qAsConst(targets))
+        stagedFolders.insert(QFileInfo(target).path());
+    for (const QString &folder : qAsConst(stagedFolders))
+        Platform::syncFolder(folder);
     plan.state = UpdateJournal::Replacing;
     if (!journal.record(plan)) {
+        adoptFailure(journal.failure());
         journal.rollBack(plan);
         return failAll();
     }
-    if (!journal.finish(plan))
+    if (!journal.finish(plan)) {
+        adoptFailure(journal.failure());
         return failAll();
+    }
     outcomes.fill(Copied);
     return outcomes;
 }
@@ -289,7 +295,7 @@ Updater::Outcome Updater::runPackage(const QString &source)
 {
     const int result = ProcessLauncher::runAndWait(QDir::toNativeSeparators(source), QStringList());
     if (result == ProcessLauncher::NotRun) {
-        qWarning() << "orvoupdate: could not start" << source;
+        noteFailure(QStringLiteral("could not start ") + source);
         return Failed;
     }
     return Ran;
@@ -299,22 +305,28 @@ bool Updater::stage(const QString &source, const QString &staged) const
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        qWarning() << "orvoupdate: cannot read" << source;
+        failWith(QStringLiteral("cannot read ") + source);
         return false;
     }
     // Whatever lies under the staging name is ours to replace, never to
     // follow.
     QFile::remove(staged);
     QFile out(staged);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        qWarning() << "orvoupdate: cannot write" << staged;
+    // Unbuffered: a write the disk refuses fails at that write, with the
+    // system's reason still at hand.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        failWith(QStringLiteral("cannot write ") + staged);
         return false;
     }
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0 || (n > 0 && out.write(buffer.constData(), n) != n)) {
-            qWarning() << "orvoupdate: copy failed:" << staged << out.errorString();
+        if (n < 0) {
+            failWith(QStringLiteral("cannot read ") + source);
+            return false;
+        }
+        if (n > 0 && out.write(buffer.constData(), n) != n) {
+            failWith(QStringLiteral("cannot write ") + staged);
             return false;
         }
         if (n == 0)
@@ -322,10 +334,30 @@ bool Updater::stage(const QString &source, const QString &staged) const
     }
     out.setPermissions(in.permissions());
     if (!Platform::flushToDisk(out)) {
-        qWarning() << "orvoupdate: copy failed:" << staged << out.errorString();
+        failWith(QStringLiteral("cannot write ") + staged);
         return false;
     }
     return true;
+}
+
+void Updater::noteFailure(const QString &what) const
+{
+    if (m_failure.isEmpty())
+        m_failure = what;
+    qWarning().noquote() << "orvoupdate:" << what;
+}
+
+void Updater::adoptFailure(const QString &what) const
+{
+    if (m_failure.isEmpty())
+        m_failure = what;
+}
+
+void Updater::failWith(const QString &what) const
+{
+    // The reason first: the log may make calls of its own.
+    const QString why = Platform::lastErrorText();
+    noteFailure(what + QStringLiteral(": ") + why);
 }
 
 int Updater::run(const QStringList &arguments, const QString &programDir)
@@ -336,9 +368,23 @@ int Updater::run(const QStringList &arguments, const QString &programDir)
     try {
         entries = UpdateEntry::listFromArguments(arguments);
     } catch (int status) {
+        // Nothing was asked for: nothing to report.
         return status;
     }
     Updater updater(programDir);
-    updater.installAll(entries);
-    return 0;
+    const QVector<Outcome> outcomes = updater.installAll(entries);
+    bool complete = true;
+    bool rolledBack = false;
+    for (const Outcome outcome : outcomes) {
+        complete = complete && (outcome == Copied || outcome == Ran);
+        rolledBack = rolledBack || outcome == Failed;
+    }
+    if (complete)
+        return Done;
+    // A caller that looks at the status, and the client's next start, learn
+    // that the update is not in place and why.
+    const QString why = updater.failure().isEmpty() ? QStringLiteral("an entry was not installed") : updater.failure();
+    qWarning().noquote() << "orvoupdate: the update is not installed:" << why;
+    UpdateJournal(programDir).leaveNote((rolledBack ? QStringLiteral("rolled back: ") : QStringLiteral("refused: ")) + why);
+    return NotInstalled;
 }

@@ -46,8 +46,15 @@ public:
 
     // Whole run of the program for its arguments (program name removed):
     // an install a kill cut short is settled first. Returns the exit
-    // status, which is always 0.
+    // status: 0 when every entry was installed (or there was nothing to
+    // do), NotInstalled when one was not; then a note says why for the
+    // client's next start (UpdateJournal::takeNote).
+    enum ExitStatus { Done = 0, NotInstalled = 1 };
     static int run(const QStringList &arguments, const QString &programDir);
+
+    // What kept the first entry not installed from being installed, with
+    // the system's reason where it had one; empty while none failed.
+    QString failure() const { return m_failure; }
 
 private:
     // The checks of an entry before anything is touched; for a plain file
@@ -66,5 +73,13 @@ private:
     // first.
     bool resolveTargetFolder(const QString &relativePath, QString *folder, QStringList *missing) const;
 
+    // Notes why an entry was not installed (the first reason is kept).
+    void noteFailure(const QString &what) const;
+    // A reason already logged.
+    void adoptFailure(const QString &what) const;
+    // The same with the system's reason for the call that just failed.
+    void failWith(const QString &what) const;
+
     QString m_programDir;
+    mutable QString m_failure;
 };

@@ -1,7 +1,8 @@
 """Run the recipe scene from the client, show a data record in the recipe
 view and export it with the "Export record" button: the folder dialog
-opens in the scene's recipe folder, and the file written there holds the
-recipe's name, its elements and the record's values."""
+opens in the scene's recipe folder, the screen then says which file was
+written, and that file holds the recipe's name, its elements and the
+record's values."""
 import os
 
 import desktop
@@ -29,6 +30,11 @@ def journey(d):
     d.await_text(runtime, 'Directory:', 15)
     d.grab('export-folder', runtime)
     folder_dialog.choose(d, runtime)
+    # The operator is told where the file went.
+    d.await_text(runtime, 'The data records were saved to', 15)
+    d.await_text(runtime, 'dough_Wholemeal.csv', 15)
+    d.grab('export-told', runtime)
+    d.click_text(runtime, 'OK')
 
     path = steps.found_file(d, 'bread_Bread dough_Wholemeal.csv')
     assert os.path.basename(os.path.dirname(path)) == 'recipe', 'the CSV file is not in the recipe folder: %s' % path

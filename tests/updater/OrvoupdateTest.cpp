@@ -1,4 +1,6 @@
 #include "FileTree.h"
+#include "NeededTool.h"
+#include "RefusingDisk.h"
 #include "TestSeed.h"
 #include "UpdateJournal.h"
 
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QThread>
@@ -33,6 +36,8 @@ private slots:
     void malformedCommandLineTouchesNothing();
     void installsIntoItsOwnFolder();
     void killedInstallLeavesOneWholeVersion();
+    void refusedWriteIsToldAndTakenBack_data();
+    void refusedWriteIsToldAndTakenBack();
 
 private:
     QString prog() const { return m_root->path() + QStringLiteral("/prog"); }
@@ -125,7 +130,9 @@ void OrvoupdateTest::installsIntoItsOwnFolder()
                            "setup.sh", "", "0",
                            "odd.sh", "", "x",
                            "core.dll", "../elsewhere", "1"};
-    QCOMPARE(runUpdater(args, elsewhere), 0);
+    // Two entries are refused: the program says so.
+    QCOMPARE(runUpdater(args, elsewhere), 1);
+    QVERIFY(FileTree::readFile(prog() + "/orvoupdate.outcome").startsWith("refused: "));
 
     QCOMPARE(FileTree::readFile(prog() + "/core.dll"), QByteArray("core"));
     QCOMPARE(FileTree::readFile(prog() + QString::fromUtf8("/文档/help/") + name), QByteArray("notes"));
@@ -370,6 +377,96 @@ void OrvoupdateTest::killedInstallLeavesOneWholeVersion()
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
         counts << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
     qInfo("%d kills over installs of %lld ms; %s", kills, whole, qPrintable(counts.join("; ")));
+}
+
+REFUSING_DISK_ISOLATE_AT_LOAD();
+
+void OrvoupdateTest::refusedWriteIsToldAndTakenBack_data()
+{
+    QTest::addColumn<QString>("disk");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("noted");
+    QTest::newRow("full") << "full" << "no space left on the disk" << true;
+    // Where nothing can be written the note cannot be either.
+    QTest::newRow("read-only") << "read-only" << "the disk is read-only" << false;
+    QTest::newRow("no permission") << "permission" << "permission denied" << false;
+}
+
+// An install the disk refuses is taken back whole, ends with a failure
+// status, and names the cause: on its error output and, where the folder
+// takes it, in the note the client's next start logs.
+void OrvoupdateTest::refusedWriteIsToldAndTakenBack()
+{
+    QFETCH(QString, disk);
+    QFETCH(QString, cause);
+    QFETCH(bool, noted);
+    REFUSING_DISK_OR_SKIP();
+    const QString tiny = m_root->path() + "/tiny";
+    const qint64 binary = QFileInfo(QStringLiteral(ORVOUPDATE_BINARY)).size();
+    const int newSize = 256 * 1024;
+    RefusingDisk::Mount mount(tiny, int(binary) + 2 * newSize + 64 * 4096);
+    QVERIFY2(mount.ok(), qPrintable(mount.error()));
+    const QString folder = tiny + "/prog";
+    QVERIFY(QDir().mkpath(folder + "/updateTemp"));
+    QVERIFY(QFile::copy(QStringLiteral(ORVOUPDATE_BINARY), folder + "/orvoupdate"));
+    QVERIFY(FileTree::writeFile(folder + "/Orvo", "old program", true));
+    QVERIFY(FileTree::writeFile(folder + "/lib/core.so", "old core"));
+    QVERIFY(FileTree::writeFile(folder + "/updateTemp/Orvo", QByteArray(newSize, 'p'), true));
+    QVERIFY(FileTree::writeFile(folder + "/updateTemp/core.so", "new core"));
+    const auto before = FileTree::snapshot(folder);
+    if (disk == "full") {
+        // Room for the journal and the small file, not for the program.
+        QVERIFY(RefusingDisk::fillUp(tiny, 8));
+    } else if (disk == "read-only") {
+        QString error;
+        QVERIFY2(RefusingDisk::mountReadOnly(folder, &error), qPrintable(error));
+    }
+    const QStringList args{"core.so", "lib", "1", "Orvo", "", "1"};
+    QString program = folder + "/orvoupdate";
+    QStringList arguments = args;
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    if (disk == "permission") {
+        QVERIFY(QFile::setPermissions(folder, readOnly));
+        QVERIFY(QFile::setPermissions(folder + "/lib", readOnly));
+        if (geteuid() == 0) {
+            // Root writes anywhere: the updater runs as nobody, who may
+            // read the folder but not write it.
+            program = QStandardPaths::findExecutable("setpriv");
+            if (program.isEmpty())
+                NEEDED_TOOL_OR_SKIP("setpriv (util-linux) is not installed");
+            QVERIFY(QFile::setPermissions(m_root->path(), readOnly | QFileDevice::WriteOwner));
+            arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", folder + "/orvoupdate"} + args;
+        }
+    }
+
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(env);
+    run.start(program, arguments);
+    QVERIFY(run.waitForFinished(60000));
+    const QString said = QString::fromLocal8Bit(run.readAllStandardError());
+    if (disk == "read-only")
+        RefusingDisk::unmount(folder);
+    else if (disk == "full")
+        QVERIFY(RefusingDisk::makeRoom(tiny));
+    else
+        QVERIFY(QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner)
+                && QFile::setPermissions(folder + "/lib", readOnly | QFileDevice::WriteOwner));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(said.contains(cause), qPrintable(said));
+    QVERIFY2(!said.contains("Unknown error"), qPrintable(said));
+
+    auto after = FileTree::snapshot(folder);
+    after.remove("orvoupdate.outcome");
+    QCOMPARE(after, before);
+    const QString note = UpdateJournal(folder).takeNote();
+    if (noted)
+        QVERIFY2(note.startsWith("rolled back: ") && note.contains(cause) && note.contains("Orvo"), qPrintable(note));
+    else
+        QCOMPARE(note, QString());
 }
 
 QTEST_GUILESS_MAIN(OrvoupdateTest)

@@ -313,8 +313,11 @@ void UpdaterTest::refusals()
     QCOMPARE(updater.install(entry), Updater::Refused);
     QCOMPARE(FileTree::snapshot(m_root->path()), before);
 
-    // The same entry through the whole program changes nothing either.
-    QCOMPARE(Updater::run({name, path, type}, prog()), 0);
+    // The same entry through the whole program changes nothing either, and
+    // fails: the status and the note for the client's start say so.
+    QCOMPARE(Updater::run({name, path, type}, prog()), int(Updater::NotInstalled));
+    const QString note = UpdateJournal(prog()).takeNote();
+    QVERIFY2(note.startsWith("refused: ") && note.size() > 20, qPrintable(note));
     QCOMPARE(FileTree::snapshot(m_root->path()), before);
 }
 

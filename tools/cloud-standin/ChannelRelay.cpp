@@ -180,8 +180,49 @@ void ChannelRelay::takeFrame(const QByteArray &data, const QHostAddress &sender,
         m_log.removeFirst();
     m_log.append(LogEntry(it->device, packet.getCmd(), packet.getSeq(), payload));
     const bool control = payload.size() == 2 && quint8(payload.at(0)) == 0xFF;
-    if (m_echo && packet.getCmd() == CmdData && !control)
-        echoFrame(*it, data, header.getPayloadLength());
+    if (packet.getCmd() == CmdData && !control) {
+        const auto box = m_boxes.constFind(it->device);
+        if (box != m_boxes.constEnd())
+            box->socket->writeDatagram(payload, box->address, box->port);
+        else if (m_echo)
+            echoFrame(*it, data, header.getPayloadLength());
+    }
+}
+
+bool ChannelRelay::carryToBox(quint64 device, const QHostAddress &box, quint16 port)
+{
+    // The stand-in only ever reaches peers on this machine.
+    if (!box.isLoopback() || port == 0)
+        return false;
+    Box &b = m_boxes[device];
+    if (!b.socket) {
+        b.socket = new QUdpSocket(this);
+        if (!b.socket->bind(QHostAddress(box.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress::LocalHostIPv6
+                                                                                         : QHostAddress::LocalHost),
+                            0)) {
+            delete b.socket;
+            m_boxes.remove(device);
+            return false;
+        }
+        connect(b.socket, &QUdpSocket::readyRead, this, [this, device] { onBoxReadyRead(device); });
+    }
+    b.address = box;
+    b.port = port;
+    return true;
+}
+
+void ChannelRelay::onBoxReadyRead(quint64 device)
+{
+    const Box b = m_boxes.value(device);
+    while (b.socket && b.socket->hasPendingDatagrams()) {
+        const QNetworkDatagram d = b.socket->receiveDatagram();
+        // Only the box's own answers speak for the device.
+        if (d.senderAddress().isEqual(b.address, QHostAddress::TolerantConversion) && d.senderPort() == b.port) {
+            const auto it = m_channels.constFind(device);
+            if (it != m_channels.constEnd())
+                sendFrame(*it, CmdData, d.data());
+        }
+    }
 }
 
 bool ChannelRelay::echoFrame(const Channel &c, const QByteArray &frame, int cipherLength)
@@ -248,7 +289,8 @@ QStringList ChannelRelay::verbs()
 {
     return {QStringLiteral("relaylog"), QStringLiteral("relaysend"), QStringLiteral("refusekey"),
             QStringLiteral("relayecho"), QStringLiteral("relayport"), QStringLiteral("relaykey"),
-            QStringLiteral("relayannounce"), QStringLiteral("relayunusable"), QStringLiteral("relayotherport")};
+            QStringLiteral("relayannounce"), QStringLiteral("relayunusable"), QStringLiteral("relayotherport"),
+            QStringLiteral("relaybox")};
 }
 
 QString ChannelRelay::controlSummary()
@@ -264,7 +306,9 @@ QString ChannelRelay::controlSummary()
         "  refusekey <device> other      ok   the refusal from the device's other port\n"
         "  relayannounce <device> <hex>  ok   a 0x1000 frame with that payload from the other port\n"
         "  relayunusable <device> on|off ok   later opens mark the device unusable (or usable)\n"
-        "  relayotherport                ok <port>\n");
+        "  relayotherport                ok <port>\n"
+        "  relaybox <device> <host> <port> ok  the device's data frames go to that box (loopback), its\n"
+        "                                datagrams come back as the device's 0x1000 frames\n");
 }
 
 QString ChannelRelay::controlLine(const QStringList &a)
@@ -292,6 +336,15 @@ QString ChannelRelay::controlLine(const QStringList &a)
         else
             m_unusable.remove(id);
         return QStringLiteral("ok");
+    }
+    if (verb == QLatin1String("relaybox")) {
+        bool idOk = false, portOk = false;
+        const quint64 id = a.value(1).toULongLong(&idOk);
+        const uint port = a.value(3).toUInt(&portOk);
+        if (a.size() != 4 || !idOk || !portOk || port > 65535)
+            return err(QStringLiteral("usage: relaybox <device> <host> <port>"));
+        return carryToBox(id, QHostAddress(a.at(2)), quint16(port)) ? QStringLiteral("ok")
+                                                                    : err(QStringLiteral("loopback boxes only"));
     }
     if (verb == QLatin1String("relayecho")) {
         if (a.size() != 2 || (a.at(1) != QLatin1String("on") && a.at(1) != QLatin1String("off")))

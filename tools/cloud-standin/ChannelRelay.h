@@ -15,7 +15,8 @@ class StandinRequest;
 // Device channels (open 0x1C01/0x1C03, close 0x1C04, fresh key 0x1C22) and
 // the relay endpoint they name: a second UDP socket on the server's address
 // that checks punches and deciphers the client's 0xD0..0xD1 frames with the
-// channel's key.
+// channel's key. A device's channel may be carried on to a box stand-in
+// (relaybox), which then answers for the device.
 class ChannelRelay : public QObject
 {
 public:
@@ -57,6 +58,10 @@ private:
     void onOtherReadyRead();
     bool sendFrameFromOther(const Channel &c, quint16 command, const QByteArray &payload);
     static QByteArray randomBytes(int n);
+    // A bound device's box: the data frames of its channel go to the box
+    // as datagrams, and what the box sends back returns as the device's.
+    bool carryToBox(quint64 device, const QHostAddress &box, quint16 port);
+    void onBoxReadyRead(quint64 device);
 
     // A relaylog entry. A data frame's entry keeps its payload and is put
     // into words only when the log is asked for: formatting (and keeping)
@@ -85,4 +90,10 @@ private:
     QHash<quint64, Channel> m_channels;
     QList<LogEntry> m_log;
     bool m_echo = false;
+    struct Box {
+        QUdpSocket *socket = nullptr;
+        QHostAddress address;
+        quint16 port = 0;
+    };
+    QHash<quint64, Box> m_boxes;
 };

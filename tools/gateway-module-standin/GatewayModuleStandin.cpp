@@ -1,5 +1,9 @@
 #include "GatewayModuleStandin.h"
 
+#include "ModbusRtuBridge.h"
+#include "ModbusTcpRecordBridge.h"
+#include "RemoteBoxServer.h"
+
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -76,6 +80,21 @@ GatewayModuleStandin::GatewayModuleStandin(const Options& options, QObject* pare
     m_search = new QUdpSocket(this);
     if (options.searchPort && m_search->bind(options.host, options.searchPort))
         connect(m_search, &QUdpSocket::readyRead, this, &GatewayModuleStandin::onSearchDatagram);
+    if ((options.plcTcpPort || !options.rtuLine[0].isEmpty() || !options.rtuLine[1].isEmpty()) && options.searchPort) {
+        m_box = new RemoteBoxServer(this);
+        m_box->serveOn(m_search);
+        if (options.plcTcpPort)
+            (new ModbusTcpRecordBridge(options.plc, options.plcTcpPort, m_box))->attachTo(*m_box);
+        for (int bit = 0; bit < 2; ++bit) {
+            if (options.rtuLine[bit].isEmpty())
+                continue;
+            auto* line = new ModbusRtuBridge(ModbusRtuBridge::Modbus, m_box);
+            if (line->open(options.rtuLine[bit]))
+                line->attachTo(*m_box, bit);
+            else
+                qWarning("cannot open %s", qPrintable(options.rtuLine[bit]));
+        }
+    }
     m_plc = new QUdpSocket(this);
     if (options.plcPort && m_plc->bind(options.host, options.plcPort))
         connect(m_plc, &QUdpSocket::readyRead, this, &GatewayModuleStandin::onPlcDatagram);
@@ -283,8 +302,16 @@ void GatewayModuleStandin::onSearchDatagram()
         quint16 port = 0;
         QByteArray d(int(qMax<qint64>(0, m_search->pendingDatagramSize())), '\0');
         const qint64 n = m_search->readDatagram(d.data(), d.size(), &from, &port);
-        if (n < 2 || quint8(d[0]) != 0xFF || quint8(d[1]) != 0xD0 || m_silent)
+        if (m_silent || n < 2)
             continue;
+        if (quint8(d[0]) != 0xFF || quint8(d[1]) != 0xD0) {
+            if (m_box) {
+                d.resize(int(n));
+                m_received << QStringLiteral("tunnel");
+                m_box->take(d, from, port);
+            }
+            continue;
+        }
         // Offset 6 is the module's port, little-endian: the UDP port it
         // serves the search and the PLC tunnel on, where a scene bound to it
         // sends its requests.

@@ -12,13 +12,15 @@ class QTcpServer;
 class QTcpSocket;
 class QTimer;
 class QUdpSocket;
+class RemoteBoxServer;
 
 // A gateway module as its settings client sees it: an nvram of named
 // settings (sets staged until a commit), version and station status texts,
 // a network scan sent back as a text file in chunks, command lines logged,
 // access password changes checked, "reboot" dropping the connection. Over
 // UDP it answers the gateway search (FF D0) and the PLC information request
-// (FF EA).
+// (FF EA). With a PLC behind it, the remote-box tunnel on the search port
+// reaches that PLC.
 class GatewayModuleStandin : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,13 @@ public:
         QByteArray mac = QByteArray::fromHex("001122334455");
         // Device number of the PLC information answer (its bytes 71 to 74).
         quint32 value = 1;
+        // The Modbus TCP PLC behind the module: the tunnel records on the
+        // search port are answered by it. None when the port is 0.
+        QHostAddress plc;
+        quint16 plcTcpPort = 0;
+        // Modbus RTU lines (serial devices) behind the module's ports 0
+        // and 1, for the serial drivers' tunnel records.
+        QString rtuLine[2];
     };
 
     explicit GatewayModuleStandin(const Options& options, QObject* parent = nullptr);
@@ -66,6 +75,8 @@ private:
     QTcpServer* m_server = nullptr;
     QUdpSocket* m_search = nullptr;
     QUdpSocket* m_plc = nullptr;
+    // The tunnel to the PLC behind the module, on the search socket.
+    RemoteBoxServer* m_box = nullptr;
     QMap<QString, QString> m_nvram;
     QMap<QString, QString> m_staged;
     QString m_version = QStringLiteral("V1.0.3");

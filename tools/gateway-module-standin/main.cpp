@@ -1,5 +1,6 @@
 // orvo-gateway-module-standin --host 127.0.0.x [--port 36350] [--search-port 3636]
-//   [--plc-port 65535] [--name NAME] [--value N] [--allow-remote]
+//   [--plc-port 65535] [--name NAME] [--value N] [--plc HOST:PORT] [--rtu0 PATH] [--rtu1 PATH]
+//   [--allow-remote]
 // Prints "orvo-gateway-module-standin listening on HOST:PORT" once ready.
 // Control lines on stdin, one answer line each: "get KEY", "set KEY VALUE",
 // "shelllog" (percent-encoded lines), "scanfile PATH", "split N",
@@ -27,6 +28,10 @@ int main(int argc, char** argv)
     parser.addOption({"plc-port", "UDP port of the PLC information request (0: none).", "port", "65535"});
     parser.addOption({"name", "Module name.", "name", "GX7105"});
     parser.addOption({"value", "Device number in the PLC information answer.", "value", "1"});
+    parser.addOption({"plc", "Modbus TCP PLC behind the module, reached through the tunnel on the search port.",
+                      "host:port"});
+    parser.addOption({"rtu0", "Modbus RTU line behind the module's port 0.", "path"});
+    parser.addOption({"rtu1", "Modbus RTU line behind the module's port 1.", "path"});
     parser.addOption({"allow-remote", "Allow listening on a non-loopback address."});
     parser.process(app);
 
@@ -45,6 +50,18 @@ int main(int argc, char** argv)
     o.plcPort = quint16(parser.value("plc-port").toUInt());
     o.name = parser.value("name");
     o.value = quint16(parser.value("value").toUInt());
+    if (parser.isSet("plc")) {
+        const QString spec = parser.value("plc");
+        const int colon = spec.lastIndexOf(QLatin1Char(':'));
+        o.plc = QHostAddress(spec.left(colon));
+        o.plcTcpPort = quint16(spec.mid(colon + 1).toUInt());
+        if (colon <= 0 || o.plc.isNull() || o.plcTcpPort == 0 || (!o.plc.isLoopback() && !parser.isSet("allow-remote"))) {
+            std::fprintf(stderr, "bad --plc %s (loopback only without --allow-remote)\n", qPrintable(spec));
+            return 2;
+        }
+    }
+    o.rtuLine[0] = parser.value("rtu0");
+    o.rtuLine[1] = parser.value("rtu1");
     GatewayModuleStandin module(o);
     if (!module.isListening()) {
         std::fprintf(stderr, "cannot listen on %s:%u\n", qPrintable(o.host.toString()), unsigned(o.tcpPort));

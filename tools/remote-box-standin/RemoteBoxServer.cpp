@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kHeader = 20;
-constexpr int kTcpLineKey = 100;
+constexpr int kTcpLineKey = RemoteBoxServer::TcpRecordKey;
 
 quint16 get16(const QByteArray &b, int at)
 {
@@ -43,12 +43,27 @@ RemoteBoxServer::~RemoteBoxServer()
 
 bool RemoteBoxServer::listen(const QHostAddress &host, quint16 port)
 {
-    delete m_socket;
+    if (!m_sharedSocket)
+        delete m_socket;
+    m_sharedSocket = false;
     m_socket = new QUdpSocket(this);
     if (!m_socket->bind(host, port, QAbstractSocket::DontShareAddress))
         return false;
     connect(m_socket, &QUdpSocket::readyRead, this, &RemoteBoxServer::onDatagram);
     return true;
+}
+
+void RemoteBoxServer::serveOn(QUdpSocket *shared)
+{
+    if (!m_sharedSocket)
+        delete m_socket;
+    m_socket = shared;
+    m_sharedSocket = true;
+}
+
+void RemoteBoxServer::take(const QByteArray &datagram, const QHostAddress &from, quint16 fromPort)
+{
+    handle(datagram, from, fromPort);
 }
 
 QHostAddress RemoteBoxServer::address() const
@@ -125,7 +140,8 @@ void RemoteBoxServer::handle(const QByteArray &dg, const QHostAddress &from, qui
         if (type == 12 && payload.size() >= 22) {
             const QHostAddress dest(QString::fromLatin1(payload.left(20).constData()));
             const quint16 destPort = quint16(quint8(payload.at(20)) | (quint8(payload.at(21)) << 8));
-            if (dest.isLoopback() && !m_lines.contains(kTcpLineKey))
+            // A box with a PLC of its own never reaches the named destination.
+            if (dest.isLoopback() && !m_lines.contains(kTcpLineKey) && !m_recordHandlers.contains(kTcpLineKey))
                 attachTcp(kTcpLineKey, dest, destPort);
         }
         if (m_answerOpens)

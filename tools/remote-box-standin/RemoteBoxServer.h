@@ -24,11 +24,18 @@ class RemoteBoxServer : public QObject
     Q_OBJECT
 public:
     enum DataMode { Echo, Silent };
+    // The record handler key of the Modbus TCP records (type 12).
+    static constexpr int TcpRecordKey = 100;
 
     explicit RemoteBoxServer(QObject *parent = nullptr);
     ~RemoteBoxServer() override;
 
     bool listen(const QHostAddress &host, quint16 port = 3636);
+    // Serves on a socket another part of the program reads (a gateway
+    // module's one UDP port): it hands the tunnel's datagrams to take(),
+    // and the replies go out through that socket.
+    void serveOn(QUdpSocket *shared);
+    void take(const QByteArray &datagram, const QHostAddress &from, quint16 fromPort);
     QHostAddress address() const;
     quint16 port() const;
 
@@ -87,6 +94,7 @@ private:
     void finishLine(int key);
 
     QUdpSocket *m_socket = nullptr;
+    bool m_sharedSocket = false;
     DataMode m_dataMode = Echo;
     bool m_answerOpens = true;
     bool m_answerHeartbeats = true;

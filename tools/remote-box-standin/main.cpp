@@ -1,7 +1,8 @@
 // Stand-in remote box: orvo-remotebox-standin --host 127.0.0.x [--port 3636] [--allow-remote]
 //   [--serial0 PATH] [--serial1 PATH] [--tcp0 HOST:PORT] [--tcp1 HOST:PORT] [--silent]
-//   [--rtu0 PATH] [--rtu1 PATH] [--rtu-flavour modbus|dvp]
+//   [--rtu0 PATH] [--rtu1 PATH] [--rtu-flavour modbus|dvp] [--plc HOST:PORT]
 #include "ModbusRtuBridge.h"
+#include "ModbusTcpRecordBridge.h"
 #include "RemoteBoxServer.h"
 
 #include <QCommandLineParser>
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
     parser.addOption({"rtu0", "Modbus RTU line behind port 0 (records become RTU frames).", "path"});
     parser.addOption({"rtu1", "Modbus RTU line behind port 1.", "path"});
     parser.addOption({"rtu-flavour", "Records of the RTU lines: modbus or dvp.", "name", "modbus"});
+    parser.addOption({"plc", "Modbus TCP PLC that answers the Modbus TCP records, whatever they name.", "host:port"});
     parser.addOption({"allow-remote", "Allow listening on a non-loopback address."});
     parser.process(app);
 
@@ -86,6 +88,17 @@ int main(int argc, char **argv)
             }
             bridge->attachTo(box, bit);
         }
+    }
+
+    if (parser.isSet("plc")) {
+        const QString spec = parser.value("plc");
+        const int colon = spec.lastIndexOf(QLatin1Char(':'));
+        const QHostAddress plc(spec.left(colon));
+        if (colon <= 0 || plc.isNull() || (!plc.isLoopback() && !parser.isSet("allow-remote"))) {
+            std::fprintf(stderr, "bad --plc %s (loopback only without --allow-remote)\n", qPrintable(spec));
+            return 2;
+        }
+        (new ModbusTcpRecordBridge(plc, quint16(spec.mid(colon + 1).toUInt()), &box))->attachTo(box);
     }
 
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_signalPipe) != 0)

@@ -10,7 +10,18 @@
 
 QString ConnectFileGuard::sceneFolder(const QString &sceneName)
 {
+    if (QDir::isAbsolutePath(sceneName) || sceneName.startsWith(QLatin1Char('\\'))) {
+        qWarning() << "scene name" << sceneName << "is a path of its own; no scene folder is made of it";
+        return QString();
+    }
     return FileLocations::documents() + QStringLiteral("/Projects/") + sceneName;
+}
+
+QString ConnectFileGuard::sceneFile(const QString &sceneName, const QString &fileName)
+{
+    if (sceneName.isEmpty())
+        return QString();
+    return resolve(sceneFolder(sceneName), fileName);
 }
 
 QString ConnectFileGuard::resolve(const QString &sceneFolder, const QString &fileName)

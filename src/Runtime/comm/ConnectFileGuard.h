@@ -9,8 +9,15 @@
 class ConnectFileGuard
 {
 public:
-    // The user's folder of a scene: documents, "/Projects/", name.
+    // The folder of a scene by the name its scene page gives it, relative
+    // to the projects folder ("Local/<name>", "<account>/<id>/<name>"):
+    // documents, "/Projects/", name. Every reader of a scene's files goes
+    // through here, so none puts the projects folder in front twice. Empty
+    // for an absolute name, which no scene page gives.
     static QString sceneFolder(const QString &sceneName);
+    // resolve() of `fileName` in the folder of `sceneName`; empty for an
+    // empty or absolute name.
+    static QString sceneFile(const QString &sceneName, const QString &fileName = QStringLiteral("connect.ini"));
     // `fileName` inside `sceneFolder`, or empty when the folder climbs out
     // with ".." or the file is a link that resolves outside the folder, or
     // no regular file of at most 16 MiB.

@@ -170,6 +170,20 @@ void RWSocket::init(int typeCode)
                 Qt::QueuedConnection);
     }
     applyAddressReplacement();
+    logRoute();
+}
+
+void RWSocket::logRoute() const
+{
+    SceneRelayDirectory &dir = SceneRelayDirectory::instance();
+    const SceneRelayDirectory::View scene = dir.scene();
+    if (!scene.running)
+        return;
+    // The same choice as choosePath: a cloud scene's bound device, else the box.
+    const quint64 device = scene.sceneKind < 2 ? dir.deviceIdByName(addressKey()) : 0;
+    const QString route = device != 0 ? QStringLiteral("cloud device %1").arg(device)
+                                      : QStringLiteral("box %1:%2").arg(m_remoteAddress.toString()).arg(BoxPort);
+    qInfo().noquote() << QStringLiteral("tunnel %1 (type %2) route: %3").arg(addressKey()).arg(m_typeCode).arg(route);
 }
 
 void RWSocket::createSocket()
@@ -193,7 +207,7 @@ void RWSocket::applyAddressReplacement()
     const SceneRelayDirectory::View scene = SceneRelayDirectory::instance().scene();
     if (!scene.running)
         return;
-    const QString path = ConnectFileGuard::resolve(ConnectFileGuard::sceneFolder(scene.sceneFolder));
+    const QString path = ConnectFileGuard::sceneFile(scene.sceneName);
     if (path.isEmpty()) {
         m_remoteAddress = defaultRemoteAddress();
         return;

@@ -94,6 +94,8 @@ private:
     void createSocket();
     QString addressKey() const;
     void applyAddressReplacement();
+    // Says once, as the tunnel starts, where its records go.
+    void logRoute() const;
     Path choosePath();
     bool bindLocalPort();
     int buildPacket(char *buf, quint16 function, const char *payload, int payloadLen, quint32 lengthField,

@@ -8,13 +8,13 @@ SceneRelayDirectory &SceneRelayDirectory::instance()
     return dir;
 }
 
-void SceneRelayDirectory::setScene(QObject *page, quint8 sceneKind, const QString &sceneFolder)
+void SceneRelayDirectory::setScene(QObject *page, quint8 sceneKind, const QString &sceneName)
 {
     QMutexLocker lock(&m_mutex);
     m_running = true;
     m_page = page;
     m_kind = sceneKind;
-    m_folder = sceneFolder;
+    m_name = sceneName;
 }
 
 void SceneRelayDirectory::clearScene()
@@ -23,7 +23,7 @@ void SceneRelayDirectory::clearScene()
     m_running = false;
     m_page = nullptr;
     m_kind = 0;
-    m_folder.clear();
+    m_name.clear();
     m_ids.clear();
     m_channels.clear();
 }
@@ -52,7 +52,7 @@ SceneRelayDirectory::View SceneRelayDirectory::scene() const
     View v;
     v.running = m_running;
     v.sceneKind = m_kind;
-    v.sceneFolder = m_folder;
+    v.sceneName = m_name;
     v.page = m_page.data();
     return v;
 }

@@ -24,13 +24,14 @@ public:
     {
         bool running = false;
         quint8 sceneKind = 0;
-        QString sceneFolder;
+        // The scene page's name of the scene folder (ConnectFileGuard::sceneFolder).
+        QString sceneName;
         QObject *page = nullptr;
     };
 
     static SceneRelayDirectory &instance();
 
-    void setScene(QObject *page, quint8 sceneKind, const QString &sceneFolder);
+    void setScene(QObject *page, quint8 sceneKind, const QString &sceneName);
     void clearScene();
     void setDeviceId(const QString &deviceName, quint64 deviceId);
     void setChannel(quint64 deviceId, QObject *channel);
@@ -47,7 +48,7 @@ private:
     mutable QMutex m_mutex;
     bool m_running = false;
     quint8 m_kind = 0;
-    QString m_folder;
+    QString m_name;
     QPointer<QObject> m_page;
     QHash<QString, quint64> m_ids;
     QHash<quint64, QPointer<QObject>> m_channels;

@@ -22,18 +22,18 @@ struct SerialRecordLayout
         Printer
     };
 
-    int size;
-    int operationAt; // 0 read, any other value a write
-    int stationAt;
-    int directionAt;
-    int areaAt;
-    int startAt;
-    int startWidth;
-    int bitOffsetAt;
-    int countAt;
-    int dataAt;
-    int dataSize;
-    int statusAt;
+    int size = 0;
+    int operationAt = -1; // 0 read, any other value a write
+    int stationAt = -1;
+    int directionAt = -1;
+    int areaAt = -1;
+    int startAt = -1;
+    int startWidth = 0;
+    int bitOffsetAt = -1;
+    int countAt = -1;
+    int dataAt = 0;
+    int dataSize = 0;
+    int statusAt = 0;
 
     static constexpr SerialRecordLayout of(Family family);
 
@@ -48,25 +48,49 @@ struct SerialRecordLayout
 
 constexpr SerialRecordLayout SerialRecordLayout::of(Family family)
 {
-    // size, operation, station, direction, area, start (width), bit offset, count, data (size), status
+    SerialRecordLayout l;
     switch (family) {
     case Modbus:
-        return {270, 0, 4, 5, 6, 8, 2, -1, 10, 12, 256, 268};
+        l.size = 270; l.operationAt = 0; l.stationAt = 4; l.directionAt = 5; l.areaAt = 6;
+        l.startAt = 8; l.startWidth = 2; l.bitOffsetAt = -1; l.countAt = 10;
+        l.dataAt = 12; l.dataSize = 256; l.statusAt = 268;
+        return l;
     case Cnet:
-        return {270, -1, 4, 5, 6, 8, 2, -1, 10, 12, 256, 268};
+        l.size = 270; l.operationAt = -1; l.stationAt = 4; l.directionAt = 5; l.areaAt = 6;
+        l.startAt = 8; l.startWidth = 2; l.bitOffsetAt = -1; l.countAt = 10;
+        l.dataAt = 12; l.dataSize = 256; l.statusAt = 268;
+        return l;
     case Hostlink:
-        return {126, -1, 4, 5, 6, 8, 2, -1, 10, 12, 112, 124};
+        l.size = 126; l.operationAt = -1; l.stationAt = 4; l.directionAt = 5; l.areaAt = 6;
+        l.startAt = 8; l.startWidth = 2; l.bitOffsetAt = -1; l.countAt = 10;
+        l.dataAt = 12; l.dataSize = 112; l.statusAt = 124;
+        return l;
     case Fins:
-        return {272, -1, 4, 5, 6, 8, 2, 10, 12, 14, 256, 270};
+        l.size = 272; l.operationAt = -1; l.stationAt = 4; l.directionAt = 5; l.areaAt = 6;
+        l.startAt = 8; l.startWidth = 2; l.bitOffsetAt = 10; l.countAt = 12;
+        l.dataAt = 14; l.dataSize = 256; l.statusAt = 270;
+        return l;
     case MitsubishiFx:
-        return {268, 4, -1, -1, 5, 6, 2, -1, 8, 10, 256, 266};
+        l.size = 268; l.operationAt = 4; l.stationAt = -1; l.directionAt = -1; l.areaAt = 5;
+        l.startAt = 6; l.startWidth = 2; l.bitOffsetAt = -1; l.countAt = 8;
+        l.dataAt = 10; l.dataSize = 256; l.statusAt = 266;
+        return l;
     case Protocol4:
-        return {270, -1, 4, 6, 7, 8, 2, -1, 10, 12, 256, 269};
+        l.size = 270; l.operationAt = -1; l.stationAt = 4; l.directionAt = 6; l.areaAt = 7;
+        l.startAt = 8; l.startWidth = 2; l.bitOffsetAt = -1; l.countAt = 10;
+        l.dataAt = 12; l.dataSize = 256; l.statusAt = 269;
+        return l;
     case Mewtocol:
-        return {116, -1, 4, 5, 6, 8, 4, -1, 14, 16, 96, 112};
+        l.size = 116; l.operationAt = -1; l.stationAt = 4; l.directionAt = 5; l.areaAt = 6;
+        l.startAt = 8; l.startWidth = 4; l.bitOffsetAt = -1; l.countAt = 14;
+        l.dataAt = 16; l.dataSize = 96; l.statusAt = 112;
+        return l;
     case Printer:
         // The count is the text's length in bytes.
-        return {264, -1, -1, -1, -1, -1, 0, -1, 4, 6, 256, 262};
+        l.size = 264; l.operationAt = -1; l.stationAt = -1; l.directionAt = -1; l.areaAt = -1;
+        l.startAt = -1; l.startWidth = 0; l.bitOffsetAt = -1; l.countAt = 4;
+        l.dataAt = 6; l.dataSize = 256; l.statusAt = 262;
+        return l;
     }
-    return {0, -1, -1, -1, -1, -1, 0, -1, -1, 0, 0, 0};
+    return l;
 }

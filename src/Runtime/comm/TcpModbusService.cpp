@@ -1,5 +1,7 @@
 #include "TcpModbusService.h"
 
+#include <QDebug>
+
 #include "CommRegistry.h"
 #include "TcpModbusConnection.h"
 #include "tcpModbus.h"
@@ -153,6 +155,19 @@ void TcpModbusService::slot_requestFinished(TcpModbusRequest *request)
 
 void TcpModbusService::sendToHub(TcpModbusRequest *request)
 {
+    // Once per connection, at its first request: which peer the scene's
+    // binding sends it to, so a wrong route shows in the log.
+    for (DriverConnection *d : connectionSnapshot()) {
+        if (&static_cast<TcpModbusConnection *>(d)->request != request || m_routeLogged.contains(d->id))
+            continue;
+        m_routeLogged.insert(d->id);
+        qInfo().noquote() << QStringLiteral("connection %1 (%2:%3) route: %4")
+                                 .arg(d->id)
+                                 .arg(request->address.toString())
+                                 .arg(request->port)
+                                 .arg(m_hub->routeText(request->address, request->port));
+        break;
+    }
     m_sending = true;
     m_hub->sendRequest(request);
     m_sending = false;

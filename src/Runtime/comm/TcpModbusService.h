@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "DriverService.h"
 
 class TcpModbusConnection;
@@ -90,6 +92,8 @@ private:
     void sendToHub(TcpModbusRequest *request);
 
     tcpModbus *m_hub = nullptr;
+    // Connections whose route is in the log already.
+    QSet<qint32> m_routeLogged;
     int m_outstanding = 0;
     bool m_sending = false; // inside the hub's sendRequest
     int m_probeCycleMs = ProbeCycleMs;

@@ -172,7 +172,7 @@ int tcpModbus::lookupRoute(const QHostAddress &address, quint16 port)
     int route = RouteDirect;
     const SceneRelayDirectory::View scene = SceneRelayDirectory::instance().scene();
     const QString path =
-        scene.running ? ConnectFileGuard::resolve(ConnectFileGuard::sceneFolder(scene.sceneFolder)) : QString();
+        scene.running ? ConnectFileGuard::sceneFile(scene.sceneName) : QString();
     if (!path.isEmpty()) {
         QSettings ini(path, QSettings::IniFormat);
         const QString key = QStringLiteral("%1:%2").arg(address.toString()).arg(port);
@@ -186,6 +186,18 @@ int tcpModbus::lookupRoute(const QHostAddress &address, quint16 port)
     }
     m_routeOfAddress.insert(address, route);
     return route;
+}
+
+QString tcpModbus::routeText(const QHostAddress &address, quint16 port)
+{
+    switch (lookupRoute(address, port)) {
+    case RouteLocalTunnel:
+        return QStringLiteral("gateway module ") + m_replacementOfAddress.value(address);
+    case RouteRemoteTunnel:
+        return QStringLiteral("cloud device %1").arg(m_deviceOfAddress.value(address, 0));
+    default:
+        return QStringLiteral("direct to %1:%2").arg(address.toString()).arg(port);
+    }
 }
 
 int tcpModbus::findRecord(const QString &destination) const

@@ -30,6 +30,10 @@ public:
     // Hands one request over; the result arrives in its done and status.
     void sendRequest(TcpModbusRequest *request);
     int lookupRoute(const QHostAddress &address, quint16 port);
+    // The route of an address and its peer in words, for the log:
+    // "direct to 127.0.0.1:502", "gateway module 00-..:10.0.0.2:3636",
+    // "cloud device 72057594038059009".
+    QString routeText(const QHostAddress &address, quint16 port);
     // 0 when the frame is in the record, 4 when the request cannot be expressed.
     int buildFrame(MBUSDATA *record, quint8 write, int number, quint16 count, quint8 unit, const quint8 *data);
 

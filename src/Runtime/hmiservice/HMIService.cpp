@@ -704,6 +704,11 @@ void HMIService::setLogClock(const Clock &clock)
     logClock() = clock;
 }
 
+QDateTime HMIService::logClockTime()
+{
+    return logClockNow();
+}
+
 void HMIService::slot_logCycle()
 {
     TagServiceState &s = tagState();
@@ -714,7 +719,7 @@ void HMIService::slot_logCycle()
         if (e->remainingMs > 1000) {
             e->remainingMs -= 1000;
         } else {
-            postDataLogEvent(e->tag, e->tag ? e->tag->value : QVariant());
+            postDataLogEvent(e->tag, e->tag ? e->tag->value : QVariant(), s.logStartTime);
             e->remainingMs = e->periodMs;
         }
     }

@@ -29,6 +29,8 @@ public:
     // The clock that stamps each log cycle; the system clock when unset.
     using Clock = std::function<QDateTime()>;
     static void setLogClock(const Clock &clock);
+    // That clock's time now.
+    static QDateTime logClockTime();
 
     // Registration mode: loads the mounted project's connections (with
     // withTables also its tags and alarms) so that they are recorded in the

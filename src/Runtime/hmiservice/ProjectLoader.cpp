@@ -10,6 +10,9 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QStringList>
+
+#include <utility>
 
 void addTagServiceVariable(const CommVariable &head)
 {
@@ -89,17 +92,27 @@ qint64 valueBytesOf(const CommVariable &h)
     return qMax<qint64>(1, h.dataType == 9 ? (qint64(h.length) + 7) / 8 : qint64(h.length));
 }
 
-// Walks the tag records as the load below does, without keeping anything,
-// and tells whether all of them together stay within the totals; `past`
-// says which one they pass.
-bool tagsWithinTotals(QDataStream &in, qint32 tagCount, QString *past)
+// A tag record as read, with what its PLC address parses to; kept apart
+// from the tag tables until the whole file is known to stay within the
+// totals. Costs a small multiple of variable.dat's own bytes.
+struct StagedTag
 {
-    const TagServiceState &s = tagState();
-    qint64 variables = s.nextVariableId;
-    qint64 records = 0;
-    qint64 valueBytes = 0;
-    int nextElementId = 1;
-    const auto within = [&] {
+    TagFileRecord file;
+    QString driver;
+    CommVariable head;
+    int dataType = 0;
+    int length = 0;
+};
+
+// The running totals of the tags walked so far; `past` says which one
+// they pass.
+class TagTotals
+{
+public:
+    explicit TagTotals(qint64 variablesBefore) : variables(variablesBefore) {}
+
+    bool within(QString *past) const
+    {
         if (variables > kMaxCommVariables)
             *past = QStringLiteral("more than %1 PLC variables").arg(kMaxCommVariables);
         else if (records > kMaxTagRecords)
@@ -109,41 +122,12 @@ bool tagsWithinTotals(QDataStream &in, qint32 tagCount, QString *past)
         else
             return true;
         return false;
-    };
-    for (qint32 i = 0; i < tagCount; ++i) {
-        TagFileRecord f;
-        if (!readRecord(in, f))
-            break;
-        if (!lengthFitsAnArea(f.dataType, f.length))
-            continue;
-        const int count = elementsOf(f);
-        records += count;
-        if (f.connection >= 1) {
-            const QString driver = s.connectionDrivers.value(f.connection);
-            CommVariable h;
-            int dataType = f.dataType;
-            int length = f.length;
-            h.length = length;
-            h.dataType = quint8(dataType);
-            parsePlcAddress(driver, f.address, h, dataType);
-            correctTagAddress(driver, h, dataType, length);
-            const int plcElements = dataType == 9 ? count : 1;
-            variables += plcElements;
-            valueBytes += plcElements * valueBytesOf(h);
-            if (!s.screenBits.isEmpty()) {
-                for (int k = 0; k < plcElements && within(); ++k) {
-                    const int bits = s.screenBits.count(k == 0 ? f.id : nextElementId - 1 + k);
-                    variables += bits;
-                    valueBytes += bits;
-                }
-            }
-        }
-        if (!within())
-            return false;
-        nextElementId += count - 1;
     }
-    return within();
-}
+
+    qint64 variables = 0;
+    qint64 records = 0;
+    qint64 valueBytes = 0;
+};
 
 void setLogMode(TagRecord *rec, const TagFileRecord &f)
 {
@@ -213,55 +197,79 @@ void loadTags(SceneDamage &damage)
                           QStringLiteral("the tag count %1 is no count; no tag read").arg(tagCount));
         return;
     }
-    // Counted first, so that a file past the totals costs no memory.
-    const qint64 tagsAt = file.pos();
+    // One walk counts while it reads; nothing reaches the tag tables until
+    // the last record is read, so a refused file keeps no tag.
+    QList<StagedTag> staged;
+    QStringList notes;
+    TagTotals totals(s.nextVariableId);
     QString past;
-    if (!tagsWithinTotals(in, tagCount, &past)) {
-        damage.add(QStringLiteral("variable.dat"), QStringLiteral("the tags ask for %1; no tag read").arg(past));
-        return;
-    }
-    if (!file.seek(tagsAt))
-        return;
-    in.resetStatus();
-    int nextElementId = 1;
+    int elementIds = 1;
     for (qint32 i = 0; i < tagCount; ++i) {
-        TagFileRecord f;
+        StagedTag t;
+        TagFileRecord &f = t.file;
         if (!readRecord(in, f)) {
-            damage.add(QStringLiteral("variable.dat"),
-                              QStringLiteral("tag %1 of %2 and the tags after it dropped").arg(i + 1).arg(tagCount));
+            notes << QStringLiteral("tag %1 of %2 and the tags after it dropped").arg(i + 1).arg(tagCount);
             break;
         }
         // The drivers cut a tag into requests by its length: one longer than
         // any area is damaged and would cost millions of requests.
         if (!lengthFitsAnArea(f.dataType, f.length)) {
-            damage.add(QStringLiteral("variable.dat"),
-                              QStringLiteral("tag %1 dropped: its length %2 is longer than any PLC area")
-                                  .arg(f.id)
-                                  .arg(f.length));
+            notes << QStringLiteral("tag %1 dropped: its length %2 is longer than any PLC area").arg(f.id).arg(f.length);
             continue;
         }
         f.count = qMin(f.count, kMaxArrayElements);
         const int count = elementsOf(f);
+        totals.records += count;
+        t.dataType = f.dataType;
+        t.length = f.length;
+        if (f.connection >= 1) {
+            t.driver = s.connectionDrivers.value(f.connection);
+            CommVariable &h = t.head;
+            h.connectId = s.connectionNumbers.indexOf(f.connection);
+            h.cycle = qint32(f.cycle & 0xFFFFFFFF);
+            h.length = t.length;
+            h.dataType = quint8(t.dataType);
+            parsePlcAddress(t.driver, f.address, h, t.dataType);
+            correctTagAddress(t.driver, h, t.dataType, t.length);
+            const int plcElements = t.dataType == 9 ? count : 1;
+            totals.variables += plcElements;
+            totals.valueBytes += plcElements * valueBytesOf(h);
+            for (int k = 0; k < plcElements && !s.screenBits.isEmpty() && totals.within(&past); ++k) {
+                const int bits = s.screenBits.count(k == 0 ? f.id : elementIds - 1 + k);
+                totals.variables += bits;
+                totals.valueBytes += bits;
+            }
+        }
+        if (!totals.within(&past)) {
+            damage.add(QStringLiteral("variable.dat"), QStringLiteral("the tags ask for %1; no tag read").arg(past));
+            return;
+        }
+        elementIds += count - 1;
+        f.address.clear();
+        staged.append(std::move(t));
+    }
+    for (const QString &note : qAsConst(notes))
+        damage.add(QStringLiteral("variable.dat"), note);
+
+    int nextElementId = 1;
+    for (const StagedTag &t : qAsConst(staged)) {
+        const TagFileRecord &f = t.file;
+        const int count = elementsOf(f);
         if (f.count >= 2)
             s.arrayElementBase.insert(f.id, nextElementId - 1);
-        QString driver;
-        if (f.connection >= 1) {
+        if (f.connection >= 1)
             s.tagConnection.insert(f.id, f.connection);
-            driver = s.connectionDrivers.value(f.connection);
-        }
-        int dataType = f.dataType;
-        int length = f.length;
-        const int connectId = s.connectionNumbers.indexOf(f.connection);
+        const int dataType = t.dataType;
+        const int length = t.length;
         CommVariable first;
         for (int k = 0; k < count; ++k) {
             const int recordId = k == 0 ? f.id : nextElementId - 1 + k;
             auto *rec = new TagRecord;
             rec->id = recordId;
             rec->name = f.name;
-            rec->length = length;
             rec->arrayCount = int(f.count);
+            rec->length = length;
             rec->dataType = dataType;
-
             const bool plc = f.connection >= 1 && (k == 0 || dataType == 9);
             if (!plc) {
                 rec->external = 0;
@@ -270,15 +278,8 @@ void loadTags(SceneDamage &damage)
             } else {
                 CommVariable h;
                 if (k == 0) {
+                    h = t.head;
                     h.id = s.nextVariableId++;
-                    h.connectId = connectId;
-                    h.cycle = qint32(f.cycle & 0xFFFFFFFF);
-                    h.length = length;
-                    h.dataType = quint8(dataType);
-                    parsePlcAddress(driver, f.address, h, dataType);
-                    correctTagAddress(driver, h, dataType, length);
-                    rec->dataType = dataType;
-                    rec->length = length;
                     first = h;
                 } else {
                     h = first;
@@ -295,7 +296,7 @@ void loadTags(SceneDamage &damage)
                     s.tagVariable.insert(f.id, h.id);
                     s.variableTag.insert(h.id, f.id);
                 }
-                registerScreenBits(recordId, h, driver, dataType, length);
+                registerScreenBits(recordId, h, t.driver, dataType, length);
             }
             rec->startValue = startValueOf(rec->dataType, f.start);
             rec->value = rec->startValue;

@@ -41,6 +41,9 @@ RecipeCsvExport::Prompts defaultPrompts()
     p.chooseSaveName = [](QWidget *parent, const QString &suggested) {
         return QFileDialog::getSaveFileName(parent, tr("Save as"), suggested, tr("CSV file(*.csv)"));
     };
+    p.tellSaved = [](QWidget *parent, const QString &text) {
+        QMessageBox::information(parent, QString(), text, QMessageBox::Ok);
+    };
     return p;
 }
 
@@ -248,6 +251,7 @@ void RecipeCsvExport::exportDataRecords(int recipe, int record, const QString &f
     };
 
     bool allOk = true;
+    QStringList written;
     if (recipe != 0) {
         QString rName;
         if (!recipeName(recipe, &rName)) {
@@ -279,6 +283,7 @@ void RecipeCsvExport::exportDataRecords(int recipe, int record, const QString &f
             }
         }
         allOk = writeRecipeCsv(recipe, record, target, false);
+        written << target;
     } else {
         QSqlQuery q;
         QList<QPair<int, QString>> recipes;
@@ -304,8 +309,18 @@ void RecipeCsvExport::exportDataRecords(int recipe, int record, const QString &f
             // One file for every recipe: the first block starts it afresh.
             if (!writeRecipeCsv(r.first, 0, target, singleFile && !first))
                 allOk = false;
+            else if (!written.contains(target))
+                written << target;
             first = false;
         }
     }
     setStatusTag(statusTag, allOk ? RecipeAdmin::Finished : RecipeAdmin::Failed);
+    // The status tag tells a screen that asks; the operator who pressed the
+    // button is told on the screen where the file went.
+    if (allOk && prompts().tellSaved) {
+        const QString where = written.size() == 1 ? QDir::toNativeSeparators(written.first())
+                                                  : QDir::toNativeSeparators(folder);
+        prompts().tellSaved(parent, written.size() == 1 ? tr("The data records were saved to %1").arg(where)
+                                                        : tr("The data records were saved in %1").arg(where));
+    }
 }

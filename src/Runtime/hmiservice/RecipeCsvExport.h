@@ -18,6 +18,8 @@ public:
         std::function<Answer(QWidget *parent, const QString &text)> askOverwrite;
         std::function<void(QWidget *parent, const QString &text)> warnExists;
         std::function<QString(QWidget *parent, const QString &suggested)> chooseSaveName;
+        // Tells the operator where a finished export went.
+        std::function<void(QWidget *parent, const QString &text)> tellSaved;
     };
     static void setPrompts(const Prompts &prompts);
     static void resetPrompts();

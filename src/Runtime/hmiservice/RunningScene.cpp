@@ -1,6 +1,6 @@
 #include "RunningScene.h"
 
-#include "FileLocations.h"
+#include "ConnectFileGuard.h"
 
 #include <QDir>
 
@@ -28,5 +28,5 @@ QString RunningScene::folder()
 {
     if (!runningScene)
         return QString();
-    return FileLocations::documents() + QStringLiteral("/Projects/") + runningScene->sceneName();
+    return ConnectFileGuard::sceneFolder(runningScene->sceneName());
 }

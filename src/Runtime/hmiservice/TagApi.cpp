@@ -706,7 +706,7 @@ QString dataLogValueText(int dataType, const QVariant &value)
     return value.toString();
 }
 
-void postDataLogEvent(TagRecord *tag, const QVariant &value)
+void postDataLogEvent(TagRecord *tag, const QVariant &value, const QDateTime &at)
 {
     TagServiceState &s = tagState();
     if (!tag || !s.loggingEnabled || !s.dataLogThread)
@@ -714,8 +714,9 @@ void postDataLogEvent(TagRecord *tag, const QVariant &value)
     const auto it = s.tagLogId.constFind(tag->id);
     if (it == s.tagLogId.cend() || it.value() <= 0)
         return;
-    const QByteArray date = s.logStartTime.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
-    const QByteArray time = s.logStartTime.toString(QStringLiteral("hh:mm:ss")).toLatin1();
+    const QDateTime stamp = at.isValid() ? at : HMIService::logClockTime();
+    const QByteArray date = stamp.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    const QByteArray time = stamp.toString(QStringLiteral("hh:mm:ss")).toLatin1();
     s.dataLogThread->logData(DataLogEvent(tag->valid, it.value(), tag->id, date.constData(), time.constData(),
                                           tag->name, dataLogValueText(tag->dataType, value)));
 }

@@ -85,6 +85,9 @@ void checkTagLimits(TagRecord *tag, const QVariant &old);
 // Runtime events.
 void postSystemAlarm(int number, const QString &text);
 void postAlarmEvent(int key, quint8 state);
-void postDataLogEvent(TagRecord *tag, const QVariant &value);
+// A record's time is when its value was read or written: `at`, or the log
+// clock's time now, never the last log cycle's, which can lie in the second
+// before the value came.
+void postDataLogEvent(TagRecord *tag, const QVariant &value, const QDateTime &at = QDateTime());
 void postAlarmLogEvent(const AlarmLogPayload &payload);
 QString dataLogValueText(int dataType, const QVariant &value);

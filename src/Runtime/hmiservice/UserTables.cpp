@@ -119,6 +119,8 @@ void loadUserTables()
     PlcLogonPolicy::setRightsLookup([](int group) { return UserTables::instance().groupRights.value(group); });
 
     QSqlQuery q;
+    // Read once through: a cached result would hold every row a second time.
+    q.setForwardOnly(true);
     if (q.exec(QStringLiteral("select id,number from authorizations where id > 0"))) {
         while (q.next())
             u.authorizationNumbers[q.value(0).toInt()] = q.value(1).toInt();

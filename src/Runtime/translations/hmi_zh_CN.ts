@@ -954,6 +954,14 @@ Please choose a datalog to print!</source>
         <source>%1 has already exists!</source>
         <translation>%1已存在！</translation>
     </message>
+    <message>
+        <source>The data records were saved to %1</source>
+        <translation>数据记录已保存到 %1</translation>
+    </message>
+    <message>
+        <source>The data records were saved in %1</source>
+        <translation>数据记录已保存在 %1</translation>
+    </message>
 </context>
 <context>
     <name>ReflowRealtimeTrendView</name>

@@ -38,6 +38,7 @@ class SystemMutex;
 class TagObj;
 class SceneDamage;
 class ScriptGuard;
+class ScriptTimers;
 
 // The built-in HMI runtime's window: shows one compiled project (a scene
 // folder with "runtime.rcc"), builds all its screens at start and offers
@@ -115,6 +116,7 @@ public:
     bool holdsInUseLock() const;
     QSize designSize() const { return designScreenSize; }
     QScriptEngine *engine() const { return scriptEngine; }
+    ScriptGuard *guard() const { return scriptGuard; }
     InputField *lastInputField() const { return inputField; }
     QObject *audioButton() const { return alarmAudioButton; }
 
@@ -447,9 +449,6 @@ public:
     static void setCloudCalls(const CloudCalls &calls);
     static void setQuestionPrompt(std::function<bool(QWidget *parent, const QString &title, const QString &text)> ask);
 
-protected:
-    void timerEvent(QTimerEvent *event) override;
-
 private slots:
     void slot_printInit(QPainter *painter);
 
@@ -464,10 +463,9 @@ private:
     QString scriptOwner() const;
     QMap<QString, QString> scriptTexts;
     QString commonScriptText;
-    QMap<int, QScriptValue> intervalScripts;
-    QMap<int, QScriptValue> timeoutScripts;
-    QMap<int, QString> intervalOwners;
-    QMap<int, QString> timeoutOwners;
+    void noteSlowedScript(const QString &owner, const QString &what);
+    void makeScriptTimers();
+    ScriptTimers *scriptTimers = nullptr;
     RunningScene *scenePage = nullptr;
     QList<int> onTopItems;
     quint64 uploadId = 0;

@@ -3,6 +3,7 @@
 
 #include "MainWin.h"
 
+#include "ConfinedSettings.h"
 #include "ConnectFileGuard.h"
 #include "FileLocations.h"
 #include "ItemTargets.h"
@@ -12,7 +13,7 @@
 #include "RuntimeGlobals.h"
 #include "ScreenScene.h"
 #include "ScriptGuard.h"
-#include "SettingsWriter.h"
+#include "ScriptTimers.h"
 #include "TagApi.h"
 
 #include <QDebug>
@@ -25,7 +26,6 @@
 #include <QScriptContext>
 #include <QScriptEngine>
 #include <QSettings>
-#include <QTimerEvent>
 
 #include <cmath>
 
@@ -128,7 +128,9 @@ QString dataLocation(QObject *parent)
     return settings.value(QStringLiteral("Harnwick/FrameWork/locationpath"), documents).toString();
 }
 
-const QString screensaverFile = QStringLiteral("home/tmp/runtime.ini");
+// The screensaver's keys live in the scene's own runtime.ini, read and
+// written through its checked folder: a script reaches no file outside it.
+const QString screensaverFile = QStringLiteral("runtime.ini");
 
 QString deviceKey(int comNum)
 {
@@ -189,14 +191,7 @@ void MainWin::execScript(const QString &text)
         }
     }
 
-    for (int id : intervalOwners.keys()) {
-        if (intervalOwners.value(id) == name)
-            clearInterval(id);
-    }
-    for (int id : timeoutOwners.keys()) {
-        if (timeoutOwners.value(id) == name)
-            clearTimeout(id);
-    }
+    scriptTimers->stopOwnedBy(name);
 
     QStringList arguments;
     for (int i = 1; i < parts.size(); ++i) {
@@ -245,71 +240,56 @@ QString MainWin::scriptOwner() const
     return entry.left(entry.indexOf(QLatin1Char('(')));
 }
 
+void MainWin::makeScriptTimers()
+{
+    ScriptTimers::Calls calls;
+    calls.running = [this] { return scriptGuard->isRunning(); };
+    calls.afterRuns = [this](const std::function<void()> &work) { scriptGuard->afterRuns(work); };
+    calls.budgetWait = [this] {
+        const ScriptTimeBudget &b = scriptGuard->budget();
+        return b.waitAt(b.now());
+    };
+    calls.run = [this](const QScriptValue &expression, const QString &owner) { runTimerExpression(expression, owner); };
+    calls.refused = [this](const QString &owner) {
+        noteSlowedScript(owner, QStringLiteral("asked for more than %1 timers at once; the rest were refused")
+                                    .arg(ScriptTimers::MaxPending));
+    };
+    calls.slowed = [this](const QString &owner) {
+        noteSlowedScript(owner, QStringLiteral("timers slowed: the scripts took more than %1 ms of a second")
+                                    .arg(scriptGuard->bounds().shareMsPerSecond));
+    };
+    scriptTimers = new ScriptTimers(calls, this);
+}
+
+void MainWin::noteSlowedScript(const QString &owner, const QString &what)
+{
+    QString file = QStringLiteral("images/UserScripts.js");
+    if (scriptTexts.contains(owner))
+        file = QStringLiteral("images/UserScripts_%1.js").arg(owner);
+    else if (!owner.isEmpty())
+        file += QStringLiteral(" (%1)").arg(owner);
+    const QString who = owner.isEmpty() ? QStringLiteral("a timer's script") : QStringLiteral("script ") + owner;
+    sceneDamage->add(file, who + QLatin1Char(' ') + what);
+}
+
 int MainWin::setInterval(const QScriptValue &expression, int delay)
 {
-    if (!expression.isString() && !expression.isFunction())
-        return -1;
-    const int id = startTimer(delay, Qt::CoarseTimer);
-    if (id == 0)
-        return -1;
-    intervalScripts.insert(id, expression);
-    const QString owner = scriptOwner();
-    if (!owner.isNull())
-        intervalOwners.insert(id, owner);
-    return id;
+    return scriptTimers->start(expression, delay, true, scriptOwner());
 }
 
 int MainWin::setTimeout(const QScriptValue &expression, int delay)
 {
-    if (!expression.isString() && !expression.isFunction())
-        return -1;
-    const int id = startTimer(delay, Qt::CoarseTimer);
-    if (id == 0)
-        return -1;
-    timeoutScripts.insert(id, expression);
-    const QString owner = scriptOwner();
-    if (!owner.isNull())
-        timeoutOwners.insert(id, owner);
-    return id;
+    return scriptTimers->start(expression, delay, false, scriptOwner());
 }
 
 void MainWin::clearInterval(int timerId)
 {
-    if (!intervalScripts.contains(timerId))
-        return;
-    killTimer(timerId);
-    intervalScripts.remove(timerId);
-    intervalOwners.remove(timerId);
+    scriptTimers->stop(timerId, true);
 }
 
 void MainWin::clearTimeout(int timerId)
 {
-    if (!timeoutScripts.contains(timerId))
-        return;
-    killTimer(timerId);
-    timeoutScripts.remove(timerId);
-    timeoutOwners.remove(timerId);
-}
-
-void MainWin::timerEvent(QTimerEvent *event)
-{
-    const int id = event->timerId();
-    // Due while a script runs, as the engine turns the event loop: a
-    // repeating timer leaves this turn out, a one-shot one runs after it.
-    if (intervalScripts.contains(id)) {
-        if (!scriptGuard->isRunning())
-            runTimerExpression(intervalScripts.value(id), intervalOwners.value(id));
-    } else if (timeoutScripts.contains(id)) {
-        const QScriptValue expression = timeoutScripts.value(id);
-        const QString owner = timeoutOwners.value(id);
-        clearTimeout(id);
-        if (scriptGuard->isRunning())
-            scriptGuard->afterRuns([this, expression, owner] { runTimerExpression(expression, owner); });
-        else
-            runTimerExpression(expression, owner);
-    } else {
-        QFrame::timerEvent(event);
-    }
+    scriptTimers->stop(timerId, false);
 }
 
 void MainWin::runTimerExpression(const QScriptValue &expression, const QString &owner)
@@ -471,7 +451,7 @@ QString MainWin::connectIniPath() const
         self->scenePage = RunningScene::current();
     if (!scenePage)
         return QString();
-    return ConnectFileGuard::resolve(ConnectFileGuard::sceneFolder(scenePage->sceneName()));
+    return ConnectFileGuard::sceneFile(scenePage->sceneName());
 }
 
 QString MainWin::GetDeviceName(int COMNum)
@@ -573,7 +553,7 @@ void MainWin::SaveReflowCurve(const QString &itemId)
 
 bool MainWin::IsScreensaverEnabled()
 {
-    return QSettings(screensaverFile, QSettings::IniFormat).value(QStringLiteral("SCR/SCREnabled"), true).toBool();
+    return ConfinedSettings(projectDir, screensaverFile).value(QStringLiteral("SCR/SCREnabled"), true).toBool();
 }
 
 void MainWin::IsScreensaverEnabled(const QString &args)
@@ -589,7 +569,7 @@ double MainWin::ScreensaverInterval()
     // Stored as text by SetScreensaver; "2.5" is 2.5, not 0.
     bool ok = false;
     const double value =
-        QSettings(screensaverFile, QSettings::IniFormat).value(QStringLiteral("SCR/SCRInterval"), 5).toDouble(&ok);
+        ConfinedSettings(projectDir, screensaverFile).value(QStringLiteral("SCR/SCRInterval"), 5).toDouble(&ok);
     return ok ? value : 0;
 }
 
@@ -616,12 +596,9 @@ void MainWin::SetScreensaver(const QString &args)
     const double interval = ::getTagValue(intervalTag).toDouble(&ok);
     if (!ok)
         return;
-    QSettings settings(screensaverFile, QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("SCR"));
-    settings.setValue(QStringLiteral("SCREnabled"), enabled);
-    settings.setValue(QStringLiteral("SCRInterval"), QString::number(interval, 'g', 6));
-    settings.endGroup();
-    SettingsWriter::commit(settings);
+    ConfinedSettings(projectDir, screensaverFile)
+        .change({{QStringLiteral("SCR/SCREnabled"), enabled},
+                 {QStringLiteral("SCR/SCRInterval"), QString::number(interval, 'g', 6)}});
 }
 
 bool MainWin::CheckUSB()

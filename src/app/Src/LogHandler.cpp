@@ -144,9 +144,11 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
     case QtCriticalMsg: level = " Critical: "; break;
     case QtFatalMsg: level = " Fatal: "; break;
     }
-    // Where it was said, for warnings and worse only.
+    // Where it was said, for warnings and worse only, and only when the
+    // build records it: a Release build passes no file, and "(:0, )" says
+    // nothing to a reader.
     QString where = QStringLiteral("\n");
-    if (type != QtDebugMsg && type != QtInfoMsg)
+    if (type != QtDebugMsg && type != QtInfoMsg && context.file && *context.file)
         where = QStringLiteral(" (%1:%2, %3)\n")
                     .arg(context.file ? QString::fromLocal8Bit(context.file) : QString(),
                          QString::number(context.line),

@@ -230,6 +230,11 @@ void prepareEnvironment(int argc, char** argv)
     // The program folder holds one whole version, old or new, before
     // anything of it is loaded.
     UpdateJournal::settle(programDir);
+    // The updater runs after the client quit: what it could not do is told
+    // in the client's log.
+    const QString updateNote = UpdateJournal(programDir).takeNote();
+    if (!updateNote.isEmpty())
+        qWarning().noquote() << "the last update was" << updateNote;
     QCoreApplication::setLibraryPaths(libraryPathsFor(programDir, QCoreApplication::libraryPaths()));
     applyWindowsStyle();
     // Later relative paths ("network.config", "HistoryInfo.sqlite") resolve

@@ -174,8 +174,9 @@ void SceneProcessor::recvGetSceneUserList(InputPacket& p)
             repeated = true;
             break;
         }
+        // The id is the map's key; the record's own id field stays 0, as
+        // this reply does not fill it.
         user.valid = 1;
-        user.userId = userId;
         m_sceneUsers.insert(userId, user);
         ++taken;
     }

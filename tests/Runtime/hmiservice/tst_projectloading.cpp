@@ -124,6 +124,10 @@ void writeGroups(ProjectFixture &f, const QStringList &groups)
                 t.address = t.connection ? QStringLiteral("4x40001") : QString();
                 if (t.connection && firstWord < 0)
                     firstWord = id;
+                // Logged each second, so that a kept tag shows in the log tables too.
+                t.logNumber = 1;
+                t.logMode = 2;
+                t.logPeriod = 1000;
             }
             // Element ids follow the tags' own.
             id += 1 + qMax(0, t.count - 1);
@@ -144,8 +148,18 @@ void verifyLoad(ProjectFixture &f, const Totals &t, bool kept)
     } else {
         QCOMPARE(notes.size(), 1);
         QVERIFY(notes.first().endsWith(QLatin1String("; no tag read")));
+        // Nothing of the refused file is kept, in any table the load fills.
         QVERIFY(s.tagTable.isEmpty());
+        QVERIFY(s.ownedRecords.isEmpty());
         QVERIFY(s.arrayElementList.isEmpty());
+        QVERIFY(s.arrayElementBase.isEmpty());
+        QVERIFY(s.tagConnection.isEmpty());
+        QVERIFY(s.tagVariable.isEmpty());
+        QVERIFY(s.variableTag.isEmpty());
+        QVERIFY(s.bitVariables.isEmpty());
+        QVERIFY(s.variableLastStatus.isEmpty());
+        QVERIFY(s.tagLogId.isEmpty());
+        QVERIFY(s.cyclicLogEntries.isEmpty());
         QCOMPARE(s.nextVariableId, 0);
     }
 }

@@ -2,6 +2,7 @@
 // name, never a blocking open, and never more in memory than a scene file
 // may hold.
 #include "SceneFileCheck.h"
+#include "NeededTool.h"
 #include "ResidentMemory.h"
 
 #include <QDir>
@@ -90,9 +91,9 @@ void TestSceneFileCheck::whatStandsAtTheName()
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     } else if (kind == QLatin1String("device")) {
-        // The null device's numbers; only where devices may be made.
+        // The null device's numbers; devices may be made as root, as CI is.
         if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
-            QSKIP("no devices may be made here");
+            NEEDED_TOOL_OR_SKIP("no devices may be made here (run as root)");
     } else if (kind == QLatin1String("zero")) {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     } else if (kind == QLatin1String("outside") || kind == QLatin1String("inside")) {

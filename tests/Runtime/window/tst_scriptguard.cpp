@@ -1,9 +1,11 @@
 #include "ItemFactory.h"
 #include "MainWin.h"
 #include "ProjectWriter.h"
+#include "RowDeadline.h"
 #include "RuntimeWindowFixture.h"
 #include "ScreenScene.h"
 #include "ScriptGuard.h"
+#include "ScriptNesting.h"
 #include "TagApi.h"
 #include "TestScene.h"
 
@@ -76,8 +78,10 @@ private:
     QStringList warnings;
     QList<QScriptValue> results;
     int turns = 0;
+    int clicksSentDuringRun = 0;
     int clicksDuringRun = 0;
     int clicksAfterRun = 0;
+    RowDeadline deadline;
 };
 
 void ScriptGuardTest::initTestCase()
@@ -88,15 +92,13 @@ void ScriptGuardTest::initTestCase()
     p.warning = [this](QWidget *, const QString &, const QString &text) { warnings << text; };
     p.critical = [](const QString &, const QString &text) { QFAIL(qPrintable(text)); };
     MainWin::setPrompts(p);
-    // Small bounds, so that the stopped rows take little time.
-    ScriptGuard::Bounds b;
-    b.timeMs = 400;
-    b.memoryBytes = qint64(128) << 20;
-    ScriptGuard::setBounds(b);
 }
 
 void ScriptGuardTest::init()
 {
+    // A row whose script is never stopped fails by its name: every row's
+    // runs are bounded far below this.
+    deadline.start(this, std::chrono::seconds(60));
     writer = ProjectWriter();
     writer.withProjectIndex = true;
     writer.releaseVersion = 402;
@@ -111,12 +113,18 @@ void ScriptGuardTest::init()
 void ScriptGuardTest::cleanup()
 {
     runtime.close();
+    deadline.stop();
 }
 
 MainWin *ScriptGuardTest::open()
 {
     if (!runtime.open(writer, running))
         return nullptr;
+    // Small bounds, so that the stopped rows take little time.
+    ScriptGuard::Bounds b;
+    b.timeMs = 400;
+    b.memoryBytes = qint64(128) << 20;
+    window->guard()->setBounds(b);
     connect(window, &MainWin::ScriptRunEndSignal, this,
             [this](const QString &, const QScriptValue &result) { results << result; });
     return window;
@@ -126,6 +134,7 @@ QList<QScriptValue> ScriptGuardTest::runWatched(const QString &call)
 {
     runtime.host->show();
     turns = 0;
+    clicksSentDuringRun = 0;
     clicksDuringRun = 0;
     clicksAfterRun = 0;
     bool running = true;
@@ -136,8 +145,10 @@ QList<QScriptValue> ScriptGuardTest::runWatched(const QString &call)
     connect(&ticks, &QTimer::timeout, this, [&] {
         // A turn of the event loop while the script runs; the operator
         // clicks meanwhile.
-        if (running && ++turns == 3)
+        if (running && ++turns == 3) {
+            ++clicksSentDuringRun;
             QTest::mouseClick(&button, Qt::LeftButton);
+        }
     });
     ticks.start(10);
     const int before = results.size();
@@ -145,6 +156,9 @@ QList<QScriptValue> ScriptGuardTest::runWatched(const QString &call)
     running = false;
     ticks.stop();
     QTest::mouseClick(&button, Qt::LeftButton);
+    // What the operator did during the run is taken after it, in order.
+    if (!QTest::qWaitFor([&] { return clicksAfterRun >= clicksSentDuringRun + 1; }, 5000))
+        qWarning("the clicks did not all land");
     return results.mid(before);
 }
 
@@ -188,9 +202,10 @@ void ScriptGuardTest::runPastABoundIsStopped()
     if (untilStopped) {
         // The window answered while the script ran; the click waited.
         QVERIFY(turns > 0);
-        QCOMPARE(clicksDuringRun, 0);
+        QCOMPARE(clicksSentDuringRun, 1);
     }
-    QCOMPARE(clicksAfterRun, 1);
+    QCOMPARE(clicksDuringRun, 0);
+    QCOMPARE(clicksAfterRun, clicksSentDuringRun + 1);
     // Named in the scene's damage message, once.
     QTRY_COMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().contains(QLatin1String("images/UserScripts_Count.js")), qPrintable(warnings.first()));
@@ -306,7 +321,8 @@ void ScriptGuardTest::generatedScriptsEndOrAreStopped()
             QVERIFY2(ran.first().isError(), qPrintable(program.left(200)));
             ++stoppedRuns;
         }
-        QCOMPARE(clicksAfterRun, 1);
+        QCOMPARE(clicksDuringRun, 0);
+        QCOMPARE(clicksAfterRun, clicksSentDuringRun + 1);
         QCoreApplication::processEvents();
         QCOMPARE(warnings.size(), stoppedRuns > 0 ? 1 : 0);
     }
@@ -380,11 +396,11 @@ void ScriptGuardTest::nestingIsNeverCountedShort()
             }
         }
         text += closers;
-        QVERIFY2(ScriptGuard::nestingDepth(text) >= deepest, qPrintable(text));
+        QVERIFY2(ScriptNesting::depthOf(text) >= deepest, qPrintable(text));
     }
     // Plain nesting is counted exactly, up to the bound and past it.
     for (int depth : {0, 1, Nesting, Nesting + 1, 100000})
-        QCOMPARE(ScriptGuard::nestingDepth(repeated("(", depth) + repeated(")", depth)), depth);
+        QCOMPARE(ScriptNesting::depthOf(repeated("(", depth) + repeated(")", depth)), depth);
 }
 
 void ScriptGuardTest::requestsDuringARunWaitForIt()
@@ -399,10 +415,10 @@ void ScriptGuardTest::requestsDuringARunWaitForIt()
     writer.resources.insert(QStringLiteral("images/UserScripts_Other.js"),
                             "function Other() { log.push('Other'); }\n");
     QVERIFY(open());
-    ScriptGuard::Bounds b = ScriptGuard::bounds();
+    ScriptGuard::Bounds b = window->guard()->bounds();
     const ScriptGuard::Bounds small = b;
     b.timeMs = 60000;
-    ScriptGuard::setBounds(b);
+    window->guard()->setBounds(b);
     bool asked = false;
     QTimer ask;
     ask.setSingleShot(true);
@@ -412,7 +428,7 @@ void ScriptGuardTest::requestsDuringARunWaitForIt()
     });
     ask.start(1);
     window->execScript(QStringLiteral("Long"));
-    ScriptGuard::setBounds(small);
+    window->guard()->setBounds(small);
     const auto log = [this] { return window->engine()->evaluate(QStringLiteral("log.join(',')")).toString(); };
     QCOMPARE(log(), QStringLiteral("Long,Long end"));
     QCOMPARE(window->view()->scene(), window->screen(1));

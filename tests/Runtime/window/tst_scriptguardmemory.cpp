@@ -34,7 +34,8 @@ void ScriptGuardMemoryTest::generatedRunsKeepTheProcessBounded()
     b.memoryBytes = qint64(32) << 20;
     // Long enough for an unbounded run to reach gigabytes.
     b.timeMs = 3000;
-    ScriptGuard::setBounds(b);
+    // One account across the engines, as the runs of one process.
+    const auto account = std::make_shared<ScriptMemoryAccount>();
     const qint64 startKb = ResidentMemory::nowKb();
     QVERIFY(startKb > 0);
     ResidentMemory::resetPeak();
@@ -46,7 +47,8 @@ void ScriptGuardMemoryTest::generatedRunsKeepTheProcessBounded()
     // times the bound.
     QRandomGenerator random(7331);
     auto engine = std::make_unique<QScriptEngine>();
-    auto guard = new ScriptGuard(engine.get());
+    auto guard = new ScriptGuard(engine.get(), account);
+    guard->setBounds(b);
     QStringList ranHere; // the runaways this engine ran
     int runaways = 0;
     int refusedSmall = 0;
@@ -55,7 +57,8 @@ void ScriptGuardMemoryTest::generatedRunsKeepTheProcessBounded()
         if (kind == 0) {
             // A new engine, as a scene opened anew.
             engine = std::make_unique<QScriptEngine>();
-            guard = new ScriptGuard(engine.get());
+            guard = new ScriptGuard(engine.get(), account);
+            guard->setBounds(b);
             ranHere.clear();
         }
         if (kind == 1 || (kind == 2 && ranHere.isEmpty())) {

@@ -416,7 +416,7 @@ private slots:
         DGroupAuthUserInfoList byDevice(g, d1);
         byDevice.updateList();
         QCOMPARE(byDevice.getAuthUserCount(), 1);
-        QCOMPARE(int(byDevice.authUser(bob)->userRole), int(GroupRoleManager));
+        QCOMPARE(int(byDevice.getAuthUserHash().value(bob)->userRole), int(GroupRoleManager));
         QCOMPARE(byDevice.getUnAuthUserCount(), 1);
 
         QCOMPARE(authorizeDevice(0x1A36, g, d1, {bob}, {2}), quint8(1));

@@ -242,7 +242,8 @@ private slots:
     {
         const QString path = freshLog("nocontext");
         logMessageHandler(QtWarningMsg, QMessageLogContext(), QStringLiteral("bare"));
-        QVERIFY(contents(path).endsWith(" Warning: bare (:0, )\n"));
+        // No source place recorded (a Release build): no empty "(:0, )".
+        QVERIFY(contents(path).endsWith(" Warning: bare\n"));
     }
 
     void nonAsciiMessage()
@@ -363,7 +364,10 @@ private slots:
             const int entries = std::uniform_int_distribution<int>(1, 400)(random);
             // Bounded well above what a quiet machine needs: on a busy one
             // the writer's renames wait for the disk's write-back.
-            QTRY_VERIFY_WITH_TIMEOUT(newestEntry(log, oldFiles, run) >= entries, 120000);
+            // A look in the middle of a rotation can read an older file's
+            // last line: the most seen so far is what the writer reached.
+            int reached = 0;
+            QTRY_VERIFY_WITH_TIMEOUT((reached = qMax(reached, newestEntry(log, oldFiles, run))) >= entries, 120000);
             writer.kill();
             QVERIFY(writer.waitForFinished(30000));
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);

@@ -342,6 +342,9 @@ private slots:
                 QCOMPARE(users.second.size(), 2);
                 const SceneUserInfo member = users.second.value(bob.id);
                 QCOMPARE(member.valid, quint8(1));
+                // The member's id is the map's key; the record's own u64 is
+                // one this reply does not fill.
+                QCOMPARE(member.userId, quint64(0));
                 QCOMPARE(member.accountName, QStringLiteral("bob"));
                 QCOMPARE(member.text2, QStringLiteral("bob@example.test"));
                 QCOMPARE(int(member.permission), s.permission);

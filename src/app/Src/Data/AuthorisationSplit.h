@@ -12,29 +12,37 @@
 #include <map>
 #include <memory>
 
+// Records owned and keyed by id, in ascending id order; `value` looks one
+// up and leaves it owned here (null when there is none).
+template <typename Record>
+class OwnedRecords : public std::map<quint64, std::unique_ptr<Record>>
+{
+public:
+    Record *value(quint64 id) const
+    {
+        const auto it = this->find(id);
+        return it == this->end() ? nullptr : it->second.get();
+    }
+};
+
 // A group's records split by one authorisation: those the service says are
-// authorised (`Auth`) and the group's other cached records (`Other`), both
-// owned and keyed by id, with the state of the refresh that fills them. The
-// devices of a member and the members of a device are each one of these.
+// authorised (`Auth`) and the group's other cached records (`Other`), kept in
+// the two hashes of the list that owns this split, with the state of the
+// refresh that fills them. The devices of a member and the members of a
+// device are each one of these.
 template <typename Auth, typename Other>
 class AuthorisationSplit
 {
 public:
     template <typename Record>
-    using Owned = std::map<quint64, std::unique_ptr<Record>>;
+    using Owned = OwnedRecords<Record>;
 
-    AuthorisationSplit() = default;
+    AuthorisationSplit(Owned<Auth> &auth, Owned<Other> &other) : m_auth(auth), m_other(other) {}
     AuthorisationSplit(const AuthorisationSplit &) = delete;
     AuthorisationSplit &operator=(const AuthorisationSplit &) = delete;
 
     int authCount() const { return int(m_auth.size()); }
     int otherCount() const { return int(m_other.size()); }
-    // The authorised record of `id`, still owned here; null when there is none.
-    Auth *authRecord(quint64 id) const
-    {
-        const auto it = m_auth.find(id);
-        return it == m_auth.end() ? nullptr : it->second.get();
-    }
     bool isIdle() const { return m_idle; }
     quint8 lastResult() const { return m_lastResult; }
 
@@ -127,8 +135,8 @@ public:
     }
 
 private:
-    Owned<Auth> m_auth;
-    Owned<Other> m_other;
+    Owned<Auth> &m_auth;
+    Owned<Other> &m_other;
     bool m_idle = true;
     quint8 m_lastResult = 1;
 };

@@ -20,8 +20,9 @@ public:
 
     int getAuthDeviceCount() const { return devices.authCount(); }
     int getUnAuthDeviceCount() const { return devices.otherCount(); }
-    // The authorised device of `deviceId`, owned by the list; null when it is not authorised.
-    DGroupAuthDevInfo *authDevice(quint64 deviceId) const { return devices.authRecord(deviceId); }
+    // The authorised records by id; the list keeps them, pages look them up
+    // by id (`value` gives null for an id that is not authorised).
+    const OwnedRecords<DGroupAuthDevInfo> &getAuthDeviceHash() const { return authDeviceHash; }
     void getAuthDeviceList(QList<DGroupAuthDevInfo *> &list, int count) const
     {
         searchAuthDeviceList(list, QString(), count);
@@ -53,7 +54,9 @@ signals:
     void signal_updateList_finished();
 
 private:
-    AuthorisationSplit<DGroupAuthDevInfo, DGroupDevInfo> devices;
+    OwnedRecords<DGroupAuthDevInfo> authDeviceHash;
+    OwnedRecords<DGroupDevInfo> unAuthDeviceHash;
+    AuthorisationSplit<DGroupAuthDevInfo, DGroupDevInfo> devices{authDeviceHash, unAuthDeviceHash};
     quint64 groupId;
     quint64 userId;
 };

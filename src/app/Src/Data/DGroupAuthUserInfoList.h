@@ -20,8 +20,9 @@ public:
 
     int getAuthUserCount() const { return members.authCount(); }
     int getUnAuthUserCount() const { return members.otherCount(); }
-    // The authorised member of `userId`, owned by the list; null when it is not authorised.
-    DGroupAuthUserInfo *authUser(quint64 userId) const { return members.authRecord(userId); }
+    // The authorised records by id; the list keeps them, pages look them up
+    // by id (`value` gives null for an id that is not authorised).
+    const OwnedRecords<DGroupAuthUserInfo> &getAuthUserHash() const { return authUserHash; }
     void getAuthUserList(QList<DGroupAuthUserInfo *> &list, int count) const
     {
         searchAuthUserList(list, QString(), count);
@@ -53,7 +54,9 @@ signals:
     void signal_updateList_finished();
 
 private:
-    AuthorisationSplit<DGroupAuthUserInfo, DGroupUserInfo> members;
+    OwnedRecords<DGroupAuthUserInfo> authUserHash;
+    OwnedRecords<DGroupUserInfo> unAuthUserHash;
+    AuthorisationSplit<DGroupAuthUserInfo, DGroupUserInfo> members{authUserHash, unAuthUserHash};
     quint64 groupId;
     quint64 deviceId;
 };

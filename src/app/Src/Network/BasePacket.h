@@ -17,6 +17,13 @@ const KeyObject* payloadKeyForCommand(quint16 command);
 class BasePacket
 {
 public:
+    // Where each header field starts, from the start byte; all little-endian.
+    static constexpr int SeqOffset = 1;           // 16 bits
+    static constexpr int CommandOffset = 3;       // 16 bits
+    static constexpr int VersionOffset = 5;       // 16 bits, 0x2xx
+    static constexpr int SourceIdOffset = 7;      // 64 bits
+    static constexpr int DestIdOffset = 15;       // 64 bits
+    static constexpr int PayloadLengthOffset = 23; // 16 bits
     static constexpr int HeaderSize = 25;
     static constexpr int FrameOverhead = 26;
     static constexpr quint8 StartByte = 0xF0;

@@ -17,7 +17,8 @@ bool headerHolds(const char* header)
     // The protocol version is 0x200 plus a small per-command step. A start
     // with a command the link refuses can hold no frame: taken as one, it
     // would swallow the frames inside its span.
-    return quint8(header[6]) == 0x02 && qFromLittleEndian<quint16>(header + 3) > 0x0FFF;
+    return qFromLittleEndian<quint16>(header + BasePacket::VersionOffset) >> 8 == 0x02
+        && qFromLittleEndian<quint16>(header + BasePacket::CommandOffset) > 0x0FFF;
 }
 } // namespace
 
@@ -45,7 +46,7 @@ bool FrameScanner::next(Frame* frame)
             skip(m_step + 1, true);
             continue;
         }
-        const qint64 frameEnd = m_step + HeaderSize + qFromLittleEndian<quint16>(here + 23) + 1;
+        const qint64 frameEnd = m_step + HeaderSize + qFromLittleEndian<quint16>(here + BasePacket::PayloadLengthOffset) + 1;
         // The start in step holds the scan until its end byte is in.
         if (frameEnd > end)
             return false;

@@ -103,16 +103,16 @@ bool InputPacket::readHeader(const char* frame, int length)
     resetFields();
     if (length < FrameOverhead)
         return false;
-    const int payloadLength = int(getLE(frame + 23, 2));
+    const int payloadLength = int(getLE(frame + PayloadLengthOffset, 2));
     if (payloadLength > length - FrameOverhead)
         return false;
 
     m_startByte = quint8(frame[0]);
-    m_seq = quint16(getLE(frame + 1, 2));
-    m_cmd = quint16(getLE(frame + 3, 2));
-    m_protocolVersion = quint16(getLE(frame + 5, 2));
-    m_srcID = getLE(frame + 7, 8);
-    m_destID = getLE(frame + 15, 8);
+    m_seq = quint16(getLE(frame + SeqOffset, 2));
+    m_cmd = quint16(getLE(frame + CommandOffset, 2));
+    m_protocolVersion = quint16(getLE(frame + VersionOffset, 2));
+    m_srcID = getLE(frame + SourceIdOffset, 8);
+    m_destID = getLE(frame + DestIdOffset, 8);
     m_payloadLength = quint16(payloadLength);
     m_endByte = quint8(frame[HeaderSize + payloadLength]);
     m_frameValid = true;

@@ -104,11 +104,11 @@ void OutputPacket::writeHeader()
     m_frame.resize(HeaderSize - 2);
     char* p = m_frame.data();
     p[0] = char(m_startByte);
-    putLE(p + 1, m_seq, 2);
-    putLE(p + 3, m_cmd, 2);
-    putLE(p + 5, m_protocolVersion, 2);
-    putLE(p + 7, m_srcID, 8);
-    putLE(p + 15, m_destID, 8);
+    putLE(p + SeqOffset, m_seq, 2);
+    putLE(p + CommandOffset, m_cmd, 2);
+    putLE(p + VersionOffset, m_protocolVersion, 2);
+    putLE(p + SourceIdOffset, m_srcID, 8);
+    putLE(p + DestIdOffset, m_destID, 8);
 }
 
 bool OutputPacket::writePayload(const KeyObject* key)

@@ -83,6 +83,16 @@ QString lines(int n)
 const quint64 kUser = 4242;
 }
 
+// The release notes as the About page shows them: each line without the
+// eight leading blanks, which the label's indent stands for.
+QString notesAsShown(const QString& notes)
+{
+    QStringList shown;
+    for (const QString& line : notes.split(QLatin1Char('\n')))
+        shown << (line.startsWith(QString(8, QLatin1Char(' '))) ? line.mid(8) : line);
+    return shown.join(QLatin1Char('\n'));
+}
+
 class TstSettingPages : public QObject
 {
     Q_OBJECT
@@ -288,7 +298,11 @@ private slots:
         SoftwareAboutPage page(nullptr);
         clientLanguage = language;
         page.retranslateUi();
-        QCOMPARE(page.notesLabel()->text(), notes);
+        // The notes' leading blanks are the label's indent, so that a row
+        // that wraps keeps it too (aboutNotesKeepTheirIndent).
+        QVERIFY(notes.startsWith(QString(8, QLatin1Char(' '))));
+        QCOMPARE(page.notesLabel()->text(), notesAsShown(notes));
+        QVERIFY(page.notesLabel()->indent() > 0);
         QCOMPARE(page.introLabel()->text(), QStringLiteral("    Version introduce"));
         QCOMPARE(page.noticeLabel()->text(),
                  QStringLiteral("This software uses Qt%1 which is under LGPLv3 Add.").arg(QLatin1String(qVersion())));
@@ -323,6 +337,62 @@ private slots:
                     first = x;
         QVERIFY2(first >= 0, "the licence line shows no text");
         QVERIFY2(first >= 8, qPrintable(QStringLiteral("the licence line starts at x = %1").arg(first)));
+    }
+
+    // Every row of the release notes, the rows a long note wraps into
+    // included, starts where the first does and ends off the right edge.
+    void aboutNotesKeepTheirIndent_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 0;
+        QTest::newRow("Chinese") << 1;
+    }
+    void aboutNotesKeepTheirIndent()
+    {
+        QFETCH(int, language);
+        clientLanguage = language;
+        QWidget host;
+        host.resize(400, 640);
+        SoftwareAboutPage page(&host);
+        host.show();
+        page.show();
+        QLabel* notes = page.notesLabel();
+        QVERIFY_USER_SEES(notes);
+        const QImage seen = page.grab().toImage();
+        const QRect band(notes->mapTo(&page, QPoint(0, 0)), notes->size());
+        const QRgb ground = seen.pixel(seen.width() - 1, band.top());
+        // Rows of ink, each with its first and last inked column.
+        QList<QPair<int, int>> rows;
+        bool inRow = false;
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            int first = -1, last = -1;
+            for (int x = 0; x < seen.width(); ++x) {
+                if (seen.pixel(x, y) != ground) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+            }
+            if (first < 0) {
+                inRow = false;
+                continue;
+            }
+            if (!inRow)
+                rows << qMakePair(first, last);
+            else
+                rows.last() = qMakePair(qMin(rows.last().first, first), qMax(rows.last().second, last));
+            inRow = true;
+        }
+        QVERIFY2(rows.size() >= 2, "the notes show fewer than two rows");
+        const int indent = rows.first().first;
+        QVERIFY2(indent >= 8, qPrintable(QStringLiteral("the notes start at x = %1").arg(indent)));
+        for (int i = 0; i < rows.size(); ++i) {
+            QVERIFY2(qAbs(rows.at(i).first - indent) <= 6,
+                     qPrintable(QStringLiteral("row %1 starts at x = %2, the first at %3")
+                                    .arg(i).arg(rows.at(i).first).arg(indent)));
+            QVERIFY2(rows.at(i).second < seen.width() - 8,
+                     qPrintable(QStringLiteral("row %1 ends at x = %2").arg(i).arg(rows.at(i).second)));
+        }
     }
 
     void helpHistory()
@@ -760,12 +830,12 @@ private slots:
             {more.accountSafePage()->mailPage(), QStringLiteral("修改邮箱")}};
         for (const auto& t : titles)
             QCOMPARE(t.first->findChild<NavigationBar*>()->title(), t.second);
-        QCOMPARE(more.aboutPage()->notesLabel()->text(), SoftwareAboutPage::releaseNotes(1));
+        QCOMPARE(more.aboutPage()->notesLabel()->text(), notesAsShown(SoftwareAboutPage::releaseNotes(1)));
         QCoreApplication::removeTranslator(&translator);
         clientLanguage = 0;
         more.retranslateUi();
         QCOMPARE(more.aboutPage()->navigationBar()->title(), QStringLiteral("About"));
-        QCOMPARE(more.aboutPage()->notesLabel()->text(), SoftwareAboutPage::releaseNotes(0));
+        QCOMPARE(more.aboutPage()->notesLabel()->text(), notesAsShown(SoftwareAboutPage::releaseNotes(0)));
     }
 
     void moreRowsOpenPages_data()

@@ -59,27 +59,37 @@ Push push(quint16 seq, quint16 cmd, const QByteArray& raw)
 // 0xF1; then the next byte in step is the one behind it, otherwise the next
 // byte. The bytes between two frames with a 0xF0 among them are a run of
 // junk, worth one log line.
+//
+// When the stream may go on (`more`), a start byte in step whose header is
+// not all in, or whose header holds and whose end lies past the bytes so
+// far, is undecided: nothing behind it comes out yet, however good, until
+// bytes up to its announced end have come.
 struct Expected {
     QList<Push> pushes;
     int junkRuns = 0;
 };
 
-Expected reference(const QByteArray& s)
+Expected reference(const QByteArray& s, bool more = false)
 {
     Expected out;
     const int n = s.size();
     const auto u8 = [&s](int i) { return int(quint8(s[i])); };
     bool junkWithStart = false;
     for (int pos = 0; pos < n;) {
+        if (more && u8(pos) == 0xF0 && pos + 25 > n)
+            break;
         if (u8(pos) == 0xF0 && pos + 25 <= n) {
-            const int cmd = u8(pos + 3) | u8(pos + 4) << 8;
-            const int version = u8(pos + 5) | u8(pos + 6) << 8;
-            const int payload = u8(pos + 23) | u8(pos + 24) << 8;
+            const auto le16 = [&u8, pos](int field) { return u8(pos + field) | u8(pos + field + 1) << 8; };
+            const int cmd = le16(BasePacket::CommandOffset);
+            const int version = le16(BasePacket::VersionOffset);
+            const int payload = le16(BasePacket::PayloadLengthOffset);
             const int end = pos + 25 + payload + 1;
+            if (more && (version >> 8) == 0x02 && cmd > 0x0FFF && end > n)
+                break;
             if ((version >> 8) == 0x02 && cmd > 0x0FFF && end <= n && u8(end - 1) == 0xF1) {
                 out.junkRuns += junkWithStart ? 1 : 0;
                 junkWithStart = false;
-                const quint16 seq = quint16(u8(pos + 1) | u8(pos + 2) << 8);
+                const quint16 seq = quint16(le16(BasePacket::SeqOffset));
                 if (cmd == 0xFFFE)
                     out.pushes << push(seq, quint16(cmd), payload ? s.mid(pos + 25, payload) : QByteArray(1, '\0'));
                 pos = end;
@@ -203,14 +213,31 @@ public:
             return frame(quint16(pick(0, 0xFFFF)), 0x0800, bytes(pick(0, 100)));
         }
     }
-    // Frames and junk in any mix, then noise that proves every start still
-    // waiting false, and one last frame.
-    QByteArray stream(int items)
+    // How a generated stream ends.
+    enum Ending {
+        Proven,     // noise that proves every start still waiting false, and one last frame
+        Cut,        // right after the last item
+        BehindStart // a start that holds, announcing an end past the stream, then a good frame
+    };
+    // Frames and junk in any mix, then the ending.
+    QByteArray stream(int items, Ending ending = Proven)
     {
         QByteArray s;
         for (int i = 0; i < items; ++i)
             s += pick(0, 2) ? frame(quint16(pick(0, 0xFFFF)), pick(0, 5) ? 0xFFFE : 0x1300, payload()) : junk();
-        return s + QByteArray(kMaxFrame, 'z') + frame(1, 0xFFFE, "\x01" "last");
+        const QByteArray last = frame(1, 0xFFFE, "\x01" "last");
+        switch (ending) {
+        case Proven:
+            return s + QByteArray(kMaxFrame, 'z') + last;
+        case Cut:
+            return s;
+        case BehindStart: {
+            QByteArray start = frame(quint16(pick(0, 0xFFFF)), 0xFFFE, {}).left(23);
+            putLE(start, quint64(pick(last.size() + 1, 0xFFFF)), 2);
+            return s + start + last;
+        }
+        }
+        return s;
     }
     // Reads of the sizes `style` gives, until the stream is covered.
     QList<int> reads(int total, int style)
@@ -284,6 +311,28 @@ private slots:
         QTest::newRow("1 MB of refused starts, an announced end on the frame's end byte")
             << (flood + good) << Maker(1).reads(flood.size() + good.size(), 0) << QList<quint16>{9};
     }
+    // The header as the cloud frame lays it out: start byte, sequence,
+    // command, protocol version, two ids, payload length; the scan, the
+    // packets and the reference above read it by these names.
+    void headerFieldOffsets_data()
+    {
+        QTest::addColumn<int>("named");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("sequence") << BasePacket::SeqOffset << 1;
+        QTest::newRow("command") << BasePacket::CommandOffset << 3;
+        QTest::newRow("version") << BasePacket::VersionOffset << 5;
+        QTest::newRow("source id") << BasePacket::SourceIdOffset << 7;
+        QTest::newRow("destination id") << BasePacket::DestIdOffset << 15;
+        QTest::newRow("payload length") << BasePacket::PayloadLengthOffset << 23;
+        QTest::newRow("header") << BasePacket::HeaderSize << 25;
+    }
+    void headerFieldOffsets()
+    {
+        QFETCH(int, named);
+        QFETCH(int, offset);
+        QCOMPARE(named, offset);
+    }
+
     void keepsTheFramesReported()
     {
         QFETCH(QByteArray, stream);
@@ -317,10 +366,13 @@ private slots:
         const int streams = 100;
         for (int seed = firstSeed; seed < firstSeed + streams; ++seed) {
             Maker make{unsigned(seed)};
-            const QByteArray stream = make.stream(make.pick(1, 60));
+            // A third of the streams stop where more may come: a good frame
+            // behind a start that holds waits for that start's end.
+            const auto ending = Maker::Ending(seed % 3);
+            const QByteArray stream = make.stream(make.pick(1, 60), ending);
             const QList<int> reads = make.reads(stream.size(), style);
             const Seen seen = throughTheLink(stream, reads);
-            const Expected expected = reference(stream);
+            const Expected expected = reference(stream, ending != Maker::Proven);
             const QByteArray where = "seed " + QByteArray::number(seed);
             QVERIFY2(seen.pushes == expected.pushes,
                      where + ": " + QByteArray::number(seen.pushes.size()) + " pushes, "

@@ -1,5 +1,6 @@
 #include "AddProjectPage.h"
 
+#include "FileLocations.h"
 #include "GroupButton.h"
 #include "HintMsgPage.h"
 #include "LanTransferProtocol.h"
@@ -106,7 +107,8 @@ void AddProjectPage::on_btnAddLocal_clicked()
     QSettings settings = userSettings();
     const QString addingPath = settings.value(QStringLiteral("adding path"), QString()).toString();
     const Chooser choose = g_chooser ? g_chooser : Chooser(defaultChooser);
-    const QString chosen = choose(this, tr("Add Local Scene"), addingPath, tr("scene file(*.hmidb)"));
+    const QString chosen = choose(this, tr("Add Local Scene"), FileLocations::chooserStart(addingPath),
+                                  tr("scene file(*.hmidb)"));
     const int slash = chosen.lastIndexOf(QLatin1Char('/'));
     const QString source = slash < 0 ? QString() : chosen.left(slash);
     if (chosen.isEmpty() || source.isEmpty() || !QFileInfo(source).isDir())

@@ -3,6 +3,7 @@
 #include "ResourceFileCheck.h"
 
 #include "ClientSession.h"
+#include "ConnectFileGuard.h"
 #include "Data/SceneInfo.h"
 #include "HintMsgPage.h"
 #include "InputPacket.h"
@@ -183,7 +184,7 @@ QString ProjectPage::titleText() const
 
 QString ProjectPage::sceneFolder() const
 {
-    return SceneFolder::projectsDir() + relativeScenePath;
+    return ConnectFileGuard::sceneFolder(relativeScenePath);
 }
 
 bool ProjectPage::writeLocked() const
@@ -208,7 +209,8 @@ void ProjectPage::publishToRelayDirectory()
 {
     SceneRelayDirectory& dir = SceneRelayDirectory::instance();
     dir.clearScene();
-    dir.setScene(this, sceneLocation, relativeScenePath.isEmpty() ? QString() : sceneFolder());
+    // The name, not the folder: the drivers make the folder of it.
+    dir.setScene(this, sceneLocation, relativeScenePath);
     for (auto it = deviceIds.constBegin(); it != deviceIds.constEnd(); ++it)
         dir.setDeviceId(it.key(), it.value());
     for (auto it = tunnels.constBegin(); it != tunnels.constEnd(); ++it)

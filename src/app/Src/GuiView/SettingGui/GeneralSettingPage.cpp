@@ -1,6 +1,7 @@
 #include "GeneralSettingPage.h"
 
 #include "AutoStart.h"
+#include "FileLocations.h"
 #include "NavigationBar.h"
 #include "SettingsWriter.h"
 
@@ -226,10 +227,8 @@ void GeneralSettingPage::onAudioAlarmToggled(bool on)
 
 void GeneralSettingPage::chooseAudioFile()
 {
-    QString folder = QStringLiteral(".");
     const QString stored = storedText("alarmAudio");
-    if (!stored.isEmpty() && QFileInfo(stored).absoluteDir().exists())
-        folder = QFileInfo(stored).absolutePath();
+    const QString folder = FileLocations::chooserStart(stored.isEmpty() ? QString() : QFileInfo(stored).absolutePath());
     QFileDialog dialog(this, tr("Select Audio File"), folder);
     dialog.setNameFilter(QStringLiteral("*.mp3"));
     dialog.setViewMode(QFileDialog::Detail);

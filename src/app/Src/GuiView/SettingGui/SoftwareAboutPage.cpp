@@ -4,6 +4,7 @@
 #include "MorePage.h"
 #include "NavigationBar.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -89,8 +90,34 @@ void SoftwareAboutPage::retranslateUi()
     m_navigationBar->setTitle(tr("About"));
     m_title->setText(getVersionTitle());
     m_intro->setText(tr("    Version introduce"));
-    m_notes->setText(releaseNotes(clientLanguage));
+    setNotes(releaseNotes(clientLanguage));
     m_notice->setText(qtNotice());
+}
+
+void SoftwareAboutPage::setNotes(const QString& notes)
+{
+    // The notes keep off the page's edges by their leading blanks. A line
+    // that wraps would start its next row at the edge, so the blanks become
+    // the label's indent on both sides, which every row keeps.
+    QStringList lines = notes.split(QLatin1Char('\n'));
+    int blanks = 0;
+    for (const QChar c : lines.value(0)) {
+        if (c != QLatin1Char(' '))
+            break;
+        ++blanks;
+    }
+    for (QString& line : lines) {
+        int lead = 0;
+        while (lead < blanks && lead < line.size() && line.at(lead) == QLatin1Char(' '))
+            ++lead;
+        line.remove(0, lead);
+    }
+    m_notes->ensurePolished(); // the style sheet's font
+    const QFontMetrics metrics(m_notes->font());
+    const int indent = metrics.horizontalAdvance(QString(blanks, QLatin1Char(' ')));
+    m_notes->setIndent(indent);
+    m_notes->setContentsMargins(0, 0, indent, 0);
+    m_notes->setText(lines.join(QLatin1Char('\n')));
 }
 
 void SoftwareAboutPage::on_btnPrePage_clicked()

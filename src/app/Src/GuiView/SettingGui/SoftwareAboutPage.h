@@ -31,6 +31,7 @@ public slots:
 
 private:
     void initUi();
+    void setNotes(const QString& notes);
 
     NavigationBar* m_navigationBar = nullptr;
     QLabel* m_logo = nullptr;

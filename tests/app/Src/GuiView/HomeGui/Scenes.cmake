@@ -108,3 +108,9 @@ if(TARGET orvo_gui)
     TIMEOUT 300)
   target_include_directories(tst_DownloadManager PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 endif()
+if(TARGET orvo_gui AND TARGET orvo_comm_modbustcp)
+  orvo_add_qtest(tst_RunningSceneFiles
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningSceneFiles.cpp
+    LIBS orvo_gui orvo_runtime_testsupport orvo_comm_modbustcp
+    TIMEOUT 60)
+endif()

@@ -69,6 +69,45 @@ private slots:
 
     void init() { QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).remove(QStringLiteral("adding path")); }
 
+    // The chooser opens in the documents folder, or in the folder chosen
+    // last while it still is one: never in the current folder, which is the
+    // program's (/usr/bin for an installed client).
+    void chooserStartFolder_data()
+    {
+        QTest::addColumn<QString>("remembered"); // "disk": the test's disk folder; "gone": one removed since
+        QTest::addColumn<bool>("inDocuments");
+        QTest::newRow("first choice") << QString() << true;
+        QTest::newRow("last folder") << QStringLiteral("disk") << false;
+        QTest::newRow("last folder removed") << QStringLiteral("gone") << true;
+        QTest::newRow("relative") << QStringLiteral("relative") << true;
+    }
+
+    void chooserStartFolder()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(bool, inDocuments);
+        QTemporaryDir programFolder;
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(programFolder.path()));
+        QDir(programFolder.path()).mkpath(QStringLiteral("relative"));
+        QString stored;
+        if (remembered == QLatin1String("disk"))
+            stored = disk.path();
+        else if (remembered == QLatin1String("gone"))
+            stored = disk.path() + QStringLiteral("/gone");
+        else if (remembered == QLatin1String("relative"))
+            stored = QStringLiteral("relative");
+        if (!stored.isEmpty())
+            QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).setValue(QStringLiteral("adding path"), stored);
+        chosen.clear();
+        askedDir.clear();
+        AddProjectPage page(nullptr);
+        page.on_btnAddLocal_clicked();
+        QDir::setCurrent(before);
+        QCOMPARE(askedDir, inDocuments ? home.path() + QStringLiteral("/Documents") : disk.path());
+    }
+
     void addsFromDisk_data()
     {
         QTest::addColumn<QString>("folder");

@@ -1,5 +1,6 @@
 #include "DGroupAudioSettingsPage.h"
 
+#include "FileLocations.h"
 #include "ImageConstants.h"
 #include "NavigationBar.h"
 #include "SettingsWriter.h"
@@ -140,14 +141,8 @@ void DGroupAudioSettingsPage::on_btnChoose_clicked(bool)
     dialog.setWindowTitle(tr("Select Audio File"));
     dialog.setNameFilter(QStringLiteral("*.mp3"));
     dialog.setViewMode(QFileDialog::Detail);
-    QString start = QStringLiteral(".");
     const QString stored = audioFile(m_groupId);
-    if (!stored.isEmpty()) {
-        const QString folder = QFileInfo(stored).absolutePath();
-        if (QFileInfo(folder).isDir())
-            start = folder;
-    }
-    dialog.setDirectory(start);
+    dialog.setDirectory(FileLocations::chooserStart(stored.isEmpty() ? QString() : QFileInfo(stored).absolutePath()));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QStringList chosen = dialog.selectedFiles();

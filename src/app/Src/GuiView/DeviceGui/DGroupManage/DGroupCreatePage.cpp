@@ -51,7 +51,11 @@ DGroupCreatePage::DGroupCreatePage(QWidget* parent) : BasePage(parent, 2, true)
     m_describe->setPlaceholderText(tr("Group description(0~%1 characters)").arg(kDescribeMax));
     m_describe->setContextMenuPolicy(Qt::NoContextMenu);
     m_describe->setFixedWidth(W);
-    m_describe->setContentsMargins(int(0.047 * W), int(0.03 * W), 0, int(0.047 * W));
+    // The text and its placeholder start where the name's do: the name's
+    // text margin plus the 2 pixels a line edit keeps inside it. A text
+    // edit places both by its document's margin; contents margins would
+    // not move them.
+    m_describe->document()->setDocumentMargin(int(0.047 * W) + 2);
     connectQueued(m_describe, SIGNAL(textChanged()), this, SLOT(on_textChanged()));
 
     auto* content = new QVBoxLayout;

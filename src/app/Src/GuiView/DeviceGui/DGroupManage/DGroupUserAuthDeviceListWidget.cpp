@@ -73,7 +73,7 @@ void DGroupUserAuthDeviceListWidget::emitClicked(const QModelIndex& index)
 {
     // The list object's record, which outlives a refill of the rows.
     const DGroupAuthDevInfo* row = recordAt(index);
-    DGroupAuthDevInfo* held = row && listObject() ? listObject()->authDevice(row->deviceId) : nullptr;
+    DGroupAuthDevInfo* held = row && listObject() ? listObject()->getAuthDeviceHash().value(row->deviceId) : nullptr;
     emit signal_listButton_clicked(held);
 }
 

@@ -358,7 +358,7 @@ private slots:
         list.removeDevices({devices.at(0), quint64(12345)});
         QCOMPARE(list.fullList().size(), 2);
         QCOMPARE(list.titleLabel()->text(), QStringLiteral("Owned Devices(2/2)"));
-        QVERIFY(!list.listObject()->authDevice(devices.at(0)));
+        QVERIFY(!list.listObject()->getAuthDeviceHash().value(devices.at(0)));
         QCOMPARE(fx.count("1a16"), before + 2);
     }
 };

@@ -128,14 +128,14 @@ private slots:
         QVERIFY(list);
         QVERIFY(waitFetched(list));
         QCOMPARE(list->fullList().size(), 2);
-        DGroupAuthDevInfo* first = list->listObject()->authDevice(devices.at(0));
+        DGroupAuthDevInfo* first = list->listObject()->getAuthDeviceHash().value(devices.at(0));
         page.on_deviceListBtn_clicked(first);
         QPointer<DGroupDeviceDetailPage> detail = page.deviceDetailPage();
         QVERIFY(detail && detail->isVisible());
         QVERIFY(!detail->userList());
         QCOMPARE(detail->deviceId(), devices.at(0));
         // A second row replaces the page; the member page cannot be reached from it.
-        page.on_deviceListBtn_clicked(list->listObject()->authDevice(devices.at(1)));
+        page.on_deviceListBtn_clicked(list->listObject()->getAuthDeviceHash().value(devices.at(1)));
         QVERIFY(!detail);
         detail = page.deviceDetailPage();
         QCOMPARE(detail->deviceId(), devices.at(1));
@@ -155,7 +155,7 @@ private slots:
         page.removeDevices({devices.at(0)});
         QCOMPARE(list->fullList().size(), 1);
         page.setDeviceDetailEnabled(false);
-        page.on_deviceListBtn_clicked(list->listObject()->authDevice(devices.at(1)));
+        page.on_deviceListBtn_clicked(list->listObject()->getAuthDeviceHash().value(devices.at(1)));
         QVERIFY(!page.deviceDetailPage());
     }
 

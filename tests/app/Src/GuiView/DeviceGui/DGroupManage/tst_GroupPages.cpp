@@ -195,6 +195,48 @@ private slots:
         QCOMPARE(hintText(page.hintPage()), message);
     }
 
+    // The description's placeholder starts where the name's does, as the
+    // page shows them.
+    void createPlaceholdersLineUp()
+    {
+        QWidget host;
+        host.resize(400, 640);
+        DGroupCreatePage page(&host);
+        host.show();
+        page.show();
+        QVERIFY_USER_SEES(page.nameEdit());
+        QVERIFY_USER_SEES(page.describeEdit());
+        QVERIFY(page.nameEdit()->text().isEmpty() && page.describeEdit()->toPlainText().isEmpty());
+        page.nameEdit()->clearFocus();
+        page.describeEdit()->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage seen = page.grab().toImage();
+        // The first inked column of a widget's rows, leaving out lines that
+        // cross it whole (its frame); -1 when nothing is drawn.
+        const auto firstInk = [&seen, &page](QWidget* w, int rows) {
+            const QRect band(w->mapTo(&page, QPoint(0, 0)), QSize(w->width(), qMin(rows, w->height())));
+            int first = -1;
+            for (int y = band.top() + 2; y < band.bottom() - 1; ++y) {
+                const QRgb ground = seen.pixel(band.right() - 2, y);
+                int a = -1, b = -1;
+                for (int x = band.left() + 2; x < band.right() - 2; ++x)
+                    if (seen.pixel(x, y) != ground) {
+                        if (a < 0)
+                            a = x;
+                        b = x;
+                    }
+                if (a >= 0 && b - a < band.width() * 9 / 10 && (first < 0 || a < first))
+                    first = a;
+            }
+            return first;
+        };
+        const int name = firstInk(page.nameEdit(), page.nameEdit()->height());
+        const int describe = firstInk(page.describeEdit(), page.nameEdit()->height());
+        QVERIFY2(name > 0 && describe > 0, "a placeholder shows no text");
+        QVERIFY2(qAbs(name - describe) <= 2,
+                 qPrintable(QStringLiteral("name placeholder at x = %1, description's at x = %2").arg(name).arg(describe)));
+    }
+
     void editorGuard_data()
     {
         QTest::addColumn<bool>("describe");

@@ -775,6 +775,31 @@ private slots:
         QCOMPARE(page.pathEdit()->text(), chosen);
     }
 
+    // With no file chosen yet the chooser opens in the documents folder,
+    // not in the current folder (the program's).
+    void audioChooserStartsInDocuments()
+    {
+        QTemporaryDir programFolder;
+        const QString docs = QDir::homePath() + QStringLiteral("/Documents");
+        QVERIFY(QDir().mkpath(docs));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(programFolder.path()));
+        QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).remove("506dvcOffAudioFile");
+        QWidget host;
+        host.resize(400, 640);
+        DGroupAudioSettingsPage page(506, &host);
+        QString opened;
+        QTimer::singleShot(0, &page, [&page, &opened] {
+            if (QFileDialog* dialog = page.findChild<QFileDialog*>()) {
+                opened = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        page.on_btnChoose_clicked();
+        QDir::setCurrent(before);
+        QCOMPARE(opened, QFileInfo(docs).absoluteFilePath());
+    }
+
     void audioPageFromTheMenuStaysHeld()
     {
         QWidget host;

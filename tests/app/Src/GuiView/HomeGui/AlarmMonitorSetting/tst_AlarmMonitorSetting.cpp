@@ -1,4 +1,5 @@
 #include "CloudStandinProcess.h"
+#include "NeededTool.h"
 
 #include "CAlarmInfo.h"
 #include "CAlarmMonitorSetting.h"
@@ -556,7 +557,7 @@ private slots:
     {
         QFETCH(bool, chinese);
         if (!QrSymbolReader::available())
-            QSKIP("the zbar library (libzbar-dev) is not installed");
+            NEEDED_TOOL_OR_SKIP("the zbar library (libzbar-dev) is not installed");
         QTranslator translator;
         if (chinese) {
             QVERIFY(translator.load(QStringLiteral(":/Language/Multilingual/orvo_zh_CN.qm")));

@@ -1,0 +1,258 @@
+#include "StallWatch.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#if defined(Q_OS_UNIX)
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+#include <cstdlib>
+#define ORVO_STALL_STACKS 1
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+#ifdef ORVO_STALL_STACKS
+// One grab at a time, whatever the number of watches: the handler writes
+// to these and nothing else.
+std::mutex g_grabLock;
+void* g_frames[64];
+volatile int g_frameCount = 0;
+std::atomic<int> g_grabbed{0};
+
+int grabSignal()
+{
+    return SIGRTMIN + 5;
+}
+
+extern "C" void takeStack(int)
+{
+    g_frameCount = backtrace(g_frames, 64);
+    g_grabbed.store(1, std::memory_order_release);
+}
+
+void installHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // backtrace() loads its unwinder at its first call, which must not
+        // happen inside the handler.
+        void* warm[2];
+        backtrace(warm, 2);
+        struct sigaction action {};
+        action.sa_handler = takeStack;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(grabSignal(), &action, nullptr);
+    });
+}
+
+QString frameText(void* address)
+{
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_fname)
+        return QStringLiteral("0x%1").arg(quintptr(address), 0, 16);
+    // The module and the offset in it, which addr2line turns into a name
+    // where the symbol is not exported.
+    const quintptr offset = quintptr(address) - quintptr(info.dli_fbase);
+    QString module = QString::fromLocal8Bit(info.dli_fname);
+    // The program itself is named as it was started ("./Orvo"): its whole
+    // path lets a reader of the report look the offset up from anywhere.
+    if (!module.startsWith(QLatin1Char('/'))) {
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n > 0)
+            module = QString::fromLocal8Bit(self, int(n));
+    }
+    QString text = QStringLiteral("%1+0x%2").arg(module).arg(offset, 0, 16);
+    if (info.dli_sname) {
+        int status = 0;
+        char* plain = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+        text += QLatin1Char(' ') + QString::fromLocal8Bit(status == 0 && plain ? plain : info.dli_sname);
+        std::free(plain);
+    }
+    return text;
+}
+#endif
+
+} // namespace
+
+struct StallWatch::Shared {
+    std::atomic<qint64> lastBeat{0};
+    std::atomic<qint64> longestGap{0};
+    std::atomic<quint64> beats{0};
+    qint64 thresholdNs = 0;
+    QString reportPath;
+#ifdef ORVO_STALL_STACKS
+    pthread_t watched{};
+#endif
+    mutable std::mutex lock;
+    std::condition_variable wake;
+    bool stop = false;
+    QVector<Stall> stalls;
+    std::thread watcher;
+
+    QStringList grabStack()
+    {
+        QStringList frames;
+#ifdef ORVO_STALL_STACKS
+        std::lock_guard<std::mutex> one(g_grabLock);
+        g_grabbed.store(0);
+        if (pthread_kill(watched, grabSignal()) != 0)
+            return frames;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+        while (!g_grabbed.load(std::memory_order_acquire) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!g_grabbed.load(std::memory_order_acquire))
+            return {QStringLiteral("(the thread did not take the signal)")};
+        // The first frame is the handler's own.
+        for (int i = 1; i < g_frameCount; ++i)
+            frames << frameText(g_frames[i]);
+#else
+        frames << QStringLiteral("(no stacks on this system)");
+#endif
+        return frames;
+    }
+
+    void report(const QString& text)
+    {
+        if (reportPath.isEmpty())
+            return;
+        if (std::FILE* f = std::fopen(QFile::encodeName(reportPath).constData(), "a")) {
+            const QByteArray bytes = text.toUtf8();
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+            std::fclose(f);
+        }
+    }
+
+    void run()
+    {
+        const qint64 beatNs = qint64(kBeatMs) * 1000000;
+        bool inStall = false;
+        qint64 stallBeat = 0;
+        std::unique_lock<std::mutex> held(lock);
+        while (!stop) {
+            wake.wait_for(held, std::chrono::milliseconds(5));
+            const qint64 last = lastBeat.load();
+            if (!last || stop)
+                continue;
+            const qint64 now = nowNs();
+            if (!inStall) {
+                if (now - last <= thresholdNs + beatNs)
+                    continue;
+                inStall = true;
+                stallBeat = last;
+                held.unlock();
+                const QStringList stack = grabStack();
+                held.lock();
+                Stall s;
+                s.lengthMs = (nowNs() - last - beatNs) / 1000000;
+                s.stack = stack;
+                stalls << s;
+                report(QStringLiteral("stall %1 began: no answer for %2 ms; the window's thread was at:\n  %3\n")
+                           .arg(stalls.size())
+                           .arg(s.lengthMs)
+                           .arg(stack.join(QStringLiteral("\n  "))));
+            } else if (last != stallBeat) {
+                inStall = false;
+                stalls.last().lengthMs = (last - stallBeat - beatNs) / 1000000;
+                stalls.last().ended = true;
+                report(QStringLiteral("stall %1 ended after %2 ms\n").arg(stalls.size()).arg(stalls.last().lengthMs));
+            } else {
+                stalls.last().lengthMs = (now - last - beatNs) / 1000000;
+            }
+        }
+        if (inStall)
+            report(QStringLiteral("stall %1 still going after %2 ms when the watch ended\n")
+                       .arg(stalls.size())
+                       .arg(stalls.last().lengthMs));
+    }
+};
+
+StallWatch::StallWatch(int thresholdMs, const QString& reportPath, QObject* parent)
+    : QObject(parent)
+    , m_thresholdMs(thresholdMs)
+    , m_shared(std::make_shared<Shared>())
+{
+    m_shared->thresholdNs = qint64(thresholdMs) * 1000000;
+    m_shared->reportPath = reportPath;
+#ifdef ORVO_STALL_STACKS
+    installHandler();
+    m_shared->watched = pthread_self();
+#endif
+    m_timer = new QTimer(this);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setInterval(kBeatMs);
+    connect(m_timer, &QTimer::timeout, this, &StallWatch::beat);
+    m_timer->start();
+    m_shared->watcher = std::thread([s = m_shared] { s->run(); });
+}
+
+StallWatch::~StallWatch()
+{
+    {
+        std::lock_guard<std::mutex> held(m_shared->lock);
+        m_shared->stop = true;
+    }
+    m_shared->wake.notify_all();
+    m_shared->watcher.join();
+}
+
+void StallWatch::beat()
+{
+    const qint64 now = nowNs();
+    const qint64 previous = m_shared->lastBeat.exchange(now);
+    ++m_shared->beats;
+    if (!previous)
+        return;
+    const qint64 gap = now - previous - qint64(kBeatMs) * 1000000;
+    qint64 longest = m_shared->longestGap.load();
+    while (gap > longest && !m_shared->longestGap.compare_exchange_weak(longest, gap)) {
+    }
+}
+
+StallWatch* StallWatch::fromEnvironment(QObject* parent)
+{
+    const QString path = qEnvironmentVariable("ORVO_STALL_WATCH");
+    if (path.isEmpty())
+        return nullptr;
+    bool ok = false;
+    int threshold = qEnvironmentVariableIntValue("ORVO_STALL_WATCH_MS", &ok);
+    if (!ok || threshold <= 0)
+        threshold = 250;
+    return new StallWatch(threshold, QFileInfo(path).absoluteFilePath(), parent);
+}
+
+QVector<StallWatch::Stall> StallWatch::stalls() const
+{
+    std::lock_guard<std::mutex> held(m_shared->lock);
+    return m_shared->stalls;
+}
+
+qint64 StallWatch::longestGapMs() const
+{
+    return qMax<qint64>(0, m_shared->longestGap.load() / 1000000);
+}
+
+quint64 StallWatch::beatCount() const
+{
+    return m_shared->beats.load();
+}

@@ -1,0 +1,125 @@
+#include "StallWatch.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+// Keeps the thread from its loop: asleep (where the stack ends in the
+// system's sleep) or busy on the processor.
+void block(int ms, bool asleep)
+{
+    if (asleep) {
+        QThread::msleep(ulong(ms));
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    volatile int spin = 0;
+    while (t.elapsed() < ms)
+        spin = spin + 1;
+}
+
+// Lets the loop beat a few times, so the watch has seen it run.
+void beats(StallWatch& watch)
+{
+    const quint64 seen = watch.beatCount();
+    QTRY_VERIFY(watch.beatCount() >= seen + 3);
+}
+}
+
+class tst_StallWatch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void blockedLoop_data();
+    void blockedLoop();
+    void reportFile();
+    void offByDefault();
+};
+
+void tst_StallWatch::blockedLoop_data()
+{
+    QTest::addColumn<int>("blockMs");
+    QTest::addColumn<bool>("asleep");
+    QTest::addColumn<bool>("stall");
+    // Well under and well over the threshold of 250 ms, both ways of blocking.
+    QTest::newRow("short sleep") << 40 << true << false;
+    QTest::newRow("short spin") << 40 << false << false;
+    QTest::newRow("long sleep") << 600 << true << true;
+    QTest::newRow("long spin") << 600 << false << true;
+}
+
+void tst_StallWatch::blockedLoop()
+{
+    QFETCH(int, blockMs);
+    QFETCH(bool, asleep);
+    QFETCH(bool, stall);
+    StallWatch watch(250);
+    beats(watch);
+    QElapsedTimer held;
+    held.start();
+    block(blockMs, asleep);
+    const qint64 blocked = held.elapsed();
+    // The loop beats again once it runs.
+    beats(watch);
+    const QVector<StallWatch::Stall> stalls = watch.stalls();
+    if (!stall) {
+        // A busy machine may hold the thread longer than it was asked to.
+        if (blocked < 200)
+            QVERIFY2(stalls.isEmpty(), qPrintable(QString::number(stalls.value(0).lengthMs)));
+        QVERIFY(watch.longestGapMs() >= blocked - StallWatch::kBeatMs);
+        return;
+    }
+    QTRY_COMPARE(watch.stalls().size(), 1);
+    QTRY_VERIFY(watch.stalls().first().ended);
+    const StallWatch::Stall s = watch.stalls().first();
+    // Its length is the time without a beat, less at most one interval.
+    QVERIFY2(s.lengthMs >= blocked - 2 * StallWatch::kBeatMs, qPrintable(QString::number(s.lengthMs)));
+    QVERIFY(s.lengthMs <= watch.longestGapMs());
+    // The stack is the blocked thread's: a sleep there ends in the system's
+    // sleep call, a spin in this program.
+    QVERIFY(!s.stack.isEmpty());
+    const QString where = s.stack.join(QLatin1Char('\n'));
+    if (asleep)
+        QVERIFY2(where.contains(QLatin1String("sleep")), qPrintable(where));
+    QVERIFY2(where.contains(QCoreApplication::applicationFilePath()), qPrintable(where));
+}
+
+void tst_StallWatch::reportFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stalls.txt"));
+    {
+        StallWatch watch(250, path);
+        beats(watch);
+        block(500, true);
+        beats(watch);
+        QTRY_VERIFY(!watch.stalls().isEmpty() && watch.stalls().first().ended);
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY2(text.contains(QLatin1String("stall 1 began: no answer for")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("stall 1 ended after")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("sleep")), qPrintable(text));
+}
+
+void tst_StallWatch::offByDefault()
+{
+    qunsetenv("ORVO_STALL_WATCH");
+    QVERIFY(!StallWatch::fromEnvironment());
+    QTemporaryDir dir;
+    qputenv("ORVO_STALL_WATCH", dir.filePath(QStringLiteral("s.txt")).toLocal8Bit());
+    qputenv("ORVO_STALL_WATCH_MS", "400");
+    QScopedPointer<StallWatch> watch(StallWatch::fromEnvironment());
+    QVERIFY(watch);
+    QCOMPARE(watch->thresholdMs(), 400);
+    qunsetenv("ORVO_STALL_WATCH");
+    qunsetenv("ORVO_STALL_WATCH_MS");
+}
+
+QTEST_GUILESS_MAIN(tst_StallWatch)
+#include "tst_StallWatch.moc"
