@@ -46,9 +46,9 @@ NotifyInfoIncludeHeader push(quint64 id, const QString& text)
 
 // The second program: takes the lock on the cache file its way, says so,
 // holds it for the time asked, then ends its transaction.
-int holdLock(const QByteArray& spec)
+int holdLock(const QByteArray& request)
 {
-    const QList<QByteArray> parts = spec.split('|');
+    const QList<QByteArray> parts = request.split('|');
     if (parts.size() != 3)
         return 2;
     sqlite3* db = nullptr;
