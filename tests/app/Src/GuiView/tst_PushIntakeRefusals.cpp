@@ -9,6 +9,7 @@
 #include "NotifyPage.h"
 #include "NotifySummaryList.h"
 #include "PushIntake.h"
+#include "StallWatch.h"
 #include "SummaryNotifyRow.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
@@ -46,9 +46,9 @@ NotifyInfoIncludeHeader push(quint64 id, const QString& text)
 
 // The second program: takes the lock on the cache file its way, says so,
 // holds it for the time asked, then ends its transaction.
-int holdLock(const QByteArray& spec)
+int holdLock(const QByteArray& request)
 {
-    const QList<QByteArray> parts = spec.split('|');
+    const QList<QByteArray> parts = request.split('|');
     if (parts.size() != 3)
         return 2;
     sqlite3* db = nullptr;
@@ -80,31 +80,6 @@ QtMessageHandler quietNotifyWarnings()
     });
 }
 
-// The longest time the event loop did not come round, seen by a timer of
-// a few milliseconds.
-class LoopWatch : public QObject
-{
-public:
-    LoopWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_since.isValid())
-                m_longest = qMax(m_longest, m_since.elapsed());
-            m_since.start();
-            ++m_turns;
-        });
-        m_timer.start(5);
-    }
-    qint64 longest() const { return m_longest; }
-    int turns() const { return m_turns; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-    int m_turns = 0;
-};
 }
 
 // The Notify tab's intake while the cache refuses its writes: a full disk,
@@ -311,20 +286,25 @@ private slots:
                        + QLatin1Char('|') + QString::number(holdMs));
         holder.setProcessEnvironment(env);
         holder.start(QCoreApplication::applicationFilePath(), QStringList());
-        LoopWatch watch;
+        // The window's stall watch, as the journeys run the client with.
+        StallWatch watch(250);
+        QTRY_VERIFY(watch.beatCount() > 0);
         QTRY_VERIFY_WITH_TIMEOUT(holder.canReadLine() || holder.state() == QProcess::NotRunning, 30000);
         QCOMPARE(holder.readLine(), QByteArray("locked\n"));
         for (quint64 id : range(1000 + burst / 2, burst / 2))
             intake->enqueue(push(id, QStringLiteral("burst %1").arg(id)));
-        const int turnsAtLock = watch.turns();
+        const quint64 beatsAtLock = watch.beatCount();
         QTRY_VERIFY_WITH_TIMEOUT(holder.state() == QProcess::NotRunning, holdMs + 30000);
         QCOMPARE(holder.exitCode(), 0);
-        qInfo("longest stall of the event loop: %lld ms over a hold of %d ms", watch.longest(), holdMs);
+        qInfo("longest stall of the event loop: %lld ms over a hold of %d ms", watch.longestGapMs(), holdMs);
         // Well under the hold, whatever the machine's load.
-        QVERIFY2(watch.longest() < holdMs / 4, qPrintable(QString::number(watch.longest())));
-        // The loop turned all through the hold, not just at its end.
-        QVERIFY2(watch.turns() - turnsAtLock > holdMs / 100,
-                 qPrintable(QStringLiteral("%1 turns").arg(watch.turns() - turnsAtLock)));
+        QVERIFY2(watch.longestGapMs() < holdMs / 4, qPrintable(QString::number(watch.longestGapMs())));
+        QVERIFY2(watch.stalls().isEmpty(),
+                 qPrintable(QStringLiteral("%1 ms at\n").arg(watch.stalls().value(0).lengthMs)
+                            + watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+        // The loop beat all through the hold, not just at its end.
+        QVERIFY2(watch.beatCount() - beatsAtLock > quint64(holdMs / (4 * StallWatch::kBeatMs)),
+                 qPrintable(QStringLiteral("%1 beats").arg(watch.beatCount() - beatsAtLock)));
         QVERIFY(!said.isEmpty());
         QVERIFY2(said.first().contains(QLatin1String("Another program")), qPrintable(said.first()));
         QTRY_VERIFY_WITH_TIMEOUT(intake->isIdle() && !intake->isRefused(), 60000);
