@@ -52,7 +52,8 @@ void BM_RecipeFirstScreen(benchmark::State &state)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), scratch().filePath(QStringLiteral("home")));
     const QString shot = scratch().filePath(QStringLiteral("shot.png"));
-    for (auto _ : state) {
+    // Milliseconds to the picture; -1 when there is none.
+    const auto run = [&] {
         QFile::remove(shot);
         QProcess host;
         host.setProcessEnvironment(env);
@@ -60,11 +61,20 @@ void BM_RecipeFirstScreen(benchmark::State &state)
         t.start();
         host.start(QStringLiteral(RUNTIME_HOST_PROGRAM), {QStringLiteral("--grab"), shot, QStringLiteral("--after"),
                                                           QStringLiteral("0"), folder});
-        if (!host.waitForFinished(300000) || host.exitCode() != 0 || !QFile::exists(shot)) {
+        if (!host.waitForFinished(300000) || host.exitCode() != 0 || !QFile::exists(shot))
+            return qint64(-1);
+        return t.elapsed();
+    };
+    // One start untimed: the first one of a run also fills the font and
+    // file caches, which no size is to pay for.
+    run();
+    for (auto _ : state) {
+        const qint64 ms = run();
+        if (ms < 0) {
             state.SkipWithError("the host did not show the scene");
             return;
         }
-        state.SetIterationTime(t.elapsed() / 1000.0);
+        state.SetIterationTime(ms / 1000.0);
     }
     state.counters["rows"] = double(state.range(0));
 }

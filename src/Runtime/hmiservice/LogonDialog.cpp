@@ -243,7 +243,7 @@ void showLogonDialog()
     if (d->isWaiting())
         return;
     d->followKeypad();
-    d->setUserNames(UserTables::instance().userNames.values());
+    d->setUserNames(userNamesInOrder());
     d->setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     if (LogonDialog::screenRotated()) {
         d->resize(240, 320);
