@@ -168,3 +168,13 @@ def remote_box(d, name, host, *options):
                          '--host', host, '--port', '3636'] + list(options))
     box.await_line('listening')
     return box
+
+
+def gateway(d, name, host, value):
+    """A LAN gateway stand-in on host:5000 whose S7-200 holds value in VW 0."""
+    p = d.spawn(name, [os.path.join(d.build, 'tools/gateway-standin/orvo-gateway-standin'), '--host', host,
+                       '--port', '5000', '--control'] + ([] if host.startswith('127.') else ['--allow-remote']),
+                stdin=True)
+    p.await_line('gateway stand-in on')
+    assert ask(p, 'vw 0 %d' % value) == 'ok %d' % value
+    return p

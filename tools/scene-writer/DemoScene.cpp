@@ -603,6 +603,20 @@ ProjectWriter serialDemoScene(int port)
     return w;
 }
 
+ProjectWriter gatewayDemoScene(const QString &host, int port)
+{
+    ProjectWriter w = demoScene(host, port);
+    w.connections.first() =
+        ProjectWriter::Connection{1, QStringLiteral("gateway"), 2, QStringLiteral("DUNMARSH Gateway"), 0, host, port};
+    for (ProjectWriter::Tag &t : w.tags) {
+        if (t.address == QLatin1String("4x40001"))
+            t.address = QStringLiteral("VW 0");
+        else if (t.address == QLatin1String("4x40002"))
+            t.address = QStringLiteral("VW 2");
+    }
+    return w;
+}
+
 bool writeDemoScene(const QString &dir, const QString &host, int port, QString *error)
 {
     return demoScene(host, port).write(dir, error);

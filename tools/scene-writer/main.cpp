@@ -26,6 +26,9 @@ int main(int argc, char **argv)
     cli.addOption({QStringLiteral("serial"),
                    QStringLiteral("The demo scene's connection as Modbus RTU (station 1) on this serial port of the box."),
                    QStringLiteral("port")});
+    cli.addOption({QStringLiteral("gateway"),
+                   QStringLiteral("The demo scene's connection as an S7-200 behind a LAN gateway at --host/--port "
+                                  "(registers 0 and 1 in VW 0 and VW 2).")});
     cli.process(app);
     QTextStream err(stderr);
     if (!cli.isSet(QStringLiteral("out"))) {
@@ -50,6 +53,8 @@ int main(int argc, char **argv)
         ? touchScene(host, port).write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("trends"))
         ? trendScene(host, port).write(QDir(out).absolutePath(), &error)
+        : cli.isSet(QStringLiteral("gateway"))
+        ? gatewayDemoScene(host, port).write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("serial"))
         ? serialDemoScene(cli.value(QStringLiteral("serial")).toInt()).write(QDir(out).absolutePath(), &error)
         : writeDemoScene(QDir(out).absolutePath(), host, port, &error);
