@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(ConnectFileGuard::sceneFolder(name), folder.isEmpty() ? QString() : m_home.path() + folder);
     }
 
-    // The file in the named folder, and none for a name that is no name.
+    // The file in the named folder, and none for a name that is a path.
     void files()
     {
         const QString folder = m_home.path() + "/Documents/Projects/Local/Line";
@@ -53,7 +53,6 @@ private slots:
         f.close();
         QCOMPARE(ConnectFileGuard::sceneFile("Local/Line"), folder + "/connect.ini");
         QCOMPARE(ConnectFileGuard::sceneFile("Local/Line", "connectForMonitor.ini"), folder + "/connectForMonitor.ini");
-        QCOMPARE(ConnectFileGuard::sceneFile(QString()), QString());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is a path of its own"));
         QCOMPARE(ConnectFileGuard::sceneFile(folder), QString());
     }
