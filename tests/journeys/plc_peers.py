@@ -31,7 +31,9 @@ def white_box(image):
 
 def number_field(d, runtime):
     """The box of the demo scene's number field, once the items are drawn."""
-    screen = d.await_picture("the scene's items", runtime.box(), lambda c: len(desktop.colours(c, 20)) >= 4, 20)
+    # The items' white fields, their text and the red line: the scene is drawn.
+    screen = d.await_picture("the scene's items", runtime.box(), lambda c: len(desktop.colours(c, 20)) >= 4
+                             and desktop.share(c, lambda p: p[0] > 150 and p[1] < 80 and p[2] < 80) > 0.0005, 20)
     return white_box(screen.crop((0, 0, screen.width, screen.height // 2)))
 
 
@@ -84,33 +86,50 @@ def run(argv):
         raise desktop.JourneyFailed('%s: %s' % (' '.join(argv), r.stdout.decode()))
 
 
-def lan_module(d, plc_value=None, *options):
+def lan_module(d, plc_value=None, *options, before=None):
     """A gateway module stand-in (with options) on a LAN of its own: a
     network namespace joined to the journey's by a veth pair (the PC
     10.99.6.1, the module MODULE_ADDRESS). With plc_value, its PLC is a
     Modbus stand-in holding it on the module's own 127.0.0.1:1502, the
-    address the scene names. Returns (the module, its PLC or None)."""
-    if plc_value is not None:
-        options += ('--plc', '127.0.0.1:1502')
-    module = d.spawn('gateway-module', ['unshare', '--net',
-                                        os.path.join(d.build, 'tools/gateway-module-standin/orvo-gateway-module-standin'),
-                                        '--host', '0.0.0.0', '--allow-remote', '--plc-port', '0', '--name', 'LineModule']
-                     + list(options), stdin=True)
-    module.await_line('orvo-gateway-module-standin listening', 20)
-    pid = module.proc.pid
+    address the scene names. before(prefix) starts what stands behind the
+    module, in its namespace, before the module and returns the module's
+    further options. Returns (the module, its PLC or None, what before
+    returned)."""
+    # The LAN's namespace lives as long as this reader of its input.
+    lan = d.spawn('lan', ['unshare', '--net', 'sh', '-c', 'ip link set lo up && echo lan up && exec cat'], stdin=True)
+    lan.await_line('lan up')
+    pid = lan.proc.pid
     inside = ['nsenter', '--net=/proc/%d/ns/net' % pid]
     run(['ip', 'link', 'add', 'lan0', 'type', 'veth', 'peer', 'name', 'lan1', 'netns', str(pid)])
     run(['ip', 'addr', 'add', '10.99.6.1/24', 'dev', 'lan0'])
     run(['ip', 'link', 'set', 'lan0', 'up'])
     # The search is a broadcast to 255.255.255.255: out through the LAN.
     run(['ip', 'route', 'add', 'default', 'dev', 'lan0'])
-    run(inside + ['ip', 'link', 'set', 'lo', 'up'])
     run(inside + ['ip', 'addr', 'add', MODULE_ADDRESS + '/24', 'dev', 'lan1'])
     run(inside + ['ip', 'link', 'set', 'lan1', 'up'])
     run(inside + ['ip', 'route', 'add', 'default', 'dev', 'lan1'])
-    if plc_value is None:
-        return module, None
-    return module, standin(d, 'modbus-behind-module', '127.0.0.1', 1502, plc_value, prefix=inside)
+    plc = None
+    if plc_value is not None:
+        plc = standin(d, 'modbus-behind-module', '127.0.0.1', 1502, plc_value, prefix=inside)
+        options += ('--plc', '127.0.0.1:1502')
+    behind = None
+    if before:
+        behind, more = before(inside)
+        options += tuple(more)
+    module = d.spawn('gateway-module', inside + [
+        os.path.join(d.build, 'tools/gateway-module-standin/orvo-gateway-module-standin'),
+        '--host', '0.0.0.0', '--allow-remote', '--plc-port', '0', '--name', 'LineModule'] + list(options), stdin=True)
+    module.await_line('orvo-gateway-module-standin listening', 20)
+    return module, plc, behind
+
+
+def s7_line(d, name, value, prefix=()):
+    """An S7 line stand-in on 127.0.0.1 (under prefix) whose S7-200 holds
+    value in VW 0; returns it and its address:port."""
+    p = d.spawn(name, list(prefix) + [os.path.join(d.build, 'tools/s7line-standin/orvo-s7line-standin')], stdin=True)
+    line = p.await_line('s7 line on')
+    assert ask(p, 'vw 0 %d' % value) == 'ok %d' % value
+    return p, line.split()[-1]
 
 
 def local_scene(d, name, *writer_options):
@@ -168,3 +187,13 @@ def remote_box(d, name, host, *options):
                          '--host', host, '--port', '3636'] + list(options))
     box.await_line('listening')
     return box
+
+
+def gateway(d, name, host, value):
+    """A LAN gateway stand-in on host:5000 whose S7-200 holds value in VW 0."""
+    p = d.spawn(name, [os.path.join(d.build, 'tools/gateway-standin/orvo-gateway-standin'), '--host', host,
+                       '--port', '5000', '--control'] + ([] if host.startswith('127.') else ['--allow-remote']),
+                stdin=True)
+    p.await_line('gateway stand-in on')
+    assert ask(p, 'vw 0 %d' % value) == 'ok %d' % value
+    return p

@@ -11,7 +11,7 @@ import steps
 def journey(d):
     plc_peers.local_scene(d, 'PressLine')
     wrong = plc_peers.standin(d, 'modbus-scene-address', '127.0.0.1', 1502, plc_peers.OTHER_VALUE)
-    module, right = plc_peers.lan_module(d, plc_peers.ROUTE_VALUE)
+    module, right, _ = plc_peers.lan_module(d, plc_peers.ROUTE_VALUE)
     d.run_client()
     d.control('adduser alice Secret42 alice@example.org')
     win = steps.client_window(d)

@@ -14,7 +14,7 @@ import steps
 def journey(d):
     plc_peers.local_scene(d, 'PressLine', '--serial', '1')
     line, right = plc_peers.serial_line(d, 'module', plc_peers.ROUTE_VALUE)
-    module, _ = plc_peers.lan_module(d, None, '--rtu1', line)
+    module, _, _ = plc_peers.lan_module(d, None, '--rtu1', line)
     subprocess.run(['ip', 'addr', 'add', '192.168.125.1/32', 'dev', 'lo'], check=True)
     other, wrong = plc_peers.serial_line(d, 'default', plc_peers.OTHER_VALUE)
     plc_peers.remote_box(d, 'default-box', '192.168.125.1', '--allow-remote', '--rtu1', other)

@@ -80,7 +80,9 @@ GatewayModuleStandin::GatewayModuleStandin(const Options& options, QObject* pare
     m_search = new QUdpSocket(this);
     if (options.searchPort && m_search->bind(options.host, options.searchPort))
         connect(m_search, &QUdpSocket::readyRead, this, &GatewayModuleStandin::onSearchDatagram);
-    if ((options.plcTcpPort || !options.rtuLine[0].isEmpty() || !options.rtuLine[1].isEmpty()) && options.searchPort) {
+    const bool lines = !options.rtuLine[0].isEmpty() || !options.rtuLine[1].isEmpty() || !options.tcpLine[0].isEmpty()
+        || !options.tcpLine[1].isEmpty();
+    if ((options.plcTcpPort || lines) && options.searchPort) {
         m_box = new RemoteBoxServer(this);
         m_box->serveOn(m_search);
         if (options.plcTcpPort)
@@ -93,6 +95,12 @@ GatewayModuleStandin::GatewayModuleStandin(const Options& options, QObject* pare
                 line->attachTo(*m_box, bit);
             else
                 qWarning("cannot open %s", qPrintable(options.rtuLine[bit]));
+        }
+        for (int bit = 0; bit < 2; ++bit) {
+            const QString& spec = options.tcpLine[bit];
+            const int colon = spec.lastIndexOf(QLatin1Char(':'));
+            if (colon > 0 && !m_box->attachTcp(bit, QHostAddress(spec.left(colon)), quint16(spec.mid(colon + 1).toUInt())))
+                qWarning("cannot reach %s", qPrintable(spec));
         }
     }
     m_plc = new QUdpSocket(this);

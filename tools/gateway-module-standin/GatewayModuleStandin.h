@@ -41,6 +41,9 @@ public:
         // Modbus RTU lines (serial devices) behind the module's ports 0
         // and 1, for the serial drivers' tunnel records.
         QString rtuLine[2];
+        // TCP lines (host:port, loopback) behind ports 0 and 1, such as an
+        // S7 line stand-in.
+        QString tcpLine[2];
     };
 
     explicit GatewayModuleStandin(const Options& options, QObject* parent = nullptr);

@@ -1,5 +1,6 @@
 // orvo-gateway-module-standin --host 127.0.0.x [--port 36350] [--search-port 3636]
 //   [--plc-port 65535] [--name NAME] [--value N] [--plc HOST:PORT] [--rtu0 PATH] [--rtu1 PATH]
+//   [--tcp0 HOST:PORT] [--tcp1 HOST:PORT]
 //   [--allow-remote]
 // Prints "orvo-gateway-module-standin listening on HOST:PORT" once ready.
 // Control lines on stdin, one answer line each: "get KEY", "set KEY VALUE",
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
                       "host:port"});
     parser.addOption({"rtu0", "Modbus RTU line behind the module's port 0.", "path"});
     parser.addOption({"rtu1", "Modbus RTU line behind the module's port 1.", "path"});
+    parser.addOption({"tcp0", "TCP line (loopback) behind the module's port 0.", "host:port"});
+    parser.addOption({"tcp1", "TCP line (loopback) behind the module's port 1.", "host:port"});
     parser.addOption({"allow-remote", "Allow listening on a non-loopback address."});
     parser.process(app);
 
@@ -62,6 +65,8 @@ int main(int argc, char** argv)
     }
     o.rtuLine[0] = parser.value("rtu0");
     o.rtuLine[1] = parser.value("rtu1");
+    o.tcpLine[0] = parser.value("tcp0");
+    o.tcpLine[1] = parser.value("tcp1");
     GatewayModuleStandin module(o);
     if (!module.isListening()) {
         std::fprintf(stderr, "cannot listen on %s:%u\n", qPrintable(o.host.toString()), unsigned(o.tcpPort));

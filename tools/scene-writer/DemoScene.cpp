@@ -608,6 +608,32 @@ ProjectWriter serialDemoScene(int port)
     return w;
 }
 
+namespace {
+// The demo scene's registers 0 and 1 as the S7 words VW 0 and VW 2.
+ProjectWriter s7DemoScene(const ProjectWriter::Connection &connection)
+{
+    ProjectWriter w = demoScene(QString(), 0);
+    w.connections.first() = connection;
+    for (ProjectWriter::Tag &t : w.tags) {
+        if (t.address == QLatin1String("4x40001"))
+            t.address = QStringLiteral("VW 0");
+        else if (t.address == QLatin1String("4x40002"))
+            t.address = QStringLiteral("VW 2");
+    }
+    return w;
+}
+} // namespace
+
+ProjectWriter gatewayDemoScene(const QString &host, int port)
+{
+    return s7DemoScene({1, QStringLiteral("gateway"), 2, QStringLiteral("DUNMARSH Gateway"), 0, host, port});
+}
+
+ProjectWriter s7LineDemoScene(int port)
+{
+    return s7DemoScene({1, QStringLiteral("plc"), 2, QStringLiteral("SIMATIC S7 200"), port, QString(), 0});
+}
+
 bool writeDemoScene(const QString &dir, const QString &host, int port, QString *error)
 {
     return demoScene(host, port).write(dir, error);

@@ -14,6 +14,11 @@ ProjectWriter demoScene(const QString &host, int port);
 // The demo scene with its connection a Modbus RTU line (station 1) on the
 // remote box's serial port `port`.
 ProjectWriter serialDemoScene(int port);
+// The demo scene with its connection an S7-200 behind a LAN gateway at
+// host:port, the registers in VW 0 and VW 2.
+ProjectWriter gatewayDemoScene(const QString &host, int port);
+// The same with an S7-200 on the remote box's serial port `port`.
+ProjectWriter s7LineDemoScene(int port);
 // The same connection and tags on a screen with a trend view of both
 // registers, sampled once a second.
 ProjectWriter trendScene(const QString &host, int port);

@@ -29,6 +29,12 @@ int main(int argc, char **argv)
     cli.addOption({QStringLiteral("serial"),
                    QStringLiteral("The demo scene's connection as Modbus RTU (station 1) on this serial port of the box."),
                    QStringLiteral("port")});
+    cli.addOption({QStringLiteral("gateway"),
+                   QStringLiteral("The demo scene's connection as an S7-200 behind a LAN gateway at --host/--port "
+                                  "(registers 0 and 1 in VW 0 and VW 2).")});
+    cli.addOption({QStringLiteral("s7"),
+                   QStringLiteral("The demo scene's connection as an S7-200 (VW 0, VW 2) on this serial port of the box."),
+                   QStringLiteral("port")});
     cli.process(app);
     QTextStream err(stderr);
     if (!cli.isSet(QStringLiteral("out"))) {
@@ -53,6 +59,10 @@ int main(int argc, char **argv)
         ? touchScene(host, port).write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("trends"))
         ? trendScene(host, port).write(QDir(out).absolutePath(), &error)
+        : cli.isSet(QStringLiteral("gateway"))
+        ? gatewayDemoScene(host, port).write(QDir(out).absolutePath(), &error)
+        : cli.isSet(QStringLiteral("s7"))
+        ? s7LineDemoScene(cli.value(QStringLiteral("s7")).toInt()).write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("serial"))
         ? serialDemoScene(cli.value(QStringLiteral("serial")).toInt()).write(QDir(out).absolutePath(), &error)
         : writeDemoScene(QDir(out).absolutePath(), host, port, &error);

@@ -19,8 +19,6 @@ QString ConnectFileGuard::sceneFolder(const QString &sceneName)
 
 QString ConnectFileGuard::sceneFile(const QString &sceneName, const QString &fileName)
 {
-    if (sceneName.isEmpty())
-        return QString();
     return resolve(sceneFolder(sceneName), fileName);
 }
 

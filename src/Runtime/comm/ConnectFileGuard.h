@@ -16,7 +16,7 @@ public:
     // for an absolute name, which no scene page gives.
     static QString sceneFolder(const QString &sceneName);
     // resolve() of `fileName` in the folder of `sceneName`; empty for an
-    // empty or absolute name.
+    // absolute name.
     static QString sceneFile(const QString &sceneName, const QString &fileName = QStringLiteral("connect.ini"));
     // `fileName` inside `sceneFolder`, or empty when the folder climbs out
     // with ".." or the file is a link that resolves outside the folder, or

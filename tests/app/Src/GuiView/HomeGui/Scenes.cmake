@@ -108,9 +108,9 @@ if(TARGET orvo_gui)
     TIMEOUT 300)
   target_include_directories(tst_DownloadManager PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 endif()
-if(TARGET orvo_gui AND TARGET orvo_comm_modbustcp)
+if(TARGET orvo_gui AND TARGET orvo_comm_modbustcp AND TARGET orvo_comm_s7)
   orvo_add_qtest(tst_RunningSceneFiles
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningSceneFiles.cpp
-    LIBS orvo_gui orvo_runtime_testsupport orvo_comm_modbustcp
+    LIBS orvo_gui orvo_runtime_testsupport orvo_comm_modbustcp orvo_comm_s7
     TIMEOUT 60)
 endif()

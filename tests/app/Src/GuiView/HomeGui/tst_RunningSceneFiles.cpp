@@ -1,12 +1,13 @@
 // The running scene page names its folder once, and every reader of the
 // scene's files (the Modbus TCP hub's route lookup, the tunnel's address
-// replacement, the runtime's own readers) reaches the files in that folder
-// and no other, for local and cloud scenes of any name.
+// replacement, the gateway link, the runtime's own readers) reaches the
+// files in that folder and no other, for local and cloud scenes of any name.
 #include "ClientSession.h"
 #include "Data/SceneInfo.h"
 #include "MainWin.h"
 #include "ProgramEntry.h"
 #include "ProjectPage.h"
+#include "L2Socket.h"
 #include "ProjectWriter.h"
 #include "RWSocket.h"
 #include "RunningScene.h"
@@ -102,7 +103,8 @@ private slots:
         QVERIFY2(writer.write(folder, &error), qPrintable(error));
         QVERIFY(writeIni(folder + QStringLiteral("/connect.ini"),
                          {{QStringLiteral("127.0.0.1:1502"), QStringLiteral("72057594038059009")},
-                          {QStringLiteral("127.0.0.2:1502new IP"), QStringLiteral("00-11-22-33-44-55:127.0.0.9:3636")}}));
+                          {QStringLiteral("127.0.0.2:1502new IP"), QStringLiteral("00-11-22-33-44-55:127.0.0.9:3636")},
+                          {QStringLiteral("127.0.0.5:3637"), QStringLiteral("72057594038059010")}}));
         // Files where a wrong composition of the folder would look, each
         // naming other routes.
         const QList<QPair<QString, QString>> decoy = {
@@ -129,6 +131,23 @@ private slots:
             QCOMPARE(hub.lookupRoute(QHostAddress(QStringLiteral("127.0.0.1")), 1502), int(tcpModbus::RouteRemoteTunnel));
             QCOMPARE(hub.lookupRoute(QHostAddress(QStringLiteral("127.0.0.2")), 1502), int(tcpModbus::RouteLocalTunnel));
             QCOMPARE(hub.lookupRoute(QHostAddress(QStringLiteral("127.0.0.3")), 1502), int(tcpModbus::RouteDirect));
+            // The log's words for them.
+            QCOMPARE(hub.routeText(QHostAddress(QStringLiteral("127.0.0.1")), 1502),
+                     QStringLiteral("cloud device 72057594038059009"));
+            QCOMPARE(hub.routeText(QHostAddress(QStringLiteral("127.0.0.2")), 1502),
+                     QStringLiteral("gateway module 00-11-22-33-44-55:127.0.0.9:3636"));
+            QCOMPARE(hub.routeText(QHostAddress(QStringLiteral("127.0.0.3")), 1502),
+                     QStringLiteral("direct to 127.0.0.3:1502"));
+        }
+        {
+            // A gateway link takes its own socket unless a cloud scene binds
+            // its address to a device, whose channel it then waits for.
+            L2Socket unbound;
+            unbound.setDestination(QStringLiteral("127.0.0.6"), 3637, 0);
+            QVERIFY(unbound.localPort() != 0);
+            L2Socket bound;
+            bound.setDestination(QStringLiteral("127.0.0.5"), 3637, 0);
+            QCOMPARE(bound.localPort() != 0, kind == 0);
         }
         {
             TunnelDestination d;
