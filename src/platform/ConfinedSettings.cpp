@@ -2,7 +2,8 @@
 
 #include "ConfinedPath.h"
 #include "SettingsWriter.h"
-#include "WholeFileWriter.h"
+
+#include <QFile>
 
 ConfinedSettings::ConfinedSettings(const QString &root, const QString &relative, qint64 maxBytes)
     : root(root), relative(relative), maxBytes(maxBytes)
@@ -21,8 +22,13 @@ void ConfinedSettings::load(const QByteArray &bytes)
     parsed.reset();
     // A new name per load: Qt answers a second reader of a path from memory.
     const QString path = scratch.filePath(QStringLiteral("%1.ini").arg(++loads));
-    QString error;
-    if (!scratch.isValid() || !WholeFileWriter::write(path, bytes, &error)) {
+    // A scratch copy for Qt's parser only: nothing keeps it, so it is
+    // written without a sync, which on a busy disk would hold the window.
+    QFile copy(path);
+    const bool written = scratch.isValid() && copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size()
+                         && copy.flush();
+    copy.close();
+    if (!written) {
         parsed = std::make_unique<QSettings>(scratch.filePath(QStringLiteral("none.ini")), QSettings::IniFormat);
         return;
     }
