@@ -15,6 +15,7 @@
 #include "switchButton.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -1172,18 +1173,22 @@ void LocalDeviceInfoPage::slot_mtcpAccept()
 
 void LocalDeviceInfoPage::storeSecret(const QString& key, const QString& plain)
 {
-    QSettings s = clientSettings();
-    const QString old = s.value(key).toString();
-    QByteArray form;
-    if (SecretStore::protect(plain.toUtf8(), &form)) {
-        s.setValue(key, QString::fromLatin1(form.toHex()));
-    } else {
-        // Without a store the key is not recorded at all.
-        s.remove(key);
-    }
-    SettingsWriter::commit(s);
-    if (!old.isEmpty() && old != s.value(key).toString())
-        SecretStore::forget(QByteArray::fromHex(old.toLatin1()));
+    // The store may first ask its user (a new keyring's password): the
+    // page goes on meanwhile and the setting follows the store's answer,
+    // even once the page has closed.
+    SecretStore::protectLater(plain.toUtf8(), QCoreApplication::instance(),
+                              [key](bool ok, const QByteArray& form, const QString&) {
+                                  QSettings s = clientSettings();
+                                  const QString old = s.value(key).toString();
+                                  if (ok)
+                                      s.setValue(key, QString::fromLatin1(form.toHex()));
+                                  else
+                                      // Without a store the key is not recorded at all.
+                                      s.remove(key);
+                                  SettingsWriter::commit(s);
+                                  if (!old.isEmpty() && old != s.value(key).toString())
+                                      SecretStore::forgetLater(QByteArray::fromHex(old.toLatin1()));
+                              });
 }
 
 QString LocalDeviceInfoPage::readSecret(const QString& key)

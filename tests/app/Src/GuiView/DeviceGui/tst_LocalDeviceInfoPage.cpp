@@ -561,7 +561,8 @@ void tst_LocalDeviceInfoPage::joinNetwork()
     QVERIFY(!stored.contains(QByteArray("p'w").toHex()));
     const QString key = LocalDeviceInfoPage::wifiPasswordKey("it's $x");
     if (SecretStore::isAvailable()) {
-        QVERIFY(settings.contains(key));
+        // Recorded once the store has answered, which the page does not wait for.
+        QTRY_VERIFY((settings.sync(), settings.contains(key)));
         // "Recently" brings the key back from the store.
         page->wlanPasswordRow()->setText(QString());
         USER_CLICK(page->recentlyButton());
