@@ -93,7 +93,10 @@ BENCHMARK(BM_ModulePageDroppedConnect)->Iterations(3)->Unit(benchmark::kMillisec
 // A private bus with the store stand-in on it, for the whole run.
 struct AskingStore {
     QTemporaryDir dir;
-    QProcess bus;
+    // Never deleted: the bus must outlive this process, whose session bus
+    // connection (GLib's) ends the process when the bus goes away. The
+    // shell ends the bus once this process's end closes its input.
+    QProcess& bus = *new QProcess;
     QProcess store;
     bool ok = false;
 
@@ -108,9 +111,10 @@ struct AskingStore {
                          .arg(dir.filePath("bus"))
                          .toUtf8());
         config.close();
-        bus.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                   QStringLiteral("--print-address")});
+        bus.start(QStringLiteral("sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("dbus-daemon --config-file=\"$0\" --nofork --print-address=1 & bus=$!; read _; kill $bus"),
+                   config.fileName()});
         if (!bus.waitForStarted() || !bus.waitForReadyRead(20000))
             return;
         const QByteArray address = bus.readLine().trimmed();
@@ -124,8 +128,6 @@ struct AskingStore {
     {
         store.kill();
         store.waitForFinished();
-        bus.kill();
-        bus.waitForFinished();
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,7 +25,11 @@ class TstKeyringThatAsks : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    QProcess m_bus;
+    // Never deleted: the bus must outlive this process, whose session bus
+    // connection (GLib's, under libsecret) ends the process with SIGTERM
+    // when the bus goes away. The shell ends the bus once this process has
+    // ended and its standard input with it.
+    QProcess* m_bus = new QProcess;
     QProcess m_store;
     CloudStandinProcess m_cloud;
 
@@ -59,12 +64,15 @@ private slots:
                          .arg(m_dir.filePath("bus"))
                          .toUtf8());
         config.close();
-        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config.fileName(),
-                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!m_bus.waitForStarted())
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             QSKIP("dbus-daemon is not installed");
-        QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine() || m_bus.state() != QProcess::Running, 20000);
-        const QString address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        m_bus->start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("dbus-daemon --config-file=\"$0\" --nofork --print-address=1 & bus=$!; read _; kill $bus"),
+                      config.fileName()});
+        QVERIFY(m_bus->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_bus->canReadLine() || m_bus->state() != QProcess::Running, 20000);
+        const QString address = QString::fromUtf8(m_bus->readLine()).trimmed();
         QVERIFY2(address.startsWith("unix:"), qPrintable(address));
         // Before anything opens the session bus: the store is looked for there.
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
@@ -86,8 +94,6 @@ private slots:
     {
         m_store.kill();
         m_store.waitForFinished();
-        m_bus.kill();
-        m_bus.waitForFinished();
     }
 
     void storeThatAsks_data()
