@@ -566,7 +566,7 @@ void tst_LocalDeviceInfoPage::joinNetwork()
         // "Recently" brings the key back from the store.
         page->wlanPasswordRow()->setText(QString());
         USER_CLICK(page->recentlyButton());
-        QCOMPARE(page->wlanPasswordRow()->text(), QStringLiteral("p'w"));
+        QTRY_COMPARE(page->wlanPasswordRow()->text(), QStringLiteral("p'w"));
     } else {
         QVERIFY2(!storeRequired(), "the secret store must work here");
         QVERIFY(!settings.contains(key));
