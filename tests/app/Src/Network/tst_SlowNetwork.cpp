@@ -17,8 +17,10 @@
 
 #include "ClientSession.h"
 #include "RequestWait.h"
+#include "UserLoginProcessor.h"
 
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -208,6 +210,24 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 2000);
         QCOMPARE(results.at(1), results.first());
         QVERIFY(!service.hasPendingDatagrams());
+    }
+
+    // The same name at sign-in, with no earlier server to fall back on: the
+    // discovery fails at once with that text, where it used to go on to the
+    // name over TCP and its time-out.
+    void unknownNameEndsTheSignInAtOnce()
+    {
+        QUdpSocket service;
+        QVERIFY(service.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        NameServer dns(QStringLiteral("udp.orvo.test"), service.localPort());
+        QTRY_VERIFY_WITH_TIMEOUT(dns.listening(), 30000);
+        dns.release();
+        NetworkConfig::getInstance()->ServerName = QStringLiteral("nowhere.orvo.test");
+        QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).remove(QStringLiteral("last server"));
+        quint8 failure = 0;
+        QVERIFY(!connectValidServer(QStringLiteral("alice"), &failure));
+        QCOMPARE(resultCodeText(failure),
+                 QStringLiteral("The server's name was not found, please check the server address and the network."));
     }
 };
 
