@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,7 +25,23 @@
 class TstKeyringThatAsks : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    // The page's own commits sync the client's settings (under HOME) and the
+    // login table to disk, and on a busy disk that sync alone can outlast the
+    // watch's threshold. This suite is about the keyring's wait, so where the
+    // system has a memory file system its files, its HOME and the settings
+    // writer's scratch files (made under TMPDIR) are kept there.
+    static bool inMemory()
+    {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        return shm.isDir() && shm.isWritable();
+    }
+    static QString scratch()
+    {
+        if (inMemory())
+            qputenv("TMPDIR", QByteArrayLiteral("/dev/shm"));
+        return QDir::tempPath() + QStringLiteral("/tst_KeyringThatAsks-XXXXXX");
+    }
+    QTemporaryDir m_dir{scratch()};
     // Never deleted: the bus must outlive this process, whose session bus
     // connection (GLib's, under libsecret) ends the process with SIGTERM
     // when the bus goes away. The shell ends the bus once this process has
@@ -53,6 +70,12 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir::setCurrent(m_dir.path()));
+        if (inMemory()) {
+            QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("home")));
+            qputenv("HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("home"))));
+            for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+                qunsetenv(name);
+        }
         QFile config(m_dir.filePath("bus.conf"));
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write(QStringLiteral(
