@@ -270,6 +270,12 @@ struct CheckCall {
     std::function<void(bool, const QString&)> done;
 };
 
+struct LookupCall {
+    std::shared_ptr<State> state;
+    QPointer<QObject> receiver;
+    std::function<void(bool, const QByteArray&)> done;
+};
+
 struct StoreCall {
     std::shared_ptr<State> state;
     QPointer<QObject> receiver;
@@ -459,6 +465,46 @@ SecretStore::Request SecretStore::protectLater(const QByteArray& plain, QObject*
     return request;
 }
 
+SecretStore::Request SecretStore::unprotectLater(const QByteArray& protectedForm, QObject* receiver,
+                                                 std::function<void(bool, const QByteArray&)> done)
+{
+    Request request;
+    const SecretLibrary* lib =
+        protectedForm.size() == kHandleBytes && mayBeAvailable() ? library(nullptr) : nullptr;
+    if (!lib) {
+        request.m_state = std::make_shared<State>();
+        tell(request.m_state, receiver, [done] { done(false, QByteArray()); });
+        return request;
+    }
+    request.m_state = newState(lib);
+    auto* call = new LookupCall{request.m_state, receiver, std::move(done)};
+    const QByteArray handleText = protectedForm.toHex();
+    onWorker(lib, [lib, call, handleText] {
+        lib->lookupAsync(
+            schema(), static_cast<GCancellable*>(call->state->cancellable),
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<LookupCall> call(static_cast<LookupCall*>(data));
+                const SecretLibrary* lib = library(nullptr);
+                GError* error = nullptr;
+                SecretValue* value = lib->lookupFinish(result, &error);
+                if (error)
+                    lib->errorFree(error);
+                QByteArray plain;
+                if (value) {
+                    gsize length = 0;
+                    const gchar* bytes = lib->valueGet(value, &length);
+                    plain = QByteArray(bytes, int(length));
+                    lib->valueUnref(value);
+                }
+                const bool ok = value != nullptr;
+                auto done = call->done;
+                tell(call->state, call->receiver, [done, ok, plain] { done(ok, plain); });
+            },
+            call, "handle", handleText.constData(), nullptr);
+    });
+    return request;
+}
+
 void SecretStore::forgetLater(const QByteArray& protectedForm)
 {
     if (protectedForm.size() != kHandleBytes || !mayBeAvailable())
@@ -528,6 +574,17 @@ SecretStore::Request SecretStore::protectLater(const QByteArray& plain, QObject*
     QString reason;
     const bool ok = protect(plain, &form, &reason);
     tell(request.m_state, receiver, [done, ok, form, reason] { done(ok, form, reason); });
+    return request;
+}
+
+SecretStore::Request SecretStore::unprotectLater(const QByteArray& protectedForm, QObject* receiver,
+                                                 std::function<void(bool, const QByteArray&)> done)
+{
+    Request request;
+    request.m_state = std::make_shared<State>();
+    QByteArray plain;
+    const bool ok = unprotect(protectedForm, &plain);
+    tell(request.m_state, receiver, [done, ok, plain] { done(ok, plain); });
     return request;
 }
 

@@ -50,6 +50,9 @@ public:
     // protect, told later: ok with the protected form, or the reason.
     static Request protectLater(const QByteArray& plain, QObject* receiver,
                                 std::function<void(bool ok, const QByteArray& form, const QString& reason)> done);
+    // unprotect, told later: ok with the plain bytes.
+    static Request unprotectLater(const QByteArray& protectedForm, QObject* receiver,
+                                  std::function<void(bool ok, const QByteArray& plain)> done);
     // forget, with nobody waiting for it.
     static void forgetLater(const QByteArray& protectedForm);
 };

@@ -148,6 +148,7 @@ struct StallWatch::Shared {
         const qint64 beatNs = qint64(kBeatMs) * 1000000;
         bool inStall = false;
         qint64 stallBeat = 0;
+        int lookedAgain = 0;
         std::unique_lock<std::mutex> held(lock);
         while (!stop) {
             wake.wait_for(held, std::chrono::milliseconds(5));
@@ -160,6 +161,7 @@ struct StallWatch::Shared {
                     continue;
                 inStall = true;
                 stallBeat = last;
+                lookedAgain = 0;
                 held.unlock();
                 const QStringList stack = grabStack();
                 held.lock();
@@ -178,6 +180,18 @@ struct StallWatch::Shared {
                 report(QStringLiteral("stall %1 ended after %2 ms\n").arg(stalls.size()).arg(stalls.last().lengthMs));
             } else {
                 stalls.last().lengthMs = (now - last - beatNs) / 1000000;
+                // A long stall may have moved on from where it began: its
+                // stack again after 1, 2, 4 and 8 s.
+                if (lookedAgain < 4 && now - stallBeat - beatNs >= (qint64(1000) << lookedAgain) * 1000000) {
+                    ++lookedAgain;
+                    held.unlock();
+                    const QStringList stack = grabStack();
+                    held.lock();
+                    report(QStringLiteral("stall %1 still going after %2 ms; the window's thread is at:\n  %3\n")
+                               .arg(stalls.size())
+                               .arg(stalls.last().lengthMs)
+                               .arg(stack.join(QStringLiteral("\n  "))));
+                }
             }
         }
         if (inStall)

@@ -95,7 +95,8 @@ void tst_StallWatch::reportFile()
     {
         StallWatch watch(250, path);
         beats(watch);
-        block(500, true);
+        // Long enough to be looked at again after a second.
+        block(1400, true);
         beats(watch);
         QTRY_VERIFY(!watch.stalls().isEmpty() && watch.stalls().first().ended);
     }
@@ -103,6 +104,7 @@ void tst_StallWatch::reportFile()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
     QVERIFY2(text.contains(QLatin1String("stall 1 began: no answer for")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("stall 1 still going after")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("stall 1 ended after")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("sleep")), qPrintable(text));
 }

@@ -88,6 +88,8 @@ QString resultCodeText(quint8 code)
     case 126: return QObject::tr("Approval refused to.");
     case 127: return QObject::tr("Communication format error!");
     case 128: return QObject::tr("The user is already in the device group, please do not apply to join again.");
+    // UdpL2Processor::kNameNotFoundResult: the client's own, never the service's.
+    case 254: return QObject::tr("The server's name was not found, please check the server address and the network.");
     case 255: return QObject::tr("Communication timeout, please check the network.");
     default:
         return QObject::tr("Operation failed. unknown error code: 0x%1").arg(QString::number(code, 16));

@@ -230,6 +230,12 @@ void UserLoginProcessor::recvGetValidServer(InputPacket& p)
     m_done = 1;
     if (p.getCmd() != 0x1206)
         return;
+    // The link's own answer: the name server says the service's name does
+    // not exist.
+    if (p.getRawDataSize() <= 1 && p.getResult() == UdpL2Processor::kNameNotFoundResult) {
+        m_discoveryResult = UdpL2Processor::kNameNotFoundResult;
+        return;
+    }
     const char* raw = p.getRawData();
     m_discoveryResult = readDiscoveryReply(QByteArray(raw, p.getRawDataSize()), m_discoveryKey,
                                            &m_discoveryList);
@@ -524,18 +530,26 @@ bool connectValidServer(const QString& name, quint8* failure)
         l2->useServer(h.first, h.second);
         return true;
     }
+    // An unknown name is said at once where no other server is left to try:
+    // the configured name would only time out again.
+    const bool nameUnknown = discovery.first == UdpL2Processor::kNameNotFoundResult;
     if (NetworkConfig::getInstance()->IsTestMode == 1) {
         if (failure)
-            *failure = 255;
+            *failure = nameUnknown ? UdpL2Processor::kNameNotFoundResult : 255;
         return false;
     }
     QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
     const QStringList last = settings.value(QStringLiteral("last server")).toString().split(
         QLatin1Char(':'), Qt::KeepEmptyParts);
-    if (last.size() == 2)
+    if (last.size() == 2) {
         l2->useServer(last[0], static_cast<quint16>(last[1].toUInt()));
-    else
+    } else if (nameUnknown) {
+        if (failure)
+            *failure = UdpL2Processor::kNameNotFoundResult;
+        return false;
+    } else {
         l2->connectConfigured();
+    }
     return true;
 }
 

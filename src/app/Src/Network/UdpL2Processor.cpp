@@ -7,6 +7,7 @@
 #include "UdpL1Processor.h"
 
 #include <QHostInfo>
+#include <QtDebug>
 #include <QTimer>
 
 namespace {
@@ -56,16 +57,45 @@ void UdpL2Processor::setServerFromConfig()
     if (!isNetworkValid())
         checkNetworkValid();
     abortLookup();
+    m_nameNotFound = false;
     QHostAddress probe;
     if (probe.setAddress(m_serverHost) && probe.protocol() == QAbstractSocket::IPv4Protocol) {
         serverKnown();
         return;
     }
     lookUp(m_serverHost, [this](const QHostInfo& info) {
+        // A name the name server says does not exist is no slow network:
+        // what waits is told so now, not by its time-out.
+        if (info.error() == QHostInfo::HostNotFound && info.addresses().isEmpty()) {
+            qWarning().noquote() << "the service's name was not found:" << m_serverHost << info.errorString();
+            m_nameNotFound = true;
+            m_waitingForAddress.clear();
+            failForUnknownName();
+            return;
+        }
         if (!info.addresses().isEmpty())
             setServerHost(info.addresses().first().toString());
         serverKnown();
     });
+}
+
+void UdpL2Processor::failForUnknownName()
+{
+    const auto seqs = m_pending.keys();
+    for (quint16 seq : seqs) {
+        OutputPacket* p = m_pending.value(seq);
+        const quint16 cmd = p ? p->getCmd() : 0;
+        const quint64 src = p ? p->getSrcID() : 0;
+        removeEntry(seq);
+        if (!p || !wantsTimeoutReply(cmd))
+            continue;
+        InputPacket reply(nullptr, 0, false);
+        reply.setCmd(cmd);
+        reply.setSeq(seq);
+        reply.setDestID(src);
+        reply.setResult(kNameNotFoundResult);
+        emit readyRead(reply);
+    }
 }
 
 void UdpL2Processor::serverKnown()
@@ -91,6 +121,11 @@ void UdpL2Processor::writeAndArm(quint16 seq, OutputPacket* packet)
     if (!packet) {
         removeEntry(seq);
         resendAll();
+        return;
+    }
+    if (m_nameNotFound) {
+        // After send() has handed its sequence number to the caller.
+        QTimer::singleShot(0, this, &UdpL2Processor::failForUnknownName);
         return;
     }
     // Sent as a blocking look-up would have sent it: once the address is in.

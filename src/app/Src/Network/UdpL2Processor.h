@@ -24,6 +24,11 @@ public:
     void writeAndArm(quint16 seq, OutputPacket* packet);
     void resendAll();
 
+    // Result of a request while the name server says the service's name
+    // does not exist (the service's own codes end below it; 255 is the
+    // time-out).
+    static constexpr quint8 kNameNotFoundResult = 254;
+
     // Transmissions in all for a command.
     static int transmissionsFor(quint16 command);
     // Unit of the growing part of each later wait (1000 ms); tests shorten it.
@@ -48,6 +53,8 @@ private:
     bool isServiceSender(const QHostAddress& sender, quint16 port) const;
     int firstWait() const;
     void setServerHost(const QString& host);
+    // Every pending request ends at once with kNameNotFoundResult.
+    void failForUnknownName();
 
     UdpL1Processor* m_l1;
     QString m_serverHost;
@@ -56,4 +63,6 @@ private:
     quint16 m_serverPort = 8888;
     // Pending requests not sent yet because the address is being looked up.
     QList<quint16> m_waitingForAddress;
+    // The name server said the configured name does not exist.
+    bool m_nameNotFound = false;
 };

@@ -1168,6 +1168,11 @@ Agree/Refuse?</source>
         <translation>通信超时，请检查网络。</translation>
     </message>
     <message>
+        <location filename="../RequestWait.cpp" line="92"/>
+        <source>The server&apos;s name was not found, please check the server address and the network.</source>
+        <translation>未找到服务器的名称，请检查服务器地址和网络。</translation>
+    </message>
+    <message>
         <location filename="../RequestWait.cpp" line="72"/>
         <source>Operation failed. unknown error code: 0x%1</source>
         <translation>操作失败，未知错误码：0x%1</translation>

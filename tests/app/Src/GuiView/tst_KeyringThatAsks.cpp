@@ -12,7 +12,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,8 +25,28 @@
 class TstKeyringThatAsks : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QProcess m_bus;
+    // The page's own commits sync the client's settings (under HOME) and the
+    // login table to disk, and on a busy disk that sync alone can outlast the
+    // watch's threshold. This suite is about the keyring's wait, so where the
+    // system has a memory file system its files, its HOME and the settings
+    // writer's scratch files (made under TMPDIR) are kept there.
+    static bool inMemory()
+    {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        return shm.isDir() && shm.isWritable();
+    }
+    static QString scratch()
+    {
+        if (inMemory())
+            qputenv("TMPDIR", QByteArrayLiteral("/dev/shm"));
+        return QDir::tempPath() + QStringLiteral("/tst_KeyringThatAsks-XXXXXX");
+    }
+    QTemporaryDir m_dir{scratch()};
+    // Never deleted: the bus must outlive this process, whose session bus
+    // connection (GLib's, under libsecret) ends the process with SIGTERM
+    // when the bus goes away. The shell ends the bus once this process has
+    // ended and its standard input with it.
+    QProcess* m_bus = new QProcess;
     QProcess m_store;
     CloudStandinProcess m_cloud;
 
@@ -48,6 +70,12 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir::setCurrent(m_dir.path()));
+        if (inMemory()) {
+            QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("home")));
+            qputenv("HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("home"))));
+            for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+                qunsetenv(name);
+        }
         QFile config(m_dir.filePath("bus.conf"));
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write(QStringLiteral(
@@ -59,12 +87,15 @@ private slots:
                          .arg(m_dir.filePath("bus"))
                          .toUtf8());
         config.close();
-        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config.fileName(),
-                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!m_bus.waitForStarted())
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             QSKIP("dbus-daemon is not installed");
-        QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine() || m_bus.state() != QProcess::Running, 20000);
-        const QString address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        m_bus->start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("dbus-daemon --config-file=\"$0\" --nofork --print-address=1 & bus=$!; read _; kill $bus"),
+                      config.fileName()});
+        QVERIFY(m_bus->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_bus->canReadLine() || m_bus->state() != QProcess::Running, 20000);
+        const QString address = QString::fromUtf8(m_bus->readLine()).trimmed();
         QVERIFY2(address.startsWith("unix:"), qPrintable(address));
         // Before anything opens the session bus: the store is looked for there.
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
@@ -86,8 +117,6 @@ private slots:
     {
         m_store.kill();
         m_store.waitForFinished();
-        m_bus.kill();
-        m_bus.waitForFinished();
     }
 
     void storeThatAsks_data()

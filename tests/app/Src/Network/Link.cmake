@@ -13,7 +13,7 @@ orvo_add_qtest(tst_TcpLinkFrames
 find_program(ORVO_PYTHON3 python3 HINTS /usr/bin)
 orvo_add_qtest(tst_SlowNetwork
   SOURCES tst_SlowNetwork.cpp RawPeer.h
-  LIBS orvo_network orvo_test_support Qt5::Network
+  LIBS orvo_app orvo_network orvo_test_support Qt5::Network
   TIMEOUT 180)
 target_include_directories(tst_SlowNetwork PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(tst_SlowNetwork PRIVATE ORVO_PYTHON3="${ORVO_PYTHON3}"

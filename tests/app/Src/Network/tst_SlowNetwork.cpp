@@ -16,8 +16,11 @@
 #include "UdpL2Processor.h"
 
 #include "ClientSession.h"
+#include "RequestWait.h"
+#include "UserLoginProcessor.h"
 
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -179,6 +182,52 @@ private slots:
         QTRY_VERIFY(service.hasPendingDatagrams());
         QCOMPARE(commandsIn(service.receiveDatagram().data()), QList<quint16>{0x1206});
         QCOMPARE(l2.serverHost(), QStringLiteral("127.0.0.1"));
+    }
+
+    // A name the name server says does not exist: what was sent ends at
+    // once with the reason, not with the time-out of its last resend.
+    void unknownNameIsToldAtOnce()
+    {
+        QUdpSocket service;
+        QVERIFY(service.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        NameServer dns(QStringLiteral("udp.orvo.test"), service.localPort());
+        QTRY_VERIFY_WITH_TIMEOUT(dns.listening(), 30000);
+        dns.release();
+        NetworkConfig::getInstance()->ServerName = QStringLiteral("nowhere.orvo.test");
+        UdpL2Processor l2;
+        QList<quint8> results;
+        connect(&l2, &UdpL2Processor::readyRead, this, [&](InputPacket& p) { results << p.getResult(); });
+        l2.setServerFromConfig();
+        l2.send(request(0x1206));
+        QTRY_VERIFY(dns.saw(QStringLiteral("answered nowhere.orvo.test A")));
+        // Well before the first resend's wait would have passed.
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 2000);
+        QCOMPARE(resultCodeText(results.first()),
+                 QStringLiteral("The server's name was not found, please check the server address and the network."));
+        QCOMPARE(l2.pendingCount(), 0);
+        // So is a request sent later, while the name stays unknown.
+        l2.send(request(0x1206));
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 2000);
+        QCOMPARE(results.at(1), results.first());
+        QVERIFY(!service.hasPendingDatagrams());
+    }
+
+    // The same name at sign-in, with no earlier server to fall back on: the
+    // discovery fails at once with that text, where it used to go on to the
+    // name over TCP and its time-out.
+    void unknownNameEndsTheSignInAtOnce()
+    {
+        QUdpSocket service;
+        QVERIFY(service.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        NameServer dns(QStringLiteral("udp.orvo.test"), service.localPort());
+        QTRY_VERIFY_WITH_TIMEOUT(dns.listening(), 30000);
+        dns.release();
+        NetworkConfig::getInstance()->ServerName = QStringLiteral("nowhere.orvo.test");
+        QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).remove(QStringLiteral("last server"));
+        quint8 failure = 0;
+        QVERIFY(!connectValidServer(QStringLiteral("alice"), &failure));
+        QCOMPARE(resultCodeText(failure),
+                 QStringLiteral("The server's name was not found, please check the server address and the network."));
     }
 };
 

@@ -15,6 +15,7 @@
 #include "switchButton.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -88,6 +89,7 @@ LocalDeviceInfoPage::LocalDeviceInfoPage(const QHostAddress& moduleAddress, QWid
 
 LocalDeviceInfoPage::~LocalDeviceInfoPage()
 {
+    m_secretRead.cancel();
     // The socket goes with the children, after this page's own members:
     // what it says while it closes must not reach them.
     m_socket->disconnect(this);
@@ -1172,28 +1174,41 @@ void LocalDeviceInfoPage::slot_mtcpAccept()
 
 void LocalDeviceInfoPage::storeSecret(const QString& key, const QString& plain)
 {
-    QSettings s = clientSettings();
-    const QString old = s.value(key).toString();
-    QByteArray form;
-    if (SecretStore::protect(plain.toUtf8(), &form)) {
-        s.setValue(key, QString::fromLatin1(form.toHex()));
-    } else {
-        // Without a store the key is not recorded at all.
-        s.remove(key);
-    }
-    SettingsWriter::commit(s);
-    if (!old.isEmpty() && old != s.value(key).toString())
-        SecretStore::forget(QByteArray::fromHex(old.toLatin1()));
+    // The store may first ask its user (a new keyring's password): the
+    // page goes on meanwhile and the setting follows the store's answer,
+    // even once the page has closed.
+    SecretStore::protectLater(plain.toUtf8(), QCoreApplication::instance(),
+                              [key](bool ok, const QByteArray& form, const QString&) {
+                                  QSettings s = clientSettings();
+                                  const QString old = s.value(key).toString();
+                                  if (ok)
+                                      s.setValue(key, QString::fromLatin1(form.toHex()));
+                                  else
+                                      // Without a store the key is not recorded at all.
+                                      s.remove(key);
+                                  SettingsWriter::commit(s);
+                                  if (!old.isEmpty() && old != s.value(key).toString())
+                                      SecretStore::forgetLater(QByteArray::fromHex(old.toLatin1()));
+                              });
 }
 
-QString LocalDeviceInfoPage::readSecret(const QString& key)
+void LocalDeviceInfoPage::fillSecret(const QString& key)
 {
-    const QSettings s = clientSettings();
-    const QString text = s.value(key).toString();
-    QByteArray plain;
-    if (text.isEmpty() || !SecretStore::unprotect(QByteArray::fromHex(text.toLatin1()), &plain))
-        return QString();
-    return QString::fromUtf8(plain);
+    // Read without waiting for the store (it may ask its user to unlock
+    // first): the field takes the key when it comes, unless the user has
+    // typed or chosen another network meanwhile.
+    m_secretRead.cancel();
+    m_wlanPassword->setText(QString());
+    const QString text = clientSettings().value(key).toString();
+    if (text.isEmpty())
+        return;
+    const QString ssid = m_wlanSsid->text();
+    m_secretRead = SecretStore::unprotectLater(QByteArray::fromHex(text.toLatin1()), this,
+                                               [this, ssid](bool ok, const QByteArray& plain) {
+                                                   if (ok && m_wlanSsid->text() == ssid
+                                                       && m_wlanPassword->text().isEmpty())
+                                                       m_wlanPassword->setText(QString::fromUtf8(plain));
+                                               });
 }
 
 void LocalDeviceInfoPage::slot_saveToFile()
@@ -1296,8 +1311,10 @@ void LocalDeviceInfoPage::slot_down()
     m_wlanSsid->setText(ssid);
     m_wlanEncrypt->setText(m_securityList.value(index));
     const QSettings s = clientSettings();
-    m_wlanPassword->setText(s.value(QStringLiteral("wifi_SSID")).toString() == ssid ? readSecret(wifiPasswordKey(ssid))
-                                                                                   : QString());
+    if (s.value(QStringLiteral("wifi_SSID")).toString() == ssid)
+        fillSecret(wifiPasswordKey(ssid));
+    else
+        m_wlanPassword->setText(QString());
     m_connSecurity = m_securityList.value(index);
     m_wlanPassword->setEditable(m_connSecurity != QLatin1String("NONE"));
 }
@@ -1308,7 +1325,7 @@ void LocalDeviceInfoPage::slot_getFromFile()
     const QSettings s = clientSettings();
     m_wlanSsid->setText(s.value(QStringLiteral("wifi_SSID")).toString());
     m_wlanEncrypt->setText(s.value(QStringLiteral("wifi_parameters")).toString());
-    m_wlanPassword->setText(readSecret(wifiPasswordKey(m_wlanSsid->text())));
+    fillSecret(wifiPasswordKey(m_wlanSsid->text()));
 }
 
 void LocalDeviceInfoPage::slot_saveToFileStaPwd()

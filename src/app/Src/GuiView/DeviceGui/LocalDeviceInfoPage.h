@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasePage.h"
+#include "SecretStore.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -180,7 +181,8 @@ private:
     void handleScanChunk(const QByteArray& payload);
     void resetReceiveState();
     static void storeSecret(const QString& key, const QString& plain);
-    static QString readSecret(const QString& key);
+    // The Wi-Fi key kept under key into the password field, once the store answers.
+    void fillSecret(const QString& key);
 
     QHostAddress m_address;
     QTcpSocket* m_socket = nullptr;
@@ -253,4 +255,5 @@ private:
     QTimer* m_statusTimer = nullptr;
     // Runs while the first connect may still succeed.
     QTimer* m_connectBound = nullptr;
+    SecretStore::Request m_secretRead;
 };

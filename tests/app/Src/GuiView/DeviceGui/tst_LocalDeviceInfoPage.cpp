@@ -561,11 +561,12 @@ void tst_LocalDeviceInfoPage::joinNetwork()
     QVERIFY(!stored.contains(QByteArray("p'w").toHex()));
     const QString key = LocalDeviceInfoPage::wifiPasswordKey("it's $x");
     if (SecretStore::isAvailable()) {
-        QVERIFY(settings.contains(key));
+        // Recorded once the store has answered, which the page does not wait for.
+        QTRY_VERIFY((settings.sync(), settings.contains(key)));
         // "Recently" brings the key back from the store.
         page->wlanPasswordRow()->setText(QString());
         USER_CLICK(page->recentlyButton());
-        QCOMPARE(page->wlanPasswordRow()->text(), QStringLiteral("p'w"));
+        QTRY_COMPARE(page->wlanPasswordRow()->text(), QStringLiteral("p'w"));
     } else {
         QVERIFY2(!storeRequired(), "the secret store must work here");
         QVERIFY(!settings.contains(key));
