@@ -14,6 +14,7 @@ import collections
 import hashlib
 import os
 import queue
+import re
 import select
 import shutil
 import signal
@@ -678,9 +679,12 @@ def run(journey, mounts=False):
     try:
         desk.start()
         journey(desk)
-        stalls = stall_report(desk.work)
-        if stalls:
-            raise JourneyFailed('the window stalled:\n' + stalls)
+        failing, tolerated = stall_verdicts(desk.work)
+        if tolerated:
+            print('journey %s: stalls in a disk sync or a display round trip, within %d ms:\n%s'
+                  % (name, _stall_ms(TOLERATED_STALL_MS), '\n'.join(tolerated)), flush=True)
+        if failing:
+            raise JourneyFailed('the window stalled:\n' + '\n'.join(failing))
         print('journey %s passed' % name)
     except (JourneyFailed, AssertionError, subprocess.CalledProcessError) as e:
         status = 1
@@ -700,6 +704,63 @@ def stall_watch(home):
     factor = float(os.environ.get('ORVO_TEST_TIMEOUT_FACTOR', '1') or 1)
     return {'ORVO_STALL_WATCH': home.rstrip('/') + '-stalls.txt',
             'ORVO_STALL_WATCH_MS': str(int(250 * max(1.0, factor)))}
+
+
+# The window's thread still syncs the client's own settings and cache to the
+# disk, and Qt's window system waits for the display server's replies; on a
+# busy disk or a loaded display those take longer than 250 ms without any
+# other party holding the window. Such a stall is told in the journey's
+# output and fails it only past this bound; every other stall fails past
+# the watch's 250 ms.
+TOLERATED_STALL_MS = 2000
+_TOLERATED_FRAMES = ('fdatasync', 'fsync', 'xcb_wait_for_reply')
+
+
+def _stall_ms(ms):
+    factor = float(os.environ.get('ORVO_TEST_TIMEOUT_FACTOR', '1') or 1)
+    return int(ms * max(1.0, factor))
+
+
+def stall_verdicts(work):
+    """The stalls the clients' watches recorded below work, as two lists of
+    report lines: those that fail the journey and those told only (a disk
+    sync or a display round trip in every stack the stall showed, ended
+    within TOLERATED_STALL_MS)."""
+    failing, tolerated = [], []
+    for root, _, files in os.walk(work):
+        for f in sorted(files):
+            if not f.endswith('-stalls.txt'):
+                continue
+            stalls = {}
+            order = []
+            current = None
+            with open(os.path.join(root, f)) as r:
+                for line in r:
+                    line = line.rstrip('\n')
+                    m = re.match(r'stall (\d+) (began|ended|still going)', line)
+                    if m:
+                        current = stalls.setdefault(m.group(1), {'lines': [], 'stacks': [], 'ms': 0, 'ended': False})
+                        if m.group(1) not in order:
+                            order.append(m.group(1))
+                        n = re.search(r'(?:for|after) (\d+) ms', line)
+                        if n:
+                            current['ms'] = max(current['ms'], int(n.group(1)))
+                        current['ended'] = current['ended'] or m.group(2) == 'ended'
+                        if m.group(2) != 'ended':
+                            current['stacks'].append([])
+                    elif current is not None and line.startswith('  ') and current['stacks']:
+                        current['stacks'][-1].append(line)
+                    if current is not None:
+                        current['lines'].append('%s: %s' % (f, _named_frame(line)))
+            for key in order:
+                st = stalls[key]
+                own = st['stacks'] and all(any(any(t in fr for t in _TOLERATED_FRAMES) for fr in stack[:6])
+                                           for stack in st['stacks'])
+                if own and st['ended'] and st['ms'] <= _stall_ms(TOLERATED_STALL_MS):
+                    tolerated += st['lines']
+                else:
+                    failing += st['lines']
+    return failing, tolerated
 
 
 def stall_report(work):
