@@ -3,7 +3,7 @@
 
 #include "MainWin.h"
 
-#include "FileLocations.h"
+#include "ConnectFileGuard.h"
 #include "TagApi.h"
 
 #include <QDir>
@@ -71,17 +71,15 @@ void MainWin::UpdateTarget(const QString &tagId)
 void MainWin::UploadUrl(const QString &tagId)
 {
     const int tag = tagId.toInt();
-    const QString documents = FileLocations::documents();
     const QString folderName = scenePath.split(QLatin1Char('/')).last();
     QString folder;
     if (cloudScene)
-        folder = documents + QStringLiteral("/Projects/") + cloud().accountName().toLower()
-                 + QLatin1Char('/') + QString::number(sceneId) + QLatin1Char('/') + folderName;
+        folder = ConnectFileGuard::sceneFolder(cloud().accountName().toLower() + QLatin1Char('/')
+                                               + QString::number(sceneId) + QLatin1Char('/') + folderName);
     else if (ownFolderScene)
         folder = scenePath;
     else
-        folder = documents + QStringLiteral("/Projects/") + QStringLiteral("Local/")
-                 + folderName;
+        folder = ConnectFileGuard::sceneFolder(QStringLiteral("Local/") + folderName);
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::NoSort);
     if (files.isEmpty())
         return;
