@@ -1,6 +1,6 @@
 #include "SceneFolder.h"
 
-#include "FileLocations.h"
+#include "ConnectFileGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,9 @@ namespace SceneFolder {
 
 QString projectsDir()
 {
-    return FileLocations::documents() + QStringLiteral("/Projects/");
+    // The folder every scene's folder is named in, from the one place that
+    // names them.
+    return ConnectFileGuard::sceneFolder(QString());
 }
 
 QString folderName(const QString& name)
