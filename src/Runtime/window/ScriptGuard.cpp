@@ -65,16 +65,13 @@ QScriptValue ScriptGuard::call(const QScriptValue &function)
 QScriptValue ScriptGuard::run(const QString &program, const QScriptValue &function)
 {
     const Bounds &b = limits;
-    QString refused;
-    if (runs > 0 && !pendingStop.isEmpty())
-        refused = pendingStop;
-    else if (runs == 0 && !(refused = account->refusesStart(b.memoryBytes)).isEmpty())
-        ;
-    else if (stoppedBefore(program, function))
+    // Of the outermost run, the memory account begins it.
+    QString refused = runs > 0 ? pendingStop : account->refusesStart(b.memoryBytes);
+    if (refused.isEmpty() && stoppedBefore(program, function))
         refused = QStringLiteral("it took more than %1 MiB on an earlier run").arg(b.memoryBytes >> 20);
-    else if (runs >= b.nestedRuns)
+    if (refused.isEmpty() && runs >= b.nestedRuns)
         refused = QStringLiteral("it was started inside %1 other runs").arg(runs);
-    else if (!function.isValid())
+    if (refused.isEmpty() && !function.isValid())
         refused = ScriptNesting::refusal(program);
     if (!refused.isEmpty()) {
         lastStop = refused == ClosedReason ? QString() : refused;
