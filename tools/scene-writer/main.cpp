@@ -23,6 +23,8 @@ int main(int argc, char **argv)
     cli.addOption({QStringLiteral("alarms"), QStringLiteral("Write the alarm view scene instead.")});
     cli.addOption({QStringLiteral("touch"),
                    QStringLiteral("Write the touch panel scene (soft keypads, a popup, two screens) instead.")});
+    cli.addOption({QStringLiteral("slow-scripts"),
+                   QStringLiteral("Write the touch panel scene with scripts that take the window's time instead.")});
     cli.process(app);
     QTextStream err(stderr);
     if (!cli.isSet(QStringLiteral("out"))) {
@@ -43,6 +45,8 @@ int main(int argc, char **argv)
         ? recipeScene().write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("alarms"))
         ? alarmScene(host, port).write(QDir(out).absolutePath(), &error)
+        : cli.isSet(QStringLiteral("slow-scripts"))
+        ? slowScriptScene(host, port).write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("touch"))
         ? touchScene(host, port).write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("trends"))
