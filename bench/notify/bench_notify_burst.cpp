@@ -12,6 +12,10 @@
 //   did not turn ("longest_unanswered_ms"), from the first byte until the
 //   tab shows the newest rows, and when the link had handed on the last push
 //   ("all_received_ms"). The cache is on the disk, as the client's is.
+// - BM_RowsInOneTransaction: the same rows through the client's cache
+//   operator in one transaction, and BM_RowsByPlainC, the floor: the same
+//   rows by a plain C program (notify_rows_floor) through the SQLite C API
+//   on the same disk.
 #include "CloudStandinProcess.h"
 #include "ClientSession.h"
 #include "CppSQLite3Query.h"
@@ -37,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
@@ -256,9 +261,31 @@ void BM_RowsInOneTransaction(benchmark::State& state)
     }
 }
 
+// The floor: the same rows by a plain C program through the SQLite C API,
+// into a cache file of its own beside the client's, in one transaction.
+void BM_RowsByPlainC(benchmark::State& state)
+{
+    const int pushes = int(state.range(0));
+    const QString file = QDir::current().filePath(QStringLiteral("floor.sqlite"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(file);
+        QProcess floor;
+        floor.start(QStringLiteral(NOTIFY_ROWS_FLOOR_EXE), {file, QString::number(pushes), QStringLiteral("100000000")});
+        if (!floor.waitForFinished(120000) || floor.exitCode() != 0) {
+            state.SkipWithError("the C floor failed");
+            break;
+        }
+        state.ResumeTiming();
+        state.SetIterationTime(floor.readAllStandardOutput().trimmed().toDouble() / 1e9);
+    }
+    QFile::remove(file);
+}
+
 BENCHMARK(BM_BurstIntoTab)->Arg(Pushes)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BurstThroughLink)->Arg(Pushes)->Arg(10 * Pushes)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_RowsInOneTransaction)->Arg(Pushes)->Arg(10 * Pushes)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_RowsByPlainC)->Arg(Pushes)->Arg(10 * Pushes)->Unit(benchmark::kMillisecond)->UseManualTime();
 } // namespace
 
 // Signs in to the stand-in at host:port as the client does; false when
@@ -310,5 +337,8 @@ int main(int argc, char** argv)
                      "pushes into the tab vs the same rows in one transaction");
     reporter.addPair("BM_BurstThroughLink", "BM_RowsInOneTransaction",
                      "pushes through the link into the cache vs the same rows in one transaction");
+    reporter.addPair("BM_BurstThroughLink", "BM_RowsByPlainC",
+                     "pushes through the link into the cache vs the same rows by a plain C program");
+    reporter.addPair("BM_BurstIntoTab", "BM_RowsByPlainC", "pushes into the tab vs the same rows by a plain C program");
     return runWithRatios(&argc, argv, reporter);
 }

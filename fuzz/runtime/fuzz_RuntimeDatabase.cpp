@@ -1,4 +1,5 @@
-// A scene's runtime.db of any bytes, opened as the runtime opens it (with
+// A scene's runtime.db of any bytes, opened by the runtime's own open
+// (through the confined file layer, with the link and journal checks and
 // the guard against the views and triggers it brings) and read as the
 // runtime reads it at the start: rights, groups and users, the user view's
 // table, the recipes and their elements and data records. Every input ends
@@ -6,7 +7,7 @@
 // file is left for the next one.
 #include "../InputFile.h"
 #include "RecipeAdmin.h"
-#include "SceneDatabaseGuard.h"
+#include "RuntimeDatabase.h"
 #include "UserModel.h"
 #include "UserTables.h"
 
@@ -46,11 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QElapsedTimer clock;
     clock.start();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setDatabaseName(dbPath);
-        if (db.open()) {
-            if (!SceneDatabaseGuard::install(db))
-                std::abort();
+        if (RuntimeDatabase::open(dbPath)) {
             resetUserTables();
             loadUserTables();
             if (UserModel *m = getUserModel())
@@ -71,10 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // As the window does when it closes.
             deleteUserModel();
             resetUserTables();
-            db.close();
         }
     }
-    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    RuntimeDatabase::close();
     // The guard leaves nothing of the file that runs long.
     if (clock.elapsed() > 20000)
         std::abort();

@@ -1,7 +1,11 @@
 #include "ConfinedPath.h"
 
+#include "PlainPath.h"
+
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -17,12 +21,9 @@ bool fail(QString *why, const QString &text)
 // the root or name nothing.
 QStringList namesOf(const QString &relative)
 {
-    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &p : parts) {
-        if (p == QLatin1String(".") || p == QLatin1String("..") || p.contains(QLatin1Char('\\')))
-            return {};
-    }
-    return parts;
+    QStringList names;
+    PlainPath::split(relative, PlainPath::BelowFolder, &names);
+    return names;
 }
 
 } // namespace
@@ -37,6 +38,7 @@ bool ConfinedPath::writableIfBelow(const QString &root, const QString &path, QSt
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,7 +91,7 @@ int folderOf(const QString &root, const QStringList &folders, bool create, bool 
 
 // Whether what `name` in `folder` is now may be written over; true for
 // nothing at all.
-bool entryWritable(int folder, const QByteArray &name, const QString &shown, QString *why)
+bool entryWritable(int folder, const QByteArray &name, const QString &shown, QString *why, bool readOnly = false)
 {
     struct stat st {};
     if (fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -98,7 +100,7 @@ bool entryWritable(int folder, const QByteArray &name, const QString &shown, QSt
         return fail(why, QStringLiteral("\"%1\" is a link").arg(shown));
     if (!S_ISREG(st.st_mode))
         return fail(why, QStringLiteral("\"%1\" is no regular file").arg(shown));
-    if (st.st_nlink != 1)
+    if (st.st_nlink != 1 && !readOnly)
         return fail(why, QStringLiteral("\"%1\" has more than one link").arg(shown));
     return true;
 }
@@ -147,7 +149,7 @@ int ConfinedPath::open(const QString &root, const QString &relative, bool create
     }
     const QByteArray name = QFile::encodeName(names.last());
     // Looked at before it is opened: opening a device may already act.
-    if (!entryWritable(folder, name, relative, why)) {
+    if (!entryWritable(folder, name, relative, why, readOnly)) {
         ::close(folder);
         return -1;
     }
@@ -163,7 +165,7 @@ int ConfinedPath::open(const QString &root, const QString &relative, bool create
     }
     // What was opened is what counts: it may have changed since the look.
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_nlink != 1 && !readOnly)) {
         ::close(fd);
         fail(why, QStringLiteral("\"%1\" is no regular file with one link").arg(relative));
         return -1;
@@ -187,6 +189,128 @@ bool ConfinedPath::names(int descriptor, const QString &root, const QString &rel
         && entry.st_ino == opened.st_ino;
     ::close(folder);
     return same;
+}
+
+
+bool ConfinedPath::read(const QString &root, const QString &relative, qint64 maxBytes, QByteArray *bytes,
+                        bool *missing, QString *why)
+{
+    if (missing)
+        *missing = false;
+    const QStringList names = namesOf(relative);
+    if (names.isEmpty())
+        return fail(why, QStringLiteral("\"%1\" is no file below the scene").arg(relative));
+    bool folderMissing = false;
+    const int folder = folderOf(root, names.mid(0, names.size() - 1), false, &folderMissing, why);
+    if (folder < 0) {
+        if (folderMissing && missing)
+            *missing = true;
+        return folderMissing ? fail(why, QStringLiteral("missing")) : false;
+    }
+    const QByteArray name = QFile::encodeName(names.last());
+    struct stat st {};
+    // Looked at before it is opened: opening a device may already act.
+    if (fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
+        ::close(folder);
+        return fail(why, QStringLiteral("\"%1\" is no regular file").arg(relative));
+    }
+    const int fd = openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int error = errno;
+    ::close(folder);
+    if (fd < 0) {
+        if (error == ENOENT && missing)
+            *missing = true;
+        return fail(why, error == ENOENT ? QStringLiteral("missing")
+                         : error == ELOOP ? QStringLiteral("\"%1\" is a link").arg(relative)
+                                          : QStringLiteral("%1: %2").arg(relative, errorText(error)));
+    }
+    // What was opened is what counts: it may have changed since the look.
+    // A second link elsewhere matters to a write only: what is read here
+    // is the file this name holds.
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok)
+        fail(why, QStringLiteral("\"%1\" is no regular file").arg(relative));
+    else if (qint64(st.st_size) > maxBytes || qint64(st.st_size) > qint64(std::numeric_limits<int>::max()))
+        ok = fail(why, QStringLiteral("\"%1\" is too large").arg(relative));
+    QByteArray all;
+    if (ok) {
+        all.resize(int(st.st_size));
+        qint64 filled = 0;
+        // One byte more than the size asks whether it grew while read.
+        char more = 0;
+        for (;;) {
+            char *into = filled < all.size() ? all.data() + filled : &more;
+            const size_t length = filled < all.size() ? size_t(all.size() - filled) : 1;
+            const ssize_t n = ::read(fd, into, length);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                ok = fail(why, QStringLiteral("%1: %2").arg(relative, errorText(errno)));
+                break;
+            }
+            if (n == 0)
+                break;
+            if (filled >= all.size()) {
+                ok = fail(why, QStringLiteral("\"%1\" changed while read").arg(relative));
+                break;
+            }
+            filled += n;
+        }
+        all.resize(int(filled));
+    }
+    ::close(fd);
+    if (ok)
+        *bytes = all;
+    return ok;
+}
+
+bool ConfinedPath::replace(const QString &root, const QString &relative, const QByteArray &bytes, QString *why)
+{
+    const QStringList names = namesOf(relative);
+    if (names.isEmpty())
+        return fail(why, QStringLiteral("\"%1\" is no file below the scene").arg(relative));
+    const int folder = folderOf(root, names.mid(0, names.size() - 1), true, nullptr, why);
+    if (folder < 0)
+        return false;
+    const QByteArray name = QFile::encodeName(names.last());
+    QByteArray sibling;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        sibling = '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        fd = openat(folder, sibling.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        ::close(folder);
+        return fail(why, QStringLiteral("%1: %2").arg(relative, errorText(error)));
+    }
+    qint64 written = 0;
+    bool ok = true;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = fail(why, QStringLiteral("%1: %2").arg(relative, errorText(n < 0 ? errno : ENOSPC)));
+        else
+            written += n;
+    }
+    if (ok && fsync(fd) != 0)
+        ok = fail(why, QStringLiteral("%1: %2").arg(relative, errorText(errno)));
+    if (::close(fd) != 0 && ok)
+        ok = fail(why, QStringLiteral("%1: %2").arg(relative, errorText(errno)));
+    // The rename replaces whatever the name is now as a name; a folder
+    // there refuses it.
+    if (ok && renameat(folder, sibling.constData(), folder, name.constData()) != 0)
+        ok = fail(why, QStringLiteral("%1: %2").arg(relative, errorText(errno)));
+    if (!ok)
+        unlinkat(folder, sibling.constData(), 0);
+    else
+        fsync(folder);
+    ::close(folder);
+    return ok;
 }
 
 void ConfinedPath::close(int descriptor)
@@ -271,5 +395,37 @@ void ConfinedPath::close(int descriptor)
 {
     if (descriptor >= 0)
         _close(descriptor);
+}
+
+bool ConfinedPath::read(const QString &root, const QString &relative, qint64 maxBytes, QByteArray *bytes,
+                        bool *missing, QString *why)
+{
+    if (missing)
+        *missing = false;
+    QFile file(root + QLatin1Char('/') + relative);
+    if (!file.exists()) {
+        if (missing)
+            *missing = true;
+        return fail(why, QStringLiteral("missing"));
+    }
+    if (!writable(root, relative, why))
+        return false;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
+        return fail(why, QStringLiteral("%1 cannot be read").arg(relative));
+    *bytes = file.readAll();
+    return true;
+}
+
+bool ConfinedPath::replace(const QString &root, const QString &relative, const QByteArray &bytes, QString *why)
+{
+    const QStringList names = namesOf(relative);
+    if (names.isEmpty() || !writable(root, relative, why))
+        return false;
+    if (names.size() > 1 && !makeFolders(root, names.mid(0, names.size() - 1).join(QLatin1Char('/')), why))
+        return false;
+    QSaveFile file(root + QLatin1Char('/') + relative);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(why, QStringLiteral("%1 cannot be written").arg(relative));
+    return true;
 }
 #endif

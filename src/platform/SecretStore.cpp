@@ -1,6 +1,66 @@
+#include <QtGlobal>
+
+// GLib's structs have members named signals, which Qt's keyword macro would
+// rename: GLib comes before any Qt header that has the macro.
+#if defined(ORVO_HAVE_LIBSECRET) && !defined(Q_OS_WIN)
+#include <libsecret/secret.h>
+#endif
+
 #include "SecretStore.h"
 
-#include <QtGlobal>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <atomic>
+
+struct SecretStore::Request::State {
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> finished{false};
+    // The call's GCancellable where libsecret runs it, with its two uses.
+    void* cancellable = nullptr;
+    void (*cancelIt)(void*) = nullptr;
+    void (*release)(void*) = nullptr;
+    ~State()
+    {
+        if (cancellable && release)
+            release(cancellable);
+    }
+};
+
+void SecretStore::Request::cancel()
+{
+    if (!m_state || m_state->cancelled.exchange(true))
+        return;
+    if (m_state->cancellable && m_state->cancelIt)
+        m_state->cancelIt(m_state->cancellable);
+}
+
+bool SecretStore::Request::pending() const
+{
+    return m_state && !m_state->finished && !m_state->cancelled;
+}
+
+namespace {
+using State = SecretStore::Request::State;
+
+// Runs f on the application's thread, unless the request was cancelled or
+// the receiver has gone by then.
+void tell(const std::shared_ptr<State>& state, const QPointer<QObject>& receiver, std::function<void()> f)
+{
+    QObject* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [state, receiver, f] {
+            state->finished = true;
+            if (!state->cancelled && receiver)
+                f();
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -43,9 +103,9 @@ void SecretStore::forget(const QByteArray&)
 }
 
 #elif defined(ORVO_HAVE_LIBSECRET)
-#include <libsecret/secret.h>
-
 #include <dlfcn.h>
+
+#include <thread>
 
 #include <QRandomGenerator>
 
@@ -67,6 +127,22 @@ struct SecretLibrary {
     decltype(&secret_password_clear_sync) clear = nullptr;
     decltype(&g_error_free) errorFree = nullptr;
     decltype(&g_object_unref) objectUnref = nullptr;
+    // The asynchronous calls and the GLib loop of the store's own thread.
+    decltype(&secret_service_get) serviceGetAsync = nullptr;
+    decltype(&secret_service_get_finish) serviceGetFinish = nullptr;
+    decltype(&secret_password_store_binary) storeAsync = nullptr;
+    decltype(&secret_password_store_finish) storeFinish = nullptr;
+    decltype(&secret_password_lookup) lookupAsync = nullptr;
+    decltype(&secret_password_lookup_binary_finish) lookupFinish = nullptr;
+    decltype(&secret_password_clear) clearAsync = nullptr;
+    decltype(&secret_password_clear_finish) clearFinish = nullptr;
+    decltype(&g_main_context_new) contextNew = nullptr;
+    decltype(&g_main_context_push_thread_default) pushDefault = nullptr;
+    decltype(&g_main_context_invoke_full) invokeFull = nullptr;
+    decltype(&g_main_loop_new) loopNew = nullptr;
+    decltype(&g_main_loop_run) loopRun = nullptr;
+    decltype(&g_cancellable_new) cancellableNew = nullptr;
+    decltype(&g_cancellable_cancel) cancellableCancel = nullptr;
     QString missing;
 
     SecretLibrary()
@@ -82,7 +158,20 @@ struct SecretLibrary {
             && take(handle, "secret_password_store_binary_sync", &storeBinary)
             && take(handle, "secret_password_lookup_binary_sync", &lookupBinary)
             && take(handle, "secret_password_clear_sync", &clear) && take(handle, "g_error_free", &errorFree)
-            && take(handle, "g_object_unref", &objectUnref);
+            && take(handle, "g_object_unref", &objectUnref)
+            && take(handle, "secret_service_get", &serviceGetAsync)
+            && take(handle, "secret_service_get_finish", &serviceGetFinish)
+            && take(handle, "secret_password_store_binary", &storeAsync)
+            && take(handle, "secret_password_store_finish", &storeFinish)
+            && take(handle, "secret_password_lookup", &lookupAsync)
+            && take(handle, "secret_password_lookup_binary_finish", &lookupFinish)
+            && take(handle, "secret_password_clear", &clearAsync)
+            && take(handle, "secret_password_clear_finish", &clearFinish)
+            && take(handle, "g_main_context_new", &contextNew)
+            && take(handle, "g_main_context_push_thread_default", &pushDefault)
+            && take(handle, "g_main_context_invoke_full", &invokeFull) && take(handle, "g_main_loop_new", &loopNew)
+            && take(handle, "g_main_loop_run", &loopRun) && take(handle, "g_cancellable_new", &cancellableNew)
+            && take(handle, "g_cancellable_cancel", &cancellableCancel);
         if (!all)
             missing = QStringLiteral("the secret store library lacks %1").arg(QString::fromUtf8(lacking));
     }
@@ -128,6 +217,66 @@ bool busReachable(QString* reason)
     }
     return true;
 }
+
+// The store's own thread runs a GLib loop of its own, where every
+// asynchronous call starts and ends, whatever loop the window's thread
+// runs. It lives as long as the process.
+void onWorker(const SecretLibrary* lib, std::function<void()> f)
+{
+    static GMainContext* const context = [lib] {
+        GMainContext* c = lib->contextNew();
+        std::thread([lib, c] {
+            lib->pushDefault(c);
+            lib->loopRun(lib->loopNew(c, FALSE));
+        }).detach();
+        return c;
+    }();
+    lib->invokeFull(
+        context, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(f)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+std::shared_ptr<State> newState(const SecretLibrary* lib)
+{
+    auto state = std::make_shared<State>();
+    state->cancellable = lib->cancellableNew();
+    state->cancelIt = [](void* c) { library(nullptr)->cancellableCancel(static_cast<GCancellable*>(c)); };
+    state->release = [](void* c) { library(nullptr)->objectUnref(c); };
+    return state;
+}
+
+QString errorText(const SecretLibrary* lib, GError* error, const char* otherwise)
+{
+    const QString text = QString::fromUtf8(error && error->message ? error->message : otherwise);
+    if (error)
+        lib->errorFree(error);
+    return text;
+}
+
+QByteArray newHandle()
+{
+    QByteArray handle(kHandleBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(handle.data()), kHandleBytes / 4);
+    return handle;
+}
+
+struct CheckCall {
+    std::shared_ptr<State> state;
+    QPointer<QObject> receiver;
+    std::function<void(bool, const QString&)> done;
+};
+
+struct StoreCall {
+    std::shared_ptr<State> state;
+    QPointer<QObject> receiver;
+    std::function<void(bool, const QByteArray&, const QString&)> done;
+    QByteArray plain;
+    QByteArray handle;
+};
 }
 
 bool SecretStore::isAvailable(QString* reason)
@@ -157,8 +306,7 @@ bool SecretStore::protect(const QByteArray& plain, QByteArray* protectedForm, QS
     const SecretLibrary* lib = library(reason);
     if (!lib)
         return false;
-    QByteArray handle(kHandleBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(handle.data()), kHandleBytes / 4);
+    const QByteArray handle = newHandle();
     const QByteArray handleText = handle.toHex();
     GError* error = nullptr;
     SecretValue* value = lib->valueNew(plain.constData(), plain.size(), "application/octet-stream");
@@ -209,6 +357,127 @@ void SecretStore::forget(const QByteArray& protectedForm)
     lib->clear(schema(), nullptr, nullptr, "handle", handleText.constData(), nullptr);
 }
 
+bool SecretStore::mayBeAvailable(QString* reason)
+{
+    return busReachable(reason) && library(reason);
+}
+
+SecretStore::Request SecretStore::checkLater(QObject* receiver, std::function<void(bool, const QString&)> done)
+{
+    Request request;
+    QString reason;
+    const SecretLibrary* lib = mayBeAvailable(&reason) ? library(nullptr) : nullptr;
+    if (!lib) {
+        request.m_state = std::make_shared<State>();
+        tell(request.m_state, receiver, [done, reason] { done(false, reason); });
+        return request;
+    }
+    request.m_state = newState(lib);
+    auto* call = new CheckCall{request.m_state, receiver, std::move(done)};
+    onWorker(lib, [lib, call] {
+        lib->serviceGetAsync(
+            SECRET_SERVICE_NONE, static_cast<GCancellable*>(call->state->cancellable),
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<CheckCall> call(static_cast<CheckCall*>(data));
+                const SecretLibrary* lib = library(nullptr);
+                GError* error = nullptr;
+                SecretService* service = lib->serviceGetFinish(result, &error);
+                const bool ok = service != nullptr;
+                const QString reason = ok ? QString() : errorText(lib, error, "no secret service");
+                if (service)
+                    lib->objectUnref(service);
+                else if (ok && error)
+                    lib->errorFree(error);
+                auto done = call->done;
+                tell(call->state, call->receiver, [done, ok, reason] { done(ok, reason); });
+            },
+            call);
+    });
+    return request;
+}
+
+SecretStore::Request SecretStore::protectLater(const QByteArray& plain, QObject* receiver,
+                                               std::function<void(bool, const QByteArray&, const QString&)> done)
+{
+    Request request;
+    QString reason;
+    const SecretLibrary* lib = mayBeAvailable(&reason) ? library(nullptr) : nullptr;
+    if (!lib) {
+        request.m_state = std::make_shared<State>();
+        tell(request.m_state, receiver, [done, reason] { done(false, QByteArray(), reason); });
+        return request;
+    }
+    request.m_state = newState(lib);
+    auto* call = new StoreCall{request.m_state, receiver, std::move(done), plain, newHandle()};
+    onWorker(lib, [lib, call] {
+        SecretValue* value = lib->valueNew(call->plain.constData(), call->plain.size(), "application/octet-stream");
+        // The value holds its own copy now.
+        call->plain.fill('\0');
+        const QByteArray handleText = call->handle.toHex();
+        lib->storeAsync(
+            schema(), SECRET_COLLECTION_DEFAULT, "Orvo saved password", value,
+            static_cast<GCancellable*>(call->state->cancellable),
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                auto* call = static_cast<StoreCall*>(data);
+                const SecretLibrary* lib = library(nullptr);
+                GError* error = nullptr;
+                if (!lib->storeFinish(result, &error)) {
+                    std::unique_ptr<StoreCall> ended(call);
+                    const QString reason = errorText(lib, error, "the store refused");
+                    auto done = call->done;
+                    tell(call->state, call->receiver, [done, reason] { done(false, QByteArray(), reason); });
+                    return;
+                }
+                if (error)
+                    lib->errorFree(error);
+                // A question its user dismissed also ends as stored: only
+                // reading it back tells whether the store kept it.
+                const QByteArray handleText = call->handle.toHex();
+                lib->lookupAsync(
+                    schema(), static_cast<GCancellable*>(call->state->cancellable),
+                    [](GObject*, GAsyncResult* result, gpointer data) {
+                        std::unique_ptr<StoreCall> call(static_cast<StoreCall*>(data));
+                        const SecretLibrary* lib = library(nullptr);
+                        GError* error = nullptr;
+                        SecretValue* value = lib->lookupFinish(result, &error);
+                        const bool ok = value != nullptr;
+                        if (value)
+                            lib->valueUnref(value);
+                        const QString reason =
+                            ok ? QString() : errorText(lib, error, "the store did not keep it (its question was dismissed)");
+                        if (ok && error)
+                            lib->errorFree(error);
+                        auto done = call->done;
+                        const QByteArray form = ok ? call->handle : QByteArray();
+                        tell(call->state, call->receiver, [done, ok, form, reason] { done(ok, form, reason); });
+                    },
+                    call, "handle", handleText.constData(), nullptr);
+            },
+            call, "handle", handleText.constData(), nullptr);
+        lib->valueUnref(value);
+    });
+    return request;
+}
+
+void SecretStore::forgetLater(const QByteArray& protectedForm)
+{
+    if (protectedForm.size() != kHandleBytes || !mayBeAvailable())
+        return;
+    const SecretLibrary* lib = library(nullptr);
+    const QByteArray handleText = protectedForm.toHex();
+    onWorker(lib, [lib, handleText] {
+        lib->clearAsync(
+            schema(), nullptr,
+            [](GObject*, GAsyncResult* result, gpointer) {
+                GError* error = nullptr;
+                library(nullptr)->clearFinish(result, &error);
+                if (error)
+                    library(nullptr)->errorFree(error);
+            },
+            nullptr, "handle", handleText.constData(), nullptr);
+    });
+}
+
 #else
 // No store on this build: remembering passwords is unavailable.
 bool SecretStore::isAvailable(QString* reason)
@@ -230,5 +499,40 @@ bool SecretStore::unprotect(const QByteArray&, QByteArray*)
 
 void SecretStore::forget(const QByteArray&)
 {
+}
+#endif
+
+#if !defined(ORVO_HAVE_LIBSECRET) || defined(Q_OS_WIN)
+bool SecretStore::mayBeAvailable(QString* reason)
+{
+    return isAvailable(reason);
+}
+
+SecretStore::Request SecretStore::checkLater(QObject* receiver, std::function<void(bool, const QString&)> done)
+{
+    Request request;
+    request.m_state = std::make_shared<State>();
+    QString reason;
+    const bool ok = isAvailable(&reason);
+    tell(request.m_state, receiver, [done, ok, reason] { done(ok, reason); });
+    return request;
+}
+
+SecretStore::Request SecretStore::protectLater(const QByteArray& plain, QObject* receiver,
+                                               std::function<void(bool, const QByteArray&, const QString&)> done)
+{
+    // Data protection on Windows asks nobody: it is done at once.
+    Request request;
+    request.m_state = std::make_shared<State>();
+    QByteArray form;
+    QString reason;
+    const bool ok = protect(plain, &form, &reason);
+    tell(request.m_state, receiver, [done, ok, form, reason] { done(ok, form, reason); });
+    return request;
+}
+
+void SecretStore::forgetLater(const QByteArray& protectedForm)
+{
+    forget(protectedForm);
 }
 #endif

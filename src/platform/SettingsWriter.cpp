@@ -98,24 +98,31 @@ bool isIniFile(const QSettings &settings)
 #endif
 }
 
+// A private copy to parse: nothing needs it on the disk itself.
+bool writeScratch(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 // The file's bytes with the values set, as Qt writes them: Qt reads and
 // writes a scratch copy, so the file itself is never written by Qt.
-bool withValues(const QByteArray &bytes, const QSettings &settings, const QVariantMap &values, QByteArray *out,
-                QString *error)
+bool withValues(const QByteArray &bytes, QTextCodec *codec, const QString &group, const QVariantMap &values,
+                QByteArray *out, QString *error)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
-    if (!dir.isValid() || (!bytes.isEmpty() && !WholeFileWriter::write(path, bytes, error))) {
+    if (!dir.isValid() || (!bytes.isEmpty() && !writeScratch(path, bytes))) {
         if (error->isEmpty())
             *error = QStringLiteral("no scratch folder");
         return false;
     }
     {
         QSettings scratch(path, QSettings::IniFormat);
-        if (settings.iniCodec())
-            scratch.setIniCodec(settings.iniCodec());
-        if (!settings.group().isEmpty())
-            scratch.beginGroup(settings.group());
+        if (codec)
+            scratch.setIniCodec(codec);
+        if (!group.isEmpty())
+            scratch.beginGroup(group);
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             put(scratch, it.key(), it.value());
         scratch.sync();
@@ -129,6 +136,26 @@ bool withValues(const QByteArray &bytes, const QSettings &settings, const QVaria
     if (!readWhole(path, out)) {
         *error = QStringLiteral("scratch copy not read");
         return false;
+    }
+    return true;
+}
+
+// Whether `after` holds what `before` held with `values` set: the model a
+// change must meet, key by key.
+bool meets(const QVariantMap &before, const QVariantMap &values, const QVariantMap &after)
+{
+    QVariantMap wanted = before;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.value().isValid())
+            wanted.insert(it.key(), it.value());
+        else
+            wanted.remove(it.key());
+    }
+    if (wanted.keys() != after.keys())
+        return false;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        if (!sameValue(it.value(), after.value(it.key())))
+            return false;
     }
     return true;
 }
@@ -158,6 +185,16 @@ void markChanged(const QString &path, qint64 oldSize, const QDateTime &oldTime)
     QFile file(path);
     if (file.open(QIODevice::ReadWrite))
         file.setFileTime(oldTime.addMSecs(1), QFileDevice::FileModificationTime);
+}
+
+QVariantMap prefixed(const QString &group, const QVariantMap &values)
+{
+    if (group.isEmpty())
+        return values;
+    QVariantMap out;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        out.insert(group + QLatin1Char('/') + it.key(), it.value());
+    return out;
 }
 
 bool synced(QSettings &settings)
@@ -227,7 +264,8 @@ bool SettingsWriter::change(QSettings &settings, const QVariantMap &values)
             QByteArray changed;
             if (!readWhole(path, &bytes))
                 error = QStringLiteral("not readable");
-            else if (withValues(bytes, settings, values, &changed, &error)
+            else if (SettingsWriter::changedBytes(bytes, prefixed(settings.group(), values), &changed, &error,
+                                                  settings.iniCodec())
                      && WholeFileWriter::write(path, changed, &error)) {
                 written = true;
                 markChanged(path, oldSize, oldTime);
@@ -244,4 +282,66 @@ bool SettingsWriter::change(QSettings &settings, const QVariantMap &values)
         return false;
     }
     return true;
+}
+
+QVariantMap SettingsWriter::valuesOf(const QByteArray &bytes, QTextCodec *codec, QSettings::Status *status)
+{
+    // A path of its own each time: Qt answers a second reader of a path it
+    // has read from memory.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("read.ini"));
+    if (!dir.isValid() || !writeScratch(path, bytes)) {
+        if (status)
+            *status = QSettings::AccessError;
+        return {};
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    if (codec)
+        settings.setIniCodec(codec);
+    const QVariantMap values = ownValues(settings);
+    // Known once the file was read.
+    if (status)
+        *status = settings.status();
+    return values;
+}
+
+// Qt writes the file anew from what it parsed, which is not always what a
+// reader of the old bytes saw (two spellings of one key, a key of slashes):
+// then the old bytes are kept and the keys set in a section added at the
+// end, which a reader takes over earlier ones. Either result is read back
+// against the model before it counts.
+bool SettingsWriter::changedBytes(const QByteArray &bytes, const QVariantMap &values, QByteArray *out, QString *why,
+                                  QTextCodec *codec)
+{
+    QString error;
+    QSettings::Status status = QSettings::NoError;
+    const QVariantMap before = valuesOf(bytes, codec, &status);
+    if (status != QSettings::NoError) {
+        if (why)
+            *why = QStringLiteral("the file cannot be read");
+        return false;
+    }
+    QByteArray rewritten;
+    if (withValues(bytes, codec, QString(), values, &rewritten, &error)
+        && meets(before, values, valuesOf(rewritten, codec))) {
+        *out = rewritten;
+        return true;
+    }
+    bool removes = false;
+    for (const QVariant &v : values)
+        removes = removes || !v.isValid();
+    QByteArray added;
+    if (!removes && withValues(QByteArray(), codec, QString(), values, &added, &error)) {
+        QByteArray appended = bytes;
+        if (!appended.isEmpty() && !appended.endsWith('\n'))
+            appended += '\n';
+        appended += added;
+        if (meets(before, values, valuesOf(appended, codec))) {
+            *out = appended;
+            return true;
+        }
+    }
+    if (why)
+        *why = error.isEmpty() ? QStringLiteral("the change would alter other keys") : error;
+    return false;
 }

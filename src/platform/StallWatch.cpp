@@ -16,6 +16,7 @@
 #include <execinfo.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 #include <cstdlib>
 #define ORVO_STALL_STACKS 1
 #endif
@@ -72,7 +73,16 @@ QString frameText(void* address)
     // The module and the offset in it, which addr2line turns into a name
     // where the symbol is not exported.
     const quintptr offset = quintptr(address) - quintptr(info.dli_fbase);
-    QString text = QStringLiteral("%1+0x%2").arg(QString::fromLocal8Bit(info.dli_fname)).arg(offset, 0, 16);
+    QString module = QString::fromLocal8Bit(info.dli_fname);
+    // The program itself is named as it was started ("./Orvo"): its whole
+    // path lets a reader of the report look the offset up from anywhere.
+    if (!module.startsWith(QLatin1Char('/'))) {
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n > 0)
+            module = QString::fromLocal8Bit(self, int(n));
+    }
+    QString text = QStringLiteral("%1+0x%2").arg(module).arg(offset, 0, 16);
     if (info.dli_sname) {
         int status = 0;
         char* plain = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);

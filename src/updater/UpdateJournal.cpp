@@ -1,6 +1,7 @@
 #include "UpdateJournal.h"
 
 #include "DurableFile.h"
+#include "PlainPath.h"
 #include "SystemMutex.h"
 #include "Updater.h"
 #include "WholeFileWriter.h"
@@ -22,19 +23,10 @@ const char kKind[] = "orvoupdate install";
 // A journal names a program's files; one far larger is not ours.
 const qint64 kMaxJournalBytes = 16 * 1024 * 1024;
 
-// Relative, "/" separated, each part a plain name.
+// Relative, "/" separated, each part a plain name, no drive or scheme.
 bool isPlainRelative(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    const QStringList parts = path.split(QLatin1Char('/'));
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
-            || part.contains(QLatin1Char('\\')) || part.contains(QChar(0)))
-            return false;
-    }
-    // A drive ("C:") or a scheme is no relative path.
-    return !parts.first().contains(QLatin1Char(':'));
+    return PlainPath::split(path, PlainPath::InstalledFile);
 }
 
 bool present(const QString& path)

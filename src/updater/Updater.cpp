@@ -1,6 +1,7 @@
 #include "Updater.h"
 
 #include "DurableFile.h"
+#include "PlainPath.h"
 #include "ProcessLauncher.h"
 #include "SystemMutex.h"
 #include "UpdateJournal.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -20,19 +20,13 @@ const Qt::CaseSensitivity pathCase = Qt::CaseInsensitive;
 const Qt::CaseSensitivity pathCase = Qt::CaseSensitive;
 #endif
 
-// The command line comes from a Windows client: both separators count on
-// every platform.
-const QRegularExpression &separators()
-{
-    static const QRegularExpression re(QStringLiteral("[/\\\\]"));
-    return re;
-}
-
+// The names of a target folder; the command line comes from a Windows
+// client, so both separators count on every platform.
 QStringList pathComponents(const QString &path)
 {
-    QStringList parts = path.split(separators(), Qt::SkipEmptyParts);
-    parts.removeAll(QStringLiteral("."));
-    return parts;
+    QStringList names;
+    PlainPath::split(path, PlainPath::InstallFolder, &names);
+    return names;
 }
 
 } // namespace
@@ -49,21 +43,12 @@ QString Updater::sourceDir() const
 
 bool Updater::isValidName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    return !name.contains(separators());
+    return PlainPath::isPlainName(name);
 }
 
 bool Updater::isValidRelativePath(const QString &path)
 {
-    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')))
-        return false;
-    if (QDir::isAbsolutePath(path))
-        return false;
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    if (drive.match(path).hasMatch())
-        return false;
-    return !path.split(separators()).contains(QStringLiteral(".."));
+    return PlainPath::split(path, PlainPath::InstallFolder);
 }
 
 bool Updater::liesWithin(const QString &canonicalPath, const QString &canonicalBase)
@@ -394,8 +379,12 @@ int Updater::run(const QStringList &arguments, const QString &programDir)
         complete = complete && (outcome == Copied || outcome == Ran);
         rolledBack = rolledBack || outcome == Failed;
     }
-    if (complete)
+    if (complete) {
+        // What an earlier install cut short left to tell is past: this one
+        // is in place.
+        UpdateJournal(programDir).takeNote();
         return Done;
+    }
     // A caller that looks at the status, and the client's next start, learn
     // that the update is not in place and why.
     const QString why = updater.failure().isEmpty() ? QStringLiteral("an entry was not installed") : updater.failure();

@@ -184,6 +184,7 @@ class Desktop:
         # machine would show once its language is chosen.
         with open(os.path.join(home, '.config/dunmarsh/Orvo.conf'), 'w') as f:
             f.write('[General]\nlanguage=0\nUpdateOnline=0\n')
+        env.update(stall_watch(home))
         return env
 
     def start(self):
@@ -677,15 +678,54 @@ def run(journey, mounts=False):
     try:
         desk.start()
         journey(desk)
+        stalls = stall_report(desk.work)
+        if stalls:
+            raise JourneyFailed('the window stalled:\n' + stalls)
         print('journey %s passed' % name)
     except (JourneyFailed, AssertionError, subprocess.CalledProcessError) as e:
         status = 1
         print('journey %s FAILED: %s' % (name, e))
         traceback.print_exc()
+        print(stall_report(desk.work))
         _keep_failure(desk)
     finally:
         desk.close()
     sys.exit(status)
+
+
+def stall_watch(home):
+    """The environment that has a client started with HOME=home watch its
+    window's event loop, writing each stall past 250 ms (scaled as the
+    waits are under a sanitizer) to home + '-stalls.txt'."""
+    factor = float(os.environ.get('ORVO_TEST_TIMEOUT_FACTOR', '1') or 1)
+    return {'ORVO_STALL_WATCH': home.rstrip('/') + '-stalls.txt',
+            'ORVO_STALL_WATCH_MS': str(int(250 * max(1.0, factor)))}
+
+
+def stall_report(work):
+    """What the clients' stall watches wrote below work, the frames of
+    their stacks named by addr2line where it can; empty without a stall."""
+    text = []
+    for root, _, files in os.walk(work):
+        for f in sorted(files):
+            if f.endswith('-stalls.txt'):
+                with open(os.path.join(root, f)) as r:
+                    text += ['%s: %s' % (f, _named_frame(line.rstrip('\n'))) for line in r]
+    return '\n'.join(text)
+
+
+def _named_frame(line):
+    # "  /path/module+0xOFFSET [name]": the name from the module's symbols.
+    parts = line.split()
+    if not line.startswith('  ') or not parts or '+0x' not in parts[0] or len(parts) > 1:
+        return line
+    module, offset = parts[0].rsplit('+', 1)
+    if not shutil.which('addr2line') or not os.path.exists(module):
+        return line
+    r = subprocess.run(['addr2line', '-f', '-C', '-e', module, '%x' % max(0, int(offset, 16) - 1)],
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    name = r.stdout.decode('utf-8', 'replace').split('\n')[0].strip()
+    return line if not name or name == '??' else '%s %s' % (line, name)
 
 
 def _keep_failure(desk):

@@ -84,16 +84,18 @@ def run(argv):
         raise desktop.JourneyFailed('%s: %s' % (' '.join(argv), r.stdout.decode()))
 
 
-def lan_module(d, plc_value):
-    """A gateway module stand-in on a LAN of its own: a network namespace
-    joined to the journey's by a veth pair (the PC 10.99.6.1, the module
-    MODULE_ADDRESS), with its PLC, a Modbus stand-in holding plc_value, on
-    the module's own 127.0.0.1:1502, the address the scene names. Returns
-    (the module, its PLC)."""
+def lan_module(d, plc_value=None, *options):
+    """A gateway module stand-in (with options) on a LAN of its own: a
+    network namespace joined to the journey's by a veth pair (the PC
+    10.99.6.1, the module MODULE_ADDRESS). With plc_value, its PLC is a
+    Modbus stand-in holding it on the module's own 127.0.0.1:1502, the
+    address the scene names. Returns (the module, its PLC or None)."""
+    if plc_value is not None:
+        options += ('--plc', '127.0.0.1:1502')
     module = d.spawn('gateway-module', ['unshare', '--net',
                                         os.path.join(d.build, 'tools/gateway-module-standin/orvo-gateway-module-standin'),
-                                        '--host', '0.0.0.0', '--allow-remote', '--plc-port', '0', '--name', 'LineModule',
-                                        '--plc', '127.0.0.1:1502'], stdin=True)
+                                        '--host', '0.0.0.0', '--allow-remote', '--plc-port', '0', '--name', 'LineModule']
+                     + list(options), stdin=True)
     module.await_line('orvo-gateway-module-standin listening', 20)
     pid = module.proc.pid
     inside = ['nsenter', '--net=/proc/%d/ns/net' % pid]
@@ -106,14 +108,34 @@ def lan_module(d, plc_value):
     run(inside + ['ip', 'addr', 'add', MODULE_ADDRESS + '/24', 'dev', 'lan1'])
     run(inside + ['ip', 'link', 'set', 'lan1', 'up'])
     run(inside + ['ip', 'route', 'add', 'default', 'dev', 'lan1'])
-    plc = standin(d, 'modbus-behind-module', '127.0.0.1', 1502, plc_value, prefix=inside)
-    return module, plc
+    if plc_value is None:
+        return module, None
+    return module, standin(d, 'modbus-behind-module', '127.0.0.1', 1502, plc_value, prefix=inside)
 
 
-def local_scene(d, name):
-    """The demo scene as a local scene called name, for 127.0.0.1:1502."""
+def local_scene(d, name, *writer_options):
+    """The demo scene as a local scene called name, for 127.0.0.1:1502
+    unless writer_options say otherwise."""
     d.tool('tools/scene-writer/orvo-scene-writer', '--out', os.path.join(d.home, 'Documents/Projects/Local', name),
-           '--host', '127.0.0.1', '--port', '1502')
+           '--host', '127.0.0.1', '--port', '1502', *writer_options)
+
+
+def bind_lan_module(d, win, scene):
+    """From the Scene tab, binds Connection1 of the local scene listed as
+    scene to the module found on the LAN, back to Scene Management."""
+    connection_list(d, win, scene)
+    d.click_text(win, 'Connection1', box=(0, 48, 400, 200))
+    d.await_text(win, 'Local Devices', 15, steps.TITLE)
+    # The module's row, found by the search over the LAN.
+    d.await_text(win, MODULE_ADDRESS + ':3636', 30, box=(0, 48, 400, 500))
+    d.grab('local-devices', win)
+    d.click_text(win, 'LineModule', box=(0, 48, 400, 500))
+    d.click(win, 20, 24, what='the back arrow', w=20, h=20)
+    d.await_text(win, 'Connection List', 15, steps.TITLE)
+    d.await_text(win, '00-11-22-33-44-55:' + MODULE_ADDRESS + ':3636', 15, (0, 48, 400, 200))
+    d.grab('connection-list', win)
+    d.click(win, 20, 24, what='the back arrow', w=20, h=20)
+    d.await_text(win, 'Scene Management', 15, box=steps.TITLE)
 
 
 def connection_list(d, win, scene):
@@ -123,3 +145,26 @@ def connection_list(d, win, scene):
     d.click_text(win, 'More', box=steps.TITLE)
     d.click_text(win, 'Device', box=(0, 48, 400, 300))
     d.await_text(win, 'Connection List', 30, steps.TITLE)
+
+
+def serial_line(d, name, value):
+    """A serial line of pseudo-terminals (socat) with a Modbus RTU slave
+    (station 1, holding register 0 at value) at one end; returns the path
+    of the other end, for a box, and the slave."""
+    box_end = os.path.join(d.work, name + '-box')
+    plc_end = os.path.join(d.work, name + '-plc')
+    d.spawn(name + '-line', ['socat', 'pty,raw,echo=0,link=' + box_end, 'pty,raw,echo=0,link=' + plc_end])
+    desktop.wait_for('the serial line %s' % name, lambda: os.path.exists(box_end) and os.path.exists(plc_end), 10)
+    p = d.spawn(name + '-slave', [os.path.join(d.build, 'tools/modbus-standin/orvo-modbus-standin'), '--rtu', plc_end],
+                stdin=True)
+    p.await_line('listening')
+    assert ask(p, 'holding 0 %d' % value) == 'ok %d' % value
+    return box_end, p
+
+
+def remote_box(d, name, host, *options):
+    """The remote box stand-in on host:3636 with options."""
+    box = d.spawn(name, [os.path.join(d.build, 'tools/remote-box-standin/orvo-remotebox-standin'),
+                         '--host', host, '--port', '3636'] + list(options))
+    box.await_line('listening')
+    return box

@@ -32,6 +32,8 @@ private slots:
     void placesOfAFile();
     void foldersMadeOnlyWhereReal_data();
     void foldersMadeOnlyWhereReal();
+    void readAndReplaced_data();
+    void readAndReplaced();
     void aSwappedFileIsNotTheOneOpened();
     void pathsOutsideTheRootAreNotItsConcern();
 
@@ -116,6 +118,93 @@ void TestConfinedPath::placesOfAFile()
         QVERIFY(QFileInfo(file).isFile() && !QFileInfo(file).isSymLink());
     }
     QCOMPARE(FolderListing::of(outside->path()), before);
+}
+
+void TestConfinedPath::readAndReplaced_data()
+{
+    // What is read must be a file of the folder's own; a replacement is made
+    // beside the name and renamed over it, so whatever the name is (a link,
+    // a pipe, a second link) it is replaced as a name, never written
+    // through; only folders on the way must be real.
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("missing") << "" << false << true;
+    QTest::newRow("a file of its own") << "file" << true << true;
+    QTest::newRow("its folder missing") << "no-folder" << false << true;
+    QTest::newRow("a link to a file outside") << "link-out" << false << true;
+    QTest::newRow("a link to nothing outside") << "dangling" << false << true;
+    QTest::newRow("a link to a file beside it") << "link-in" << false << true;
+    // Read, it is the file the name holds; replaced, the other link keeps
+    // the old bytes.
+    QTest::newRow("a hard link to a file outside") << "hard" << true << true;
+    QTest::newRow("a pipe") << "fifo" << false << true;
+    QTest::newRow("a folder") << "folder" << false << false;
+    QTest::newRow("its folder a link outside") << "folder-link" << false << false;
+    QTest::newRow("its folder a link to nothing") << "folder-dangling" << false << false;
+    QTest::newRow("its folder a file") << "folder-file" << false << false;
+    QTest::newRow("too large") << "large" << false << true;
+}
+
+void TestConfinedPath::readAndReplaced()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, readable);
+    QFETCH(bool, replaced);
+    const QString sub = root->filePath(QStringLiteral("Logs"));
+    const QString file = sub + QStringLiteral("/log.ini");
+    const QByteArray local = QFile::encodeName(file);
+    if (setup != QLatin1String("no-folder") && !setup.startsWith(QLatin1String("folder-")))
+        QVERIFY(QDir().mkpath(sub));
+    if (setup == QLatin1String("file"))
+        write(file, "ours");
+    else if (setup == QLatin1String("large"))
+        write(file, QByteArray(65, 'x'));
+    else if (setup == QLatin1String("link-out"))
+        QVERIFY(QFile::link(outside->filePath(QStringLiteral("file")), file));
+    else if (setup == QLatin1String("dangling"))
+        QVERIFY(QFile::link(outside->filePath(QStringLiteral("made-through-a-link")), file));
+    else if (setup == QLatin1String("link-in")) {
+        write(sub + QStringLiteral("/other.ini"), "ours");
+        QVERIFY(QFile::link(sub + QStringLiteral("/other.ini"), file));
+    } else if (setup == QLatin1String("hard")) {
+        write(outside->filePath(QStringLiteral("linked")), "ours");
+        QCOMPARE(::link(QFile::encodeName(outside->filePath(QStringLiteral("linked"))).constData(), local.constData()), 0);
+    } else if (setup == QLatin1String("fifo"))
+        QCOMPARE(mkfifo(local.constData(), 0600), 0);
+    else if (setup == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(file));
+    else if (setup == QLatin1String("folder-link"))
+        QVERIFY(QFile::link(outside->filePath(QStringLiteral("folder")), sub));
+    else if (setup == QLatin1String("folder-dangling"))
+        QVERIFY(QFile::link(outside->filePath(QStringLiteral("made-through-a-link")), sub));
+    else if (setup == QLatin1String("folder-file"))
+        write(sub, "a file");
+    const QStringList before = FolderListing::of(outside->path());
+
+    QByteArray bytes = "untouched";
+    bool missing = false;
+    QString why;
+    // A pipe is neither waited on nor read.
+    QCOMPARE(ConfinedPath::read(root->path(), QStringLiteral("Logs/log.ini"), 64, &bytes, &missing, &why), readable);
+    QCOMPARE(bytes, readable ? QByteArray("ours") : QByteArray("untouched"));
+    QCOMPARE(missing, setup.isEmpty() || setup == QLatin1String("no-folder"));
+    QCOMPARE(why.isEmpty(), readable);
+    QCOMPARE(FolderListing::of(outside->path()), before);
+
+    QCOMPARE(ConfinedPath::replace(root->path(), QStringLiteral("Logs/log.ini"), "new", &why), replaced);
+    QCOMPARE(FolderListing::of(outside->path()), before);
+    if (replaced) {
+        QVERIFY(QFileInfo(file).isFile() && !QFileInfo(file).isSymLink());
+        QCOMPARE(ConfinedPath::read(root->path(), QStringLiteral("Logs/log.ini"), 64, &bytes), true);
+        QCOMPARE(bytes, QByteArray("new"));
+    }
+    // No sibling is left behind, whether the rename was made or refused.
+    if (QFileInfo(sub).isDir() && !QFileInfo(sub).isSymLink()) {
+        const QStringList left = QDir(sub).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : left)
+            QVERIFY2(!name.startsWith(QLatin1String(".log.ini.")), qPrintable(name));
+    }
 }
 
 void TestConfinedPath::foldersMadeOnlyWhereReal_data()

@@ -1,6 +1,7 @@
 // Settings written on a disk with no room, or with room for Qt's lock file
 // but not for the content: the change is either on disk or told failed,
 // and what the program reads afterwards is what the file holds.
+#include "KillAtCall.h"
 #include "RefusingDisk.h"
 #include "TestSeed.h"
 #include "SettingsWriter.h"
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <sys/types.h>
 
@@ -44,6 +46,63 @@ QString padFor(int n)
 }
 const QString Kept(1200, QLatin1Char('k'));
 
+// Every key and value of INI bytes as a fresh reader sees them: the model a
+// change is held to.
+QVariantMap freshValues(const QByteArray &bytes, QSettings::Status *status = nullptr)
+{
+    QTemporaryDir dir;
+    QFile copy(dir.filePath(QStringLiteral("fresh.ini")));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+        return {{QStringLiteral("<no copy>"), 1}};
+    copy.close();
+    QSettings settings(copy.fileName(), QSettings::IniFormat);
+    QVariantMap out;
+    for (const QString &key : settings.allKeys())
+        out.insert(key, settings.value(key));
+    if (status)
+        *status = settings.status();
+    return out;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Sets one key as the runtime sets the language and holds the file to the
+// model: every other key reads as it read, the key as set; or, refused,
+// every byte as it was.
+void changeOneKeyAgainstTheModel(const QByteArray &bytes, const QString &key, const QVariant &value)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("runtime.ini"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    }
+    QSettings::Status status = QSettings::NoError;
+    QVariantMap model = freshValues(bytes, &status);
+    model.insert(key, value);
+    bool changed = false;
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        changed = SettingsWriter::change(settings, {{key, value}});
+    }
+    const QByteArray after = fileBytes(path);
+    if (!changed) {
+        QCOMPARE(after, bytes);
+        return;
+    }
+    QCOMPARE(status, QSettings::NoError);
+    const QVariantMap now = freshValues(after);
+    QCOMPARE(now.keys(), model.keys());
+    for (auto it = model.cbegin(); it != model.cend(); ++it)
+        QVERIFY2(now.value(it.key()) == it.value() || now.value(it.key()).toString() == it.value().toString(),
+                 qPrintable(QStringLiteral("key \"%1\" of %2").arg(it.key(), QString::fromLatin1(bytes.toBase64()))));
+}
+
 // The writer the kill test kills: changes the file through ever new
 // settings objects, as the program's pages do, and says after each change
 // whether it landed.
@@ -55,6 +114,19 @@ int keepChanging(const char *path)
         std::printf("%s %d\n", landed ? "landed" : "refused", n);
         std::fflush(stdout);
     }
+}
+// The writer the enumerated kills stop: changes 1 to `count`, each through a
+// new settings object, saying after each that it landed.
+int changeTimes(const char *path, int count)
+{
+    for (int n = 1; n <= count; ++n) {
+        QSettings settings(QString::fromLocal8Bit(path), QSettings::IniFormat);
+        if (!SettingsWriter::change(settings, {{QStringLiteral("n"), n}, {QStringLiteral("pad"), padFor(2 * n)}}))
+            return 1;
+        std::printf("landed %d\n", n);
+        std::fflush(stdout);
+    }
+    return 0;
 }
 } // namespace
 
@@ -82,6 +154,42 @@ private slots:
         for (int i = 0; i < 20; ++i) {
             QVERIFY(SettingsWriter::change(settings, {{QStringLiteral("d"), i % 10}}));
             QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("d")).toInt(), i % 10);
+        }
+    }
+
+    void otherKeysReadAsTheyRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // A key of slashes beside an empty one: Qt lists both and writes one.
+        QTest::newRow("found by fuzzing") << QByteArray::fromBase64("PTAbKC8KLz0A");
+        QTest::newRow("two spellings of one key") << QByteArray("i18n=German\n%69%31%38n=Farsi\nScreenResolution=@Size(800 480)\n");
+        QTest::newRow("a section of slashes") << QByteArray("[/]\n=x\n[General]\nReleaseVersion=402\n");
+        QTest::newRow("no newline at the end") << QByteArray("ReleaseVersion=402");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void otherKeysReadAsTheyRead()
+    {
+        QFETCH(QByteArray, bytes);
+        changeOneKeyAgainstTheModel(bytes, QStringLiteral("i18n"), QStringLiteral("English"));
+    }
+
+    void otherKeysReadAsTheyReadOverGeneratedFiles()
+    {
+        // Lines of the characters INI gives a meaning to, in any order.
+        static const char *const Pieces[] = {"=", "/", "\\", "\n", "\r", "[", "]", "\"", ";", "%", "@", ",", " ",
+                                             "\t", "#", "a", "i18n", "General", "0", "\x1b", "(", ")", "\xe9"};
+        QRandomGenerator random(testSeed());
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes;
+            const int pieces = random.bounded(24);
+            for (int i = 0; i < pieces; ++i)
+                bytes += random.bounded(8) == 0 ? QByteArray(1, '\0') : QByteArray(Pieces[random.bounded(int(std::size(Pieces)))]);
+            changeOneKeyAgainstTheModel(bytes, QStringLiteral("i18n"), QStringLiteral("English"));
+            if (QTest::currentTestFailed()) {
+                qWarning("input %s", bytes.toBase64().constData());
+                return;
+            }
         }
     }
 
@@ -230,12 +338,76 @@ private slots:
               killedMidChange, refusedSeen);
         QVERIFY(refusedSeen > 0);
     }
+
+    // A writer of three changes killed at each of its file-changing calls in
+    // turn: the file a fresh reader then sees holds, whole, the change of the
+    // last rename that put it in place (the model), and no change the writer
+    // said had landed is lost.
+    void killAtEveryCallLeavesTheOldFileOrTheNew()
+    {
+        QTemporaryDir home;
+        const QString dir = home.filePath(QStringLiteral("settings"));
+        const QString path = dir + QStringLiteral("/s.ini");
+        const int changes = 3;
+        auto reset = [&] {
+            QDir(dir).removeRecursively();
+            QSettings first(path, QSettings::IniFormat);
+            return SettingsWriter::change(first, {{QStringLiteral("kept"), Kept}, {QStringLiteral("n"), 0},
+                                                  {QStringLiteral("pad"), padFor(0)}});
+        };
+        auto runWriter = [&](long at, const QString &trace, QByteArray *out) {
+            QProcess writer;
+            writer.setProcessEnvironment(KillAtCall::armed(QProcessEnvironment::systemEnvironment(), at, dir, trace));
+            writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writer.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--change-times"), path, QString::number(changes)});
+            if (!writer.waitForFinished(60000))
+                return QStringLiteral("the writer did not end");
+            *out = writer.readAllStandardOutput();
+            if (at == 0)
+                return writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0 ? QString()
+                                                                                              : QStringLiteral("failed");
+            return writer.exitStatus() == QProcess::CrashExit ? QString() : QStringLiteral("not killed");
+        };
+
+        QVERIFY(reset());
+        const QString trace = home.filePath(QStringLiteral("calls"));
+        QByteArray out;
+        QCOMPARE(runWriter(0, trace, &out), QString());
+        QCOMPARE(onDisk(path, QStringLiteral("n")), QString::number(changes));
+        const QStringList calls = KillAtCall::calls(trace);
+        QVERIFY(!calls.isEmpty());
+        const QString target = QStringLiteral(" ") + path;
+        for (long at = 1; at <= calls.size(); ++at) {
+            QVERIFY(reset());
+            const QString where = QStringLiteral("killed at call %1 of %2 (%3)").arg(at).arg(calls.size()).arg(calls.at(int(at - 1)));
+            QCOMPARE(runWriter(at, QString(), &out), QString());
+            // The model: the change of the last rename onto the file before
+            // the kill.
+            int expected = 0;
+            for (long i = 0; i + 1 < at; ++i)
+                expected += calls.at(int(i)).startsWith(QLatin1String("rename ")) && calls.at(int(i)).endsWith(target);
+            int landed = 0;
+            for (const QByteArray &line : out.split('\n')) {
+                if (line.startsWith("landed "))
+                    landed = line.mid(7).toInt();
+            }
+            const QString state = where + QStringLiteral(": n=%1, %2 due, %3 told landed")
+                                              .arg(onDisk(path, QStringLiteral("n"))).arg(expected).arg(landed);
+            QVERIFY2(onDisk(path, QStringLiteral("n")) == QString::number(expected), qPrintable(state));
+            QVERIFY2(expected >= landed, qPrintable(state));
+            QVERIFY2(onDisk(path, QStringLiteral("kept")) == Kept, qPrintable(state));
+            QVERIFY2(onDisk(path, QStringLiteral("pad")) == padFor(2 * expected), qPrintable(state));
+        }
+    }
 };
 
 int main(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--keep-changing") == 0)
         return keepChanging(argv[2]);
+    if (argc == 4 && qstrcmp(argv[1], "--change-times") == 0)
+        return changeTimes(argv[2], atoi(argv[3]));
     QCoreApplication app(argc, argv);
     TestSettingsWriter test;
     return QTest::qExec(&test, argc, argv);

@@ -29,7 +29,13 @@ inline QString library()
 inline QProcessEnvironment armed(QProcessEnvironment env, long at, const QString &folder,
                                  const QString &trace = QString())
 {
-    env.insert(QStringLiteral("LD_PRELOAD"), library());
+    // Before what the run preloads already.
+    const QString preloaded = env.value(QStringLiteral("LD_PRELOAD"));
+    env.insert(QStringLiteral("LD_PRELOAD"), preloaded.isEmpty() ? library() : library() + QLatin1Char(' ') + preloaded);
+    // In a sanitizer tree the layer comes before the sanitizer's runtime.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
     env.insert(QStringLiteral("ORVO_KILL_AT_CALL"), QString::number(at));
     env.insert(QStringLiteral("ORVO_KILL_UNDER"), folder);
     if (trace.isEmpty())

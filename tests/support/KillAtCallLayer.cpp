@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -51,9 +52,18 @@ F real(const char *name)
 
 using WriteFn = ssize_t (*)(int, const void *, size_t);
 
+using SyscallFn = long (*)(long, ...);
+
+// The C library's own: this library's syscall() below numbers calls.
+long realSyscall(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0, long f = 0)
+{
+    static const auto fn = real<SyscallFn>("syscall");
+    return fn(number, a, b, c, d, e, f);
+}
+
 ssize_t rawWrite(int fd, const void *data, size_t size)
 {
-    return ssize_t(syscall(SYS_write, fd, data, size));
+    return ssize_t(realSyscall(SYS_write, fd, long(data), long(size)));
 }
 
 void readSettings()
@@ -70,7 +80,7 @@ void readSettings()
     while (g_underLength > 1 && g_under[g_underLength - 1] == '/')
         --g_underLength;
     if (const char *trace = std::getenv("ORVO_KILL_TRACE"))
-        g_trace = int(syscall(SYS_openat, AT_FDCWD, trace, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+        g_trace = int(realSyscall(SYS_openat, AT_FDCWD, long(trace), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
     unsetenv("ORVO_KILL_AT_CALL");
     unsetenv("ORVO_KILL_UNDER");
     unsetenv("ORVO_KILL_TRACE");
@@ -143,7 +153,7 @@ void note(const char *call, const std::string &path, const std::string &other = 
         rawWrite(g_trace, line.data(), line.size());
     }
     if (n == g_killAt)
-        syscall(SYS_kill, getpid(), SIGKILL);
+        realSyscall(SYS_kill, getpid(), SIGKILL);
     errno = saved;
 }
 
@@ -354,6 +364,24 @@ int mkdirat(int dir, const char *path, mode_t mode)
     static const auto fn = real<int (*)(int, const char *, mode_t)>("mkdirat");
     note("mkdir", pathAt(dir, path));
     return fn(dir, path, mode);
+}
+
+// Programs that call the system directly for what the C library lacks or
+// hides (renameat2 with its flags).
+long syscall(long number, ...)
+{
+    va_list args;
+    va_start(args, number);
+    long a[6];
+    for (long &x : a)
+        x = va_arg(args, long);
+    va_end(args);
+    if (number == SYS_renameat2 || number == SYS_renameat)
+        note("rename", pathAt(int(a[0]), reinterpret_cast<const char *>(a[1])),
+             pathAt(int(a[2]), reinterpret_cast<const char *>(a[3])));
+    else if (number == SYS_unlinkat)
+        note("unlink", pathAt(int(a[0]), reinterpret_cast<const char *>(a[1])));
+    return realSyscall(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 
 } // extern "C"

@@ -29,6 +29,8 @@ class InstallKillsTest : public QObject
 private slots:
     void initTestCase();
     void killAtEveryCallLeavesAStartableWholeVersion();
+    void killAtEveryCallOfTheRecoveryLeavesAStartableWholeVersion_data();
+    void killAtEveryCallOfTheRecoveryLeavesAStartableWholeVersion();
 
 private:
     struct File {
@@ -46,11 +48,20 @@ private:
     static QProcessEnvironment clientEnvironment(const QString &home);
     QStringList updaterArguments() const;
     class KilledRun;
+    // Runs them, a few at once; what went wrong in any of them.
+    QStringList runAll(std::vector<std::unique_ptr<KilledRun>> runs);
 
     QTemporaryDir m_root;
     QVector<File> m_files;
     QByteArray m_table;
     QStringList m_calls;
+    // The model, from the whole install's calls: the journal is first put
+    // in place at call firstJournal; the install goes through once call
+    // committedAt (the journal saying every file is staged) is made, and
+    // call firstReplace puts the first new file over its old one.
+    long m_firstJournal = 0;
+    long m_committedAt = 0;
+    long m_firstReplace = 0;
 };
 
 void InstallKillsTest::initTestCase()
@@ -101,6 +112,29 @@ void InstallKillsTest::initTestCase()
     m_calls = KillAtCall::calls(trace);
     QVERIFY(!m_calls.isEmpty());
     QVERIFY2(!m_calls.contains(QString()), "a call was not numbered");
+
+    // The journal that says every file is staged is the last one put in
+    // place before the first old file is touched.
+    const QString journal = QStringLiteral("/orvoupdate.journal");
+    long lastJournal = 0;
+    for (int i = 0; i < m_calls.size() && !m_firstReplace; ++i) {
+        const QStringList words = m_calls.at(i).split(QLatin1Char(' '));
+        const QString call = words.value(0);
+        const QString to = words.value(2);
+        if ((call == QLatin1String("rename") || call == QLatin1String("link")) && to.endsWith(journal)) {
+            lastJournal = i + 1;
+            if (!m_firstJournal)
+                m_firstJournal = i + 1;
+        }
+        if (call == QLatin1String("link") && to.endsWith(QLatin1String(".orvoupdate-old")) && !m_committedAt)
+            m_committedAt = lastJournal;
+        if (call == QLatin1String("rename") && words.value(1).endsWith(QLatin1String(".orvoupdate-new"))) {
+            if (!m_committedAt)
+                m_committedAt = lastJournal;
+            m_firstReplace = i + 1;
+        }
+    }
+    QVERIFY2(m_committedAt > 0 && m_firstReplace > m_committedAt, qPrintable(m_calls.join(QLatin1Char('\n'))));
 }
 
 bool InstallKillsTest::makeFolder(const QString &prog) const
@@ -198,6 +232,9 @@ QProcessEnvironment InstallKillsTest::clientEnvironment(const QString &home)
     env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
     // Ends the client at the first paint of its main window.
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FONT_READ_PROBE));
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
     env.insert(QStringLiteral("ORVO_FONT_READS_FILE"), home + QStringLiteral("/painted"));
     return env;
 }
@@ -207,19 +244,27 @@ QProcessEnvironment InstallKillsTest::clientEnvironment(const QString &home)
 class InstallKillsTest::KilledRun : public QObject
 {
 public:
-    KilledRun(InstallKillsTest *test, long at, const QString &expected, bool told)
+    // With recoveryAt, the client's first start after the kill is killed at
+    // that call of its own (-1: not killed, its calls written to
+    // recoveryTrace), and a second start is the one checked.
+    KilledRun(InstallKillsTest *test, long at, const QString &expected, bool told, long recoveryAt = 0,
+              const QString &recoveryTrace = QString())
         : m_test(test)
         , m_at(at)
         , m_expected(expected)
         , m_told(told)
+        , m_recoveryAt(recoveryAt)
+        , m_recoveryTrace(recoveryTrace)
     {
-        m_base = test->m_root.path() + QStringLiteral("/run-%1").arg(at);
+        m_base = test->m_root.path() + QStringLiteral("/run-%1-%2").arg(at).arg(recoveryAt);
         m_prog = m_base + QStringLiteral("/prog");
         m_home = m_base + QStringLiteral("/home");
         m_where = QStringLiteral("killed at call %1 of %2 (%3): ")
                       .arg(at)
                       .arg(test->m_calls.size())
                       .arg(test->m_calls.value(int(at - 1)));
+        if (recoveryAt > 0)
+            m_where += QStringLiteral("the client's recovery killed at its call %1: ").arg(recoveryAt);
     }
 
     bool done() const { return m_done; }
@@ -250,6 +295,28 @@ private:
             return end(QStringLiteral("the updater was not killed but ended with %1: %2")
                            .arg(m_updater.exitCode())
                            .arg(QString::fromLocal8Bit(m_updater.readAll().right(2000))));
+        if (m_recoveryAt == 0)
+            return startClient();
+        m_recovery.setProcessEnvironment(
+            KillAtCall::armed(clientEnvironment(m_home), qMax(0L, m_recoveryAt), m_prog, m_recoveryTrace));
+        m_recovery.setWorkingDirectory(m_home);
+        connect(&m_recovery, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this] {
+            if (m_recoveryAt > 0 && m_recovery.exitStatus() != QProcess::CrashExit)
+                return end(QStringLiteral("the recovery was not killed"));
+            if (m_recoveryAt < 0 && !QFileInfo::exists(m_home + QStringLiteral("/painted")))
+                return end(QStringLiteral("the client did not paint its main window"));
+            QFile::remove(m_home + QStringLiteral("/painted"));
+            startClient();
+        });
+        connect(&m_recovery, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                end(QStringLiteral("the client could not be started: ") + m_recovery.errorString());
+        });
+        m_recovery.start(m_prog + QStringLiteral("/Orvo"), QStringList());
+    }
+
+    void startClient()
+    {
         m_client.setProcessEnvironment(clientEnvironment(m_home));
         m_client.setWorkingDirectory(m_home);
         connect(&m_client, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
@@ -276,7 +343,7 @@ private:
         // update it took back.
         QFile log(m_home + QStringLiteral("/logs/logorvo.txt"));
         const bool told = log.open(QIODevice::ReadOnly) && log.readAll().contains("the last update was rolled back");
-        if (told != m_told)
+        if (m_recoveryAt == 0 && told != m_told)
             return end(m_told ? QStringLiteral("the client's log does not tell the update was taken back")
                               : QStringLiteral("the client's log tells of an update taken back"));
         QDir(m_base).removeRecursively();
@@ -295,54 +362,33 @@ private:
     long m_at;
     QString m_expected;
     bool m_told;
+    long m_recoveryAt;
+    QString m_recoveryTrace;
     QString m_base, m_prog, m_home, m_where;
     QProcess m_updater;
+    QProcess m_recovery;
     QProcess m_client;
     bool m_done = false;
     QString m_result;
 };
 
-void InstallKillsTest::killAtEveryCallLeavesAStartableWholeVersion()
+QStringList InstallKillsTest::runAll(std::vector<std::unique_ptr<KilledRun>> runs)
 {
-    // The model: an install goes through once the journal that says every
-    // file is staged is in place, and is taken back before that. That
-    // journal is the last one put in place before the first old file is
-    // touched.
-    const QString journal = QStringLiteral("/orvoupdate.journal");
-    long committedAt = 0;
-    long lastJournal = 0;
-    long firstJournal = 0;
-    for (int i = 0; i < m_calls.size() && !committedAt; ++i) {
-        const QStringList words = m_calls.at(i).split(QLatin1Char(' '));
-        const QString call = words.value(0);
-        const QString to = words.value(2);
-        if ((call == QLatin1String("rename") || call == QLatin1String("link")) && to.endsWith(journal)) {
-            lastJournal = i + 1;
-            if (!firstJournal)
-                firstJournal = i + 1;
-        }
-        if ((call == QLatin1String("rename") && words.value(1).endsWith(QLatin1String(".orvoupdate-new")))
-            || (call == QLatin1String("link") && to.endsWith(QLatin1String(".orvoupdate-old"))))
-            committedAt = lastJournal;
-    }
-    QVERIFY2(committedAt > 0, qPrintable(m_calls.join(QLatin1Char('\n'))));
-
-    const long calls = m_calls.size();
     const int parallel = qBound(1, QThread::idealThreadCount(), 4);
     QStringList failures;
     std::vector<std::unique_ptr<KilledRun>> running;
-    for (long at = 1; at <= calls || !running.empty();) {
-        while (at <= calls && int(running.size()) < parallel) {
-            // Taken back, and so told, once a journal was there to say what.
-            const bool told = at > firstJournal && at <= committedAt;
-            running.emplace_back(
-                new KilledRun(this, at, at > committedAt ? QStringLiteral("new") : QStringLiteral("old"), told));
+    size_t next = 0;
+    while (next < runs.size() || !running.empty()) {
+        while (next < runs.size() && int(running.size()) < parallel) {
+            running.push_back(std::move(runs.at(next++)));
             running.back()->start();
-            ++at;
         }
         // Each run is bounded by the processes it waits for: the updater
         // dies or ends, the client paints or ends.
-        QVERIFY(QTest::qWaitFor([&] { return running.front()->done(); }, 300000));
+        if (!QTest::qWaitFor([&] { return running.front()->done(); }, 300000)) {
+            failures << QStringLiteral("a run did not end");
+            break;
+        }
         for (auto it = running.begin(); it != running.end();) {
             if ((*it)->done()) {
                 if (!(*it)->result().isEmpty())
@@ -353,6 +399,60 @@ void InstallKillsTest::killAtEveryCallLeavesAStartableWholeVersion()
             }
         }
     }
+    return failures;
+}
+
+void InstallKillsTest::killAtEveryCallLeavesAStartableWholeVersion()
+{
+    std::vector<std::unique_ptr<KilledRun>> runs;
+    for (long at = 1; at <= m_calls.size(); ++at) {
+        // Taken back, and so told, once a journal was there to say what.
+        const bool told = at > m_firstJournal && at <= m_committedAt;
+        runs.emplace_back(new KilledRun(this, at, at > m_committedAt ? QStringLiteral("new") : QStringLiteral("old"),
+                                        told));
+    }
+    const QStringList failures = runAll(std::move(runs));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+}
+
+void InstallKillsTest::killAtEveryCallOfTheRecoveryLeavesAStartableWholeVersion_data()
+{
+    QTest::addColumn<int>("which");
+    // All files staged, the journal not yet saying so: taken back.
+    QTest::newRow("staged") << 0;
+    // The first new file in place, the others staged: finished.
+    QTest::newRow("replacing") << 1;
+}
+
+// The client's own start, which settles what the kill left, killed at each
+// of its calls on the program folder until it is settled; the next start
+// still finds one whole version.
+void InstallKillsTest::killAtEveryCallOfTheRecoveryLeavesAStartableWholeVersion()
+{
+    QFETCH(int, which);
+    const long at = which == 0 ? m_committedAt : m_firstReplace + 1;
+    const QString expected = which == 0 ? QStringLiteral("old") : QStringLiteral("new");
+    const QString trace = m_root.path() + QStringLiteral("/recovery-%1").arg(which);
+    {
+        std::vector<std::unique_ptr<KilledRun>> counting;
+        counting.emplace_back(new KilledRun(this, at, expected, false, -1, trace));
+        const QStringList failures = runAll(std::move(counting));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    }
+    // The recovery's calls are those on the install's files, its journal
+    // and its note; the client's own files come after.
+    const QStringList calls = KillAtCall::calls(trace);
+    long last = 0;
+    for (int i = 0; i < calls.size(); ++i) {
+        if (calls.at(i).contains(QLatin1String("orvoupdate")) || calls.at(i).contains(QLatin1String("/plugins/extra")))
+            last = i + 1;
+    }
+    QVERIFY2(last > 0, qPrintable(calls.join(QLatin1Char('\n'))));
+    qInfo("the recovery after call %ld of the install makes %ld calls", at, last);
+    std::vector<std::unique_ptr<KilledRun>> runs;
+    for (long j = 1; j <= last; ++j)
+        runs.emplace_back(new KilledRun(this, at, expected, false, j));
+    const QStringList failures = runAll(std::move(runs));
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 }
 

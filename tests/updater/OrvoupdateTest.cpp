@@ -1,4 +1,5 @@
 #include "FileTree.h"
+#include "NeededTool.h"
 #include "RefusingDisk.h"
 #include "TestSeed.h"
 #include "UpdateJournal.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QThread>
@@ -387,6 +389,7 @@ void OrvoupdateTest::refusedWriteIsToldAndTakenBack_data()
     QTest::newRow("full") << "full" << "no space left on the disk" << true;
     // Where nothing can be written the note cannot be either.
     QTest::newRow("read-only") << "read-only" << "the disk is read-only" << false;
+    QTest::newRow("no permission") << "permission" << "permission denied" << false;
 }
 
 // An install the disk refuses is taken back whole, ends with a failure
@@ -414,22 +417,43 @@ void OrvoupdateTest::refusedWriteIsToldAndTakenBack()
     if (disk == "full") {
         // Room for the journal and the small file, not for the program.
         QVERIFY(RefusingDisk::fillUp(tiny, 8));
-    } else {
+    } else if (disk == "read-only") {
         QString error;
         QVERIFY2(RefusingDisk::mountReadOnly(folder, &error), qPrintable(error));
+    }
+    const QStringList args{"core.so", "lib", "1", "Orvo", "", "1"};
+    QString program = folder + "/orvoupdate";
+    QStringList arguments = args;
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    if (disk == "permission") {
+        QVERIFY(QFile::setPermissions(folder, readOnly));
+        QVERIFY(QFile::setPermissions(folder + "/lib", readOnly));
+        if (geteuid() == 0) {
+            // Root writes anywhere: the updater runs as nobody, who may
+            // read the folder but not write it.
+            program = QStandardPaths::findExecutable("setpriv");
+            if (program.isEmpty())
+                NEEDED_TOOL_OR_SKIP("setpriv (util-linux) is not installed");
+            QVERIFY(QFile::setPermissions(m_root->path(), readOnly | QFileDevice::WriteOwner));
+            arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", folder + "/orvoupdate"} + args;
+        }
     }
 
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     run.setProcessEnvironment(env);
-    run.start(folder + "/orvoupdate", {"core.so", "lib", "1", "Orvo", "", "1"});
+    run.start(program, arguments);
     QVERIFY(run.waitForFinished(60000));
     const QString said = QString::fromLocal8Bit(run.readAllStandardError());
-    if (disk != "full")
+    if (disk == "read-only")
         RefusingDisk::unmount(folder);
-    else
+    else if (disk == "full")
         QVERIFY(RefusingDisk::makeRoom(tiny));
+    else
+        QVERIFY(QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner)
+                && QFile::setPermissions(folder + "/lib", readOnly | QFileDevice::WriteOwner));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.exitCode(), 1);
     QVERIFY2(said.contains(cause), qPrintable(said));

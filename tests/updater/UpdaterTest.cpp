@@ -154,9 +154,12 @@ void UpdaterTest::argumentCounts()
         QCOMPARE(entries.at(i).path, args.at(3 * i + 1));
         QCOMPARE(entries.at(i).type, int(UpdateEntry::PlainFile));
     }
+    // What an earlier install left to tell is past once this one is in.
+    QVERIFY(UpdateJournal(prog()).leaveNote("rolled back: an earlier install"));
     QCOMPARE(Updater::run(args, prog()), 0);
     QVERIFY(QFile::exists(prog() + "/f0.txt"));
     QCOMPARE(QFile::exists(prog() + "/f3.txt"), count == 6);
+    QCOMPARE(UpdateJournal(prog()).takeNote(), QString());
 }
 
 void UpdaterTest::typeText_data()

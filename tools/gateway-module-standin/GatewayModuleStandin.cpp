@@ -1,5 +1,6 @@
 #include "GatewayModuleStandin.h"
 
+#include "ModbusRtuBridge.h"
 #include "ModbusTcpRecordBridge.h"
 #include "RemoteBoxServer.h"
 
@@ -79,10 +80,20 @@ GatewayModuleStandin::GatewayModuleStandin(const Options& options, QObject* pare
     m_search = new QUdpSocket(this);
     if (options.searchPort && m_search->bind(options.host, options.searchPort))
         connect(m_search, &QUdpSocket::readyRead, this, &GatewayModuleStandin::onSearchDatagram);
-    if (options.plcTcpPort && options.searchPort) {
+    if ((options.plcTcpPort || !options.rtuLine[0].isEmpty() || !options.rtuLine[1].isEmpty()) && options.searchPort) {
         m_box = new RemoteBoxServer(this);
         m_box->serveOn(m_search);
-        (new ModbusTcpRecordBridge(options.plc, options.plcTcpPort, m_box))->attachTo(*m_box);
+        if (options.plcTcpPort)
+            (new ModbusTcpRecordBridge(options.plc, options.plcTcpPort, m_box))->attachTo(*m_box);
+        for (int bit = 0; bit < 2; ++bit) {
+            if (options.rtuLine[bit].isEmpty())
+                continue;
+            auto* line = new ModbusRtuBridge(ModbusRtuBridge::Modbus, m_box);
+            if (line->open(options.rtuLine[bit]))
+                line->attachTo(*m_box, bit);
+            else
+                qWarning("cannot open %s", qPrintable(options.rtuLine[bit]));
+        }
     }
     m_plc = new QUdpSocket(this);
     if (options.plcPort && m_plc->bind(options.host, options.plcPort))

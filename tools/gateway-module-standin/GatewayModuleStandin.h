@@ -38,6 +38,9 @@ public:
         // search port are answered by it. None when the port is 0.
         QHostAddress plc;
         quint16 plcTcpPort = 0;
+        // Modbus RTU lines (serial devices) behind the module's ports 0
+        // and 1, for the serial drivers' tunnel records.
+        QString rtuLine[2];
     };
 
     explicit GatewayModuleStandin(const Options& options, QObject* parent = nullptr);

@@ -1,5 +1,6 @@
 // orvo-gateway-module-standin --host 127.0.0.x [--port 36350] [--search-port 3636]
-//   [--plc-port 65535] [--name NAME] [--value N] [--plc HOST:PORT] [--allow-remote]
+//   [--plc-port 65535] [--name NAME] [--value N] [--plc HOST:PORT] [--rtu0 PATH] [--rtu1 PATH]
+//   [--allow-remote]
 // Prints "orvo-gateway-module-standin listening on HOST:PORT" once ready.
 // Control lines on stdin, one answer line each: "get KEY", "set KEY VALUE",
 // "shelllog" (percent-encoded lines), "scanfile PATH", "split N",
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     parser.addOption({"value", "Device number in the PLC information answer.", "value", "1"});
     parser.addOption({"plc", "Modbus TCP PLC behind the module, reached through the tunnel on the search port.",
                       "host:port"});
+    parser.addOption({"rtu0", "Modbus RTU line behind the module's port 0.", "path"});
+    parser.addOption({"rtu1", "Modbus RTU line behind the module's port 1.", "path"});
     parser.addOption({"allow-remote", "Allow listening on a non-loopback address."});
     parser.process(app);
 
@@ -57,6 +60,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    o.rtuLine[0] = parser.value("rtu0");
+    o.rtuLine[1] = parser.value("rtu1");
     GatewayModuleStandin module(o);
     if (!module.isListening()) {
         std::fprintf(stderr, "cannot listen on %s:%u\n", qPrintable(o.host.toString()), unsigned(o.tcpPort));

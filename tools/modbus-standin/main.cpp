@@ -1,3 +1,4 @@
+#include "ModbusRtuSlave.h"
 #include "ModbusSlave.h"
 
 #include <QCommandLineParser>
@@ -10,8 +11,9 @@
 
 // A Modbus TCP slave for the demo. Control lines on standard input:
 // "holding A V" sets holding register A, "holding A" reads it; both answer
-// "ok V". "accepted" answers "ok N", the connections taken so far. "quit"
-// ends it.
+// "ok V". "accepted" answers "ok N", the connections taken so far (with
+// --rtu: the requests answered). "quit" ends it. With --rtu PATH it is a
+// Modbus RTU slave (station --station) on that serial device instead.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -23,6 +25,10 @@ int main(int argc, char **argv)
     cli.addOption({QStringLiteral("port"), QStringLiteral("Port to listen on."), QStringLiteral("port"),
                    QStringLiteral("1502")});
     cli.addOption({QStringLiteral("allow-remote"), QStringLiteral("Allow an address outside loopback.")});
+    cli.addOption({QStringLiteral("rtu"), QStringLiteral("Serve Modbus RTU on this serial device instead."),
+                   QStringLiteral("path")});
+    cli.addOption({QStringLiteral("station"), QStringLiteral("RTU station number."), QStringLiteral("n"),
+                   QStringLiteral("1")});
     cli.process(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -38,13 +44,25 @@ int main(int argc, char **argv)
         err << "bad --port\n";
         return 2;
     }
+    const QString rtu = cli.value(QStringLiteral("rtu"));
     ModbusSlave slave;
-    if (!slave.start(host, port)) {
-        err << "cannot listen on " << host << ":" << port << "\n";
-        return 1;
+    ModbusRtuSlave rtuSlave;
+    if (!rtu.isEmpty()) {
+        if (!rtuSlave.start(rtu, cli.value(QStringLiteral("station")).toInt())) {
+            err << "cannot serve on " << rtu << "\n";
+            return 1;
+        }
+        out << "listening " << rtu << "\n";
+    } else {
+        if (!slave.start(host, port)) {
+            err << "cannot listen on " << host << ":" << port << "\n";
+            return 1;
+        }
+        out << "listening " << host << " " << port << "\n";
     }
-    out << "listening " << host << " " << port << "\n";
     out.flush();
+    const auto setHolding = [&](int a, quint16 v) { rtu.isEmpty() ? slave.setHolding(a, v) : rtuSlave.setHolding(a, v); };
+    const auto holding = [&](int a) { return rtu.isEmpty() ? slave.holding(a) : rtuSlave.holding(a); };
 
     // Lines may arrive several at a time: keep what is read, answer each
     // complete line.
@@ -58,18 +76,18 @@ int main(int argc, char **argv)
             if (aOk && a >= 0 && a < 65536 && parts.size() == 3) {
                 const uint v = parts.at(2).toUInt(&vOk, 0);
                 if (vOk && v <= 0xFFFF) {
-                    slave.setHolding(a, quint16(v));
+                    setHolding(a, quint16(v));
                     out << "ok " << v << "\n";
                 } else {
                     out << "error bad value\n";
                 }
             } else if (aOk && a >= 0 && a < 65536 && parts.size() == 2) {
-                out << "ok " << slave.holding(a) << "\n";
+                out << "ok " << holding(a) << "\n";
             } else {
                 out << "error bad address\n";
             }
         } else if (parts.size() == 1 && parts.at(0) == QLatin1String("accepted")) {
-            out << "ok " << slave.accepted() << "\n";
+            out << "ok " << (rtu.isEmpty() ? slave.accepted() : rtuSlave.requestCount()) << "\n";
         } else if (parts.value(0) == QLatin1String("quit")) {
             QCoreApplication::quit();
         } else if (!parts.isEmpty()) {
@@ -94,5 +112,6 @@ int main(int argc, char **argv)
     });
     const int rc = app.exec();
     slave.stop();
+    rtuSlave.stop();
     return rc;
 }

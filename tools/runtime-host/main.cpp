@@ -4,6 +4,7 @@
 #include "OutOfLimitEvent.h"
 #include "ResourceFileCheck.h"
 #include "RunningScene.h"
+#include "ConfinedSettings.h"
 #include "SceneFileCheck.h"
 #include "TagApi.h"
 #include "TagRecord.h"
@@ -115,12 +116,9 @@ int main(int argc, char **argv)
 
     // As the window does, runtime.ini is read only when it is a file: a
     // device or a pipe in its place would block the read.
-    const QString iniPath = folder + QStringLiteral("/runtime.ini");
-    std::unique_ptr<QSettings> ini;
-    if (SceneFileCheck::isUsable(iniPath, SceneFileCheck::MaxSettingsBytes))
-        ini.reset(new QSettings(iniPath, QSettings::IniFormat));
+    const ConfinedSettings ini(folder, QStringLiteral("runtime.ini"), SceneFileCheck::MaxSettingsBytes);
     const auto iniValue = [&ini](const QString &key, const QVariant &fallback = QVariant()) {
-        return ini ? ini->value(key, fallback) : fallback;
+        return ini.value(key, fallback);
     };
     const int type = iniValue(QStringLiteral("HMIDeviceType")).toInt();
     const QSize design = MainWin::designSizeOf(iniValue(QStringLiteral("ScreenResolution")));

@@ -5,12 +5,17 @@
 #include <QColor>
 #include <QDataStream>
 #include <QFont>
+#include <QHash>
 #include <QLineF>
 #include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QPen>
 #include <QRectF>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
 #include <QStringList>
 
 namespace {
@@ -614,7 +619,69 @@ ProjectWriter slowScriptScene(const QString &host, int port)
     return w;
 }
 
+ProjectWriter serialDemoScene(int port)
+{
+    ProjectWriter w = demoScene(QString(), 0);
+    w.connections.first() = ProjectWriter::Connection{1, QStringLiteral("slave"), 1, QStringLiteral("Modicon MODBUS"), port,
+                                                      QString(), 0};
+    return w;
+}
+
 bool writeDemoScene(const QString &dir, const QString &host, int port, QString *error)
 {
     return demoScene(host, port).write(dir, error);
+}
+
+bool growRecipeTables(const QString &dbFile, int rows, QString *error)
+{
+    const QString name = QStringLiteral("grow-recipe-tables");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dbFile);
+        ok = db.open();
+        QSqlQuery q(db);
+        // One prepared statement per table.
+        QHash<QString, QSqlQuery> prepared;
+        const auto run = [&](const QString &sql, const QVariantList &values) {
+            if (!ok)
+                return;
+            auto it = prepared.find(sql);
+            if (it == prepared.end()) {
+                it = prepared.insert(sql, QSqlQuery(db));
+                ok = it->prepare(sql);
+            }
+            for (int i = 0; ok && i < values.size(); ++i)
+                it->bindValue(i, values.at(i));
+            if (ok && !it->exec())
+                ok = false;
+            if (!ok && error && error->isEmpty())
+                *error = sql + QStringLiteral(": ") + it->lastError().text();
+        };
+        if (ok) {
+            q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+            ok = db.transaction();
+        }
+        // Numbers past the scene's own, which stay as they are.
+        const int base = 1000;
+        for (int k = 0; ok && k < rows; ++k) {
+            const int id = base + k;
+            run(QStringLiteral("insert into RecipeList values (?, ?, '', '', 0, '1.0', 0, '')"),
+                {id, QStringLiteral("Recipe %1").arg(id)});
+            run(QStringLiteral("insert into Elements values (?, 1, 'Part', '0', 0, 0, 0, 1, '')"), {id});
+            run(QStringLiteral("insert into DataRecords1 values (?, ?, ?, '', '1', '2', '3', '4')"),
+                {QStringLiteral("DATA_%1").arg(id), QStringLiteral("Batch %1").arg(id), id});
+            run(QStringLiteral("insert into groups values (?, 1, ?)"), {id, QStringLiteral("Shift %1").arg(id)});
+            run(QStringLiteral("insert into authorizations values (?, ?)"), {id, id});
+            run(QStringLiteral("insert into users values (?, ?, 'pass', 2, 5)"), {id, QStringLiteral("user%1").arg(id)});
+        }
+        prepared.clear();
+        if (ok)
+            ok = db.commit();
+        else
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }

@@ -11,6 +11,9 @@
 // change) with the log's CSV export, and on to a history trend of them
 // with its zoom keys.
 ProjectWriter demoScene(const QString &host, int port);
+// The demo scene with its connection a Modbus RTU line (station 1) on the
+// remote box's serial port `port`.
+ProjectWriter serialDemoScene(int port);
 // The same connection and tags on a screen with a trend view of both
 // registers, sampled once a second.
 ProjectWriter trendScene(const QString &host, int port);
@@ -31,5 +34,9 @@ ProjectWriter touchScene(const QString &host, int port);
 // The touch panel with scripts that take the window's time: a timer whose
 // every run takes 4.9 s, due every 100 ms, and 20,000 one-shot timers.
 ProjectWriter slowScriptScene(const QString &host, int port);
+// Adds `rows` rows to each table of the recipe scene's runtime.db: that many
+// recipes (an element each), data records of the shown recipe, groups with
+// an authorization each, and users. One transaction.
+bool growRecipeTables(const QString &dbFile, int rows, QString *error = nullptr);
 // Writes the scene folder (runtime.rcc, runtime.ini, runtime.db) into `dir`.
 bool writeDemoScene(const QString &dir, const QString &host, int port, QString *error = nullptr);

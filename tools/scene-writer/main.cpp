@@ -20,11 +20,17 @@ int main(int argc, char **argv)
                    QStringLiteral("1502")});
     cli.addOption({QStringLiteral("trends"), QStringLiteral("Write the trend view scene instead.")});
     cli.addOption({QStringLiteral("recipes"), QStringLiteral("Write the recipe and user view scene instead.")});
+    cli.addOption({QStringLiteral("rows"),
+                   QStringLiteral("With --recipes: add N rows to each table of the scene's database."),
+                   QStringLiteral("N"), QStringLiteral("0")});
     cli.addOption({QStringLiteral("alarms"), QStringLiteral("Write the alarm view scene instead.")});
     cli.addOption({QStringLiteral("touch"),
                    QStringLiteral("Write the touch panel scene (soft keypads, a popup, two screens) instead.")});
     cli.addOption({QStringLiteral("slow-scripts"),
                    QStringLiteral("Write the touch panel scene with scripts that take the window's time instead.")});
+    cli.addOption({QStringLiteral("serial"),
+                   QStringLiteral("The demo scene's connection as Modbus RTU (station 1) on this serial port of the box."),
+                   QStringLiteral("port")});
     cli.process(app);
     QTextStream err(stderr);
     if (!cli.isSet(QStringLiteral("out"))) {
@@ -51,9 +57,17 @@ int main(int argc, char **argv)
         ? touchScene(host, port).write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("trends"))
         ? trendScene(host, port).write(QDir(out).absolutePath(), &error)
+        : cli.isSet(QStringLiteral("serial"))
+        ? serialDemoScene(cli.value(QStringLiteral("serial")).toInt()).write(QDir(out).absolutePath(), &error)
         : writeDemoScene(QDir(out).absolutePath(), host, port, &error);
     if (!written) {
         err << "cannot write the scene: " << error << "\n";
+        return 1;
+    }
+    const int rows = cli.value(QStringLiteral("rows")).toInt();
+    if (cli.isSet(QStringLiteral("recipes")) && rows > 0
+        && !growRecipeTables(QDir(out).absoluteFilePath(QStringLiteral("runtime.db")), rows, &error)) {
+        err << "cannot add the rows: " << error << "\n";
         return 1;
     }
     return 0;

@@ -1,11 +1,14 @@
 #include "KmLines.h"
 
+#include "ConfinedSettings.h"
 #include "KmFiles.h"
 #include "SettingsWriter.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QSettings>
+
+#include <memory>
 
 namespace {
 
@@ -37,6 +40,35 @@ QString tagMapPath(const QString &key)
 {
     return QStringLiteral("%1%2.ini").arg(kmRootPath(), key);
 }
+
+QString &sceneTagMapFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// A key's tag map: a running scene's own file, read and written through its
+// checked folder, or the knitting root's.
+class TagMapFile
+{
+public:
+    explicit TagMapFile(const QString &key)
+    {
+        if (!sceneTagMapFolder().isEmpty())
+            confined = std::make_unique<ConfinedSettings>(sceneTagMapFolder(), QStringLiteral("km/%1.ini").arg(key));
+        else
+            plain = std::make_unique<QSettings>(tagMapPath(key), QSettings::IniFormat);
+    }
+    QSettings &settings() { return confined ? confined->settings() : *plain; }
+    bool change(const QVariantMap &values)
+    {
+        return confined ? confined->change(values) : SettingsWriter::change(*plain, values);
+    }
+
+private:
+    std::unique_ptr<ConfinedSettings> confined;
+    std::unique_ptr<QSettings> plain;
+};
 
 // A pattern name from outside must not widen the folder's name filter or
 // leave the folder.
@@ -92,7 +124,8 @@ struct FieldInfo
 // than two information fields take no part.
 QList<FieldInfo> tagMap(const QString &key)
 {
-    QSettings ini(tagMapPath(key), QSettings::IniFormat);
+    TagMapFile file(key);
+    QSettings &ini = file.settings();
     const QList<int> ids = intList(ini.value(key + QStringLiteral("_TagId")));
     ini.beginGroup(key + QStringLiteral("_TagId_Info"));
     QList<FieldInfo> fields;
@@ -204,6 +237,16 @@ QVariant kmBytesToValue(const QByteArray &bytes, int width)
     return QVariant(v);
 }
 
+void kmSetTagMapFolder(const QString &sceneFolder)
+{
+    sceneTagMapFolder() = sceneFolder;
+}
+
+QString kmTagMapFolder()
+{
+    return sceneTagMapFolder();
+}
+
 void kmToConfigTag(const QString &key, int tagId, const QString &info)
 {
     if (!kmIsPlainKey(key))
@@ -227,9 +270,10 @@ void kmFinishConfig(const QString &key, const QString &args)
     if (!kmIsPlainKey(key) || !configTagLists().contains(key))
         return;
     QDir root;
-    if (!kmMakeRootDir(root))
+    if (kmTagMapFolder().isEmpty() && !kmMakeRootDir(root))
         return;
-    QSettings ini(tagMapPath(key), QSettings::IniFormat);
+    TagMapFile file(key);
+    QSettings &ini = file.settings();
     QVariantMap changes;
     const QList<int> list = configTagLists().value(key);
     const QHash<int, QString> infos = configTagInfos().value(key);
@@ -262,8 +306,8 @@ void kmFinishConfig(const QString &key, const QString &args)
             changes.insert(bytesKey, first);
     }
     // A disk that refuses the map keeps the old one whole.
-    if (!changes.isEmpty() && !SettingsWriter::change(ini, changes))
-        qWarning().noquote() << "knitting tag map not written:" << ini.fileName();
+    if (!changes.isEmpty() && !file.change(changes))
+        qWarning().noquote() << "knitting tag map not written:" << key;
     configTagLists().remove(key);
     configTagInfos().remove(key);
 }

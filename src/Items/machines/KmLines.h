@@ -23,6 +23,12 @@ quint8 &kmSpitMask();
 QByteArray kmValueToBytes(const QVariant &value, int width);
 QVariant kmBytesToValue(const QByteArray &bytes, int width);
 
+// While a scene runs its scripts configure that scene's own tag maps,
+// "km/<key>.ini" below its folder, never the user's; empty: the knitting
+// root's, as the desktop tools have them.
+void kmSetTagMapFolder(const QString &sceneFolder);
+QString kmTagMapFolder();
+
 void kmToConfigTag(const QString &key, int tagId, const QString &info);
 void kmFinishConfig(const QString &key, const QString &args);
 int kmFindWorkFile(const QString &key, QString &path);

@@ -6,6 +6,7 @@
 #include "EntryTableModel.h"
 #include "InputDialog.h"
 #include "MonoPngWriter.h"
+#include "PagedListModel.h"
 #include "PushButton.h"
 #include "RecipeAdmin.h"
 #include "RecipeList.h"
@@ -30,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSqlQuery>
@@ -136,9 +138,20 @@ void RecipeView::buildUi()
     grid->setColumnStretch(1, 8);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 1);
-    for (QWidget *w : {static_cast<QWidget *>(recipeNameComboBox), static_cast<QWidget *>(dataRecordNameComboBox),
-                       static_cast<QWidget *>(elementNameComboBox)})
-        w->installEventFilter(this);
+    // The recipes and data records are read a page at a time: a scene's
+    // database of any size shows its first screen after one page.
+    recipeItems = new PagedListModel(this);
+    dataRecordItems = new PagedListModel(this);
+    recipeItems->setTextOf(&RecipeView::translated);
+    dataRecordItems->setTextOf(&RecipeView::translated);
+    recipeNameComboBox->setModel(recipeItems);
+    dataRecordNameComboBox->setModel(dataRecordItems);
+    for (ComboBox *box : {recipeNameComboBox, dataRecordNameComboBox, elementNameComboBox}) {
+        box->installEventFilter(this);
+        // Laid out by one row, not by measuring every name.
+        if (auto *list = qobject_cast<QListView *>(box->view()))
+            list->setUniformItemSizes(true);
+    }
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->addLayout(grid);
@@ -361,6 +374,7 @@ void RecipeView::setRecipeId(int id)
     recipeId = id;
     if (id == -1)
         return;
+    recipeItems->fetchNumber(id);
     const int index = recipeNameComboBox->findData(id, Qt::UserRole, Qt::MatchExactly);
     if (index == -1) {
         clearSelection();
@@ -385,20 +399,15 @@ void RecipeView::setDisplay(bool on)
     addReadGroup(recipeId, tags);
     if (dataRecordNameComboBox->currentText().isEmpty())
         return;
-    QString text = dataRecordNameComboBox->currentText();
+    const QString text = dataRecordNameComboBox->currentText();
     const int record = dataRecordNameComboBox->currentData().toInt();
-    QSqlQuery q;
-    if (q.exec(QStringLiteral("select Id, DisplayName from DataRecords%1").arg(recipeId))) {
-        dataRecordNameComboBox->clear();
-        while (q.next()) {
-            const int id = q.value(0).toInt();
-            const QString name = q.value(1).toString();
-            dataRecordNameComboBox->addItem(name, id);
-            if (id == record)
-                text = name;
-        }
-    }
-    const int index = dataRecordNameComboBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    loadDataRecordList();
+    // The record by its number, else one of the name it had.
+    int index = -1;
+    if (dataRecordItems->fetchNumber(record))
+        index = dataRecordNameComboBox->findData(record, Qt::UserRole, Qt::MatchExactly);
+    else if (dataRecordItems->fetchName(text))
+        index = dataRecordNameComboBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index != -1) {
         dataRecordNameComboBox->setCurrentIndex(index);
         slot_dataRecordChanged(index);
@@ -420,12 +429,14 @@ void RecipeView::showEvent(QShowEvent *event)
 
 void RecipeView::loadRecipeList()
 {
-    QSqlQuery q;
-    if (!q.exec(QStringLiteral("select Id,DisplayName from RecipeList where Id > 0")))
+    if (!recipeItems->load(QStringLiteral("RecipeList"), QStringLiteral("Id > 0")))
         return;
-    while (q.next())
-        recipeNameComboBox->addItem(q.value(1).toString(), q.value(0).toInt());
     recipeNameComboBox->setCurrentIndex(-1);
+}
+
+void RecipeView::loadDataRecordList()
+{
+    dataRecordItems->load(QStringLiteral("DataRecords%1").arg(recipeId));
 }
 
 bool RecipeView::isAuthorized()
@@ -478,18 +489,13 @@ void RecipeView::slot_recipeChanged(int index)
             elementNameComboBox->addItem(q.value(1).toString(), q.value(0).toInt());
         elementNameComboBox->setCurrentIndex(-1);
     }
-    if (!q.exec(QStringLiteral("select Id, DisplayName from DataRecords%1").arg(recipeId))) {
+    if (!dataRecordItems->load(QStringLiteral("DataRecords%1").arg(recipeId))) {
         setStatus(tx("Error"));
         return;
     }
-    dataRecordNameComboBox->clear();
+    // The largest number of the table: rows need not come in number order.
     lastDataRecordId = 0;
-    while (q.next()) {
-        const int id = q.value(0).toInt();
-        dataRecordNameComboBox->addItem(q.value(1).toString(), id);
-        // The largest listed number: rows need not come in number order.
-        lastDataRecordId = qMax(lastDataRecordId, id);
-    }
+    readMaxDataRecordId();
     dataRecordNameComboBox->setCurrentIndex(-1);
     dataRecordNumberEdit->clear();
     if (!entryModel->loadRecipe(recipeId)) {
@@ -579,6 +585,7 @@ void RecipeView::onNumberTagChanged(int tagId, int value)
 
 void RecipeView::selectRecipeByNumber(int value)
 {
+    recipeItems->fetchNumber(value);
     const int index = recipeNameComboBox->findData(value, Qt::UserRole, Qt::MatchExactly);
     if (index == -1) {
         clearSelection();
@@ -594,6 +601,7 @@ void RecipeView::selectDataRecordByNumber(int value)
 {
     if (recipeNumberEdit->text().isEmpty())
         return;
+    dataRecordItems->fetchNumber(value);
     const int index = dataRecordNameComboBox->findData(value, Qt::UserRole, Qt::MatchExactly);
     if (index == -1) {
         dataRecordNameComboBox->setCurrentIndex(-1);
@@ -751,7 +759,10 @@ void RecipeView::dropUnsavedNewRecord()
         dataRecordNumberEdit->clear();
         return;
     }
-    const int last = dataRecordNameComboBox->count() - 1;
+    // Found by its number: pages read after it was added come after it.
+    const int last = dataRecordNameComboBox->findData(numberOf(dataRecordNumberEdit), Qt::UserRole, Qt::MatchExactly);
+    if (last < 0)
+        return;
     const bool wasSelected = dataRecordNameComboBox->currentIndex() == last;
     dataRecordNameComboBox->removeItem(last);
     if (wasSelected) {
@@ -795,7 +806,7 @@ void RecipeView::slot_newButtonClicked()
 void RecipeView::slot_InputDialogNewDataRecord()
 {
     const QString name = inputDialog->name();
-    if (dataRecordNameComboBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) != -1) {
+    if (dataRecordItems->fetchName(name)) {
         setStatus(tx("Data record name already assigned"));
     } else {
         readMaxDataRecordId();
@@ -866,14 +877,14 @@ void RecipeView::slot_InputDialogSaveAs()
 {
     disconnect(inputDialog, &InputDialog::clickOK, this, &RecipeView::slot_InputDialogSaveAs);
     const QString name = inputDialog->name();
-    if (dataRecordNameComboBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) == -1) {
+    if (!dataRecordItems->fetchName(name)) {
         // A record handed out by New and not stored must not lend its number
         // or its name to this one.
         dropUnsavedNewRecord();
         readMaxDataRecordId();
         const int number = lastDataRecordId + 1;
         dataRecordNameComboBox->addItem(name, number);
-        dataRecordNameComboBox->setCurrentIndex(dataRecordNameComboBox->count() - 1);
+        dataRecordNameComboBox->setCurrentIndex(dataRecordNameComboBox->findData(number, Qt::UserRole, Qt::MatchExactly));
         dataRecordNumberEdit->setText(QString::number(number));
         QTimer::singleShot(100, this, &RecipeView::slot_save);
     } else {
@@ -922,7 +933,7 @@ void RecipeView::slot_RenameDialogRename()
     const int n = numberOf(dataRecordNumberEdit);
     if (n < 1)
         return;
-    if (dataRecordNameComboBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) != -1) {
+    if (dataRecordItems->fetchName(name)) {
         setStatus(tx("Data record name already assigned"));
     } else {
         const int index = dataRecordNameComboBox->currentIndex();
@@ -989,6 +1000,7 @@ void RecipeView::slot_ConfirmDialog(int answer)
         break;
     case 3:
         if (ok) {
+            dataRecordItems->fetchName(inputDialog->name());
             const int i = dataRecordNameComboBox->findText(inputDialog->name(), Qt::MatchExactly | Qt::MatchCaseSensitive);
             dataRecordNameComboBox->setCurrentIndex(i);
             dataRecordNumberEdit->setText(dataRecordNameComboBox->itemData(i).toString());
@@ -1034,16 +1046,13 @@ void RecipeView::slot_updateRecordList()
     if (sender() != dataRecordNameComboBox)
         return;
     const QString text = dataRecordNameComboBox->currentText();
-    QSqlQuery q;
-    if (!q.exec(QStringLiteral("select Id, DisplayName from DataRecords%1").arg(recipeId)))
+    if (!dataRecordItems->load(QStringLiteral("DataRecords%1").arg(recipeId)))
         return;
-    dataRecordNameComboBox->clear();
-    while (q.next())
-        dataRecordNameComboBox->addItem(q.value(1).toString(), q.value(0).toInt());
     if (newRecordPending) {
         dataRecordNameComboBox->addItem(text, lastDataRecordId + 1);
         dataRecordNameComboBox->setCurrentIndex(dataRecordNameComboBox->count() - 1);
     } else {
+        dataRecordItems->fetchName(text);
         dataRecordNameComboBox->setCurrentIndex(
             dataRecordNameComboBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     }
@@ -1151,13 +1160,15 @@ void RecipeView::refreshDataRecordList(int recipe, int record, bool added)
         if (recipe != 0)
             return;
         if (record == 0) {
-            dataRecordNameComboBox->clear();
+            dataRecordItems->reset();
             dataRecordNumberEdit->clear();
         } else {
             removeDataRecordItem(record);
         }
         return;
     }
+    if (added)
+        dataRecordItems->fetchNumber(record);
     const int index = dataRecordNameComboBox->findData(record, Qt::UserRole, Qt::MatchExactly);
     if (index != -1) {
         if (!added)
@@ -1170,7 +1181,7 @@ void RecipeView::refreshDataRecordList(int recipe, int record, bool added)
         dataRecordNameComboBox->addItem(tx("DataRecord_") + QString::number(record), record);
         dataRecordNameComboBox->setCurrentIndex(selected);
     } else if (record == 0) {
-        dataRecordNameComboBox->clear();
+        dataRecordItems->reset();
         dataRecordNumberEdit->clear();
     }
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class ComboBox;
+class PagedListModel;
 class ConfirmDialog;
 class EntryTableModel;
 class InputDialog;
@@ -151,6 +152,7 @@ private:
     void startPlcTransfer(bool toPlc);
     void refreshDataRecordList(int recipe, int record, bool added);
     void removeDataRecordItem(int record);
+    void loadDataRecordList();
     void dropUnsavedNewRecord();
     void openNameDialog(bool saveAs);
     void renameStep();
@@ -172,6 +174,9 @@ public:
     ComboBox *recipeNameComboBox = nullptr;
     ComboBox *dataRecordNameComboBox = nullptr;
     ComboBox *elementNameComboBox = nullptr;
+    // The items of the recipe and data record lists.
+    PagedListModel *recipeItems = nullptr;
+    PagedListModel *dataRecordItems = nullptr;
     QLineEdit *recipeNumberEdit = nullptr;
     QLineEdit *dataRecordNumberEdit = nullptr;
     QLineEdit *elementNumberEdit = nullptr;

@@ -2,7 +2,7 @@
 
 #include "ComboBox.h"
 #include "LineEdit.h"
-#include "SettingsWriter.h"
+#include "ConfinedSettings.h"
 #include "TagApi.h"
 #include "UserModel.h"
 #include "UserTables.h"
@@ -98,8 +98,8 @@ void UserDialog::storeDefaultUserName(const QString &name)
     if (isAdministratorUser(currentRuntimeUserId()) && getCurrentUserName() != name)
         return;
     // The logon dialog reads the name from the running project's folder.
-    QSettings ini(projectDirectory() + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
-    SettingsWriter::change(ini, {{QStringLiteral("SCR/DefaultUsername"), name}});
+    ConfinedSettings(projectDirectory(), QStringLiteral("runtime.ini"))
+        .change({{QStringLiteral("SCR/DefaultUsername"), name}});
 }
 
 void UserDialog::slot_buttonOk()

@@ -134,21 +134,35 @@ void L2Socket::prepareRoute()
     const SceneRelayDirectory::View scene = dir.scene();
     if (!scene.running)
         return;
+    const QString name = QStringLiteral("%1:%2").arg(m_address).arg(m_port);
     const QString path = connectIniPath(scene);
-    if (path.isEmpty() || !QFile::exists(path))
+    if (path.isEmpty() || !QFile::exists(path)) {
+        logRoute(name, QStringLiteral("direct to ") + name);
         return;
+    }
     QSettings ini(path, QSettings::IniFormat);
     m_retryLimit = scene.sceneKind == 2 ? 3 : 4;
-    m_name = QStringLiteral("%1:%2").arg(m_address).arg(m_port);
+    m_name = name;
     const QVariant value = ini.value(m_name);
     if (value.isValid() && scene.sceneKind < 2) {
+        logRoute(name, QStringLiteral("cloud device %1").arg(value.toULongLong()));
         if (QObject *ch = dir.penetrateUdpOfDevice(value.toULongLong())) {
             useChannel(ch);
             ensureTimer();
         }
         return;
     }
+    logRoute(name, QStringLiteral("direct to ") + name);
     ensureOwnSocket();
+}
+
+void L2Socket::logRoute(const QString &name, const QString &route)
+{
+    // Once per destination: a link may be pointed at the same one again.
+    if (m_loggedRoute == name)
+        return;
+    m_loggedRoute = name;
+    qInfo().noquote() << QStringLiteral("gateway link %1 route: %2").arg(name, route);
 }
 
 QByteArray L2Socket::datagramOfHead() const

@@ -54,6 +54,8 @@ public slots:
 
 private:
     void prepareRoute();
+    // Says once per destination where this link's requests go.
+    void logRoute(const QString &name, const QString &route);
     void ensureTimer();
     bool ensureOwnSocket();
     bool searchPort();
@@ -67,6 +69,7 @@ private:
     int timeoutMs(int step) const;
 
     QString m_name;
+    QString m_loggedRoute;
     UdpSocket *m_ownSocket = nullptr;
     int m_socketStat = S_FREE;
     QList<QByteArray> m_queue;

@@ -602,6 +602,11 @@ void DataLogThread::createLogTables(bool existed, const QByteArray &block, bool 
             q.addBindValue(table);
             tableExists = q.exec() && q.next() && q.value(0).toInt() > 0;
         }
+        // A table is made, then its row in the file table: a kill between
+        // the two leaves a table without a row, which is never written (rows
+        // go in only through the file table) and is made as new.
+        if (tableExists && !fileTable.contains(quint32(number)))
+            tableExists = false;
         if (!tableExists) {
             runSql(q, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 %2").arg(table, columns));
             q.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (Id, RecordName, LineCount, MaxCount, CurrPos, SeqNum) "

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#endif
+
 namespace {
 const char VfsName[] = "orvo-journal-gather";
 
@@ -266,6 +270,32 @@ struct Confined
     int descriptor = -1;
 };
 
+// The system layer opens a file by its name. Its "open" call is replaced so
+// that, while this layer opens a confined file on this thread, the system
+// layer is handed a copy of the descriptor that was checked instead of a
+// second open of the name, which could follow a link put there meanwhile.
+struct HandOff
+{
+    const char *name = nullptr;
+    int descriptor = -1;
+    bool used = false;
+};
+thread_local HandOff *t_handOff = nullptr;
+sqlite3_syscall_ptr g_systemOpen = nullptr;
+
+int handedOpen(const char *name, int flags, int mode)
+{
+    HandOff *h = t_handOff;
+    if (h && h->descriptor >= 0 && name && std::strcmp(name, h->name) == 0) {
+        h->used = true;
+#if defined(Q_OS_UNIX)
+        // Above the standard streams, as the system layer wants its files.
+        return fcntl(h->descriptor, F_DUPFD_CLOEXEC, 3);
+#endif
+    }
+    return reinterpret_cast<int (*)(const char *, int, int)>(g_systemOpen)(name, flags, mode);
+}
+
 bool openConfined(sqlite3_filename name, int flags, Confined *c)
 {
     const char *root = sqlite3_uri_parameter(name, "root");
@@ -306,8 +336,15 @@ int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *p, int flags, in
         return SQLITE_CANTOPEN;
     }
     const int realFlags = confined.descriptor >= 0 ? flags & ~SQLITE_OPEN_CREATE : flags;
+    HandOff handOff;
+    handOff.name = name;
+    handOff.descriptor = g_systemOpen ? confined.descriptor : -1;
+    t_handOff = &handOff;
     int rc = g_real->xOpen(g_real, name, f->real, realFlags, outFlags);
-    if (rc == SQLITE_OK && confined.descriptor >= 0
+    t_handOff = nullptr;
+    // Handed the checked descriptor, the system layer holds that very file;
+    // otherwise (a descriptor it kept from before) it must be the one named.
+    if (rc == SQLITE_OK && confined.descriptor >= 0 && !handOff.used
         && !ConfinedPath::names(confined.descriptor, confined.root, confined.relative)) {
         qWarning().noquote() << "log file refused:" << confined.relative << "changed while it was opened";
         f->real->pMethods->xClose(f->real);
@@ -403,6 +440,11 @@ bool registerVfs()
     if (!g_real)
         return false;
     g_realOffset = int((sizeof(GatherFile) + 15) & ~size_t(15));
+    if (g_real->iVersion >= 3 && g_real->xGetSystemCall && g_real->xSetSystemCall) {
+        sqlite3_syscall_ptr current = g_real->xGetSystemCall(g_real, "open");
+        if (current && g_real->xSetSystemCall(g_real, "open", reinterpret_cast<sqlite3_syscall_ptr>(handedOpen)) == SQLITE_OK)
+            g_systemOpen = current;
+    }
 
     g_methods.iVersion = 3;
     g_methods.xClose = fileClose;

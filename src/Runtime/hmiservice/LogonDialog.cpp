@@ -1,6 +1,6 @@
 #include "LogonDialog.h"
 
-#include "SettingsWriter.h"
+#include "ConfinedSettings.h"
 #include "UserTables.h"
 
 #include <QCheckBox>
@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QTouchDevice>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -105,7 +106,10 @@ LogonDialog::LogonDialog(QWidget *parent)
     connect(showPassword, &QCheckBox::clicked, this, &LogonDialog::slot_changPasswordMode);
     retranslate();
 
-    const QString db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).databaseName();
+    QString db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).databaseName();
+    // Opened through the confined file layer, the name is a "file:" URI.
+    if (db.startsWith(QLatin1String("file:")))
+        db = QUrl(db).toLocalFile();
     folder = db.left(db.lastIndexOf(QLatin1Char('/')));
 }
 
@@ -145,18 +149,13 @@ void LogonDialog::retranslate()
     showPassword->setText(tr("Display password"));
 }
 
-QString LogonDialog::iniPath() const
-{
-    return folder + QStringLiteral("/runtime.ini");
-}
-
 void LogonDialog::setUserNames(const QStringList &names)
 {
     users->clear();
     // The last name stands for the next user to be added.
     for (int i = 0; i + 1 < names.size(); ++i)
         users->addItem(names.at(i));
-    const QString remembered = QSettings(iniPath(), QSettings::IniFormat).value(QLatin1String(IniKey)).toString();
+    const QString remembered = ConfinedSettings(folder, QStringLiteral("runtime.ini")).value(QLatin1String(IniKey)).toString();
     if (!remembered.isEmpty()) {
         const int i = users->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (i >= 0)
@@ -180,8 +179,7 @@ void LogonDialog::slot_buttonOk()
         error->show();
         return;
     }
-    QSettings ini(iniPath(), QSettings::IniFormat);
-    SettingsWriter::change(ini, {{QLatin1String(IniKey), users->currentText()}});
+    ConfinedSettings(folder, QStringLiteral("runtime.ini")).change({{QLatin1String(IniKey), users->currentText()}});
     password->clear();
     error->hide();
     finish(1);
@@ -245,7 +243,7 @@ void showLogonDialog()
     if (d->isWaiting())
         return;
     d->followKeypad();
-    d->setUserNames(UserTables::instance().userNames.values());
+    d->setUserNames(userNamesInOrder());
     d->setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     if (LogonDialog::screenRotated()) {
         d->resize(240, 320);

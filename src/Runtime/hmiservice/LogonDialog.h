@@ -51,7 +51,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString iniPath() const;
 
     QLabel *title = nullptr;
     QLabel *userLabel = nullptr;

@@ -84,13 +84,19 @@ RecipeAdmin *RecipeAdmin::create(QObject *parent)
     RecipeAdmin::State &st = s();
     st.synchronizedRecipes.clear();
     st.recipeTagsOnline.clear();
+    st.missingRecipes.clear();
     st.transferInProgress = false;
     st.pendingStatusTag = st.pendingRecipe = st.pendingDataRecord = 0;
     EntryTableModel::forgetValidators();
     st.instance = new RecipeAdmin(parent);
     setRecipeAdmin(st.instance);
+    // Only the recipes that ask for something at the start: the others are
+    // read when first used, so the start costs no row of a long list.
     QSqlQuery q;
-    if (!q.exec(QStringLiteral("select Id, SynchronizeOffline, SynchronizeConnection from RecipeList where Id > 0")))
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select Id, SynchronizeOffline, SynchronizeConnection from RecipeList where Id > 0 "
+                               "and ((SynchronizeOffline & 1) != 0 or ((SynchronizeOffline & 4) != 0 "
+                               "and SynchronizeConnection > 0))")))
         return st.instance;
     while (q.next()) {
         const int id = q.value(0).toInt();
@@ -289,8 +295,36 @@ bool recipeTagIds(int recipe, QList<int> *tags)
     return true;
 }
 
+namespace {
+// Whether the recipe list holds `recipe`; a recipe first asked for is read
+// as the start reads those it sets up.
+bool knowRecipe(int recipe)
+{
+    RecipeAdmin::State &st = s();
+    if (st.synchronizedRecipes.contains(recipe))
+        return true;
+    if (recipe <= 0 || st.missingRecipes.contains(recipe))
+        return false;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select SynchronizeOffline from RecipeList where Id = ? limit 1"));
+    q.addBindValue(recipe);
+    if (!q.exec())
+        return false;
+    if (!q.next()) {
+        st.missingRecipes.insert(recipe);
+        return false;
+    }
+    st.synchronizedRecipes[recipe] = (q.value(0).toInt() & 1) != 0;
+    if (!st.recipeTagsOnline.contains(recipe))
+        st.recipeTagsOnline[recipe] = true;
+    return true;
+}
+} // namespace
+
 bool setRecipeTagsOnline(int recipe, bool online)
 {
+    knowRecipe(recipe);
     if (s().recipeTagsOnline.value(recipe, false) == online)
         return true;
     QList<int> tags;
@@ -304,11 +338,13 @@ bool setRecipeTagsOnline(int recipe, bool online)
 
 bool isRecipeTagsOnline(int recipe)
 {
+    knowRecipe(recipe);
     return s().recipeTagsOnline.value(recipe, false);
 }
 
 bool isRecipeSynchronized(int recipe)
 {
+    knowRecipe(recipe);
     return s().synchronizedRecipes.value(recipe, false);
 }
 
@@ -316,7 +352,7 @@ bool transferRecipeTags(int recipe, int statusTag, bool toPlc)
 {
     RecipeAdmin::State &st = s();
     setStatusTag(statusTag, RecipeAdmin::Running);
-    if (!st.synchronizedRecipes.contains(recipe)
+    if (!knowRecipe(recipe)
         || (!st.transferInProgress && !st.synchronizedRecipes.value(recipe))) {
         setStatusTag(statusTag, RecipeAdmin::Failed);
         return false;
@@ -373,7 +409,7 @@ bool loadDataRecord(int recipe, int record, int statusTag)
 {
     RecipeAdmin::State &st = s();
     setStatusTag(statusTag, RecipeAdmin::Running);
-    if (!st.synchronizedRecipes.contains(recipe) || (!st.transferInProgress && !st.synchronizedRecipes.value(recipe))
+    if (!knowRecipe(recipe) || (!st.transferInProgress && !st.synchronizedRecipes.value(recipe))
         || !loadDataRecordIntoTags(recipe, record)) {
         setStatusTag(statusTag, RecipeAdmin::Failed);
         return false;
@@ -391,7 +427,7 @@ bool saveDataRecord(int recipe, int record, int overwrite, int statusTag)
 {
     RecipeAdmin::State &st = s();
     setStatusTag(statusTag, RecipeAdmin::Running);
-    if (!st.synchronizedRecipes.contains(recipe)) {
+    if (!knowRecipe(recipe)) {
         setStatusTag(statusTag, RecipeAdmin::Failed);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -19,8 +20,10 @@ public:
 
     struct State
     {
+        // Recipes read so far, and numbers the recipe list lacks.
         QMap<int, bool> synchronizedRecipes;
         QMap<int, bool> recipeTagsOnline;
+        QSet<int> missingRecipes;
         bool transferInProgress = false;
         int pendingStatusTag = 0;
         int pendingRecipe = 0;

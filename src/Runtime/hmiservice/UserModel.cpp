@@ -167,6 +167,8 @@ bool UserModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return false;
     if (id == 0)
         return true;
+    // Read whole before one field of it changes.
+    knowUser(id);
     switch (column) {
     case 1:
         u.userNames[id] = value.toString();
@@ -213,6 +215,7 @@ void UserModel::notifyLogon()
     emit userChanged();
     emit logon();
     timer->stop();
+    knowUser(t().currentUser);
     const int minutes = t().userLogoffTimes.value(t().currentUser);
     if (minutes != 0)
         timer->start(minutes * 60000);
@@ -309,13 +312,7 @@ bool removeUserByName(const QString &name)
     UserModel *m = t().model;
     if (!m || t().currentGroup != UserTables::AdministratorsGroup)
         return false;
-    int id = 0;
-    for (auto it = t().userNames.cbegin(); it != t().userNames.cend(); ++it) {
-        if (it.value() == name) {
-            id = it.key();
-            break;
-        }
-    }
+    const int id = userIdByName(name);
     if (id == 0 || id == UserTables::BuiltInUserId)
         return false;
     for (int row = 0; row < m->rowCount(); ++row) {

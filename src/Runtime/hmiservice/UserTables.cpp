@@ -36,6 +36,13 @@ UserTables &t()
 {
     return UserTables::instance();
 }
+// Set once the tables are read from the scene database: its users are then
+// read one at a time.
+bool &usersOnDemand()
+{
+    static bool onDemand = false;
+    return onDemand;
+}
 int firstTagId(const QString &args)
 {
     return args.split(QLatin1Char(',')).value(0).trimmed().toInt();
@@ -119,6 +126,8 @@ void loadUserTables()
     PlcLogonPolicy::setRightsLookup([](int group) { return UserTables::instance().groupRights.value(group); });
 
     QSqlQuery q;
+    // Read once through: a cached result would hold every row a second time.
+    q.setForwardOnly(true);
     if (q.exec(QStringLiteral("select id,number from authorizations where id > 0"))) {
         while (q.next())
             u.authorizationNumbers[q.value(0).toInt()] = q.value(1).toInt();
@@ -130,15 +139,74 @@ void loadUserTables()
             u.groupDisplayNames[id] = q.value(2).toString();
         }
     }
-    if (q.exec(QStringLiteral("select id,name,password,groupnumber,logofftime from users"))) {
-        while (q.next()) {
-            const int id = q.value(0).toInt();
-            u.userNames[id] = q.value(1).toString();
-            u.userPasswords[id] = q.value(2).toString();
-            u.userGroups[id] = q.value(3).toInt();
-            u.userLogoffTimes[id] = q.value(4).toInt();
+    usersOnDemand() = true;
+}
+
+bool knowUser(int id)
+{
+    UserTables &u = t();
+    if (u.userNames.contains(id))
+        return true;
+    if (!usersOnDemand() || id == 0)
+        return false;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select name,password,groupnumber,logofftime from users where id = ? limit 1"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return false;
+    u.userNames[id] = q.value(0).toString();
+    u.userPasswords[id] = q.value(1).toString();
+    u.userGroups[id] = q.value(2).toInt();
+    u.userLogoffTimes[id] = q.value(3).toInt();
+    return true;
+}
+
+int userIdByName(const QString &name)
+{
+    UserTables &u = t();
+    int id = 0;
+    for (auto it = u.userNames.cbegin(); it != u.userNames.cend(); ++it) {
+        if (it.value() == name) {
+            id = it.key();
+            break;
         }
     }
+    if (!usersOnDemand())
+        return id;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select id from users where name = ? order by id"));
+    q.addBindValue(name);
+    if (!q.exec())
+        return id;
+    // The first of the name as the tables hold it: a row read before keeps
+    // the name it was given since.
+    while (q.next()) {
+        const int stored = q.value(0).toInt();
+        if (id != 0 && stored >= id)
+            break;
+        if (knowUser(stored) && u.userNames.value(stored) == name)
+            return stored;
+    }
+    return id;
+}
+
+QStringList userNamesInOrder()
+{
+    QMap<int, QString> names = t().userNames;
+    if (usersOnDemand()) {
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("select id,name from users order by id"))) {
+            while (q.next()) {
+                const int id = q.value(0).toInt();
+                if (!names.contains(id))
+                    names.insert(id, q.value(1).toString());
+            }
+        }
+    }
+    return names.values();
 }
 
 void resetUserTables()
@@ -151,6 +219,7 @@ void resetUserTables()
     u.userPasswords.clear();
     u.userGroups.clear();
     u.userLogoffTimes.clear();
+    usersOnDemand() = false;
     u.currentUser = 0;
     u.currentGroup = 0;
     u.model = nullptr;
@@ -171,6 +240,7 @@ int getCurrentUserGroupNumber()
 {
     if (t().currentUser == 0)
         return 0;
+    knowUser(t().currentUser);
     return t().userGroups.value(t().currentUser);
 }
 
@@ -178,6 +248,7 @@ QString getCurrentUserName()
 {
     if (t().currentUser == 0)
         return QString();
+    knowUser(t().currentUser);
     return t().userNames.value(t().currentUser);
 }
 
@@ -185,6 +256,7 @@ QString getCurrentUserPassword()
 {
     if (t().currentUser == 0)
         return QString();
+    knowUser(t().currentUser);
     return t().userPasswords.value(t().currentUser);
 }
 
@@ -211,13 +283,7 @@ bool checkLogon(const QString &name, const QString &password)
         return false;
     loadUserTables();
     UserTables &u = t();
-    int id = 0;
-    for (auto it = u.userNames.cbegin(); it != u.userNames.cend(); ++it) {
-        if (it.value() == name) {
-            id = it.key();
-            break;
-        }
-    }
+    const int id = userIdByName(name);
     if (id == 0 || id == u.currentUser)
         return false;
     const QString stored = u.userPasswords.value(id);
@@ -267,6 +333,7 @@ void setCurrentUserPassword(const QString &password)
     UserTables &u = t();
     if (u.currentUser == 0)
         return;
+    knowUser(u.currentUser);
     u.userPasswords[u.currentUser] = password;
     QSqlQuery q;
     q.prepare(QStringLiteral("update Users set Password = ? where Id = ?"));
@@ -277,6 +344,7 @@ void setCurrentUserPassword(const QString &password)
 
 bool isAdministratorUser(int userId)
 {
+    knowUser(userId);
     return t().userGroups.value(userId) == UserTables::AdministratorsGroup;
 }
 

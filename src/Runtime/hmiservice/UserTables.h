@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -62,6 +63,13 @@ void logonPlcUser(int group);
 void logoffUser();
 void setCurrentUserPassword(const QString &password);
 bool isAdministratorUser(int userId);
+// Users are read from the scene database when first needed, not all at the
+// start: whether the tables hold user `id` (read now if need be), the
+// lowest-numbered user of that name (0 for none), and every user's name in
+// number order.
+bool knowUser(int id);
+int userIdByName(const QString &name);
+QStringList userNamesInOrder();
 bool hasUserAdministrationRight();
 bool isPlcUserLoggedOn();
 

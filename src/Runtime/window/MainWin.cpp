@@ -3,6 +3,9 @@
 #include "BoundedStream.h"
 #include "CheckedTranslator.h"
 #include "ConfinedPath.h"
+#include "ConfinedSettings.h"
+#include "RuntimeDatabase.h"
+#include "KmLines.h"
 #include "ConnectionBlock.h"
 #include "DataLogBackend.h"
 #include "DataLogThreadBackend.h"
@@ -415,6 +418,8 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     firstLanguageChange = true;
     ScreenScene::clearTextCaches();
     setProjectPath(projectDir);
+    // The scene's scripts configure its own knitting tag maps, not the user's.
+    kmSetTagMapFolder(projectDir);
     QPixmapCache::setCacheLimit(2048);
 
     // A device, a pipe or a folder in place of a scene file would block its
@@ -428,8 +433,10 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     // layout cannot read is damage of runtime.ini, not of the files read.
     QString releaseMissing;
     if (filesUsable) {
-        const QString iniPath = projectDir + QStringLiteral("/runtime.ini");
-        QSettings ini(iniPath, QSettings::IniFormat);
+        // Parsed from the bytes of the descriptor that was checked, never
+        // opened again by name.
+        ConfinedSettings runtimeIni(projectDir, QStringLiteral("runtime.ini"), SceneFileCheck::MaxSettingsBytes);
+        QSettings &ini = runtimeIni.settings();
         const QVariant resolution = ini.value(QStringLiteral("ScreenResolution"));
         designScreenSize = designSizeOf(resolution);
         if (resolution.isValid() && designScreenSize != resolution.toSize())
@@ -438,9 +445,9 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
         bool ok = false;
         const int release = ini.value(QStringLiteral("ReleaseVersion")).toString().trimmed().toInt(&ok);
         setReleaseVersion(ok ? release : 401);
-        if (!QFileInfo::exists(iniPath))
+        if (!runtimeIni.exists() && runtimeIni.error().isEmpty())
             releaseMissing = QStringLiteral("the file is missing");
-        else if (ini.status() != QSettings::NoError)
+        else if (!runtimeIni.exists() || ini.status() != QSettings::NoError)
             releaseMissing = QStringLiteral("the file cannot be read");
         else if (!ini.contains(QStringLiteral("ReleaseVersion")))
             releaseMissing = QStringLiteral("it names no release");
@@ -596,6 +603,8 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
 MainWin::~MainWin()
 {
     sceneDamage->cancel();
+    if (kmTagMapFolder() == projectDir)
+        kmSetTagMapFolder(QString());
     qApp->removeEventFilter(this);
     closeLogonDialog();
     deleteUserModel();
@@ -1782,10 +1791,8 @@ void MainWin::SetLanguage(const QString &language)
         return;
     }
     QCoreApplication::installTranslator(translator);
-    {
-        QSettings ini(projectDir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
-        SettingsWriter::change(ini, {{QStringLiteral("i18n"), currentLanguage}});
-    }
+    ConfinedSettings(projectDir, QStringLiteral("runtime.ini"), SceneFileCheck::MaxSettingsBytes)
+        .change({{QStringLiteral("i18n"), currentLanguage}});
     if (getReleaseVersion() != 401) {
         if (languageFonts.contains(currentLanguage)) {
             setLanguageFontFamily(currentLanguage);
@@ -1808,8 +1815,8 @@ void MainWin::SetDefaultLanguage(const QString &language)
     else
         s.replace(QStringLiteral("farsi"), QStringLiteral("Farsi"));
     SetLanguage(s);
-    QSettings ini(projectDir + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
-    SettingsWriter::change(ini, {{QStringLiteral("i18n"), s}});
+    ConfinedSettings(projectDir, QStringLiteral("runtime.ini"), SceneFileCheck::MaxSettingsBytes)
+        .change({{QStringLiteral("i18n"), s}});
 }
 
 void MainWin::changeEvent(QEvent *event)
@@ -1926,49 +1933,12 @@ void MainWin::slot_writeRecipeToPLC(int recipe, int record)
 
 bool openRuntimeDatabase(const QString &path, QString *readOnly)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(path);
-    // Recipes and users are written into the scene's own file, and SQLite
-    // follows links: a file (or a journal beside it) that is a link or has
-    // a second link elsewhere is only read.
-    const QFileInfo file(path);
-    QString why;
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
-        if (!ConfinedPath::writable(file.absolutePath(), file.fileName() + QLatin1String(suffix), &why)) {
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (readOnly)
-                *readOnly = why;
-            break;
-        }
-    }
-    // A journal that is no file would block the open, also the one a later
-    // query makes of the connection: it is left to an empty database in
-    // memory. The scene's views and triggers are not run.
-    QString unusable;
-    if (!SceneDatabaseGuard::journalsUsable(path, &unusable)) {
-        RUNTIME_DIAG() << path << "not opened:" << unusable;
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        return false;
-    }
-    if (!db.open())
-        return false;
-    SceneDatabaseGuard::install(db);
-    return true;
+    return RuntimeDatabase::open(path, readOnly);
 }
 
 void closeRuntimeDatabase()
 {
-    QString name;
-    {
-        QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
-        if (!db.isValid())
-            return;
-        db.rollback();
-        db.close();
-        name = db.connectionName();
-    }
-    if (!name.isEmpty())
-        QSqlDatabase::removeDatabase(name);
+    RuntimeDatabase::close();
 }
 
 void setFrameSceneGeometry(const QSize &size, QGraphicsScene *scene)

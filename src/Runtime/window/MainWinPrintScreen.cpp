@@ -1,12 +1,15 @@
 // The window's picture of the screen on show.
 
+#include "ConfinedPath.h"
 #include "FileLocations.h"
 #include "MainWin.h"
 
+#include "SceneFileCheck.h"
 #include "WholeFileWriter.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
 #include <QGraphicsView>
 #include <QPixmap>
@@ -49,15 +52,21 @@ void MainWin::slot_printInit(QPainter *painter)
         showMaximized();
     QObject *caller = sender();
     const bool wasBlocked = caller ? caller->blockSignals(true) : false;
-    const QString file = projectDir + QStringLiteral("/printpximap.png");
+    // Kept in the scene's folder, read and replaced through it: a name
+    // swapped for a link or a pipe is never followed.
+    const QString file = QStringLiteral("printpximap.png");
     QPixmap picture;
     if (printMarker == savedPrintMarker) {
-        picture.load(file);
+        QByteArray bytes;
+        if (ConfinedPath::read(projectDir, file, SceneFileCheck::MaxFileBytes, &bytes))
+            picture.loadFromData(bytes, "PNG");
     } else {
         picture = runtimeView->viewport()->grab();
         savedPrintMarker = printMarker;
-        QFile::remove(file);
-        if (!savePicture(picture, file))
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")
+            || !ConfinedPath::replace(projectDir, file, bytes))
             RUNTIME_DIAG() << "cannot save" << file;
     }
     if (picture.isNull())

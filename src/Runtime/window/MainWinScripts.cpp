@@ -3,6 +3,7 @@
 
 #include "MainWin.h"
 
+#include "ConfinedSettings.h"
 #include "ConnectFileGuard.h"
 #include "FileLocations.h"
 #include "ItemTargets.h"
@@ -13,7 +14,6 @@
 #include "ScreenScene.h"
 #include "ScriptGuard.h"
 #include "ScriptTimers.h"
-#include "SettingsWriter.h"
 #include "TagApi.h"
 
 #include <QDebug>
@@ -128,7 +128,9 @@ QString dataLocation(QObject *parent)
     return settings.value(QStringLiteral("Harnwick/FrameWork/locationpath"), documents).toString();
 }
 
-const QString screensaverFile = QStringLiteral("home/tmp/runtime.ini");
+// The screensaver's keys live in the scene's own runtime.ini, read and
+// written through its checked folder: a script reaches no file outside it.
+const QString screensaverFile = QStringLiteral("runtime.ini");
 
 QString deviceKey(int comNum)
 {
@@ -551,7 +553,7 @@ void MainWin::SaveReflowCurve(const QString &itemId)
 
 bool MainWin::IsScreensaverEnabled()
 {
-    return QSettings(screensaverFile, QSettings::IniFormat).value(QStringLiteral("SCR/SCREnabled"), true).toBool();
+    return ConfinedSettings(projectDir, screensaverFile).value(QStringLiteral("SCR/SCREnabled"), true).toBool();
 }
 
 void MainWin::IsScreensaverEnabled(const QString &args)
@@ -567,7 +569,7 @@ double MainWin::ScreensaverInterval()
     // Stored as text by SetScreensaver; "2.5" is 2.5, not 0.
     bool ok = false;
     const double value =
-        QSettings(screensaverFile, QSettings::IniFormat).value(QStringLiteral("SCR/SCRInterval"), 5).toDouble(&ok);
+        ConfinedSettings(projectDir, screensaverFile).value(QStringLiteral("SCR/SCRInterval"), 5).toDouble(&ok);
     return ok ? value : 0;
 }
 
@@ -594,12 +596,9 @@ void MainWin::SetScreensaver(const QString &args)
     const double interval = ::getTagValue(intervalTag).toDouble(&ok);
     if (!ok)
         return;
-    QSettings settings(screensaverFile, QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("SCR"));
-    settings.setValue(QStringLiteral("SCREnabled"), enabled);
-    settings.setValue(QStringLiteral("SCRInterval"), QString::number(interval, 'g', 6));
-    settings.endGroup();
-    SettingsWriter::commit(settings);
+    ConfinedSettings(projectDir, screensaverFile)
+        .change({{QStringLiteral("SCR/SCREnabled"), enabled},
+                 {QStringLiteral("SCR/SCRInterval"), QString::number(interval, 'g', 6)}});
 }
 
 bool MainWin::CheckUSB()

@@ -1,5 +1,6 @@
 #include "ScreenDialog.h"
 
+#include "ConfinedSettings.h"
 #include "RuntimeGlobals.h"
 #include "ScreenScene.h"
 #include "TitleBar.h"
@@ -41,7 +42,7 @@ void ScreenDialog::adjustToScene(ScreenScene *scene)
         return;
     int w = int(scene->sceneRect().width());
     int h = int(scene->sceneRect().height());
-    QSettings ini(getProjectPath() + QStringLiteral("/runtime.ini"), QSettings::IniFormat);
+    const ConfinedSettings ini(getProjectPath(), QStringLiteral("runtime.ini"));
     QSize design = ini.value(QStringLiteral("ScreenResolution"), QSize(800, 480)).toSize();
     if (design.isEmpty())
         design = QSize(800, 480);

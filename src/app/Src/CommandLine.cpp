@@ -58,3 +58,48 @@ bool CommandLine::accepts(const QStringList& arguments)
     std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, qPrintable(parser.errorText()), kName);
     return false;
 }
+
+QStringList CommandLine::withoutQtOptions(const QStringList& arguments)
+{
+    // QGuiApplication's, QApplication's and the X11 plug-in's options, with
+    // one dash or two; those of the first list take the next argument.
+    static const QStringList valued{
+        QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),     QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("session"),          QStringLiteral("display"),
+        QStringLiteral("geometry"),   QStringLiteral("title"),              QStringLiteral("name"),
+        QStringLiteral("style"),      QStringLiteral("stylesheet"),         QStringLiteral("visual"),
+        QStringLiteral("ncols"),      QStringLiteral("qmljsdebugger")};
+    static const QStringList flags{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                   QStringLiteral("testability"), QStringLiteral("nograb"),
+                                   QStringLiteral("dograb"), QStringLiteral("sync"), QStringLiteral("cmap")};
+    QStringList left;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (i == 0 || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("--")) {
+            left << a;
+            continue;
+        }
+        QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);
+        const int equals = name.indexOf(QLatin1Char('='));
+        if (equals >= 0) {
+            if (valued.contains(name.left(equals)))
+                continue;
+        } else if (valued.contains(name)) {
+            ++i;
+            continue;
+        } else if (flags.contains(name)) {
+            continue;
+        }
+        left << a;
+    }
+    return left;
+}
+
+bool CommandLine::acceptsBeforeStart(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc && argv[i]; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return accepts(withoutQtOptions(arguments));
+}

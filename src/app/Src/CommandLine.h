@@ -15,4 +15,9 @@ public:
     // Once QApplication has taken its own options out: false, after saying
     // so on standard error, when an option is left the client does not know.
     static bool accepts(const QStringList& arguments);
+    // The same before the window system starts (which needs a display),
+    // with the options QApplication would take left out first.
+    static bool acceptsBeforeStart(int argc, char** argv);
+    // The arguments without those QApplication takes itself.
+    static QStringList withoutQtOptions(const QStringList& arguments);
 };

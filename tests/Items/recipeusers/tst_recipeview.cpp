@@ -29,10 +29,14 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
+
+#include <algorithm>
+#include <random>
 
 // The recipe editor item on a written "runtime.db" and the real tag service.
 class TestRecipeView : public QObject
@@ -63,6 +67,9 @@ private slots:
     void headerSplit_data();
     void headerSplit();
     void listNeedsDoubleTap();
+    void largeTablesCostOnePage();
+    void pagesGiveTheTableInRowOrder();
+    void unreadRowsAreFoundByNumberAndName();
 
 private:
     RecipeView *makeView();
@@ -901,6 +908,174 @@ void TestRecipeView::listNeedsDoubleTap()
     QVERIFY(keypad.calls.contains(QStringLiteral("text 11")));
     keypad.confirm(QStringLiteral("14"));
     QCOMPARE(v->entryModel->index(1, 1).data().toString(), QStringLiteral("14"));
+}
+
+namespace {
+// Appends `rows` data records to recipe `recipe` (numbered from `first`)
+// and as many recipes, in one transaction.
+void growTables(int recipe, int first, int rows)
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    QVERIFY(db.transaction());
+    QSqlQuery record;
+    QVERIFY(record.prepare(QStringLiteral("insert into DataRecords%1 (Name, DisplayName, Id) values (?, ?, ?)").arg(recipe)));
+    QSqlQuery list;
+    QVERIFY(list.prepare(QStringLiteral("insert into RecipeList (Id, DisplayName) values (?, ?)")));
+    for (int k = 0; k < rows; ++k) {
+        record.addBindValue(QStringLiteral("DATA_%1").arg(first + k));
+        record.addBindValue(QStringLiteral("Batch %1").arg(first + k));
+        record.addBindValue(first + k);
+        QVERIFY(record.exec());
+        list.addBindValue(1000 + first + k);
+        list.addBindValue(QStringLiteral("Recipe %1").arg(first + k));
+        QVERIFY(list.exec());
+    }
+    QVERIFY(db.commit());
+}
+
+// The "number:name" rows of a data record table in row order.
+QStringList tableRows(int recipe)
+{
+    QStringList rows;
+    QSqlQuery q;
+    if (!q.exec(QStringLiteral("select Id, DisplayName from DataRecords%1 order by rowid").arg(recipe)))
+        return {QStringLiteral("query failed")};
+    while (q.next())
+        rows << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+    return rows;
+}
+} // namespace
+
+// The first screen of a view costs the same over a table of 2,000 rows as
+// over one of 20,000: the lists hold what they show, not the tables.
+void TestRecipeView::largeTablesCostOnePage()
+{
+    QList<int> recordItems, recipeItems;
+    int grown = 0;
+    for (int rows : {2000, 20000}) {
+        growTables(8, 100 + grown, rows - grown);
+        if (QTest::currentTestFailed())
+            return;
+        grown = rows;
+        RecipeView *v = makeView();
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        selectRecipe(v, 8);
+        recordItems << v->dataRecordNameComboBox->count();
+        recipeItems << v->recipeNameComboBox->count();
+        qDeleteAll(views);
+        views.clear();
+    }
+    QCOMPARE(recordItems.first(), recordItems.last());
+    QCOMPARE(recipeItems.first(), recipeItems.last());
+    QVERIFY2(recordItems.first() < 2000, qPrintable(QString::number(recordItems.first())));
+    QVERIFY2(recipeItems.first() < 2000, qPrintable(QString::number(recipeItems.first())));
+}
+
+// Generated tables read as the list asks for more while records are deleted
+// and added: the items are the table's rows of the moment it was read, in row
+// order, less those deleted since, each once; an added record is listed once.
+void TestRecipeView::pagesGiveTheTableInRowOrder()
+{
+    QRandomGenerator random(80005);
+    QSqlQuery q;
+    for (int run = 0; run < 12; ++run) {
+        const QString where = QStringLiteral("case %1").arg(run);
+        QVERIFY(q.exec(QStringLiteral("delete from DataRecords8")));
+        // Numbers in no order; rows past several pages.
+        const int rows = random.bounded(700);
+        QList<int> numbers;
+        for (int k = 0; k < rows; ++k)
+            numbers << 10 + k;
+        std::shuffle(numbers.begin(), numbers.end(), std::mt19937(random.generate()));
+        QSqlDatabase::database().transaction();
+        for (int n : qAsConst(numbers)) {
+            q.prepare(QStringLiteral("insert into DataRecords8 (Name, DisplayName, Id) values (?, ?, ?)"));
+            q.addBindValue(QStringLiteral("DATA_%1").arg(n));
+            q.addBindValue(QStringLiteral("R%1").arg(random.bounded(1000000)));
+            q.addBindValue(n);
+            QVERIFY(q.exec());
+        }
+        QSqlDatabase::database().commit();
+        QStringList expected = tableRows(8);
+        RecipeView *v = makeView();
+        selectRecipe(v, 8);
+        QAbstractItemModel *m = v->dataRecordNameComboBox->model();
+        QStringList added;
+        int next = 5000;
+        for (int step = 0; step < 40 && m->canFetchMore(QModelIndex()); ++step) {
+            switch (random.bounded(3)) {
+            case 0:
+                m->fetchMore(QModelIndex());
+                break;
+            case 1: {
+                if (expected.isEmpty())
+                    break;
+                // As the recipe functions delete a record and tell the views.
+                const int at = random.bounded(expected.size());
+                const int n = expected.takeAt(at).section(QLatin1Char(':'), 0, 0).toInt();
+                QVERIFY(q.exec(QStringLiteral("delete from DataRecords8 where Id = %1").arg(n)));
+                RecipeAdmin::refreshDataRecordLists(8, n, false);
+                break;
+            }
+            default:
+                q.prepare(QStringLiteral("insert into DataRecords8 (Name, DisplayName, Id) values (?, ?, ?)"));
+                q.addBindValue(QStringLiteral("DATA_%1").arg(next));
+                q.addBindValue(QStringLiteral("New %1").arg(next));
+                q.addBindValue(next);
+                QVERIFY(q.exec());
+                RecipeAdmin::refreshDataRecordLists(8, next, true);
+                added << QString::number(next);
+                ++next;
+                break;
+            }
+        }
+        while (m->canFetchMore(QModelIndex()))
+            m->fetchMore(QModelIndex());
+        QStringList fromTable;
+        QStringList addedItems;
+        for (const QString &item : selectorItems(v->dataRecordNameComboBox)) {
+            if (added.contains(item.section(QLatin1Char(':'), 0, 0)))
+                addedItems << item.section(QLatin1Char(':'), 0, 0);
+            else
+                fromTable << item;
+        }
+        QVERIFY2(fromTable == expected, qPrintable(where));
+        QVERIFY2(addedItems == added, qPrintable(where));
+        qDeleteAll(views);
+        views.clear();
+    }
+}
+
+// A record past the pages read is still chosen by its number from a tag,
+// and its name still counts as taken.
+void TestRecipeView::unreadRowsAreFoundByNumberAndName()
+{
+    growTables(8, 100, 3000);
+    RecipeView *v = makeView();
+    QBitArray buttons(9);
+    buttons.setBit(1);
+    v->setButtonStatus(buttons);
+    v->setDataRecordTagId(202);
+    selectRecipe(v, 8);
+    QVERIFY(v->dataRecordNameComboBox->findData(3050) < 0);
+    QVERIFY(setTagValue(202, 3050));
+    f->distribute();
+    QTRY_COMPARE(v->dataRecordNumberEdit->text(), QStringLiteral("3050"));
+    QCOMPARE(v->dataRecordNameComboBox->currentText(), QStringLiteral("Batch 3050"));
+
+    for (const QString &name : {QStringLiteral("Batch 3090"), QStringLiteral("Batch 9999")}) {
+        v->statusBar->clear();
+        USER_CLICK(v->newButton);
+        QTRY_VERIFY(v->inputDialog->isVisible());
+        v->inputDialog->nameEdit->setText(name);
+        v->inputDialog->slot_buttonOk();
+        if (name.endsWith(QLatin1String("3090"))) {
+            QTRY_COMPARE(status(v), QStringLiteral("Data record name already assigned"));
+        } else {
+            QTRY_COMPARE(v->dataRecordNameComboBox->currentText(), name);
+            QCOMPARE(v->dataRecordNumberEdit->text(), QStringLiteral("3100"));
+        }
+    }
 }
 
 QTEST_MAIN(TestRecipeView)

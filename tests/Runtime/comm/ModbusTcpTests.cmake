@@ -12,6 +12,9 @@ if(TARGET PkgConfig::LIBMODBUS)
     LIBS orvo_comm_modbustcp orvo_modbus_slave orvo_remotebox_standin TIMEOUT 120)
   orvo_add_qtest(tst_modbustcpservice SOURCES tst_modbustcpservice.cpp
     LIBS orvo_comm_modbustcp orvo_modbus_slave orvo_remotebox_standin TIMEOUT 180)
+  # The remote box stand-in before a PLC of its own.
+  orvo_add_qtest(tst_remoteboxplc SOURCES tst_remoteboxplc.cpp
+    LIBS orvo_comm orvo_modbus_slave orvo_remotebox_standin TIMEOUT 60)
   # From the local device page's choice of a gateway module to the PLC.
   if(TARGET orvo_gui AND TARGET orvo_test_sight AND TARGET orvo_gateway_module_standin)
     orvo_add_qtest(tst_gatewaymodulebinding SOURCES tst_gatewaymodulebinding.cpp

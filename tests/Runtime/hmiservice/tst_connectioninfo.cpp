@@ -32,6 +32,15 @@ private slots:
     void refusingDiskKeepsTheEntries();
 };
 
+namespace {
+// Where the user's scene of that name lies, worked out from the test's
+// home, so that a reader looking elsewhere misses the files.
+QString sceneDir(const RunningScene &scene)
+{
+    return QDir::homePath() + QStringLiteral("/Documents/Projects/") + scene.sceneName();
+}
+} // namespace
+
 void TestConnectionInfo::driverNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -76,7 +85,8 @@ void TestConnectionInfo::existingEntryKeepsItsNumber()
 {
     TestScene scene(QStringLiteral("ini-keep"));
     RunningScene::setCurrent(&scene);
-    const QString path = RunningScene::folder() + QStringLiteral("/connect.ini");
+    QVERIFY(QDir().mkpath(sceneDir(scene)));
+    const QString path = sceneDir(scene) + QStringLiteral("/connect.ini");
     QFile::remove(path);
     {
         QSettings ini(path, QSettings::IniFormat);
@@ -118,8 +128,8 @@ void TestConnectionInfo::hugeCountIsBoundedByTheKeys()
     QFETCH(bool, matching);
     TestScene scene(QStringLiteral("ini-huge"));
     RunningScene::setCurrent(&scene);
-    QVERIFY(QDir().mkpath(RunningScene::folder()));
-    const QString path = RunningScene::folder() + QStringLiteral("/connect.ini");
+    QVERIFY(QDir().mkpath(sceneDir(scene)));
+    const QString path = sceneDir(scene) + QStringLiteral("/connect.ini");
     QFile::remove(path);
     const QString entry = QStringLiteral("127.0.0.2:9000");
     {
@@ -178,8 +188,8 @@ void TestConnectionInfo::replacementAddresses()
     QFETCH(int, count);
     TestScene running(scene, 2);
     RunningScene::setCurrent(&running);
-    const QString path = RunningScene::folder() + QStringLiteral("/connect.ini");
-    QVERIFY(QDir().mkpath(RunningScene::folder()));
+    const QString path = sceneDir(running) + QStringLiteral("/connect.ini");
+    QVERIFY(QDir().mkpath(sceneDir(running)));
     const QString outside = QDir::homePath() + QStringLiteral("/elsewhere.ini");
     const QString written = linkedOut ? outside : path;
     QFile::remove(path);
@@ -246,7 +256,7 @@ void TestConnectionInfo::refusingDiskKeepsTheEntries()
     REFUSING_DISK_OR_SKIP();
     TestScene scene(QStringLiteral("ini-tiny"));
     RunningScene::setCurrent(&scene);
-    const QString folder = RunningScene::folder();
+    const QString folder = sceneDir(scene);
     RefusingDisk::Mount disk(folder, 16 * 4096);
     QVERIFY2(disk.ok(), qPrintable(disk.error()));
     const QString path = folder + QLatin1Char('/') + file;

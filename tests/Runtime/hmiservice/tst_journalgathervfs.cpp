@@ -2,7 +2,9 @@
 // must read back through SQLite's own layer, a rollback must put every page
 // back, and a process killed in the middle of a transaction whose pages were
 // already written to the database must leave a journal that restores them.
+#include "FolderListing.h"
 #include "JournalGatherVfs.h"
+#include "NameSwapper.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -144,6 +146,7 @@ private slots:
     void rollbackPutsPagesBack_data();
     void rollbackPutsPagesBack();
     void killedMidTransactionLeavesCommittedRows();
+    void confinedFileSwappedForALinkOutside();
 };
 
 void TestJournalGatherVfs::readsBackThroughTheSystemLayer_data()
@@ -253,6 +256,58 @@ void TestJournalGatherVfs::killedMidTransactionLeavesCommittedRows()
         QCOMPARE(text(plain.handle, "PRAGMA integrity_check"), QStringLiteral("ok"));
         QCOMPARE(verifiedRows(plain.handle, 300), committed);
     }
+}
+
+// The files this process holds open, as the system names them.
+QStringList openFiles()
+{
+    QStringList out;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        out << QFile::symLinkTarget(fds.filePath(fd));
+    return out;
+}
+
+// A file of a confined connection whose name another thread swaps for a
+// link to a copy outside while it is opened and written: SQLite never holds
+// the copy, and the copy never changes.
+void TestJournalGatherVfs::confinedFileSwappedForALinkOutside()
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY(QDir(root).mkdir(QStringLiteral("Logs")));
+    const QString path = root + QStringLiteral("/Logs/historicaldata.db");
+    {
+        Db db;
+        QVERIFY(openGathered(path, &db));
+        QVERIFY(exec(db.handle, Schema));
+    }
+    const QString copy = QFileInfo(outside.path()).canonicalFilePath() + QStringLiteral("/historicaldata.db");
+    QVERIFY(QFile::copy(path, copy));
+    const QStringList before = FolderListing::of(outside.path());
+    const QByteArray uri = JournalGatherVfs::uri(path, root).toUtf8();
+    int opened = 0;
+    long swaps = 0;
+    {
+        NameSwapper swapper(path, [copy](const QByteArray &at) {
+            return ::symlink(QFile::encodeName(copy).constData(), at.constData()) == 0;
+        });
+        for (int round = 0; round < 150; ++round) {
+            Db db;
+            if (sqlite3_open_v2(uri.constData(), &db.handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr)
+                    == SQLITE_OK
+                && insertRows(db.handle, 1000 + round, 1001 + round, 16))
+                ++opened;
+            const QStringList held = openFiles();
+            for (const QString &file : held)
+                QVERIFY2(!file.startsWith(copy), qPrintable(file));
+        }
+        swaps = swapper.swaps();
+    }
+    QVERIFY(swaps > 0);
+    QVERIFY(opened > 0);
+    QCOMPARE(FolderListing::of(outside.path()), before);
 }
 
 int main(int argc, char **argv)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +29,7 @@ private slots:
     void overwriteRules_data();
     void overwriteRules();
     void withoutTagSync();
+    void recipesReadWhenFirstUsed();
     void readFromPlcSavesRecord();
     void readFromPlcRecordRange_data();
     void readFromPlcRecordRange();
@@ -191,6 +193,52 @@ void TestRecipes::withoutTagSync()
     QCOMPARE(status(), 4);
     QCOMPARE(getTagValue(202).toInt(), 44);
     QVERIFY(!RecipeAdmin::state().transferInProgress);
+}
+
+// Generated recipe lists: the start reads only the recipes it sets up, and
+// every other recipe answers as the list says when it is first asked for.
+void TestRecipes::recipesReadWhenFirstUsed()
+{
+    QRandomGenerator random(80051);
+    QSqlQuery q;
+    for (int run = 0; run < 20; ++run) {
+        const QString where = QStringLiteral("case %1").arg(run);
+        QVERIFY(q.exec(QStringLiteral("delete from RecipeList")));
+        // number -> flags.
+        QMap<int, int> flags;
+        QSet<int> setUp;
+        const int count = random.bounded(60);
+        for (int k = 0; k < count; ++k) {
+            const int id = random.bounded(-2, 80);
+            if (flags.contains(id))
+                continue;
+            const int f = random.bounded(8);
+            const int connection = random.bounded(2);
+            flags.insert(id, f);
+            if (id > 0 && ((f & 1) || ((f & 4) && connection > 0)))
+                setUp.insert(id);
+            q.prepare(QStringLiteral("insert into RecipeList values (?, 'R', ?, ?, '')"));
+            q.addBindValue(id);
+            q.addBindValue(f);
+            q.addBindValue(connection);
+            QVERIFY(q.exec());
+        }
+        delete RecipeAdmin::state().instance;
+        RecipeAdmin::create(&f->window);
+        const QList<int> read = RecipeAdmin::state().synchronizedRecipes.keys();
+        QVERIFY2(QSet<int>(read.begin(), read.end()) == setUp, qPrintable(where));
+        for (int ask = 0; ask < 40; ++ask) {
+            const int n = random.bounded(-3, 85);
+            const bool exists = n > 0 && flags.contains(n);
+            const int fl = flags.value(n);
+            const bool synchronized = exists && (fl & 1);
+            // A recipe synchronised offline has its tags taken off at the start.
+            const bool online = exists && !(synchronized && (fl & 2));
+            const QString at = where + QStringLiteral(", recipe %1 flags %2").arg(n).arg(fl);
+            QVERIFY2(isRecipeSynchronized(n) == synchronized, qPrintable(at));
+            QVERIFY2(isRecipeTagsOnline(n) == online, qPrintable(at));
+        }
+    }
 }
 
 void TestRecipes::readFromPlcSavesRecord()

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -33,6 +34,7 @@ private slots:
     void addRefusedWhenFull();
     void removeUsers();
     void constantTimeCompare();
+    void usersReadWhenFirstNeeded();
 
 private:
     QTemporaryDir dir;
@@ -366,6 +368,58 @@ void TestUsers::constantTimeCompare()
     QVERIFY(!UserTables::passwordsEqual(QStringLiteral("abc"), QStringLiteral("abd")));
     QVERIFY(!UserTables::passwordsEqual(QStringLiteral("abc"), QString::fromUtf8("abc\0", 4)));
     QVERIFY(!UserTables::passwordsEqual(QString(), QStringLiteral("a")));
+}
+
+// Generated user tables: the start reads no user, and each look-up answers
+// as a reading of the whole table would (the lowest number of a name, every
+// name in number order, a logon of any of them).
+void TestUsers::usersReadWhenFirstNeeded()
+{
+    QRandomGenerator random(80052);
+    QSqlQuery q;
+    for (int run = 0; run < 10; ++run) {
+        const QString where = QStringLiteral("case %1").arg(run);
+        deleteUserModel();
+        resetUserTables();
+        QVERIFY(q.exec(QStringLiteral("delete from Users")));
+        QMap<int, QString> names;
+        QMap<int, QString> passwords;
+        const int count = random.bounded(400);
+        QVERIFY(db.transaction());
+        for (int k = 0; k < count; ++k) {
+            const int id = 1 + random.bounded(2000);
+            if (names.contains(id))
+                continue;
+            // Few names, so that some are shared.
+            names.insert(id, QStringLiteral("op%1").arg(random.bounded(60)));
+            passwords.insert(id, QStringLiteral("pw%1").arg(id));
+            q.prepare(QStringLiteral("insert into Users values (?, ?, ?, 1, 0)"));
+            q.addBindValue(id);
+            q.addBindValue(names.value(id));
+            q.addBindValue(passwords.value(id));
+            QVERIFY(q.exec());
+        }
+        QVERIFY(db.commit());
+        loadUserTables();
+        QVERIFY2(UserTables::instance().userNames.isEmpty(), qPrintable(where));
+        QVERIFY2(userNamesInOrder() == names.values(), qPrintable(where));
+        for (int ask = 0; ask < 20; ++ask) {
+            const QString name = QStringLiteral("op%1").arg(random.bounded(70));
+            const int expected = names.key(name, 0);
+            QVERIFY2(userIdByName(name) == expected, qPrintable(where + QLatin1Char(' ') + name));
+            const int id = 1 + random.bounded(2000);
+            QVERIFY2(knowUser(id) == names.contains(id), qPrintable(where + QStringLiteral(" user %1").arg(id)));
+        }
+        if (names.isEmpty())
+            continue;
+        // The logon of the first of a name, read when it logs on.
+        const int id = names.keys().at(random.bounded(names.size()));
+        const int first = names.key(names.value(id));
+        QVERIFY2(checkLogon(names.value(id), passwords.value(first)), qPrintable(where));
+        QCOMPARE(currentRuntimeUserId(), first);
+        QCOMPARE(getCurrentUserName(), names.value(id));
+        QCOMPARE(getCurrentUserPassword(), passwords.value(first));
+    }
 }
 
 QTEST_MAIN(TestUsers)

@@ -2,7 +2,9 @@
 // FIFOs, folders, devices, links to each): it is opened, at once, exactly
 // when every journal is missing or a regular file, and a FIFO never holds
 // the open, nor a query of the connection after a refusal.
+#include "FolderListing.h"
 #include "MainWin.h"
+#include "NameSwapper.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,6 +61,7 @@ class TestRuntimeDatabase : public QObject
 
 private slots:
     void journalsBesideIt();
+    void swappedForALinkOutside();
 };
 
 void TestRuntimeDatabase::journalsBesideIt()
@@ -122,6 +125,60 @@ void TestRuntimeDatabase::journalsBesideIt()
         (open ? opened : refused) += 1;
     }
     QVERIFY(opened > 5 && refused > 5);
+}
+
+// The files this process holds open, as the system names them.
+QStringList openFiles()
+{
+    QStringList out;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        out << QFile::symLinkTarget(fds.filePath(fd));
+    return out;
+}
+
+// Another thread swaps the file's name for a link to a copy outside while
+// the runtime opens and writes it: the runtime never holds the copy, and
+// the copy never changes.
+void TestRuntimeDatabase::swappedForALinkOutside()
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    const QString db = QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/runtime.db");
+    {
+        QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+        w.setDatabaseName(db);
+        QVERIFY(w.open());
+        QSqlQuery q(w);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE users (id INTEGER, name TEXT)")));
+        w.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make"));
+    const QString copy = QFileInfo(outside.path()).canonicalFilePath() + QStringLiteral("/runtime.db");
+    QVERIFY(QFile::copy(db, copy));
+    const QStringList before = FolderListing::of(outside.path());
+    int opened = 0;
+    long swaps = 0;
+    {
+        NameSwapper swapper(db, [copy](const QByteArray &at) {
+            return ::symlink(QFile::encodeName(copy).constData(), at.constData()) == 0;
+        });
+        for (int round = 0; round < 150; ++round) {
+            if (openRuntimeDatabase(db)) {
+                ++opened;
+                QSqlQuery q;
+                q.exec(QStringLiteral("insert into users values (%1, 'written')").arg(round));
+            }
+            const QStringList held = openFiles();
+            closeRuntimeDatabase();
+            for (const QString &file : held)
+                QVERIFY2(!file.startsWith(copy), qPrintable(file));
+        }
+        swaps = swapper.swaps();
+    }
+    QVERIFY(swaps > 0);
+    QVERIFY(opened > 0);
+    QCOMPARE(FolderListing::of(outside.path()), before);
 }
 
 QTEST_MAIN(TestRuntimeDatabase)

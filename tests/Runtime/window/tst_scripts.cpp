@@ -478,10 +478,16 @@ void ScriptsTest::screensaverSettings()
     storeTagValue(findTag(14), enabled, false);
     storeTagValue(findTag(interval.type() == QVariant::String ? 13 : 12), interval, false);
     window->SetScreensaver(args);
-    const QString file = work->path() + QStringLiteral("/home/tmp/runtime.ini");
-    QCOMPARE(QFile::exists(file), written);
-    if (written)
-        QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("SCR/SCRInterval")).toString(), stored);
+    // The scene's own runtime.ini holds the settings; the working folder
+    // (the device's root on a panel) gets nothing.
+    QVERIFY(!QFileInfo::exists(work->path() + QStringLiteral("/home")));
+    QCOMPARE(QDir(work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    const QString file = runtime.dir->path() + QStringLiteral("/runtime.ini");
+    const QSettings ini(file, QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("SCR/SCRInterval")).toString(), stored);
+    QCOMPARE(ini.contains(QStringLiteral("SCR/SCREnabled")), written);
+    // The scene's own keys stay as they were.
+    QCOMPARE(ini.value(QStringLiteral("ReleaseVersion")).toString(), QStringLiteral("402"));
     QCOMPARE(window->ScreensaverInterval(), readBack);
     QCOMPARE(window->IsScreensaverEnabled(), written ? enabled.toBool() : true);
     // The text forms hand the settings to tags.

@@ -95,6 +95,44 @@ private slots:
         QVERIFY2(stdErr.contains(named) && stdErr.contains("--help"), qPrintable(stdErr));
         QCOMPARE(orvo.readAllStandardOutput(), QByteArray());
     }
+
+    // Started from a console without a display: the reason, not an abort.
+    void withoutDisplaySaysWhy_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no arguments") << QStringList() << "could not connect to display";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << "Unknown option 'bogus'";
+        QTest::newRow("unknown beside Qt's own") << QStringList{"-style", "fusion", "--verbose"}
+                                                 << "Unknown option 'verbose'";
+        QTest::newRow("the launch mode") << QStringList{"CallOrvoByHMI", "127.0.0.1", "5000"}
+                                         << "could not connect to display";
+    }
+
+    void withoutDisplaySaysWhy()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, said);
+        QTemporaryDir start;
+        QTemporaryDir home;
+        QProcess orvo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+        orvo.setProcessEnvironment(env);
+        orvo.setWorkingDirectory(start.path());
+        orvo.start(QStringLiteral(ORVO_PROGRAM), args);
+        QVERIFY(orvo.waitForFinished(60000));
+        const QString stdErr = QString::fromLocal8Bit(orvo.readAllStandardError());
+        // Ended by itself, with a status a console's user can read.
+        QCOMPARE(orvo.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(orvo.exitCode() == 1 || orvo.exitCode() == 2, qPrintable(QString::number(orvo.exitCode()) + stdErr));
+        QVERIFY2(stdErr.contains(said), qPrintable(stdErr));
+        QCOMPARE(orvo.readAllStandardOutput(), QByteArray());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)

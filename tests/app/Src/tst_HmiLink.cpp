@@ -1,11 +1,14 @@
 #include "HmiLinkFrames.h"
 #include "InitManagment.h"
 #include "MyDeviceInfo.h"
+#include "StallWatch.h"
 #include "TcpClient.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+
+#include "FullBacklogListener.h"
 
 namespace {
 const QHostAddress kHmi(QStringLiteral("127.0.0.164"));
@@ -100,6 +103,43 @@ private slots:
         QVERIFY(!client.isConnected());
     }
 
+    // A peer that drops the connect: the window's loop goes on meanwhile,
+    // the attempt is given up at its bound and the data stays queued.
+    void droppedConnectDoesNotStallTheWindow()
+    {
+        FullBacklogListener hmi;
+        QVERIFY(hmi.open(kHmi));
+        TcpClient::setConnectTimeout(1500);
+        StallWatch watch(250);
+        const quint64 beats = watch.beatCount();
+        QTRY_VERIFY(watch.beatCount() > beats);
+        {
+            TcpClient client;
+            client.setServer(kHmi.toString(), QString::number(hmi.port));
+            QVERIFY(client.isConnecting());
+            // Held back until the link stands, not given to a socket that
+            // may never connect.
+            QCOMPARE(client.write("abc", 3), qint64(0));
+            QCOMPARE(client.queuedCount(), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(!client.isConnecting(), 10000);
+            QVERIFY(!client.isConnected());
+            // Room in the listener's queue: the next write connects again
+            // and its data reaches the peer.
+            hmi.makeRoom();
+            QCOMPARE(client.write("d", 1), qint64(0));
+            QTRY_VERIFY(client.isConnected());
+            int peer = -1;
+            QVERIFY(QTest::qWaitFor([&] { return (peer = hmi.takeOne()) >= 0; }, 5000));
+            char got[8] = {};
+            ssize_t n = -1;
+            QVERIFY(QTest::qWaitFor([&] { return (n = ::recv(peer, got, sizeof got, 0)) >= 0; }, 5000));
+            QCOMPARE(n, ssize_t(1));
+            QCOMPARE(got[0], 'd');
+            ::close(peer);
+        }
+        QVERIFY2(watch.stalls().isEmpty(), qPrintable(watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+    }
+
     // Data written while the link is down goes out, in order, once it is up.
     void queuedDataFollowsTheConnect()
     {
@@ -117,7 +157,7 @@ private slots:
 
         QVERIFY(server.listen(kHmi, port));
         QCOMPARE(client.write("def", 3), qint64(0));
-        QVERIFY(client.isConnected());
+        QTRY_VERIFY(client.isConnected());
         QCOMPARE(client.queuedCount(), 0);
         QTRY_VERIFY(server.hasPendingConnections());
         QTcpSocket *hmi = server.nextPendingConnection();

@@ -48,7 +48,15 @@ bool LocalDBOperator::fileExists()
 
 LocalDBOperator::LocalDBOperator()
 {
-    m_db.setBusyTimeout(60000);
+    m_db.setBusyTimeout(WaitingBusyMs);
+}
+
+void LocalDBOperator::endNoWait()
+{
+    if (!m_noWait)
+        return;
+    m_noWait = false;
+    m_db.setBusyTimeout(WaitingBusyMs);
 }
 
 void LocalDBOperator::recordError(const CppSQLite3Exception &e, const QString &what)
@@ -56,6 +64,10 @@ void LocalDBOperator::recordError(const CppSQLite3Exception &e, const QString &w
     ++m_failureCount;
     m_lastErrorCode = e.errorCode();
     m_lastErrorMessage = QString::fromUtf8(e.errorMessage());
+    if (m_transactionDepth > 0 && m_transactionError == 0)
+        m_transactionError = e.errorCode();
+    if (m_noWait)
+        return;
     // Only the statement text with its placeholders is logged, never values.
     qWarning().noquote() << "local cache:" << what << "failed:" << m_lastErrorMessage;
 }
@@ -335,7 +347,7 @@ void LocalDBOperator::rollbackQuietly()
     }
 }
 
-int LocalDBOperator::beginTransaction()
+int LocalDBOperator::beginTransaction(Busy busy)
 {
     if (!hold())
         return 0;
@@ -343,10 +355,18 @@ int LocalDBOperator::beginTransaction()
         ++m_transactionDepth;
         return m_transactionFailed ? 0 : 1;
     }
+    m_transactionError = 0;
+    if (busy == Busy::NoWait) {
+        // Lasts until the transaction has ended, its commit included.
+        m_noWait = true;
+        m_db.setBusyTimeout(NoWaitBusyMs);
+    }
     try {
         m_db.execDML("BEGIN");
     } catch (const CppSQLite3Exception &e) {
+        m_transactionError = e.errorCode();
         recordError(e, QStringLiteral("BEGIN"));
+        endNoWait();
         release();
         return 0;
     }
@@ -407,12 +427,15 @@ int LocalDBOperator::commitTransaction()
             try {
                 m_db.execDML("COMMIT");
             } catch (const CppSQLite3Exception &e) {
+                if (m_transactionError == 0)
+                    m_transactionError = e.errorCode();
                 recordError(e, QStringLiteral("COMMIT"));
                 rollbackQuietly();
                 result = 0;
             }
         }
         m_transactionFailed = false;
+        endNoWait();
     }
     release();
     return result;
@@ -471,6 +494,7 @@ void LocalDBOperator::settle()
     }
     m_transactionDepth = 0;
     m_transactionFailed = false;
+    endNoWait();
     m_pending->committed = committed;
     m_ready.push_back(std::move(m_pending));
     release();
@@ -504,6 +528,12 @@ int LocalDBOperator::failureCount() const
 {
     settle();
     return m_failureCount;
+}
+
+int LocalDBOperator::transactionErrorCode() const
+{
+    settle();
+    return m_transactionError;
 }
 
 int LocalDBOperator::holdCount() const

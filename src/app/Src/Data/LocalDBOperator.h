@@ -81,9 +81,16 @@ public:
     // as they are (the path for writes repeated for every row of a list).
     int execDML(const CachedSql &sql, SqlArgs values);
 
+    // How long a statement waits for another program's lock on the file.
+    static constexpr int WaitingBusyMs = 60000;
+    static constexpr int NoWaitBusyMs = 5;
+    enum class Busy { Wait, NoWait };
     // 1 when the transaction is open, 0 when it could not start (no hold
-    // is kept then). Nested calls join the outer transaction.
-    int beginTransaction();
+    // is kept then). Nested calls join the outer transaction. Busy::NoWait
+    // is for a writer that retries later from the event loop: its
+    // statements and commit give up on another program's lock after
+    // NoWaitBusyMs and are not logged here, the writer says what failed.
+    int beginTransaction(Busy busy = Busy::Wait);
     // Rows changed, or -1. After the first failure the transaction is
     // rolled back and the rest of its statements are skipped.
     int execInTransaction(const QString &sql, const QVariantList &values = QVariantList());
@@ -106,6 +113,9 @@ public:
     void failTransaction();
     // Statements and queries that failed so far, counted up for good.
     int failureCount() const;
+    // The SQLite result code of the last failure of a transaction, kept
+    // until the next transaction begins (0 when none failed).
+    int transactionErrorCode() const;
 
     // True when the query ran; on failure the query is left empty (at its
     // end) and no hold is kept. A hold taken here lasts until finishQuery.
@@ -154,12 +164,15 @@ private:
     void settle();
     void settle() const { const_cast<LocalDBOperator *>(this)->settle(); }
     void runReadyCallbacks();
+    void endNoWait();
 
     CppSQLite3DB m_db;
     int m_holdCount = 0;
     int m_transactionDepth = 0;
     int m_queryHolds = 0;
     bool m_transactionFailed = false;
+    bool m_noWait = false;
+    int m_transactionError = 0;
     int m_failureCount = 0;
     int m_lastErrorCode = 0;
     QString m_lastErrorMessage;

@@ -1,8 +1,8 @@
 #include "NotifyPayloadReader.h"
 
-#include "DispersalData.h"
-
 #include <QtEndian>
+
+#include <cstring>
 
 NotifyPayloadReader::NotifyPayloadReader(const char* data, int length)
     : m_data(data), m_length(length), m_ok(data != nullptr && length >= 0)
@@ -58,13 +58,16 @@ bool NotifyPayloadReader::text(QString& value)
 {
     if (!take(1))
         return false;
-    QString read;
-    const int used = DispersalData::readString(read, m_data + m_pos, m_length - m_pos);
-    if (used <= 0 || m_data[m_pos + used - 1] != '\0') {
+    // The payload's own length bounds a text, not the reply field limit:
+    // a service message can be far longer than a name.
+    const char* field = m_data + m_pos;
+    const void* nul = std::memchr(field, 0, std::size_t(m_length - m_pos));
+    if (!nul) {
         m_ok = false;
         return false;
     }
-    value = read;
-    m_pos += used;
+    const int textLength = int(static_cast<const char*>(nul) - field);
+    value = QString::fromUtf8(field, textLength);
+    m_pos += textLength + 1;
     return true;
 }

@@ -16,8 +16,8 @@ public:
     bool u16(quint16& value);
     bool u32(quint32& value);
     bool u64(quint64& value);
-    // A text must end with its NUL inside both the payload and the field
-    // limit; an unterminated or over-long text is a malformed payload.
+    // A text must end with its NUL inside the payload, however long it is;
+    // an unterminated text is a malformed payload.
     bool text(QString& value);
 
     bool ok() const { return m_ok; }

@@ -6,6 +6,7 @@
 #include <QObject>
 
 class QTcpSocket;
+class QTimer;
 
 // The plain TCP link to a local HMI program that started the client; the
 // HMI program listens, the client connects.
@@ -21,8 +22,10 @@ public:
     void setServer(const QString& host, const QString& port);
     qint64 write(const char* data, qint64 length);
 
+    // Bound of a connect attempt; the attempt itself never blocks.
     static void setConnectTimeout(int ms);
     bool isConnected() const;
+    bool isConnecting() const;
     int queuedCount() const { return m_sendQueue.size(); }
     QHostAddress address() const { return m_address; }
     quint16 port() const { return m_port; }
@@ -39,10 +42,15 @@ private:
     void disconnectSocket();
     void resetSocket();
     void flushSendQueue();
+    void onConnected();
+    void onConnectFailed();
+    void onConnectTimedOut();
 
     QHostAddress m_address;
     quint16 m_port = 0;
     QTcpSocket* m_socket = nullptr;
     QList<QByteArray> m_sendQueue;
     bool m_flushing = false;
+    QTimer* m_connectBound = nullptr;
+    bool m_timedOut = false;
 };

@@ -1593,6 +1593,11 @@ Please wait</source>
         <translation>无法记住密码：无法访问桌面系统的密钥存储服务。</translation>
     </message>
     <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="689"/>
+        <source>The password was not remembered: the secret store of the desktop did not keep it.</source>
+        <translation>密码未被记住：桌面系统的密钥存储服务没有保存它。</translation>
+    </message>
+    <message>
         <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="641"/>
         <source>Sure to remove the account?</source>
         <translation>确定删除该账号？</translation>

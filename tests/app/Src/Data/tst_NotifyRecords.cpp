@@ -15,6 +15,7 @@
 #include "UserInOutGroupNotify.h"
 #include "UserOrDvcStateChangedNotify.h"
 
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -300,9 +301,6 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QByteArray>("payload");
-        const QString longName(1100, QLatin1Char('x'));
-        QTest::newRow("text over the field limit")
-            << 0x1A04 << groupUser(5, longName, 12, "bob").bytes();
         QTest::newRow("device count beyond the payload")
             << 0x1A33 << NotifyPayloadBuilder().u64(12).text("bob").u64(5).text("G").u16(0xFFFF)
                    .u64(1).text("P1").bytes();
@@ -324,14 +322,37 @@ private slots:
         QVERIFY(p.text.isEmpty());
     }
 
-    void textAtTheFieldLimitIsRead()
+    // A text is read to its NUL wherever that lies in the payload: the
+    // payload's length bounds it, not the 1,024 bytes of a reply's field.
+    void longTextsAreReadWhole_data()
     {
-        const QString name(1023, QLatin1Char('n'));
+        QTest::addColumn<int>("length");
+        for (int n : {0, 1023, 1024, 1100, 60000})
+            QTest::addRow("%d bytes", n) << n;
+    }
+    void longTextsAreReadWhole()
+    {
+        QFETCH(int, length);
+        const QString name(length, QLatin1Char('n'));
         GroupSetAdminNotify r;
         const QByteArray payload = NotifyPayloadBuilder().u64(5).text(name).u8(2);
         QVERIFY(r.parse(payload.constData(), payload.size()));
         QCOMPARE(r.groupName, name);
         QCOMPARE(r.role, quint8(2));
+
+        // A message of that length, in two-byte characters so a cut one
+        // would show.
+        const QString message(length / 2, QChar(0x00e9));
+        QByteArray raw(8, '\0');
+        qToLittleEndian<quint64>(88, reinterpret_cast<uchar*>(raw.data()));
+        raw += message.toUtf8() + '\0';
+        SystemPushMessage m;
+        QVERIFY(m.parse(raw.constData(), raw.size()));
+        QCOMPARE(m.messageId, quint64(88));
+        QCOMPARE(m.text, message);
+        // Cut before its NUL, the same message is damaged, not shortened.
+        SystemPushMessage cut;
+        QVERIFY(!cut.parse(raw.constData(), raw.size() - 1));
     }
 
     void nullPayloadLeavesTheRecordAsConstructed()

@@ -1,4 +1,5 @@
 #include "ClientSession.h"
+#include "FaultingVfs.h"
 #include "MainWindow.h"
 #include "NetworkConfig.h"
 #include "NetworkState.h"
@@ -19,11 +20,16 @@
 // Signs in and takes the service's pushes into the local cache of the
 // folder it runs in, as the client does: cloud link, then the Notify tab
 // (not shown, and not signed in itself, so it never trims the cache).
-// Prints "signed-in <account id>" once pushes are taken in.
+// Prints "signed-in <account id>" once pushes are taken in. With
+// ORVO_KILL_AT_CALL=N set, it kills itself at the Nth write, sync or unlink
+// of the cache (its journal included) counted from the first push received.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int killAt = qEnvironmentVariableIntValue("ORVO_KILL_AT_CALL");
+    if (killAt > 0)
+        FaultingVfs::install();
     QApplication app(argc, argv);
     ProgramEntry::registerMetaTypes();
     QCommandLineParser parser;
@@ -44,8 +50,15 @@ int main(int argc, char** argv)
     cfg->IsTestMode = 0;
 
     NotifyPage tab(nullptr, 1);
+    bool armed = false;
     QObject::connect(TcpToServer::getInstance(), &TcpToServer::readyRcvNotify, &tab,
-                     [&tab](NotifyInfoIncludeHeader& n) { tab.enqueueNotify(n); });
+                     [&tab, &armed, killAt](NotifyInfoIncludeHeader& n) {
+                         if (killAt > 0 && !armed) {
+                             armed = true;
+                             FaultingVfs::killAt(killAt);
+                         }
+                         tab.enqueueNotify(n);
+                     });
     const QString name = parser.value(account);
     QList<quint64> ids;
     if (!connectValidServer(name)) {

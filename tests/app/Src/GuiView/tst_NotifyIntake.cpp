@@ -13,6 +13,7 @@
 #include "NavigationBar.h"
 #include "NotifyInfoIncludeHeader.h"
 #include "NotifyPage.h"
+#include "PushIntake.h"
 #include "NotifySummary.h"
 #include "NotifySummaryList.h"
 #include "DGroupJoinNotifyList.h"
@@ -144,7 +145,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(bool, emitted);
         NotifyPage page(nullptr, 1);
-        QSignalSpy spy(&page, &NotifyPage::userLoginInElse);
+        QSignalSpy spy(page.intake(), &PushIntake::userLoginInElse);
         QByteArray payload(length, '\0');
         if (length >= 24)
             qToLittleEndian<quint64>(4242, reinterpret_cast<uchar*>(payload.data()) + 16);
@@ -673,7 +674,7 @@ private slots:
         NotifyPage page(nullptr, 1);
         QMap<quint64, QList<QPair<quint64, quint8>>> byGroup;
         int emitted = 0;
-        connect(&page, &NotifyPage::dvcListOnlineChanged, this,
+        connect(page.intake(), &PushIntake::dvcListOnlineChanged, this,
                 [&](quint64 group, QList<QPair<quint64, quint8>> states) {
                     ++emitted;
                     byGroup.insert(group, states);
@@ -815,9 +816,9 @@ private slots:
         QFETCH(QVariantList, args);
         NotifyPage page(nullptr, 1);
         page.on_loginModeChange();
-        QSignalSpy access(&page, &NotifyPage::sceneAccessInfoChanged);
-        QSignalSpy transferred(&page, &NotifyPage::updateSceneListByTransfer);
-        QSignalSpy auth(&page, &NotifyPage::deviceAuthChanged);
+        QSignalSpy access(page.intake(), &PushIntake::sceneAccessInfoChanged);
+        QSignalSpy transferred(page.intake(), &PushIntake::updateSceneListByTransfer);
+        QSignalSpy auth(page.intake(), &PushIntake::deviceAuthChanged);
         const quint64 id = 9500 + type;
         page.enqueueNotify(header(id, type, payload));
         // Cut short by one byte: dropped without an entry or a signal.
@@ -928,11 +929,11 @@ private slots:
         page.on_loginModeChange();
         struct Move { quint64 first, second; QList<quint64> ids; quint8 in; };
         QList<Move> moves;
-        connect(&page, &NotifyPage::dvcListInOutGroup, this,
+        connect(page.intake(), &PushIntake::dvcListInOutGroup, this,
                 [&](quint64 first, quint64 second, QList<quint64> ids, quint8 in) {
                     moves.append({first, second, ids, in});
                 });
-        QSignalSpy stops(&page, &NotifyPage::stopAlarmSceneIdList);
+        QSignalSpy stops(page.intake(), &PushIntake::stopAlarmSceneIdList);
         auto move = [](quint64 group, quint64 other, QList<quint64> ids, bool out, QList<quint64> scenes) {
             NotifyPayloadBuilder b;
             b.u64(group).text("g").u64(other).text("o").u16(quint16(ids.size()));

@@ -14,13 +14,17 @@
 #include "PushIntake.h"
 #include "SummaryNotifyRow.h"
 #include "SyncWatch.h"
+#include "FaultingVfs.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <algorithm>
 
 
 namespace {
@@ -67,18 +71,30 @@ QtMessageHandler quietCacheWarnings()
 }
 
 // The intake under test with what it acknowledged, checked at the moment
-// of each acknowledgement: a push that lists an entry is committed by then.
-// Acknowledgements come in the order of the pushes: lists says, in that
-// order, whether each lists an entry.
+// each acknowledgement is sent: a push that lists an entry is committed by
+// then. The test enters each push in `handed` (its id, and whether it lists
+// an entry) before it hands the push over, so an acknowledgement sent on
+// arrival is checked as well.
 struct Watched {
-    explicit Watched(const QList<bool>* listing = nullptr) : lists(listing)
+    using Handed = QHash<quint64, QList<bool>>;
+    explicit Watched(Handed* handedOver = nullptr) : handed(handedOver)
     {
         intake.setAcknowledger([this](const QList<NotifyInfoIncludeHeader>& pushes) {
             for (const NotifyInfoIncludeHeader& n : pushes) {
-                const int at = acks.size();
-                acks.append(n.getNotifyID());
-                if (lists && at < lists->size() && lists->at(at) && !rows.has(n.getNotifyID()))
-                    ackedUncommitted.append(n.getNotifyID());
+                const quint64 id = n.getNotifyID();
+                acks.append(id);
+                if (!handed)
+                    continue;
+                // Of the pushes of this id not acknowledged yet, one that
+                // lists nothing may be acknowledged at any time, one that
+                // lists only once its entry is committed.
+                QList<bool>& pending = (*handed)[id];
+                const bool committed = rows.has(id);
+                const int at = committed ? (pending.isEmpty() ? -1 : 0) : pending.indexOf(false);
+                if (at < 0)
+                    ackedUncommitted.append(id);
+                else
+                    pending.removeAt(at);
             }
         });
     }
@@ -96,7 +112,7 @@ struct Watched {
     }
     PushIntake intake;
     CommittedRows rows{"HistoryInfo.sqlite", kAccount};
-    const QList<bool>* lists;
+    Handed* handed;
     QList<quint64> acks;
     QList<quint64> ackedUncommitted;
 };
@@ -111,7 +127,11 @@ class TstPushIntake : public QObject
     QTemporaryDir workDir{memoryTempTemplate(QStringLiteral("tst_PushIntake"))};
 
 private slots:
-    void initTestCase() { QVERIFY(QDir::setCurrent(workDir.path())); }
+    void initTestCase()
+    {
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        FaultingVfs::install();
+    }
 
     void init()
     {
@@ -128,15 +148,19 @@ private slots:
 
     // Generated runs of pushes of several kinds, repeats and ids stored
     // before, taken in over turns between which other writers fail or
-    // keep a transaction open. The model says which ids must be stored;
-    // every push is acknowledged once, in order, and only after what it
-    // lists is committed.
+    // keep a transaction open, and the disk fills up or turns read-only a
+    // while. The model says which ids must be stored; every push is
+    // acknowledged once, and one that lists an entry only once that is
+    // committed; without refused writes, in the order of the pushes.
     void acknowledgedOnlyWhenCommitted()
     {
         const quint32 seed = testSeed();
         QRandomGenerator rng(seed);
         const QtMessageHandler previous = quietCacheWarnings();
-        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        auto restore = qScopeGuard([previous] {
+            qInstallMessageHandler(previous);
+            FaultingVfs::setMode(FaultingVfs::Mode::Pass);
+        });
         for (int run = 0; run < 200; ++run) {
             init();
             // The model, written from what each kind of push means.
@@ -157,18 +181,22 @@ private slots:
                     ids.append(row.notifyId);
                 }
             }
-            QList<bool> lists;
-            Watched w(&lists);
+            Watched::Handed handed;
+            Watched w(&handed);
+            // Refused turns are tried again at once, so a run stays quick.
+            w.intake.setRetryInterval(1);
             bool otherOpen = false;
+            bool refusedAtAll = false;
             quint64 next = 1000;
             const int steps = rng.bounded(20, 300);
             for (int step = 0; step < steps; ++step) {
                 const int what = rng.bounded(100);
-                if (what < 60) {
+                if (what < 55) {
                     // A push.
                     const int kind = rng.bounded(6);
                     const quint64 id = (kind == 5 && !ids.isEmpty()) ? ids.at(rng.bounded(ids.size())) : next++;
                     const bool fresh = !mustBeStored.contains(id);
+                    handed[id].append(kind <= 2 || kind == 5);
                     if (kind <= 1 || kind == 5) {
                         w.intake.enqueue(push(id, 0x2003, systemMessage(id, QStringLiteral("m %1").arg(id))));
                         mustBeStored.insert(id);
@@ -190,23 +218,31 @@ private slots:
                     }
                     ids.append(id);
                     expectedAcks.append(id);
-                    lists.append(kind <= 2 || kind == 5);
-                } else if (what < 75) {
+                } else if (what < 70) {
                     w.intake.takeTurn();
-                } else if (what < 85) {
+                } else if (what < 80) {
                     // The event loop runs: a commit that has ended is
                     // acknowledged now, or after a later one.
                     QCoreApplication::processEvents();
-                } else if (what < 92) {
+                } else if (what < 86) {
                     failingOtherWrite();
-                } else if (!otherOpen) {
-                    // Another writer begins a transaction it ends in a later turn.
-                    LocalDBOperator::getInstance()->beginTransaction();
-                    otherOpen = true;
+                } else if (what < 94) {
+                    if (!otherOpen) {
+                        // Another writer begins a transaction it ends in a later turn.
+                        LocalDBOperator::getInstance()->beginTransaction();
+                        otherOpen = true;
+                    } else {
+                        failingOtherWrite();
+                        LocalDBOperator::getInstance()->commitTransaction();
+                        otherOpen = false;
+                    }
+                } else if (FaultingVfs::mode() != FaultingVfs::Mode::Pass) {
+                    // The disk takes writes again.
+                    FaultingVfs::setMode(FaultingVfs::Mode::Pass);
                 } else {
-                    failingOtherWrite();
-                    LocalDBOperator::getInstance()->commitTransaction();
-                    otherOpen = false;
+                    // The disk fills up, or the file turns read-only.
+                    FaultingVfs::setMode(what < 97 ? FaultingVfs::Mode::Full : FaultingVfs::Mode::ReadOnly);
+                    refusedAtAll = true;
                 }
                 if (otherOpen) {
                     // Turns committed before it began are passed on; no
@@ -220,12 +256,22 @@ private slots:
             }
             if (otherOpen)
                 LocalDBOperator::getInstance()->commitTransaction();
+            FaultingVfs::setMode(FaultingVfs::Mode::Pass);
             QVERIFY(w.drain());
             QVERIFY2(w.ackedUncommitted.isEmpty(),
                      qPrintable(QStringLiteral("run %1: %2 acknowledged before it was stored")
                                     .arg(run)
                                     .arg(w.ackedUncommitted.first())));
-            QCOMPARE(w.acks, expectedAcks);
+            QVERIFY(!w.intake.isRefused());
+            if (refusedAtAll) {
+                // Kept pushes are acknowledged after those that list nothing.
+                QList<quint64> sortedAcks = w.acks;
+                std::sort(sortedAcks.begin(), sortedAcks.end());
+                std::sort(expectedAcks.begin(), expectedAcks.end());
+                QCOMPARE(sortedAcks, expectedAcks);
+            } else {
+                QCOMPARE(w.acks, expectedAcks);
+            }
             QCOMPARE(w.rows.ids(), mustBeStored);
             QList<quint64> requests;
             for (const DGroupJoinNotify* r : w.intake.joinList()->getNotifyList())
@@ -290,9 +336,9 @@ private slots:
     {
         const quint64 base = 8000000;
         const int pushes = 5000;
-        QList<bool> all;
+        Watched::Handed all;
         for (int i = 0; i < pushes; ++i)
-            all.append(true);
+            all[base + quint64(i)].append(true);
         Watched w(&all);
         for (int i = 0; i < pushes; ++i)
             w.intake.enqueue(push(base + quint64(i), 0x2003, systemMessage(quint64(i), QStringLiteral("s %1").arg(i))));
@@ -318,29 +364,63 @@ private slots:
         QCOMPARE(w.rows.ids().size(), pushes);
     }
 
-    // A push whose entry the cache cannot take is not acknowledged; one
-    // that lists nothing is, and so is everything once the cache takes
+    // A push whose entry the cache cannot take is not acknowledged but
+    // kept; one that lists nothing is acknowledged and passed on at once,
+    // and the kept one is stored and acknowledged once the cache takes
     // rows again.
-    void unstoredPushesStayUnacknowledged()
+    void unstoredPushesWaitUnacknowledged()
     {
         const QtMessageHandler previous = quietCacheWarnings();
         auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         Watched w;
+        w.intake.setRetryInterval(1);
         QVERIFY(LocalDBOperator::getInstance()->execDML(QStringLiteral("drop table DT_SummaryNotify")) >= 0);
         QSignalSpy elsewhere(&w.intake, &PushIntake::userLoginInElse);
         QByteArray signedIn(24, '\0');
         qToLittleEndian<quint64>(kAccount, reinterpret_cast<uchar*>(signedIn.data()) + 16);
-        w.intake.enqueue(push(1, 0x2003, systemMessage(1, QStringLiteral("lost"))));
+        w.intake.enqueue(push(1, 0x2003, systemMessage(1, QStringLiteral("kept"))));
         w.intake.enqueue(push(2, 0x1207, signedIn));
-        QVERIFY(w.drain());
-        QCOMPARE(w.acks, QList<quint64>({2}));
+        QTRY_COMPARE(w.acks, QList<quint64>({2}));
         QCOMPARE(elsewhere.count(), 1);
+        QVERIFY(w.intake.isRefused());
+        QCOMPARE(w.intake.queuedCount(), 1);
         QVERIFY(w.intake.summaryList()->getNotifyList().isEmpty());
         createSummaryNotifyTable(kAccount);
-        w.intake.enqueue(push(3, 0x2003, systemMessage(3, QStringLiteral("kept"))));
+        w.intake.enqueue(push(3, 0x2003, systemMessage(3, QStringLiteral("later"))));
         QVERIFY(w.drain());
-        QCOMPARE(w.acks, QList<quint64>({2, 3}));
-        QVERIFY(w.rows.has(3));
+        QCOMPARE(w.acks, QList<quint64>({2, 1, 3}));
+        QCOMPARE(w.rows.ids(), QSet<quint64>({1, 3}));
+        QVERIFY(!w.intake.isRefused());
+    }
+
+    // A service message far longer than a reply's text field is stored and
+    // listed whole; one whose text runs past its payload is damaged: it is
+    // acknowledged, lists nothing, and the log names its kind and length.
+    void longMessagesAreKeptAndDamagedOnesLogged()
+    {
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            logged.append(text);
+        });
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        Watched w;
+        const QString longText(60000, QLatin1Char('L'));
+        w.intake.enqueue(push(21, 0x2003, systemMessage(21, longText)));
+        QByteArray unterminated = systemMessage(22, QStringLiteral("cut"));
+        unterminated.chop(1);
+        w.intake.enqueue(push(22, 0x2003, unterminated));
+        QVERIFY(w.drain());
+        QCOMPARE(w.acks, QList<quint64>({21, 22}));
+        QCOMPARE(w.rows.ids(), QSet<quint64>({21}));
+        QCOMPARE(w.intake.summaryList()->getNotifyList().size(), 1);
+        QCOMPARE(w.intake.summaryList()->getNotifyList().first()->notifyContent, longText);
+        // 8 bytes of message id and the three letters, without their NUL.
+        const QStringList damaged = logged.filter(QStringLiteral("damaged"));
+        QCOMPARE(damaged.size(), 1);
+        QVERIFY2(damaged.first().contains(QLatin1String("22")) && damaged.first().contains(QLatin1String("0x2003"))
+                     && damaged.first().contains(QLatin1String("11 payload bytes")),
+                 qPrintable(damaged.first()));
     }
 
     // Pushes queued for an account that signed out before they were taken

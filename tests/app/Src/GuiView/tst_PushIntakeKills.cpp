@@ -36,8 +36,16 @@ private:
     QProcess writer;
     quint64 accountId = 0;
 
-    bool startWriter()
+    // killAt > 0: the writer kills itself at that write, sync or unlink of
+    // the cache, counted from the first push it receives.
+    bool startWriter(int killAt = 0)
     {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (killAt > 0)
+            env.insert(QStringLiteral("ORVO_KILL_AT_CALL"), QString::number(killAt));
+        else
+            env.remove(QStringLiteral("ORVO_KILL_AT_CALL"));
+        writer.setProcessEnvironment(env);
         writer.setWorkingDirectory(folder.path());
         writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         writer.start(QStringLiteral(ORVO_PUSH_WRITER_EXE),
@@ -151,6 +159,46 @@ private slots:
         const QSet<quint64> have = stored();
         for (quint64 id = first; id < first + 5000; ++id)
             QVERIFY2(have.contains(id), qPrintable(QString::number(id)));
+        killWriter();
+    }
+
+    // A kill at each write, sync and unlink of the cache in turn while a
+    // burst is taken in, until a burst goes in whole before the call
+    // counted comes: after each, the next start opens the cache, and every
+    // push the service holds as acknowledged is in it.
+    void killedAtEveryCallOfACommit()
+    {
+        int kills = 0;
+        for (int call = 1;; ++call) {
+            QVERIFY2(startWriter(call), qPrintable(QStringLiteral("no start after the kill at call %1").arg(call - 1)));
+            const QSet<quint64> missing = acknowledged() - stored();
+            QVERIFY2(missing.isEmpty(),
+                     qPrintable(QStringLiteral("after the kill at call %1: %2 acknowledged pushes not in the cache")
+                                    .arg(call - 1)
+                                    .arg(missing.size())));
+            const int before = ackCount();
+            const int burst = 300;
+            QString rest;
+            QVERIFY(standin.commandOk(
+                QStringLiteral("push-bulk alice 2003 %1 %2").arg(systemMessageHex()).arg(burst), &rest, 60000));
+            QDeadlineTimer deadline(CloudStandinProcess::scaledTimeout(60000));
+            // Its end shows once the process is reaped.
+            while (!writer.waitForFinished(20) && ackCount() < before + burst)
+                QVERIFY2(!deadline.hasExpired(), qPrintable(QStringLiteral("call %1: the burst is not taken in").arg(call)));
+            if (writer.state() == QProcess::Running) {
+                // The burst went in before the call counted: every call of
+                // it has had its kill.
+                killWriter();
+                break;
+            }
+            QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+            ++kills;
+            QVERIFY2(call < 1000, "the burst's calls never end");
+        }
+        QVERIFY(kills > 3);
+        qInfo("%d kills, one at each write, sync and unlink of a burst's commits", kills);
+        QVERIFY(startWriter());
+        QVERIFY((acknowledged() - stored()).isEmpty());
         killWriter();
     }
 };

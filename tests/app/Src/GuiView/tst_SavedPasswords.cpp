@@ -143,16 +143,17 @@ private slots:
         QString probe = first;
         QVERIFY(codeSavedPassword(probe, false));
         // A new password replaces the old one in the store as well.
+        // (The store forgets without the caller waiting for it.)
         row.userPWD = second;
         writeLoginInfo(row, 1);
         probe = first;
-        QVERIFY(!codeSavedPassword(probe, false));
+        QTRY_VERIFY(!codeSavedPassword(probe, false));
         probe = second;
         QVERIFY(codeSavedPassword(probe, false));
         // Removing the account drops its secret.
         writeLoginInfo(row, 2);
         probe = second;
-        QVERIFY(!codeSavedPassword(probe, false));
+        QTRY_VERIFY(!codeSavedPassword(probe, false));
     }
 
     // The old password stops signing in once reset: neither the page nor
@@ -214,7 +215,7 @@ private slots:
         QVERIFY(!login.canAutoLogin());
         // Gone from the table and from the secret store.
         QString probe = oldForm;
-        QVERIFY(!codeSavedPassword(probe, false));
+        QTRY_VERIFY(!codeSavedPassword(probe, false));
         UserLoginPage restarted(nullptr, nullptr, 1);
         QCOMPARE(restarted.accountNames(), QStringList(QStringLiteral("fran01")));
         QVERIFY(restarted.savedPasswords().first().isEmpty());

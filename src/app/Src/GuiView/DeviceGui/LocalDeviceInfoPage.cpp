@@ -86,7 +86,13 @@ LocalDeviceInfoPage::LocalDeviceInfoPage(const QHostAddress& moduleAddress, QWid
     buildUi();
 }
 
-LocalDeviceInfoPage::~LocalDeviceInfoPage() = default;
+LocalDeviceInfoPage::~LocalDeviceInfoPage()
+{
+    // The socket goes with the children, after this page's own members:
+    // what it says while it closes must not reach them.
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
 
 // ---- wire format -------------------------------------------------------
 
@@ -197,9 +203,39 @@ void LocalDeviceInfoPage::connectToModule()
         m_socket->disconnectFromHost();
         m_socket->abort();
     }
+    // Not waited for: a module that drops the connect would hold the window
+    // for the whole bound. The settings are asked for once it stands, if it
+    // stands within the bound; past it the connect is given up.
+    if (!m_connectBound) {
+        m_connectBound = new QTimer(this);
+        m_connectBound->setSingleShot(true);
+        connect(m_connectBound, &QTimer::timeout, this, &LocalDeviceInfoPage::moduleUnreachable);
+        connect(m_socket, &QTcpSocket::connected, this, &LocalDeviceInfoPage::moduleConnected);
+        connect(m_socket, &QAbstractSocket::errorOccurred, this, [this] {
+            if (m_connectBound->isActive())
+                moduleUnreachable();
+        });
+    }
+    m_connectBound->start(500);
     m_socket->connectToHost(m_address, g_modulePort, QIODevice::ReadWrite);
-    if (m_socket->waitForConnected(500))
-        requestAllSettings();
+}
+
+void LocalDeviceInfoPage::moduleConnected()
+{
+    if (!m_connectBound->isActive())
+        return;
+    m_connectBound->stop();
+    requestAllSettings();
+}
+
+void LocalDeviceInfoPage::moduleUnreachable()
+{
+    m_connectBound->stop();
+    if (isConnected())
+        return;
+    m_socket->abort();
+    if (m_statusLine)
+        m_statusLine->setText(tr("Can not connect to WIFI model!"));
 }
 
 void LocalDeviceInfoPage::requestAllSettings()
@@ -494,7 +530,7 @@ void LocalDeviceInfoPage::buildUi()
     m_statusLine->setStyleSheet(QStringLiteral("QLabel{margin-left:%1px;border:none;border-bottom:1px solid #d8d8d8;}")
                                     .arg(int(0.01 * W)));
     m_contentLayout->addWidget(m_statusLine);
-    if (!isConnected())
+    if (!isConnected() && !m_connectBound->isActive())
         m_statusLine->setText(tr("Can not connect to WIFI model!"));
 
     m_wifi = addSwitchRow(tr("WIFI: "), tr("Off"), tr("On"));

@@ -67,6 +67,9 @@ public:
     static QString wifiPasswordKey(const QString& ssid);
 
     void connectToModule();
+    // The connect's outcome, within its bound (the page is built meanwhile).
+    void moduleConnected();
+    void moduleUnreachable();
     void requestAllSettings();
     void requestVersion();
     void sendRamGet(const QString& key);
@@ -248,4 +251,6 @@ private:
     myBoxButton* m_parity = nullptr;
     int m_startTimerId = 0;
     QTimer* m_statusTimer = nullptr;
+    // Runs while the first connect may still succeed.
+    QTimer* m_connectBound = nullptr;
 };

@@ -36,6 +36,7 @@
 #ifdef ORVO_HAVE_NOTIFY_PAGE
 #include "NotifyInfoIncludeHeader.h"
 #include "NotifyPage.h"
+#include "PushIntake.h"
 #endif
 
 #include <QApplication>
@@ -259,40 +260,42 @@ void MainWindow::buildDeferredTabs()
         connectQueued(this, SIGNAL(signal_loginModeChange()), page, SLOT(on_loginModeChange()));
     }
 #ifdef ORVO_HAVE_NOTIFY_PAGE
+    // The intake's signals go straight to the tabs they concern; the
+    // Notify tab adds only the role changes its review page makes.
     connect(notifyPage, SIGNAL(getUnreadNotifyNum(quint16)), this, SLOT(updateUnreadNotifyNum(quint16)));
-    connectQueued(notifyPage, SIGNAL(userLoginInElse(quint64)), this, SLOT(on_userLoginInElse(quint64)));
+    connectQueued(notifyPage->intake(), SIGNAL(userLoginInElse(quint64)), this, SLOT(on_userLoginInElse(quint64)));
     qRegisterMetaType<QList<QPair<quint64, quint8>>>("QList< QPair<quint64, quint8> >");
     qRegisterMetaType<QList<QPair<quint64, quint8>>>("QList<QPair<quint64,quint8>>");
-    connect(notifyPage, &NotifyPage::dvcListOnlineChanged, devicePage,
+    connect(notifyPage->intake(), &PushIntake::dvcListOnlineChanged, devicePage,
             &DevicePage::on_np_dvcListOnlineChanged, Qt::QueuedConnection);
-    connect(notifyPage, &NotifyPage::userListOnlineChanged, devicePage,
+    connect(notifyPage->intake(), &PushIntake::userListOnlineChanged, devicePage,
             &DevicePage::on_np_userListOnlineChanged, Qt::QueuedConnection);
-    connect(notifyPage, &NotifyPage::groupDeleted, devicePage, &DevicePage::on_groupDeleted,
+    connect(notifyPage->intake(), &PushIntake::groupDeleted, devicePage, &DevicePage::on_groupDeleted,
             Qt::QueuedConnection);
-    connect(notifyPage, &NotifyPage::curUserRemoved, devicePage, &DevicePage::on_np_curUserRemoved,
+    connect(notifyPage->intake(), &PushIntake::curUserRemoved, devicePage, &DevicePage::on_np_curUserRemoved,
             Qt::QueuedConnection);
-    connect(notifyPage, &NotifyPage::userInOutGroup, devicePage, &DevicePage::on_np_userInOutGroup,
+    connect(notifyPage->intake(), &PushIntake::userInOutGroup, devicePage, &DevicePage::on_np_userInOutGroup,
             Qt::QueuedConnection);
-    connect(notifyPage, &NotifyPage::dvcListInOutGroup, devicePage, &DevicePage::on_np_dvcListInOutGroup,
+    connect(notifyPage->intake(), &PushIntake::dvcListInOutGroup, devicePage, &DevicePage::on_np_dvcListInOutGroup,
             Qt::QueuedConnection);
-    connect(notifyPage, &NotifyPage::deviceNameChanged, devicePage, &DevicePage::on_np_deviceNameChanged,
+    connect(notifyPage->intake(), &PushIntake::deviceNameChanged, devicePage, &DevicePage::on_np_deviceNameChanged,
             Qt::QueuedConnection);
-    connect(notifyPage, &NotifyPage::userAuthorizeChanged, devicePage,
+    connect(notifyPage->intake(), &PushIntake::userAuthorizeChanged, devicePage,
             &DevicePage::on_np_userAuthorizeChanged, Qt::QueuedConnection);
     connect(notifyPage, &NotifyPage::curUserRoleChanged, devicePage, &DevicePage::on_np_curUserRoleChanged,
             Qt::QueuedConnection);
     qRegisterMetaType<QList<quint64>>("QList<quint64>");
-    connect(notifyPage, &NotifyPage::deviceAuthChanged, devicePage, &DevicePage::on_np_deviceAuthChanged,
+    connect(notifyPage->intake(), &PushIntake::deviceAuthChanged, devicePage, &DevicePage::on_np_deviceAuthChanged,
             Qt::QueuedConnection);
     // The claim result comes by reference; the device tab gets its own copy
     // on the next turn of the event loop, as with the other queued signals.
-    connect(notifyPage, &NotifyPage::getDeviceClaimRslt, devicePage, [this](NotifyInfoIncludeHeader& notify) {
+    connect(notifyPage->intake(), &PushIntake::getDeviceClaimRslt, devicePage, [this](NotifyInfoIncludeHeader& notify) {
         DevicePage* page = devicePage;
         NotifyInfoIncludeHeader copy(notify);
         QMetaObject::invokeMethod(
             page, [page, copy]() mutable { page->on_np_getDeviceClaimRslt(copy); }, Qt::QueuedConnection);
     });
-    connect(notifyPage, SIGNAL(stopAlarmSceneIdList(QList<quint64>)), devicePage,
+    connect(notifyPage->intake(), SIGNAL(stopAlarmSceneIdList(QList<quint64>)), devicePage,
             SIGNAL(stopAlarmWithNoDev(QList<quint64>)));
 #endif
     connect(morePage, &MorePage::languageChanged, this, &MainWindow::on_languageChanged);
@@ -318,8 +321,8 @@ void MainWindow::connectSceneTab()
 #ifdef ORVO_HAVE_NOTIFY_PAGE
     connect(notifyPage, &NotifyPage::notifyLogout, homePage, &HomePage::countLogout);
     connect(homePage, &HomePage::logoutStatusChange, notifyPage, &NotifyPage::setLogoutLimited);
-    connect(notifyPage, &NotifyPage::sceneAccessInfoChanged, homePage, &HomePage::on_np_sceneAccessInfoChanged);
-    connect(notifyPage, &NotifyPage::updateSceneListByTransfer, homePage, &HomePage::removeSharedScene);
+    connect(notifyPage->intake(), &PushIntake::sceneAccessInfoChanged, homePage, &HomePage::on_np_sceneAccessInfoChanged);
+    connect(notifyPage->intake(), &PushIntake::updateSceneListByTransfer, homePage, &HomePage::removeSharedScene);
 #endif
 }
 

@@ -105,21 +105,8 @@ NotifyPage::NotifyPage(QWidget* parent, int pageKind)
 
     m_intake = new PushIntake(this);
     connect(m_intake, &PushIntake::taken, this, &NotifyPage::onTaken);
+    connect(m_intake, &PushIntake::refusalChanged, this, &NotifyPage::updateHeader);
     connect(m_intake, &PushIntake::curUserRoleChanged, this, &NotifyPage::curUserRoleChanged);
-    connect(m_intake, &PushIntake::sceneAccessInfoChanged, this, &NotifyPage::sceneAccessInfoChanged);
-    connect(m_intake, &PushIntake::userListOnlineChanged, this, &NotifyPage::userListOnlineChanged);
-    connect(m_intake, &PushIntake::dvcListOnlineChanged, this, &NotifyPage::dvcListOnlineChanged);
-    connect(m_intake, &PushIntake::deviceNameChanged, this, &NotifyPage::deviceNameChanged);
-    connect(m_intake, &PushIntake::userInOutGroup, this, &NotifyPage::userInOutGroup);
-    connect(m_intake, &PushIntake::dvcListInOutGroup, this, &NotifyPage::dvcListInOutGroup);
-    connect(m_intake, &PushIntake::getDeviceClaimRslt, this, &NotifyPage::getDeviceClaimRslt);
-    connect(m_intake, &PushIntake::userAuthorizeChanged, this, &NotifyPage::userAuthorizeChanged);
-    connect(m_intake, &PushIntake::groupDeleted, this, &NotifyPage::groupDeleted);
-    connect(m_intake, &PushIntake::curUserRemoved, this, &NotifyPage::curUserRemoved);
-    connect(m_intake, &PushIntake::deviceAuthChanged, this, &NotifyPage::deviceAuthChanged);
-    connect(m_intake, &PushIntake::updateSceneListByTransfer, this, &NotifyPage::updateSceneListByTransfer);
-    connect(m_intake, &PushIntake::userLoginInElse, this, &NotifyPage::userLoginInElse);
-    connect(m_intake, &PushIntake::stopAlarmSceneIdList, this, &NotifyPage::stopAlarmSceneIdList);
 
     m_trimTimer = new QTimer(this);
     connect(m_trimTimer, &QTimer::timeout, this, &NotifyPage::slot_deleteMsg_timeout);
@@ -314,9 +301,15 @@ void NotifyPage::addOrUpdateRow(NotifySummary* entry)
 void NotifyPage::updateHeader()
 {
     const bool empty = m_rowList->count() == 0;
-    m_headerLabel->setText(empty ? tr("No message yet") : tr("Message"));
-    m_readAllButton->setVisible(!empty);
-    m_deleteAllButton->setVisible(!empty);
+    // While the cache refuses writes the header says so; marking read or
+    // deleting would be refused as well.
+    const QString refusal = m_intake ? m_intake->refusal() : QString();
+    if (!refusal.isEmpty())
+        m_headerLabel->setText(refusal);
+    else
+        m_headerLabel->setText(empty ? tr("No message yet") : tr("Message"));
+    m_readAllButton->setVisible(!empty && refusal.isEmpty());
+    m_deleteAllButton->setVisible(!empty && refusal.isEmpty());
 }
 
 void NotifyPage::refreshContentHeight()

@@ -26,8 +26,8 @@ class QTimer;
 class ViewNotifyDetailsPage;
 
 // The Notify tab: the account's notifications as rows, latest first, as its
-// push intake lists them; the intake's signals for the other tabs are the
-// tab's own.
+// push intake lists them. The other tabs take the intake's signals from
+// intake(); the tab's own curUserRoleChanged adds its review page's.
 class NotifyPage : public BasePage
 {
     Q_OBJECT
@@ -81,21 +81,6 @@ signals:
     void getUnreadNotifyNum(quint16 count);
     void notifyLogout();
     void curUserRoleChanged(quint64 groupId, quint8 newRole);
-    void sceneAccessInfoChanged(quint64 sceneId, quint16 notifyType, quint8 access);
-    void userListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> states);
-    void dvcListOnlineChanged(quint64 groupId, QList<QPair<quint64, quint8>> states);
-    void deviceNameChanged(quint64 groupId, quint64 deviceId, const QString& name);
-    void userInOutGroup(quint64 groupId, quint64 userId, quint8 joined);
-    void dvcListInOutGroup(quint64 firstId, quint64 secondId, QList<quint64> deviceIds, quint8 in);
-    void getDeviceClaimRslt(NotifyInfoIncludeHeader& notifyInfo);
-    void userAuthorizeChanged(quint64 groupId, quint64 userId, quint8 role);
-    void groupDeleted(quint64 groupId);
-    void curUserRemoved(quint64 groupId);
-    void deviceAuthChanged(quint16 type, quint64 groupId, quint64 userId, QList<quint64> deviceIds,
-                           QList<quint64> alarmSceneIds);
-    void updateSceneListByTransfer(quint64 sceneId);
-    void userLoginInElse(quint64 userId);
-    void stopAlarmSceneIdList(QList<quint64> sceneIds);
 
 private:
     // Runs f on each review or details page made so far.

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace {
@@ -38,21 +40,14 @@ const int kMinPerTurn = 32;
 const int kBusyRetryMs = 10;
 const char* kEntryPortrait = ":/Img_Common/Images/General/devMessagePressed.png";
 
-bool isPendingGroupType(quint16 type)
-{
-    return type == 0x1A04 || type == 0x1A07 || type == 0x1A23;
-}
-
-bool isGroupAnswerType(quint16 type)
-{
-    return type == 0x1A05 || type == 0x1A08 || type == 0x1A24;
-}
 }
 
 // One push of a turn, from its store to its signals.
 struct PushIntake::Taken {
     explicit Taken(const NotifyInfoIncludeHeader& n) : notify(n) {}
     NotifyInfoIncludeHeader notify;
+    // Its row in the table of kinds; null for a kind the intake ignores.
+    const Kind* kind = nullptr;
     // Its kind lists an entry and the payload reads as one.
     bool lists = false;
     // The entry was not in the cache before.
@@ -61,11 +56,296 @@ struct PushIntake::Taken {
     // acknowledged nor passed on.
     bool stored = true;
     SummaryNotifyRow row;
-    // A pending request, and whether it goes into its list.
-    std::unique_ptr<DGroupJoinNotify> join;
-    std::unique_ptr<DeviceTransReqNotify> transfer;
+    // The payload as read, once, for the store and the signals.
+    std::unique_ptr<QObject> record;
+    // A pending request goes into its list.
     bool keepRequest = false;
+
+    quint16 type() const { return notify.getNotifyType(); }
+    const char* data() const { return notify.getData(); }
+    int length() const { return int(notify.getDataLength()); }
+    template <typename R>
+    R& as() const { return *static_cast<R*>(record.get()); }
+    // Keeps the record read; its title and text make the entry.
+    // title and text may be the record's own: copied before it moves.
+    template <typename R>
+    bool keep(std::unique_ptr<R>&& r, bool ok, const QString& title, const QString& text)
+    {
+        row.notifyTitle = title;
+        row.notifyContent = text;
+        record = std::move(r);
+        return ok;
+    }
 };
+
+// A kind of push: its command; how its payload is read into an entry of
+// the Notify tab (null for kinds that list nothing, which are read when
+// passed on); for a request awaiting the user's answer, how the request is
+// stored beside its entry; and what it passes on once stored.
+struct PushIntake::Kind {
+    quint16 command;
+    // False when the payload is damaged.
+    bool (*read)(Taken& t);
+    // True when the request joins its list (it is not there yet).
+    bool (*saveRequest)(PushIntake& intake, Taken& t);
+    void (*pass)(PushIntake& intake, Taken& t);
+};
+
+// The functions of the table's rows.
+struct PushIntake::Kinds {
+    static bool groupDeleted(Taken& t)
+    {
+        auto r = std::make_unique<DGroupDeleteNotify>();
+        const bool ok = r->parse(t.data(), t.type(), t.length());
+        return t.keep(std::move(r), ok, r->title, r->text);
+    }
+    static bool groupJoin(Taken& t)
+    {
+        auto r = std::make_unique<DGroupJoinNotify>(nullptr);
+        r->notifyId = t.notify.getNotifyID();
+        r->notifyType = t.type();
+        r->srcId = t.notify.srcId;
+        r->destId = t.notify.destId;
+        const bool ok = r->parse(t.data(), t.type(), t.notify.getResult(), t.length());
+        return t.keep(std::move(r), ok, r->title, r->text);
+    }
+    static bool userInOut(Taken& t)
+    {
+        auto r = std::make_unique<UserInOutGroupNotify>();
+        const bool ok = r->parse(t.data(), t.type(), t.length());
+        return t.keep(std::move(r), ok, r->title, r->text);
+    }
+    static bool deviceInOut(Taken& t)
+    {
+        auto r = std::make_unique<DeviceInOutGroupNotify>();
+        const bool ok = r->parse(t.data(), t.type(), t.length());
+        return t.keep(std::move(r), ok, r->title, r->text);
+    }
+    // Its parse stores the request's devices: inside the turn's
+    // transaction, with the entry.
+    static bool transferRequest(Taken& t)
+    {
+        auto r = std::make_unique<DeviceTransReqNotify>(nullptr);
+        r->notifyId = t.notify.getNotifyID();
+        r->notifyType = t.type();
+        r->srcId = t.notify.srcId;
+        r->destId = t.notify.destId;
+        const bool ok = r->parse(t.data(), t.length());
+        return t.keep(std::move(r), ok, r->notifyTitle, r->notifyContent);
+    }
+    static bool transferAnswer(Taken& t)
+    {
+        auto r = std::make_unique<DeviceTransApprovNotify>();
+        const bool ok = r->parse(t.data(), t.notify.getResult(), t.length());
+        return t.keep(std::move(r), ok, r->notifyTitle, r->notifyContent);
+    }
+    static bool deviceAuth(Taken& t)
+    {
+        auto r = std::make_unique<DeviceAuthorizeNotify>();
+        const bool ok = r->parse(t.data(), t.type(), t.length());
+        return t.keep(std::move(r), ok, r->title, r->text);
+    }
+    static bool alarm(Taken& t)
+    {
+        auto r = std::make_unique<AlarmMonitorNotify>();
+        const bool ok = r->parseNotify(t.data(), t.type(), t.length());
+        return t.keep(std::move(r), ok, r->title, r->text);
+    }
+    static bool sceneShare(Taken& t)
+    {
+        auto r = std::make_unique<SceneShareNotify>();
+        const bool ok = r->parse(t.data(), t.type(), t.length());
+        return t.keep(std::move(r), ok, r->title, r->text);
+    }
+    static bool sceneTransfer(Taken& t)
+    {
+        auto r = std::make_unique<SceneTransferNotify>();
+        const bool ok = r->parse(t.data(), t.type(), t.length());
+        return t.keep(std::move(r), ok, r->title, r->text);
+    }
+    static bool setAdmin(Taken& t)
+    {
+        auto r = std::make_unique<GroupSetAdminNotify>();
+        const bool ok = r->parse(t.data(), t.length());
+        return t.keep(std::move(r), ok, r->title, r->text);
+    }
+    static bool message(Taken& t)
+    {
+        auto r = std::make_unique<SystemPushMessage>();
+        const bool ok = r->parse(t.data(), t.length());
+        return t.keep(std::move(r), ok, r->title, r->text);
+    }
+
+    static bool saveJoinRequest(PushIntake& in, Taken& t)
+    {
+        if (in.m_joinList->findNotify(t.row.notifyId))
+            return false;
+        saveGroupJoinNotify(&t.as<DGroupJoinNotify>());
+        return true;
+    }
+    static bool saveTransferRequest(PushIntake& in, Taken& t)
+    {
+        if (in.m_transferList->findNotify(t.row.notifyId))
+            return false;
+        saveDeviceTransReqNotify(&t.as<DeviceTransReqNotify>());
+        return true;
+    }
+
+    static void listOnly(PushIntake& in, Taken& t) { in.listEntry(t); }
+    // Said only by the push that lists the entry first.
+    static void passGroupDeleted(PushIntake& in, Taken& t)
+    {
+        if (!in.listEntry(t))
+            return;
+        const auto& r = t.as<DGroupDeleteNotify>();
+        if (t.type() == 0x1A01) {
+            emit in.groupDeleted(r.groupId);
+        } else {
+            emit in.curUserRemoved(r.groupId);
+            emit in.stopAlarmSceneIdList(r.stopAlarmSceneIds);
+        }
+    }
+    static void passJoinRequest(PushIntake& in, Taken& t)
+    {
+        in.listEntry(t);
+        if (t.keepRequest)
+            in.m_joinList->appendToList(static_cast<DGroupJoinNotify*>(t.record.release()));
+    }
+    static void passJoinAnswer(PushIntake& in, Taken& t)
+    {
+        in.listEntry(t);
+        const auto& r = t.as<DGroupJoinNotify>();
+        if (r.approval != 125 || t.notify.getResult() != 1)
+            return;
+        if (t.type() == 0x1A05) {
+            emit in.userInOutGroup(r.groupId, currentUserId(), 1);
+        } else if (t.type() == 0x1A24) {
+            emit in.curUserRoleChanged(r.groupId, 2);
+            emit in.userAuthorizeChanged(r.groupId, r.userId, 1);
+        }
+    }
+    static void passUserInOut(PushIntake& in, Taken& t)
+    {
+        in.listEntry(t);
+        const auto& r = t.as<UserInOutGroupNotify>();
+        emit in.userInOutGroup(r.groupId, r.userId, t.type() == 0x1A0B ? 1 : 0);
+    }
+    static void passDeviceInOut(PushIntake& in, Taken& t)
+    {
+        in.listEntry(t);
+        const auto& r = t.as<DeviceInOutGroupNotify>();
+        in.m_moveTimer->start(2000);
+        const QPair<quint64, quint64> key(r.firstId, r.secondId);
+        if (t.type() == 0x1A0A) {
+            in.m_moveIn.insert(key, r.deviceIds);
+        } else {
+            in.m_moveOut.insert(key, r.deviceIds);
+            if (!r.stopAlarmSceneIds.isEmpty())
+                emit in.stopAlarmSceneIdList(r.stopAlarmSceneIds);
+        }
+    }
+    static void passTransferRequest(PushIntake& in, Taken& t)
+    {
+        in.listEntry(t);
+        if (t.keepRequest)
+            in.m_transferList->appendToList(static_cast<DeviceTransReqNotify*>(t.record.release()));
+    }
+    static void passDeviceAuth(PushIntake& in, Taken& t)
+    {
+        in.listEntry(t);
+        const auto& r = t.as<DeviceAuthorizeNotify>();
+        emit in.deviceAuthChanged(t.type(), r.groupId, currentUserId(), r.deviceIds, r.stopAlarmIds);
+    }
+    static void passSceneShare(PushIntake& in, Taken& t)
+    {
+        in.listEntry(t);
+        const auto& r = t.as<SceneShareNotify>();
+        emit in.sceneAccessInfoChanged(r.sceneId, t.type(), t.type() == 0x1C13 ? 0 : r.permission);
+    }
+    static void passSceneTransfer(PushIntake& in, Taken& t)
+    {
+        const auto& r = t.as<SceneTransferNotify>();
+        if (t.type() == 0x1C15)
+            emit in.updateSceneListByTransfer(r.sceneId);
+        in.listEntry(t);
+        emit in.sceneAccessInfoChanged(r.sceneId, t.type(), 0);
+    }
+    static void passSetAdmin(PushIntake& in, Taken& t)
+    {
+        in.listEntry(t);
+        const auto& r = t.as<GroupSetAdminNotify>();
+        emit in.userAuthorizeChanged(r.groupId, currentUserId(), r.role);
+    }
+    static void passMemberState(PushIntake& in, Taken& t)
+    {
+        UserOrDvcStateChangedNotify r;
+        if (t.length() <= 0 || !r.parse(t.data(), t.type(), t.length()))
+            return;
+        if (t.type() == 0x2002) {
+            emit in.deviceNameChanged(r.groupId, r.memberId, r.newName);
+            return;
+        }
+        in.m_onlineTimer->start(2000);
+        (t.type() == 0x2000 ? in.m_deviceOnline : in.m_userOnline).insert(r.groupId, qMakePair(r.memberId, r.onlineState));
+    }
+    static void passSignedInElsewhere(PushIntake& in, Taken& t)
+    {
+        // The account id sits at bytes 16..23.
+        if (t.length() < 24)
+            return;
+        emit in.userLoginInElse(qFromLittleEndian<quint64>(reinterpret_cast<const uchar*>(t.data()) + 16));
+    }
+    static void passDeviceClaim(PushIntake& in, Taken& t) { emit in.getDeviceClaimRslt(t.notify); }
+
+    static const Kind table[];
+    static const Kind* find(quint16 command);
+};
+
+const PushIntake::Kind PushIntake::Kinds::table[] = {
+    {0x1A01, &Kinds::groupDeleted, nullptr, &Kinds::passGroupDeleted},
+    {0x1A09, &Kinds::groupDeleted, nullptr, &Kinds::passGroupDeleted},
+    {0x1A04, &Kinds::groupJoin, &Kinds::saveJoinRequest, &Kinds::passJoinRequest},
+    {0x1A07, &Kinds::groupJoin, &Kinds::saveJoinRequest, &Kinds::passJoinRequest},
+    {0x1A23, &Kinds::groupJoin, &Kinds::saveJoinRequest, &Kinds::passJoinRequest},
+    {0x1A05, &Kinds::groupJoin, nullptr, &Kinds::passJoinAnswer},
+    {0x1A08, &Kinds::groupJoin, nullptr, &Kinds::passJoinAnswer},
+    {0x1A24, &Kinds::groupJoin, nullptr, &Kinds::passJoinAnswer},
+    {0x1A06, &Kinds::userInOut, nullptr, &Kinds::passUserInOut},
+    {0x1A0B, &Kinds::userInOut, nullptr, &Kinds::passUserInOut},
+    {0x1A0C, &Kinds::userInOut, nullptr, &Kinds::passUserInOut},
+    {0x1A0A, &Kinds::deviceInOut, nullptr, &Kinds::passDeviceInOut},
+    {0x1A0D, &Kinds::deviceInOut, nullptr, &Kinds::passDeviceInOut},
+    {0x1A38, &Kinds::deviceInOut, nullptr, &Kinds::passDeviceInOut},
+    {0x1A21, &Kinds::transferRequest, &Kinds::saveTransferRequest, &Kinds::passTransferRequest},
+    {0x1A22, &Kinds::transferAnswer, nullptr, &Kinds::listOnly},
+    {0x1A30, &Kinds::setAdmin, nullptr, &Kinds::passSetAdmin},
+    {0x1A33, &Kinds::deviceAuth, nullptr, &Kinds::passDeviceAuth},
+    {0x1A34, &Kinds::deviceAuth, nullptr, &Kinds::passDeviceAuth},
+    {0x1A35, &Kinds::deviceAuth, nullptr, &Kinds::passDeviceAuth},
+    {0x1A36, &Kinds::deviceAuth, nullptr, &Kinds::passDeviceAuth},
+    {0x1C08, &Kinds::alarm, nullptr, &Kinds::listOnly},
+    {0x1C09, &Kinds::alarm, nullptr, &Kinds::listOnly},
+    {0x1C0A, &Kinds::alarm, nullptr, &Kinds::listOnly},
+    {0x1C12, &Kinds::sceneShare, nullptr, &Kinds::passSceneShare},
+    {0x1C13, &Kinds::sceneShare, nullptr, &Kinds::passSceneShare},
+    {0x1C16, &Kinds::sceneShare, nullptr, &Kinds::passSceneShare},
+    {0x1C14, &Kinds::sceneTransfer, nullptr, &Kinds::passSceneTransfer},
+    {0x1C15, &Kinds::sceneTransfer, nullptr, &Kinds::passSceneTransfer},
+    {0x2003, &Kinds::message, nullptr, &Kinds::listOnly},
+    {0x2000, nullptr, nullptr, &Kinds::passMemberState},
+    {0x2001, nullptr, nullptr, &Kinds::passMemberState},
+    {0x2002, nullptr, nullptr, &Kinds::passMemberState},
+    {0x1207, nullptr, nullptr, &Kinds::passSignedInElsewhere},
+    {0x1A40, nullptr, nullptr, &Kinds::passDeviceClaim},
+};
+
+const PushIntake::Kind* PushIntake::Kinds::find(quint16 command)
+{
+    for (const Kind& k : table)
+        if (k.command == command)
+            return &k;
+    return nullptr;
+}
 
 PushIntake::PushIntake(QObject* parent)
     : QObject(parent),
@@ -111,8 +391,25 @@ int PushIntake::processInterval() const
     return m_processTimer->interval();
 }
 
+namespace {
+qint64 bytesOf(const NotifyInfoIncludeHeader& n)
+{
+    return qint64(n.getDataLength()) + qint64(sizeof(NotifyInfoIncludeHeader));
+}
+}
+
 void PushIntake::enqueue(const NotifyInfoIncludeHeader& notify)
 {
+    // While the cache refuses writes, memory holds a bounded backlog; what
+    // goes past it is not acknowledged, so not lost to the service's count.
+    if (m_refusedCode != 0 && m_queuedBytes + bytesOf(notify) > m_keptLimit) {
+        if (m_dropped++ == 0)
+            qWarning().noquote() << QStringLiteral("notify: the cache refuses writes and %1 bytes of pushes wait; "
+                                                   "later pushes are dropped unacknowledged")
+                                        .arg(m_queuedBytes);
+        return;
+    }
+    m_queuedBytes += bytesOf(notify);
     m_queue.push_back({notify, currentUserId()});
     kick();
 }
@@ -121,6 +418,10 @@ void PushIntake::kick()
 {
     if (m_queue.empty() || m_kickTimer->isActive())
         return;
+    if (!m_retryAt.hasExpired()) {
+        m_kickTimer->start(int(m_retryAt.remainingTime()));
+        return;
+    }
     // A push after a quiet spell goes in at once; during a burst the turns
     // keep apart, for the link to read and each commit to carry more.
     const qint64 since = m_sinceTurn.isValid() ? m_sinceTurn.elapsed() : GatherMs;
@@ -133,6 +434,11 @@ void PushIntake::takeTurn()
     // inside the first.
     if (m_inTurn || m_queue.empty())
         return;
+    // The cache refused the last turn: the next waits its time.
+    if (!m_retryAt.hasExpired()) {
+        kick();
+        return;
+    }
     LocalDBOperator* db = LocalDBOperator::getInstance();
     // Another writer's transaction is still open: its end is theirs, and
     // the pushes must not go into it.
@@ -153,11 +459,14 @@ void PushIntake::takeTurn()
     slice.reserve(std::min<size_t>(m_queue.size(), 16384));
     int& otherAccount = m_otherAccount;
     otherAccount = 0;
-    const bool began = db->beginTransaction() == 1;
+    // Another program's lock makes the turn fail at once, to be tried
+    // again, instead of holding the window's thread.
+    const bool began = db->beginTransaction(LocalDBOperator::Busy::NoWait) == 1;
     const int failures = db->failureCount();
     while (!m_queue.empty() && (int(slice.size()) < kMinPerTurn || clock.elapsed() < SliceMs)) {
         Queued q = std::move(m_queue.front());
         m_queue.pop_front();
+        m_queuedBytes -= bytesOf(q.notify);
         // Received for an account that is no longer the current one: not
         // stored under this one, and so not acknowledged.
         if (q.account != account) {
@@ -166,7 +475,8 @@ void PushIntake::takeTurn()
         }
         slice.emplace_back(q.notify);
         describe(slice.back());
-        if (began)
+        // After a refused statement the rest of the slice is kept as it is.
+        if (began && db->failureCount() == failures)
             store(slice.back(), now);
     }
     if (!began) {
@@ -180,20 +490,70 @@ void PushIntake::takeTurn()
     db->commitTransactionInBackground(this, [this](bool committed) { finishTurn(committed); });
 }
 
+void PushIntake::keepFront(std::vector<Queued>& kept)
+{
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        m_queuedBytes += bytesOf(it->notify);
+        m_queue.push_front(std::move(*it));
+    }
+}
+
+QString PushIntake::refusal() const
+{
+    switch (m_refusedCode) {
+    case 0:
+        return QString();
+    case SQLITE_FULL:
+        return tr("The disk is full: new messages wait to be saved");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return tr("Messages cannot be saved here (read-only): new ones wait");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return tr("Another program holds the message store: new messages wait");
+    default:
+        return tr("Messages cannot be saved (%1): new ones wait")
+            .arg(QString::fromUtf8(sqlite3_errstr(m_refusedCode)));
+    }
+}
+
+void PushIntake::setRefused(int code, int kept)
+{
+    if (code == m_refusedCode)
+        return;
+    if (code != 0)
+        qWarning().noquote() << QStringLiteral("notify: the cache refuses writes (%1); %2 pushes kept unacknowledged "
+                                               "until it takes them")
+                                    .arg(QString::fromUtf8(sqlite3_errstr(code)))
+                                    .arg(kept);
+    else if (m_dropped > 0)
+        qWarning().noquote() << QStringLiteral("notify: the cache takes writes again; %1 pushes were dropped "
+                                               "unacknowledged meanwhile")
+                                    .arg(m_dropped);
+    else
+        qInfo().noquote() << "notify: the cache takes writes again";
+    if (code == 0)
+        m_dropped = 0;
+    m_refusedCode = code;
+    emit refusalChanged();
+}
+
 void PushIntake::finishTurn(bool committed)
 {
     std::vector<Taken> slice;
     slice.swap(m_slice);
     const int otherAccount = m_otherAccount;
     m_otherAccount = 0;
-    int unstored = 0;
+    const quint64 account = currentUserId();
+    std::vector<Queued> kept;
     int listedNew = 0;
     QList<NotifyInfoIncludeHeader> acknowledged;
     acknowledged.reserve(int(slice.size()));
     for (Taken& t : slice) {
         if (t.lists && !committed) {
             t.stored = false;
-            ++unstored;
+            kept.push_back({t.notify, account});
             continue;
         }
         if (t.isNew)
@@ -202,9 +562,17 @@ void PushIntake::finishTurn(bool committed)
     }
     if (!acknowledged.isEmpty())
         m_ack(acknowledged);
-    if (unstored > 0)
-        qWarning().noquote() << QStringLiteral("notify: %1 pushes could not be stored; left unacknowledged")
-                                    .arg(unstored);
+    if (!kept.empty()) {
+        LocalDBOperator* db = LocalDBOperator::getInstance();
+        int code = db->transactionErrorCode();
+        if (code == 0)
+            code = db->lastErrorCode() > 0 && db->lastErrorCode() < 256 ? db->lastErrorCode() : SQLITE_ERROR;
+        setRefused(code, int(kept.size()));
+        m_retryAt.setRemainingTime(m_retryMs);
+        keepFront(kept);
+    } else if (committed && std::any_of(slice.begin(), slice.end(), [](const Taken& t) { return t.lists; })) {
+        setRefused(0, 0);
+    }
     if (otherAccount > 0)
         qWarning().noquote() << QStringLiteral("notify: %1 pushes for an account signed out since; left unacknowledged")
                                     .arg(otherAccount);
@@ -226,107 +594,34 @@ void PushIntake::finishTurn(bool committed)
 
 void PushIntake::describe(Taken& t) const
 {
-    const NotifyInfoIncludeHeader& n = t.notify;
-    const quint16 type = n.getNotifyType();
-    const char* data = n.getData();
-    const int length = int(n.getDataLength());
-    if (length <= 0)
+    t.kind = Kinds::find(t.type());
+    if (!t.kind || !t.kind->read)
         return;
-    const auto entry = [&t](bool parsed, const QString& title, const QString& text) {
-        t.lists = parsed;
-        t.row.notifyTitle = title;
-        t.row.notifyContent = text;
-    };
-    bool ok = false;
-    if (type == 0x1A01 || type == 0x1A09) {
-        DGroupDeleteNotify r;
-        ok = r.parse(data, type, length);
-        entry(ok, r.title, r.text);
-    } else if (isPendingGroupType(type) || isGroupAnswerType(type)) {
-        std::unique_ptr<DGroupJoinNotify> r(new DGroupJoinNotify(nullptr));
-        r->notifyId = n.getNotifyID();
-        r->notifyType = type;
-        r->srcId = n.srcId;
-        r->destId = n.destId;
-        ok = r->parse(data, type, n.getResult(), length);
-        entry(ok, r->title, r->text);
-        if (ok && isPendingGroupType(type))
-            t.join = std::move(r);
-    } else if (type == 0x1A06 || type == 0x1A0B || type == 0x1A0C) {
-        UserInOutGroupNotify r;
-        ok = r.parse(data, type, length);
-        entry(ok, r.title, r.text);
-    } else if (type == 0x1A0A || type == 0x1A0D || type == 0x1A38) {
-        DeviceInOutGroupNotify r;
-        ok = r.parse(data, type, length);
-        entry(ok, r.title, r.text);
-    } else if (type == 0x1A21) {
-        // Its parse stores the request's devices: inside the turn's
-        // transaction, with the entry.
-        std::unique_ptr<DeviceTransReqNotify> r(new DeviceTransReqNotify(nullptr));
-        r->notifyId = n.getNotifyID();
-        r->notifyType = type;
-        r->srcId = n.srcId;
-        r->destId = n.destId;
-        ok = r->parse(data, length);
-        entry(ok, r->notifyTitle, r->notifyContent);
-        if (ok)
-            t.transfer = std::move(r);
-    } else if (type == 0x1A22) {
-        DeviceTransApprovNotify r;
-        ok = r.parse(data, n.getResult(), length);
-        entry(ok, r.notifyTitle, r.notifyContent);
-    } else if (type >= 0x1A33 && type <= 0x1A36) {
-        DeviceAuthorizeNotify r;
-        ok = r.parse(data, type, length);
-        entry(ok, r.title, r.text);
-    } else if (type >= 0x1C08 && type <= 0x1C0A) {
-        AlarmMonitorNotify r;
-        ok = r.parseNotify(data, type, length);
-        entry(ok, r.title, r.text);
-    } else if (type == 0x1C12 || type == 0x1C13 || type == 0x1C16) {
-        SceneShareNotify r;
-        ok = r.parse(data, type, length);
-        entry(ok, r.title, r.text);
-    } else if (type == 0x1C14 || type == 0x1C15) {
-        SceneTransferNotify r;
-        ok = r.parse(data, type, length);
-        entry(ok, r.title, r.text);
-    } else if (type == 0x1A30) {
-        GroupSetAdminNotify r;
-        ok = r.parse(data, length);
-        entry(ok, r.title, r.text);
-    } else if (type == 0x2003) {
-        SystemPushMessage r;
-        ok = r.parse(data, length);
-        entry(ok, r.title, r.text);
-    }
+    t.lists = t.length() > 0 && t.kind->read(t);
+    if (!t.lists)
+        qWarning().noquote() << QStringLiteral("notify: push %1 of kind 0x%2 with %3 payload bytes is damaged; "
+                                               "acknowledged, not listed")
+                                    .arg(t.notify.getNotifyID())
+                                    .arg(t.type(), 4, 16, QLatin1Char('0'))
+                                    .arg(t.length());
 }
 
 void PushIntake::store(Taken& t, const QString& now)
 {
     if (!t.lists)
         return;
-    const quint16 type = t.notify.getNotifyType();
     SummaryNotifyRow& row = t.row;
     row.notifyId = t.notify.getNotifyID();
-    row.notifyType = type;
+    row.notifyType = t.type();
     row.notifyTime = now;
     static const QString portrait = QString::fromLatin1(kEntryPortrait);
     row.portraitPath = portrait;
-    row.needProcessFlag = (isPendingGroupType(type) || type == 0x1A21) ? 1 : 0;
+    row.needProcessFlag = t.kind->saveRequest ? 1 : 0;
     row.unreadStatus = 0;
     row.processStatus = 0;
     t.isNew = insertNewSummaryNotifyRow(row) == 1;
-    if (!t.isNew)
-        return;
-    if (t.join && !m_joinList->findNotify(row.notifyId)) {
-        saveGroupJoinNotify(t.join.get());
-        t.keepRequest = true;
-    } else if (t.transfer && !m_transferList->findNotify(row.notifyId)) {
-        saveDeviceTransReqNotify(t.transfer.get());
-        t.keepRequest = true;
-    }
+    if (t.isNew && t.kind->saveRequest)
+        t.keepRequest = t.kind->saveRequest(*this, t);
 }
 
 bool PushIntake::listEntry(Taken& t)
@@ -344,136 +639,10 @@ bool PushIntake::listEntry(Taken& t)
 
 void PushIntake::dispatch(Taken& t)
 {
-    NotifyInfoIncludeHeader& notify = t.notify;
-    const quint16 type = notify.getNotifyType();
-    const char* data = notify.getData();
-    const int length = int(notify.getDataLength());
-    if (type == 0x1A40) {
-        emit getDeviceClaimRslt(notify);
+    // A damaged payload passes nothing on.
+    if (!t.kind || (t.kind->read && !t.lists))
         return;
-    }
-    if (length <= 0)
-        return;
-    if (type == 0x1207) {
-        // The account id sits at bytes 16..23.
-        if (length < 24)
-            return;
-        emit userLoginInElse(qFromLittleEndian<quint64>(reinterpret_cast<const uchar*>(data) + 16));
-        return;
-    }
-    if (type == 0x1A01 || type == 0x1A09) {
-        DGroupDeleteNotify record;
-        if (!record.parse(data, type, length) || !listEntry(t))
-            return;
-        if (type == 0x1A01) {
-            emit groupDeleted(record.groupId);
-        } else {
-            emit curUserRemoved(record.groupId);
-            emit stopAlarmSceneIdList(record.stopAlarmSceneIds);
-        }
-        return;
-    }
-    if (isPendingGroupType(type)) {
-        listEntry(t);
-        if (t.keepRequest)
-            m_joinList->appendToList(t.join.release());
-        return;
-    }
-    if (isGroupAnswerType(type)) {
-        DGroupJoinNotify record;
-        if (!record.parse(data, type, notify.getResult(), length))
-            return;
-        listEntry(t);
-        if (record.approval == 125 && notify.getResult() == 1) {
-            if (type == 0x1A05)
-                emit userInOutGroup(record.groupId, currentUserId(), 1);
-            else if (type == 0x1A24) {
-                emit curUserRoleChanged(record.groupId, 2);
-                emit userAuthorizeChanged(record.groupId, record.userId, 1);
-            }
-        }
-        return;
-    }
-    if (type == 0x1A06 || type == 0x1A0B || type == 0x1A0C) {
-        UserInOutGroupNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        listEntry(t);
-        emit userInOutGroup(record.groupId, record.userId, type == 0x1A0B ? 1 : 0);
-        return;
-    }
-    if (type == 0x1A0A || type == 0x1A0D || type == 0x1A38) {
-        DeviceInOutGroupNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        listEntry(t);
-        m_moveTimer->start(2000);
-        const QPair<quint64, quint64> key(record.firstId, record.secondId);
-        if (type == 0x1A0A) {
-            m_moveIn.insert(key, record.deviceIds);
-        } else {
-            m_moveOut.insert(key, record.deviceIds);
-            if (!record.stopAlarmSceneIds.isEmpty())
-                emit stopAlarmSceneIdList(record.stopAlarmSceneIds);
-        }
-        return;
-    }
-    if (type == 0x1A21) {
-        listEntry(t);
-        if (t.keepRequest)
-            m_transferList->appendToList(t.transfer.release());
-        return;
-    }
-    if (type >= 0x1A33 && type <= 0x1A36) {
-        DeviceAuthorizeNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        listEntry(t);
-        emit deviceAuthChanged(type, record.groupId, currentUserId(), record.deviceIds, record.stopAlarmIds);
-        return;
-    }
-    if (type == 0x1C12 || type == 0x1C13 || type == 0x1C16) {
-        SceneShareNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        listEntry(t);
-        emit sceneAccessInfoChanged(record.sceneId, type, type == 0x1C13 ? 0 : record.permission);
-        return;
-    }
-    if (type == 0x1C14 || type == 0x1C15) {
-        SceneTransferNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        if (type == 0x1C15)
-            emit updateSceneListByTransfer(record.sceneId);
-        listEntry(t);
-        emit sceneAccessInfoChanged(record.sceneId, type, 0);
-        return;
-    }
-    if (type == 0x1A30) {
-        GroupSetAdminNotify record;
-        if (!record.parse(data, length))
-            return;
-        listEntry(t);
-        emit userAuthorizeChanged(record.groupId, currentUserId(), record.role);
-        return;
-    }
-    if (type == 0x2000 || type == 0x2001 || type == 0x2002) {
-        UserOrDvcStateChangedNotify record;
-        if (!record.parse(data, type, length))
-            return;
-        if (type == 0x2002) {
-            emit deviceNameChanged(record.groupId, record.memberId, record.newName);
-            return;
-        }
-        m_onlineTimer->start(2000);
-        (type == 0x2000 ? m_deviceOnline : m_userOnline)
-            .insert(record.groupId, qMakePair(record.memberId, record.onlineState));
-        return;
-    }
-    // The rest list an entry and nothing more: 0x1A22, 0x1C08 to 0x1C0A
-    // and 0x2003.
-    listEntry(t);
+    t.kind->pass(*this, t);
 }
 
 void PushIntake::on_combStatusChangedInfoTimer_timeout()

@@ -2,6 +2,7 @@
 
 #include "NotifyInfoIncludeHeader.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
 #include <QMultiMap>
@@ -33,6 +34,14 @@ class QTimer;
 // once the commit has ended, and the next turn waits for that. The queue
 // holds only pushes not stored yet; what memory keeps for showing is
 // bounded by the lists.
+//
+// A turn whose writes the cache refuses (a full disk, a read-only file,
+// another program's lock) keeps its pushes, unacknowledged, at the head of
+// the queue and tries again RetryMs later: a push received is stored and
+// acknowledged once the cache takes writes again, or never acknowledged.
+// While refused, the queue keeps at most KeptBytes of pushes; later ones
+// are dropped unacknowledged. No statement of a turn waits for another
+// program's lock: the window's thread stays free while one is held.
 class PushIntake : public QObject
 {
     Q_OBJECT
@@ -60,6 +69,17 @@ public:
     // Nothing queued and no turn waiting for its commit.
     bool isIdle() const { return m_queue.empty() && !m_inTurn; }
 
+    // Why the cache refuses the pushes' writes, as the user is told; empty
+    // while it takes them.
+    QString refusal() const;
+    bool isRefused() const { return m_refusedCode != 0; }
+    static constexpr int RetryMs = 500;
+    static constexpr qint64 KeptBytes = 64 * 1024 * 1024;
+    // For tests: the wait before a refused turn is tried again, and the
+    // bytes kept while refused; 0 or less restores the default.
+    void setRetryInterval(int ms) { m_retryMs = ms > 0 ? ms : RetryMs; }
+    void setKeptLimit(qint64 bytes) { m_keptLimit = bytes > 0 ? bytes : KeptBytes; }
+
     // Where acknowledgements go; the cloud link unless set.
     void setAcknowledger(Acknowledger ack);
     // Turns are also taken on this timer; a value of 0 or less restores
@@ -77,6 +97,8 @@ public slots:
     void on_combDvcInOutGroupInfoTimer_timeout();
 
 signals:
+    // The cache began or ceased to refuse the pushes' writes.
+    void refusalChanged();
     // After a turn that took pushes in: the notify ids of the entries it
     // listed, oldest first.
     void taken(const QList<quint64>& listedIds);
@@ -103,8 +125,12 @@ private:
         quint64 account = 0;
     };
     struct Taken;
+    struct Kind;
+    struct Kinds;
 
     void kick();
+    void setRefused(int code, int kept);
+    void keepFront(std::vector<Queued>& kept);
     void describe(Taken& t) const;
     void store(Taken& t, const QString& now);
     void finishTurn(bool committed);
@@ -112,6 +138,14 @@ private:
     bool listEntry(Taken& t);
 
     std::deque<Queued> m_queue;
+    qint64 m_queuedBytes = 0;
+    // The SQLite code of the refusal, 0 while the cache takes writes; the
+    // pushes dropped for the bound meanwhile.
+    int m_refusedCode = 0;
+    int m_dropped = 0;
+    QDeadlineTimer m_retryAt;
+    int m_retryMs = RetryMs;
+    qint64 m_keptLimit = KeptBytes;
     // From the start of a turn to its acknowledgements; the slice taken and
     // the pushes left out for belonging to another account.
     bool m_inTurn = false;

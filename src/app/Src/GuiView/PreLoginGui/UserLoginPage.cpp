@@ -120,7 +120,7 @@ int writeLoginInfo(const LoginInfoRow& info, int operation)
     default: written = deleteLoginInfo(info.userName); break;
     }
     if (written > 0 && !old.isEmpty() && (operation == 2 || old != info.userPWD))
-        SecretStore::forget(QByteArray::fromHex(old.toLatin1()));
+        SecretStore::forgetLater(QByteArray::fromHex(old.toLatin1()));
     return written;
 }
 
@@ -162,6 +162,8 @@ UserNewRegisterPage* UserLoginPage::registerPage()
 
 UserLoginPage::~UserLoginPage()
 {
+    m_storeCheck.cancel();
+    m_pendingStore.cancel();
     dropOverlay();
 }
 
@@ -558,6 +560,12 @@ bool UserLoginPage::eventFilter(QObject* watched, QEvent* event)
 void UserLoginPage::showEvent(QShowEvent* event)
 {
     BasePage::showEvent(event);
+    // A store that refused while the page was hidden is told now.
+    if (!m_pendingNotice.isEmpty()) {
+        const QString text = m_pendingNotice;
+        m_pendingNotice.clear();
+        QTimer::singleShot(0, this, [this, text] { HintMsgPage::information(this, text); });
+    }
     m_accountBox->setFocus();
     if (!m_accountNames.isEmpty() && m_savedPasswords.first().isEmpty()) {
         m_passwordEdit->setFocus();
@@ -650,8 +658,22 @@ void UserLoginPage::on_userNameChanged(const QString& text)
 bool UserLoginPage::ensureSecretStore()
 {
     QString reason;
-    if (SecretStore::isAvailable(&reason))
+    if (SecretStore::mayBeAvailable(&reason)) {
+        // The store's service is asked without waiting for it: one that
+        // does not answer leaves the boxes as they are until it does.
+        m_storeCheck.cancel();
+        m_storeCheck = SecretStore::checkLater(this, [this](bool ok, const QString& why) {
+            if (!ok)
+                storeUnreachable(why);
+        });
         return true;
+    }
+    storeUnreachable(reason);
+    return false;
+}
+
+void UserLoginPage::storeUnreachable(const QString& reason)
+{
     const QString text = tr("Passwords can not be remembered: no secret store of the desktop is reachable.");
     QSignalBlocker a(m_rememberBox);
     QSignalBlocker b(m_autoLoginBox);
@@ -664,7 +686,19 @@ bool UserLoginPage::ensureSecretStore()
     emit rememberUnavailable(text);
     if (isVisible())
         HintMsgPage::information(this, text);
-    return false;
+}
+
+void UserLoginPage::passwordNotRemembered(const QString& reason)
+{
+    const QString text = tr("The password was not remembered: the secret store of the desktop did not keep it.");
+    m_rememberBox->setToolTip(text);
+    m_autoLoginBox->setToolTip(text);
+    qWarning().noquote() << "password not remembered:" << reason;
+    emit rememberUnavailable(text);
+    if (isVisible())
+        HintMsgPage::information(this, text);
+    else
+        m_pendingNotice = text;
 }
 
 void UserLoginPage::on_remPwd_checked(int state)
@@ -719,19 +753,44 @@ void UserLoginPage::deleteItem(QModelIndex index)
 
 void UserLoginPage::rememberSignedInAccount(const QString& name, const QString& password)
 {
-    LoginInfoRow info;
-    info.userName = name.toLower();
-    bool remember = m_rememberBox->isChecked();
-    if (remember) {
-        QString stored = password;
-        if (codeSavedPassword(stored, true)) {
-            info.userPWD = stored;
-        } else {
-            remember = false;
-            ensureSecretStore();
-        }
+    SignedIn signedIn;
+    signedIn.name = name;
+    signedIn.typed = m_accountBox->currentText().trimmed();
+    signedIn.remember = m_rememberBox->isChecked();
+    signedIn.autoLogin = m_autoLoginBox->isChecked();
+    signedIn.kept = signedIn.remember ? m_passwordEdit->text().trimmed() : QString();
+    // Seconds of local wall-clock time since 1970-01-01 00:00:00.
+    const QDateTime now = QDateTime::currentDateTime();
+    signedIn.lastLogin = QDateTime(now.date(), now.time(), Qt::UTC).toSecsSinceEpoch();
+    // An earlier sign-in's store still waiting is overtaken by this one.
+    m_pendingStore.cancel();
+    if (!signedIn.remember) {
+        keepSignedIn(signedIn, QString());
+        return;
     }
-    if (!remember) {
+    // The store may first ask its user (a new keyring's password) and take
+    // as long as that answer: the window goes on meanwhile, and the row is
+    // written once the store has answered, without the password when it
+    // did not keep it.
+    m_pendingStore = SecretStore::protectLater(
+        password.toUtf8(), this, [this, signedIn](bool ok, const QByteArray& form, const QString& reason) mutable {
+            if (!ok) {
+                signedIn.remember = signedIn.autoLogin = false;
+                signedIn.kept.clear();
+                passwordNotRemembered(reason);
+            }
+            keepSignedIn(signedIn, ok ? QString::fromLatin1(form.toHex()) : QString());
+        });
+}
+
+void UserLoginPage::keepSignedIn(const SignedIn& signedIn, const QString& stored)
+{
+    LoginInfoRow info;
+    info.userName = signedIn.name.toLower();
+    info.userPWD = stored;
+    // Boxes and password field as the sign-in left them, unless the user
+    // has gone on to another account since.
+    if (!signedIn.remember && m_accountBox->currentText().trimmed() == signedIn.typed) {
         QSignalBlocker a(m_rememberBox);
         QSignalBlocker b(m_autoLoginBox);
         m_rememberBox->setChecked(false);
@@ -739,12 +798,10 @@ void UserLoginPage::rememberSignedInAccount(const QString& name, const QString& 
         m_rememberBox->setEnabled(true);
         m_passwordEdit->clear();
     }
-    info.rememberPWD = m_rememberBox->isChecked() ? 1 : 0;
-    info.autoLogin = m_autoLoginBox->isChecked() ? 1 : 0;
-    // Seconds of local wall-clock time since 1970-01-01 00:00:00.
-    const QDateTime now = QDateTime::currentDateTime();
-    info.lastLogin = QDateTime(now.date(), now.time(), Qt::UTC).toSecsSinceEpoch();
-    const QString typed = m_accountBox->currentText().trimmed().toLower();
+    info.rememberPWD = signedIn.remember ? 1 : 0;
+    info.autoLogin = signedIn.autoLogin ? 1 : 0;
+    info.lastLogin = signedIn.lastLogin;
+    const QString typed = signedIn.typed.toLower();
     if (m_accountNames.contains(typed, Qt::CaseInsensitive)) {
         int found = -1;
         for (int i = 0; i < m_accountNames.size(); ++i) {
@@ -754,7 +811,7 @@ void UserLoginPage::rememberSignedInAccount(const QString& name, const QString& 
             }
         }
         if (found >= 0) {
-            m_savedPasswords[found] = m_passwordEdit->text().trimmed();
+            m_savedPasswords[found] = signedIn.kept;
             m_rememberFlags[found] = info.rememberPWD != 0;
             m_autoLoginFlags[found] = info.autoLogin != 0;
             writeLoginInfo(info, m_lastLoginTimes.at(found) == 0 ? 0 : 1);
@@ -765,14 +822,12 @@ void UserLoginPage::rememberSignedInAccount(const QString& name, const QString& 
         return;
     }
     writeLoginInfo(info, 0);
-    const QString shown = m_accountBox->currentText().trimmed();
-    const QString kept = m_passwordEdit->text().trimmed();
     disconnect(m_accountBox, &QComboBox::currentTextChanged, this, &UserLoginPage::on_userNameChanged);
-    m_accountBox->insertItem(0, shown);
+    m_accountBox->insertItem(0, signedIn.typed);
     m_accountBox->setCurrentIndex(0);
     connect(m_accountBox, &QComboBox::currentTextChanged, this, &UserLoginPage::on_userNameChanged);
-    m_accountNames.prepend(shown);
-    m_savedPasswords.prepend(kept);
+    m_accountNames.prepend(signedIn.typed);
+    m_savedPasswords.prepend(signedIn.kept);
     m_rememberFlags.prepend(info.rememberPWD != 0);
     m_autoLoginFlags.prepend(info.autoLogin != 0);
     m_lastLoginTimes.prepend(info.lastLogin);

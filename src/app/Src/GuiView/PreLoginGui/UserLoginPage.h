@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasePage.h"
+#include "SecretStore.h"
 #include "SystemTrayIcon.h"
 
 #include <QList>
@@ -73,7 +74,8 @@ public slots:
     void changeStatus();
 
 signals:
-    // A remembered password could not be protected (no secret store).
+    // A remembered password could not be protected (no secret store, or
+    // the store refused or its question was dismissed).
     void rememberUnavailable(const QString& reason);
 
 protected:
@@ -96,7 +98,20 @@ private:
     void buildWidgets();
     void finishLoginAttempt(const QString& message);
     void onLoginSucceeded(quint64 accountId);
+    // What a sign-in leaves to remember, taken when it succeeded.
+    struct SignedIn {
+        QString name;   // as signed in with, trimmed
+        QString typed;  // the account field's text, trimmed
+        QString kept;   // the password field's text when remembered
+        bool remember = false;
+        bool autoLogin = false;
+        qint64 lastLogin = 0;
+    };
     void rememberSignedInAccount(const QString& name, const QString& password);
+    // The row and the lists, with the stored form (empty when not kept).
+    void keepSignedIn(const SignedIn& signedIn, const QString& stored);
+    void storeUnreachable(const QString& reason);
+    void passwordNotRemembered(const QString& reason);
     void addRegisteredAccount();
     bool subPageOpen() const;
     bool ensureSecretStore();
@@ -126,4 +141,8 @@ private:
     // Guarded: the main window's quit path deletes the icon later.
     QPointer<SystemTrayIcon> m_trayIcon;
     ItemDelegate* m_accountDelegate = nullptr;
+    SecretStore::Request m_storeCheck;
+    SecretStore::Request m_pendingStore;
+    // Told when the page is next shown.
+    QString m_pendingNotice;
 };

@@ -1,6 +1,7 @@
 #include "VersionCheck.h"
 
 #include "FileDownload.h"
+#include "PlainPath.h"
 #include "UpdateIntegrity.h"
 
 #include <QDir>
@@ -16,20 +17,14 @@ namespace {
 
 bool isSafeFileName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('\\'));
+    return PlainPath::isPlainName(name);
 }
 
-// Relative, without a drive and without a ".." component.
+// Relative, without a drive and without a ".." component, as the updater
+// takes it.
 bool isSafeRelativeFolder(const QString& path)
 {
-    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) || QDir::isAbsolutePath(path))
-        return false;
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    if (drive.match(path).hasMatch())
-        return false;
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    return !path.split(separators).contains(QStringLiteral(".."));
+    return PlainPath::split(path, PlainPath::InstallFolder);
 }
 
 // "%XX" with two hex digits undone; anything else left as it is.
@@ -49,22 +44,16 @@ QByteArray percentDecoded(const QByteArray& text)
     return out;
 }
 
-// One reading of a file's address: a relative path of file names.
+// One reading of a file's address: a relative path of file names, with no
+// control character a parser might drop.
 bool isPlainPath(const QByteArray& path)
 {
-    if (path.isEmpty() || path.startsWith('/'))
-        return false;
     for (const char c : path) {
-        if (uchar(c) < 0x20 || c == 0x7f || c == '\\')
-            return false;
-    }
-    const QList<QByteArray> segments = path.split('/');
-    for (const QByteArray& segment : segments) {
-        if (segment == "." || segment == "..")
+        if (uchar(c) < 0x20 || c == 0x7f)
             return false;
     }
     // A folder is no file.
-    return !segments.last().isEmpty();
+    return !path.endsWith('/') && PlainPath::split(QString::fromUtf8(path), PlainPath::AddressPath);
 }
 
 // A file's address stays below the update folder only as a plain relative

@@ -1,4 +1,5 @@
 #include "../PanelAnswerer.h"
+#include "FullBacklogListener.h"
 #include "GatewayModuleStandinProcess.h"
 #include "HandleButton.h"
 #include "HintMsgPage.h"
@@ -6,6 +7,7 @@
 #include "LocalDeviceInfoPage.h"
 #include "NavigationBar.h"
 #include "SecretStore.h"
+#include "StallWatch.h"
 #include "editButton.h"
 #include "myBoxButton.h"
 #include "switchButton.h"
@@ -154,6 +156,7 @@ private slots:
     void passwordReset();
     void bytesRecordedBySocat();
     void passwordResetWithoutConnection();
+    void droppedConnectDoesNotStallThePage();
     void framing_data();
     void framing();
     void brokenStream_data();
@@ -311,7 +314,7 @@ void tst_LocalDeviceInfoPage::bytesRecordedBySocat()
     {
         LocalDeviceInfoPage page(QHostAddress("127.0.25.12"), nullptr);
         page.show();
-        QCOMPARE(page.socket()->state(), QAbstractSocket::ConnectedState);
+        QTRY_COMPARE(page.socket()->state(), QAbstractSocket::ConnectedState);
         QTRY_VERIFY(page.socket()->bytesToWrite() == 0);
         PanelAnswerer answerer(true);
         page.slot_clearDvcPwd();
@@ -342,13 +345,34 @@ void tst_LocalDeviceInfoPage::passwordResetWithoutConnection()
     LocalDeviceInfoPage::setModulePort(port);
     LocalDeviceInfoPage page(QHostAddress(kNobody), nullptr);
     page.show();
-    QCOMPARE(page.statusLine()->text(), QStringLiteral("Can not connect to WIFI model!"));
+    QTRY_COMPARE(page.statusLine()->text(), QStringLiteral("Can not connect to WIFI model!"));
     QCOMPARE(page.versionRow()->text(), QString());
     PanelAnswerer answerer(true);
     page.slot_clearDvcPwd();
     QTRY_COMPARE(answerer.texts.size(), 2);
     QCOMPARE(answerer.texts.at(1), QStringLiteral("Can not connect to WIFI model!"));
     QCOMPARE(page.pendingAction(), 0);
+}
+
+// A module that drops the connect: the page is built and answers while
+// the connect waits, and says so once its bound has passed.
+void tst_LocalDeviceInfoPage::droppedConnectDoesNotStallThePage()
+{
+    FullBacklogListener module;
+    QVERIFY(module.open(QHostAddress(kNobody)));
+    LocalDeviceInfoPage::setModulePort(module.port);
+    StallWatch watch(250);
+    const quint64 beats = watch.beatCount();
+    QTRY_VERIFY(watch.beatCount() > beats);
+    {
+        LocalDeviceInfoPage page(QHostAddress(kNobody), nullptr);
+        page.show();
+        QCOMPARE(page.statusLine()->text(), QString());
+        QTRY_COMPARE(page.statusLine()->text(), QStringLiteral("Can not connect to WIFI model!"));
+        QCOMPARE(page.socket()->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(page.versionRow()->text(), QString());
+    }
+    QVERIFY2(watch.stalls().isEmpty(), qPrintable(watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
 }
 
 void tst_LocalDeviceInfoPage::framing_data()

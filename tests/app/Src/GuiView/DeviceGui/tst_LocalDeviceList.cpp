@@ -244,7 +244,7 @@ void tst_LocalDeviceList::thirdRowOpensThirdModule()
     QPointer<LocalDeviceInfoPage> config = page.openLocalDeviceInfoPage();
     QVERIFY(config);
     QCOMPARE(config->navigation()->title(), QStringLiteral("Local Devices Config"));
-    QCOMPARE(config->socket()->peerAddress().toString(), third);
+    QTRY_COMPARE(config->socket()->peerAddress().toString(), third);
     QTRY_VERIFY(!config->versionRow()->text().isEmpty());
     const int index = third.section('.', 3).toInt() - 51;
     QCOMPARE(modules[index]->ok("connections"), QStringLiteral("1"));

@@ -8,6 +8,12 @@ if(TARGET orvo_gui)
       ${CMAKE_CURRENT_LIST_DIR}/StampedPeer.h
     LIBS orvo_gui orvo_app Qt5::Network TIMEOUT 120)
   target_include_directories(tst_UdpTransferManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  # The receiver killed at each of its file-changing calls in turn.
+  orvo_add_qtest(tst_LanReceptionKills
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LanReceptionKills.cpp ${CMAKE_CURRENT_LIST_DIR}/LanPeer.h
+    LIBS orvo_gui orvo_app Qt5::Network TIMEOUT 300)
+  target_include_directories(tst_LanReceptionKills PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  orvo_use_kill_at_call(tst_LanReceptionKills)
 endif()
 if(TARGET orvo_gui AND TARGET orvo_lan_panel_standin)
   orvo_add_qtest(tst_UdpTransferClientDlg

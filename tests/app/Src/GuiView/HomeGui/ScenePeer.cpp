@@ -9,6 +9,7 @@
 #include "LocalMsgCode.h"
 #include "MainWindow.h"
 #include "NotifyPage.h"
+#include "PushIntake.h"
 #include "ProjectPage.h"
 #include "SceneDistinction.h"
 #include "UserLoginPage.h"
@@ -24,10 +25,10 @@
 ScenePeer::ScenePeer(InitManagment* controller, QObject* parent) : QObject(parent), m_controller(controller)
 {
     NotifyPage* notify = m_controller->window()->notifyTab();
-    connect(notify, &NotifyPage::sceneAccessInfoChanged, this, [](quint64 id, quint16 type, quint8 access) {
+    connect(notify->intake(), &PushIntake::sceneAccessInfoChanged, this, [](quint64 id, quint16 type, quint8 access) {
         say(QStringLiteral("access %1 %2 %3").arg(type, 4, 16, QLatin1Char('0')).arg(id).arg(access));
     });
-    connect(notify, &NotifyPage::updateSceneListByTransfer, this,
+    connect(notify->intake(), &PushIntake::updateSceneListByTransfer, this,
             [](quint64 id) { say(QStringLiteral("transferred %1").arg(id)); });
 
     m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);

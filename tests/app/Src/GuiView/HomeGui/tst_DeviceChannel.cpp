@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QtTest>
 
 // A running cloud scene's device channels against the stand-in service,
@@ -183,6 +184,35 @@ private slots:
         QTRY_COMPARE(count(QStringLiteral("7501:1000:0:bb")), 1);
         // The device on the other channel is not touched.
         QCOMPARE(ProjectPage::channelsByDevice.value(7502)->heardSinceOpen, false);
+    }
+
+    // A device's channel carried on to a box: the box gets the tunnel's
+    // datagrams as they were written, its answers come back through the
+    // device's tunnel, and a datagram from another port is not taken as
+    // the box's. Boxes off this machine are refused.
+    void relayCarriesChannelToBox()
+    {
+        QUdpSocket box, stranger;
+        QVERIFY(box.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        QVERIFY(stranger.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        QVERIFY(!standin.commandOk(QStringLiteral("relaybox 7502 10.1.2.3 3636")));
+        QVERIFY(standin.commandOk(QStringLiteral("relaybox 7502 127.0.0.1 %1").arg(box.localPort())));
+        QSignalSpy got(tunnel(7502), &PenetrateUdp::readyRead);
+        QCOMPARE(tunnel(7502)->writeDatagram(QByteArray::fromHex("0102c1c2")), 4);
+        QTRY_VERIFY(box.hasPendingDatagrams());
+        QHostAddress relay;
+        quint16 relayBoxPort = 0;
+        QByteArray in(int(box.pendingDatagramSize()), '\0');
+        box.readDatagram(in.data(), in.size(), &relay, &relayBoxPort);
+        QCOMPARE(in.toHex(), QByteArray("0102c1c2"));
+        // The other device's frames stay with the relay.
+        QCOMPARE(tunnel(7501)->writeDatagram(QByteArray::fromHex("77")), 1);
+        QTRY_COMPARE(count(QStringLiteral("7501:1000:\\d+:77")), 1);
+        stranger.writeDatagram(QByteArray::fromHex("eeee"), relay, relayBoxPort);
+        box.writeDatagram(QByteArray::fromHex("d1d2"), relay, relayBoxPort);
+        QTRY_COMPARE(got.size(), 1);
+        QCOMPARE(got.first().first().toByteArray().toHex(), QByteArray("d1d2"));
+        QVERIFY(!box.hasPendingDatagrams());
     }
 
     // Frames the dispatcher must drop, and address learning from

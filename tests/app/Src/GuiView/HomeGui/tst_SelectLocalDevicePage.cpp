@@ -96,8 +96,11 @@ private slots:
         oldHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
         RunningScene::setCurrent(&rig);
-        QVERIFY(QDir().mkpath(RunningScene::folder()));
-        ini = RunningScene::folder() + QStringLiteral("/connect.ini");
+        // Worked out from the test's home: a page that looked elsewhere
+        // would miss the file.
+        const QString folder = home.path() + QStringLiteral("/Documents/Projects/") + rig.sceneName();
+        QVERIFY(QDir().mkpath(folder));
+        ini = folder + QStringLiteral("/connect.ini");
         QVERIFY(plc.bind(QHostAddress(QLatin1String(kPlc)), 0));
         QVERIFY(gateway.bind(QHostAddress(QLatin1String(kGateway)), 0));
         // A PLC answers the information request, a gateway module the search.
