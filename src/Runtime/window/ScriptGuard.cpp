@@ -1,5 +1,6 @@
 #include "ScriptGuard.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QMetaObject>
 #include <QScriptContext>
@@ -35,7 +36,11 @@ ScriptGuard::ScriptGuard(QScriptEngine *engine, std::shared_ptr<ScriptMemoryAcco
     errorConstructor = engine->globalObject().property(QStringLiteral("Error"));
     engine->setProcessEventsInterval(EventsIntervalMs);
     checks.setInterval(CheckIntervalMs);
-    connect(&checks, &QTimer::timeout, this, &ScriptGuard::check);
+    connect(&checks, &QTimer::timeout, this, [this] {
+        // Due in a turn of the event loop.
+        lastTurn = clock.elapsed();
+        check();
+    });
     // The operator closing the window ends the run at once.
     input.setClosing([this] {
         if (runs > 0)
@@ -135,6 +140,7 @@ void ScriptGuard::beginOutermost()
     memoryStop = false;
     counted = 0;
     lastCheck = 0;
+    lastTurn = 0;
     clock.start();
     budgetStart = timeBudget.now();
     loopLevelAtStart = QThread::currentThread()->loopLevel();
@@ -203,6 +209,18 @@ void ScriptGuard::positionChange(qint64, int, int)
 {
     // Between statements: the clock is cheap, the memory is read no more
     // often than on the turns of the event loop.
-    if (runs > 0 && clock.elapsed() - lastCheck >= CheckIntervalMs)
+    if (runs == 0)
+        return;
+    const qint64 now = clock.elapsed();
+    if (now - lastCheck >= CheckIntervalMs)
         check();
+    // The engine turns the event loop by a count of its own steps: a run
+    // whose every step is a slow call (a system function called 20,000
+    // times) would leave the window waiting between its turns.
+    if (!turning && now - lastTurn >= 2 * EventsIntervalMs && scriptEngine->isEvaluating()) {
+        turning = true;
+        lastTurn = now;
+        QCoreApplication::processEvents();
+        turning = false;
+    }
 }
