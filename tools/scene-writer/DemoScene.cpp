@@ -600,6 +600,25 @@ ProjectWriter touchScene(const QString &host, int port)
     return w;
 }
 
+ProjectWriter slowScriptScene(const QString &host, int port)
+{
+    ProjectWriter w = touchScene(host, port);
+    // Slow but under the bound of a run, due again at once, and a flood
+    // of timers besides: started by the first value of register 0.
+    w.resources.insert(QStringLiteral("images/UserScripts_Slow.js"),
+                       "function Slow() {\n"
+                       "    HmiRuntime.setInterval(function() {\n"
+                       "        var t = Date.now(); while (Date.now() - t < 4900) {}\n"
+                       "    }, 100);\n"
+                       "    for (var i = 0; i < 20000; ++i) HmiRuntime.setTimeout(function() {\n"
+                       "        var t = Date.now(); while (Date.now() - t < 1) {}\n"
+                       "    }, 0);\n"
+                       "}\n");
+    w.project.bindings << ProjectWriter::Binding{-2, 1, QStringLiteral("update(QVariant,int)"),
+                                                 QStringLiteral("script_Slow"), QString()};
+    return w;
+}
+
 ProjectWriter serialDemoScene(int port)
 {
     ProjectWriter w = demoScene(QString(), 0);

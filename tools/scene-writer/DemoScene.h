@@ -36,6 +36,9 @@ ProjectWriter alarmScene(const QString &host, int port);
 // open the soft keypads, a button that opens a popup window and one that
 // goes to a second screen, which has a button back.
 ProjectWriter touchScene(const QString &host, int port);
+// The touch panel with scripts that take the window's time: a timer whose
+// every run takes 4.9 s, due every 100 ms, and 20,000 one-shot timers.
+ProjectWriter slowScriptScene(const QString &host, int port);
 // Adds `rows` rows to each table of the recipe scene's runtime.db: that many
 // recipes (an element each), data records of the shown recipe, groups with
 // an authorization each, and users. One transaction.

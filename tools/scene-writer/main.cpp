@@ -26,6 +26,8 @@ int main(int argc, char **argv)
     cli.addOption({QStringLiteral("alarms"), QStringLiteral("Write the alarm view scene instead.")});
     cli.addOption({QStringLiteral("touch"),
                    QStringLiteral("Write the touch panel scene (soft keypads, a popup, two screens) instead.")});
+    cli.addOption({QStringLiteral("slow-scripts"),
+                   QStringLiteral("Write the touch panel scene with scripts that take the window's time instead.")});
     cli.addOption({QStringLiteral("serial"),
                    QStringLiteral("The demo scene's connection as Modbus RTU (station 1) on this serial port of the box."),
                    QStringLiteral("port")});
@@ -55,6 +57,8 @@ int main(int argc, char **argv)
         ? recipeScene().write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("alarms"))
         ? alarmScene(host, port).write(QDir(out).absolutePath(), &error)
+        : cli.isSet(QStringLiteral("slow-scripts"))
+        ? slowScriptScene(host, port).write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("touch"))
         ? touchScene(host, port).write(QDir(out).absolutePath(), &error)
         : cli.isSet(QStringLiteral("trends"))

@@ -274,12 +274,12 @@ void MainWin::noteSlowedScript(const QString &owner, const QString &what)
 
 int MainWin::setInterval(const QScriptValue &expression, int delay)
 {
-    return scriptTimers->start(expression, delay, true, scriptOwner());
+    return scriptTimers->start(expression, delay, true, [this] { return scriptOwner(); });
 }
 
 int MainWin::setTimeout(const QScriptValue &expression, int delay)
 {
-    return scriptTimers->start(expression, delay, false, scriptOwner());
+    return scriptTimers->start(expression, delay, false, [this] { return scriptOwner(); });
 }
 
 void MainWin::clearInterval(int timerId)

@@ -1,5 +1,6 @@
 #include "ScriptGuard.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QMetaObject>
 #include <QScriptContext>
@@ -35,7 +36,11 @@ ScriptGuard::ScriptGuard(QScriptEngine *engine, std::shared_ptr<ScriptMemoryAcco
     errorConstructor = engine->globalObject().property(QStringLiteral("Error"));
     engine->setProcessEventsInterval(EventsIntervalMs);
     checks.setInterval(CheckIntervalMs);
-    connect(&checks, &QTimer::timeout, this, &ScriptGuard::check);
+    connect(&checks, &QTimer::timeout, this, [this] {
+        // Due in a turn of the event loop.
+        lastTurn = clock.elapsed();
+        check();
+    });
     // The operator closing the window ends the run at once.
     input.setClosing([this] {
         if (runs > 0)
@@ -65,16 +70,13 @@ QScriptValue ScriptGuard::call(const QScriptValue &function)
 QScriptValue ScriptGuard::run(const QString &program, const QScriptValue &function)
 {
     const Bounds &b = limits;
-    QString refused;
-    if (runs > 0 && !pendingStop.isEmpty())
-        refused = pendingStop;
-    else if (runs == 0 && !(refused = account->refusesStart(b.memoryBytes)).isEmpty())
-        ;
-    else if (stoppedBefore(program, function))
+    // Of the outermost run, the memory account begins it.
+    QString refused = runs > 0 ? pendingStop : account->refusesStart(b.memoryBytes);
+    if (refused.isEmpty() && stoppedBefore(program, function))
         refused = QStringLiteral("it took more than %1 MiB on an earlier run").arg(b.memoryBytes >> 20);
-    else if (runs >= b.nestedRuns)
+    if (refused.isEmpty() && runs >= b.nestedRuns)
         refused = QStringLiteral("it was started inside %1 other runs").arg(runs);
-    else if (!function.isValid())
+    if (refused.isEmpty() && !function.isValid())
         refused = ScriptNesting::refusal(program);
     if (!refused.isEmpty()) {
         lastStop = refused == ClosedReason ? QString() : refused;
@@ -138,6 +140,7 @@ void ScriptGuard::beginOutermost()
     memoryStop = false;
     counted = 0;
     lastCheck = 0;
+    lastTurn = 0;
     clock.start();
     budgetStart = timeBudget.now();
     loopLevelAtStart = QThread::currentThread()->loopLevel();
@@ -206,6 +209,18 @@ void ScriptGuard::positionChange(qint64, int, int)
 {
     // Between statements: the clock is cheap, the memory is read no more
     // often than on the turns of the event loop.
-    if (runs > 0 && clock.elapsed() - lastCheck >= CheckIntervalMs)
+    if (runs == 0)
+        return;
+    const qint64 now = clock.elapsed();
+    if (now - lastCheck >= CheckIntervalMs)
         check();
+    // The engine turns the event loop by a count of its own steps: a run
+    // whose every step is a slow call (a system function called 20,000
+    // times) would leave the window waiting between its turns.
+    if (!turning && now - lastTurn >= 2 * EventsIntervalMs && scriptEngine->isEvaluating()) {
+        turning = true;
+        lastTurn = now;
+        QCoreApplication::processEvents();
+        turning = false;
+    }
 }

@@ -108,6 +108,8 @@ private:
     qint64 counted = 0;
     qint64 lastCheck = 0;
     qint64 budgetStart = 0;
+    qint64 lastTurn = 0;
+    bool turning = false;
     int loopLevelAtStart = 0;
     QTimer checks;
     QList<std::function<void()>> deferred;

@@ -7,11 +7,17 @@ ScriptTimers::ScriptTimers(const Calls &c, QObject *parent) : QObject(parent), c
     connect(&wake, &QTimer::timeout, this, &ScriptTimers::fire);
 }
 
-int ScriptTimers::start(const QScriptValue &expression, int delayMs, bool repeat, const QString &owner)
+int ScriptTimers::start(const QScriptValue &expression, int delayMs, bool repeat,
+                        const std::function<QString()> &ownerOf)
 {
     if ((!expression.isString() && !expression.isFunction()) || delayMs < 0)
         return -1;
     if (timers.size() >= MaxPending) {
+        if (refusedAtFull)
+            return -1;
+        // Told once for each time the scene is full.
+        refusedAtFull = true;
+        const QString owner = ownerOf();
         if (!toldRefused.contains(owner)) {
             toldRefused.insert(owner);
             if (calls.refused)
@@ -19,6 +25,8 @@ int ScriptTimers::start(const QScriptValue &expression, int delayMs, bool repeat
         }
         return -1;
     }
+    refusedAtFull = false;
+    const QString owner = ownerOf();
     do {
         lastId = lastId == INT_MAX ? 1 : lastId + 1;
     } while (timers.contains(lastId));

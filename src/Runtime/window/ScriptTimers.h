@@ -40,8 +40,10 @@ public:
 
     explicit ScriptTimers(const Calls &calls, QObject *parent = nullptr);
 
-    // The timer's id, or -1 when refused.
-    int start(const QScriptValue &expression, int delayMs, bool repeat, const QString &owner);
+    // The timer's id, or -1 when refused. The owner is asked for only
+    // when it is needed: a script asking for timers without end is not
+    // made slower by each one refused.
+    int start(const QScriptValue &expression, int delayMs, bool repeat, const std::function<QString()> &ownerOf);
     // Stops the timer when it is one of that kind.
     void stop(int id, bool repeat);
     void stopOwnedBy(const QString &owner);
@@ -68,6 +70,7 @@ private:
     std::multimap<qint64, int> queue;
     int lastId = 0;
     bool kickAsked = false;
+    bool refusedAtFull = false;
     QSet<QString> toldRefused;
     QSet<QString> toldSlowed;
 };

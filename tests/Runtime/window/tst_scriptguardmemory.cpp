@@ -16,6 +16,7 @@ class ScriptGuardMemoryTest : public QObject
     Q_OBJECT
 private slots:
     void generatedRunsKeepTheProcessBounded();
+    void memoryGivenBackByOthersIsNoRoomForScripts();
 };
 
 namespace {
@@ -95,6 +96,42 @@ void ScriptGuardMemoryTest::generatedRunsKeepTheProcessBounded()
     QVERIFY(runaways > 2);
     qInfo("runaways %d, small computations refused %d, peak %lld MiB over the start", runaways, refusedSmall,
           (ResidentMemory::peakKb() - startKb) / 1024);
+}
+
+void ScriptGuardMemoryTest::memoryGivenBackByOthersIsNoRoomForScripts()
+{
+    // Between runaways in new engines, the rest of the program takes memory
+    // and gives it back: what it gives back was never the scripts', and the
+    // engine's allocator still keeps what they freed. The model: every
+    // runaway ends stopped and nothing takes the process past 512 MiB over
+    // where it started, sixteen times the bound, however many rounds.
+    ScriptGuard::Bounds b;
+    b.memoryBytes = qint64(32) << 20;
+    b.timeMs = 3000;
+    const auto account = std::make_shared<ScriptMemoryAccount>();
+    const qint64 startKb = ResidentMemory::nowKb();
+    QVERIFY(startKb > 0);
+    ResidentMemory::resetPeak();
+    QRandomGenerator random(4711);
+    for (int round = 0; round < 30; ++round) {
+        {
+            QScriptEngine engine;
+            auto guard = new ScriptGuard(&engine, account);
+            guard->setBounds(b);
+            QVERIFY(guard->evaluate(runaway(round)).isError());
+            QVERIFY(!guard->stopReason().isEmpty());
+        }
+        // Mapped on its own, so it goes back to the system when freed.
+        const size_t size = size_t(random.bounded(32, 160)) << 20;
+        std::unique_ptr<char[]> other(new char[size]);
+        for (size_t i = 0; i < size; i += 4096)
+            other[i] = char(i);
+        other.reset();
+        QVERIFY2(ResidentMemory::peakKb() - startKb < 512 * 1024,
+                 qPrintable(QStringLiteral("round %1: %2 MiB over the start")
+                                .arg(round)
+                                .arg((ResidentMemory::peakKb() - startKb) / 1024)));
+    }
 }
 
 QTEST_MAIN(ScriptGuardMemoryTest)
