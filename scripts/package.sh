@@ -117,6 +117,19 @@ check_metadata() {
     desktop-file-validate "$files"/usr/share/applications/*.desktop
     # No network here; the metainfo names no address.
     appstreamcli validate --pedantic --no-net "$files"/usr/share/metainfo/*.metainfo.xml
+    # The first start is in Chinese: the menu and a software centre say it
+    # in Chinese too; the icon scales; no address that cannot resolve.
+    entry=$files/usr/share/applications/com.dunmarsh.orvo.desktop
+    info=$files/usr/share/metainfo/com.dunmarsh.orvo.metainfo.xml
+    grep -q '^Keywords\[zh_CN\]=' "$entry" || fail "the desktop entry has no Chinese keywords"
+    grep -q '^Categories=\(.*;\)\?Qt;' "$entry" || fail "the desktop entry is not in the Qt category"
+    grep -q '<name xml:lang="zh_CN">' "$info" || fail "the metainfo has no Chinese name"
+    grep -q '<summary xml:lang="zh_CN">' "$info" || fail "the metainfo has no Chinese summary"
+    [ -s "$files/usr/share/icons/hicolor/scalable/apps/com.dunmarsh.orvo.svg" ] || fail "no scalable icon"
+    [ -s "$files/usr/share/doc/orvo/scene-tab.png" ] || fail "the screenshot is not shipped"
+    if grep -rl '\.invalid\b' "$info" "$entry" "$files/DEBIAN" 2>/dev/null; then
+        fail "an address under .invalid is named (above)"
+    fi
 }
 
 # A root with nothing but an empty dpkg database; the package's libraries
@@ -152,9 +165,23 @@ check_installed() {
     for f in /etc/fonts/conf.d/*; do
         [ "$(basename "$f")" = 65-orvo-yahei.conf ] || ln -s "$(readlink -f "$f")" "$fonts/conf.d/"
     done
+    # The root's links, as they resolve in the root (a link from /etc into
+    # /usr is absolute).
+    mkdir -p "$fonts/root.d"
+    for f in "$root"/etc/fonts/conf.d/*; do
+        [ -L "$f" ] || [ -f "$f" ] || continue
+        target=$(readlink "$f" || true)
+        case "$target" in
+        /*) target=$root$target ;;
+        "") target=$f ;;
+        *) target=$(dirname "$f")/$target ;;
+        esac
+        [ -f "$target" ] || fail "$f leads to no file in the root"
+        ln -s "$target" "$fonts/root.d/$(basename "$f")"
+    done
     for with in without with; do
         include=
-        [ "$with" = with ] && include="<include ignore_missing=\"yes\">$root/etc/fonts/conf.d</include>"
+        [ "$with" = with ] && include="<include>$fonts/root.d</include>"
         cat > "$fonts/$with.conf" <<EOF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
@@ -210,22 +237,35 @@ repack() {
 }
 
 # What the package pulls in on a minimal Debian (the packages of priority
-# required, as debootstrap's minbase has, and apt): an apt simulation
-# against such a dpkg database, so no mirror is asked.
+# required and apt with what they depend on, as debootstrap's minbase
+# installs): an apt simulation against such a dpkg database, made from this
+# machine's, so no mirror is asked.
 check_dependencies() {
     w=$1
     status=$w/minbase.status
-    dpkg-query -W -f='${Package}\t${Priority}\n' | awk -F'\t' '$2 == "required" || $1 == "apt" {print $1}' |
-        while read -r p; do dpkg-query -s "$p"; echo; done > "$status"
+    required=$(dpkg-query -W -f='${Package}\t${Priority}\n' | awk -F'\t' '$2 == "required" || $1 == "apt" {print $1}')
+    # shellcheck disable=SC2086
+    apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts --no-breaks \
+        --no-replaces --no-enhances $required 2>/dev/null | grep -v '^[ <]' | sed 's/:.*//' | sort -u |
+        while read -r p; do dpkg-query -s "$p" 2>/dev/null && echo; done > "$status" || true
+    # apt-cache follows every alternative: what they bring with their own
+    # unmet needs is no part of such a system.
+    for _ in 1 2 3 4 5; do
+        broken=$(apt-get -s -q -o Dir::State::status="$status" -o Debug::NoLocking=1 check 2>/dev/null |
+            sed -n 's/^ \([^ ]*\) : .*/\1/p' | sort -u)
+        [ -n "$broken" ] || break
+        for p in $broken; do
+            awk -v p="$p" 'BEGIN { RS = ""; ORS = "\n\n" } $0 !~ ("(^|\n)Package: " p "\n")' "$status" > "$status.new"
+            mv "$status.new" "$status"
+        done
+    done
     count() {
         apt-get -s -q -o Dir::State::status="$status" -o Debug::NoLocking=1 -o APT::Get::Show-Versions=0 \
             "$@" install "$deb" 2>/dev/null | sed -n 's/^Inst \([^ ]*\) .*/\1/p' > "$w/pulled.txt"
         [ -s "$w/pulled.txt" ] || fail "apt-get could not simulate the install"
-        kb=0
-        for p in $(grep -v '^orvo$' "$w/pulled.txt"); do
-            s=$(apt-cache show --no-all-versions "$p" 2>/dev/null | sed -n 's/^Installed-Size: //p' | head -n 1)
-            kb=$((kb + ${s:-0}))
-        done
+        # shellcheck disable=SC2046
+        kb=$(apt-cache show --no-all-versions $(grep -v '^orvo$' "$w/pulled.txt") 2>/dev/null |
+            awk '/^Installed-Size: / { kb += $2 } END { print kb + 0 }')
         echo "$(($(wc -l < "$w/pulled.txt") - 1)) packages, $((kb / 1024)) MB"
     }
     plain=$(count --no-install-recommends)
@@ -242,7 +282,7 @@ case "$mode" in
     check_lintian
     files=$(mktemp -d "${TMPDIR:-/tmp}/orvo-package-check.XXXXXX")
     trap 'rm -rf "$files"' EXIT
-    dpkg-deb -x "$deb" "$files/files"
+    dpkg-deb -R "$deb" "$files/files"
     check_metadata "$files/files"
     check_installed "$files"
     check_dependencies "$files"
