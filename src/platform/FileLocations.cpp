@@ -18,6 +18,9 @@
 #ifndef ORVO_UPDATER_FROM_BIN
 #define ORVO_UPDATER_FROM_BIN "../libexec/orvo"
 #endif
+#ifndef ORVO_CONFIG_FROM_BIN
+#define ORVO_CONFIG_FROM_BIN "../etc/orvo"
+#endif
 
 namespace {
 
@@ -105,12 +108,21 @@ bool FileLocations::keepsFilesBeside(const QString& programFolder)
 {
     if (!writable(programFolder))
         return false;
-    return !QFileInfo::exists(installedDataFolder(programFolder) + QStringLiteral("/network.config"));
+    return !QFileInfo(installedDataFolder(programFolder)).isDir();
 }
 
 QString FileLocations::installedDataFolder(const QString& programFolder)
 {
     return QDir::cleanPath(programFolder + QLatin1Char('/') + QLatin1String(ORVO_DATA_FROM_BIN));
+}
+
+QString FileLocations::installedConfigFolder(const QString& programFolder)
+{
+    const QString folder = QLatin1String(ORVO_CONFIG_FROM_BIN);
+    // /etc for a program under /usr, else beside the prefix's other folders.
+    if (QDir::isAbsolutePath(folder))
+        return QDir::cleanPath(folder);
+    return QDir::cleanPath(programFolder + QLatin1Char('/') + folder);
 }
 
 QString FileLocations::installedUpdaterFolder(const QString& programFolder)
@@ -128,10 +140,12 @@ QString FileLocations::networkConfig() const
 {
     if (m_beside)
         return QStringLiteral("network.config");
+    // The first there wins whole: the user's, then the administrator's; with
+    // neither the file named is missing and the built-in defaults stand.
     const QString user = userNetworkConfig();
     if (QFileInfo::exists(user))
         return user;
-    return installedDataFolder(m_program) + QStringLiteral("/network.config");
+    return installedConfigFolder(m_program) + QStringLiteral("/network.config");
 }
 
 QString FileLocations::localCache() const

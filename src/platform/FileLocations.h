@@ -20,8 +20,8 @@ public:
     static void setCurrent(const FileLocations& locations);
 
     // A program keeps its files beside it when its folder may be written
-    // and is no installed tree (one with the installed data folder beside
-    // it): root may write /usr/bin, but it is no place for a user's files.
+    // and is no installed tree (one with the installed data folder "share/orvo"
+    // beside it): root may write /usr/bin, but it is no place for a user's files.
     static bool keepsFilesBeside(const QString& programFolder);
 
     bool besideProgram() const { return m_beside; }
@@ -31,7 +31,8 @@ public:
     // current folder, which the program makes its own folder at start.
 
     // The network settings to read: the user's when there is one, else the
-    // installed default.
+    // system's ("/etc/orvo/network.config" for a program in /usr/bin); when
+    // that is missing too, the built-in defaults apply.
     QString networkConfig() const;
     // "$XDG_CONFIG_HOME/dunmarsh/network.config", beside the QSettings file.
     static QString userNetworkConfig();
@@ -51,8 +52,10 @@ public:
     // "Help"): beside it, or in the installed data folder.
     QString programFile(const QString& name) const;
 
-    // The installed data folder and updater folder of a program in folder.
+    // The installed data, configuration and updater folders of a program in
+    // folder.
     static QString installedDataFolder(const QString& programFolder);
+    static QString installedConfigFolder(const QString& programFolder);
     static QString installedUpdaterFolder(const QString& programFolder);
 
     // The user's documents (xdg-user-dirs' choice), without a final '/';

@@ -44,12 +44,13 @@ def journey(d):
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     assert r.returncode == 0, 'cmake --install: ' + r.stdout.decode()
     entry = os.path.join(prefix, 'share/applications/%s.desktop' % APP_ID)
-    for rel in ('bin/Orvo', 'libexec/orvo/orvoupdate', 'share/orvo/network.config', 'share/orvo/data.db',
-                'share/metainfo/%s.metainfo.xml' % APP_ID, 'share/icons/hicolor/64x64/apps/%s.png' % APP_ID):
+    for rel in ('bin/orvo', 'libexec/orvo/orvoupdate', 'etc/orvo/network.config', 'share/orvo/data.db',
+                'share/man/man1/orvo.1', 'share/metainfo/%s.metainfo.xml' % APP_ID,
+                'share/icons/hicolor/64x64/apps/%s.png' % APP_ID, 'share/icons/hicolor/scalable/apps/%s.svg' % APP_ID):
         assert os.path.exists(os.path.join(prefix, rel)), rel + ' is not installed'
     programs = sorted(p for p in listing(prefix) if os.path.isfile(os.path.join(prefix, p))
                       and os.access(os.path.join(prefix, p), os.X_OK))
-    assert programs == ['bin/Orvo', 'libexec/orvo/orvoupdate'], 'programs installed: %s' % programs
+    assert programs == ['bin/orvo', 'libexec/orvo/orvoupdate'], 'programs installed: %s' % programs
     # Read-only as a system folder is for the user, root included.
     for argv in (['mount', '--bind', prefix, prefix], ['mount', '-o', 'remount,bind,ro', prefix]):
         r = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -78,7 +79,7 @@ def journey(d):
     # Started as the menu starts it: the Exec line, from the home folder;
     # what it prints on its standard error goes to a log of its own.
     argv = exec_line(entry)
-    assert argv == ['Orvo'], 'Exec=%s' % argv
+    assert argv == ['orvo'], 'Exec=%s' % argv
     client = d.spawn('client', ['sh', '-c', 'exec "$@" 2>"%s"' % os.path.join(d.work, 'client-stderr.log'), 'sh']
                      + argv, env=env, cwd=home)
     d.client = client.proc.pid

@@ -92,7 +92,7 @@ private slots:
         const QString program = prefix + "/bin";
         QVERIFY(QDir().mkpath(program));
         if (installedTree) {
-            QVERIFY(writeFile(prefix + "/share/orvo/network.config", "<orvoSettings/>"));
+            QVERIFY(writeFile(prefix + "/share/orvo/data.db", "table"));
             QVERIFY(writeFile(prefix + "/libexec/orvo/orvoupdate", "#!/bin/sh\n"));
         }
         const QString home = QDir::homePath();
@@ -113,7 +113,8 @@ private slots:
             RefusingDisk::unmount(program);
 
         QVERIFY(!files.besideProgram());
-        QCOMPARE(files.networkConfig(), userConfig ? userFile : prefix + "/share/orvo/network.config");
+        if (userConfig)
+            QCOMPARE(files.networkConfig(), userFile);
         QCOMPARE(files.localCache(), env("XDG_DATA_HOME") + "/dunmarsh/Orvo/HistoryInfo.sqlite");
         const QString stateFolder = (state.isEmpty() || !QDir::isAbsolutePath(state) ? home + "/.local/state" : state)
             + "/dunmarsh/Orvo";
@@ -129,6 +130,50 @@ private slots:
             QVERIFY(!(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther)));
         }
         QVERIFY(!QFileInfo::exists(program + "/HistoryInfo.sqlite"));
+    }
+
+    // An installed program's network settings: the user's copy, else the
+    // administrator's in the prefix's etc/orvo, else none (the built-in
+    // defaults). Each file names another server, so a wrong pick shows.
+    void installedNetworkSettingsOrder_data()
+    {
+        QTest::addColumn<bool>("user");
+        QTest::addColumn<bool>("system");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("user and system") << true << true << "user.example";
+        QTest::newRow("user only") << true << false << "user.example";
+        QTest::newRow("system only") << false << true << "system.example";
+        QTest::newRow("neither: built-in") << false << false << QString();
+    }
+
+    void installedNetworkSettingsOrder()
+    {
+        QFETCH(bool, user);
+        QFETCH(bool, system);
+        QFETCH(QString, expected);
+        const QString prefix = m_root.filePath("order_" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(':'));
+        const QString program = prefix + "/bin";
+        QVERIFY(QDir().mkpath(program));
+        if (!FileLocations::installedConfigFolder(program).startsWith(prefix + "/"))
+            QSKIP("built for the /usr prefix: the system's file is /etc/orvo/network.config");
+        QVERIFY(writeFile(prefix + "/share/orvo/data.db", "table"));
+        // Where the file was shipped before, no longer read.
+        QVERIFY(writeFile(prefix + "/share/orvo/network.config", "data.example"));
+        const QString userFile = env("XDG_CONFIG_HOME") + "/dunmarsh/network.config";
+        if (user)
+            QVERIFY(writeFile(userFile, "user.example"));
+        if (system)
+            QVERIFY(writeFile(prefix + "/etc/orvo/network.config", "system.example"));
+        const FileLocations files(program, "/start/here");
+        QVERIFY(!files.besideProgram());
+        QFile chosen(files.networkConfig());
+        if (expected.isEmpty()) {
+            QVERIFY2(!chosen.exists(), qPrintable(chosen.fileName()));
+            QCOMPARE(QFileInfo(chosen.fileName()).fileName(), QString("network.config"));
+            return;
+        }
+        QVERIFY2(chosen.open(QIODevice::ReadOnly), qPrintable(chosen.fileName()));
+        QCOMPARE(QString::fromUtf8(chosen.readAll()), expected);
     }
 
     // Scenes and pictures: xdg-user-dirs' documents folder in both ways of

@@ -18,6 +18,11 @@ if(TARGET Orvo)
   orvo_add_qtest(tst_CommandLine SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CommandLine.cpp LIBS Qt5::Core TIMEOUT 120)
   add_dependencies(tst_CommandLine Orvo)
   target_compile_definitions(tst_CommandLine PRIVATE ORVO_PROGRAM="$<TARGET_FILE:Orvo>")
+  # The manual page says what --help says.
+  orvo_add_qtest(tst_ManualPage SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ManualPage.cpp LIBS Qt5::Core TIMEOUT 60)
+  add_dependencies(tst_ManualPage Orvo)
+  target_compile_definitions(tst_ManualPage PRIVATE ORVO_PROGRAM="$<TARGET_FILE:Orvo>"
+    ORVO_MANUAL_PAGE="${CMAKE_SOURCE_DIR}/packaging/orvo.1")
   # The first start's font set-up, counted by a probe loaded into the client.
   add_library(font_read_probe SHARED ${CMAKE_CURRENT_LIST_DIR}/FontReadProbe.cpp)
   target_link_libraries(font_read_probe PRIVATE Qt5::Widgets ${CMAKE_DL_LIBS})

@@ -8,7 +8,8 @@ list(REMOVE_ITEM ORVO_KIT_SOURCES ${ORVO_KIT_DIR}/ClientSession.cpp)
 # Build-time resources: pictures drawn by a generator and the pinyin table
 # made from Debian's Unihan readings (package unicode-data).
 add_executable(KitImageGenerator ${ORVO_KIT_DIR}/resources/KitImageGenerator.cpp)
-target_link_libraries(KitImageGenerator PRIVATE Qt5::Gui)
+find_package(Qt5 REQUIRED COMPONENTS Svg)
+target_link_libraries(KitImageGenerator PRIVATE Qt5::Gui Qt5::Svg)
 add_executable(PinyinTableGenerator ${ORVO_KIT_DIR}/resources/PinyinTableGenerator.cpp)
 target_link_libraries(PinyinTableGenerator PRIVATE Qt5::Core Qt5::Sql)
 
@@ -67,6 +68,7 @@ set(_orvo_icons)
 foreach(size ${ORVO_ICON_SIZES})
   list(APPEND _orvo_icons ${ORVO_ICON_DIR}/${size}/${ORVO_APP_ID}.png)
 endforeach()
+list(APPEND _orvo_icons ${ORVO_ICON_DIR}/scalable/${ORVO_APP_ID}.svg)
 add_custom_command(OUTPUT ${_orvo_icons}
   COMMAND KitImageGenerator --icons ${ORVO_ICON_DIR} ${ORVO_APP_ID} ${ORVO_ICON_SIZES}
   DEPENDS KitImageGenerator

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 #include <QTextStream>
 
 namespace {
@@ -340,8 +341,26 @@ bool writeHeads(const QString& root, QStringList& files)
     return true;
 }
 
+// The scalable icon: the same drawing, recorded as SVG paths.
+bool writeSvg(const QString& file, const Picture& pic)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSvgGenerator svg;
+    svg.setFileName(file);
+    svg.setSize(QSize(pic.width, pic.height));
+    svg.setViewBox(QRect(0, 0, pic.width, pic.height));
+    svg.setTitle(QStringLiteral("Orvo"));
+    svg.setDescription(QStringLiteral("The Orvo program icon"));
+    QPainter p;
+    if (!p.begin(&svg))
+        return false;
+    p.setRenderHint(QPainter::Antialiasing);
+    drawShape(p, pic);
+    return p.end();
+}
+
 // The program's icon for the desktop: the tray picture at each size, as
-// <folder>/<size>/<name>.png.
+// <folder>/<size>/<name>.png, and drawn as <folder>/scalable/<name>.svg.
 int writeIcons(const QString& folder, const QString& name, const QStringList& sizes)
 {
     const QString tray = QStringLiteral("/trayIcon.png");
@@ -355,6 +374,10 @@ int writeIcons(const QString& folder, const QString& name, const QStringList& si
                 QTextStream(stderr) << "cannot write the " << size << " icon\n";
                 return 1;
             }
+        }
+        if (!writeSvg(folder + QStringLiteral("/scalable/") + name + QStringLiteral(".svg"), pic)) {
+            QTextStream(stderr) << "cannot write the scalable icon\n";
+            return 1;
         }
         return 0;
     }
