@@ -20,6 +20,10 @@
 #include <cstdlib>
 #define ORVO_STALL_STACKS 1
 #endif
+#if defined(Q_OS_LINUX)
+#include <sys/syscall.h>
+#define ORVO_STALL_SCHEDSTAT 1
+#endif
 
 namespace {
 
@@ -93,6 +97,27 @@ QString frameText(void* address)
 }
 #endif
 
+#ifdef ORVO_STALL_SCHEDSTAT
+// The kernel's account of one thread: nanoseconds on a processor and
+// nanoseconds ready to run but waiting for one.
+bool readSchedstat(long tid, qint64* onProcessor, qint64* waiting)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", tid);
+    std::FILE* f = std::fopen(path, "r");
+    if (!f)
+        return false;
+    long long run = 0, wait = 0;
+    const bool ok = std::fscanf(f, "%lld %lld", &run, &wait) == 2;
+    std::fclose(f);
+    if (ok) {
+        *onProcessor = run;
+        *waiting = wait;
+    }
+    return ok;
+}
+#endif
+
 } // namespace
 
 struct StallWatch::Shared {
@@ -104,6 +129,7 @@ struct StallWatch::Shared {
 #ifdef ORVO_STALL_STACKS
     pthread_t watched{};
 #endif
+    long watchedTid = 0;
     mutable std::mutex lock;
     std::condition_variable wake;
     bool stop = false;
@@ -149,6 +175,10 @@ struct StallWatch::Shared {
         bool inStall = false;
         qint64 stallBeat = 0;
         int lookedAgain = 0;
+        // The watched thread's account as of its last beat seen, so that a
+        // stall's share spent waiting for a processor (the machine's load,
+        // not a wait of the program's) can be told apart.
+        qint64 accountBeat = 0, baseOnProcessor = -1, baseWaiting = -1;
         std::unique_lock<std::mutex> held(lock);
         while (!stop) {
             wake.wait_for(held, std::chrono::milliseconds(5));
@@ -157,6 +187,13 @@ struct StallWatch::Shared {
                 continue;
             const qint64 now = nowNs();
             if (!inStall) {
+#ifdef ORVO_STALL_SCHEDSTAT
+                if (last != accountBeat && watchedTid) {
+                    accountBeat = last;
+                    if (!readSchedstat(watchedTid, &baseOnProcessor, &baseWaiting))
+                        baseOnProcessor = baseWaiting = -1;
+                }
+#endif
                 if (now - last <= thresholdNs + beatNs)
                     continue;
                 inStall = true;
@@ -177,7 +214,22 @@ struct StallWatch::Shared {
                 inStall = false;
                 stalls.last().lengthMs = (last - stallBeat - beatNs) / 1000000;
                 stalls.last().ended = true;
-                report(QStringLiteral("stall %1 ended after %2 ms\n").arg(stalls.size()).arg(stalls.last().lengthMs));
+                QString account;
+#ifdef ORVO_STALL_SCHEDSTAT
+                qint64 onProcessor = 0, waiting = 0;
+                if (baseOnProcessor >= 0 && readSchedstat(watchedTid, &onProcessor, &waiting)) {
+                    stalls.last().onProcessorMs = qMax<qint64>(0, onProcessor - baseOnProcessor) / 1000000;
+                    stalls.last().waitingForProcessorMs = qMax<qint64>(0, waiting - baseWaiting) / 1000000;
+                    account = QStringLiteral(" (on a processor %1 ms, waiting for one %2 ms)")
+                                  .arg(stalls.last().onProcessorMs)
+                                  .arg(stalls.last().waitingForProcessorMs);
+                }
+                accountBeat = 0;
+#endif
+                report(QStringLiteral("stall %1 ended after %2 ms%3\n")
+                           .arg(stalls.size())
+                           .arg(stalls.last().lengthMs)
+                           .arg(account));
             } else {
                 stalls.last().lengthMs = (now - last - beatNs) / 1000000;
                 // A long stall may have moved on from where it began: its
@@ -211,6 +263,9 @@ StallWatch::StallWatch(int thresholdMs, const QString& reportPath, QObject* pare
 #ifdef ORVO_STALL_STACKS
     installHandler();
     m_shared->watched = pthread_self();
+#endif
+#ifdef ORVO_STALL_SCHEDSTAT
+    m_shared->watchedTid = long(syscall(SYS_gettid));
 #endif
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);

@@ -681,8 +681,8 @@ def run(journey, mounts=False):
         journey(desk)
         failing, tolerated = stall_verdicts(desk.work)
         if tolerated:
-            print('journey %s: stalls in a disk sync or a display round trip, within %d ms:\n%s'
-                  % (name, _stall_ms(TOLERATED_STALL_MS), '\n'.join(tolerated)), flush=True)
+            print('journey %s: stalls of the machine\'s load, or in a disk sync or a display round trip '
+                  'within %d ms:\n%s' % (name, _stall_ms(TOLERATED_STALL_MS), '\n'.join(tolerated)), flush=True)
         if failing:
             raise JourneyFailed('the window stalled:\n' + '\n'.join(failing))
         print('journey %s passed' % name)
@@ -706,12 +706,14 @@ def stall_watch(home):
             'ORVO_STALL_WATCH_MS': str(int(250 * max(1.0, factor)))}
 
 
-# The window's thread still syncs the client's own settings and cache to the
-# disk, and Qt's window system waits for the display server's replies; on a
-# busy disk or a loaded display those take longer than 250 ms without any
-# other party holding the window. Such a stall is told in the journey's
-# output and fails it only past this bound; every other stall fails past
-# the watch's 250 ms.
+# A stall counts what the window's thread spent on a processor or blocked,
+# not the time it was ready but the machine's load gave it no processor
+# (the watch reads the kernel's account of the thread). The window's thread
+# still syncs the client's own settings and cache to the disk, and Qt's
+# window system waits for the display server's replies; on a busy disk or a
+# loaded display those take longer than 250 ms without any other party
+# holding the window. Such a stall is told in the journey's output and fails
+# it only past this bound; every other stall fails past the watch's 250 ms.
 TOLERATED_STALL_MS = 2000
 _TOLERATED_FRAMES = ('fdatasync', 'fsync', 'xcb_wait_for_reply')
 
@@ -745,6 +747,9 @@ def stall_verdicts(work):
                         n = re.search(r'(?:for|after) (\d+) ms', line)
                         if n:
                             current['ms'] = max(current['ms'], int(n.group(1)))
+                        w = re.search(r'waiting for one (\d+) ms', line)
+                        if w:
+                            current['starved'] = int(w.group(1))
                         current['ended'] = current['ended'] or m.group(2) == 'ended'
                         if m.group(2) != 'ended':
                             current['stacks'].append([])
@@ -754,9 +759,14 @@ def stall_verdicts(work):
                         current['lines'].append('%s: %s' % (f, _named_frame(line)))
             for key in order:
                 st = stalls[key]
+                # The time the machine kept the processor from the window's
+                # thread is its load, not a wait of the program's.
+                counted = st['ms'] - st.get('starved', 0)
                 own = st['stacks'] and all(any(any(t in fr for t in _TOLERATED_FRAMES) for fr in stack[:6])
                                            for stack in st['stacks'])
-                if own and st['ended'] and st['ms'] <= _stall_ms(TOLERATED_STALL_MS):
+                if st['ended'] and counted <= _stall_ms(250):
+                    tolerated += st['lines']
+                elif own and st['ended'] and counted <= _stall_ms(TOLERATED_STALL_MS):
                     tolerated += st['lines']
                 else:
                     failing += st['lines']

@@ -86,6 +86,18 @@ void tst_StallWatch::blockedLoop()
     if (asleep)
         QVERIFY2(where.contains(QLatin1String("sleep")), qPrintable(where));
     QVERIFY2(where.contains(QCoreApplication::applicationFilePath()), qPrintable(where));
+#ifdef Q_OS_LINUX
+    // The kernel's account of the stall: a sleep spends it off the
+    // processor and not waiting for one; a spin spends most of it on one
+    // or, on a busy machine, waiting for one.
+    QVERIFY(s.onProcessorMs >= 0 && s.waitingForProcessorMs >= 0);
+    const QString account = QStringLiteral("%1 ms: on a processor %2 ms, waiting %3 ms")
+                                .arg(s.lengthMs).arg(s.onProcessorMs).arg(s.waitingForProcessorMs);
+    if (asleep)
+        QVERIFY2(s.onProcessorMs < s.lengthMs / 4, qPrintable(account));
+    else
+        QVERIFY2(s.onProcessorMs + s.waitingForProcessorMs >= s.lengthMs * 3 / 4, qPrintable(account));
+#endif
 }
 
 void tst_StallWatch::reportFile()

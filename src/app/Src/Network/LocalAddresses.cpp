@@ -27,6 +27,29 @@ QList<QHostAddress> systemAddresses()
     return g_system;
 }
 
+// The system's IPv4 address entries as last asked for: a datagram's
+// sender is checked against them, and asking the kernel for every one
+// held the window on a busy machine.
+QList<QNetworkAddressEntry> g_systemEntries;
+QElapsedTimer g_systemEntriesAge;
+
+QList<QNetworkAddressEntry> systemEntries()
+{
+    QMutexLocker lock(&g_systemMutex);
+    if (!g_systemEntriesAge.isValid() || g_systemEntriesAge.elapsed() >= g_systemLifetimeMs) {
+        g_systemEntries.clear();
+        for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
+            for (const QNetworkAddressEntry& e : iface.addressEntries()) {
+                if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                    g_systemEntries << e;
+            }
+        }
+        g_systemEntriesAge.start();
+        ++g_systemLookups;
+    }
+    return g_systemEntries;
+}
+
 QHostAddress plain(const QHostAddress& a)
 {
     bool mapped = false;
@@ -88,14 +111,7 @@ QList<QNetworkAddressEntry> LocalAddresses::entries()
 {
     if (g_set)
         return g_entries;
-    QList<QNetworkAddressEntry> list;
-    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
-        for (const QNetworkAddressEntry& e : iface.addressEntries()) {
-            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                list << e;
-        }
-    }
-    return list;
+    return systemEntries();
 }
 
 void LocalAddresses::setEntries(const QList<QNetworkAddressEntry>& entries)
@@ -131,6 +147,7 @@ void LocalAddresses::setSystemListLifetime(int ms)
     QMutexLocker lock(&g_systemMutex);
     g_systemLifetimeMs = qMax(0, ms);
     g_systemAge.invalidate();
+    g_systemEntriesAge.invalidate();
 }
 
 int LocalAddresses::systemLookups()

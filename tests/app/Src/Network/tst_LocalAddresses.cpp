@@ -58,6 +58,22 @@ private slots:
         QCOMPARE(LocalAddresses::systemLookups(), before + 3);
     }
 
+    // The sender of every datagram from a module is checked against the
+    // own subnet: the entries are asked for once, not per datagram.
+    void netmasksAreAskedForOnceForManyDatagrams()
+    {
+        LocalAddresses::setSystemListLifetime(60000);
+        const QHostAddress own(QStringLiteral("127.0.0.1"));
+        LocalAddresses::netmaskOf(own);
+        const int before = LocalAddresses::systemLookups();
+        for (int i = 0; i < 1000; ++i)
+            QCOMPARE(LocalAddresses::netmaskOf(own), QHostAddress(QStringLiteral("255.0.0.0")));
+        QCOMPARE(LocalAddresses::systemLookups(), before);
+        LocalAddresses::setSystemListLifetime(0);
+        LocalAddresses::netmaskOf(own);
+        QCOMPARE(LocalAddresses::systemLookups(), before + 1);
+    }
+
     void setListReplacesTheSystems()
     {
         const int before = LocalAddresses::systemLookups();
