@@ -20,4 +20,12 @@ export QT_QPA_PLATFORM=offscreen
 cd "$build"
 # Twice as many suites as cores: most of them spend their time waiting on
 # sockets and timers.
-ctest --output-on-failure --parallel "$(( 2 * $(nproc) ))" --timeout 300 "$@"
+status=0
+ctest --output-on-failure --parallel "$(( 2 * $(nproc) ))" --timeout 300 -LE journey "$@" || status=$?
+# Then the journeys, one for every two cores (two at least): each drives a
+# whole desktop under the stall watch, and beside three hundred suites' disk
+# syncs their windows would wait on the disk's queue, not on anything of
+# their own.
+journeys=$(( $(nproc) / 2 > 2 ? $(nproc) / 2 : 2 ))
+ctest --output-on-failure --parallel "$journeys" --timeout 600 -L journey "$@" || status=$?
+exit $status
