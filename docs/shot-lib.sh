@@ -1,11 +1,12 @@
 # Library of docs/shots.sh; sourced with the build folder as $build.
 # Gives $here and $work (removed on exit with every process whose id is
-# added to $pids), await, start_desktop, await_window, await_program, click,
-# settle and shot; and for pictures of the client start_standin, control,
+# added to $pids), await, start_desktop, await_program, click, settle and
+# shot; and for pictures of the client start_standin, control,
 # start_client and sign_in_alice.
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 pids=
+prog=
 shot_cleanup() {
     exec 3>&- 2>/dev/null || true
     kill $pids 2>/dev/null || true
@@ -48,25 +49,18 @@ place() {
         -e 's/^ *Width: *\([0-9]*\).*/ww=\1/p' -e 's/^ *Height: *\([0-9]*\).*/wh=\1/p')"
 }
 
-# Waits up to 20 s for a visible window titled $1; places it.
-await_window() {
-    i=0
-    until win=$(DISPLAY=$display xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
-        i=$((i + 1)); [ $i -le 200 ] || { say "no window '$1'"; exit 1; }; sleep 0.1
-    done
-    place "$win"
-}
-
-# Waits up to 20 s for the visible window of the process $1; places it.
-# openbox's frame around it carries the process id too: the smaller one
-# is the program's own window.
+# Waits up to 20 s for the visible window of the process $1 that openbox
+# manages (its frame carries the process id too, but no WM_STATE); places
+# the largest such.
 await_program() {
+    prog=$1
     i=0
     while :; do
-        best= win=
+        best=0 win=
         for id in $(DISPLAY=$display xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+            DISPLAY=$display xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'Normal' || continue
             place "$id"
-            [ "$ww" -gt 50 ] && [ "$wh" -gt 50 ] && [ $((ww * wh)) -lt ${best:-999999999} ] && best=$((ww * wh)) win=$id
+            [ "$ww" -gt 50 ] && [ "$wh" -gt 50 ] && [ $((ww * wh)) -gt $best ] && best=$((ww * wh)) win=$id
         done
         [ -z "$win" ] || break
         i=$((i + 1)); [ $i -le 200 ] || { say "no window of process $1"; exit 1; }; sleep 0.1
@@ -109,16 +103,24 @@ if out != '-':
 PY
 }
 
+# A program may show a first window and then another: its window is
+# found again before each click and grab.
+replace() {
+    [ -z "$prog" ] || await_program "$prog"
+}
+
 # The placed window as docs/$1 (or the path $1 when it holds a "/"), once
 # it has held still for a second.
 shot() {
     case $1 in */*) out=$1 ;; *) out=$here/$1 ;; esac
+    replace
     settle "$out" 1 "${2:-15}"
     echo "docs/$picture written (${ww}x${wh})"
 }
 
 # Clicks at X Y of the placed window and waits for the screen to settle.
 click() {
+    replace
     DISPLAY=$display xdotool mousemove $((wx + $1)) $((wy + $2)) click 1
     settle - "${3:-1}" 15
 }

@@ -250,13 +250,19 @@ if [ -n "$journeys" ]; then
     trap 'rm -rf "$grabs"' EXIT
     trap 'exit 1' INT TERM
     (cd "$build" && ORVO_JOURNEY_SHOTS=$grabs ctest --output-on-failure -j "${ORVO_SHOT_JOBS:-4}" \
-        -R "^journey_($journeys)\$") || true
+        --output-junit "$grabs/results.xml" -R "^journey_($journeys)\$") || true
+    # A failing journey's grabs are no picture of the client.
+    broken=$(grep -o '<testcase name="journey_[a-z_]*"[^>]*status="fail"' "$grabs/results.xml" 2>/dev/null |
+        sed 's/^<testcase name="journey_\([a-z_]*\)".*/\1/' || true)
     for p in $wanted; do
         grab=$(printf '%s\n' "$journey_pictures" | sed -n "s/^$p \(.*\)/\1/p")
         [ -n "$grab" ] || continue
         # A journey that fails or cannot run here leaves no grab (ctest
         # counts a skip as passed).
-        if [ -f "$grabs/$grab" ]; then
+        if printf '%s\n' $broken | grep -qx "${grab%%-*}"; then
+            echo "shots: journey ${grab%%-*} failed: no $p" >&2
+            failed="$failed $p"
+        elif [ -f "$grabs/$grab" ]; then
             cp "$grabs/$grab" "$(dirname "$script")/$p"
             echo "docs/$p written (journey grab $grab)"
         else
