@@ -194,7 +194,9 @@ take_recipe_view() {
 }
 
 # Two registers on the Modbus TCP stand-in on loopback, moved once a
-# second, drawn by the trend scene for a minute (ORVO_TREND_SECONDS).
+# second, drawn by the trend scene for a minute (ORVO_TREND_SECONDS): a
+# few seconds more, so that the sample taken before the first read has
+# left the chart.
 take_trend_view() {
     mkdir -p "$work/home"
     HOME=$work/home "$build/tools/scene-writer/orvo-scene-writer" --trends --out "$work/scene" \
@@ -214,7 +216,7 @@ while True:
     t += 1
     time.sleep(1)
 ' >&3 & pids="$pids $!"
-    demo_most=${ORVO_TREND_SECONDS:-60} demo "$build/tools/runtime-host/orvo-runtime-host" "$work/scene"
+    demo_most=${ORVO_TREND_SECONDS:-64} demo "$build/tools/runtime-host/orvo-runtime-host" "$work/scene"
 }
 
 # --- one picture --------------------------------------------------------
