@@ -30,10 +30,11 @@ runtime-demo.png run_scene-runtime.png
 my-groups.png group_join-my-groups.png
 group-screen.png group_join-group-screen.png
 notification-tab.png group_join-notify-tab.png
+recipe-view.png recipe_export-recipe-record.png
 '
 other_pictures='shared-list.png my-information.png alarm-monitor.png local-device-config.png
 display-items.png display-items-buttons.png numeric-keypad.png alarm-views.png dataview.png
-remote-program-page.png trend-view.png trend-views.png recipe-view.png'
+remote-program-page.png trend-view.png trend-views.png'
 all="$(printf '%s\n' "$journey_pictures" | cut -d' ' -f1 | paste -sd' ' -) $(echo $other_pictures)"
 
 # --- the client against the cloud stand-in ------------------------------
@@ -185,12 +186,6 @@ take_remote_program_page() {
 
 take_trend_views() {
     demo "$build/tools/trendviews-demo/orvo-trendviews-demo"
-}
-
-take_recipe_view() {
-    mkdir -p "$work/home"
-    HOME=$work/home "$build/tools/scene-writer/orvo-scene-writer" --recipes --out "$work/scene"
-    demo "$build/tools/runtime-host/orvo-runtime-host" "$work/scene"
 }
 
 # Two registers on the Modbus TCP stand-in on loopback, moved once a
