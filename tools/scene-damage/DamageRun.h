@@ -45,6 +45,8 @@ public:
     QStringList faults;
     static bool isFailure(Outcome o);
     static QString nameOf(Outcome o);
+    // One word for the outcome, for the line of counts.
+    static QString keyOf(Outcome o);
 
 private:
     struct Running;
