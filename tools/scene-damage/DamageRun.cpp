@@ -169,7 +169,8 @@ DamageRun::Running *DamageRun::start(int index, const DamageCase &c)
     place.scene = r->scene;
     r->place = place;
     const QList<QByteArray> arguments = {folder, "--grab", QFile::encodeName(r->caseFolder + QStringLiteral("/grab.png")),
-                                         "--after", QByteArray::number(settings.afterMs)};
+                                         "--after", QByteArray::number(settings.afterMs),
+                                         "--values-within", QByteArray::number(settings.valuesWithinMs)};
     if (!r->host.start(QFile::encodeName(settings.host), arguments, environment,
                        QFile::encodeName(r->caseFolder + QStringLiteral("/host.log")), QFile::encodeName(r->caseFolder))) {
         faults << QStringLiteral("NOT MADE seed %1 %2 %3: cannot start the host").arg(settings.seed).arg(c.family, c.scene);

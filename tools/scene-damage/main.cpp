@@ -101,6 +101,10 @@ int main(int argc, char **argv)
                    QStringLiteral("bytes"), QString::number(256LL * 1024 * 1024)});
     cli.addOption({QStringLiteral("max-rss"), QStringLiteral("MiB a run may take before it counts as a fault."),
                    QStringLiteral("mib"), QStringLiteral("1536")});
+    cli.addOption({QStringLiteral("values-within"),
+                   QStringLiteral("Milliseconds a run waits at most for its first PLC values (a damaged scene "
+                                  "often has none)."),
+                   QStringLiteral("ms"), QStringLiteral("2000")});
     cli.addOption({QStringLiteral("list"), QStringLiteral("List the cases instead of running them.")});
     cli.process(app);
     QTextStream out(stdout);
@@ -221,6 +225,7 @@ int main(int argc, char **argv)
     settings.timeoutMs = cli.value(QStringLiteral("timeout")).toInt();
     settings.jobs = qMax(1, cli.value(QStringLiteral("jobs")).toInt());
     settings.maxRssMiB = cli.value(QStringLiteral("max-rss")).toLongLong();
+    settings.valuesWithinMs = cli.value(QStringLiteral("values-within")).toInt();
     settings.seed = seed;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
