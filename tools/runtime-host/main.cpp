@@ -69,7 +69,8 @@ bool hasPlcTags()
     return false;
 }
 
-// A grab waits at most this long past --after for the first PLC values.
+// A grab waits at most this long past --after for the first PLC values,
+// unless --values-within says otherwise.
 constexpr int FirstValuesBoundMs = 10000;
 
 } // namespace
@@ -88,6 +89,9 @@ int main(int argc, char **argv)
                    QStringLiteral("Milliseconds to run at least before the picture; it also waits for the first "
                                   "PLC values, at most 10 s longer."),
                    QStringLiteral("ms"), QStringLiteral("2000")});
+    cli.addOption({QStringLiteral("values-within"),
+                   QStringLiteral("Milliseconds past --after the picture waits at most for the first PLC values."),
+                   QStringLiteral("ms"), QString::number(FirstValuesBoundMs)});
     cli.process(app);
     QTextStream err(stderr);
     if (cli.positionalArguments().size() != 1) {
@@ -154,13 +158,14 @@ int main(int argc, char **argv)
     if (cli.isSet(QStringLiteral("grab"))) {
         const QString file = cli.value(QStringLiteral("grab"));
         const qint64 after = qMax(0, cli.value(QStringLiteral("after")).toInt());
+        const qint64 valuesWithin = qMax(0, cli.value(QStringLiteral("values-within")).toInt());
         // Without PLC tags there is nothing to wait for.
         firstValues.seen = !hasPlcTags();
         // Values seen in one pass reach the items before the next poll.
         poll.setInterval(50);
-        QObject::connect(&poll, &QTimer::timeout, &app, [&, file, after] {
+        QObject::connect(&poll, &QTimer::timeout, &app, [&, file, after, valuesWithin] {
             const qint64 now = running.elapsed();
-            if (now < after || (!firstValues.seen && now < after + FirstValuesBoundMs))
+            if (now < after || (!firstValues.seen && now < after + valuesWithin))
                 return;
             poll.stop();
             if (!firstValues.seen)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 // One damaged copy of a demo scene: the family of damage, the file it is
@@ -19,12 +20,20 @@ public:
         QString sceneHome; // the user's folder of the scene (its connect.ini)
     };
     using Prepare = std::function<bool(const Place &place, QString *why)>;
+    // Work of a second thread while the runtime runs on the copy, until
+    // `stop` is set.
+    using During = std::function<void(const Place &place, const std::atomic<bool> &stop)>;
 
     QString scene;
     QString family;
     QString file;
     QString damage;
     Prepare prepare;
+    During during;
+    // Runs with a home folder of the case's own, listed with the files
+    // outside (the program's own dot folders and the scenes' folders of
+    // the user aside), for cases that may reach the user's files.
+    bool ownHome = false;
     // The files outside the scene folder are listed before and after the run.
     bool watchOutside = false;
     // Runs of large files may take this many times the time bound.

@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 struct DamageRun::Running
 {
@@ -22,6 +24,18 @@ struct DamageRun::Running
     QStringList outsideBefore;
     HostRun host;
     QElapsedTimer clock;
+    DamageCase::Place place;
+    std::atomic<bool> stopDuring{false};
+    std::thread during;
+
+    // The second thread ends before the files are looked at.
+    void endDuring()
+    {
+        stopDuring = true;
+        if (during.joinable())
+            during.join();
+    }
+    ~Running() { endDuring(); }
 };
 
 bool DamageRun::isFailure(Outcome o)
@@ -45,6 +59,22 @@ QString DamageRun::nameOf(Outcome o)
     return QString();
 }
 
+QString DamageRun::keyOf(Outcome o)
+{
+    switch (o) {
+    case Outcome::Ran: return QStringLiteral("ran");
+    case Outcome::RanAndTold: return QStringLiteral("told");
+    case Outcome::Refused: return QStringLiteral("refused");
+    case Outcome::Failed: return QStringLiteral("failed");
+    case Outcome::Crashed: return QStringLiteral("crashed");
+    case Outcome::Hung: return QStringLiteral("hung");
+    case Outcome::TooLarge: return QStringLiteral("toolarge");
+    case Outcome::WroteOutside: return QStringLiteral("outside");
+    case Outcome::NotMade: return QStringLiteral("notmade");
+    }
+    return QString();
+}
+
 namespace {
 
 volatile std::sig_atomic_t stopAsked = 0;
@@ -62,11 +92,26 @@ QStringList outsideOf(const QString &caseFolder, const QString &scene)
     const QString own = QDir(scene).dirName();
     QStringList lines;
     for (const QString &l : OutsideListing::of(caseFolder)) {
+        // In a home of the case's own: the program's own dot folders and
+        // the user's folders of the scenes are the program's.
         if (!l.startsWith(own + QLatin1Char(' ')) && !l.startsWith(own + QLatin1Char('/'))
-            && !l.startsWith(QLatin1String("host.log ")) && !l.startsWith(QLatin1String("grab.png ")))
+            && !l.startsWith(QLatin1String("host.log ")) && !l.startsWith(QLatin1String("grab.png "))
+            && !l.startsWith(QLatin1String("home/.")) && !l.startsWith(QLatin1String("home/Documents/Projects")))
             lines << l;
     }
     return lines;
+}
+
+// A home with the user's files a scene must leave alone: the knitting
+// tools' tag map and work file, the desktop settings.
+void makeHome(const QString &home)
+{
+    QDir().mkpath(home + QStringLiteral("/km/workfile"));
+    QDir().mkpath(home + QStringLiteral("/Documents/Projects"));
+    SceneFiles::write(home + QStringLiteral("/km/cnt.ini"), "[General]\ncnt_TagId=7\n");
+    SceneFiles::write(home + QStringLiteral("/km/config.ini"), "[WORKFILE]\nCurWorkFlower=ROSE\n");
+    SceneFiles::write(home + QStringLiteral("/km/workfile/ROSE.cnt"), QByteArray(256, '\1'));
+    SceneFiles::write(home + QStringLiteral("/Documents/setting.ini"), "[General]\nkept=1\n");
 }
 
 } // namespace
@@ -88,7 +133,10 @@ DamageRun::Running *DamageRun::start(int index, const DamageCase &c)
     place.outside = r->caseFolder + QStringLiteral("/outside");
     // The runtime keeps a scene's connect.ini in the user's folder of that
     // scene, named as the scene folder is.
-    place.sceneHome = settings.work + QStringLiteral("/home/Documents/Projects/") + QFile::decodeName(name);
+    const QString home = c.ownHome ? r->caseFolder + QStringLiteral("/home") : settings.work + QStringLiteral("/home");
+    if (c.ownHome)
+        makeHome(home);
+    place.sceneHome = home + QStringLiteral("/Documents/Projects/") + QFile::decodeName(name);
     QDir(place.sceneHome).removeRecursively();
     QDir().mkpath(place.outside);
     QString why;
@@ -111,21 +159,36 @@ DamageRun::Running *DamageRun::start(int index, const DamageCase &c)
     }
     if (c.watchOutside)
         r->outsideBefore = outsideOf(r->caseFolder, r->scene);
+    QList<QByteArray> environment = settings.environment;
+    if (c.ownHome) {
+        for (QByteArray &e : environment) {
+            if (e.startsWith("HOME="))
+                e = "HOME=" + QFile::encodeName(home);
+        }
+    }
+    place.scene = r->scene;
+    r->place = place;
     const QList<QByteArray> arguments = {folder, "--grab", QFile::encodeName(r->caseFolder + QStringLiteral("/grab.png")),
-                                         "--after", QByteArray::number(settings.afterMs)};
-    if (!r->host.start(QFile::encodeName(settings.host), arguments, settings.environment,
-                       QFile::encodeName(r->caseFolder + QStringLiteral("/host.log")))) {
+                                         "--after", QByteArray::number(settings.afterMs),
+                                         "--values-within", QByteArray::number(settings.valuesWithinMs)};
+    if (!r->host.start(QFile::encodeName(settings.host), arguments, environment,
+                       QFile::encodeName(r->caseFolder + QStringLiteral("/host.log")), QFile::encodeName(r->caseFolder))) {
         faults << QStringLiteral("NOT MADE seed %1 %2 %3: cannot start the host").arg(settings.seed).arg(c.family, c.scene);
         families[c.family].outcomes[Outcome::NotMade] += 1;
         return nullptr;
     }
     r->clock.start();
+    if (c.during) {
+        Running *raw = r.get();
+        r->during = std::thread([raw] { raw->c.during(raw->place, raw->stopDuring); });
+    }
     return r.release();
 }
 
 void DamageRun::finish(Running *r, bool hung, bool tooLarge)
 {
     std::unique_ptr<Running> owned(r);
+    r->endDuring();
     const DamageCase &c = r->c;
     const QByteArray log = SceneFiles::read(r->caseFolder + QStringLiteral("/host.log"));
     const long peak = r->host.peakKiB();

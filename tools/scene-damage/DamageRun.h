@@ -25,6 +25,9 @@ public:
         int jobs = 4;
         qint64 maxRssMiB = 1536;
         int afterMs = 300;
+        // How long past afterMs a run waits for its first PLC values: a
+        // damaged scene often has none, and the wait is most of a run.
+        int valuesWithinMs = 2000;
         quint32 seed = 1;
         QList<QByteArray> environment;
     };
@@ -45,6 +48,8 @@ public:
     QStringList faults;
     static bool isFailure(Outcome o);
     static QString nameOf(Outcome o);
+    // One word for the outcome, for the line of counts.
+    static QString keyOf(Outcome o);
 
 private:
     struct Running;

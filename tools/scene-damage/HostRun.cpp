@@ -9,7 +9,7 @@
 #include <vector>
 
 bool HostRun::start(const QByteArray &program, const QList<QByteArray> &arguments, const QList<QByteArray> &environment,
-                    const QByteArray &outputFile)
+                    const QByteArray &outputFile, const QByteArray &workingFolder)
 {
     // Everything the child needs is made before the fork.
     std::vector<char *> argv;
@@ -36,6 +36,8 @@ bool HostRun::start(const QByteArray &program, const QList<QByteArray> &argument
         ::dup2(null, 0);
         ::dup2(out, 1);
         ::dup2(out, 2);
+        if (!workingFolder.isEmpty() && ::chdir(workingFolder.constData()) != 0)
+            ::_exit(126);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }

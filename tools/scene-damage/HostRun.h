@@ -16,8 +16,10 @@ public:
 
     // Arguments and environment as bytes: a scene folder may have a name
     // that is no UTF-8.
+    // The run starts in `workingFolder`, so that what it makes relative to
+    // its working folder lands where it is listed.
     bool start(const QByteArray &program, const QList<QByteArray> &arguments, const QList<QByteArray> &environment,
-               const QByteArray &outputFile);
+               const QByteArray &outputFile, const QByteArray &workingFolder = QByteArray());
     // Looks whether the run ended, without waiting.
     End poll();
     // Kills the whole group and reaps the run.

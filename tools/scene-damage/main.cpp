@@ -9,6 +9,8 @@
 #include "LinkDamages.h"
 #include "NameDamages.h"
 #include "NestingDamages.h"
+#include "RaceDamages.h"
+#include "ReachDamages.h"
 #include "RecordCuts.h"
 #include "ScriptDamages.h"
 #include "SizeDamages.h"
@@ -62,7 +64,8 @@ int main(int argc, char **argv)
                              QStringLiteral("cuts"),     QStringLiteral("counts"),       QStringLiteral("kinds"),
                              QStringLiteral("extremes"), QStringLiteral("nesting"),      QStringLiteral("names"),
                              QStringLiteral("translations"), QStringLiteral("scripts"), QStringLiteral("links"),
-                             QStringLiteral("database"), QStringLiteral("large")};
+                             QStringLiteral("database"), QStringLiteral("large"),   QStringLiteral("race"),
+                             QStringLiteral("reach")};
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("Runs the runtime host on damaged copies of the demo scenes."));
     cli.addHelpOption();
@@ -98,6 +101,10 @@ int main(int argc, char **argv)
                    QStringLiteral("bytes"), QString::number(256LL * 1024 * 1024)});
     cli.addOption({QStringLiteral("max-rss"), QStringLiteral("MiB a run may take before it counts as a fault."),
                    QStringLiteral("mib"), QStringLiteral("1536")});
+    cli.addOption({QStringLiteral("values-within"),
+                   QStringLiteral("Milliseconds a run waits at most for its first PLC values (a damaged scene "
+                                  "often has none)."),
+                   QStringLiteral("ms"), QStringLiteral("2000")});
     cli.addOption({QStringLiteral("list"), QStringLiteral("List the cases instead of running them.")});
     cli.process(app);
     QTextStream out(stdout);
@@ -158,6 +165,8 @@ int main(int argc, char **argv)
     families.emplace_back(new LinkDamages);
     families.emplace_back(new DatabaseDamages);
     families.emplace_back(new LargeFiles(cli.value(QStringLiteral("resource-bound")).toLongLong()));
+    families.emplace_back(new RaceDamages);
+    families.emplace_back(new ReachDamages);
 
     QMap<QString, QList<DamageCase>> byFamily;
     for (const auto &w : writers) {
@@ -210,11 +219,13 @@ int main(int argc, char **argv)
     out.flush();
 
     DamageRun::Settings settings;
-    settings.host = host;
+    // Absolute: each run starts in its case folder.
+    settings.host = QFileInfo(host).absoluteFilePath();
     settings.work = work;
     settings.timeoutMs = cli.value(QStringLiteral("timeout")).toInt();
     settings.jobs = qMax(1, cli.value(QStringLiteral("jobs")).toInt());
     settings.maxRssMiB = cli.value(QStringLiteral("max-rss")).toLongLong();
+    settings.valuesWithinMs = cli.value(QStringLiteral("values-within")).toInt();
     settings.seed = seed;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -261,5 +272,10 @@ int main(int argc, char **argv)
     for (const DamageRun::Outcome o : shown)
         out << ", " << DamageRun::nameOf(o) << " " << total.value(o);
     out << " (seed " << seed << ", " << clock.elapsed() / 1000 << " s" << (run.stopped ? ", stopped" : "") << ")\n";
+    // The last line, for a check to read: every count as name=number.
+    out << "counts cases=" << cases.size();
+    for (const DamageRun::Outcome o : shown)
+        out << " " << DamageRun::keyOf(o) << "=" << total.value(o);
+    out << " seconds=" << clock.elapsed() / 1000 << " stopped=" << (run.stopped ? 1 : 0) << "\n";
     return failures ? 1 : 0;
 }

@@ -16,8 +16,10 @@ bool HotJournalRecovery::recover(const QString &databasePath)
     if (!LogFilePlace::usable(databasePath))
         return false;
     sqlite3 *db = nullptr;
-    const QByteArray name = QFile::encodeName(databasePath);
-    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // Through the confined file layer: what is rolled back is the file
+    // that was checked, not one a link put there meanwhile leads to.
+    const QByteArray name = LogFilePlace::connectionName(databasePath).toUtf8();
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }

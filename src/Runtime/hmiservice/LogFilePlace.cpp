@@ -61,8 +61,12 @@ QSqlDatabase LogFilePlace::openReader(const QString &connection, const QString &
         // Read-only, the file would not open with a hot journal beside it.
         HotJournalRecovery::recover(path);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        // Through the confined file layer as the writer's: SQLite reads the
+        // file that was checked, never one a link leads to.
+        const QString name = connectionName(path);
+        db.setDatabaseName(name);
+        db.setConnectOptions(name == path ? QStringLiteral("QSQLITE_OPEN_READONLY")
+                                          : QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     }
     if (!db.isOpen() && QFile::exists(path) && usable(path))
         db.open();

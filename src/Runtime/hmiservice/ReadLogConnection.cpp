@@ -40,7 +40,11 @@ QSqlDatabase openConnection()
         db = QSqlDatabase::database(ReadLogConnection::name(), false);
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ReadLogConnection::name());
-        db.setDatabaseName(h.path);
+        // Through the confined file layer, as the writer opens it.
+        const QString name = LogFilePlace::connectionName(h.path);
+        db.setDatabaseName(name);
+        if (name != h.path)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     }
     // A log file the writer refused is not opened here either: a reader's
     // connection could still create it, or roll a journal back into it.
@@ -64,7 +68,8 @@ bool ReadLogConnection::acquire(const QString &path)
 {
     Holder &h = holder();
     if (++h.count == 1) {
-        if (QSqlDatabase::contains(name()) && QSqlDatabase::database(name(), false).databaseName() != path)
+        if (QSqlDatabase::contains(name())
+            && QSqlDatabase::database(name(), false).databaseName() != LogFilePlace::connectionName(path))
             closeAndRemove();
         h.path = path;
     }

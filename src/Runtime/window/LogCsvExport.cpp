@@ -5,7 +5,9 @@
 #include "RecipeCsvExport.h"
 #include "WholeFileWriter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHash>
 #include <QMessageBox>
@@ -149,6 +151,27 @@ bool outsideOrConfined(const QString &sceneFolder, const QString &path)
     return false;
 }
 
+// Below the scene the file is put in place through the scene's folder,
+// never through a link put there after the look; in a folder the operator
+// chose elsewhere, by its name.
+bool writeCsv(const QString &sceneFolder, const QString &path, const WholeFileWriter::Fill &fill)
+{
+    const QString folder = QDir::cleanPath(sceneFolder) + QLatin1Char('/');
+    const QString file = QDir::cleanPath(path);
+    if (!file.startsWith(folder))
+        return WholeFileWriter::write(path, fill, nullptr, QIODevice::Text);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly | QIODevice::Text) || !fill(buffer))
+        return false;
+    buffer.close();
+    QString why;
+    if (ConfinedPath::replace(folder, file.mid(folder.size()), bytes, &why))
+        return true;
+    qWarning().noquote() << "csv file refused:" << why;
+    return false;
+}
+
 bool exportLogs(LogCsvExport::Kind kind, QSqlDatabase &db, const QString &folder, const QString &sceneFolder,
                 QWidget *parent)
 {
@@ -176,8 +199,8 @@ bool exportLogs(LogCsvExport::Kind kind, QSqlDatabase &db, const QString &folder
         // A file the disk refuses keeps any older export of that name and
         // is no saved file.
         const bool saved = !name.isEmpty() && outsideOrConfined(sceneFolder, path)
-                           && WholeFileWriter::write(
-                               path,
+                           && writeCsv(
+                               sceneFolder, path,
                                [&](QIODevice &device) {
                                    QTextStream out(&device);
                                    out.setCodec(gbk);
@@ -187,8 +210,7 @@ bool exportLogs(LogCsvExport::Kind kind, QSqlDatabase &db, const QString &folder
                                        writeAlarmLog(db, table, log.lineCount, out);
                                    out.flush();
                                    return out.status() == QTextStream::Ok;
-                               },
-                               nullptr, QIODevice::Text);
+                               });
         if (!saved) {
             prompts().warning(parent, title(), QStringLiteral("Can not save csv file!"));
             return false;

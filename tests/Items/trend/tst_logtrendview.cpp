@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <cmath>
@@ -154,7 +155,10 @@ void LogTrendViewTest::initTestCase()
     // What the history view will draw, read back by the sqlite3 tool.
     if (!QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) {
         QProcess sqlite;
-        const QString db = DataLogThread::getDataLogDatabase().databaseName();
+        QString db = DataLogThread::getDataLogDatabase().databaseName();
+        // The runtime names it by a "file:" URI of its own file layer.
+        if (db.startsWith(QLatin1String("file:")))
+            db = QUrl(db).toLocalFile();
         sqlite.start(QStringLiteral("sqlite3"),
                      {db, QStringLiteral("select count(*), min(cast(Value as integer)), max(cast(Value as integer)), max(DateTime) from datalog_1 "
                                          "where valId = %1").arg(LoggedTag)});
