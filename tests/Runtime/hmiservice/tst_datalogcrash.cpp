@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,9 +35,9 @@ LogDatWriter crashLog()
     return w;
 }
 
-// Logs rows "run<n>" numbered 0, 1, 2 ... (a refused row keeps its number
-// for the next one) and prints how many of them a reader sees committed.
-int runChild(const QString &folder, int run)
+// Mounts the crash log in the folder, starts its writer thread and, once
+// the database is made, returns what `work` returns.
+int withStartedLog(const QString &folder, const std::function<int(DataLogThread &)> &work)
 {
     LogDatWriter writer = crashLog();
     QString error;
@@ -55,40 +56,48 @@ int runChild(const QString &folder, int run)
     thread.start();
     if (!QTest::qWaitFor([&ready] { return ready; }, 20000))
         return 3;
+    return work(thread);
+}
 
-    const QString tag = QStringLiteral("run%1").arg(run);
-    int next = 0;
-    QTimer post;
-    QObject::connect(&post, &QTimer::timeout, [&] {
-        for (int i = 0; i < 25; ++i) {
-            const int dropped = thread.droppedDataRecords();
-            DataLogEvent e(1, 1, next, "2026-01-02", "03:04:05", tag, QString::number(next));
-            QCoreApplication::sendEvent(&thread, &e);
-            if (thread.droppedDataRecords() == dropped)
-                ++next;
-        }
-    });
-    post.start(5);
+// Logs rows "run<n>" numbered 0, 1, 2 ... (a refused row keeps its number
+// for the next one) and prints how many of them a reader sees committed.
+int runChild(const QString &folder, int run)
+{
+    return withStartedLog(folder, [&](DataLogThread &thread) {
+        const QString tag = QStringLiteral("run%1").arg(run);
+        int next = 0;
+        QTimer post;
+        QObject::connect(&post, &QTimer::timeout, [&] {
+            for (int i = 0; i < 25; ++i) {
+                const int dropped = thread.droppedDataRecords();
+                DataLogEvent e(1, 1, next, "2026-01-02", "03:04:05", tag, QString::number(next));
+                QCoreApplication::sendEvent(&thread, &e);
+                if (thread.droppedDataRecords() == dropped)
+                    ++next;
+            }
+        });
+        post.start(5);
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child"));
-    db.setDatabaseName(folder + QStringLiteral("/Logs/historicaldata.db"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    db.open();
-    QTimer report;
-    QObject::connect(&report, &QTimer::timeout, [&] {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT count(*) FROM datalog_1 WHERE TagName = ?"));
-        q.addBindValue(tag);
-        // A busy file is simply asked again on the next tick.
-        if (q.exec() && q.next()) {
-            std::printf("committed %lld\n", q.value(0).toLongLong());
-            std::fflush(stdout);
-        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child"));
+        db.setDatabaseName(folder + QStringLiteral("/Logs/historicaldata.db"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.open();
+        QTimer report;
+        QObject::connect(&report, &QTimer::timeout, [&] {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT count(*) FROM datalog_1 WHERE TagName = ?"));
+            q.addBindValue(tag);
+            // A busy file is simply asked again on the next tick.
+            if (q.exec() && q.next()) {
+                std::printf("committed %lld\n", q.value(0).toLongLong());
+                std::fflush(stdout);
+            }
+        });
+        report.start(10);
+        // Ends by itself should the parent be gone.
+        QTimer::singleShot(60000, QCoreApplication::instance(), &QCoreApplication::quit);
+        return QCoreApplication::exec();
     });
-    report.start(10);
-    // Ends by itself should the parent be gone.
-    QTimer::singleShot(60000, QCoreApplication::instance(), &QCoreApplication::quit);
-    return QCoreApplication::exec();
 }
 // Logs `batches` full batches of rows "run<n>" numbered 0, 1, 2 ..., each
 // once the one before is committed, and prints each commit as a reader sees
@@ -96,51 +105,38 @@ int runChild(const QString &folder, int run)
 // its file-changing calls in the same order.
 int runBatches(const QString &folder, int run, int batches)
 {
-    LogDatWriter writer = crashLog();
-    QString error;
-    if (!writer.mount(folder, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 2;
-    }
-    DataLogThread::setProjectFolder(folder);
-    QObject sink;
-    DataLogThread thread(&sink);
-    bool ready = false;
-    QObject::connect(&thread, &DataLogThread::createDatabaseFinished, &sink, [&ready] { ready = true; },
-                     Qt::QueuedConnection);
-    thread.start();
-    if (!QTest::qWaitFor([&ready] { return ready; }, 20000))
-        return 3;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child"));
-    db.setDatabaseName(folder + QStringLiteral("/Logs/historicaldata.db"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!db.open())
-        return 4;
-    const QString tag = QStringLiteral("run%1").arg(run);
-    auto stored = [&] {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT count(*) FROM datalog_1 WHERE TagName = ?"));
-        q.addBindValue(tag);
-        return q.exec() && q.next() ? q.value(0).toInt() : -1;
-    };
-    int next = 0;
-    for (int b = 0; b < batches; ++b) {
-        for (int i = 0; i < DataLogThread::BatchRows; ++i) {
-            const int dropped = thread.droppedDataRecords();
-            DataLogEvent e(1, 1, next, "2026-01-02", "03:04:05", tag, QString::number(next));
-            QCoreApplication::sendEvent(&thread, &e);
-            if (thread.droppedDataRecords() != dropped)
-                return 5;
-            ++next;
+    return withStartedLog(folder, [&](DataLogThread &thread) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child"));
+        db.setDatabaseName(folder + QStringLiteral("/Logs/historicaldata.db"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            return 4;
+        const QString tag = QStringLiteral("run%1").arg(run);
+        auto stored = [&] {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT count(*) FROM datalog_1 WHERE TagName = ?"));
+            q.addBindValue(tag);
+            return q.exec() && q.next() ? q.value(0).toInt() : -1;
+        };
+        int next = 0;
+        for (int b = 0; b < batches; ++b) {
+            for (int i = 0; i < DataLogThread::BatchRows; ++i) {
+                const int dropped = thread.droppedDataRecords();
+                DataLogEvent e(1, 1, next, "2026-01-02", "03:04:05", tag, QString::number(next));
+                QCoreApplication::sendEvent(&thread, &e);
+                if (thread.droppedDataRecords() != dropped)
+                    return 5;
+                ++next;
+            }
+            if (!QTest::qWaitFor([&] { return stored() == next; }, 20000))
+                return 6;
+            std::printf("committed %d\n", next);
+            std::fflush(stdout);
         }
-        if (!QTest::qWaitFor([&] { return stored() == next; }, 20000))
-            return 6;
-        std::printf("committed %d\n", next);
-        std::fflush(stdout);
-    }
-    thread.stopLogging();
-    thread.wait(20000);
-    return 0;
+        thread.stopLogging();
+        thread.wait(20000);
+        return 0;
+    });
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "FolderListing.h"
 #include "JournalGatherVfs.h"
 #include "NameSwapper.h"
+#include "OpenFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -258,16 +259,6 @@ void TestJournalGatherVfs::killedMidTransactionLeavesCommittedRows()
     }
 }
 
-// The files this process holds open, as the system names them.
-QStringList openFiles()
-{
-    QStringList out;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-        out << QFile::symLinkTarget(fds.filePath(fd));
-    return out;
-}
-
 // A file of a confined connection whose name another thread swaps for a
 // link to a copy outside while it is opened and written: SQLite never holds
 // the copy, and the copy never changes.
@@ -299,7 +290,7 @@ void TestJournalGatherVfs::confinedFileSwappedForALinkOutside()
                     == SQLITE_OK
                 && insertRows(db.handle, 1000 + round, 1001 + round, 16))
                 ++opened;
-            const QStringList held = openFiles();
+            const QStringList held = OpenFiles::ofThisProcess();
             for (const QString &file : held)
                 QVERIFY2(!file.startsWith(copy), qPrintable(file));
         }

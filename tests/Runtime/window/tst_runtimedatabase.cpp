@@ -5,6 +5,7 @@
 #include "FolderListing.h"
 #include "MainWin.h"
 #include "NameSwapper.h"
+#include "OpenFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -127,16 +128,6 @@ void TestRuntimeDatabase::journalsBesideIt()
     QVERIFY(opened > 5 && refused > 5);
 }
 
-// The files this process holds open, as the system names them.
-QStringList openFiles()
-{
-    QStringList out;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-        out << QFile::symLinkTarget(fds.filePath(fd));
-    return out;
-}
-
 // Another thread swaps the file's name for a link to a copy outside while
 // the runtime opens and writes it: the runtime never holds the copy, and
 // the copy never changes.
@@ -169,7 +160,7 @@ void TestRuntimeDatabase::swappedForALinkOutside()
                 QSqlQuery q;
                 q.exec(QStringLiteral("insert into users values (%1, 'written')").arg(round));
             }
-            const QStringList held = openFiles();
+            const QStringList held = OpenFiles::ofThisProcess();
             closeRuntimeDatabase();
             for (const QString &file : held)
                 QVERIFY2(!file.startsWith(copy), qPrintable(file));
