@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -116,6 +117,33 @@ bool readSchedstat(long tid, qint64* onProcessor, qint64* waiting)
     }
     return ok;
 }
+
+// Pages the thread has waited to have read from disk (its major faults):
+// the tenth field after the command's name in its stat line.
+bool readMajorFaults(long tid, qint64* faults)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", tid);
+    std::FILE* f = std::fopen(path, "r");
+    if (!f)
+        return false;
+    char line[1024];
+    const size_t got = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[got] = '\0';
+    // The name may hold blanks and brackets; it ends at the last ')'.
+    const char* p = std::strrchr(line, ')');
+    if (!p)
+        return false;
+    long long fields[10] = {};
+    char state = 0;
+    if (std::sscanf(p + 1, " %c %lld %lld %lld %lld %lld %lld %lld %lld %lld", &state, &fields[0], &fields[1],
+                    &fields[2], &fields[3], &fields[4], &fields[5], &fields[6], &fields[7], &fields[8])
+        != 10)
+        return false;
+    *faults = fields[8];
+    return true;
+}
 #endif
 
 } // namespace
@@ -178,7 +206,7 @@ struct StallWatch::Shared {
         // The watched thread's account as of its last beat seen, so that a
         // stall's share spent waiting for a processor (the machine's load,
         // not a wait of the program's) can be told apart.
-        qint64 accountBeat = 0, baseOnProcessor = -1, baseWaiting = -1;
+        qint64 accountBeat = 0, baseOnProcessor = -1, baseWaiting = -1, baseFaults = -1;
         std::unique_lock<std::mutex> held(lock);
         while (!stop) {
             wake.wait_for(held, std::chrono::milliseconds(5));
@@ -192,6 +220,8 @@ struct StallWatch::Shared {
                     accountBeat = last;
                     if (!readSchedstat(watchedTid, &baseOnProcessor, &baseWaiting))
                         baseOnProcessor = baseWaiting = -1;
+                    if (!readMajorFaults(watchedTid, &baseFaults))
+                        baseFaults = -1;
                 }
 #endif
                 if (now - last <= thresholdNs + beatNs)
@@ -223,6 +253,13 @@ struct StallWatch::Shared {
                     account = QStringLiteral(" (on a processor %1 ms, waiting for one %2 ms)")
                                   .arg(stalls.last().onProcessorMs)
                                   .arg(stalls.last().waitingForProcessorMs);
+                }
+                qint64 faults = 0;
+                if (baseFaults >= 0 && readMajorFaults(watchedTid, &faults)) {
+                    stalls.last().majorFaults = qMax<qint64>(0, faults - baseFaults);
+                    const QString told = QStringLiteral("%1 major page faults").arg(stalls.last().majorFaults);
+                    account = account.isEmpty() ? QStringLiteral(" (%1)").arg(told)
+                                                : account.left(account.size() - 1) + QStringLiteral(", %1)").arg(told);
                 }
                 accountBeat = 0;
 #endif

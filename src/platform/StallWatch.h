@@ -30,6 +30,9 @@ public:
         // it no processor; the rest it was blocked. -1 when not known.
         qint64 onProcessorMs = -1;
         qint64 waitingForProcessorMs = -1;
+        // Pages of its program or files the thread waited to have read from
+        // disk during the stall (Linux); -1 when not known.
+        qint64 majorFaults = -1;
     };
 
     // Beats start with the thread's event loop. reportPath, when given,

@@ -726,8 +726,8 @@ def _stall_ms(ms):
 def stall_verdicts(work):
     """The stalls the clients' watches recorded below work, as two lists of
     report lines: those that fail the journey and those told only (a disk
-    sync or a display round trip in every stack the stall showed, ended
-    within TOLERATED_STALL_MS)."""
+    sync or a display round trip in every stack the stall showed, or pages
+    read back from disk, ended within TOLERATED_STALL_MS)."""
     failing, tolerated = [], []
     for root, _, files in os.walk(work):
         for f in sorted(files):
@@ -750,6 +750,9 @@ def stall_verdicts(work):
                         w = re.search(r'waiting for one (\d+) ms', line)
                         if w:
                             current['starved'] = int(w.group(1))
+                        p = re.search(r'(\d+) major page faults', line)
+                        if p:
+                            current['faults'] = int(p.group(1))
                         current['ended'] = current['ended'] or m.group(2) == 'ended'
                         if m.group(2) != 'ended':
                             current['stacks'].append([])
@@ -764,6 +767,9 @@ def stall_verdicts(work):
                 counted = st['ms'] - st.get('starved', 0)
                 own = st['stacks'] and all(any(any(t in fr for t in _TOLERATED_FRAMES) for fr in stack[:6])
                                            for stack in st['stacks'])
+                # A stall in which the thread waited for pages of the program
+                # or its files to be read back from disk is the disk's.
+                own = own or st.get('faults', 0) > 0
                 if st['ended'] and counted <= _stall_ms(250):
                     tolerated += st['lines']
                 elif own and st['ended'] and counted <= _stall_ms(TOLERATED_STALL_MS):

@@ -6,6 +6,13 @@
 #include <QThread>
 #include <QtTest>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace {
 // Keeps the thread from its loop: asleep (where the stack ends in the
 // system's sleep) or busy on the processor.
@@ -36,6 +43,7 @@ class tst_StallWatch : public QObject
 private slots:
     void blockedLoop_data();
     void blockedLoop();
+    void majorFaultsAreCounted();
     void reportFile();
     void offByDefault();
 };
@@ -97,6 +105,53 @@ void tst_StallWatch::blockedLoop()
         QVERIFY2(s.onProcessorMs < s.lengthMs / 4, qPrintable(account));
     else
         QVERIFY2(s.onProcessorMs + s.waitingForProcessorMs >= s.lengthMs * 3 / 4, qPrintable(account));
+#endif
+}
+
+// A stall spent reading pages of a file back from disk tells how many the
+// thread waited for, as the kernel counts them for the thread itself (on a
+// file system held in memory both are 0).
+void tst_StallWatch::majorFaultsAreCounted()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("major page faults are counted on Linux only");
+#else
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("pages")));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray chunk(1 << 20, 'p');
+    for (int i = 0; i < 32; ++i)
+        QCOMPARE(file.write(chunk), qint64(chunk.size()));
+    QVERIFY(file.flush());
+    const int fd = file.handle();
+    QCOMPARE(::fsync(fd), 0);
+    const size_t size = size_t(file.size());
+    void *mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    QVERIFY(mapped != MAP_FAILED);
+    // Clean now, so the kernel may drop them: the touches below read them again.
+    ::posix_fadvise(fd, 0, off_t(size), POSIX_FADV_DONTNEED);
+
+    StallWatch watch(250);
+    beats(watch);
+    rusage before {};
+    QCOMPARE(::getrusage(RUSAGE_THREAD, &before), 0);
+    // The watch takes its account after the last beat, well before the touches.
+    QThread::msleep(100);
+    const auto *bytes = static_cast<const volatile char *>(mapped);
+    long sum = 0;
+    for (size_t at = 0; at < size; at += 4096)
+        sum += bytes[at];
+    QThread::msleep(300);
+    rusage after {};
+    QCOMPARE(::getrusage(RUSAGE_THREAD, &after), 0);
+    ::munmap(mapped, size);
+    QCOMPARE(sum, long('p') * long(size / 4096));
+    beats(watch);
+    QTRY_VERIFY(!watch.stalls().isEmpty() && watch.stalls().first().ended);
+    const StallWatch::Stall s = watch.stalls().first();
+    const qint64 counted = after.ru_majflt - before.ru_majflt;
+    qInfo("%lld major page faults in a stall of %lld ms", counted, s.lengthMs);
+    QCOMPARE(s.majorFaults, counted);
 #endif
 }
 
