@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSettings>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -175,10 +174,13 @@ void SelectLocalDevicePage::slot_search()
     m_searching = true;
     for (UdpClient* c : qAsConst(m_searchers))
         c->sendSearchRequest();
-    QThread::msleep(static_cast<unsigned long>(targets().gatewayLeadMs));
-    for (UdpBroadcast* b : qAsConst(m_listeners))
-        b->broadcastPlcInfoRequest();
-    m_endTimer->start(searchDurationMs());
+    // The gateways get their lead from the event loop, not by holding the
+    // window's thread.
+    QTimer::singleShot(targets().gatewayLeadMs, this, [this] {
+        for (UdpBroadcast* b : qAsConst(m_listeners))
+            b->broadcastPlcInfoRequest();
+        m_endTimer->start(searchDurationMs());
+    });
 }
 
 void SelectLocalDevicePage::slot_endSearch()
