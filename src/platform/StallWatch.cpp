@@ -207,6 +207,11 @@ struct StallWatch::Shared {
         // stall's share spent waiting for a processor (the machine's load,
         // not a wait of the program's) can be told apart.
         qint64 accountBeat = 0, baseOnProcessor = -1, baseWaiting = -1, baseFaults = -1;
+        // A stack taken halfway to the threshold: a thread that was blocked
+        // may have moved on by the time the stall is seen, and this one
+        // shows where it waited.
+        qint64 earlyBeat = 0, earlyMs = 0;
+        QStringList earlyStack;
         std::unique_lock<std::mutex> held(lock);
         while (!stop) {
             wake.wait_for(held, std::chrono::milliseconds(5));
@@ -224,6 +229,14 @@ struct StallWatch::Shared {
                         baseFaults = -1;
                 }
 #endif
+                if (earlyBeat != last && now - last > thresholdNs / 2 + beatNs) {
+                    earlyBeat = last;
+                    held.unlock();
+                    earlyStack = grabStack();
+                    held.lock();
+                    earlyMs = (nowNs() - last - beatNs) / 1000000;
+                    continue;
+                }
                 if (now - last <= thresholdNs + beatNs)
                     continue;
                 inStall = true;
@@ -235,38 +248,44 @@ struct StallWatch::Shared {
                 Stall s;
                 s.lengthMs = (nowNs() - last - beatNs) / 1000000;
                 s.stack = stack;
+                if (earlyBeat == last)
+                    s.earlierStack = earlyStack;
                 stalls << s;
                 report(QStringLiteral("stall %1 began: no answer for %2 ms; the window's thread was at:\n  %3\n")
                            .arg(stalls.size())
                            .arg(s.lengthMs)
                            .arg(stack.join(QStringLiteral("\n  "))));
+                if (!s.earlierStack.isEmpty())
+                    report(QStringLiteral("stall %1 earlier, after %2 ms, was at:\n  %3\n")
+                               .arg(stalls.size())
+                               .arg(earlyMs)
+                               .arg(s.earlierStack.join(QStringLiteral("\n  "))));
             } else if (last != stallBeat) {
                 inStall = false;
                 stalls.last().lengthMs = (last - stallBeat - beatNs) / 1000000;
                 stalls.last().ended = true;
-                QString account;
+                QStringList account;
 #ifdef ORVO_STALL_SCHEDSTAT
                 qint64 onProcessor = 0, waiting = 0;
                 if (baseOnProcessor >= 0 && readSchedstat(watchedTid, &onProcessor, &waiting)) {
                     stalls.last().onProcessorMs = qMax<qint64>(0, onProcessor - baseOnProcessor) / 1000000;
                     stalls.last().waitingForProcessorMs = qMax<qint64>(0, waiting - baseWaiting) / 1000000;
-                    account = QStringLiteral(" (on a processor %1 ms, waiting for one %2 ms)")
-                                  .arg(stalls.last().onProcessorMs)
-                                  .arg(stalls.last().waitingForProcessorMs);
+                    account << QStringLiteral("on a processor %1 ms, waiting for one %2 ms")
+                                   .arg(stalls.last().onProcessorMs)
+                                   .arg(stalls.last().waitingForProcessorMs);
                 }
                 qint64 faults = 0;
                 if (baseFaults >= 0 && readMajorFaults(watchedTid, &faults)) {
                     stalls.last().majorFaults = qMax<qint64>(0, faults - baseFaults);
-                    const QString told = QStringLiteral("%1 major page faults").arg(stalls.last().majorFaults);
-                    account = account.isEmpty() ? QStringLiteral(" (%1)").arg(told)
-                                                : account.left(account.size() - 1) + QStringLiteral(", %1)").arg(told);
+                    account << QStringLiteral("%1 major page faults").arg(stalls.last().majorFaults);
                 }
                 accountBeat = 0;
 #endif
                 report(QStringLiteral("stall %1 ended after %2 ms%3\n")
                            .arg(stalls.size())
                            .arg(stalls.last().lengthMs)
-                           .arg(account));
+                           .arg(account.isEmpty() ? QString()
+                                                  : QStringLiteral(" (%1)").arg(account.join(QStringLiteral(", ")))));
             } else {
                 stalls.last().lengthMs = (now - last - beatNs) / 1000000;
                 // A long stall may have moved on from where it began: its

@@ -25,6 +25,7 @@ public:
         qint64 lengthMs = 0;  // time without a beat, less one beat's interval
         bool ended = false;   // false while the loop is still stalled
         QStringList stack;    // frames of the watched thread, innermost first
+        QStringList earlierStack; // the same, taken halfway to the threshold
         // Of an ended stall where the system tells (Linux): the time the
         // thread ran, and the time it was ready to run but the machine gave
         // it no processor; the rest it was blocked. -1 when not known.

@@ -715,7 +715,9 @@ def stall_watch(home):
 # holding the window. Such a stall is told in the journey's output and fails
 # it only past this bound; every other stall fails past the watch's 250 ms.
 TOLERATED_STALL_MS = 2000
-_TOLERATED_FRAMES = ('fdatasync', 'fsync', 'xcb_wait_for_reply')
+# The client's own disk work on the window's thread (syncs of its settings
+# and cache, removing its scratch copies) and the display's round trips.
+_TOLERATED_FRAMES = ('fdatasync', 'fsync', 'unlink', 'rmdir', 'xcb_wait_for_reply')
 
 
 def _stall_ms(ms):
@@ -739,7 +741,7 @@ def stall_verdicts(work):
             with open(os.path.join(root, f)) as r:
                 for line in r:
                     line = line.rstrip('\n')
-                    m = re.match(r'stall (\d+) (began|ended|still going)', line)
+                    m = re.match(r'stall (\d+) (began|ended|still going|earlier)', line)
                     if m:
                         current = stalls.setdefault(m.group(1), {'lines': [], 'stacks': [], 'ms': 0, 'ended': False})
                         if m.group(1) not in order:
@@ -756,6 +758,8 @@ def stall_verdicts(work):
                         current['ended'] = current['ended'] or m.group(2) == 'ended'
                         if m.group(2) != 'ended':
                             current['stacks'].append([])
+                        if m.group(2) == 'earlier':
+                            current['earlier'] = current['stacks'][-1]
                     elif current is not None and line.startswith('  ') and current['stacks']:
                         current['stacks'][-1].append(line)
                     if current is not None:
@@ -765,8 +769,12 @@ def stall_verdicts(work):
                 # The time the machine kept the processor from the window's
                 # thread is its load, not a wait of the program's.
                 counted = st['ms'] - st.get('starved', 0)
-                own = st['stacks'] and all(any(any(t in fr for t in _TOLERATED_FRAMES) for fr in stack[:6])
-                                           for stack in st['stacks'])
+                def in_tolerated(stack):
+                    return any(any(t in fr for t in _TOLERATED_FRAMES) for fr in stack[:6])
+                # The stack taken halfway shows where a thread that moved on
+                # by the threshold was waiting.
+                own = (st['stacks'] and all(in_tolerated(stack) for stack in st['stacks'])) \
+                    or in_tolerated(st.get('earlier', []))
                 # A stall in which the thread waited for pages of the program
                 # or its files to be read back from disk is the disk's.
                 own = own or st.get('faults', 0) > 0

@@ -93,6 +93,10 @@ void tst_StallWatch::blockedLoop()
     const QString where = s.stack.join(QLatin1Char('\n'));
     if (asleep)
         QVERIFY2(where.contains(QLatin1String("sleep")), qPrintable(where));
+    // Halfway to the threshold the thread was already held where it is.
+    const QString earlier = s.earlierStack.join(QLatin1Char('\n'));
+    QVERIFY2(earlier.contains(asleep ? QLatin1String("sleep") : QCoreApplication::applicationFilePath()),
+             qPrintable(earlier));
     QVERIFY2(where.contains(QCoreApplication::applicationFilePath()), qPrintable(where));
 #ifdef Q_OS_LINUX
     // The kernel's account of the stall: a sleep spends it off the
