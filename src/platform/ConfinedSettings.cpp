@@ -1,9 +1,8 @@
 #include "ConfinedSettings.h"
 
 #include "ConfinedPath.h"
+#include "ScratchCopy.h"
 #include "SettingsWriter.h"
-
-#include <QFile>
 
 ConfinedSettings::ConfinedSettings(const QString &root, const QString &relative, qint64 maxBytes)
     : root(root), relative(relative), maxBytes(maxBytes)
@@ -20,19 +19,11 @@ ConfinedSettings::ConfinedSettings(const QString &root, const QString &relative,
 void ConfinedSettings::load(const QByteArray &bytes)
 {
     parsed.reset();
-    // A new name per load: Qt answers a second reader of a path from memory.
-    const QString path = scratch.filePath(QStringLiteral("%1.ini").arg(++loads));
-    // A scratch copy for Qt's parser only: nothing keeps it, so it is
-    // written without a sync, which on a busy disk would hold the window.
-    QFile copy(path);
-    const bool written = scratch.isValid() && copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size()
-                         && copy.flush();
-    copy.close();
-    if (!written) {
-        parsed = std::make_unique<QSettings>(scratch.filePath(QStringLiteral("none.ini")), QSettings::IniFormat);
-        return;
-    }
-    parsed = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    copy = std::make_unique<ScratchCopy>(bytes);
+    // A copy that could not be written reads as an empty file.
+    if (!copy->isValid())
+        copy = std::make_unique<ScratchCopy>();
+    parsed = std::make_unique<QSettings>(copy->path(), QSettings::IniFormat);
     parsed->setFallbacksEnabled(false);
 }
 
@@ -64,3 +55,5 @@ bool ConfinedSettings::change(const QVariantMap &values, QString *why)
     load(changed);
     return true;
 }
+
+ConfinedSettings::~ConfinedSettings() = default;

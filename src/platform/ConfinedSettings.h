@@ -2,10 +2,11 @@
 
 #include <QSettings>
 #include <QString>
-#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <memory>
+
+class ScratchCopy;
 
 // An INI file below a folder someone else made, such as a scene's
 // runtime.ini. Its bytes are read once from the descriptor ConfinedPath
@@ -17,6 +18,7 @@ class ConfinedSettings
 {
 public:
     ConfinedSettings(const QString &root, const QString &relative, qint64 maxBytes = 16 * 1024 * 1024);
+    ~ConfinedSettings();
 
     // Whether the file was there and read.
     bool exists() const { return there; }
@@ -41,7 +43,7 @@ private:
     qint64 maxBytes;
     bool there = false;
     QString refused;
-    QTemporaryDir scratch;
-    int loads = 0;
+    // Declared before the settings over it, which go first.
+    std::unique_ptr<ScratchCopy> copy;
     std::unique_ptr<QSettings> parsed;
 };

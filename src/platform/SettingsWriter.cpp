@@ -1,5 +1,6 @@
 #include "SettingsWriter.h"
 
+#include "ScratchCopy.h"
 #include "WholeFileWriter.h"
 
 #include <QDebug>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
-#include <QTemporaryDir>
 
 namespace {
 void put(QSettings &settings, const QString &key, const QVariant &value)
@@ -54,15 +54,13 @@ bool readsBack(QSettings &settings)
     QFile file(settings.fileName());
     if (!file.open(QIODevice::ReadOnly))
         return own.isEmpty();
-    QTemporaryDir dir;
-    const QString copyPath = dir.filePath(QStringLiteral("copy.ini"));
-    {
-        QFile copy(copyPath);
-        const QByteArray bytes = file.readAll();
-        if (!dir.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush())
-            return true; // nowhere to look: the status has the last word
-    }
-    const QSettings copy(copyPath, QSettings::IniFormat);
+    const QByteArray bytes = file.readAll();
+    const ScratchCopy scratch(bytes);
+    if (bytes.isEmpty())
+        return own.isEmpty();
+    if (!scratch.isValid())
+        return true; // nowhere to look: the status has the last word
+    const QSettings copy(scratch.path(), QSettings::IniFormat);
     if (copy.allKeys().size() != own.size())
         return false;
     for (auto it = own.cbegin(); it != own.cend(); ++it) {
@@ -98,21 +96,14 @@ bool isIniFile(const QSettings &settings)
 #endif
 }
 
-// A private copy to parse: nothing needs it on the disk itself.
-bool writeScratch(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
 // The file's bytes with the values set, as Qt writes them: Qt reads and
 // writes a scratch copy, so the file itself is never written by Qt.
 bool withValues(const QByteArray &bytes, QTextCodec *codec, const QString &group, const QVariantMap &values,
                 QByteArray *out, QString *error)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("settings.ini"));
-    if (!dir.isValid() || (!bytes.isEmpty() && !writeScratch(path, bytes))) {
+    const ScratchCopy copy(bytes);
+    const QString path = copy.path();
+    if (!copy.isValid()) {
         if (error->isEmpty())
             *error = QStringLiteral("no scratch folder");
         return false;
@@ -286,11 +277,9 @@ bool SettingsWriter::change(QSettings &settings, const QVariantMap &values)
 
 QVariantMap SettingsWriter::valuesOf(const QByteArray &bytes, QTextCodec *codec, QSettings::Status *status)
 {
-    // A path of its own each time: Qt answers a second reader of a path it
-    // has read from memory.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("read.ini"));
-    if (!dir.isValid() || !writeScratch(path, bytes)) {
+    const ScratchCopy copy(bytes);
+    const QString path = copy.path();
+    if (!copy.isValid()) {
         if (status)
             *status = QSettings::AccessError;
         return {};
