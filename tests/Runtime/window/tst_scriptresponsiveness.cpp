@@ -4,6 +4,7 @@
 #include "RowDeadline.h"
 #include "RuntimeWindowFixture.h"
 #include "ScriptGuard.h"
+#include "StallVerdict.h"
 #include "StallWatch.h"
 #include "TestScene.h"
 
@@ -124,7 +125,7 @@ void ScriptResponsivenessTest::init()
 void ScriptResponsivenessTest::cleanup()
 {
     if (watch && !QTest::currentTestFailed())
-        QVERIFY2(watch->stalls().isEmpty(), qPrintable(stallsOf(*watch)));
+        QVERIFY2(StallVerdict::counted(*watch).isEmpty(), qPrintable(stallsOf(*watch) + StallVerdict::first(*watch)));
     watch.reset();
     runtime.close();
     deadline.stop();

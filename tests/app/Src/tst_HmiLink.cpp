@@ -1,6 +1,7 @@
 #include "HmiLinkFrames.h"
 #include "InitManagment.h"
 #include "MyDeviceInfo.h"
+#include "StallVerdict.h"
 #include "StallWatch.h"
 #include "TcpClient.h"
 
@@ -137,7 +138,7 @@ private slots:
             QCOMPARE(got[0], 'd');
             ::close(peer);
         }
-        QVERIFY2(watch.stalls().isEmpty(), qPrintable(watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+        QVERIFY2(StallVerdict::counted(watch).isEmpty(), qPrintable(StallVerdict::first(watch)));
     }
 
     // Data written while the link is down goes out, in order, once it is up.

@@ -9,6 +9,7 @@
 #include "NotifyPage.h"
 #include "NotifySummaryList.h"
 #include "PushIntake.h"
+#include "StallVerdict.h"
 #include "StallWatch.h"
 #include "SummaryNotifyRow.h"
 
@@ -299,9 +300,7 @@ private slots:
         qInfo("longest stall of the event loop: %lld ms over a hold of %d ms", watch.longestGapMs(), holdMs);
         // Well under the hold, whatever the machine's load.
         QVERIFY2(watch.longestGapMs() < holdMs / 4, qPrintable(QString::number(watch.longestGapMs())));
-        QVERIFY2(watch.stalls().isEmpty(),
-                 qPrintable(QStringLiteral("%1 ms at\n").arg(watch.stalls().value(0).lengthMs)
-                            + watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+        QVERIFY2(StallVerdict::counted(watch).isEmpty(), qPrintable(StallVerdict::first(watch)));
         // The loop beat all through the hold, not just at its end.
         QVERIFY2(watch.beatCount() - beatsAtLock > quint64(holdMs / (4 * StallWatch::kBeatMs)),
                  qPrintable(QStringLiteral("%1 beats").arg(watch.beatCount() - beatsAtLock)));

@@ -7,6 +7,7 @@
 #include "LocalDeviceInfoPage.h"
 #include "NavigationBar.h"
 #include "SecretStore.h"
+#include "StallVerdict.h"
 #include "StallWatch.h"
 #include "editButton.h"
 #include "myBoxButton.h"
@@ -372,7 +373,7 @@ void tst_LocalDeviceInfoPage::droppedConnectDoesNotStallThePage()
         QCOMPARE(page.socket()->state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(page.versionRow()->text(), QString());
     }
-    QVERIFY2(watch.stalls().isEmpty(), qPrintable(watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+    QVERIFY2(StallVerdict::counted(watch).isEmpty(), qPrintable(StallVerdict::first(watch)));
 }
 
 void tst_LocalDeviceInfoPage::framing_data()
