@@ -30,6 +30,89 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+#ifdef ORVO_STALL_SCHEDSTAT
+// The calls a window's thread may be held in by the disk or a peer.
+QString systemCallName(long n)
+{
+    static const struct {
+        long number;
+        const char* name;
+    } known[] = {
+#ifdef SYS_fdatasync
+        {SYS_fdatasync, "fdatasync"},
+#endif
+#ifdef SYS_fsync
+        {SYS_fsync, "fsync"},
+#endif
+#ifdef SYS_sync_file_range
+        {SYS_sync_file_range, "sync_file_range"},
+#endif
+#ifdef SYS_unlink
+        {SYS_unlink, "unlink"},
+#endif
+#ifdef SYS_unlinkat
+        {SYS_unlinkat, "unlinkat"},
+#endif
+#ifdef SYS_rmdir
+        {SYS_rmdir, "rmdir"},
+#endif
+#ifdef SYS_mkdir
+        {SYS_mkdir, "mkdir"},
+#endif
+#ifdef SYS_mkdirat
+        {SYS_mkdirat, "mkdirat"},
+#endif
+#ifdef SYS_rename
+        {SYS_rename, "rename"},
+#endif
+#ifdef SYS_renameat
+        {SYS_renameat, "renameat"},
+#endif
+#ifdef SYS_renameat2
+        {SYS_renameat2, "renameat2"},
+#endif
+#ifdef SYS_open
+        {SYS_open, "open"},
+#endif
+#ifdef SYS_openat
+        {SYS_openat, "openat"},
+#endif
+#ifdef SYS_read
+        {SYS_read, "read"},
+#endif
+#ifdef SYS_write
+        {SYS_write, "write"},
+#endif
+#ifdef SYS_pwrite64
+        {SYS_pwrite64, "pwrite64"},
+#endif
+#ifdef SYS_pread64
+        {SYS_pread64, "pread64"},
+#endif
+#ifdef SYS_fcntl
+        {SYS_fcntl, "fcntl"},
+#endif
+#ifdef SYS_poll
+        {SYS_poll, "poll"},
+#endif
+#ifdef SYS_ppoll
+        {SYS_ppoll, "ppoll"},
+#endif
+#ifdef SYS_futex
+        {SYS_futex, "futex"},
+#endif
+#ifdef SYS_connect
+        {SYS_connect, "connect"},
+#endif
+    };
+    for (const auto& k : known) {
+        if (k.number == n)
+            return QString::fromLatin1(k.name);
+    }
+    return QString();
+}
+#endif
+
 qint64 nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
@@ -176,7 +259,7 @@ struct StallWatch::Shared {
         while (!g_grabbed.load(std::memory_order_acquire) && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!g_grabbed.load(std::memory_order_acquire))
-            return {QStringLiteral("(the thread did not take the signal)")};
+            return {QStringLiteral("(the thread did not take the signal)"), blockedIn()};
         // The first frame is the handler's own.
         for (int i = 1; i < g_frameCount; ++i)
             frames << frameText(g_frames[i]);
@@ -184,6 +267,27 @@ struct StallWatch::Shared {
         frames << QStringLiteral("(no stacks on this system)");
 #endif
         return frames;
+    }
+
+    // Where a thread that takes no signal is held: a system call the kernel
+    // does not interrupt, such as a sync waiting for the disk.
+    QString blockedIn() const
+    {
+#ifdef ORVO_STALL_SCHEDSTAT
+        const QString task = QStringLiteral("/proc/self/task/%1/").arg(watchedTid);
+        QFile call(task + QStringLiteral("syscall"));
+        QFile wchan(task + QStringLiteral("wchan"));
+        const QByteArray number = call.open(QIODevice::ReadOnly) ? call.readLine().split(' ').value(0).trimmed() : QByteArray();
+        const QByteArray waiting = wchan.open(QIODevice::ReadOnly) ? wchan.readAll().trimmed() : QByteArray();
+        bool ok = false;
+        const long n = number.toLong(&ok);
+        const QString name = ok ? systemCallName(n) : QString::fromLatin1(number);
+        return QStringLiteral("in system call %1, waiting in %2")
+            .arg(name.isEmpty() ? QString::number(n) : name,
+                 waiting.isEmpty() || waiting == "0" ? QStringLiteral("?") : QString::fromLatin1(waiting));
+#else
+        return QStringLiteral("(where is not known on this system)");
+#endif
     }
 
     void report(const QString& text)

@@ -6,6 +6,10 @@
 #include <QThread>
 #include <QtTest>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -44,6 +48,7 @@ private slots:
     void blockedLoop_data();
     void blockedLoop();
     void majorFaultsAreCounted();
+    void signalNotTaken();
     void reportFile();
     void offByDefault();
 };
@@ -109,6 +114,45 @@ void tst_StallWatch::blockedLoop()
         QVERIFY2(s.onProcessorMs < s.lengthMs / 4, qPrintable(account));
     else
         QVERIFY2(s.onProcessorMs + s.waitingForProcessorMs >= s.lengthMs * 3 / 4, qPrintable(account));
+#endif
+}
+
+// A thread held where it takes no signal (as in a sync waiting for the
+// disk) still tells where it is held: the system call it is in.
+void tst_StallWatch::signalNotTaken()
+{
+#ifdef Q_OS_LINUX
+    int pipe[2];
+    QCOMPARE(::pipe(pipe), 0);
+    StallWatch watch(250);
+    beats(watch);
+    // Every real-time signal kept from this thread while it reads.
+    sigset_t all, before;
+    sigemptyset(&all);
+    for (int n = SIGRTMIN; n <= SIGRTMAX; ++n)
+        sigaddset(&all, n);
+    QCOMPARE(pthread_sigmask(SIG_BLOCK, &all, &before), 0);
+    std::thread writer([&] {
+        while (watch.stalls().isEmpty() || watch.stalls().first().stack.isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const char byte = 'x';
+        (void)!::write(pipe[1], &byte, 1);
+    });
+    char byte = 0;
+    const ssize_t got = ::read(pipe[0], &byte, 1);
+    writer.join();
+    QCOMPARE(pthread_sigmask(SIG_SETMASK, &before, nullptr), 0);
+    // What was pending is taken now, by the handler the watch set.
+    beats(watch);
+    QCOMPARE(got, ssize_t(1));
+    QTRY_VERIFY(!watch.stalls().isEmpty() && watch.stalls().first().ended);
+    const QString where = watch.stalls().first().stack.join(QLatin1Char('\n'));
+    QVERIFY2(where.contains(QLatin1String("did not take the signal")), qPrintable(where));
+    QVERIFY2(where.contains(QLatin1String("in system call read,")), qPrintable(where));
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+#else
+    QSKIP("the system call of a thread is told on Linux only");
 #endif
 }
 
