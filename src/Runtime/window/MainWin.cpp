@@ -9,6 +9,7 @@
 #include "ConnectionBlock.h"
 #include "DataLogBackend.h"
 #include "DataLogThreadBackend.h"
+#include "BackgroundThread.h"
 #include "FileLocations.h"
 #include "ItemPicture.h"
 #include "ProjectIndex.h"
@@ -90,6 +91,7 @@
 #include <QSqlError>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 #include <QTransform>
@@ -468,8 +470,16 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     {
         const QString pinyin = FileLocations::documents() + QStringLiteral("/Projects/data.db");
         if (!QFile::exists(pinyin) && QFile::exists(QStringLiteral(":/database/data.db"))) {
-            QDir().mkpath(QFileInfo(pinyin).path());
-            QFile::copy(QStringLiteral(":/database/data.db"), pinyin);
+            // Off the window's thread: the copy is synced, which on a busy
+            // disk holds whoever makes it. Qt writes it under another name
+            // and renames it without replacing, so a reader finds it whole
+            // or not at all.
+            QThreadPool::globalInstance()->start([pinyin] {
+                Platform::markCurrentThreadAsBackground();
+                QDir().mkpath(QFileInfo(pinyin).path());
+                if (!QFile::exists(pinyin))
+                    QFile::copy(QStringLiteral(":/database/data.db"), pinyin);
+            });
         }
     }
 
