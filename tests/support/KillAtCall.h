@@ -45,6 +45,15 @@ inline QProcessEnvironment armed(QProcessEnvironment env, long at, const QString
     return env;
 }
 
+// The environment of a run on a busy disk: every sync of a file or folder
+// in `folder` takes `ms` longer, and nothing is killed.
+inline QProcessEnvironment slowSyncs(QProcessEnvironment env, const QString &folder, int ms)
+{
+    env = armed(env, 0, folder);
+    env.insert(QStringLiteral("ORVO_SYNC_DELAY_MS"), QString::number(ms));
+    return env;
+}
+
 // The calls a run numbered, in order: "<call> <path> [<other path>]",
 // entry i for call i + 1.
 inline QStringList calls(const QString &trace)

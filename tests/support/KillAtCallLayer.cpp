@@ -32,6 +32,7 @@
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,8 @@ namespace {
 // Plain data only: a C++ object here would be set up by the library's own
 // start code, which may run after the first call has read the settings.
 long g_killAt = 0;
+// Milliseconds each sync of a file in the folder takes first: a busy disk.
+long g_syncDelayMs = 0;
 char g_under[4096];
 size_t g_underLength = 0;
 int g_trace = -1;
@@ -71,6 +74,8 @@ void readSettings()
     const int saved = errno;
     if (const char *at = std::getenv("ORVO_KILL_AT_CALL"))
         g_killAt = std::strtol(at, nullptr, 10);
+    if (const char *delay = std::getenv("ORVO_SYNC_DELAY_MS"))
+        g_syncDelayMs = std::strtol(delay, nullptr, 10);
     if (const char *under = std::getenv("ORVO_KILL_UNDER")) {
         g_underLength = std::strlen(under);
         if (g_underLength >= sizeof g_under)
@@ -84,6 +89,7 @@ void readSettings()
     unsetenv("ORVO_KILL_AT_CALL");
     unsetenv("ORVO_KILL_UNDER");
     unsetenv("ORVO_KILL_TRACE");
+    unsetenv("ORVO_SYNC_DELAY_MS");
     unsetenv("LD_PRELOAD");
     errno = saved;
 }
@@ -175,8 +181,16 @@ void noteSync(const char *call, int fd)
     struct stat st;
     const bool counts = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
     errno = saved;
-    if (counts)
-        note(call, fdPath(fd));
+    if (!counts)
+        return;
+    const std::string path = fdPath(fd);
+    note(call, path);
+    if (g_syncDelayMs > 0 && isUnder(path)) {
+        struct timespec wait = {g_syncDelayMs / 1000, (g_syncDelayMs % 1000) * 1000000};
+        while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        }
+        errno = saved;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "DownloadManager.h"
 
+#include "BackgroundThread.h"
 #include "DurableFile.h"
 #include "HttpBodyInflater.h"
 #include "TransferEntry.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtDebug>
 
@@ -20,7 +22,8 @@ const qint64 kWriteBackStep = 8 * 1024 * 1024;
 }
 
 DownloadManager::DownloadManager(QObject* parent)
-    : QObject(parent), m_readBuffer(int(kReadChunk), Qt::Uninitialized), m_timer(new QTimer(this)),
+    : QObject(parent), m_readBuffer(int(kReadChunk), Qt::Uninitialized), m_output(std::make_unique<QSaveFile>()),
+      m_timer(new QTimer(this)),
       m_deadline(new QTimer(this))
 {
     m_timer->setSingleShot(true);
@@ -31,6 +34,11 @@ DownloadManager::DownloadManager(QObject* parent)
 
 DownloadManager::~DownloadManager()
 {
+    // A commit still running finishes without telling anyone.
+    if (m_commit) {
+        std::lock_guard<std::mutex> one(m_commit->lock);
+        m_commit->owner = nullptr;
+    }
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();
@@ -106,10 +114,10 @@ void DownloadManager::startNextDownload()
     m_response = HttpResponseReader();
     m_written = 0;
     m_writeBackFrom = 0;
-    m_output.setFileName(m_saveDir + (m_currentIsVersion ? heldVersionName() : name));
-    if (!m_output.open(QIODevice::WriteOnly)) {
+    m_output->setFileName(m_saveDir + (m_currentIsVersion ? heldVersionName() : name));
+    if (!m_output->open(QIODevice::WriteOnly)) {
         qDebug("Problem opening save file '%s' for download '%s': %s\n", qPrintable(name),
-               m_currentUrl.toEncoded().constData(), qPrintable(m_output.errorString()));
+               m_currentUrl.toEncoded().constData(), qPrintable(m_output->errorString()));
         fail(tr("Download file %1 error.").arg(name));
         return;
     }
@@ -236,16 +244,16 @@ bool DownloadManager::writePiece(const char* data, qint64 size)
         return false;
     }
     m_largestWrite = qMax(m_largestWrite, size);
-    if (m_output.write(data, size) != size) {
+    if (m_output->write(data, size) != size) {
         // The disk refused: the file is lost, and so is the list.
-        qDebug("Problem writing save file '%s': %s\n", qPrintable(m_currentName), qPrintable(m_output.errorString()));
+        qDebug("Problem writing save file '%s': %s\n", qPrintable(m_currentName), qPrintable(m_output->errorString()));
         refuseCurrentFile();
         return false;
     }
     m_written += size;
     if (m_written - m_writeBackFrom >= kWriteBackStep) {
-        m_output.flush();
-        Platform::startWriteBack(m_output, m_writeBackFrom, m_written - m_writeBackFrom);
+        m_output->flush();
+        Platform::startWriteBack(*m_output, m_writeBackFrom, m_written - m_writeBackFrom);
         m_writeBackFrom = m_written;
     }
     return true;
@@ -267,6 +275,9 @@ bool DownloadManager::takeBody(const char* data, qint64 size)
 
 void DownloadManager::downloadReadyRead()
 {
+    // The file is being committed: its response was taken up whole.
+    if (m_commit)
+        return;
     if (!m_socket)
         return;
     const qint64 before = m_response.bodyBytes();
@@ -297,7 +308,7 @@ void DownloadManager::downloadReadyRead()
         }
         // A server that keeps the connection ends the file with its body.
         if (m_response.isComplete() && !m_response.closesConnection()) {
-            endCurrent(keepCurrentFile());
+            finishCurrentFile();
             return;
         }
     }
@@ -318,6 +329,8 @@ void DownloadManager::downloadReadyRead()
 
 void DownloadManager::socketFailed()
 {
+    if (m_commit)
+        return;
     if (!m_socket)
         return;
     // The peer's close ends the response like a disconnect.
@@ -340,42 +353,78 @@ void DownloadManager::networkFailure(QNetworkReply::NetworkError code)
 
 void DownloadManager::discardCurrentFile()
 {
-    if (!m_output.isOpen())
+    if (!m_output->isOpen())
         return;
-    m_output.cancelWriting();
+    m_output->cancelWriting();
     // Commit after a cancel only removes the temporary file.
-    m_output.commit();
+    m_output->commit();
 }
 
 // The current file takes its name when its response arrived whole and its
-// bytes are on disk; an empty one leaves no file.
-bool DownloadManager::keepCurrentFile()
+// bytes are on disk; an empty one leaves no file. The last sync and the
+// rename run off the window's thread, since a busy disk holds whoever waits
+// for them; the file ends, and the next one starts, once they have.
+void DownloadManager::finishCurrentFile()
 {
     if (m_writeFailed || m_stopped || !m_response.isComplete()) {
         discardCurrentFile();
-        return false;
+        endCurrent(false);
+        return;
     }
     if (m_inflater && !m_inflater->complete()) {
         qDebug("Packed file '%s' ends early\n", qPrintable(m_currentName));
         discardCurrentFile();
         refuseCurrentFile();
-        return false;
+        endCurrent(false);
+        return;
     }
-    if (m_output.size() == 0) {
+    if (m_output->size() == 0) {
         discardCurrentFile();
-        QFile::remove(m_output.fileName());
-        return true;
+        QFile::remove(m_output->fileName());
+        endCurrent(true);
+        return;
     }
-    if (!WholeFileWriter::commit(m_output)) {
-        qDebug("Problem saving file '%s': %s\n", qPrintable(m_currentName), qPrintable(m_output.errorString()));
+    // Nothing more of this response is taken up meanwhile.
+    m_timer->stop();
+    m_deadline->stop();
+    if (m_socket)
+        m_socket->disconnect(this);
+    auto commit = std::make_shared<Commit>();
+    commit->owner = this;
+    commit->file = std::move(m_output);
+    m_output = std::make_unique<QSaveFile>();
+    m_commit = commit;
+    QThreadPool::globalInstance()->start([commit] {
+        Platform::markCurrentThreadAsBackground();
+        const bool kept = WholeFileWriter::commit(*commit->file);
+        const QString why = commit->file->errorString();
+        std::lock_guard<std::mutex> one(commit->lock);
+        if (commit->owner) {
+            DownloadManager* owner = commit->owner;
+            QMetaObject::invokeMethod(
+                owner, [owner, kept, why] { owner->committed(kept, why); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+void DownloadManager::committed(bool kept, const QString& why)
+{
+    {
+        std::lock_guard<std::mutex> one(m_commit->lock);
+        m_commit->owner = nullptr;
+    }
+    m_commit.reset();
+    if (!kept) {
+        qDebug("Problem saving file '%s': %s\n", qPrintable(m_currentName), qPrintable(why));
         refuseCurrentFile();
-        return false;
     }
-    return true;
+    endCurrent(kept);
 }
 
 void DownloadManager::downloadFinished()
 {
+    if (m_commit)
+        return;
     if (!m_socket)
         return;
     m_ending = true;
@@ -389,7 +438,7 @@ void DownloadManager::downloadFinished()
         endCurrent(false);
         return;
     }
-    endCurrent(keepCurrentFile());
+    finishCurrentFile();
 }
 
 void DownloadManager::endCurrent(bool fetched)
@@ -419,6 +468,8 @@ void DownloadManager::downloadFinishedForError(QNetworkReply::NetworkError)
 
 void DownloadManager::downloadTimeout()
 {
+    if (m_commit)
+        return;
     if (!m_socket)
         return;
     qDebug("Download of '%s' timed out\n", qPrintable(m_currentName));

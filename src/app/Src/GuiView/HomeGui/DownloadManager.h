@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <mutex>
 
 class HttpBodyInflater;
 class QTcpSocket;
@@ -49,7 +50,7 @@ public:
     // marks a complete scene.
     static QString heldVersionName() { return QStringLiteral(".version.ini.download"); }
     // No transfer in progress.
-    bool isIdle() const { return !m_socket; }
+    bool isIdle() const { return !m_socket && !m_commit; }
     // Largest piece written to a file at once.
     qint64 largestWrite() const { return m_largestWrite; }
 
@@ -79,7 +80,8 @@ private:
     // Ends the current file: kept or not, the connection goes and the next
     // file starts.
     void endCurrent(bool fetched);
-    bool keepCurrentFile();
+    void finishCurrentFile();
+    void committed(bool kept, const QString& why);
     void discardCurrentFile();
     bool acceptHead();
     bool takeBody(const char* data, qint64 size);
@@ -103,7 +105,14 @@ private:
     QByteArray m_readBuffer;
     // Each file is written under a temporary name and takes its own only
     // once every byte arrived and is on disk.
-    QSaveFile m_output;
+    std::unique_ptr<QSaveFile> m_output;
+    // A file's last sync and rename on a worker thread; null when none runs.
+    struct Commit {
+        std::mutex lock;
+        DownloadManager* owner = nullptr; // cleared when no one waits any more
+        std::unique_ptr<QSaveFile> file;
+    };
+    std::shared_ptr<Commit> m_commit;
     QString m_currentName;
     bool m_writeFailed = false;
     // The response's status refused the file.

@@ -107,6 +107,7 @@ if(TARGET orvo_gui)
     LIBS orvo_gui orvo_generated_body_server Qt5::Network
     TIMEOUT 300)
   target_include_directories(tst_DownloadManager PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  orvo_use_kill_at_call(tst_DownloadManager)
 endif()
 if(TARGET orvo_gui AND TARGET orvo_comm_modbustcp AND TARGET orvo_comm_s7)
   orvo_add_qtest(tst_RunningSceneFiles

@@ -5,6 +5,8 @@
 #include "DownloadManager.h"
 #include "TestSeed.h"
 #include "GeneratedBodyServer.h"
+#include "KillAtCall.h"
+#include "StallWatch.h"
 #include "NeededTool.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -183,6 +186,32 @@ private:
 
 } // namespace
 
+// One download on a disk whose syncs are slow, under the window's watch:
+// the longest time the loop did not turn, and what was kept.
+int downloadOnSlowDisk(const QString& dir, const QString& url)
+{
+    StallWatch watch(250);
+    DownloadManager down;
+    down.setSaveDir(dir + QLatin1Char('/'));
+    QSignalSpy done(&down, &DownloadManager::finished);
+    bool keptAtEnd = false;
+    QObject::connect(&down, &DownloadManager::finished, [&] {
+        keptAtEnd = QFile::exists(dir + QStringLiteral("/runtime.db"));
+    });
+    QTimer::singleShot(0, &down, [&] { down.append({url}); });
+    QElapsedTimer waited;
+    waited.start();
+    while ((done.count() == 0 || !down.isIdle()) && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // A gap is seen at the beat that ends it.
+    const quint64 beats = watch.beatCount();
+    while (watch.beatCount() < beats + 3 && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    printf("gap %lld\nsucceeded %d\nkept at end %d\n", watch.longestGapMs(), int(down.allSucceeded()),
+           int(keptAtEnd));
+    return done.count() > 0 ? 0 : 3;
+}
+
 class TestDownloadManager : public QObject
 {
     Q_OBJECT
@@ -233,6 +262,41 @@ class TestDownloadManager : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_peer.start()); }
+
+    // A disk that takes seconds to sync holds no turn of the window's loop:
+    // the file's last sync runs beside it, and the list still ends only
+    // once the file is in place.
+    void slowDiskHoldsNoTurnOfTheLoop()
+    {
+        const int syncMs = 3000;
+        QRandomGenerator random(testSeed());
+        Behaviour b;
+        b.content = pattern(200000);
+        const Behaviour made = make(b, random);
+        QVERIFY(made.error.isEmpty());
+        m_peer.setScript(made.script);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcess child;
+        child.setProcessEnvironment(KillAtCall::slowSyncs(QProcessEnvironment::systemEnvironment(), dir.path(), syncMs));
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--download-on-slow-disk"), dir.path(),
+                     m_peer.url(QStringLiteral("scenes/7/runtime.db?token=a%3Db=runtime.db"))});
+        // The peer is served from this loop meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 90000);
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray out = child.readAllStandardOutput();
+        QVERIFY2(out.contains("succeeded 1\n") && out.contains("kept at end 1\n"), out.constData());
+        QFile kept(dir.filePath(QStringLiteral("runtime.db")));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == made.kept);
+        const qint64 gap = out.mid(out.indexOf("gap ") + 4).split('\n').value(0).toLongLong();
+        // Waiting for the sync on the loop's thread leaves a gap of the
+        // whole sync; anything under half of it is the machine's load.
+        QVERIFY2(gap < syncMs / 2, out.constData());
+    }
 
     // The request is an HTTP/1.1 GET of the entry's path and query, to the
     // entry's host (RFC 9112 3.2, 9.6): the server is asked to close the
@@ -387,5 +451,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDownloadManager)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--download-on-slow-disk") == 0)
+        return downloadOnSlowDisk(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    TestDownloadManager test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_DownloadManager.moc"
