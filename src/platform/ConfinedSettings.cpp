@@ -44,8 +44,20 @@ bool ConfinedSettings::change(const QVariantMap &values, QString *why)
         return false;
     }
     QByteArray changed;
-    if (!SettingsWriter::changedBytes(bytes, values, &changed, &error)
-        || !ConfinedPath::replace(root, relative, changed, &error)) {
+    if (!SettingsWriter::changedBytes(bytes, values, &changed, &error)) {
+        if (why)
+            *why = error;
+        return false;
+    }
+    // Values the file already holds (a reader sees the same either way):
+    // nothing is written, and no sync waits for the disk.
+    if (!missing && SettingsWriter::valuesOf(changed) == SettingsWriter::valuesOf(bytes)) {
+        there = true;
+        refused.clear();
+        load(bytes);
+        return true;
+    }
+    if (!ConfinedPath::replace(root, relative, changed, &error)) {
         if (why)
             *why = error;
         return false;
