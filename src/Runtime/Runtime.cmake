@@ -25,6 +25,8 @@ target_sources(orvo_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/BoundedStream.h
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/ResourceFileCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/ResourceFileCheck.h
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/ScenePictureCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/ScenePictureCheck.h
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/ProjectIndex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/ProjectIndex.h
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/SceneDamage.cpp
