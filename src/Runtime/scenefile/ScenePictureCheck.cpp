@@ -161,6 +161,15 @@ qint64 ScenePictureCheck::decodedBytes(const QByteArray &bytes, QString *what)
     qint64 most = 0;
     QString told;
     QString untold;
+    {
+        // One pass over all readers first: most of a scene's files are no
+        // pictures and none takes them.
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        if (QImageReader::imageFormat(&buffer).isEmpty())
+            return 0;
+    }
     // Every reader that takes the bytes: an item's reader is picked by the
     // name's suffix or by the bytes, so any of them may be the one.
     for (const QByteArray &format : QImageReader::supportedImageFormats()) {
