@@ -11,7 +11,8 @@
 #include <limits>
 #include <vector>
 
-namespace {
+// Named: the unity build puts this file beside the resource check.
+namespace scene_picture_check {
 
 constexpr qint64 Saturated = std::numeric_limits<qint64>::max();
 
@@ -154,10 +155,11 @@ qint64 readerBytes(const QByteArray &bytes, const QByteArray &format, QSize *siz
     return times(qMax(1, reader.imageCount()), pictureBytes(s.width(), s.height()));
 }
 
-} // namespace
+} // namespace scene_picture_check
 
 qint64 ScenePictureCheck::decodedBytes(const QByteArray &bytes, QString *what)
 {
+    using namespace scene_picture_check;
     qint64 most = 0;
     QString told;
     QString untold;
@@ -205,6 +207,7 @@ qint64 ScenePictureCheck::decodedBytes(const QByteArray &bytes, QString *what)
 
 bool ScenePictureCheck::fits(const QByteArray &bytes, QString *why)
 {
+    using namespace scene_picture_check;
     QString what;
     const qint64 decoded = decodedBytes(bytes, &what);
     if (decoded >= 0 && decoded <= MaxPictureBytes)
@@ -221,7 +224,7 @@ bool ScenePictureCheck::fits(const QByteArray &bytes, QString *why)
     return false;
 }
 
-namespace {
+namespace scene_picture_check {
 
 quint16 be16(const QByteArray &b, qint64 at)
 {
@@ -306,10 +309,11 @@ bool unpacked(const QByteArray &block, quint16 flags, QByteArray *bytes)
     return fits;
 }
 
-} // namespace
+} // namespace scene_picture_check
 
 QVector<ScenePictureCheck::Emptied> ScenePictureCheck::emptyOversized(QByteArray *rcc)
 {
+    using namespace scene_picture_check;
     QByteArray &r = *rcc;
     QVector<Emptied> emptied;
     const quint32 version = be32(r, 4);
@@ -337,7 +341,7 @@ QVector<ScenePictureCheck::Emptied> ScenePictureCheck::emptyOversized(QByteArray
                 part.append(QChar(be16(r, name + 6 + 2 * i)));
             path = path.isEmpty() ? part : path + QLatin1Char('/') + part;
         }
-        if (flags & DirectoryFlag) {
+        if (flags & scene_picture_check::DirectoryFlag) {
             const qint64 count = be32(r, at + 6);
             const qint64 first = be32(r, at + 10);
             for (qint64 child = first; child < first + count; ++child)
