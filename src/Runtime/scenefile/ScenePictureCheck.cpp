@@ -8,6 +8,8 @@
 #include <QResource>
 #include <QSize>
 
+#include <zlib.h>
+
 #include <limits>
 #include <vector>
 
@@ -99,6 +101,40 @@ qint64 gifBytes(const QByteArray &b, QString *what)
 
 qint64 readerBytes(const QByteArray &bytes, const QByteArray &format, QSize *size);
 
+// Qt's SVG reader unpacks a gzipped file whole, with no bound, before it
+// reads the header: a megabyte could unpack to gigabytes. What it would
+// unpack (every member, to the first fault), or false past the bound.
+bool gunzipped(const QByteArray &bytes, QByteArray *out)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    out->clear();
+    char chunk[65536];
+    bool within = true;
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef *>(chunk);
+        z.avail_out = sizeof chunk;
+        const int r = inflate(&z, Z_NO_FLUSH);
+        const qint64 made = qint64(sizeof chunk) - z.avail_out;
+        if (out->size() + made > ScenePictureCheck::MaxSvgBytes) {
+            within = false;
+            break;
+        }
+        out->append(chunk, int(made));
+        if (r == Z_STREAM_END && z.avail_in > 0) {
+            inflateReset(&z);
+            continue;
+        }
+        if (r != Z_OK || (made == 0 && z.avail_in == 0))
+            break;
+    }
+    inflateEnd(&z);
+    return within;
+}
+
 // Qt's icon reader reads each entry's own header, not the directory's
 // byte-wide sizes: a PNG entry's IHDR, a bitmap entry's info header (half
 // its height is the mask). An icon keeps every image it holds.
@@ -172,23 +208,53 @@ qint64 ScenePictureCheck::decodedBytes(const QByteArray &bytes, QString *what)
         if (QImageReader::imageFormat(&buffer).isEmpty())
             return 0;
     }
+    bool unpacked = false;
+    bool within = true;
+    QByteArray svgText;
     // Every reader that takes the bytes: an item's reader is picked by the
     // name's suffix or by the bytes, so any of them may be the one.
     for (const QByteArray &format : QImageReader::supportedImageFormats()) {
         QSize size;
-        const qint64 byReader = readerBytes(bytes, format, &size);
-        if (byReader == 0)
-            continue;
-        qint64 found = byReader;
-        QString text = QStringLiteral("%1: %2 x %3 pixels").arg(QString::fromLatin1(format)).arg(size.width()).arg(size.height());
-        // These two read more than their first header says.
-        if (format == "gif") {
-            found = qMax(found, gifBytes(bytes, &text));
-        } else if (format == "ico" || format == "cur") {
-            found = icoBytes(bytes, &text);
-        } else if (byReader < 0) {
-            untold = QString::fromLatin1(format) + QStringLiteral(": no size in its header");
-            continue;
+        qint64 found = 0;
+        QString text;
+        if ((format == "svg" || format == "svgz") && bytes.startsWith("\x1f\x8b")) {
+            // Qt's SVG reader takes any gzip stream and unpacks it whole
+            // even to answer whether it can read it: it is never asked.
+            if (!unpacked)
+                within = gunzipped(bytes, &svgText);
+            unpacked = true;
+            const QByteArray start = svgText.left(4096);
+            if (!start.contains("<svg") && !start.contains("<?xml") && !start.contains("<!DOCTYPE svg"))
+                continue;
+            if (!within) {
+                most = Saturated;
+                told = QStringLiteral("svgz: unpacks past %1 MiB").arg(MaxSvgBytes >> 20);
+                untold.clear();
+                break;
+            }
+            found = readerBytes(svgText, "svg", &size);
+            text = QStringLiteral("svgz: %1 x %2 pixels").arg(size.width()).arg(size.height());
+            if (found == 0)
+                continue;
+            if (found < 0) {
+                untold = QStringLiteral("svgz: no size in its header");
+                continue;
+            }
+        } else {
+            const qint64 byReader = readerBytes(bytes, format, &size);
+            if (byReader == 0)
+                continue;
+            found = byReader;
+            text = QStringLiteral("%1: %2 x %3 pixels").arg(QString::fromLatin1(format)).arg(size.width()).arg(size.height());
+            // These two read more than their first header says.
+            if (format == "gif") {
+                found = qMax(found, gifBytes(bytes, &text));
+            } else if (format == "ico" || format == "cur") {
+                found = icoBytes(bytes, &text);
+            } else if (byReader < 0) {
+                untold = QString::fromLatin1(format) + QStringLiteral(": no size in its header");
+                continue;
+            }
         }
         if (told.isEmpty() || found > most) {
             most = qMax(most, found);
@@ -216,10 +282,12 @@ bool ScenePictureCheck::fits(const QByteArray &bytes, QString *why)
         if (decoded < 0)
             *why = QStringLiteral("a picture whose reader cannot tell its size (%1)").arg(what);
         else
-            *why = QStringLiteral("%1, %2 MiB decoded, past the %3 MiB a picture may take")
-                       .arg(what)
-                       .arg(decoded == Saturated ? QStringLiteral("too many") : QString::number(decoded >> 20))
-                       .arg(MaxPictureBytes >> 20);
+            *why = decoded == Saturated
+                       ? QStringLiteral("%1, past what a picture may take").arg(what)
+                       : QStringLiteral("%1, %2 MiB decoded, past the %3 MiB a picture may take")
+                             .arg(what)
+                             .arg(decoded >> 20)
+                             .arg(MaxPictureBytes >> 20);
     }
     return false;
 }

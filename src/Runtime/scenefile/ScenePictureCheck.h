@@ -20,6 +20,9 @@ public:
     // decodes to twice as much and still stays far below what one run of
     // the runtime may take.
     static constexpr qint64 MaxPictureBytes = qint64(8) * 3840 * 2160 * 4;
+    // A gzipped SVG unpacks to no more text than this: icons and drawings
+    // of a panel take kilobytes, a large drawing a few megabytes.
+    static constexpr qint64 MaxSvgBytes = qint64(32) * 1024 * 1024;
 
     // The bytes the images of `bytes` take decoded (width * height * 4 for
     // each image), by what their headers tell the reader that takes them,

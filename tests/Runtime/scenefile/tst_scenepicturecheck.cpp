@@ -188,7 +188,7 @@ QByteArray svg(int width, int height)
 // gzip (RFC 1952) around the raw deflate stream of qCompress's zlib one.
 QByteArray gzip(const QByteArray &data)
 {
-    const QByteArray zlib = qCompress(data).mid(4);
+    const QByteArray zlib = qCompress(data, 1).mid(4);
     QByteArray g("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
     g.append(zlib.mid(2, zlib.size() - 6));
     le32(g, crc32(data));
@@ -221,9 +221,9 @@ struct Oversized
     bool decoded;
 };
 
-QVector<Oversized> oversizedPictures()
+const QVector<Oversized> &oversizedPictures()
 {
-    return {
+    static const QVector<Oversized> pictures{
         {"png", "images/big.png", png(23000, 23000), true},
         {"png named as a bitmap", "images/big.bmp", png(23000, 23000), true},
         {"jpeg", "images/big.jpg", jpeg(23000, 23000), true},
@@ -245,7 +245,10 @@ QVector<Oversized> oversizedPictures()
          true},
         {"svg", "images/big.svg", svg(23000, 23000), true},
         {"svgz", "images/big.svgz", gzip(svg(23000, 23000)), true},
+        // A small drawing in 40 MiB of text: Qt's reader unpacks it whole.
+        {"svgz unpacking to 40 MiB", "images/long.svgz", gzip(svg(10, 10) + QByteArray(40 << 20, ' ')), true},
     };
+    return pictures;
 }
 
 struct Normal
@@ -270,6 +273,7 @@ QVector<Normal> normalPictures()
         {"xpm", "images/a.xpm", written(smallImage(), "xpm"), QSize(16, 16)},
         {"xbm", "images/a.xbm", written(smallImage(), "xbm"), QSize(16, 16)},
         {"svg", "images/a.svg", svg(100, 60), QSize(100, 60)},
+        {"svgz", "images/a.svgz", gzip(svg(100, 60)), QSize(100, 60)},
         {"full screen png", "images/screen.png", written(smallImage(1920).scaled(1920, 1080), "png"), QSize(1920, 1080)},
     };
 }
