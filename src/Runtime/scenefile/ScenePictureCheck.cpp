@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 #include <QResource>
 #include <QSize>
@@ -145,6 +146,7 @@ qint64 icoBytes(const QByteArray &b, QString *what)
         return 0;
     const qint64 count = le16(b, 4);
     qint64 total = 0;
+    QHash<qint64, QSize> pngSizes;
     for (qint64 i = 0; i < count && 6 + 16 * (i + 1) <= n; ++i) {
         const qint64 entry = 6 + 16 * i;
         const qint64 offset = qint64(quint32(le32(b, entry + 12)));
@@ -154,8 +156,14 @@ qint64 icoBytes(const QByteArray &b, QString *what)
             continue;
         static const char png[] = "\x89PNG\r\n\x1a\n";
         if (b.mid(int(offset), 8) == QByteArray(png, 8)) {
-            QSize size;
-            readerBytes(QByteArray::fromRawData(b.constData() + offset, int(n - offset)), "png", &size);
+            // Entries may all name one image: each is read once.
+            auto known = pngSizes.constFind(offset);
+            if (known == pngSizes.constEnd()) {
+                QSize read;
+                readerBytes(QByteArray::fromRawData(b.constData() + offset, int(n - offset)), "png", &read);
+                known = pngSizes.insert(offset, read);
+            }
+            const QSize size = *known;
             if (size.isValid()) {
                 width = qMax<qint64>(width, size.width());
                 height = qMax<qint64>(height, size.height());
