@@ -540,10 +540,15 @@ void TestScenePictureCheck::sizesAroundTheBoundAgainstAReference()
             wrong << check("ppm", ppm, reference);
         if (height <= 65535)
             wrong << check("gif", gif(int(width), int(height), 1), reference);
+        if (width >= 256)
+            wrong << check("ico png entry", ico(1, 1, png(quint32(width), quint32(height))), reference);
         // Frames of an animation together.
         const int frames = 1 + random.bounded(64);
         const qint64 side = qint64(std::sqrt(double(ReferenceBound) / 4 / frames)) + random.bounded(-3, 4);
         wrong << check("gif frames", gif(int(side), int(side), frames), frames * side * side * 4);
+        // Bitmap entries of 256 x 256 together, about a thousand at the bound.
+        const int entries = 1 + random.bounded(2048);
+        wrong << check("ico bitmap entries", ico(1, entries, icoBitmap(256).left(40)), qint64(entries) * 256 * 256 * 4);
     }
     wrong.removeAll(QString());
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 10).join(QLatin1Char('\n'))));
