@@ -25,6 +25,8 @@ target_sources(orvo_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/BoundedStream.h
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/ResourceFileCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/ResourceFileCheck.h
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/ScenePictureCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scenefile/ScenePictureCheck.h
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/ProjectIndex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/ProjectIndex.h
   ${CMAKE_CURRENT_LIST_DIR}/scenefile/SceneDamage.cpp
@@ -40,3 +42,8 @@ target_link_libraries(orvo_runtime PRIVATE orvo_platform)
 
 # The data-log writer binds its rows through SQLite itself.
 target_link_libraries(orvo_runtime PRIVATE SQLite::SQLite3)
+
+# The picture check unpacks a gzipped SVG within a bound before Qt's
+# reader, which unpacks it whole, sees it.
+find_package(ZLIB REQUIRED)
+target_link_libraries(orvo_runtime PRIVATE ZLIB::ZLIB)

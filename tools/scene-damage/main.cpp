@@ -9,6 +9,7 @@
 #include "LinkDamages.h"
 #include "NameDamages.h"
 #include "NestingDamages.h"
+#include "PictureDamages.h"
 #include "RaceDamages.h"
 #include "ReachDamages.h"
 #include "RecordCuts.h"
@@ -65,7 +66,7 @@ int main(int argc, char **argv)
                              QStringLiteral("extremes"), QStringLiteral("nesting"),      QStringLiteral("names"),
                              QStringLiteral("translations"), QStringLiteral("scripts"), QStringLiteral("links"),
                              QStringLiteral("database"), QStringLiteral("large"),   QStringLiteral("race"),
-                             QStringLiteral("reach")};
+                             QStringLiteral("reach"),    QStringLiteral("pictures")};
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("Runs the runtime host on damaged copies of the demo scenes."));
     cli.addHelpOption();
@@ -167,6 +168,7 @@ int main(int argc, char **argv)
     families.emplace_back(new LargeFiles(cli.value(QStringLiteral("resource-bound")).toLongLong()));
     families.emplace_back(new RaceDamages);
     families.emplace_back(new ReachDamages);
+    families.emplace_back(new PictureDamages);
 
     QMap<QString, QList<DamageCase>> byFamily;
     for (const auto &w : writers) {

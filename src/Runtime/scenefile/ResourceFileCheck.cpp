@@ -186,6 +186,7 @@ struct Registered
 {
     QByteArray bytes;
     int times = 0;
+    QVector<ScenePictureCheck::Emptied> emptied;
 };
 QMutex registeredMutex;
 QHash<QString, Registered> &registered()
@@ -211,10 +212,14 @@ bool ResourceFileCheck::registerChecked(const QString &fileName)
         qWarning().noquote() << fileName << "refused:" << why;
         return false;
     }
+    // No item decodes a picture past the bound: each such file reads empty.
+    const QVector<ScenePictureCheck::Emptied> emptied = ScenePictureCheck::emptyOversized(&bytes);
+    for (const ScenePictureCheck::Emptied &picture : emptied)
+        qWarning().noquote() << fileName << "picture not shown:" << picture.path << picture.why;
     // What was checked is what Qt reads: a file replaced since is not seen.
     if (!QResource::registerResource(reinterpret_cast<const uchar *>(bytes.constData())))
         return false;
-    registered().insert(key, Registered{bytes, 1});
+    registered().insert(key, Registered{bytes, 1, emptied});
     return true;
 }
 
@@ -236,4 +241,10 @@ bool ResourceFileCheck::isRegistered(const QString &fileName)
 {
     QMutexLocker lock(&registeredMutex);
     return registered().contains(QFileInfo(fileName).absoluteFilePath());
+}
+
+QVector<ScenePictureCheck::Emptied> ResourceFileCheck::emptiedPictures(const QString &fileName)
+{
+    QMutexLocker lock(&registeredMutex);
+    return registered().value(QFileInfo(fileName).absoluteFilePath()).emptied;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include "ScenePictureCheck.h"
 
 // Checks a binary resource file ("rcc -binary", format versions 1 to 3)
 // before it is registered. Qt's resource code checks only the header and
@@ -17,9 +18,12 @@ public:
     static bool checkFile(const QString &fileName, QString *why = nullptr);
     static bool readChecked(const QString &fileName, QByteArray *bytes, QString *why = nullptr);
     // Registers under ":/" the bytes read from the file, only when they pass
-    // the check, and keeps them while they are registered. Registering a
+    // the check, with every picture past ScenePictureCheck's bound emptied,
+    // and keeps them while they are registered. Registering a
     // file again counts; it is unregistered when each was unregistered.
     static bool registerChecked(const QString &fileName);
     static bool unregisterChecked(const QString &fileName);
     static bool isRegistered(const QString &fileName);
+    // The pictures of a registered file that were emptied.
+    static QVector<ScenePictureCheck::Emptied> emptiedPictures(const QString &fileName);
 };

@@ -431,6 +431,11 @@ MainWin::MainWin(int hmiDeviceType, const QString &dir, const QString &name, QWi
     if (!filesUsable)
         qWarning().noquote() << projectDir << "refused:" << unusable;
     resourceMounted = filesUsable && ResourceFileCheck::registerChecked(projectDir + QStringLiteral("/runtime.rcc"));
+    if (resourceMounted) {
+        for (const ScenePictureCheck::Emptied &picture :
+             ResourceFileCheck::emptiedPictures(projectDir + QStringLiteral("/runtime.rcc")))
+            sceneDamage->add(picture.path, QStringLiteral("not shown: ") + picture.why);
+    }
     // Without its release the scene is read in the oldest layout; what that
     // layout cannot read is damage of runtime.ini, not of the files read.
     QString releaseMissing;

@@ -398,6 +398,8 @@ void DamagedSceneTest::damagedFilesAreNamedOnce_data()
     QTest::newRow("trends cut short") << QStringLiteral("trends.dat") << 6;
     QTest::newRow("connections cut short") << QStringLiteral("connect.dat") << 7;
     QTest::newRow("connections cut in the first block") << QStringLiteral("connect.dat") << -12;
+    // A JPEG whose frame header claims 23000 x 23000 pixels (2 GB decoded).
+    QTest::newRow("picture past what a panel shows") << QStringLiteral("images/huge.jpg") << 0;
 }
 
 void DamagedSceneTest::damagedFilesAreNamedOnce()
@@ -416,6 +418,14 @@ void DamagedSceneTest::damagedFilesAreNamedOnce()
         QByteArray bytes = writer.connectDat();
         bytes = cut > 0 ? bytes.left(bytes.size() - cut) : bytes.left(-cut);
         writer.resources.insert(file, bytes);
+    } else if (file.startsWith(QLatin1String("images/"))) {
+        // SOI, a quantisation table, SOF0 of 23000 x 23000 pixels, SOS, EOI.
+        QByteArray jpeg("\xff\xd8\xff\xdb\x00\x43\x00", 7);
+        jpeg.append(QByteArray(64, '\x01'));
+        jpeg.append("\xff\xc0\x00\x11\x08\x59\xd8\x59\xd8\x03\x01\x11\x00\x02\x11\x00\x03\x11\x00", 19);
+        jpeg.append("\xff\xda\x00\x0c\x03\x01\x00\x02\x00\x03\x00\x00\x3f\x00", 14);
+        jpeg.append(QByteArray(32, '\0')).append("\xff\xd9", 2);
+        writer.resources.insert(file, jpeg);
     }
     QVERIFY(openWriter());
     QVERIFY(window->screen(1));
