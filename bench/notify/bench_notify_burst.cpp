@@ -50,6 +50,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
@@ -168,11 +169,13 @@ struct LinkBurst {
     const char* error = nullptr;
 };
 
-LinkBurst burstThroughLink(int pushes)
+LinkBurst burstThroughLink(int pushes, void (*beforeBurst)() = nullptr)
 {
     LinkBurst out;
     TcpToServer* link = TcpToServer::getInstance();
     deleteAllSummaryNotify(Account);
+    if (beforeBurst)
+        beforeBurst();
     std::unique_ptr<NotifyPage> page(new NotifyPage(nullptr, 1));
     page->show();
     page->on_loginModeChange();
@@ -291,6 +294,18 @@ void BM_RowsInOneTransaction(benchmark::State& state)
     }
 }
 
+// What earlier runs left for the disk to write (the last burst's cache, the
+// floor's removed file) is written out before the next timed part, which
+// would otherwise wait for it at its first sync.
+void settleDisk()
+{
+    const int fd = ::open(QFile::encodeName(QDir::currentPath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
 // The floor: the same rows by a plain C program through the SQLite C API,
 // into a cache file of its own beside the client's, in one transaction.
 // Its nanoseconds from BEGIN to the end of COMMIT, or -1.
@@ -334,12 +349,13 @@ void BM_BurstBesideFloor(benchmark::State& state)
     double floorNs = 0;
     double burstNs = 0;
     for (auto _ : state) {
+        settleDisk();
         floorNs = plainCFloorNs(pushes);
         if (floorNs <= 0) {
             state.SkipWithError("the C floor failed");
             break;
         }
-        const LinkBurst b = burstThroughLink(pushes);
+        const LinkBurst b = burstThroughLink(pushes, settleDisk);
         if (b.error) {
             state.SkipWithError(b.error);
             break;
