@@ -16,6 +16,10 @@
 //   operator in one transaction, and BM_RowsByPlainC, the floor: the same
 //   rows by a plain C program (notify_rows_floor) through the SQLite C API
 //   on the same disk.
+// - BM_BurstBesideFloor: 100,000 pushes through the link, each burst right
+//   after a run of the C floor, and its time over that floor's
+//   ("times_floor"): with --benchmark_repetitions=N each burst stands in
+//   a row of its own, against a floor taken under the same load.
 #include "CloudStandinProcess.h"
 #include "ClientSession.h"
 #include "CppSQLite3Query.h"
@@ -46,6 +50,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
@@ -152,6 +157,87 @@ void BM_BurstIntoTab(benchmark::State& state)
     state.counters["rss_growth_mb"] = residentMb() - rssBefore;
 }
 
+// One burst of pushes from the stand-in through the client's cloud link
+// into the shown tab: the nanoseconds from the first byte the link reads
+// until every push is stored, or -1 with why in error. Also the longest
+// time the event loop did not turn, and when the link had handed on the
+// last push.
+struct LinkBurst {
+    qint64 storedNs = -1;
+    qint64 longestGapNs = 0;
+    qint64 receivedNs = 0;
+    const char* error = nullptr;
+};
+
+LinkBurst burstThroughLink(int pushes, void (*beforeBurst)() = nullptr)
+{
+    LinkBurst out;
+    TcpToServer* link = TcpToServer::getInstance();
+    deleteAllSummaryNotify(Account);
+    if (beforeBurst)
+        beforeBurst();
+    std::unique_ptr<NotifyPage> page(new NotifyPage(nullptr, 1));
+    page->show();
+    page->on_loginModeChange();
+    QCoreApplication::processEvents();
+    int received = 0;
+    QElapsedTimer sinceFirstByte;
+    const auto routing = QObject::connect(link, &TcpToServer::readyRcvNotify, page.get(),
+                                          [&](NotifyInfoIncludeHeader& n) {
+                                              if (++received == pushes)
+                                                  out.receivedNs = sinceFirstByte.nsecsElapsed();
+                                              page->enqueueNotify(n);
+                                          });
+    const auto firstByte = QObject::connect(link->l2()->l1(), &TcpL1Processor::readyRead, page.get(), [&] {
+        if (!sinceFirstByte.isValid())
+            sinceFirstByte.start();
+    });
+    QEventLoop loop;
+    QElapsedTimer sinceTurn;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
+        if (!sinceFirstByte.isValid())
+            return;
+        if (sinceTurn.isValid())
+            out.longestGapNs = qMax(out.longestGapNs, sinceTurn.nsecsElapsed());
+        sinceTurn.start();
+        if (out.storedNs < 0 && received == pushes && page->intake()->isIdle())
+            out.storedNs = sinceFirstByte.nsecsElapsed();
+        if (out.storedNs >= 0 && page->isIntakeIdle())
+            loop.quit();
+    });
+    const auto disconnect = [&] {
+        QObject::disconnect(routing);
+        QObject::disconnect(firstByte);
+    };
+    if (!Standin->commandOk(QStringLiteral("push-bulk alice 2003 %1 %2").arg(systemMessageHex()).arg(pushes),
+                              nullptr, 60000)) {
+        disconnect();
+        out.error = "the stand-in refused the burst";
+        return out;
+    }
+    probe.start(2);
+    // A lost push would keep the loop turning for ever.
+    bool late = false;
+    QTimer::singleShot(120000, &loop, [&] {
+        late = true;
+        loop.quit();
+    });
+    loop.exec();
+    probe.stop();
+    disconnect();
+    if (late) {
+        out.error = "the burst was not all stored within two minutes";
+        return out;
+    }
+    if (storedRows() != pushes)
+        out.error = "pushes missing from the cache";
+    page.reset();
+    QCoreApplication::processEvents();
+    return out;
+}
+
 void BM_BurstThroughLink(benchmark::State& state)
 {
     if (!Standin) {
@@ -159,70 +245,17 @@ void BM_BurstThroughLink(benchmark::State& state)
         return;
     }
     const int pushes = int(state.range(0));
-    TcpToServer* link = TcpToServer::getInstance();
     qint64 longestGapNs = 0;
     qint64 receivedNs = 0;
     for (auto _ : state) {
-        deleteAllSummaryNotify(Account);
-        std::unique_ptr<NotifyPage> page(new NotifyPage(nullptr, 1));
-        page->show();
-        page->on_loginModeChange();
-        QCoreApplication::processEvents();
-        int received = 0;
-        QElapsedTimer sinceFirstByte;
-        const auto routing = QObject::connect(link, &TcpToServer::readyRcvNotify, page.get(),
-                                              [&](NotifyInfoIncludeHeader& n) {
-                                                  if (++received == pushes)
-                                                      receivedNs = sinceFirstByte.nsecsElapsed();
-                                                  page->enqueueNotify(n);
-                                              });
-        const auto firstByte = QObject::connect(link->l2()->l1(), &TcpL1Processor::readyRead, page.get(), [&] {
-            if (!sinceFirstByte.isValid())
-                sinceFirstByte.start();
-        });
-        QEventLoop loop;
-        qint64 storedNs = -1;
-        QElapsedTimer sinceTurn;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
-            if (!sinceFirstByte.isValid())
-                return;
-            if (sinceTurn.isValid())
-                longestGapNs = qMax(longestGapNs, sinceTurn.nsecsElapsed());
-            sinceTurn.start();
-            if (storedNs < 0 && received == pushes && page->intake()->isIdle())
-                storedNs = sinceFirstByte.nsecsElapsed();
-            if (storedNs >= 0 && page->isIntakeIdle())
-                loop.quit();
-        });
-        if (!Standin->commandOk(QStringLiteral("push-bulk alice 2003 %1 %2").arg(systemMessageHex()).arg(pushes),
-                                  nullptr, 60000)) {
-            state.SkipWithError("the stand-in refused the burst");
+        const LinkBurst b = burstThroughLink(pushes);
+        if (b.error) {
+            state.SkipWithError(b.error);
             break;
         }
-        probe.start(2);
-        // A lost push would keep the loop turning for ever.
-        bool late = false;
-        QTimer::singleShot(120000, &loop, [&] {
-            late = true;
-            loop.quit();
-        });
-        loop.exec();
-        probe.stop();
-        if (late) {
-            QObject::disconnect(routing);
-            QObject::disconnect(firstByte);
-            state.SkipWithError("the burst was not all stored within two minutes");
-            break;
-        }
-        QObject::disconnect(routing);
-        QObject::disconnect(firstByte);
-        state.SetIterationTime(double(storedNs) / 1e9);
-        if (storedRows() != pushes)
-            state.SkipWithError("pushes missing from the cache");
-        page.reset();
-        QCoreApplication::processEvents();
+        longestGapNs = qMax(longestGapNs, b.longestGapNs);
+        receivedNs = b.receivedNs;
+        state.SetIterationTime(double(b.storedNs) / 1e9);
     }
     state.counters["longest_unanswered_ms"] = double(longestGapNs) / 1e6;
     // When the link had handed on the last push: the rest is the intake's.
@@ -261,31 +294,85 @@ void BM_RowsInOneTransaction(benchmark::State& state)
     }
 }
 
+// What earlier runs left for the disk to write (the last burst's cache, the
+// floor's removed file) is written out before the next timed part, which
+// would otherwise wait for it at its first sync.
+void settleDisk()
+{
+    const int fd = ::open(QFile::encodeName(QDir::currentPath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
 // The floor: the same rows by a plain C program through the SQLite C API,
 // into a cache file of its own beside the client's, in one transaction.
+// Its nanoseconds from BEGIN to the end of COMMIT, or -1.
+double plainCFloorNs(int pushes)
+{
+    const QString file = QDir::current().filePath(QStringLiteral("floor.sqlite"));
+    QFile::remove(file);
+    QProcess floor;
+    floor.start(QStringLiteral(NOTIFY_ROWS_FLOOR_EXE), {file, QString::number(pushes), QStringLiteral("100000000")});
+    const bool ok = floor.waitForFinished(120000) && floor.exitStatus() == QProcess::NormalExit && floor.exitCode() == 0;
+    QFile::remove(file);
+    return ok ? floor.readAllStandardOutput().trimmed().toDouble() : -1;
+}
+
 void BM_RowsByPlainC(benchmark::State& state)
 {
     const int pushes = int(state.range(0));
-    const QString file = QDir::current().filePath(QStringLiteral("floor.sqlite"));
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(file);
-        QProcess floor;
-        floor.start(QStringLiteral(NOTIFY_ROWS_FLOOR_EXE), {file, QString::number(pushes), QStringLiteral("100000000")});
-        if (!floor.waitForFinished(120000) || floor.exitCode() != 0) {
+        const double ns = plainCFloorNs(pushes);
+        if (ns < 0) {
             state.SkipWithError("the C floor failed");
             break;
         }
         state.ResumeTiming();
-        state.SetIterationTime(floor.readAllStandardOutput().trimmed().toDouble() / 1e9);
+        state.SetIterationTime(ns / 1e9);
     }
-    QFile::remove(file);
+}
+
+// A burst through the link right after the C floor, each burst against the
+// floor taken just before it: on a machine whose load comes and goes, a
+// burst and its own floor see the same load. Run with repetitions, each
+// burst's ratio ("times_floor") stands in its own row.
+void BM_BurstBesideFloor(benchmark::State& state)
+{
+    if (!Standin) {
+        state.SkipWithError("the stand-in service did not start");
+        return;
+    }
+    const int pushes = int(state.range(0));
+    double floorNs = 0;
+    double burstNs = 0;
+    for (auto _ : state) {
+        settleDisk();
+        floorNs = plainCFloorNs(pushes);
+        if (floorNs <= 0) {
+            state.SkipWithError("the C floor failed");
+            break;
+        }
+        const LinkBurst b = burstThroughLink(pushes, settleDisk);
+        if (b.error) {
+            state.SkipWithError(b.error);
+            break;
+        }
+        burstNs = double(b.storedNs);
+        state.SetIterationTime(burstNs / 1e9);
+        state.counters["longest_unanswered_ms"] = double(b.longestGapNs) / 1e6;
+    }
+    state.counters["floor_ms"] = floorNs / 1e6;
+    state.counters["times_floor"] = floorNs > 0 ? burstNs / floorNs : 0;
 }
 
 BENCHMARK(BM_BurstIntoTab)->Arg(Pushes)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BurstThroughLink)->Arg(Pushes)->Arg(10 * Pushes)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_RowsInOneTransaction)->Arg(Pushes)->Arg(10 * Pushes)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_RowsByPlainC)->Arg(Pushes)->Arg(10 * Pushes)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BurstBesideFloor)->Arg(10 * Pushes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 } // namespace
 
 // Signs in to the stand-in at host:port as the client does; false when

@@ -1,5 +1,7 @@
 #include "StandinConnection.h"
 
+#include <QPointer>
+
 #include "FrameCodec.h"
 
 #include <QHostAddress>
@@ -34,20 +36,28 @@ QString StandinConnection::peerText() const
 void StandinConnection::onReadyRead()
 {
     m_buffer.append(m_socket->readAll());
+    // Frames are read from a moving position and the buffer is cut once a
+    // read: a read of many frames (a burst's acknowledgements) costs its
+    // length, not its length times the frames.
+    int at = 0;
+    QPointer<StandinConnection> self(this);
     for (;;) {
         // Bytes before a start byte are noise.
-        const int start = m_buffer.indexOf(char(FrameCodec::StartByte));
+        const int start = m_buffer.indexOf(char(FrameCodec::StartByte), at);
         if (start < 0) {
-            m_buffer.clear();
-            return;
+            at = m_buffer.size();
+            break;
         }
-        if (start > 0)
-            m_buffer.remove(0, start);
-        const int length = FrameCodec::frameLength(m_buffer);
-        if (length < 0 || m_buffer.size() < length)
-            return;
-        const QByteArray frame = m_buffer.left(length);
-        m_buffer.remove(0, length);
+        at = start;
+        const int length =
+            FrameCodec::frameLength(QByteArray::fromRawData(m_buffer.constData() + at, m_buffer.size() - at));
+        if (length < 0 || m_buffer.size() - at < length)
+            break;
+        const QByteArray frame = m_buffer.mid(at, length);
+        at += length;
         emit frameReceived(frame);
+        if (!self)
+            return;
     }
+    m_buffer.remove(0, at);
 }

@@ -92,6 +92,10 @@ void LocalDBOperator::openFile()
         }
     }
     m_db.open(name.toUtf8().constData());
+    // A transaction's pages stay in memory until its commit instead of
+    // being spilled midway, which syncs the journal an extra time (a
+    // burst's slice outgrows the page cache). Needs no lock on the file.
+    m_db.execDML("PRAGMA cache_spill = OFF");
 }
 
 void LocalDBOperator::closeFile()
@@ -447,7 +451,19 @@ struct LocalDBOperator::Callback {
     bool committed = false;
 };
 
+namespace {
+// Set on the thread that commits in the background: its own calls here
+// must not wait for it.
+thread_local bool t_onCommitter = false;
+}
+
 void LocalDBOperator::commitTransactionInBackground(QObject *context, std::function<void(bool)> done)
+{
+    commitTransactionInBackground(context, std::function<void()>(), std::move(done));
+}
+
+void LocalDBOperator::commitTransactionInBackground(QObject *context, std::function<void()> work,
+                                                   std::function<void(bool)> done)
 {
     settle();
     auto callback = std::make_unique<Callback>();
@@ -462,6 +478,8 @@ void LocalDBOperator::commitTransactionInBackground(QObject *context, std::funct
     // A nested or failed transaction, or a query still stepping on the
     // connection: committed here, as commitTransaction does.
     if (m_transactionDepth != 1 || m_transactionFailed || m_queryHolds > 0 || !m_db.isOpen()) {
+        if (work)
+            work();
         callback->committed = commitTransaction() == 1;
         m_ready.push_back(std::move(callback));
         QMetaObject::invokeMethod(m_notifier, [this] { runReadyCallbacks(); }, Qt::QueuedConnection);
@@ -470,11 +488,20 @@ void LocalDBOperator::commitTransactionInBackground(QObject *context, std::funct
     m_pending = std::move(callback);
     m_commitError.reset();
     QObject *notifier = m_notifier;
-    m_committer = std::thread([this, notifier] {
-        try {
-            m_db.execDML("COMMIT");
-        } catch (const CppSQLite3Exception &e) {
-            m_commitError = std::make_unique<CppSQLite3Exception>(e);
+    m_workFailed = false;
+    m_committer = std::thread([this, notifier, work = std::move(work)] {
+        t_onCommitter = true;
+        if (work)
+            work();
+        // A failed statement has rolled the transaction back already.
+        if (m_transactionFailed) {
+            m_workFailed = true;
+        } else {
+            try {
+                m_db.execDML("COMMIT");
+            } catch (const CppSQLite3Exception &e) {
+                m_commitError = std::make_unique<CppSQLite3Exception>(e);
+            }
         }
         QMetaObject::invokeMethod(notifier, [this] { runReadyCallbacks(); }, Qt::QueuedConnection);
     });
@@ -482,10 +509,11 @@ void LocalDBOperator::commitTransactionInBackground(QObject *context, std::funct
 
 void LocalDBOperator::settle()
 {
-    if (!m_committer.joinable())
+    if (t_onCommitter || !m_committer.joinable())
         return;
     m_committer.join();
-    bool committed = true;
+    bool committed = !m_workFailed;
+    m_workFailed = false;
     if (m_commitError) {
         recordError(*m_commitError, QStringLiteral("COMMIT"));
         rollbackQuietly();

@@ -104,6 +104,12 @@ public:
     // Until the commit has ended, every other call here waits for it first:
     // nothing joins the transaction being committed.
     void commitTransactionInBackground(QObject *context, std::function<void(bool)> done);
+    // The same, with work run on that thread first, inside the transaction:
+    // its statements go through this object as from this thread, which
+    // meanwhile waits for them as for the commit. work must touch nothing
+    // the event loop's thread uses in the meantime.
+    void commitTransactionInBackground(QObject *context, std::function<void()> work,
+                                       std::function<void(bool)> done);
     // Waits for such a commit to end; its done still comes from the loop.
     void awaitBackgroundCommit() { settle(); }
     bool transactionFailed() const;
@@ -189,6 +195,8 @@ private:
     // of commits that have ended, run from the event loop.
     std::thread m_committer;
     std::unique_ptr<CppSQLite3Exception> m_commitError;
+    // The work before the commit failed a statement: nothing to commit.
+    bool m_workFailed = false;
     std::unique_ptr<Callback> m_pending;
     std::vector<std::unique_ptr<Callback>> m_ready;
     QObject *m_notifier = nullptr;

@@ -39,6 +39,8 @@ const int kMinPerTurn = 32;
 // comes this much later.
 const int kBusyRetryMs = 10;
 const char* kEntryPortrait = ":/Img_Common/Images/General/devMessagePressed.png";
+// A turn of reading ahead takes about this long.
+const int kPrepareMs = 4;
 
 }
 
@@ -46,6 +48,8 @@ const char* kEntryPortrait = ":/Img_Common/Images/General/devMessagePressed.png"
 struct PushIntake::Taken {
     explicit Taken(const NotifyInfoIncludeHeader& n) : notify(n) {}
     NotifyInfoIncludeHeader notify;
+    // Whose it was when read ahead.
+    quint64 account = 0;
     // Its row in the table of kinds; null for a kind the intake ignores.
     const Kind* kind = nullptr;
     // Its kind lists an entry and the payload reads as one.
@@ -357,6 +361,9 @@ PushIntake::PushIntake(QObject* parent)
     m_kickTimer = new QTimer(this);
     m_kickTimer->setSingleShot(true);
     connect(m_kickTimer, &QTimer::timeout, this, &PushIntake::takeTurn);
+    m_prepareTimer = new QTimer(this);
+    m_prepareTimer->setSingleShot(true);
+    connect(m_prepareTimer, &QTimer::timeout, this, &PushIntake::prepare);
     // Through kick, so that its turn keeps GatherMs from the last one
     // instead of following it in the same pass of the timers.
     m_processTimer = new QTimer(this);
@@ -411,12 +418,50 @@ void PushIntake::enqueue(const NotifyInfoIncludeHeader& notify)
     }
     m_queuedBytes += bytesOf(notify);
     m_queue.push_back({notify, currentUserId()});
+    if (m_inTurn && m_next.size() < size_t(MaxPerTurn) && !m_prepareTimer->isActive())
+        m_prepareTimer->start(0);
     kick();
+}
+
+void PushIntake::prepare()
+{
+    // While a slice is written and synced, the next one's entries are read
+    // from their payloads, so that the next turn hands them on at once.
+    // Requests are read in their turn: their reading may use the cache.
+    if (!m_inTurn || m_refusedCode != 0)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const quint64 account = currentUserId();
+    if (m_next.empty())
+        m_next.reserve(std::min<size_t>(m_queue.size(), MaxPerTurn));
+    while (!m_queue.empty() && m_next.size() < size_t(MaxPerTurn) && clock.elapsed() < kPrepareMs) {
+        const Queued& q = m_queue.front();
+        const Kind* kind = Kinds::find(q.notify.getNotifyType());
+        if (q.account != account || (kind && kind->saveRequest))
+            return;
+        m_next.emplace_back(q.notify);
+        m_next.back().account = q.account;
+        describe(m_next.back());
+        m_queue.pop_front();
+    }
+    if (!m_queue.empty() && m_next.size() < size_t(MaxPerTurn))
+        m_prepareTimer->start(0);
+}
+
+int PushIntake::queuedCount() const
+{
+    return int(m_queue.size() + m_next.size());
+}
+
+bool PushIntake::isIdle() const
+{
+    return m_queue.empty() && m_next.empty() && !m_inTurn && !m_finishing;
 }
 
 void PushIntake::kick()
 {
-    if (m_queue.empty() || m_kickTimer->isActive())
+    if ((m_queue.empty() && m_next.empty()) || m_kickTimer->isActive())
         return;
     if (!m_retryAt.hasExpired()) {
         m_kickTimer->start(int(m_retryAt.remainingTime()));
@@ -432,7 +477,7 @@ void PushIntake::takeTurn()
 {
     // A receiver that turns the event loop must not start a second turn
     // inside the first.
-    if (m_inTurn || m_queue.empty())
+    if (m_inTurn || (m_queue.empty() && m_next.empty()))
         return;
     // The cache refused the last turn: the next waits its time.
     if (!m_retryAt.hasExpired()) {
@@ -456,14 +501,35 @@ void PushIntake::takeTurn()
     const QString now = NotifySummary::currentTimeText();
     std::vector<Taken>& slice = m_slice;
     slice.clear();
-    slice.reserve(std::min<size_t>(m_queue.size(), 16384));
+    m_otherAccount = 0;
+    // What prepare read ahead comes first.
+    slice.swap(m_next);
+    for (const Taken& t : slice)
+        m_queuedBytes -= bytesOf(t.notify);
+    if (!slice.empty() && slice.front().account != account) {
+        // Signed out since: none of it is this account's.
+        m_otherAccount = int(slice.size());
+        slice.clear();
+    }
+    slice.reserve(std::min<size_t>(slice.size() + m_queue.size(), MaxPerTurn));
     int& otherAccount = m_otherAccount;
-    otherAccount = 0;
     // Another program's lock makes the turn fail at once, to be tried
     // again, instead of holding the window's thread.
     const bool began = db->beginTransaction(LocalDBOperator::Busy::NoWait) == 1;
     const int failures = db->failureCount();
-    while (!m_queue.empty() && (int(slice.size()) < kMinPerTurn || clock.elapsed() < SliceMs)) {
+    // Entries are stored with the commit, off this thread, from here on in
+    // the slice; a request, whose reading and keeping use what this thread
+    // holds, is stored here, after the entries before it.
+    size_t unstored = 0;
+    const auto storeHere = [&](size_t end) {
+        for (; unstored < end; ++unstored)
+            // After a refused statement the rest of the slice is kept as
+            // it is.
+            if (began && db->failureCount() == failures)
+                store(slice[unstored], now);
+    };
+    while (!m_queue.empty() && int(slice.size()) < MaxPerTurn
+           && (int(slice.size()) < kMinPerTurn || clock.elapsed() < SliceMs)) {
         Queued q = std::move(m_queue.front());
         m_queue.pop_front();
         m_queuedBytes -= bytesOf(q.notify);
@@ -474,24 +540,58 @@ void PushIntake::takeTurn()
             continue;
         }
         slice.emplace_back(q.notify);
-        describe(slice.back());
-        // After a refused statement the rest of the slice is kept as it is.
-        if (began && db->failureCount() == failures)
-            store(slice.back(), now);
+        const Kind* kind = Kinds::find(slice.back().type());
+        if (kind && kind->saveRequest) {
+            storeHere(slice.size() - 1);
+            describe(slice.back());
+            storeHere(slice.size());
+        } else {
+            describe(slice.back());
+        }
     }
+    // While the cache refuses writes a turn is expected to fail at its
+    // first statement: tried here, as it was refused.
+    if (m_refusedCode != 0)
+        storeHere(slice.size());
     if (!began) {
-        finishTurn(false);
+        // Begun from the end of the last turn: its pushes are acknowledged
+        // and passed on first.
+        if (m_finishing)
+            QTimer::singleShot(0, this, [this] { finishTurn(false); });
+        else
+            finishTurn(false);
         return;
     }
-    if (db->failureCount() != failures)
-        db->failTransaction();
-    // The disk's sync goes on while the event loop runs; the slice waits
-    // for it in m_slice, unacknowledged.
-    db->commitTransactionInBackground(this, [this](bool committed) { finishTurn(committed); });
+    if (unstored == slice.size()) {
+        if (db->failureCount() != failures)
+            db->failTransaction();
+        // The disk's sync goes on while the event loop runs; the slice
+        // waits for it in m_slice, unacknowledged.
+        db->commitTransactionInBackground(this, [this](bool committed) { finishTurn(committed); });
+        m_prepareTimer->start(0);
+        return;
+    }
+    // The slice's entries are written and synced while the event loop runs;
+    // nothing here touches m_slice or the lists until finishTurn.
+    db->commitTransactionInBackground(
+        this,
+        [this, db, failures, unstored, now] {
+            for (size_t i = unstored; i < m_slice.size(); ++i)
+                if (db->failureCount() == failures)
+                    store(m_slice[i], now);
+            if (db->failureCount() != failures)
+                db->failTransaction();
+        },
+        [this](bool committed) { finishTurn(committed); });
+    m_prepareTimer->start(0);
 }
 
 void PushIntake::keepFront(std::vector<Queued>& kept)
 {
+    // What was read ahead came after the kept pushes.
+    for (auto it = m_next.rbegin(); it != m_next.rend(); ++it)
+        m_queue.push_front({it->notify, it->account});
+    m_next.clear();
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
         m_queuedBytes += bytesOf(it->notify);
         m_queue.push_front(std::move(*it));
@@ -541,6 +641,13 @@ void PushIntake::setRefused(int code, int kept)
 
 void PushIntake::finishTurn(bool committed)
 {
+    // A receiver of the last turn's signals turned the event loop: this
+    // turn's come after them.
+    if (m_finishing) {
+        QTimer::singleShot(1, this, [this, committed] { finishTurn(committed); });
+        return;
+    }
+    m_finishing = true;
     std::vector<Taken> slice;
     slice.swap(m_slice);
     const int otherAccount = m_otherAccount;
@@ -548,8 +655,6 @@ void PushIntake::finishTurn(bool committed)
     const quint64 account = currentUserId();
     std::vector<Queued> kept;
     int listedNew = 0;
-    QList<NotifyInfoIncludeHeader> acknowledged;
-    acknowledged.reserve(int(slice.size()));
     for (Taken& t : slice) {
         if (t.lists && !committed) {
             t.stored = false;
@@ -558,10 +663,7 @@ void PushIntake::finishTurn(bool committed)
         }
         if (t.isNew)
             ++listedNew;
-        acknowledged.append(t.notify);
     }
-    if (!acknowledged.isEmpty())
-        m_ack(acknowledged);
     if (!kept.empty()) {
         LocalDBOperator* db = LocalDBOperator::getInstance();
         int code = db->transactionErrorCode();
@@ -573,6 +675,18 @@ void PushIntake::finishTurn(bool committed)
     } else if (committed && std::any_of(slice.begin(), slice.end(), [](const Taken& t) { return t.lists; })) {
         setRefused(0, 0);
     }
+    m_inTurn = false;
+    // During a burst the next slice goes to the cache while this one is
+    // acknowledged and passed on.
+    if (m_sinceTurn.isValid() && m_sinceTurn.elapsed() >= GatherMs)
+        takeTurn();
+    QList<NotifyInfoIncludeHeader> acknowledged;
+    acknowledged.reserve(int(slice.size()));
+    for (const Taken& t : slice)
+        if (t.stored)
+            acknowledged.append(t.notify);
+    if (!acknowledged.isEmpty())
+        m_ack(acknowledged);
     if (otherAccount > 0)
         qWarning().noquote() << QStringLiteral("notify: %1 pushes for an account signed out since; left unacknowledged")
                                     .arg(otherAccount);
@@ -586,7 +700,7 @@ void PushIntake::finishTurn(bool committed)
             dispatch(t);
     const QList<quint64> listed = m_listed;
     m_listed.clear();
-    m_inTurn = false;
+    m_finishing = false;
     kick();
     if (!slice.empty())
         emit taken(listed);

@@ -29,11 +29,12 @@ class QTimer;
 // an acknowledged push is in the cache, or its acknowledgement was never
 // sent. Each turn stores its slice in a transaction of its own, begun and
 // ended within the turn, so no other writer's statement shares it (and no
-// failure of theirs rolls it back). Its commit, the disk's sync, runs
-// while the event loop goes on; the slice is acknowledged and passed on
-// once the commit has ended, and the next turn waits for that. The queue
-// holds only pushes not stored yet; what memory keeps for showing is
-// bounded by the lists.
+// failure of theirs rolls it back). Its entries' writes (requests aside)
+// and its commit, the disk's sync, run on a thread of their own while the
+// event loop goes on and reads the next slice's payloads ahead; the slice
+// is acknowledged and passed on once the commit has ended, and the next
+// turn waits for that. The queue holds only pushes not stored yet; what
+// memory keeps for showing is bounded by the lists.
 //
 // A turn whose writes the cache refuses (a full disk, a read-only file,
 // another program's lock) keeps its pushes, unacknowledged, at the head of
@@ -65,9 +66,13 @@ public:
     // few large slices, with the event loop free while each commits.
     static constexpr int SliceMs = 30;
     static constexpr int GatherMs = 20;
-    int queuedCount() const { return int(m_queue.size()); }
+    // The entries of a slice are written off the window's thread, which
+    // waits for them only when it needs the cache meanwhile: this bounds
+    // that wait.
+    static constexpr int MaxPerTurn = 16384;
+    int queuedCount() const;
     // Nothing queued and no turn waiting for its commit.
-    bool isIdle() const { return m_queue.empty() && !m_inTurn; }
+    bool isIdle() const;
 
     // Why the cache refuses the pushes' writes, as the user is told; empty
     // while it takes them.
@@ -120,15 +125,16 @@ signals:
     void stopAlarmSceneIdList(QList<quint64> sceneIds);
 
 private:
+    struct Taken;
     struct Queued {
         NotifyInfoIncludeHeader notify;
         quint64 account = 0;
     };
-    struct Taken;
     struct Kind;
     struct Kinds;
 
     void kick();
+    void prepare();
     void setRefused(int code, int kept);
     void keepFront(std::vector<Queued>& kept);
     void describe(Taken& t) const;
@@ -149,6 +155,8 @@ private:
     // From the start of a turn to its acknowledgements; the slice taken and
     // the pushes left out for belonging to another account.
     bool m_inTurn = false;
+    // From the end of a turn's commit until its signals have been passed on.
+    bool m_finishing = false;
     std::vector<Taken> m_slice;
     int m_otherAccount = 0;
     QElapsedTimer m_sinceTurn;
@@ -161,6 +169,10 @@ private:
     QList<quint64> m_listed;
     int m_skipInMemory = 0;
     QTimer* m_kickTimer = nullptr;
+    // The queue's first pushes, read ahead by prepare while the last slice
+    // is written: the head of the next slice. Counted in m_queuedBytes.
+    std::vector<Taken> m_next;
+    QTimer* m_prepareTimer = nullptr;
     QTimer* m_processTimer = nullptr;
     QTimer* m_onlineTimer = nullptr;
     QTimer* m_moveTimer = nullptr;
