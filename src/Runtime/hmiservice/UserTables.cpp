@@ -36,8 +36,8 @@ UserTables &t()
 {
     return UserTables::instance();
 }
-// Set once the tables are read from the scene database: its users are then
-// read one at a time.
+// Set once the tables are read from the scene database: its users, groups
+// and authorizations are then read one at a time.
 bool &usersOnDemand()
 {
     static bool onDemand = false;
@@ -119,27 +119,56 @@ bool UserTables::passwordsEqual(const QString &a, const QString &b)
 void loadUserTables()
 {
     UserTables &u = t();
-    if (!u.groupRights.isEmpty())
+    // Tables filled in by hand are kept as they are.
+    if (usersOnDemand() || !u.groupRights.isEmpty())
         return;
     if (!u.model)
         u.model = new UserModel(QCoreApplication::instance());
-    PlcLogonPolicy::setRightsLookup([](int group) { return UserTables::instance().groupRights.value(group); });
-
-    QSqlQuery q;
-    // Read once through: a cached result would hold every row a second time.
-    q.setForwardOnly(true);
-    if (q.exec(QStringLiteral("select id,number from authorizations where id > 0"))) {
-        while (q.next())
-            u.authorizationNumbers[q.value(0).toInt()] = q.value(1).toInt();
-    }
-    if (q.exec(QStringLiteral("select id,authorizationsvalue,displayname from groups"))) {
-        while (q.next()) {
-            const int id = q.value(0).toInt();
-            u.groupRights[id] = quint32(q.value(1).toLongLong());
-            u.groupDisplayNames[id] = q.value(2).toString();
-        }
-    }
+    PlcLogonPolicy::setRightsLookup([](int group) {
+        knowGroup(group);
+        return UserTables::instance().groupRights.value(group);
+    });
+    // Nothing is read now: a scene database of any size costs the start
+    // no more than one row when first asked for.
     usersOnDemand() = true;
+}
+
+bool knowGroup(int id)
+{
+    UserTables &u = t();
+    if (u.groupRights.contains(id))
+        return true;
+    if (!usersOnDemand())
+        return false;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    // The last row of the number, as a reading of the whole table kept it.
+    q.prepare(QStringLiteral("select authorizationsvalue,displayname from groups where id = ? order by rowid desc limit 1"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return false;
+    u.groupRights[id] = quint32(q.value(0).toLongLong());
+    u.groupDisplayNames[id] = q.value(1).toString();
+    return true;
+}
+
+int authorizationNumber(int id)
+{
+    UserTables &u = t();
+    const auto known = u.authorizationNumbers.constFind(id);
+    if (known != u.authorizationNumbers.cend())
+        return known.value();
+    if (!usersOnDemand() || id <= 0)
+        return 0;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select number from authorizations where id = ? order by rowid desc limit 1"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return 0;
+    const int number = q.value(0).toInt();
+    u.authorizationNumbers[id] = number;
+    return number;
 }
 
 bool knowUser(int id)
@@ -209,6 +238,26 @@ QStringList userNamesInOrder()
     return names.values();
 }
 
+QMap<int, QString> groupNamesInOrder()
+{
+    QMap<int, QString> names = t().groupDisplayNames;
+    if (usersOnDemand()) {
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("select id,displayname from groups order by rowid"))) {
+            // Later rows of a number win, as in knowGroup.
+            QMap<int, QString> stored;
+            while (q.next())
+                stored.insert(q.value(0).toInt(), q.value(1).toString());
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+                if (!names.contains(it.key()))
+                    names.insert(it.key(), it.value());
+            }
+        }
+    }
+    return names;
+}
+
 void resetUserTables()
 {
     UserTables &u = t();
@@ -265,8 +314,8 @@ bool hasAuthorization(int authorizationId, bool *denied)
     const UserTables &u = t();
     bool granted = false;
     if (u.currentGroup != 0) {
-        const int n = u.authorizationNumbers.value(authorizationId);
-        if (n >= 1 && n <= 32)
+        const int n = authorizationNumber(authorizationId);
+        if (n >= 1 && n <= 32 && knowGroup(u.currentGroup))
             granted = (u.groupRights.value(u.currentGroup) & (quint32(1) << (n - 1))) != 0;
     }
     if (granted)
@@ -312,7 +361,7 @@ void logonPlcUser(int group)
 {
     loadUserTables();
     UserTables &u = t();
-    if (!u.groupRights.contains(group))
+    if (!knowGroup(group))
         return;
     u.currentUser = UserTables::PlcUserId;
     u.currentGroup = group;
@@ -350,6 +399,7 @@ bool isAdministratorUser(int userId)
 
 bool hasUserAdministrationRight()
 {
+    knowGroup(t().currentGroup);
     return (t().groupRights.value(t().currentGroup) & 1u) != 0;
 }
 
