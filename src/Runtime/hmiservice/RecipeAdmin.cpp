@@ -78,7 +78,7 @@ const char SetUpAtStart[] = "Id > 0 and ((SynchronizeOffline & 1) != 0 or ((Sync
 // Rows of the recipe list one turn of the start looks at: finding the
 // recipes to set up looks at every row, and a long list would hold the
 // window for as long as that takes.
-constexpr int StartSliceRows = 50000;
+constexpr int StartSliceRows = 10000;
 
 void setUpAtStart(int id, int flags, int connection)
 {
