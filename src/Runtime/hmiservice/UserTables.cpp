@@ -142,14 +142,18 @@ bool knowGroup(int id)
         return false;
     QSqlQuery q;
     q.setForwardOnly(true);
-    // The last row of the number, as a reading of the whole table kept it.
-    q.prepare(QStringLiteral("select authorizationsvalue,displayname from groups where id = ? order by rowid desc limit 1"));
+    q.prepare(QStringLiteral("select authorizationsvalue,displayname from groups where id = ?"));
     q.addBindValue(id);
-    if (!q.exec() || !q.next())
+    if (!q.exec())
         return false;
-    u.groupRights[id] = quint32(q.value(0).toLongLong());
-    u.groupDisplayNames[id] = q.value(1).toString();
-    return true;
+    // The last row of the number, as a reading of the whole table kept it.
+    bool found = false;
+    while (q.next()) {
+        u.groupRights[id] = quint32(q.value(0).toLongLong());
+        u.groupDisplayNames[id] = q.value(1).toString();
+        found = true;
+    }
+    return found;
 }
 
 int authorizationNumber(int id)
@@ -162,12 +166,19 @@ int authorizationNumber(int id)
         return 0;
     QSqlQuery q;
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select number from authorizations where id = ? order by rowid desc limit 1"));
+    q.prepare(QStringLiteral("select number from authorizations where id = ?"));
     q.addBindValue(id);
-    if (!q.exec() || !q.next())
+    if (!q.exec())
         return 0;
-    const int number = q.value(0).toInt();
-    u.authorizationNumbers[id] = number;
+    // The last row of the number, as in knowGroup.
+    bool found = false;
+    int number = 0;
+    while (q.next()) {
+        number = q.value(0).toInt();
+        found = true;
+    }
+    if (found)
+        u.authorizationNumbers[id] = number;
     return number;
 }
 
@@ -244,7 +255,7 @@ QMap<int, QString> groupNamesInOrder()
     if (usersOnDemand()) {
         QSqlQuery q;
         q.setForwardOnly(true);
-        if (q.exec(QStringLiteral("select id,displayname from groups order by rowid"))) {
+        if (q.exec(QStringLiteral("select id,displayname from groups"))) {
             // Later rows of a number win, as in knowGroup.
             QMap<int, QString> stored;
             while (q.next())
