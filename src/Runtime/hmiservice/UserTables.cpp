@@ -249,6 +249,50 @@ QStringList userNamesInOrder()
     return names.values();
 }
 
+QList<QPair<int, QString>> userNamesAfter(int after, int limit)
+{
+    const UserTables &u = t();
+    // The first `limit` of the tables' names and of the stored ones hold the
+    // first `limit` of both; a name in the tables is the one listed.
+    QMap<int, QString> both;
+    for (auto it = u.userNames.upperBound(after); it != u.userNames.cend() && (limit < 0 || both.size() < limit); ++it)
+        both.insert(it.key(), it.value());
+    if (usersOnDemand()) {
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("select id,name from users where id > ? order by id limit ?"));
+        q.addBindValue(after);
+        q.addBindValue(limit);
+        if (q.exec()) {
+            while (q.next()) {
+                const int id = q.value(0).toInt();
+                if (!both.contains(id))
+                    both.insert(id, q.value(1).toString());
+            }
+        }
+    }
+    QList<QPair<int, QString>> page;
+    for (auto it = both.cbegin(); it != both.cend() && (limit < 0 || page.size() < limit); ++it)
+        page << qMakePair(it.key(), it.value());
+    return page;
+}
+
+int lastUserId()
+{
+    const UserTables &u = t();
+    bool any = !u.userNames.isEmpty();
+    int last = any ? u.userNames.lastKey() : 0;
+    if (usersOnDemand()) {
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("select max(id) from users")) && q.next() && !q.value(0).isNull()) {
+            const int stored = q.value(0).toInt();
+            last = any ? qMax(last, stored) : stored;
+        }
+    }
+    return last;
+}
+
 QMap<int, QString> groupNamesInOrder()
 {
     QMap<int, QString> names = t().groupDisplayNames;

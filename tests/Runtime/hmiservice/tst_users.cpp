@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
+
 // Operator accounts on a "runtime.db": rights, logon, logoff, the user table.
 class TestUsers : public QObject
 {
@@ -36,6 +38,7 @@ private slots:
     void constantTimeCompare();
     void usersReadWhenFirstNeeded();
     void groupsAndAuthorizationsReadWhenFirstNeeded();
+    void userNamesPageByPage();
 
 private:
     QTemporaryDir dir;
@@ -504,6 +507,57 @@ void TestUsers::groupsAndAuthorizationsReadWhenFirstNeeded()
         }
         QVERIFY2(getUserTables() == names, qPrintable(where));
         logoffUser();
+    }
+}
+
+// Generated user tables, some users renamed in memory since they were read:
+// pages of any size, one after another, give every name in number order as
+// the tables list them, and the highest number is the last one's.
+void TestUsers::userNamesPageByPage()
+{
+    QRandomGenerator random(80057);
+    QSqlQuery q;
+    for (int run = 0; run < 10; ++run) {
+        const QString where = QStringLiteral("case %1").arg(run);
+        deleteUserModel();
+        resetUserTables();
+        QVERIFY(q.exec(QStringLiteral("delete from Users")));
+        QMap<int, QString> names;
+        QVERIFY(db.transaction());
+        for (int k = random.bounded(600); k > 0; --k) {
+            const int id = 1 + random.bounded(5000);
+            if (names.contains(id))
+                continue;
+            names.insert(id, QStringLiteral("op%1").arg(random.bounded(100)));
+            q.prepare(QStringLiteral("insert into Users values (?, ?, 'pw', 1, 0)"));
+            q.addBindValue(id);
+            q.addBindValue(names.value(id));
+            QVERIFY(q.exec());
+        }
+        QVERIFY(db.commit());
+        loadUserTables();
+        for (auto it = names.begin(); it != names.end(); ++it) {
+            if (random.bounded(8) == 0 && knowUser(it.key())) {
+                it.value() = QStringLiteral("renamed%1").arg(it.key());
+                UserTables::instance().userNames[it.key()] = it.value();
+            }
+        }
+        QStringList read;
+        int after = std::numeric_limits<int>::min();
+        for (;;) {
+            const int limit = 1 + random.bounded(150);
+            const QList<QPair<int, QString>> page = userNamesAfter(after, limit);
+            QVERIFY2(page.size() <= limit, qPrintable(where));
+            for (const auto &user : page) {
+                QVERIFY2(user.first > after, qPrintable(where));
+                after = user.first;
+                read << user.second;
+            }
+            if (page.size() < limit)
+                break;
+        }
+        QVERIFY2(read == names.values(), qPrintable(where));
+        QCOMPARE(lastUserId(), names.isEmpty() ? 0 : names.lastKey());
     }
 }
 
