@@ -1,8 +1,8 @@
 """Run a local recipe scene whose runtime.db holds 200,000 rows more in
 each table (recipes, elements, data records, groups, authorizations and
-users): the recipe view's first screen shows the scene's own recipe, and
-a data record chosen from its list shows its values, while the window
-answers all along (a client that reads such tables whole at the scene's
+users): the recipe view's first screen shows the scene's own recipe, a
+data record chosen from its list shows its values, and the user view asks
+for a logon with the scene's users, while the window answers all along (a client that reads such tables whole at the scene's
 start stalls for seconds there)."""
 import os
 import time
@@ -50,6 +50,20 @@ def journey(d):
     d.click_text(runtime, 'Wholemeal')
     d.await_text(runtime, '450', 15, box=view)
     d.await_text(runtime, '350', box=view)
+
+    # The user view's row for a new user, with nobody logged on, asks for a
+    # logon: the dialog offers the scene's first user and is cancelled.
+    users = steps.design(490, 10, 300, 380)
+    d.await_text(runtime, 'Password', box=users)
+    # Its cells are empty: the look takes in the grid lines around them.
+    d.click(runtime, *steps.design(640, 57, 0, 0)[:2], what="the user view's new row", w=200, h=40)
+    d.key('Return')
+    d.await_text(runtime, 'User logon', 15)
+    d.await_text(runtime, 'Admin', 15)
+    d.grab('large-recipes-logon', runtime)
+    d.click_text(runtime, 'Cancel')
+    desktop.wait_for('the logon dialog to close',
+                     lambda: not desktop.find_text(d.crop(runtime.box()), 'User logon'), 15, 0.5)
 
 
 desktop.run(journey)
