@@ -667,41 +667,33 @@ bool growRecipeTables(const QString &dbFile, int rows, QString *error)
         db.setDatabaseName(dbFile);
         ok = db.open();
         QSqlQuery q(db);
-        // One prepared statement per table.
-        QHash<QString, QSqlQuery> prepared;
-        const auto run = [&](const QString &sql, const QVariantList &values) {
-            if (!ok)
-                return;
-            auto it = prepared.find(sql);
-            if (it == prepared.end()) {
-                it = prepared.insert(sql, QSqlQuery(db));
-                ok = it->prepare(sql);
-            }
-            for (int i = 0; ok && i < values.size(); ++i)
-                it->bindValue(i, values.at(i));
-            if (ok && !it->exec())
+        const auto run = [&](const QString &sql) {
+            if (ok && !q.exec(sql)) {
                 ok = false;
-            if (!ok && error && error->isEmpty())
-                *error = sql + QStringLiteral(": ") + it->lastError().text();
+                if (error && error->isEmpty())
+                    *error = sql + QStringLiteral(": ") + q.lastError().text();
+            }
         };
         if (ok) {
-            q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-            ok = db.transaction();
+            run(QStringLiteral("PRAGMA synchronous = OFF"));
+            ok = ok && db.transaction();
         }
-        // Numbers past the scene's own, which stay as they are.
-        const int base = 1000;
-        for (int k = 0; ok && k < rows; ++k) {
-            const int id = base + k;
-            run(QStringLiteral("insert into RecipeList values (?, ?, '', '', 0, '1.0', 0, '')"),
-                {id, QStringLiteral("Recipe %1").arg(id)});
-            run(QStringLiteral("insert into Elements values (?, 1, 'Part', '0', 0, 0, 0, 1, '')"), {id});
-            run(QStringLiteral("insert into DataRecords1 values (?, ?, ?, '', '1', '2', '3', '4')"),
-                {QStringLiteral("DATA_%1").arg(id), QStringLiteral("Batch %1").arg(id), id});
-            run(QStringLiteral("insert into groups values (?, 1, ?)"), {id, QStringLiteral("Shift %1").arg(id)});
-            run(QStringLiteral("insert into authorizations values (?, ?)"), {id, id});
-            run(QStringLiteral("insert into users values (?, ?, 'pass', 2, 5)"), {id, QStringLiteral("user%1").arg(id)});
+        // Numbers past the scene's own, which stay as they are: one
+        // statement a table over the numbers 1000 .. 1000 + rows - 1, so a
+        // million rows take seconds rather than a statement each.
+        const QString numbers = QStringLiteral("with recursive n(id) as (select 1000 union all select id + 1 from n "
+                                               "where id < %1) ")
+                                    .arg(qint64(1000) + rows - 1);
+        if (rows > 0) {
+            run(numbers + QStringLiteral("insert into RecipeList select id, 'Recipe ' || id, '', '', 0, '1.0', 0, '' "
+                                         "from n"));
+            run(numbers + QStringLiteral("insert into Elements select id, 1, 'Part', '0', 0, 0, 0, 1, '' from n"));
+            run(numbers + QStringLiteral("insert into DataRecords1 select 'DATA_' || id, 'Batch ' || id, id, '', "
+                                         "'1', '2', '3', '4' from n"));
+            run(numbers + QStringLiteral("insert into groups select id, 1, 'Shift ' || id from n"));
+            run(numbers + QStringLiteral("insert into authorizations select id, id from n"));
+            run(numbers + QStringLiteral("insert into users select id, 'user' || id, 'pass', 2, 5 from n"));
         }
-        prepared.clear();
         if (ok)
             ok = db.commit();
         else

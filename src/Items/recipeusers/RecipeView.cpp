@@ -481,24 +481,39 @@ void RecipeView::slot_recipeChanged(int index)
     setStatus(tx("Loading the data..."), true);
     if (previousRecipeId != -1)
         removeReadGroup(previousRecipeId);
-    QSqlQuery q;
-    if (q.exec(QStringLiteral("select Id,DisplayName from Elements where RecipeId = %1").arg(recipeId))) {
+    // The element list. Finding a recipe's elements looks at every row of
+    // the table, so the list comes from the entry model's reading of them
+    // where there is one.
+    const auto listElements = [this](bool read) {
+        QList<QPair<int, QString>> elements = entryModel->elementNames();
+        if (!read) {
+            QSqlQuery q;
+            if (!q.exec(QStringLiteral("select Id,DisplayName from Elements where RecipeId = %1").arg(recipeId)))
+                return;
+            elements.clear();
+            while (q.next())
+                elements << qMakePair(q.value(0).toInt(), q.value(1).toString());
+        }
         elementNameComboBox->clear();
         elementNameComboBox->insertItem(0, QString(), -1);
-        while (q.next())
-            elementNameComboBox->addItem(q.value(1).toString(), q.value(0).toInt());
+        for (const auto &e : qAsConst(elements))
+            elementNameComboBox->addItem(e.second, e.first);
         elementNameComboBox->setCurrentIndex(-1);
-    }
+    };
     if (!dataRecordItems->load(QStringLiteral("DataRecords%1").arg(recipeId))) {
+        listElements(false);
         setStatus(tx("Error"));
         return;
     }
-    // The largest number of the table: rows need not come in number order.
+    // The largest number of the table, read when first compared: rows need
+    // not come in number order, so it costs a look at every row.
     lastDataRecordId = 0;
-    readMaxDataRecordId();
+    lastDataRecordRead = false;
     dataRecordNameComboBox->setCurrentIndex(-1);
     dataRecordNumberEdit->clear();
-    if (!entryModel->loadRecipe(recipeId)) {
+    const bool loaded = entryModel->loadRecipe(recipeId);
+    listElements(loaded);
+    if (!loaded) {
         setStatus(tx("Error"));
         return;
     }
@@ -748,11 +763,19 @@ void RecipeView::readMaxDataRecordId()
     QSqlQuery q;
     if (q.exec(QStringLiteral("select max(Id) from DataRecords") + QString::number(recipeId)) && q.next())
         lastDataRecordId = q.value(0).toInt();
+    lastDataRecordRead = true;
+}
+
+int RecipeView::lastDataRecordNumber()
+{
+    if (!lastDataRecordRead)
+        readMaxDataRecordId();
+    return lastDataRecordId;
 }
 
 void RecipeView::dropUnsavedNewRecord()
 {
-    if (numberOf(dataRecordNumberEdit) <= lastDataRecordId)
+    if (numberOf(dataRecordNumberEdit) <= lastDataRecordNumber())
         return;
     if (dataRecordNameComboBox->currentText().isEmpty()) {
         dataRecordNameComboBox->setCurrentIndex(-1);
@@ -831,7 +854,7 @@ void RecipeView::slot_saveButtonClicked()
         return;
     if (!entryModel->editState()) {
         setStatus(tx("Data record saved"));
-    } else if (numberOf(dataRecordNumberEdit) > lastDataRecordId) {
+    } else if (numberOf(dataRecordNumberEdit) > lastDataRecordNumber()) {
         QTimer::singleShot(10, this, &RecipeView::slot_save);
     } else {
         confirmDialog->setTitle(tx("Overwrite"));
@@ -848,7 +871,7 @@ void RecipeView::slot_save()
     const QString recipe = recipeNumberEdit->text();
     const QString record = dataRecordNumberEdit->text();
     bool inserted = false;
-    if (n > lastDataRecordId) {
+    if (n > lastDataRecordNumber()) {
         if (!entryModel->saveAsDataRecord(recipe, record)) {
             setStatus(tx("Error, action aborted!"));
             return;
@@ -1049,7 +1072,7 @@ void RecipeView::slot_updateRecordList()
     if (!dataRecordItems->load(QStringLiteral("DataRecords%1").arg(recipeId)))
         return;
     if (newRecordPending) {
-        dataRecordNameComboBox->addItem(text, lastDataRecordId + 1);
+        dataRecordNameComboBox->addItem(text, lastDataRecordNumber() + 1);
         dataRecordNameComboBox->setCurrentIndex(dataRecordNameComboBox->count() - 1);
     } else {
         dataRecordItems->fetchName(text);
@@ -1176,7 +1199,7 @@ void RecipeView::refreshDataRecordList(int recipe, int record, bool added)
         return;
     }
     if (added) {
-        lastDataRecordId = qMax(lastDataRecordId, record);
+        lastDataRecordId = qMax(lastDataRecordNumber(), record);
         const int selected = dataRecordNameComboBox->currentIndex();
         dataRecordNameComboBox->addItem(tx("DataRecord_") + QString::number(record), record);
         dataRecordNameComboBox->setCurrentIndex(selected);

@@ -149,6 +149,7 @@ private:
     void loadRecipeList();
     bool isRecipeSelected();
     void readMaxDataRecordId();
+    int lastDataRecordNumber();
     void startPlcTransfer(bool toPlc);
     void refreshDataRecordList(int recipe, int record, bool added);
     void removeDataRecordItem(int record);
@@ -220,6 +221,7 @@ private:
     int printTagId = -1;
     bool newRecordPending = false;
     int lastDataRecordId = 0;
+    bool lastDataRecordRead = false;
     int previousRecipeId = -1;
     QStringList recipeItemTexts;
     QStringList dataRecordItemTexts;

@@ -2,6 +2,7 @@
 
 #include "ComboBox.h"
 #include "LineEdit.h"
+#include "PagedListModel.h"
 #include "ConfinedSettings.h"
 #include "TagApi.h"
 #include "UserModel.h"
@@ -19,19 +20,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-void fillGroups(ComboBox *box, bool withAdministrators)
-{
-    box->clear();
-    const QMap<int, QString> groups = getUserTables();
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        if (it.key() == UserTables::AdministratorsGroup && !withAdministrators)
-            continue;
-        box->addItem(it.value(), it.key());
-    }
-}
-} // namespace
-
 UserDialog::UserDialog(QAbstractItemModel *userModel, QWidget *parent)
     : QDialog(parent)
     , model(userModel)
@@ -44,7 +32,9 @@ UserDialog::UserDialog(QAbstractItemModel *userModel, QWidget *parent)
     confirmEdit = new LineEdit(this);
     confirmEdit->setEchoMode(QLineEdit::Password);
     groupSelector = new ComboBox(this);
-    fillGroups(groupSelector, true);
+    groups = new PagedListModel(this);
+    groupSelector->setModel(groups);
+    fillGroups(true);
     logoffTime = new QSpinBox(this);
     logoffTime->setRange(0, 60);
     auto *form = new QFormLayout;
@@ -83,14 +73,33 @@ void UserDialog::loadUser(int r)
     row = r;
     nameEdit->setEnabled(model->flags(model->index(r, 1)) & Qt::ItemIsEditable);
     groupSelector->setEnabled(model->flags(model->index(r, 3)) & Qt::ItemIsEditable);
-    fillGroups(groupSelector, isAdministratorUser(currentRuntimeUserId()));
+    fillGroups(isAdministratorUser(currentRuntimeUserId()));
     nameEdit->setText(model->index(r, 1).data(Qt::DisplayRole).toString());
     // A stored password is never shown, not even masked.
     passwordEdit->clear();
     confirmEdit->clear();
-    groupSelector->setCurrentIndex(
-        groupSelector->findText(model->index(r, 3).data(Qt::DisplayRole).toString(), Qt::MatchExactly));
+    const QString group = model->index(r, 3).data(Qt::DisplayRole).toString();
+    groups->fetchName(group);
+    groupSelector->setCurrentIndex(groupSelector->findText(group, Qt::MatchExactly));
     logoffTime->setValue(model->index(r, 4).data(Qt::DisplayRole).toInt());
+}
+
+void UserDialog::fillGroups(bool withAdministrators)
+{
+    // A page of the groups now, more as the list is scrolled: a long groups
+    // table costs the editor one page.
+    if (groups->load(QStringLiteral("groups"), withAdministrators ? QString()
+                                                                  : QStringLiteral("Id <> %1").arg(UserTables::AdministratorsGroup)))
+        return;
+    // Tables not read from a scene database: the groups they hold.
+    const QMap<int, QString> known = getUserTables();
+    for (auto it = known.cbegin(); it != known.cend(); ++it) {
+        if (it.key() == UserTables::AdministratorsGroup && !withAdministrators)
+            continue;
+        auto *item = new QStandardItem(it.value());
+        item->setData(it.key(), Qt::UserRole);
+        groups->appendRow(item);
+    }
 }
 
 void UserDialog::storeDefaultUserName(const QString &name)

@@ -4,6 +4,7 @@
 
 class ComboBox;
 class LineEdit;
+class PagedListModel;
 class QAbstractItemModel;
 class QDialogButtonBox;
 class QLabel;
@@ -34,8 +35,10 @@ private slots:
 
 private:
     void storeDefaultUserName(const QString &name);
+    void fillGroups(bool withAdministrators);
 
     QAbstractItemModel *model = nullptr;
     int row = -1;
     QLabel *labels[5] = {};
+    PagedListModel *groups = nullptr;
 };

@@ -109,7 +109,7 @@ QString EntryTableModel::rawValue(int row) const
 bool EntryTableModel::loadRecipe(int recipe)
 {
     QSqlQuery q;
-    q.prepare(QStringLiteral("select SynchronizeConnection, InfomationText from RecipeList where Id = ?"));
+    q.prepare(QStringLiteral("select SynchronizeConnection, InfomationText from RecipeList where Id = ? limit 1"));
     q.addBindValue(recipe);
     if (!q.exec() || !q.next())
         return false;
@@ -127,6 +127,7 @@ bool EntryTableModel::loadRecipeElements(int recipe)
     if (!q.exec())
         return false;
     loadedRecipe = recipe;
+    names.clear();
     struct E { QVariant v[8]; };
     QList<E> elements;
     int rows = 0;
@@ -139,6 +140,7 @@ bool EntryTableModel::loadRecipeElements(int recipe)
         e.v[5] = n;
         rows += n;
         elements << e;
+        names << qMakePair(e.v[6].toInt(), e.v[0].toString());
     }
     setRowCount(0);
     setRowCount(rows);

@@ -32,6 +32,9 @@ public:
     bool editState() const { return modified; }
     QString infoText() const { return info; }
     int syncConnection() const { return connection; }
+    // The (Id, DisplayName) of each element of the recipe last loaded, in
+    // the table's order.
+    const QList<QPair<int, QString>> &elementNames() const { return names; }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -55,4 +58,5 @@ private:
     int connection = 0;
     QString info;
     int loadedRecipe = 0;
+    QList<QPair<int, QString>> names;
 };

@@ -1,6 +1,7 @@
 #include "LogonDialog.h"
 
 #include "ConfinedSettings.h"
+#include "UserNameList.h"
 #include "UserTables.h"
 
 #include <QCheckBox>
@@ -61,6 +62,7 @@ LogonDialog::LogonDialog(QWidget *parent)
     , title(new QLabel)
     , userLabel(new QLabel)
     , users(new QComboBox)
+    , names(new UserNameList(this))
     , passwordLabel(new QLabel)
     , password(new QLineEdit)
     , showPassword(new QCheckBox)
@@ -99,6 +101,7 @@ LogonDialog::LogonDialog(QWidget *parent)
     box->addLayout(buttons);
     box->addStretch(300);
 
+    users->setModel(names);
     users->setFocus();
     error->hide();
     connect(ok, &QPushButton::clicked, this, &LogonDialog::slot_buttonOk);
@@ -149,15 +152,15 @@ void LogonDialog::retranslate()
     showPassword->setText(tr("Display password"));
 }
 
-void LogonDialog::setUserNames(const QStringList &names)
+void LogonDialog::listUsers()
 {
-    users->clear();
-    // The last name stands for the next user to be added.
-    for (int i = 0; i + 1 < names.size(); ++i)
-        users->addItem(names.at(i));
+    // A page of names now, more as the list is scrolled: a long users table
+    // costs the dialog one page.
+    names->load();
     const QString remembered = ConfinedSettings(folder, QStringLiteral("runtime.ini")).value(QLatin1String(IniKey)).toString();
     if (!remembered.isEmpty()) {
-        const int i = users->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int id = userIdByName(remembered);
+        const int i = id == 0 ? -1 : names->fetchUser(id);
         if (i >= 0)
             users->setCurrentIndex(i);
     }
@@ -243,7 +246,7 @@ void showLogonDialog()
     if (d->isWaiting())
         return;
     d->followKeypad();
-    d->setUserNames(userNamesInOrder());
+    d->listUsers();
     d->setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     if (LogonDialog::screenRotated()) {
         d->resize(240, 320);

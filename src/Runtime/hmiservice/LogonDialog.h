@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UserNameList;
 
 // The "User logon" dialog: a user box, a password field, OK and Cancel.
 class LogonDialog : public MyLogonDialog
@@ -18,7 +19,8 @@ public:
     explicit LogonDialog(QWidget *parent = nullptr);
     ~LogonDialog() override;
 
-    void setUserNames(const QStringList &names);
+    // Lists the users to choose from, the one remembered chosen.
+    void listUsers();
     void retranslate();
     QString projectFolder() const { return folder; }
 
@@ -55,6 +57,7 @@ private:
     QLabel *title = nullptr;
     QLabel *userLabel = nullptr;
     QComboBox *users = nullptr;
+    UserNameList *names = nullptr;
     QLabel *passwordLabel = nullptr;
     QLineEdit *password = nullptr;
     QCheckBox *showPassword = nullptr;

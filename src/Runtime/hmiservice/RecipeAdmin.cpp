@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 RecipeAdmin::SelectHook &selectHook()
 {
@@ -68,6 +70,60 @@ int optionalStatus(const QStringList &parts, int largest)
 }
 } // namespace
 
+namespace {
+// The recipes the start sets up: synchronised ones, and those that name a
+// connection to synchronise with.
+const char SetUpAtStart[] = "Id > 0 and ((SynchronizeOffline & 1) != 0 or ((SynchronizeOffline & 4) != 0 "
+                            "and SynchronizeConnection > 0))";
+// Rows of the recipe list one turn of the start looks at: finding the
+// recipes to set up looks at every row, and a long list would hold the
+// window for as long as that takes.
+constexpr int StartSliceRows = 10000;
+
+void setUpAtStart(int id, int flags, int connection)
+{
+    RecipeAdmin::State &st = s();
+    st.recipeTagsOnline[id] = true;
+    if (flags & 1) {
+        st.synchronizedRecipes[id] = true;
+        if (flags & 2)
+            setRecipeTagsOnline(id, false);
+    } else {
+        st.synchronizedRecipes[id] = false;
+    }
+    if ((flags & 4) && connection > 0)
+        setRecipeSyncConnection(short(id), connection);
+}
+
+// Sets up the recipes of the rows past row id `after`, up to `last`: a slice
+// of rows now and the rest in later turns of the event loop, in row order as
+// one reading of the list would, while `admin` is the one of the scene.
+void setUpSlice(RecipeAdmin *admin, qint64 after, qint64 last)
+{
+    if (s().instance != admin)
+        return;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select rowid from RecipeList where rowid > ? and rowid <= ? order by rowid limit 1 "
+                             "offset ?"));
+    q.addBindValue(after);
+    q.addBindValue(last);
+    q.addBindValue(StartSliceRows - 1);
+    const qint64 until = q.exec() && q.next() ? q.value(0).toLongLong() : last;
+    q.prepare(QStringLiteral("select Id, SynchronizeOffline, SynchronizeConnection from RecipeList where rowid > ? "
+                             "and rowid <= ? and ")
+              + QLatin1String(SetUpAtStart));
+    q.addBindValue(after);
+    q.addBindValue(until);
+    if (!q.exec())
+        return;
+    while (q.next())
+        setUpAtStart(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt());
+    if (until < last)
+        QTimer::singleShot(0, admin, [admin, until, last] { setUpSlice(admin, until, last); });
+}
+} // namespace
+
 RecipeAdmin::State &RecipeAdmin::state()
 {
     static State st;
@@ -94,24 +150,13 @@ RecipeAdmin *RecipeAdmin::create(QObject *parent)
     // read when first used, so the start costs no row of a long list.
     QSqlQuery q;
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select Id, SynchronizeOffline, SynchronizeConnection from RecipeList where Id > 0 "
-                               "and ((SynchronizeOffline & 1) != 0 or ((SynchronizeOffline & 4) != 0 "
-                               "and SynchronizeConnection > 0))")))
-        return st.instance;
-    while (q.next()) {
-        const int id = q.value(0).toInt();
-        const int flags = q.value(1).toInt();
-        const int connection = q.value(2).toInt();
-        st.recipeTagsOnline[id] = true;
-        if (flags & 1) {
-            st.synchronizedRecipes[id] = true;
-            if (flags & 2)
-                setRecipeTagsOnline(id, false);
-        } else {
-            st.synchronizedRecipes[id] = false;
-        }
-        if ((flags & 4) && connection > 0)
-            setRecipeSyncConnection(short(id), connection);
+    if (q.exec(QStringLiteral("select max(rowid) from RecipeList")) && q.next()) {
+        setUpSlice(st.instance, std::numeric_limits<qint64>::min(), q.value(0).toLongLong());
+    } else if (q.exec(QStringLiteral("select Id, SynchronizeOffline, SynchronizeConnection from RecipeList where ")
+                      + QLatin1String(SetUpAtStart))) {
+        // A list without row ids is read whole.
+        while (q.next())
+            setUpAtStart(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt());
     }
     return st.instance;
 }

@@ -129,8 +129,10 @@ QVariant UserModel::data(const QModelIndex &index, int role) const
         if (isPlcUserLoggedOn() && rowUserId(row) == UserTables::BuiltInUserId) {
             if (column == 1)
                 return tr("PLC user");
-            if (column == 3)
+            if (column == 3) {
+                knowGroup(currentRuntimeGroupNumber());
                 return t().groupDisplayNames.value(currentRuntimeGroupNumber());
+            }
             if (column == 4)
                 return QStringLiteral("5");
         }
@@ -158,7 +160,7 @@ bool UserModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return false;
     if (column == 3) {
         const int g = value.toInt();
-        if (!u.groupRights.contains(g))
+        if (!knowGroup(g))
             return false;
         if (g == UserTables::AdministratorsGroup && u.currentGroup != UserTables::AdministratorsGroup)
             return false;
@@ -250,7 +252,7 @@ UserModel *getUserModel()
 
 QMap<int, QString> getUserTables()
 {
-    return t().groupDisplayNames;
+    return groupNamesInOrder();
 }
 
 bool addDefaultUser()

@@ -36,8 +36,8 @@ UserTables &t()
 {
     return UserTables::instance();
 }
-// Set once the tables are read from the scene database: its users are then
-// read one at a time.
+// Set once the tables are read from the scene database: its users, groups
+// and authorizations are then read one at a time.
 bool &usersOnDemand()
 {
     static bool onDemand = false;
@@ -119,27 +119,67 @@ bool UserTables::passwordsEqual(const QString &a, const QString &b)
 void loadUserTables()
 {
     UserTables &u = t();
-    if (!u.groupRights.isEmpty())
+    // Tables filled in by hand are kept as they are.
+    if (usersOnDemand() || !u.groupRights.isEmpty())
         return;
     if (!u.model)
         u.model = new UserModel(QCoreApplication::instance());
-    PlcLogonPolicy::setRightsLookup([](int group) { return UserTables::instance().groupRights.value(group); });
-
-    QSqlQuery q;
-    // Read once through: a cached result would hold every row a second time.
-    q.setForwardOnly(true);
-    if (q.exec(QStringLiteral("select id,number from authorizations where id > 0"))) {
-        while (q.next())
-            u.authorizationNumbers[q.value(0).toInt()] = q.value(1).toInt();
-    }
-    if (q.exec(QStringLiteral("select id,authorizationsvalue,displayname from groups"))) {
-        while (q.next()) {
-            const int id = q.value(0).toInt();
-            u.groupRights[id] = quint32(q.value(1).toLongLong());
-            u.groupDisplayNames[id] = q.value(2).toString();
-        }
-    }
+    PlcLogonPolicy::setRightsLookup([](int group) {
+        knowGroup(group);
+        return UserTables::instance().groupRights.value(group);
+    });
+    // Nothing is read now: a scene database of any size costs the start
+    // no more than one row when first asked for.
     usersOnDemand() = true;
+}
+
+bool knowGroup(int id)
+{
+    UserTables &u = t();
+    if (u.groupRights.contains(id))
+        return true;
+    if (!usersOnDemand())
+        return false;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select authorizationsvalue,displayname from groups where id = ?"));
+    q.addBindValue(id);
+    if (!q.exec())
+        return false;
+    // The last row of the number, as a reading of the whole table kept it.
+    bool found = false;
+    while (q.next()) {
+        u.groupRights[id] = quint32(q.value(0).toLongLong());
+        u.groupDisplayNames[id] = q.value(1).toString();
+        found = true;
+    }
+    return found;
+}
+
+int authorizationNumber(int id)
+{
+    UserTables &u = t();
+    const auto known = u.authorizationNumbers.constFind(id);
+    if (known != u.authorizationNumbers.cend())
+        return known.value();
+    if (!usersOnDemand() || id <= 0)
+        return 0;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select number from authorizations where id = ?"));
+    q.addBindValue(id);
+    if (!q.exec())
+        return 0;
+    // The last row of the number, as in knowGroup.
+    bool found = false;
+    int number = 0;
+    while (q.next()) {
+        number = q.value(0).toInt();
+        found = true;
+    }
+    if (found)
+        u.authorizationNumbers[id] = number;
+    return number;
 }
 
 bool knowUser(int id)
@@ -209,6 +249,70 @@ QStringList userNamesInOrder()
     return names.values();
 }
 
+QList<QPair<int, QString>> userNamesAfter(int after, int limit)
+{
+    const UserTables &u = t();
+    // The first `limit` of the tables' names and of the stored ones hold the
+    // first `limit` of both; a name in the tables is the one listed.
+    QMap<int, QString> both;
+    for (auto it = u.userNames.upperBound(after); it != u.userNames.cend() && (limit < 0 || both.size() < limit); ++it)
+        both.insert(it.key(), it.value());
+    if (usersOnDemand()) {
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("select id,name from users where id > ? order by id limit ?"));
+        q.addBindValue(after);
+        q.addBindValue(limit);
+        if (q.exec()) {
+            while (q.next()) {
+                const int id = q.value(0).toInt();
+                if (!both.contains(id))
+                    both.insert(id, q.value(1).toString());
+            }
+        }
+    }
+    QList<QPair<int, QString>> page;
+    for (auto it = both.cbegin(); it != both.cend() && (limit < 0 || page.size() < limit); ++it)
+        page << qMakePair(it.key(), it.value());
+    return page;
+}
+
+int lastUserId()
+{
+    const UserTables &u = t();
+    bool any = !u.userNames.isEmpty();
+    int last = any ? u.userNames.lastKey() : 0;
+    if (usersOnDemand()) {
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("select max(id) from users")) && q.next() && !q.value(0).isNull()) {
+            const int stored = q.value(0).toInt();
+            last = any ? qMax(last, stored) : stored;
+        }
+    }
+    return last;
+}
+
+QMap<int, QString> groupNamesInOrder()
+{
+    QMap<int, QString> names = t().groupDisplayNames;
+    if (usersOnDemand()) {
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("select id,displayname from groups"))) {
+            // Later rows of a number win, as in knowGroup.
+            QMap<int, QString> stored;
+            while (q.next())
+                stored.insert(q.value(0).toInt(), q.value(1).toString());
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+                if (!names.contains(it.key()))
+                    names.insert(it.key(), it.value());
+            }
+        }
+    }
+    return names;
+}
+
 void resetUserTables()
 {
     UserTables &u = t();
@@ -265,8 +369,8 @@ bool hasAuthorization(int authorizationId, bool *denied)
     const UserTables &u = t();
     bool granted = false;
     if (u.currentGroup != 0) {
-        const int n = u.authorizationNumbers.value(authorizationId);
-        if (n >= 1 && n <= 32)
+        const int n = authorizationNumber(authorizationId);
+        if (n >= 1 && n <= 32 && knowGroup(u.currentGroup))
             granted = (u.groupRights.value(u.currentGroup) & (quint32(1) << (n - 1))) != 0;
     }
     if (granted)
@@ -312,7 +416,7 @@ void logonPlcUser(int group)
 {
     loadUserTables();
     UserTables &u = t();
-    if (!u.groupRights.contains(group))
+    if (!knowGroup(group))
         return;
     u.currentUser = UserTables::PlcUserId;
     u.currentGroup = group;
@@ -350,6 +454,7 @@ bool isAdministratorUser(int userId)
 
 bool hasUserAdministrationRight()
 {
+    knowGroup(t().currentGroup);
     return (t().groupRights.value(t().currentGroup) & 1u) != 0;
 }
 

@@ -70,6 +70,18 @@ bool isAdministratorUser(int userId);
 bool knowUser(int id);
 int userIdByName(const QString &name);
 QStringList userNamesInOrder();
+// The same a page at a time: the users numbered above `after` in number
+// order, at most `limit` of them (-1: all), with the name each is listed
+// by; and the highest user number there is (0 for none).
+QList<QPair<int, QString>> userNamesAfter(int after, int limit);
+int lastUserId();
+// Groups and authorizations likewise: whether the tables hold group `id`
+// (its rights and name then in groupRights and groupDisplayNames), and the
+// right's bit number (1-32) of authorization `id`, 0 for none.
+bool knowGroup(int id);
+int authorizationNumber(int id);
+// Every group's name by number: all of the table, read now.
+QMap<int, QString> groupNamesInOrder();
 bool hasUserAdministrationRight();
 bool isPlcUserLoggedOn();
 

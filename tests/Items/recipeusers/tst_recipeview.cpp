@@ -5,6 +5,7 @@
 #include "InputDialog.h"
 #include "LineEdit.h"
 #include "ScreenReading.h"
+#include "PagedListModel.h"
 #include "PanelAnswerer.h"
 #include "ProjectFixture.h"
 #include "PushButton.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QDir>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -34,6 +36,8 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <random>
@@ -70,6 +74,7 @@ private slots:
     void largeTablesCostOnePage();
     void pagesGiveTheTableInRowOrder();
     void unreadRowsAreFoundByNumberAndName();
+    void choosingARecipeScansEachTableOnce();
 
 private:
     RecipeView *makeView();
@@ -1075,6 +1080,114 @@ void TestRecipeView::unreadRowsAreFoundByNumberAndName()
             QTRY_COMPARE(v->dataRecordNameComboBox->currentText(), name);
             QCOMPARE(v->dataRecordNumberEdit->text(), QStringLiteral("3100"));
         }
+    }
+}
+
+namespace {
+// The rows SQLite steps through in whole-table scans on the connection,
+// table by table of the statements that ran them, while it is alive: in
+// all, and in the one statement that stepped furthest.
+class ScanCount
+{
+public:
+    ScanCount()
+    {
+        handle = *static_cast<sqlite3 *const *>(QSqlDatabase::database().driver()->handle().data());
+        sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, &ScanCount::finished, this);
+    }
+    ~ScanCount() { sqlite3_trace_v2(handle, 0, nullptr, nullptr); }
+    int steps(const QString &table) const { return counted.value(table.toLower()); }
+    int furthest(const QString &table) const { return longest.value(table.toLower()); }
+    QString all() const
+    {
+        QStringList out;
+        for (auto it = counted.cbegin(); it != counted.cend(); ++it)
+            out << it.key() + QLatin1Char('=') + QString::number(it.value());
+        return out.join(QLatin1Char(' '));
+    }
+
+private:
+    static int finished(unsigned, void *self, void *statement, void *)
+    {
+        auto *stmt = static_cast<sqlite3_stmt *>(statement);
+        const int n = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+        const QString sql = QString::fromUtf8(sqlite3_sql(stmt)).toLower();
+        const QRegularExpression from(QStringLiteral("\\bfrom\\s+(\\w+)"));
+        const QRegularExpressionMatch m = from.match(sql);
+        if (n > 0) {
+            auto *count = static_cast<ScanCount *>(self);
+            const QString table = m.hasMatch() ? m.captured(1) : sql;
+            count->counted[table] += n;
+            count->longest[table] = qMax(count->longest.value(table), n);
+        }
+        return 0;
+    }
+    sqlite3 *handle = nullptr;
+    QMap<QString, int> counted;
+    QMap<QString, int> longest;
+};
+} // namespace
+
+// Over tables of generated sizes (elements of other recipes, data records
+// and recipes listed before and after the one chosen): choosing a recipe
+// steps through the elements' table once, through the recipe list no
+// further than the recipe's own row in any statement, and through no data
+// record table.
+void TestRecipeView::choosingARecipeScansEachTableOnce()
+{
+    QRandomGenerator random(80054);
+    QSqlQuery q;
+    for (int run = 0; run < 6; ++run) {
+        const QString where = QStringLiteral("case %1").arg(run);
+        const int elements = random.bounded(3000);
+        const int records = random.bounded(3000);
+        const int before = random.bounded(2000);
+        QVERIFY(QSqlDatabase::database().transaction());
+        QVERIFY(q.exec(QStringLiteral("delete from RecipeList where Id <> 8")));
+        QVERIFY(q.exec(QStringLiteral("delete from Elements where RecipeId <> 8")));
+        QVERIFY(q.exec(QStringLiteral("delete from DataRecords8 where Id >= 100")));
+        for (int k = 0; k < elements; ++k)
+            QVERIFY(q.exec(QStringLiteral("insert into Elements (RecipeId, Id, DisplayName) values (%1, 1, 'x')")
+                               .arg(1000 + random.bounded(5000))));
+        for (int k = 0; k < records; ++k)
+            QVERIFY(q.exec(QStringLiteral("insert into DataRecords8 (Name, DisplayName, Id) values ('D', 'R%1', %2)")
+                               .arg(k).arg(100 + k)));
+        // Recipe 8 moved behind `before` other recipes, more behind it.
+        QVERIFY(q.exec(QStringLiteral("create temp table kept as select * from RecipeList where Id = 8")));
+        QVERIFY(q.exec(QStringLiteral("delete from RecipeList")));
+        for (int k = 0; k < before; ++k)
+            QVERIFY(q.exec(QStringLiteral("insert into RecipeList (Id, DisplayName) values (%1, 'r')").arg(2000 + k)));
+        QVERIFY(q.exec(QStringLiteral("insert into RecipeList select * from temp.kept")));
+        QVERIFY(q.exec(QStringLiteral("drop table temp.kept")));
+        for (int k = random.bounded(2000); k > 0; --k)
+            QVERIFY(q.exec(QStringLiteral("insert into RecipeList (Id, DisplayName) values (%1, 'r')").arg(9000 + k)));
+        QVERIFY(QSqlDatabase::database().commit());
+        QSqlQuery count(QStringLiteral("select count(*) from Elements"));
+        QVERIFY(count.next());
+        const int elementRows = count.value(0).toInt();
+        RecipeView *v = makeView();
+        // The list read as far as the recipe, as the operator scrolls to it.
+        QVERIFY2(v->recipeItems->fetchNumber(8), qPrintable(where));
+        const int index = v->recipeNameComboBox->findData(8);
+        QVERIFY2(index >= 0, qPrintable(where));
+        {
+            ScanCount scans;
+            v->recipeNameComboBox->setCurrentIndex(index);
+            emit v->recipeNameComboBox->activated(index);
+            QCOMPARE(status(v), QStringLiteral("The recipe is read"));
+            // Each scan looks at every row but the first, which it starts on.
+            QVERIFY2(scans.steps(QStringLiteral("Elements")) <= elementRows,
+                     qPrintable(where + QLatin1Char(' ') + scans.all()));
+            QVERIFY2(scans.furthest(QStringLiteral("RecipeList")) <= before + 1,
+                     qPrintable(where + QLatin1Char(' ') + scans.all()));
+            QVERIFY2(scans.steps(QStringLiteral("DataRecords8")) == 0, qPrintable(where + QLatin1Char(' ') + scans.all()));
+        }
+        // The element list is the recipe's own, in the table's order.
+        QCOMPARE(selectorItems(v->elementNameComboBox),
+                 QStringList({QStringLiteral("-1:"), QStringLiteral("1:Salt"), QStringLiteral("2:Yeast"),
+                              QStringLiteral("3:Sugar")}));
+        qDeleteAll(views);
+        views.clear();
     }
 }
 

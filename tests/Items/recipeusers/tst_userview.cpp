@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QRandomGenerator>
 #include <QtTest>
 
 // The user administration item and its editor on a written "runtime.db".
@@ -33,6 +34,8 @@ private slots:
     void touchPanelDeletes_data();
     void touchPanelDeletes();
     void addRowAddsUser();
+    void groupListReadAsScrolled_data();
+    void groupListReadAsScrolled();
 
 private:
     UserView *makeView();
@@ -303,6 +306,69 @@ void TestUserView::addRowAddsUser()
     QCOMPARE(v->currentIndex(), m->index(0, 1));
     QTest::keyClick(v, Qt::Key_End);
     QCOMPARE(v->currentIndex(), m->index(m->rowCount() - 1, 0));
+}
+
+void TestUserView::groupListReadAsScrolled_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<bool>("administrators");
+    QTest::newRow("an administrator") << "admin" << true;
+    QTest::newRow("a user administrator") << "keeper" << false;
+}
+
+// A groups table of generated length: the editor opens with its group list
+// read no further than a page past the group of the user edited (chosen),
+// and scrolled to its end the list holds every group in number order, the
+// administrators' only for an administrator.
+void TestUserView::groupListReadAsScrolled()
+{
+    QFETCH(QString, who);
+    QFETCH(bool, administrators);
+    QRandomGenerator random(80058);
+    QMap<int, QString> expected{{1, QStringLiteral("Operators")}, {3, QStringLiteral("Keepers")}};
+    if (administrators)
+        expected.insert(2, QStringLiteral("Administrators"));
+    QSqlQuery q;
+    QVERIFY(QSqlDatabase::database().transaction());
+    for (int k = 600 + random.bounded(1200); k > 0; --k) {
+        const int id = 10 + random.bounded(100000);
+        if (expected.contains(id))
+            continue;
+        expected.insert(id, QStringLiteral("Shift %1").arg(id));
+        q.prepare(QStringLiteral("insert into Groups values (?, 1, ?)"));
+        q.addBindValue(id);
+        q.addBindValue(expected.value(id));
+        QVERIFY(q.exec());
+    }
+    // Anna's group lies somewhere past the first page.
+    const QList<int> ids = expected.keys();
+    const int chosen = 250 + random.bounded(ids.size() - 250);
+    q.prepare(QStringLiteral("update Users set GroupNumber = ? where Id = 2"));
+    q.addBindValue(ids.at(chosen));
+    QVERIFY(q.exec());
+    QVERIFY(QSqlDatabase::database().commit());
+    logon(who);
+    UserView *v = makeView();
+    v->slot_showUserDialog(v->model()->index(1, 1));
+    UserDialog *d = UserView::editor();
+    QVERIFY(d && d->isVisible());
+    QAbstractItemModel *groups = d->groupSelector->model();
+    const int atOpen = groups->rowCount();
+    QVERIFY2(atOpen > chosen && atOpen <= chosen + 1 + 200 && atOpen < expected.size(),
+             qPrintable(QStringLiteral("%1 of %2 listed, chosen %3").arg(atOpen).arg(expected.size()).arg(chosen)));
+    QCOMPARE(d->groupSelector->currentData().toInt(), ids.at(chosen));
+    QCOMPARE(d->groupSelector->currentText(), expected.value(ids.at(chosen)));
+    while (groups->canFetchMore(QModelIndex()))
+        groups->fetchMore(QModelIndex());
+    QList<int> listedIds;
+    QStringList listedNames;
+    for (int i = 0; i < d->groupSelector->count(); ++i) {
+        listedIds << d->groupSelector->itemData(i).toInt();
+        listedNames << d->groupSelector->itemText(i);
+    }
+    QCOMPARE(listedIds, expected.keys());
+    QCOMPARE(listedNames, expected.values());
+    d->hide();
 }
 
 QTEST_MAIN(TestUserView)

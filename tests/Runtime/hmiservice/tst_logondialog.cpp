@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -32,6 +33,7 @@ private slots:
     void passwordCharacters();
     void disposedWhileWaiting();
     void followsTheCharacterKeypad();
+    void longListReadAsScrolled();
 
 private:
     // Runs `during` inside the dialog's wait, then returns.
@@ -244,6 +246,58 @@ void TestLogonDialog::followsTheCharacterKeypad()
         QCOMPARE(kept, QStringLiteral("typed on the keypad"));
     }
     LogonDialog::setCharacterKeypad({});
+}
+
+// A users table of generated length: the dialog opens with the list read
+// no further than a page past the remembered user (chosen), and scrolled to
+// its end it lists every user but the highest-numbered, in number order.
+void TestLogonDialog::longListReadAsScrolled()
+{
+    QRandomGenerator random(80056);
+    QSqlQuery q;
+    for (int run = 0; run < 5; ++run) {
+        const QString where = QStringLiteral("case %1").arg(run);
+        resetUserTables();
+        QVERIFY(q.exec(QStringLiteral("delete from Users where Id >= 10")));
+        QMap<int, QString> names{{1, QStringLiteral("admin")}, {2, QStringLiteral("bert")}, {7, QStringLiteral("next")}};
+        QVERIFY(QSqlDatabase::database().transaction());
+        for (int k = 300 + random.bounded(1500); k > 0; --k) {
+            const int id = 10 + random.bounded(100000);
+            if (names.contains(id))
+                continue;
+            names.insert(id, QStringLiteral("op%1").arg(id));
+            q.prepare(QStringLiteral("insert into Users values (?, ?, 'pw', 1, 0)"));
+            q.addBindValue(id);
+            q.addBindValue(names.value(id));
+            QVERIFY(q.exec());
+        }
+        QVERIFY(QSqlDatabase::database().commit());
+        QStringList listed = names.values();
+        listed.removeLast();
+        const int chosen = random.bounded(listed.size());
+        {
+            QSettings s(ini(), QSettings::IniFormat);
+            s.setValue(QStringLiteral("SCR/DefaultUsername"), listed.at(chosen));
+        }
+        int atOpen = 0;
+        QString current;
+        QStringList all;
+        whileShown([&](LogonDialog *d) {
+            QAbstractItemModel *m = d->userBox()->model();
+            atOpen = m->rowCount();
+            current = d->userBox()->currentText();
+            while (m->canFetchMore(QModelIndex()))
+                m->fetchMore(QModelIndex());
+            for (int i = 0; i < d->userBox()->count(); ++i)
+                all << d->userBox()->itemText(i);
+        });
+        QVERIFY2(atOpen > chosen && atOpen <= chosen + 1 + 200 && atOpen < listed.size(),
+                 qPrintable(where + QStringLiteral(": %1 of %2 listed, chosen %3").arg(atOpen).arg(listed.size()).arg(chosen)));
+        QCOMPARE(current, listed.at(chosen));
+        QCOMPARE(all, listed);
+    }
+    QVERIFY(q.exec(QStringLiteral("delete from Users where Id >= 10")));
+    QFile::remove(ini());
 }
 
 QTEST_MAIN(TestLogonDialog)

@@ -30,6 +30,7 @@ private slots:
     void overwriteRules();
     void withoutTagSync();
     void recipesReadWhenFirstUsed();
+    void longListSetUpInTurns();
     void readFromPlcSavesRecord();
     void readFromPlcRecordRange_data();
     void readFromPlcRecordRange();
@@ -238,6 +239,67 @@ void TestRecipes::recipesReadWhenFirstUsed()
             QVERIFY2(isRecipeSynchronized(n) == synchronized, qPrintable(at));
             QVERIFY2(isRecipeTagsOnline(n) == online, qPrintable(at));
         }
+    }
+}
+
+// A generated recipe list longer than one turn of the start (numbers
+// repeated, flags and connections at random): the start returns before it
+// has looked at every row, the rest is set up in later turns of the event
+// loop, and then each recipe's synchronisation, tags and connection are
+// those of one reading of the whole list in row order, whatever was asked
+// for meanwhile.
+void TestRecipes::longListSetUpInTurns()
+{
+    QRandomGenerator random(80055);
+    QSqlQuery q;
+    QVERIFY(q.exec(QStringLiteral("delete from RecipeList")));
+    QMap<int, bool> synchronized;
+    QMap<int, bool> online;
+    QMap<int, int> connections;
+    QVERIFY(QSqlDatabase::database().transaction());
+    QVERIFY(q.prepare(QStringLiteral("insert into RecipeList values (?, 'R', ?, ?, '')")));
+    const int rows = 120000;
+    for (int k = 0; k < rows; ++k) {
+        const int id = random.bounded(-2, 30000);
+        const int flags = random.bounded(10) == 0 ? random.bounded(8) : 0;
+        const int connection = random.bounded(3);
+        q.addBindValue(id);
+        q.addBindValue(flags);
+        q.addBindValue(connection);
+        QVERIFY(q.exec());
+        if (id <= 0 || !((flags & 1) || ((flags & 4) && connection > 0)))
+            continue;
+        synchronized[id] = flags & 1;
+        online[id] = !((flags & 1) && (flags & 2));
+        if ((flags & 4) && connection > 0)
+            connections[id] = connection;
+    }
+    QVERIFY(QSqlDatabase::database().commit());
+    delete RecipeAdmin::state().instance;
+    RecipeAdmin::state().instance = nullptr;
+    for (int id : connections.keys())
+        setRecipeSyncConnection(short(id), 0);
+    RecipeAdmin::create(&f->window);
+    QVERIFY2(RecipeAdmin::state().synchronizedRecipes.size() < synchronized.size(),
+             qPrintable(QString::number(RecipeAdmin::state().synchronizedRecipes.size())));
+    for (int ask = 0; ask < 50; ++ask)
+        isRecipeSynchronized(random.bounded(1, 30000));
+    // The first recipe that differs from the reading of the whole list.
+    const auto differs = [&]() -> QString {
+        const RecipeAdmin::State &st = RecipeAdmin::state();
+        for (auto it = synchronized.cbegin(); it != synchronized.cend(); ++it) {
+            const int id = it.key();
+            if (!st.synchronizedRecipes.contains(id) || st.synchronizedRecipes.value(id) != it.value()
+                || st.recipeTagsOnline.value(id) != online.value(id)
+                || getRecipeSyncConnection(short(id)) != connections.value(id))
+                return QStringLiteral("recipe %1").arg(id);
+        }
+        return QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(differs(), QString(), 20000);
+    for (auto it = synchronized.cbegin(); it != synchronized.cend(); ++it) {
+        QCOMPARE(isRecipeSynchronized(it.key()), it.value());
+        QCOMPARE(isRecipeTagsOnline(it.key()), online.value(it.key()));
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
+
 // Operator accounts on a "runtime.db": rights, logon, logoff, the user table.
 class TestUsers : public QObject
 {
@@ -35,6 +37,8 @@ private slots:
     void removeUsers();
     void constantTimeCompare();
     void usersReadWhenFirstNeeded();
+    void groupsAndAuthorizationsReadWhenFirstNeeded();
+    void userNamesPageByPage();
 
 private:
     QTemporaryDir dir;
@@ -419,6 +423,141 @@ void TestUsers::usersReadWhenFirstNeeded()
         QCOMPARE(currentRuntimeUserId(), first);
         QCOMPARE(getCurrentUserName(), names.value(id));
         QCOMPARE(getCurrentUserPassword(), passwords.value(first));
+    }
+}
+
+// Generated group and authorization tables (numbers repeated, missing and
+// out of range): the start reads no row of either, and each right, logon,
+// name and PLC policy answers as a reading of the whole table would, where
+// the last row of a number wins and authorization numbers below 1 are none.
+void TestUsers::groupsAndAuthorizationsReadWhenFirstNeeded()
+{
+    QRandomGenerator random(80053);
+    QSqlQuery q;
+    UserTables &u = UserTables::instance();
+    for (int run = 0; run < 12; ++run) {
+        const QString where = QStringLiteral("case %1").arg(run);
+        deleteUserModel();
+        resetUserTables();
+        QVERIFY(q.exec(QStringLiteral("delete from authorizations")));
+        QVERIFY(q.exec(QStringLiteral("delete from Groups")));
+        QMap<int, int> numbers;
+        QMap<int, quint32> rights;
+        QMap<int, QString> names;
+        QVERIFY(db.transaction());
+        for (int k = random.bounded(300); k > 0; --k) {
+            const int id = random.bounded(-3, 120);
+            const int number = random.bounded(-2, 40);
+            q.prepare(QStringLiteral("insert into authorizations values (?, ?)"));
+            q.addBindValue(id);
+            q.addBindValue(number);
+            QVERIFY(q.exec());
+            if (id > 0)
+                numbers.insert(id, number);
+        }
+        for (int k = random.bounded(120); k > 0; --k) {
+            const int id = random.bounded(1, 50);
+            const quint32 value = random.generate();
+            const QString name = QStringLiteral("g%1-%2").arg(id).arg(k);
+            q.prepare(QStringLiteral("insert into Groups values (?, ?, ?)"));
+            q.addBindValue(id);
+            q.addBindValue(qint64(value));
+            q.addBindValue(name);
+            QVERIFY(q.exec());
+            rights.insert(id, value);
+            names.insert(id, name);
+        }
+        QVERIFY(db.commit());
+        loadUserTables();
+        QVERIFY2(u.groupRights.isEmpty() && u.groupDisplayNames.isEmpty() && u.authorizationNumbers.isEmpty(),
+                 qPrintable(where));
+        for (int ask = 0; ask < 8; ++ask) {
+            const int group = random.bounded(0, 55);
+            logoffUser();
+            logonPlcUser(group);
+            QVERIFY2(isPlcUserLoggedOn() == rights.contains(group), qPrintable(where + QStringLiteral(" group %1").arg(group)));
+            if (!isPlcUserLoggedOn())
+                continue;
+            QCOMPARE(currentRuntimeGroupNumber(), group);
+            QVERIFY2(hasUserAdministrationRight() == bool(rights.value(group) & 1u), qPrintable(where));
+            for (int a = 0; a < 10; ++a) {
+                const int id = random.bounded(-3, 125);
+                const int n = numbers.value(id);
+                const bool expected = n >= 1 && n <= 32 && (rights.value(group) & (quint32(1) << (n - 1)));
+                QVERIFY2(hasAuthorization(id) == expected,
+                         qPrintable(where + QStringLiteral(" group %1 authorization %2").arg(group).arg(id)));
+            }
+            // A highest group's rights bound the others'.
+            const int other = random.bounded(1, 55);
+            PlcLogonPolicy::setHighestGroup(group);
+            const bool allowed = other == group
+                || (other != PlcLogonPolicy::AdministratorsGroup && (rights.value(other) & ~rights.value(group)) == 0);
+            QVERIFY2(PlcLogonPolicy::allows(other) == allowed,
+                     qPrintable(where + QStringLiteral(" highest %1 other %2").arg(group).arg(other)));
+            PlcLogonPolicy::setHighestGroup(PlcLogonPolicy::NoHighestGroup);
+            // The built-in user's row shows the PLC user's group, where the
+            // model lists that row (it is joined to its own group, 2).
+            UserModel *m = getUserModel();
+            QVERIFY(m);
+            m->select();
+            if (m->rowCount() > 0 && m->index(0, 0).data().toInt() == UserTables::BuiltInUserId)
+                QCOMPARE(m->data(m->index(0, 3)).toString(), names.value(group));
+            else
+                QVERIFY2(!rights.contains(UserTables::AdministratorsGroup), qPrintable(where));
+        }
+        QVERIFY2(getUserTables() == names, qPrintable(where));
+        logoffUser();
+    }
+}
+
+// Generated user tables, some users renamed in memory since they were read:
+// pages of any size, one after another, give every name in number order as
+// the tables list them, and the highest number is the last one's.
+void TestUsers::userNamesPageByPage()
+{
+    QRandomGenerator random(80057);
+    QSqlQuery q;
+    for (int run = 0; run < 10; ++run) {
+        const QString where = QStringLiteral("case %1").arg(run);
+        deleteUserModel();
+        resetUserTables();
+        QVERIFY(q.exec(QStringLiteral("delete from Users")));
+        QMap<int, QString> names;
+        QVERIFY(db.transaction());
+        for (int k = random.bounded(600); k > 0; --k) {
+            const int id = 1 + random.bounded(5000);
+            if (names.contains(id))
+                continue;
+            names.insert(id, QStringLiteral("op%1").arg(random.bounded(100)));
+            q.prepare(QStringLiteral("insert into Users values (?, ?, 'pw', 1, 0)"));
+            q.addBindValue(id);
+            q.addBindValue(names.value(id));
+            QVERIFY(q.exec());
+        }
+        QVERIFY(db.commit());
+        loadUserTables();
+        for (auto it = names.begin(); it != names.end(); ++it) {
+            if (random.bounded(8) == 0 && knowUser(it.key())) {
+                it.value() = QStringLiteral("renamed%1").arg(it.key());
+                UserTables::instance().userNames[it.key()] = it.value();
+            }
+        }
+        QStringList read;
+        int after = std::numeric_limits<int>::min();
+        for (;;) {
+            const int limit = 1 + random.bounded(150);
+            const QList<QPair<int, QString>> page = userNamesAfter(after, limit);
+            QVERIFY2(page.size() <= limit, qPrintable(where));
+            for (const auto &user : page) {
+                QVERIFY2(user.first > after, qPrintable(where));
+                after = user.first;
+                read << user.second;
+            }
+            if (page.size() < limit)
+                break;
+        }
+        QVERIFY2(read == names.values(), qPrintable(where));
+        QCOMPARE(lastUserId(), names.isEmpty() ? 0 : names.lastKey());
     }
 }
 
