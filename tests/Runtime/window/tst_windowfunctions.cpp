@@ -227,8 +227,10 @@ void WindowFunctionsTest::shutdownFailureWarns()
     asked.clear();
     agree = true;
     window->engine()->evaluate(QStringLiteral("HmiRuntime.ShutdownPC()"));
-    QCOMPARE(asked, QStringList({QStringLiteral("HMI runtime|Do you want to shut down the PC?"),
-                                 QStringLiteral("HMI runtime|Failed to shutdown PC! Please shutdown PC manually!")}));
+    // The failure is told once the request has come back, from the event loop.
+    QCOMPARE(asked, QStringList(QStringLiteral("HMI runtime|Do you want to shut down the PC?")));
+    QTRY_COMPARE(asked, QStringList({QStringLiteral("HMI runtime|Do you want to shut down the PC?"),
+                                     QStringLiteral("HMI runtime|Failed to shutdown PC! Please shutdown PC manually!")}));
     settings.remove(QStringLiteral("shutdown bus"));
     MainWin::setQuestionPrompt(nullptr);
 }
