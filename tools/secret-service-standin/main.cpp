@@ -13,7 +13,8 @@
 // the held reads and ends the hold, "refuse" answers them with an error
 // (IsLocked) and ends it.
 // Prints "ready" once the name is owned, then one line per event:
-// "prompt", "stored", "dismissed", "deleted", "holding", "read held".
+// "prompt", "stored", "dismissed", "deleted", "holding", "read held",
+// "given", "refused".
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -246,13 +247,23 @@ private:
             say("read held");
             return true;
         }
-        if (m.member() == QLatin1String("GetSecret"))
-            return reply(m, {QVariant::fromValue(m_items[m.path()].secret)});
-        const auto items = qdbus_cast<QList<QDBusObjectPath>>(m.arguments().value(0));
+        // A secret is handed out in the reader's session, whichever session
+        // it was kept in (a client that started again has a new one).
+        const QVariantList args = m.arguments();
+        if (m.member() == QLatin1String("GetSecret")) {
+            Secret secret = m_items[m.path()].secret;
+            secret.session = qdbus_cast<QDBusObjectPath>(args.value(0));
+            return reply(m, {QVariant::fromValue(secret)});
+        }
+        const auto items = qdbus_cast<QList<QDBusObjectPath>>(args.value(0));
+        const QDBusObjectPath session = qdbus_cast<QDBusObjectPath>(args.value(1));
         SecretsByItem out;
         for (const QDBusObjectPath& p : items)
-            if (m_items.contains(p.path()))
-                out.entries.append({p.path(), m_items[p.path()].secret});
+            if (m_items.contains(p.path())) {
+                Secret secret = m_items[p.path()].secret;
+                secret.session = session;
+                out.entries.append({p.path(), secret});
+            }
         return reply(m, {QVariant::fromValue(out)});
     }
 
@@ -274,6 +285,7 @@ public:
             else
                 fail(m, QStringLiteral("org.freedesktop.Secret.Error.IsLocked"));
         }
+        say(give ? "given" : "refused");
     }
 
 private:

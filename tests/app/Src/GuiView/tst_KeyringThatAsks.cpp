@@ -123,6 +123,26 @@ private slots:
         m_store.waitForFinished();
     }
 
+    // Ticking Auto Login ticks Remember Password too, and each asks whether
+    // the store answers: the first question must not end the second. First,
+    // while the library has not yet reached the store in this process.
+    void autoLoginTickFindsTheStore()
+    {
+        createLoginInfoTable();
+        LocalDBOperator::getInstance()->execDML(QStringLiteral("delete from UT_LoginInfo"));
+        UserLoginPage page(nullptr, nullptr, 1);
+        QSignalSpy unavailable(&page, &UserLoginPage::rememberUnavailable);
+        PanelAnswerer answerer;
+        page.show();
+        page.autoLoginBox()->click();
+        QVERIFY(page.rememberBox()->isChecked());
+        QVERIFY(page.storeBeingChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.storeBeingChecked(), 10000);
+        QVERIFY2(unavailable.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+        QVERIFY(page.autoLoginBox()->isChecked());
+        QVERIFY(page.rememberBox()->isChecked());
+    }
+
     void storeThatAsks_data()
     {
         QTest::addColumn<QByteArray>("answer");

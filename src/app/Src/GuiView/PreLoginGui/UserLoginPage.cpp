@@ -817,8 +817,12 @@ bool UserLoginPage::ensureSecretStore()
     QString reason;
     if (SecretStore::mayBeAvailable(&reason)) {
         // The store's service is asked without waiting for it: one that
-        // does not answer leaves the boxes as they are until it does.
-        m_storeCheck.cancel();
+        // does not answer leaves the boxes as they are until it does. A
+        // check on its way stands (ticking Auto Login ticks Remember too):
+        // the library makes one connection for both, and cancelling the
+        // first would end the second with it.
+        if (m_storeCheck.pending())
+            return true;
         m_storeCheck = SecretStore::checkLater(this, [this](bool ok, const QString& why) {
             if (!ok)
                 storeUnreachable(why);

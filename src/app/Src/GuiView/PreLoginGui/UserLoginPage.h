@@ -53,6 +53,8 @@ public:
     void signInByItselfWhenReady();
     // Saved passwords still being read from the secret store.
     int passwordsBeingRead() const { return m_secretReads.size(); }
+    // Whether the store's service is being asked whether it answers.
+    bool storeBeingChecked() const { return m_storeCheck.pending(); }
     QString enteredAccountName() const;
     void loadRememberedAccounts();
     void retranslateUi();
