@@ -20,7 +20,7 @@ public:
     static const unsigned int WindowsExitFlags;
 
     // The answer may take as long as logind does (up to 25 s, or its
-    // question to other sessions), so the caller does not wait for it:
+    // question to other sessions), so the caller's thread never waits for it:
     // `done` is told later, on the application's thread, whether the
     // shut-down was started (false on any failure, which changes nothing).
     // Not told when the receiver is gone by then.

@@ -662,6 +662,7 @@ void UserLoginPage::loadRememberedAccounts()
                 continue;
             // The password comes from the store later: the store may ask its
             // user first (to unlock the keyring), and the page shows meanwhile.
+            // The window's thread never waits for the store.
             if (!row.userPWD.isEmpty())
                 toRead.append({row.userName, row.userPWD});
             m_accountNames.prepend(row.userName);

@@ -46,6 +46,8 @@ public:
     bool mayAutoLogin() const;
     // Whether a page made now could sign in by itself (mayAutoLogin), read
     // from the saved accounts alone: the secret store is not asked.
+    // Invariant: it equals mayAutoLogin() of a page made now, before any
+    // password has come; canAutoLogin() once they have all come implies it.
     static bool autoLoginSaved();
     // Signs in by itself once canAutoLogin() holds, at once when it does
     // already; not when the store refuses a password, or once the user has
