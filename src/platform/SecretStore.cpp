@@ -273,7 +273,7 @@ struct CheckCall {
 struct LookupCall {
     std::shared_ptr<State> state;
     QPointer<QObject> receiver;
-    std::function<void(bool, const QByteArray&)> done;
+    std::function<void(bool, const QByteArray&, const QString&)> done;
 };
 
 struct StoreCall {
@@ -466,14 +466,14 @@ SecretStore::Request SecretStore::protectLater(const QByteArray& plain, QObject*
 }
 
 SecretStore::Request SecretStore::unprotectLater(const QByteArray& protectedForm, QObject* receiver,
-                                                 std::function<void(bool, const QByteArray&)> done)
+                                                 std::function<void(bool, const QByteArray&, const QString&)> done)
 {
     Request request;
     const SecretLibrary* lib =
         protectedForm.size() == kHandleBytes && mayBeAvailable() ? library(nullptr) : nullptr;
     if (!lib) {
         request.m_state = std::make_shared<State>();
-        tell(request.m_state, receiver, [done] { done(false, QByteArray()); });
+        tell(request.m_state, receiver, [done] { done(false, QByteArray(), QString()); });
         return request;
     }
     request.m_state = newState(lib);
@@ -487,8 +487,13 @@ SecretStore::Request SecretStore::unprotectLater(const QByteArray& protectedForm
                 const SecretLibrary* lib = library(nullptr);
                 GError* error = nullptr;
                 SecretValue* value = lib->lookupFinish(result, &error);
-                if (error)
-                    lib->errorFree(error);
+                // No value and no error: the store has no such secret.
+                QString failure;
+                if (error) {
+                    failure = errorText(lib, error, "the store failed");
+                    if (failure.isEmpty())
+                        failure = QStringLiteral("the store failed");
+                }
                 QByteArray plain;
                 if (value) {
                     gsize length = 0;
@@ -498,7 +503,7 @@ SecretStore::Request SecretStore::unprotectLater(const QByteArray& protectedForm
                 }
                 const bool ok = value != nullptr;
                 auto done = call->done;
-                tell(call->state, call->receiver, [done, ok, plain] { done(ok, plain); });
+                tell(call->state, call->receiver, [done, ok, plain, failure] { done(ok, plain, failure); });
             },
             call, "handle", handleText.constData(), nullptr);
     });
@@ -578,13 +583,14 @@ SecretStore::Request SecretStore::protectLater(const QByteArray& plain, QObject*
 }
 
 SecretStore::Request SecretStore::unprotectLater(const QByteArray& protectedForm, QObject* receiver,
-                                                 std::function<void(bool, const QByteArray&)> done)
+                                                 std::function<void(bool, const QByteArray&, const QString&)> done)
 {
+    // Data protection on Windows asks nobody: a form it cannot open is not ours.
     Request request;
     request.m_state = std::make_shared<State>();
     QByteArray plain;
     const bool ok = unprotect(protectedForm, &plain);
-    tell(request.m_state, receiver, [done, ok, plain] { done(ok, plain); });
+    tell(request.m_state, receiver, [done, ok, plain] { done(ok, plain, QString()); });
     return request;
 }
 

@@ -50,9 +50,13 @@ public:
     // protect, told later: ok with the protected form, or the reason.
     static Request protectLater(const QByteArray& plain, QObject* receiver,
                                 std::function<void(bool ok, const QByteArray& form, const QString& reason)> done);
-    // unprotect, told later: ok with the plain bytes.
-    static Request unprotectLater(const QByteArray& protectedForm, QObject* receiver,
-                                  std::function<void(bool ok, const QByteArray& plain)> done);
+    // unprotect, told later: ok with the plain bytes. When not ok, `failure`
+    // is empty if the form is not ours, the store holds no such secret or
+    // there is no store to ask; otherwise it is why the store that was asked
+    // gave nothing (it refused, failed or did not answer in time).
+    static Request unprotectLater(
+        const QByteArray& protectedForm, QObject* receiver,
+        std::function<void(bool ok, const QByteArray& plain, const QString& failure)> done);
     // forget, with nobody waiting for it.
     static void forgetLater(const QByteArray& protectedForm);
 };

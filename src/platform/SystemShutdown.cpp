@@ -1,12 +1,16 @@
 #include "SystemShutdown.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSettings>
+#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QUuid>
 #endif
 
@@ -14,34 +18,46 @@ const char *const SystemShutdown::BusSettingKey = "shutdown bus";
 // EWX_SHUTDOWN; without EWX_FORCE or EWX_FORCEIFHUNG.
 const unsigned int SystemShutdown::WindowsExitFlags = 0x00000001;
 
-bool SystemShutdown::powerOff()
+namespace {
+// Told from the event loop even when the outcome is known at once, so a
+// caller sees one order whatever the bus did.
+void tellLater(QObject *receiver, std::function<void(bool)> done, bool started)
+{
+    if (!receiver)
+        return;
+    QTimer::singleShot(0, receiver, [done = std::move(done), started] { done(started); });
+}
+} // namespace
+
+void SystemShutdown::powerOffLater(QObject *receiver, std::function<void(bool started)> done)
 {
     const QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
-    return powerOff(settings.value(QLatin1String(BusSettingKey)).toString());
+    powerOffLater(settings.value(QLatin1String(BusSettingKey)).toString(), receiver, std::move(done));
 }
 
 #ifdef Q_OS_WIN
-bool SystemShutdown::powerOff(const QString &)
+void SystemShutdown::powerOffLater(const QString &, QObject *receiver, std::function<void(bool started)> done)
 {
     HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
-        return false;
-    TOKEN_PRIVILEGES privileges = {};
-    privileges.PrivilegeCount = 1;
-    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    const bool found = LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &privileges.Privileges[0].Luid);
-    // AdjustTokenPrivileges also succeeds when the privilege is not held;
-    // only GetLastError tells.
-    const bool enabled = found && AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr)
-                         && GetLastError() == ERROR_SUCCESS;
-    CloseHandle(token);
-    if (!enabled)
-        return false;
-    static_assert(EWX_SHUTDOWN == 0x00000001, "EWX_SHUTDOWN");
-    return ExitWindowsEx(WindowsExitFlags, 0) != 0;
+    bool started = false;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+        TOKEN_PRIVILEGES privileges = {};
+        privileges.PrivilegeCount = 1;
+        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+        const bool found = LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &privileges.Privileges[0].Luid);
+        // AdjustTokenPrivileges also succeeds when the privilege is not held;
+        // only GetLastError tells.
+        const bool enabled = found && AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr)
+                             && GetLastError() == ERROR_SUCCESS;
+        CloseHandle(token);
+        static_assert(EWX_SHUTDOWN == 0x00000001, "EWX_SHUTDOWN");
+        // ExitWindowsEx only starts the shut-down and returns.
+        started = enabled && ExitWindowsEx(WindowsExitFlags, 0) != 0;
+    }
+    tellLater(receiver, std::move(done), started);
 }
 #else
-bool SystemShutdown::powerOff(const QString &busAddress)
+void SystemShutdown::powerOffLater(const QString &busAddress, QObject *receiver, std::function<void(bool started)> done)
 {
     const bool systemBus = busAddress.isEmpty() || busAddress == QLatin1String("system");
     // A private connection name per call, so a bus that went away is not
@@ -49,17 +65,29 @@ bool SystemShutdown::powerOff(const QString &busAddress)
     const QString name = QStringLiteral("orvo-shutdown-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDBusConnection bus = systemBus ? QDBusConnection::connectToBus(QDBusConnection::SystemBus, name)
                                     : QDBusConnection::connectToBus(busAddress, name);
-    bool started = false;
-    if (bus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PowerOff"));
-        // false: do not ask interactively for authorisation.
-        call << false;
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 25000);
-        started = reply.type() == QDBusMessage::ReplyMessage;
+    if (!bus.isConnected()) {
+        QDBusConnection::disconnectFromBus(name);
+        tellLater(receiver, std::move(done), false);
+        return;
     }
-    QDBusConnection::disconnectFromBus(name);
-    return started;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PowerOff"));
+    // false: do not ask interactively for authorisation.
+    call << false;
+    // The watcher belongs to the application, not to the receiver, so the
+    // connection is closed when the answer comes even if nobody is told.
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 25000), QCoreApplication::instance());
+    QPointer<QObject> told(receiver);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [watcher, name, told, done = std::move(done)] {
+                         const bool started = watcher->reply().type() == QDBusMessage::ReplyMessage;
+                         watcher->deleteLater();
+                         // Closed from the event loop: not inside the bus's own delivery.
+                         QTimer::singleShot(0, QCoreApplication::instance(),
+                                            [name] { QDBusConnection::disconnectFromBus(name); });
+                         if (told)
+                             done(started);
+                     });
 }
 #endif

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // Switches the PC off. The operator has been asked already; other
 // programs are not forced to close, so they can still save their work.
 // On Linux the request goes to logind over D-Bus, without interactive
@@ -15,10 +19,13 @@ public:
     // The flags of the Windows ExitWindowsEx call: EWX_SHUTDOWN alone.
     static const unsigned int WindowsExitFlags;
 
-    // True when the shut-down was started; false on any failure, which
-    // changes nothing.
-    static bool powerOff();
+    // The answer may take as long as logind does (up to 25 s, or its
+    // question to other sessions), so the caller's thread never waits for it:
+    // `done` is told later, on the application's thread, whether the
+    // shut-down was started (false on any failure, which changes nothing).
+    // Not told when the receiver is gone by then.
+    static void powerOffLater(QObject *receiver, std::function<void(bool started)> done);
     // The same against the bus at `busAddress` ("system" or empty: the
     // system bus).
-    static bool powerOff(const QString &busAddress);
+    static void powerOffLater(const QString &busAddress, QObject *receiver, std::function<void(bool started)> done);
 };

@@ -1,3 +1,4 @@
+#include "StallWatch.h"
 #include "SystemShutdown.h"
 
 #include <QProcess>
@@ -17,10 +18,16 @@ private slots:
     void answers();
     void busFromSetting();
     void noBus();
+    void lateAnswerLeavesTheLoopBeating_data();
+    void lateAnswerLeavesTheLoopBeating();
+    void goneReceiverIsNotTold();
     void windowsDoesNotForce();
 
 private:
-    bool startStandin(bool deny);
+    bool startStandin(bool deny, bool hold = false);
+    // The outcome once told; fails the test when it never is.
+    static bool powerOff(const QString &address);
+    static bool powerOff();
     QTemporaryDir m_dir;
     QProcess m_daemon;
     QProcess m_standin;
@@ -66,11 +73,13 @@ void TestSystemShutdown::cleanup()
     m_standin.waitForFinished();
 }
 
-bool TestSystemShutdown::startStandin(bool deny)
+bool TestSystemShutdown::startStandin(bool deny, bool hold)
 {
     QStringList args{QStringLiteral("--bus"), m_address};
     if (deny)
         args << QStringLiteral("--deny");
+    if (hold)
+        args << QStringLiteral("--hold");
     m_standin.start(qEnvironmentVariable("ORVO_BUILD_DIR") + "/tools/logind-standin/orvo-logind-standin", args);
     if (!m_standin.waitForStarted())
         return false;
@@ -79,6 +88,41 @@ bool TestSystemShutdown::startStandin(bool deny)
     while (!m_standin.canReadLine() && m_standin.state() == QProcess::Running && t.elapsed() < 20000)
         m_standin.waitForReadyRead(1000);
     return m_standin.readLine().trimmed() == "ready";
+}
+
+namespace {
+struct Outcome {
+    bool told = false;
+    bool started = false;
+};
+
+std::function<void(bool)> into(Outcome &outcome)
+{
+    return [&outcome](bool started) {
+        outcome.told = true;
+        outcome.started = started;
+    };
+}
+} // namespace
+
+bool TestSystemShutdown::powerOff(const QString &address)
+{
+    QObject receiver;
+    Outcome outcome;
+    SystemShutdown::powerOffLater(address, &receiver, into(outcome));
+    // Told from the event loop, never inside the call.
+    [&] { QVERIFY(!outcome.told); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(outcome.told, 30000); }();
+    return outcome.started;
+}
+
+bool TestSystemShutdown::powerOff()
+{
+    QObject receiver;
+    Outcome outcome;
+    SystemShutdown::powerOffLater(&receiver, into(outcome));
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(outcome.told, 30000); }();
+    return outcome.started;
 }
 
 void TestSystemShutdown::answers_data()
@@ -93,7 +137,7 @@ void TestSystemShutdown::answers()
 {
     QFETCH(bool, deny);
     QVERIFY(startStandin(deny));
-    QTEST(SystemShutdown::powerOff(m_address), "started");
+    QTEST(powerOff(m_address), "started");
     // The call arrives, without interactive authorisation.
     QTRY_VERIFY_WITH_TIMEOUT(m_standin.canReadLine(), 20000);
     QCOMPARE(m_standin.readLine().trimmed(), QByteArray("PowerOff false"));
@@ -106,7 +150,7 @@ void TestSystemShutdown::busFromSetting()
         QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
         settings.setValue(QLatin1String(SystemShutdown::BusSettingKey), m_address);
     }
-    QVERIFY(SystemShutdown::powerOff());
+    QVERIFY(powerOff());
     QTRY_VERIFY_WITH_TIMEOUT(m_standin.canReadLine(), 20000);
     QCOMPARE(m_standin.readLine().trimmed(), QByteArray("PowerOff false"));
     QSettings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo")).remove(QLatin1String(SystemShutdown::BusSettingKey));
@@ -115,10 +159,68 @@ void TestSystemShutdown::busFromSetting()
 void TestSystemShutdown::noBus()
 {
     // Nobody owns logind's name on the bus.
-    QVERIFY(!SystemShutdown::powerOff(m_address));
+    QVERIFY(!powerOff(m_address));
     // No bus at the address.
-    QVERIFY(!SystemShutdown::powerOff(QStringLiteral("unix:path=") + m_dir.filePath("nothing")));
-    QVERIFY(!SystemShutdown::powerOff(QStringLiteral("not an address")));
+    QVERIFY(!powerOff(QStringLiteral("unix:path=") + m_dir.filePath("nothing")));
+    QVERIFY(!powerOff(QStringLiteral("not an address")));
+}
+
+void TestSystemShutdown::lateAnswerLeavesTheLoopBeating_data()
+{
+    QTest::addColumn<bool>("deny");
+    QTest::addColumn<bool>("peerLeaves");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("accepted late") << false << false << true;
+    QTest::newRow("refused late") << true << false << false;
+    QTest::newRow("logind gone before answering") << false << true << false;
+}
+
+void TestSystemShutdown::lateAnswerLeavesTheLoopBeating()
+{
+    QFETCH(bool, deny);
+    QFETCH(bool, peerLeaves);
+    QFETCH(bool, started);
+    QVERIFY(startStandin(deny, true));
+    StallWatch watch(1000);
+    QTRY_VERIFY(watch.beatCount() > 0);
+    QObject receiver;
+    Outcome outcome;
+    SystemShutdown::powerOffLater(m_address, &receiver, into(outcome));
+    // The call has reached logind, which keeps its answer.
+    QTRY_VERIFY_WITH_TIMEOUT(m_standin.canReadLine(), 20000);
+    QCOMPARE(m_standin.readLine().trimmed(), QByteArray("PowerOff false"));
+    // Meanwhile the loop goes on beating, and nothing is told yet.
+    const quint64 beats = watch.beatCount();
+    QTRY_VERIFY(watch.beatCount() >= beats + 20);
+    QVERIFY(!outcome.told);
+    if (peerLeaves)
+        m_standin.kill();
+    else
+        m_standin.write("answer\n");
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.told, 20000);
+    QCOMPARE(outcome.started, started);
+    QVERIFY2(watch.stalls().isEmpty(), "the loop stalled");
+}
+
+void TestSystemShutdown::goneReceiverIsNotTold()
+{
+    QVERIFY(startStandin(false, true));
+    Outcome outcome;
+    {
+        QObject receiver;
+        SystemShutdown::powerOffLater(m_address, &receiver, into(outcome));
+        QTRY_VERIFY_WITH_TIMEOUT(m_standin.canReadLine(), 20000);
+    }
+    m_standin.write("answer\n");
+    // The answer came and was dealt with once its watcher is gone.
+    const auto watching = [] {
+        for (const QObject *child : QCoreApplication::instance()->children())
+            if (child->inherits("QDBusPendingCallWatcher"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!watching(), 20000);
+    QVERIFY(!outcome.told);
 }
 
 void TestSystemShutdown::windowsDoesNotForce()

@@ -8,8 +8,13 @@
 // which completes N ms after the client calls Prompt (accepted, or
 // dismissed with --dismiss). A line "accept" or "dismiss" on standard input
 // answers every open prompt at once.
+// A line "hold" keeps every later read of a secret (GetSecrets, GetSecret)
+// unanswered, as a keyring that waits to be unlocked does; "give" answers
+// the held reads and ends the hold, "refuse" answers them with an error
+// (IsLocked) and ends it.
 // Prints "ready" once the name is owned, then one line per event:
-// "prompt", "stored", "dismissed", "deleted".
+// "prompt", "stored", "dismissed", "deleted", "holding", "read held",
+// "given", "refused".
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -229,16 +234,61 @@ private:
         }
         if (member == QLatin1String("Unlock"))
             return reply(m, {args.value(0), QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))});
-        if (member == QLatin1String("GetSecrets")) {
-            const auto items = qdbus_cast<QList<QDBusObjectPath>>(args.value(0));
-            SecretsByItem out;
-            for (const QDBusObjectPath& p : items)
-                if (m_items.contains(p.path()))
-                    out.entries.append({p.path(), m_items[p.path()].secret});
-            return reply(m, {QVariant::fromValue(out)});
-        }
+        if (member == QLatin1String("GetSecrets"))
+            return read(m);
         return fail(m);
     }
+
+    // A read is answered now, or kept while the store holds reads.
+    bool read(const QDBusMessage& m)
+    {
+        if (m_holdReads) {
+            m_heldReads << m;
+            say("read held");
+            return true;
+        }
+        // A secret is handed out in the reader's session, whichever session
+        // it was kept in (a client that started again has a new one).
+        const QVariantList args = m.arguments();
+        if (m.member() == QLatin1String("GetSecret")) {
+            Secret secret = m_items[m.path()].secret;
+            secret.session = qdbus_cast<QDBusObjectPath>(args.value(0));
+            return reply(m, {QVariant::fromValue(secret)});
+        }
+        const auto items = qdbus_cast<QList<QDBusObjectPath>>(args.value(0));
+        const QDBusObjectPath session = qdbus_cast<QDBusObjectPath>(args.value(1));
+        SecretsByItem out;
+        for (const QDBusObjectPath& p : items)
+            if (m_items.contains(p.path())) {
+                Secret secret = m_items[p.path()].secret;
+                secret.session = session;
+                out.entries.append({p.path(), secret});
+            }
+        return reply(m, {QVariant::fromValue(out)});
+    }
+
+public:
+    void holdReads()
+    {
+        m_holdReads = true;
+        say("holding");
+    }
+    // Answers the held reads (with an error unless given) and ends the hold.
+    void releaseReads(bool give)
+    {
+        m_holdReads = false;
+        const QList<QDBusMessage> held = m_heldReads;
+        m_heldReads.clear();
+        for (const QDBusMessage& m : held) {
+            if (give)
+                read(m);
+            else
+                fail(m, QStringLiteral("org.freedesktop.Secret.Error.IsLocked"));
+        }
+        say(give ? "given" : "refused");
+    }
+
+private:
 
     bool collection(const QDBusMessage& m, const QString& member, const QVariantList& args)
     {
@@ -272,7 +322,7 @@ private:
             return reply(m, {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))});
         }
         if (member == QLatin1String("GetSecret"))
-            return reply(m, {QVariant::fromValue(m_items[path].secret)});
+            return read(m);
         return fail(m);
     }
 
@@ -315,6 +365,8 @@ private:
     int m_next = 0;
     QMap<QString, Item> m_items;
     QMap<QString, QPair<QString, Item>> m_prompts;
+    bool m_holdReads = false;
+    QList<QDBusMessage> m_heldReads;
 };
 
 int main(int argc, char** argv)
@@ -362,6 +414,12 @@ int main(int argc, char** argv)
             store.answerAll(true);
         else if (QByteArray(line).startsWith("dismiss"))
             store.answerAll(false);
+        else if (QByteArray(line).startsWith("hold"))
+            store.holdReads();
+        else if (QByteArray(line).startsWith("give"))
+            store.releaseReads(true);
+        else if (QByteArray(line).startsWith("refuse"))
+            store.releaseReads(false);
     });
     say("ready");
     return app.exec();

@@ -48,9 +48,9 @@ QGraphicsItem *objectToGraphicsItem(QObject *object)
     return nullptr;
 }
 
-bool shutdownWindows()
+void shutdownWindows(QObject *receiver, std::function<void(bool started)> done)
 {
-    return SystemShutdown::powerOff();
+    SystemShutdown::powerOffLater(receiver, std::move(done));
 }
 
 QPointF keepInsideScene(const QGraphicsItem *item, const QPointF &proposed)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QGraphicsItem;
 class QObject;
 
@@ -16,9 +18,10 @@ void setItemClassName(QGraphicsItem *item, const QString &className);
 QObject *graphicsItemToObject(QGraphicsItem *item);
 QGraphicsItem *objectToGraphicsItem(QObject *object);
 
-// Switches the PC off at once (running programs are closed without asking);
-// true when the shut-down was started, false on any failure.
-bool shutdownWindows();
+// Asks the system to switch the PC off, without waiting for its answer:
+// `done` learns later whether the shut-down was started (false on any
+// failure), unless the receiver is gone by then.
+void shutdownWindows(QObject *receiver, std::function<void(bool started)> done);
 
 class QPointF;
 // The position nearest to `proposed` at which the item's scene bounds lie

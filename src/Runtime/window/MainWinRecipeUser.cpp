@@ -161,9 +161,12 @@ void MainWin::ShutdownPC()
     // A script or a button never switches the PC off unasked.
     if (!question()(this, tr("HMI runtime"), tr("Do you want to shut down the PC?")))
         return;
-    // The answer is not used: the box only tells the operator to do it by hand.
-    if (!shutdownWindows())
-        question()(this, tr("HMI runtime"), tr("Failed to shutdown PC! Please shutdown PC manually!"));
+    // The system may take long to answer; the window goes on meanwhile. The
+    // box's answer is not used: it only tells the operator to do it by hand.
+    shutdownWindows(this, [this](bool started) {
+        if (!started)
+            question()(this, tr("HMI runtime"), tr("Failed to shutdown PC! Please shutdown PC manually!"));
+    });
 }
 
 void MainWin::StayOnTop(const QString &itemId)

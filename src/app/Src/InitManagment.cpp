@@ -90,7 +90,7 @@ InitManagment::InitManagment(QWidget* parent) : QWidget(parent)
     // once that has painted.
     if (UserLoginPage::autoLoginSaved()) {
         buildLoginPage();
-        setAutoLoginAtStart(loginPage->canAutoLogin());
+        setAutoLoginAtStart(loginPage->mayAutoLogin());
     } else {
         setAutoLoginAtStart(false);
     }
@@ -163,7 +163,9 @@ QWidget* InitManagment::loginPageWidget() const
 void InitManagment::init()
 {
 #ifdef ORVO_HAVE_LOGIN_PAGE
-    const bool canAuto = loginPage && loginPage->canAutoLogin();
+    // The saved password may still be on its way from the secret store: the
+    // page shows now and signs in once it has come.
+    const bool canAuto = loginPage && loginPage->mayAutoLogin();
 #else
     const bool canAuto = false;
 #endif
@@ -180,8 +182,7 @@ void InitManagment::init()
         if (trayIcon)
             trayIcon->setLoginPageShown(1);
         loginPageShownFlag = true;
-        if (!loginPage->enteredAccountName().trimmed().isEmpty())
-            QTimer::singleShot(50, loginPage, &UserLoginPage::on_btnLogin_clicked);
+        loginPage->signInByItselfWhenReady();
 #endif
         return;
     }

@@ -3,11 +3,14 @@
 #include "ProjectWriter.h"
 #include "RuntimeWindowFixture.h"
 #include "RunningScene.h"
+#include "StallWatch.h"
 #include "TagApi.h"
 #include "TestScene.h"
 
 #include <QDir>
 #include <QGraphicsItem>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QResource>
 #include <QScriptEngine>
 #include <QSettings>
@@ -46,6 +49,7 @@ private slots:
     void nobodyLoggedOn();
     void rebootDeclined();
     void shutdownFailureWarns();
+    void shutdownAnswerComesLate();
     void updatePlaceholders_data();
     void updatePlaceholders();
     void uploadAndDownload();
@@ -227,10 +231,74 @@ void WindowFunctionsTest::shutdownFailureWarns()
     asked.clear();
     agree = true;
     window->engine()->evaluate(QStringLiteral("HmiRuntime.ShutdownPC()"));
-    QCOMPARE(asked, QStringList({QStringLiteral("HMI runtime|Do you want to shut down the PC?"),
-                                 QStringLiteral("HMI runtime|Failed to shutdown PC! Please shutdown PC manually!")}));
+    // The failure is told once the request has come back, from the event loop.
+    QCOMPARE(asked, QStringList(QStringLiteral("HMI runtime|Do you want to shut down the PC?")));
+    QTRY_COMPARE(asked, QStringList({QStringLiteral("HMI runtime|Do you want to shut down the PC?"),
+                                     QStringLiteral("HMI runtime|Failed to shutdown PC! Please shutdown PC manually!")}));
     settings.remove(QStringLiteral("shutdown bus"));
     MainWin::setQuestionPrompt(nullptr);
+}
+
+void WindowFunctionsTest::shutdownAnswerComesLate()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        QSKIP("dbus-daemon is not installed");
+    QVERIFY(open());
+    // A bus of the test's own, and on it a logind that refuses, but only
+    // once told to answer.
+    const QString folder = runtime.dir->path();
+    QFile config(folder + QStringLiteral("/bus.conf"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral(
+                     "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                     "<busconfig><type>session</type><listen>unix:path=%1/bus</listen><auth>EXTERNAL</auth>"
+                     "<policy context=\"default\"><allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
+                     "<allow own=\"*\"/></policy></busconfig>\n")
+                     .arg(folder)
+                     .toUtf8());
+    config.close();
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config.fileName(),
+                                                 QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    QVERIFY(daemon.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(daemon.canReadLine() || daemon.state() != QProcess::Running, 20000);
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    QVERIFY2(address.startsWith(QLatin1String("unix:")), qPrintable(address));
+    QProcess logind;
+    logind.start(qEnvironmentVariable("ORVO_BUILD_DIR") + QStringLiteral("/tools/logind-standin/orvo-logind-standin"),
+                 {QStringLiteral("--bus"), address, QStringLiteral("--deny"), QStringLiteral("--hold")});
+    QVERIFY(logind.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(logind.canReadLine() || logind.state() != QProcess::Running, 20000);
+    QCOMPARE(logind.readLine().trimmed(), QByteArray("ready"));
+    QSettings settings(QStringLiteral("dunmarsh"), QStringLiteral("Orvo"));
+    settings.setValue(QStringLiteral("shutdown bus"), address);
+    settings.sync();
+    QStringList asked;
+    MainWin::setQuestionPrompt([&asked](QWidget *, const QString &title, const QString &text) {
+        asked << title + QLatin1Char('|') + text;
+        return true;
+    });
+
+    StallWatch watch(1000);
+    QTRY_VERIFY(watch.beatCount() > 0);
+    window->engine()->evaluate(QStringLiteral("HmiRuntime.ShutdownPC()"));
+    // The request is with logind, which holds its answer; the window beats
+    // on and has told nothing yet.
+    QTRY_VERIFY_WITH_TIMEOUT(logind.canReadLine(), 20000);
+    QCOMPARE(logind.readLine().trimmed(), QByteArray("PowerOff false"));
+    const quint64 beats = watch.beatCount();
+    QTRY_VERIFY(watch.beatCount() >= beats + 20);
+    QCOMPARE(asked, QStringList(QStringLiteral("HMI runtime|Do you want to shut down the PC?")));
+    QVERIFY(logind.write("answer\n") > 0);
+    QTRY_COMPARE(asked, QStringList({QStringLiteral("HMI runtime|Do you want to shut down the PC?"),
+                                     QStringLiteral("HMI runtime|Failed to shutdown PC! Please shutdown PC manually!")}));
+    QVERIFY2(watch.stalls().isEmpty(), qPrintable(watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+    settings.remove(QStringLiteral("shutdown bus"));
+    logind.kill();
+    logind.waitForFinished();
+    daemon.kill();
+    daemon.waitForFinished();
 }
 
 void WindowFunctionsTest::updatePlaceholders_data()

@@ -1603,6 +1603,11 @@ Please wait</source>
         <translation>密码未被记住：桌面系统的密钥存储服务没有保存它。</translation>
     </message>
     <message>
+        <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="730"/>
+        <source>The saved password was not read: the secret store of the desktop did not give it.</source>
+        <translation>未读取保存的密码：桌面系统的密钥存储服务没有提供它。</translation>
+    </message>
+    <message>
         <location filename="../GuiView/PreLoginGui/UserLoginPage.cpp" line="641"/>
         <source>Sure to remove the account?</source>
         <translation>确定删除该账号？</translation>

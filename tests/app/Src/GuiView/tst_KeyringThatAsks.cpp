@@ -3,9 +3,11 @@
 
 #include "ClientSession.h"
 #include "LocalDBOperator.h"
+#include "LocalMsgCode.h"
 #include "LoginInfoTable.h"
 #include "NetworkConfig.h"
 #include "PasswordEdit.h"
+#include "SecretStore.h"
 #include "StallWatch.h"
 #include "UserLoginPage.h"
 
@@ -14,14 +16,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 // Remembering a password where the desktop's secret store first asks its
-// user (a new keyring's password): the store stand-in on a private bus
-// holds its answer for 30 s unless told sooner. The window goes on
-// meanwhile, and the login page says when the password was not kept.
+// user (a new keyring's password), and reading a saved one back where the
+// store holds it back: the store stand-in on a private bus holds its answer
+// for 30 s, or until told. The window goes on meanwhile, and the login page
+// says when the password was not kept or not given.
 class TstKeyringThatAsks : public QObject
 {
     Q_OBJECT
@@ -119,6 +123,26 @@ private slots:
         m_store.waitForFinished();
     }
 
+    // Ticking Auto Login ticks Remember Password too, and each asks whether
+    // the store answers: the first question must not end the second. First,
+    // while the library has not yet reached the store in this process.
+    void autoLoginTickFindsTheStore()
+    {
+        createLoginInfoTable();
+        LocalDBOperator::getInstance()->execDML(QStringLiteral("delete from UT_LoginInfo"));
+        UserLoginPage page(nullptr, nullptr, 1);
+        QSignalSpy unavailable(&page, &UserLoginPage::rememberUnavailable);
+        PanelAnswerer answerer;
+        page.show();
+        page.autoLoginBox()->click();
+        QVERIFY(page.rememberBox()->isChecked());
+        QVERIFY(page.storeBeingChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.storeBeingChecked(), 10000);
+        QVERIFY2(unavailable.isEmpty(), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+        QVERIFY(page.autoLoginBox()->isChecked());
+        QVERIFY(page.rememberBox()->isChecked());
+    }
+
     void storeThatAsks_data()
     {
         QTest::addColumn<QByteArray>("answer");
@@ -172,6 +196,112 @@ private slots:
             QVERIFY(!page.rememberBox()->isChecked());
             QVERIFY(page.savedPasswords().value(0).isEmpty());
         }
+        QVERIFY2(watch.stalls().isEmpty(), qPrintable(watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+        page.finishedLogin();
+    }
+
+    // A saved account that signs in by itself while the store holds the
+    // saved password back (a keyring waiting to be unlocked): the page shows
+    // and the window goes on; the password and the sign-in follow when the
+    // store gives it. When the store refuses, the page says so, keeps the
+    // account without its password and does not sign in.
+    void savedPasswordReadLate_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("given");
+        QTest::newRow("given") << QByteArray("give") << true;
+        QTest::newRow("refused") << QByteArray("refuse") << false;
+    }
+
+    void savedPasswordReadLate()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, given);
+        enterLocalMode();
+        createLoginInfoTable();
+        LocalDBOperator::getInstance()->execDML(QStringLiteral("delete from UT_LoginInfo"));
+        m_store.readAllStandardOutput();
+        m_said.clear();
+        // The secret is kept first; the store asks before it keeps a new one.
+        QObject receiver;
+        QString form;
+        bool kept = false;
+        SecretStore::protectLater("secret5", &receiver, [&](bool ok, const QByteArray& f, const QString&) {
+            kept = ok;
+            form = QString::fromLatin1(f.toHex());
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(storeSaid("prompt"), 10000);
+        QVERIFY(m_store.write("accept\n") > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(kept, 10000);
+        QTRY_VERIFY(storeSaid("stored"));
+        m_said.clear();
+        LoginInfoRow saved;
+        saved.userName = QStringLiteral("kim01");
+        saved.userPWD = form;
+        saved.rememberPWD = 1;
+        saved.autoLogin = 1;
+        saved.lastLogin = 100;
+        writeLoginInfo(saved, 0);
+        QVERIFY(UserLoginPage::autoLoginSaved());
+        QVERIFY(m_store.write("hold\n") > 0);
+        QTRY_VERIFY(storeSaid("holding"));
+
+        PanelAnswerer answerer;
+        StallWatch watch(250);
+        QTRY_VERIFY(watch.beatCount() > 0);
+        UserLoginPage page(nullptr, nullptr, 1);
+        QSignalSpy sent(&page, &UserLoginPage::sendLocalMsg);
+        const auto signedIn = [&sent] {
+            for (const QList<QVariant>& message : sent)
+                if (message.value(0).toUInt() == OnlineLoginDone)
+                    return true;
+            return false;
+        };
+        page.show();
+        page.signInByItselfWhenReady();
+        QTRY_VERIFY_WITH_TIMEOUT(storeSaid("read held"), 10000);
+        // The page is up and the window beats while the store holds on.
+        const quint64 waiting = watch.beatCount();
+        QTRY_VERIFY(watch.beatCount() >= waiting + 20);
+        QVERIFY2(watch.stalls().isEmpty(),
+                 qPrintable(QStringLiteral("%1 ms at\n").arg(watch.stalls().value(0).lengthMs)
+                            + watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+        QCOMPARE(page.enteredAccountName(), QStringLiteral("kim01"));
+        QVERIFY(page.passwordEdit()->text().isEmpty());
+        QCOMPARE(page.passwordsBeingRead(), 1);
+        QVERIFY(page.mayAutoLogin());
+        QVERIFY(!page.canAutoLogin());
+        QVERIFY(!signedIn());
+
+        QVERIFY(m_store.write(answer + '\n') > 0);
+        const QString notice =
+            QStringLiteral("The saved password was not read: the secret store of the desktop did not give it.");
+        if (given) {
+            QTRY_COMPARE(page.passwordEdit()->text(), QStringLiteral("secret5"));
+            QVERIFY(page.autoLoginBox()->isChecked());
+            QTRY_VERIFY_WITH_TIMEOUT(signedIn(), 15000);
+            QCOMPARE(currentUserName(), QStringLiteral("kim01"));
+            QVERIFY(!answerer.texts.contains(notice));
+            // The sign-in remembers the password again; the store asks first.
+            QTRY_VERIFY_WITH_TIMEOUT(storeSaid("prompt"), 10000);
+            QVERIFY(m_store.write("accept\n") > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!row(QStringLiteral("kim01")).userPWD.isEmpty()
+                                         && row(QStringLiteral("kim01")).userPWD != form,
+                                     10000);
+        } else {
+            QTRY_VERIFY2(answerer.texts.contains(notice), qPrintable(answerer.texts.join(QLatin1Char('|'))));
+            QCOMPARE(page.accountNames(), QStringList(QStringLiteral("kim01")));
+            QVERIFY(page.passwordEdit()->text().isEmpty());
+            QVERIFY(!page.autoLoginBox()->isChecked());
+            QVERIFY(!page.mayAutoLogin());
+            // Some loop turns later, still nobody has signed in.
+            const quint64 told = watch.beatCount();
+            QTRY_VERIFY(watch.beatCount() >= told + 20);
+            QVERIFY(!signedIn());
+            // The row stays, for the next sign-in to replace.
+            QCOMPARE(row(QStringLiteral("kim01")).userPWD, form);
+        }
+        QCOMPARE(page.passwordsBeingRead(), 0);
         QVERIFY2(watch.stalls().isEmpty(), qPrintable(watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
         page.finishedLogin();
     }

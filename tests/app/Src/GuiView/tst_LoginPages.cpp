@@ -769,6 +769,7 @@ private slots:
         storeLogin(QStringLiteral("odd01"), QStringLiteral("abc"), 1, 1, 20);
         storeLogin(QStringLiteral("foreign01"), QStringLiteral("00112233445566778899aabbccddeeff"), 1, 1, 30);
         UserLoginPage page(nullptr, nullptr, 1);
+        QTRY_COMPARE(page.passwordsBeingRead(), 0);
         QCOMPARE(page.accountNames(), QStringList(QStringLiteral("kept01")));
         QCOMPARE(page.rememberedCount(), 1);
         QVERIFY(!page.canAutoLogin());

@@ -111,6 +111,7 @@ private slots:
         older.lastLogin = 50;
         writeLoginInfo(older, 0);
         UserLoginPage page(nullptr, nullptr, 1);
+        QTRY_COMPARE(page.passwordsBeingRead(), 0);
         QCOMPARE(page.accountNames(), QStringList({QStringLiteral("carol01"), QStringLiteral("dave01")}));
         QCOMPARE(page.savedPasswords().first(), QStringLiteral("secret9"));
         QVERIFY(page.canAutoLogin());
@@ -185,6 +186,7 @@ private slots:
         QCOMPARE(writeLoginInfo(row, 0), 1);
 
         UserLoginPage login(nullptr, nullptr, 1);
+        QTRY_COMPARE(login.passwordsBeingRead(), 0);
         login.show();
         QCOMPARE(login.passwordEdit()->text(), QStringLiteral("oldpass1"));
         QVERIFY(login.canAutoLogin());
@@ -217,6 +219,7 @@ private slots:
         QString probe = oldForm;
         QTRY_VERIFY(!codeSavedPassword(probe, false));
         UserLoginPage restarted(nullptr, nullptr, 1);
+        QTRY_COMPARE(restarted.passwordsBeingRead(), 0);
         QCOMPARE(restarted.accountNames(), QStringList(QStringLiteral("fran01")));
         QVERIFY(restarted.savedPasswords().first().isEmpty());
         QVERIFY(!restarted.canAutoLogin());
@@ -264,6 +267,7 @@ private slots:
         latest.lastLogin = 20;
         writeLoginInfo(latest, 0);
         UserLoginPage page(nullptr, nullptr, 1);
+        QTRY_COMPARE(page.passwordsBeingRead(), 0);
         QCOMPARE(page.accountNames().first(), QStringLiteral("latest01"));
         QCOMPARE(page.canAutoLogin(), expected);
         QCOMPARE(page.passwordEdit()->text(), password);
@@ -278,8 +282,13 @@ private slots:
     }
 
     // The start-up asks the saved accounts whether the login page would sign
-    // in by itself before it makes the page: both must say the same, over
-    // tables of saved accounts of every kind of row.
+    // in by itself before it makes the page, without waiting for the store.
+    // Over tables of saved accounts of every kind of row: the page, once its
+    // passwords have come, signs in by itself as a model of the rule says
+    // (the newest row that reads back decides); the start-up's answer, which
+    // cannot know which passwords read back, is true whenever the page's is,
+    // and the same when every saved password reads back; and it is what the
+    // page itself says before its passwords have come.
     void autoLoginSavedAgreesWithThePage()
     {
         if (!SecretStore::isAvailable())
@@ -287,10 +296,11 @@ private slots:
         QRandomGenerator rng(7141);
         QString readable = QStringLiteral("secret7");
         QVERIFY(codeSavedPassword(readable, true));
+        const QString unknown = QStringLiteral("00112233445566778899aabbccddeeff");
         createLoginInfoTable();
-        const QStringList forms = {QString(), QStringLiteral("abc"), QStringLiteral("00112233445566778899aabbccddeeff"),
-                                   readable};
+        const QStringList forms = {QString(), QStringLiteral("abc"), unknown, readable};
         int automatic = 0;
+        int guessed = 0;
         for (int round = 0; round < 60; ++round) {
             LocalDBOperator::getInstance()->execDML(QStringLiteral("delete from UT_LoginInfo"));
             const int rows = int(rng.bounded(5));
@@ -310,13 +320,36 @@ private slots:
                 writeLoginInfo(row, 0);
                 described << QStringLiteral("%1/%2/%3%4/%5").arg(name).arg(form.size()).arg(remember).arg(autoLogin).arg(last);
             }
+            // The model, over the rows as the table hands them (oldest first).
+            const QList<LoginInfoRow> table = loginInfoRows();
+            bool expected = false;
+            bool anyUnknown = false;
+            for (const LoginInfoRow& row : table)
+                anyUnknown = anyUnknown || row.userPWD == unknown;
+            for (int i = table.size() - 1; i >= 0; --i) {
+                const LoginInfoRow& row = table.at(i);
+                if (row.userPWD == QLatin1String("abc") || row.userPWD == unknown)
+                    continue;
+                const QString plain = row.userPWD.isEmpty() ? QString() : QStringLiteral("secret7");
+                expected = !row.userName.isEmpty() && !plain.isEmpty() && row.rememberPWD && row.autoLogin;
+                break;
+            }
+            const QString what = described.join(QLatin1Char(' '));
             const bool saved = UserLoginPage::autoLoginSaved();
             UserLoginPage page(nullptr, nullptr, 1);
-            QVERIFY2(saved == page.canAutoLogin(), qPrintable(described.join(QLatin1Char(' '))));
-            automatic += saved;
+            QVERIFY2(page.mayAutoLogin() == saved, qPrintable(what));
+            QTRY_COMPARE(page.passwordsBeingRead(), 0);
+            QVERIFY2(page.canAutoLogin() == expected, qPrintable(what));
+            QVERIFY2(page.mayAutoLogin() == expected, qPrintable(what));
+            QVERIFY2(!expected || saved, qPrintable(what));
+            if (!anyUnknown)
+                QVERIFY2(saved == expected, qPrintable(what));
+            automatic += expected;
+            guessed += saved && !expected;
         }
-        // Both answers came up.
+        // Both answers came up, and a guess the passwords did not bear out.
         QVERIFY(automatic > 0 && automatic < 60);
+        QVERIFY(guessed > 0);
         LocalDBOperator::getInstance()->execDML(QStringLiteral("delete from UT_LoginInfo"));
     }
 

@@ -1204,7 +1204,7 @@ void LocalDeviceInfoPage::fillSecret(const QString& key)
         return;
     const QString ssid = m_wlanSsid->text();
     m_secretRead = SecretStore::unprotectLater(QByteArray::fromHex(text.toLatin1()), this,
-                                               [this, ssid](bool ok, const QByteArray& plain) {
+                                               [this, ssid](bool ok, const QByteArray& plain, const QString&) {
                                                    if (ok && m_wlanSsid->text() == ssid
                                                        && m_wlanPassword->text().isEmpty())
                                                        m_wlanPassword->setText(QString::fromUtf8(plain));

@@ -65,6 +65,18 @@ int fontPx(int n, int H)
 }
 }
 
+namespace {
+// A stored form the store may turn back: lower-case hexadecimal, two digits
+// a byte. Anything else is not one of ours and is never asked for.
+bool storedFormWellMade(const QString& text)
+{
+    static const QRegExp hex(QStringLiteral("[0-9a-f]*"));
+    return text.size() % 2 == 0 && hex.exactMatch(text);
+}
+}
+
+// Waits for the store: the page itself reads saved passwords with
+// SecretStore::unprotectLater.
 bool codeSavedPassword(QString& text, bool toStored)
 {
     if (text.isEmpty())
@@ -76,8 +88,7 @@ bool codeSavedPassword(QString& text, bool toStored)
         text = QString::fromLatin1(form.toHex());
         return true;
     }
-    static const QRegExp hex(QStringLiteral("[0-9a-f]*"));
-    if (text.size() % 2 != 0 || !hex.exactMatch(text))
+    if (!storedFormWellMade(text))
         return false;
     QByteArray plain;
     if (!SecretStore::unprotect(QByteArray::fromHex(text.toLatin1()), &plain))
@@ -162,6 +173,8 @@ UserNewRegisterPage* UserLoginPage::registerPage()
 
 UserLoginPage::~UserLoginPage()
 {
+    for (SecretStore::Request& read : m_secretReads)
+        read.cancel();
     m_storeCheck.cancel();
     m_pendingStore.cancel();
     dropOverlay();
@@ -219,8 +232,11 @@ void UserLoginPage::buildWidgets()
     // Remembered names are offered in a list; writing them over the typing
     // would make a new name that begins like one of them unreachable.
     m_accountBox->completer()->setCompletionMode(QCompleter::PopupCompletion);
-    connect(m_accountBox->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_typedName = text; });
+    connect(m_accountBox->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_typedName = text;
+        m_userTookOver = true;
+    });
+    connect(m_accountBox, QOverload<int>::of(&QComboBox::activated), this, [this] { m_userTookOver = true; });
     connect(m_accountBox->completer(), QOverload<const QString&>::of(&QCompleter::activated), this,
             &UserLoginPage::on_userNameChanged);
     m_accountBox->setValidator(new QRegExpValidator(
@@ -242,6 +258,7 @@ void UserLoginPage::buildWidgets()
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     m_passwordEdit->setFixedHeight(int(0.077 * H));
     m_passwordEdit->setStyleSheet(QSS_PASSWORD_EDIT.sheet());
+    connect(m_passwordEdit, &QLineEdit::textEdited, this, [this] { m_userTookOver = true; });
     grid->addWidget(makeIcon(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/userName.png")), 0, 0);
     grid->addWidget(m_accountBox, 0, 1, 1, 3);
     grid->addWidget(makeIcon(QStringLiteral(":/Img_LoginRegPage/Images/LoginRegPage/userPwd.png")), 1, 0);
@@ -270,6 +287,9 @@ void UserLoginPage::buildWidgets()
     m_autoLoginBox = makeBox();
     connect(m_rememberBox, &QCheckBox::stateChanged, this, &UserLoginPage::on_remPwd_checked);
     connect(m_autoLoginBox, &QCheckBox::stateChanged, this, &UserLoginPage::on_autoLogin_checked);
+    // clicked, unlike stateChanged, comes only from the user.
+    connect(m_rememberBox, &QCheckBox::clicked, this, [this] { m_userTookOver = true; });
+    connect(m_autoLoginBox, &QCheckBox::clicked, this, [this] { m_userTookOver = true; });
     auto* boxRow = new QHBoxLayout;
     boxRow->setContentsMargins(int(0.01 * W), 0, int(0.01 * W), int(0.01 * W));
     boxRow->addStretch();
@@ -350,21 +370,61 @@ bool UserLoginPage::canAutoLogin() const
                            m_autoLoginFlags.first());
 }
 
+bool UserLoginPage::mayAutoLogin() const
+{
+    // The first row whose password has come decides; one still being read
+    // may sign in, or may yet be left out and hand the turn to the next.
+    for (int i = 0; i < m_accountNames.size(); ++i) {
+        const bool reading = m_secretReads.contains(m_accountNames.at(i));
+        const QString password = reading ? QStringLiteral("?") : m_savedPasswords.at(i);
+        if (signsInByItself(m_accountNames.at(i), password, m_rememberFlags.at(i), m_autoLoginFlags.at(i)))
+            return true;
+        if (!reading)
+            return false;
+    }
+    return false;
+}
+
 bool UserLoginPage::autoLoginSaved()
 {
     if (!LocalDBOperator::fileExists())
         return false;
     createLoginInfoTable();
     const QList<LoginInfoRow> rows = loginInfoRows();
-    // The page lists the newest first and skips a row whose password does
-    // not read back; its first row decides.
+    // As mayAutoLogin() of a page whose passwords are all still being read:
+    // the newest rows first, those the page leaves out skipped, and an empty
+    // saved password, which needs no store, deciding.
     for (int i = rows.size() - 1; i >= 0; --i) {
         const LoginInfoRow& row = rows.at(i);
-        QString password = row.userPWD;
-        if (codeSavedPassword(password, false))
-            return signsInByItself(row.userName, password, row.rememberPWD != 0, row.autoLogin != 0);
+        if (!storedFormWellMade(row.userPWD))
+            continue;
+        if (signsInByItself(row.userName, row.userPWD, row.rememberPWD != 0, row.autoLogin != 0))
+            return true;
+        if (row.userPWD.isEmpty())
+            return false;
     }
     return false;
+}
+
+void UserLoginPage::signInByItselfWhenReady()
+{
+    m_signInWhenRead = true;
+    signInIfDue();
+}
+
+void UserLoginPage::signInIfDue()
+{
+    if (!m_signInWhenRead)
+        return;
+    if (m_userTookOver || !mayAutoLogin()) {
+        m_signInWhenRead = false;
+        return;
+    }
+    if (!canAutoLogin())
+        return;
+    m_signInWhenRead = false;
+    if (!enteredAccountName().trimmed().isEmpty())
+        QTimer::singleShot(50, this, &UserLoginPage::on_btnLogin_clicked);
 }
 
 void UserLoginPage::dropOverlay()
@@ -579,12 +639,18 @@ void UserLoginPage::showEvent(QShowEvent* event)
 void UserLoginPage::loadRememberedAccounts()
 {
     disconnect(m_accountBox, &QComboBox::currentTextChanged, this, &UserLoginPage::on_userNameChanged);
+    for (SecretStore::Request& read : m_secretReads)
+        read.cancel();
+    m_secretReads.clear();
+    m_userTookOver = false;
+    m_readRefusalTold = false;
     m_accountNames.clear();
     m_savedPasswords.clear();
     m_rememberFlags.clear();
     m_autoLoginFlags.clear();
     m_lastLoginTimes.clear();
     int taken = 0;
+    QList<QPair<QString, QString>> toRead;
     // No cache file yet (a first start): nothing is saved, and creating the
     // file and its table here would put a commit to disk before the first
     // window shows; the main window creates them.
@@ -592,11 +658,15 @@ void UserLoginPage::loadRememberedAccounts()
         createLoginInfoTable();
         for (const LoginInfoRow& row : loginInfoRows()) {
             // An odd or foreign text does not read back.
-            QString password = row.userPWD;
-            if (!codeSavedPassword(password, false))
+            if (!storedFormWellMade(row.userPWD))
                 continue;
+            // The password comes from the store later: the store may ask its
+            // user first (to unlock the keyring), and the page shows meanwhile.
+            // The window's thread never waits for the store.
+            if (!row.userPWD.isEmpty())
+                toRead.append({row.userName, row.userPWD});
             m_accountNames.prepend(row.userName);
-            m_savedPasswords.prepend(password);
+            m_savedPasswords.prepend(QString());
             m_rememberFlags.prepend(row.rememberPWD != 0);
             m_autoLoginFlags.prepend(row.autoLogin != 0);
             m_lastLoginTimes.prepend(row.lastLogin);
@@ -622,6 +692,94 @@ void UserLoginPage::loadRememberedAccounts()
             m_accountBox->setFocus();
     }
     connect(m_accountBox, &QComboBox::currentTextChanged, this, &UserLoginPage::on_userNameChanged);
+    for (const auto& read : toRead) {
+        const QString name = read.first;
+        m_secretReads.insert(name, SecretStore::unprotectLater(
+                                       QByteArray::fromHex(read.second.toLatin1()), this,
+                                       [this, name](bool ok, const QByteArray& plain, const QString& failure) {
+                                           savedPasswordRead(name, ok, QString::fromUtf8(plain), failure);
+                                       }));
+    }
+}
+
+void UserLoginPage::savedPasswordRead(const QString& name, bool ok, const QString& plain, const QString& failure)
+{
+    m_secretReads.remove(name);
+    const int row = m_accountNames.indexOf(name);
+    if (row >= 0) {
+        const bool shown = m_accountBox->currentText().compare(name, Qt::CaseInsensitive) == 0;
+        if (ok) {
+            m_savedPasswords[row] = plain;
+            // Filled in unless the user has begun a password of their own;
+            // boxes the user has set stay as they are.
+            if (shown && m_passwordEdit->text().isEmpty() && !plain.isEmpty()) {
+                m_passwordEdit->setText(plain);
+                if (!m_userTookOver) {
+                    m_rememberBox->setChecked(m_rememberFlags.at(row));
+                    m_autoLoginBox->setChecked(m_autoLoginFlags.at(row));
+                }
+            }
+        } else if (failure.isEmpty()) {
+            // Not ours, or the store holds no such secret: left out, as any
+            // row whose password does not read back.
+            removeRemembered(row);
+        } else {
+            // The store refused or did not answer: the account stays listed
+            // without its password, and does not sign in by itself.
+            m_rememberFlags[row] = false;
+            m_autoLoginFlags[row] = false;
+            if (shown && m_passwordEdit->text().isEmpty()) {
+                QSignalBlocker a(m_rememberBox);
+                QSignalBlocker b(m_autoLoginBox);
+                m_rememberBox->setChecked(false);
+                m_autoLoginBox->setChecked(false);
+                m_rememberBox->setEnabled(true);
+            }
+            qWarning().noquote() << "saved password not read:" << failure;
+            if (!m_readRefusalTold) {
+                m_readRefusalTold = true;
+                const QString text =
+                    tr("The saved password was not read: the secret store of the desktop did not give it.");
+                if (isVisible())
+                    HintMsgPage::information(this, text);
+                else
+                    m_pendingNotice = text;
+            }
+        }
+    }
+    signInIfDue();
+}
+
+void UserLoginPage::removeRemembered(int row)
+{
+    const bool current = m_accountBox->currentIndex() == row;
+    const QString typed = m_accountBox->currentText();
+    disconnect(m_accountBox, &QComboBox::currentTextChanged, this, &UserLoginPage::on_userNameChanged);
+    m_accountBox->removeItem(row);
+    m_accountNames.removeAt(row);
+    m_savedPasswords.removeAt(row);
+    m_rememberFlags.removeAt(row);
+    m_autoLoginFlags.removeAt(row);
+    m_lastLoginTimes.removeAt(row);
+    --m_rememberedCount;
+    if (m_userTookOver)
+        m_accountBox->setEditText(typed);
+    connect(m_accountBox, &QComboBox::currentTextChanged, this, &UserLoginPage::on_userNameChanged);
+    // What the list shows first now stands where the row stood.
+    if (current && !m_userTookOver)
+        on_userNameChanged(m_accountBox->currentText());
+}
+
+void UserLoginPage::dropSecretRead(const QString& name)
+{
+    for (auto it = m_secretReads.begin(); it != m_secretReads.end();) {
+        if (it.key().compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+            it.value().cancel();
+            it = m_secretReads.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void UserLoginPage::on_userNameChanged(const QString& text)
@@ -660,8 +818,12 @@ bool UserLoginPage::ensureSecretStore()
     QString reason;
     if (SecretStore::mayBeAvailable(&reason)) {
         // The store's service is asked without waiting for it: one that
-        // does not answer leaves the boxes as they are until it does.
-        m_storeCheck.cancel();
+        // does not answer leaves the boxes as they are until it does. A
+        // check on its way stands (ticking Auto Login ticks Remember too):
+        // the library makes one connection for both, and cancelling the
+        // first would end the second with it.
+        if (m_storeCheck.pending())
+            return true;
         m_storeCheck = SecretStore::checkLater(this, [this](bool ok, const QString& why) {
             if (!ok)
                 storeUnreachable(why);
@@ -735,6 +897,7 @@ void UserLoginPage::deleteItem(QModelIndex index)
         }
         LoginInfoRow info;
         info.userName = name.toLower();
+        dropSecretRead(name);
         writeLoginInfo(info, 2);
         if (row < m_accountNames.size())
             m_accountNames.removeAt(row);
@@ -788,6 +951,9 @@ void UserLoginPage::keepSignedIn(const SignedIn& signedIn, const QString& stored
     LoginInfoRow info;
     info.userName = signedIn.name.toLower();
     info.userPWD = stored;
+    // What this sign-in keeps overtakes a saved password still being read.
+    dropSecretRead(signedIn.name);
+    dropSecretRead(signedIn.typed);
     // Boxes and password field as the sign-in left them, unless the user
     // has gone on to another account since.
     if (!signedIn.remember && m_accountBox->currentText().trimmed() == signedIn.typed) {
@@ -847,6 +1013,7 @@ void UserLoginPage::forgetSavedPassword(const QString& account)
         return;
     // The old password no longer signs in: drop it, and with it the
     // automatic sign-in that would use it.
+    dropSecretRead(m_accountNames.at(found));
     m_savedPasswords[found].clear();
     m_rememberFlags[found] = false;
     m_autoLoginFlags[found] = false;

@@ -4,6 +4,7 @@
 #include "SecretStore.h"
 #include "SystemTrayIcon.h"
 
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QPointer>
@@ -40,10 +41,22 @@ public:
     ~UserLoginPage() override;
 
     bool canAutoLogin() const;
-    // What canAutoLogin() of a page made now would say, read from the saved
-    // accounts without making one: saved passwords are read only until the
-    // newest readable one.
+    // canAutoLogin(), or it may still become true once the saved passwords
+    // being read from the secret store have come.
+    bool mayAutoLogin() const;
+    // Whether a page made now could sign in by itself (mayAutoLogin), read
+    // from the saved accounts alone: the secret store is not asked.
+    // Invariant: it equals mayAutoLogin() of a page made now, before any
+    // password has come; canAutoLogin() once they have all come implies it.
     static bool autoLoginSaved();
+    // Signs in by itself once canAutoLogin() holds, at once when it does
+    // already; not when the store refuses a password, or once the user has
+    // typed or chosen an account or password meanwhile.
+    void signInByItselfWhenReady();
+    // Saved passwords still being read from the secret store.
+    int passwordsBeingRead() const { return m_secretReads.size(); }
+    // Whether the store's service is being asked whether it answers.
+    bool storeBeingChecked() const { return m_storeCheck.pending(); }
     QString enteredAccountName() const;
     void loadRememberedAccounts();
     void retranslateUi();
@@ -111,6 +124,11 @@ private:
     // The row and the lists, with the stored form (empty when not kept).
     void keepSignedIn(const SignedIn& signedIn, const QString& stored);
     void storeUnreachable(const QString& reason);
+    // The store's answer for a saved password of the account `name`.
+    void savedPasswordRead(const QString& name, bool ok, const QString& plain, const QString& failure);
+    void dropSecretRead(const QString& name);
+    void removeRemembered(int row);
+    void signInIfDue();
     void passwordNotRemembered(const QString& reason);
     void addRegisteredAccount();
     bool subPageOpen() const;
@@ -141,6 +159,13 @@ private:
     // Guarded: the main window's quit path deletes the icon later.
     QPointer<SystemTrayIcon> m_trayIcon;
     ItemDelegate* m_accountDelegate = nullptr;
+    // Saved passwords being read, by account name as the table keeps it.
+    QHash<QString, SecretStore::Request> m_secretReads;
+    bool m_signInWhenRead = false;
+    // The user typed or chose an account or password since the list loaded.
+    bool m_userTookOver = false;
+    // A refused read is told once a load.
+    bool m_readRefusalTold = false;
     SecretStore::Request m_storeCheck;
     SecretStore::Request m_pendingStore;
     // Told when the page is next shown.
