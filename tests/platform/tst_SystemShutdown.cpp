@@ -1,3 +1,4 @@
+#include "StallVerdict.h"
 #include "StallWatch.h"
 #include "SystemShutdown.h"
 
@@ -199,7 +200,7 @@ void TestSystemShutdown::lateAnswerLeavesTheLoopBeating()
         m_standin.write("answer\n");
     QTRY_VERIFY_WITH_TIMEOUT(outcome.told, 20000);
     QCOMPARE(outcome.started, started);
-    QVERIFY2(watch.stalls().isEmpty(), "the loop stalled");
+    QVERIFY2(StallVerdict::counted(watch).isEmpty(), qPrintable(StallVerdict::first(watch)));
 }
 
 void TestSystemShutdown::goneReceiverIsNotTold()

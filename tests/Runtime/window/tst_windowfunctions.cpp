@@ -3,6 +3,7 @@
 #include "ProjectWriter.h"
 #include "RuntimeWindowFixture.h"
 #include "RunningScene.h"
+#include "StallVerdict.h"
 #include "StallWatch.h"
 #include "TagApi.h"
 #include "TestScene.h"
@@ -293,7 +294,7 @@ void WindowFunctionsTest::shutdownAnswerComesLate()
     QVERIFY(logind.write("answer\n") > 0);
     QTRY_COMPARE(asked, QStringList({QStringLiteral("HMI runtime|Do you want to shut down the PC?"),
                                      QStringLiteral("HMI runtime|Failed to shutdown PC! Please shutdown PC manually!")}));
-    QVERIFY2(watch.stalls().isEmpty(), qPrintable(watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+    QVERIFY2(StallVerdict::counted(watch).isEmpty(), qPrintable(StallVerdict::first(watch)));
     settings.remove(QStringLiteral("shutdown bus"));
     logind.kill();
     logind.waitForFinished();

@@ -8,6 +8,7 @@
 #include "NetworkConfig.h"
 #include "PasswordEdit.h"
 #include "SecretStore.h"
+#include "StallVerdict.h"
 #include "StallWatch.h"
 #include "UserLoginPage.h"
 
@@ -174,9 +175,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(storeSaid("prompt"), 10000);
         const quint64 waiting = watch.beatCount();
         QTRY_VERIFY(watch.beatCount() >= waiting + 5);
-        QVERIFY2(watch.stalls().isEmpty(),
-                 qPrintable(QStringLiteral("%1 ms at\n").arg(watch.stalls().value(0).lengthMs)
-                            + watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+        QVERIFY2(StallVerdict::counted(watch).isEmpty(), qPrintable(StallVerdict::first(watch)));
         QCOMPARE(m_store.write(answer + '\n'), qint64(answer.size() + 1));
         QTRY_VERIFY(storeSaid(kept ? "stored" : "dismissed"));
 
@@ -196,7 +195,7 @@ private slots:
             QVERIFY(!page.rememberBox()->isChecked());
             QVERIFY(page.savedPasswords().value(0).isEmpty());
         }
-        QVERIFY2(watch.stalls().isEmpty(), qPrintable(watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+        QVERIFY2(StallVerdict::counted(watch).isEmpty(), qPrintable(StallVerdict::first(watch)));
         page.finishedLogin();
     }
 
@@ -263,9 +262,7 @@ private slots:
         // The page is up and the window beats while the store holds on.
         const quint64 waiting = watch.beatCount();
         QTRY_VERIFY(watch.beatCount() >= waiting + 20);
-        QVERIFY2(watch.stalls().isEmpty(),
-                 qPrintable(QStringLiteral("%1 ms at\n").arg(watch.stalls().value(0).lengthMs)
-                            + watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+        QVERIFY2(StallVerdict::counted(watch).isEmpty(), qPrintable(StallVerdict::first(watch)));
         QCOMPARE(page.enteredAccountName(), QStringLiteral("kim01"));
         QVERIFY(page.passwordEdit()->text().isEmpty());
         QCOMPARE(page.passwordsBeingRead(), 1);
@@ -302,7 +299,7 @@ private slots:
             QCOMPARE(row(QStringLiteral("kim01")).userPWD, form);
         }
         QCOMPARE(page.passwordsBeingRead(), 0);
-        QVERIFY2(watch.stalls().isEmpty(), qPrintable(watch.stalls().value(0).stack.join(QLatin1Char('\n'))));
+        QVERIFY2(StallVerdict::counted(watch).isEmpty(), qPrintable(StallVerdict::first(watch)));
         page.finishedLogin();
     }
 };
