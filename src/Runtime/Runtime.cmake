@@ -40,3 +40,5 @@ target_link_libraries(orvo_runtime PRIVATE orvo_platform)
 
 # The data-log writer binds its rows through SQLite itself.
 target_link_libraries(orvo_runtime PRIVATE SQLite::SQLite3)
+# Statements on a scene's databases are stopped at a bound.
+target_link_libraries(orvo_runtime PRIVATE orvo_platform_sql)

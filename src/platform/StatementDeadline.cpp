@@ -1,0 +1,127 @@
+#include "StatementDeadline.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+#include <QVector>
+
+#include <chrono>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The steps between two looks at the clock: a few microseconds of work.
+constexpr int StepsPerLook = 1000;
+
+struct Watch
+{
+    Clock::duration bound;
+    // The statements begun and not yet ended or reset, oldest first.
+    QVector<QPair<sqlite3_stmt *, Clock::time_point>> running;
+};
+
+QMutex &watchesMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+// One watch per connection, freed when SQLite closes the connection.
+QHash<sqlite3 *, Watch *> &watches()
+{
+    static QHash<sqlite3 *, Watch *> w;
+    return w;
+}
+
+void forget(Watch *w, sqlite3_stmt *stmt)
+{
+    for (int i = w->running.size() - 1; i >= 0; --i) {
+        if (w->running.at(i).first == stmt) {
+            w->running.remove(i);
+            return;
+        }
+    }
+}
+
+int traced(unsigned kind, void *context, void *p, void *x)
+{
+    Watch *w = static_cast<Watch *>(context);
+    switch (kind) {
+    case SQLITE_TRACE_STMT: {
+        // A trigger's program reports itself as a comment: it is part of
+        // the statement already running.
+        const char *text = static_cast<const char *>(x);
+        if (text && std::strncmp(text, "--", 2) == 0)
+            break;
+        auto *stmt = static_cast<sqlite3_stmt *>(p);
+        forget(w, stmt);
+        w->running.append(qMakePair(stmt, Clock::now()));
+        break;
+    }
+    case SQLITE_TRACE_PROFILE:
+        forget(w, static_cast<sqlite3_stmt *>(p));
+        break;
+    case SQLITE_TRACE_CLOSE: {
+        QMutexLocker lock(&watchesMutex());
+        watches().remove(static_cast<sqlite3 *>(p));
+        delete w;
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+int looked(void *context)
+{
+    const Watch *w = static_cast<const Watch *>(context);
+    // Nothing begun: SQLite reading the schema for a statement it prepares.
+    if (w->running.isEmpty())
+        return 0;
+    return Clock::now() - w->running.constLast().second > w->bound ? 1 : 0;
+}
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+} // namespace
+
+bool StatementDeadline::install(const QSqlDatabase &db, int boundMs)
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle)
+        return false;
+    const Clock::duration bound = std::chrono::milliseconds(qMax(1, boundMs));
+    Watch *w = nullptr;
+    {
+        QMutexLocker lock(&watchesMutex());
+        Watch *&slot = watches()[handle];
+        if (!slot)
+            slot = new Watch;
+        slot->bound = bound;
+        w = slot;
+    }
+    if (sqlite3_trace_v2(handle, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE | SQLITE_TRACE_CLOSE, traced, w)
+        != SQLITE_OK)
+        return false;
+    sqlite3_progress_handler(handle, StepsPerLook, looked, w);
+    return true;
+}
+
+bool StatementDeadline::stopped(const QSqlError &error)
+{
+    return error.type() != QSqlError::NoError && error.nativeErrorCode() == QString::number(SQLITE_INTERRUPT);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+class QSqlError;
+
+// A scene's database is a file the scene controls, not the program: any
+// table the program reads may be a view there, and a view (a recursive one,
+// a join of itself) can run for ever. On a watched connection a statement
+// that has run longer than its bound since its first step is stopped: it
+// fails with SQLite's "interrupted", and the connection stays usable. The
+// time counts from the statement's first step to its end or reset, so rows
+// read one by one in a loop count too; where one statement is stepped while
+// another is unfinished, the later one's clock is the one that runs.
+class StatementDeadline
+{
+public:
+    // A page of the largest log the writer makes is read in a few
+    // milliseconds; a stopped statement plus the rest of a click's handling
+    // stays inside the window's 250 ms stall budget.
+    static constexpr int BoundMs = 200;
+
+    // Watches an open SQLite connection of the library this program links;
+    // false when it is none. Installing again changes the bound.
+    static bool install(const QSqlDatabase &db, int boundMs = BoundMs);
+    // Whether an error is that of a statement stopped at its bound.
+    static bool stopped(const QSqlError &error);
+};
