@@ -18,11 +18,21 @@ using Clock = std::chrono::steady_clock;
 // The steps between two looks at the clock: a few microseconds of work.
 constexpr int StepsPerLook = 1000;
 
+struct Running
+{
+    sqlite3_stmt *stmt;
+    Clock::time_point started;
+    // The statement's count of steps done when its clock started: SQLite
+    // adds to it as each step returns, so it differs in the next step.
+    int steps;
+};
+
 struct Watch
 {
     Clock::duration bound;
+    StatementDeadline::Measure measure = StatementDeadline::WholeStatement;
     // The statements begun and not yet ended or reset, oldest first.
-    QVector<QPair<sqlite3_stmt *, Clock::time_point>> running;
+    QVector<Running> running;
 };
 
 QMutex &watchesMutex()
@@ -41,7 +51,7 @@ QHash<sqlite3 *, Watch *> &watches()
 void forget(Watch *w, sqlite3_stmt *stmt)
 {
     for (int i = w->running.size() - 1; i >= 0; --i) {
-        if (w->running.at(i).first == stmt) {
+        if (w->running.at(i).stmt == stmt) {
             w->running.remove(i);
             return;
         }
@@ -60,7 +70,7 @@ int traced(unsigned kind, void *context, void *p, void *x)
             break;
         auto *stmt = static_cast<sqlite3_stmt *>(p);
         forget(w, stmt);
-        w->running.append(qMakePair(stmt, Clock::now()));
+        w->running.append(Running{stmt, Clock::now(), sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 0)});
         break;
     }
     case SQLITE_TRACE_PROFILE:
@@ -80,11 +90,22 @@ int traced(unsigned kind, void *context, void *p, void *x)
 
 int looked(void *context)
 {
-    const Watch *w = static_cast<const Watch *>(context);
+    Watch *w = static_cast<Watch *>(context);
     // Nothing begun: SQLite reading the schema for a statement it prepares.
     if (w->running.isEmpty())
         return 0;
-    return Clock::now() - w->running.constLast().second > w->bound ? 1 : 0;
+    const Clock::time_point now = Clock::now();
+    Running &r = w->running.last();
+    if (w->measure == StatementDeadline::EachRow) {
+        // A new step: what the reader did since the last row is not counted.
+        const int steps = sqlite3_stmt_status(r.stmt, SQLITE_STMTSTATUS_VM_STEP, 0);
+        if (steps != r.steps) {
+            r.steps = steps;
+            r.started = now;
+            return 0;
+        }
+    }
+    return now - r.started > w->bound ? 1 : 0;
 }
 
 sqlite3 *handleOf(const QSqlDatabase &db)
@@ -99,7 +120,7 @@ sqlite3 *handleOf(const QSqlDatabase &db)
 
 } // namespace
 
-bool StatementDeadline::install(const QSqlDatabase &db, int boundMs)
+bool StatementDeadline::install(const QSqlDatabase &db, int boundMs, Measure measure)
 {
     sqlite3 *handle = handleOf(db);
     if (!handle)
@@ -112,6 +133,7 @@ bool StatementDeadline::install(const QSqlDatabase &db, int boundMs)
         if (!slot)
             slot = new Watch;
         slot->bound = bound;
+        slot->measure = measure;
         w = slot;
     }
     if (sqlite3_trace_v2(handle, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE | SQLITE_TRACE_CLOSE, traced, w)

@@ -8,21 +8,30 @@ class QSqlError;
 // table the program reads may be a view there, and a view (a recursive one,
 // a join of itself) can run for ever. On a watched connection a statement
 // that has run longer than its bound since its first step is stopped: it
-// fails with SQLite's "interrupted", and the connection stays usable. The
-// time counts from the statement's first step to its end or reset, so rows
-// read one by one in a loop count too; where one statement is stepped while
-// another is unfinished, the later one's clock is the one that runs.
+// fails with SQLite's "interrupted", and the connection stays usable.
+// Where one statement is stepped while another is unfinished, the later
+// one's clock is the one that runs.
 class StatementDeadline
 {
 public:
+    enum Measure {
+        // From the statement's first step to its end or reset: rows read
+        // one by one in a loop count too.
+        WholeStatement,
+        // From the start of each step to the row it gives, for a reader
+        // that turns the event loop between rows.
+        EachRow
+    };
+
     // A page of the largest log the writer makes is read in a few
     // milliseconds; a stopped statement plus the rest of a click's handling
     // stays inside the window's 250 ms stall budget.
     static constexpr int BoundMs = 200;
 
     // Watches an open SQLite connection of the library this program links;
-    // false when it is none. Installing again changes the bound.
-    static bool install(const QSqlDatabase &db, int boundMs = BoundMs);
+    // false when it is none. Installing again changes the bound and
+    // the measure.
+    static bool install(const QSqlDatabase &db, int boundMs = BoundMs, Measure measure = WholeStatement);
     // Whether an error is that of a statement stopped at its bound.
     static bool stopped(const QSqlError &error);
 };

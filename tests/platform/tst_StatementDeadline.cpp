@@ -165,6 +165,50 @@ private slots:
         QVERIFY(n > 0);
     }
 
+    // Measured per row, the reader's own time between rows does not count,
+    // a step that gives no row does.
+    void eachRowCountsTheStepsOnly()
+    {
+        QSqlDatabase db = open(QStringLiteral("scene.db"));
+        QVERIFY(StatementDeadline::install(db, TestBoundMs, StatementDeadline::EachRow));
+        auto pause = [] {
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() <= 2 * TestBoundMs)
+                QThread::yieldCurrentThread();
+        };
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("select x from tenthousand where x % 5000 = 0")));
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            pause();
+        }
+        QVERIFY2(!StatementDeadline::stopped(q.lastError()), qPrintable(q.lastError().text()));
+        QCOMPARE(rows, 2);
+        // Rows that keep coming are not stopped; a row that never comes is.
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(q.exec(QStringLiteral("select x from endless")));
+        while (clock.elapsed() < 3 * TestBoundMs && q.next()) {
+        }
+        QVERIFY(q.isActive());
+        QVERIFY(!StatementDeadline::stopped(q.lastError()));
+        clock.restart();
+        QVERIFY(!q.exec(QStringLiteral("select x from endless where x = 0")));
+        const qint64 took = clock.elapsed();
+        QVERIFY(StatementDeadline::stopped(q.lastError()));
+        QVERIFY2(took >= TestBoundMs && took < TestBoundMs + LateMs, qPrintable(QString::number(took)));
+        // Back to the whole statement: the same row loop is stopped.
+        QVERIFY(StatementDeadline::install(db, TestBoundMs));
+        QVERIFY(q.exec(QStringLiteral("select x from endless")));
+        clock.restart();
+        while (q.next()) {
+        }
+        QVERIFY(StatementDeadline::stopped(q.lastError()));
+        QVERIFY(clock.elapsed() < TestBoundMs + LateMs);
+    }
+
     // A statement begun while an earlier one waits unfinished has a clock
     // of its own: the earlier one's age does not stop it.
     void unfinishedStatementDoesNotStopTheNext()
