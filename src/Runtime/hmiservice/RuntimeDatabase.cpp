@@ -3,6 +3,7 @@
 #include "ConfinedPath.h"
 #include "JournalGatherVfs.h"
 #include "SceneDatabaseGuard.h"
+#include "StatementDeadline.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -50,6 +51,9 @@ bool RuntimeDatabase::open(const QString &path, QString *readOnly)
     if (!db.open())
         return false;
     SceneDatabaseGuard::install(db);
+    // Read and written from the window's thread: no statement on the
+    // scene's file holds it longer than the bound.
+    StatementDeadline::install(db);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "ConfinedPath.h"
 #include "LogFilePlace.h"
 #include "RecipeCsvExport.h"
+#include "StatementDeadline.h"
 #include "WholeFileWriter.h"
 
 #include <QBuffer>
@@ -50,6 +51,18 @@ QString title()
     return QCoreApplication::translate("MainWin", "Tallyforge SCADA");
 }
 
+// While it lives, each step of a statement on the connection is bounded
+// alone; every other statement as a whole.
+struct RowSteps
+{
+    explicit RowSteps(const QSqlDatabase &db) : db(db)
+    {
+        StatementDeadline::install(db, StatementDeadline::BoundMs, StatementDeadline::EachRow);
+    }
+    ~RowSteps() { StatementDeadline::install(db); }
+    QSqlDatabase db;
+};
+
 struct LogEntry
 {
     qint64 number = 0;
@@ -84,6 +97,9 @@ void writeDataLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTe
     for (int i = columnIds.size() - 1; i >= 0; --i)
         columnOf.insert(columnIds.at(i), i);
 
+    // The rows are read with the event loop turning between them: a long
+    // log is no stall, a step that gives no row is.
+    RowSteps rowSteps(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT DateTime, ValId, Value FROM %1 WHERE RowCount <= %2 and "
@@ -124,6 +140,7 @@ void writeDataLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTe
 
 void writeAlarmLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTextStream &out)
 {
+    RowSteps rowSteps(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT Text,Time,Date,Status FROM %1 WHERE RowCount <= %2 and Name != '#' "
