@@ -77,8 +77,13 @@ int traced(unsigned kind, void *context, void *p, void *x)
         forget(w, static_cast<sqlite3_stmt *>(p));
         break;
     case SQLITE_TRACE_CLOSE: {
+        // Told also when the close then fails for a statement still open:
+        // the connection goes on unwatched, and calls nothing freed.
+        auto *handle = static_cast<sqlite3 *>(p);
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
         QMutexLocker lock(&watchesMutex());
-        watches().remove(static_cast<sqlite3 *>(p));
+        watches().remove(handle);
         delete w;
         break;
     }

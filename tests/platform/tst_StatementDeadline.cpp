@@ -5,7 +5,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QSqlDriver>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -223,6 +226,26 @@ private slots:
         QVERIFY2(next.exec(QStringLiteral("select count(*) from tenthousand")) && next.next(),
                  qPrintable(next.lastError().text()));
         QCOMPARE(next.value(0).toInt(), 10000);
+    }
+
+    // SQLite tells the close before it refuses it for a statement still
+    // open: the statement goes on to its end, and nothing freed is called.
+    void closeRefusedForAnOpenStatement()
+    {
+        QSqlDatabase db = open(QStringLiteral("scene.db"));
+        QVERIFY(StatementDeadline::install(db, TestBoundMs));
+        const QVariant h = db.driver()->handle();
+        sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
+        sqlite3_stmt *stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(handle, "select x from tenthousand", -1, &stmt, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        db.close();
+        int rows = 1;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            ++rows;
+        QCOMPARE(rows, 10000);
+        sqlite3_finalize(stmt);
+        sqlite3_close(handle);
     }
 
     // Generated statements of every shape over sources that end after up to
