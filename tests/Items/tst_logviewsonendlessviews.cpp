@@ -3,6 +3,7 @@
 #include "AlarmView.h"
 #include "DataLogFixture.h"
 #include "DataView.h"
+#include "LogTrend.h"
 #include "PushButton.h"
 #include "ReadLogConnection.h"
 #include "RecordTableView.h"
@@ -151,6 +152,8 @@ private slots:
     void alarmView();
     void dataView_data();
     void dataView();
+    void historyTrend_data();
+    void historyTrend();
 };
 
 void TestLogViewsOnEndlessViews::alarmView_data()
@@ -271,6 +274,48 @@ void TestLogViewsOnEndlessViews::dataView()
     view.reset();
     tagState().projectDir.clear();
     QCOMPARE(ReadLogConnection::holders(), 0);
+}
+
+void TestLogViewsOnEndlessViews::historyTrend_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("select");
+    QTest::newRow("intact") << QString() << QString();
+    QTest::newRow("log table") << QStringLiteral("datalog_1")
+                               << Endless
+                                      + QStringLiteral("select x as RowCount, 'temp' as TagName, x as Value, "
+                                                       "'2026-06-01 ' || time(x, 'unixepoch') as DateTime, 1 as Validity, "
+                                                       "1 as ValId from c");
+}
+
+// The history trend's window query on the same file: it comes back with
+// no points instead of never.
+void TestLogViewsOnEndlessViews::historyTrend()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, select);
+    DataLogFixture logs;
+    QVERIFY(logs.start({{QStringLiteral("Temperatures"), 1, 100}}));
+    logs.fill(1, 20, Base);
+    QVERIFY(logs.finish());
+    QVERIFY(replaceByView(logs.database(), table, select));
+
+    HangWatch watch("history trend on " + table.toUtf8());
+    QList<double> values;
+    QList<int> positions;
+    int newest = -1, oldest = -1;
+    QElapsedTimer clock;
+    clock.start();
+    const bool any = LogTrend::runQuery(1, 1, 600, Base.addSecs(60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                                        &values, &positions, &newest, &oldest);
+    QVERIFY2(clock.elapsed() < LongestPauseMs, qPrintable(QString::number(clock.elapsed())));
+    if (table.isEmpty()) {
+        QVERIFY(any);
+        QCOMPARE(values.size(), 20);
+    } else {
+        QVERIFY(!any);
+        QVERIFY(values.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestLogViewsOnEndlessViews)
