@@ -148,6 +148,18 @@ bool StatementDeadline::install(const QSqlDatabase &db, int boundMs, Measure mea
     return true;
 }
 
+StatementDeadline::Measure StatementDeadline::setMeasure(const QSqlDatabase &db, Measure measure)
+{
+    sqlite3 *handle = handleOf(db);
+    QMutexLocker lock(&watchesMutex());
+    Watch *w = handle ? watches().value(handle) : nullptr;
+    if (!w)
+        return WholeStatement;
+    const Measure before = w->measure;
+    w->measure = measure;
+    return before;
+}
+
 bool StatementDeadline::stopped(const QSqlError &error)
 {
     return error.type() != QSqlError::NoError && error.nativeErrorCode() == QString::number(SQLITE_INTERRUPT);

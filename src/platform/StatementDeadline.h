@@ -6,9 +6,10 @@ class QSqlError;
 
 // A scene's database is a file the scene controls, not the program: any
 // table the program reads may be a view there, and a view (a recursive one,
-// a join of itself) can run for ever. On a watched connection a statement
-// that has run longer than its bound since its first step is stopped: it
-// fails with SQLite's "interrupted", and the connection stays usable.
+// a join of itself) can run for ever. Invariant: on a watched connection no
+// statement (or, counted row by row, no step) runs longer than its bound;
+// one that would is stopped: it fails with SQLite's "interrupted", and the
+// connection stays usable.
 // Where one statement is stepped while another is unfinished, the later
 // one's clock is the one that runs.
 class StatementDeadline
@@ -34,4 +35,24 @@ public:
     static bool install(const QSqlDatabase &db, int boundMs = BoundMs, Measure measure = WholeStatement);
     // Whether an error is that of a statement stopped at its bound.
     static bool stopped(const QSqlError &error);
+
+    // Changes the measure of a watched connection, its bound kept; the
+    // measure it had, WholeStatement for one not watched (which stays so).
+    static Measure setMeasure(const QSqlDatabase &db, Measure measure);
+
+    // While it lives, a watched connection counts each step alone, for a
+    // loop that bounds the number of rows it reads itself or turns the
+    // event loop between them; then it counts as it did before.
+    class RowByRow
+    {
+    public:
+        explicit RowByRow(const QSqlDatabase &db) : m_db(db), m_before(setMeasure(db, EachRow)) {}
+        ~RowByRow() { setMeasure(m_db, m_before); }
+        RowByRow(const RowByRow &) = delete;
+        RowByRow &operator=(const RowByRow &) = delete;
+
+    private:
+        QSqlDatabase m_db;
+        Measure m_before;
+    };
 };

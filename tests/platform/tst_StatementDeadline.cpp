@@ -210,6 +210,34 @@ private slots:
         }
         QVERIFY(StatementDeadline::stopped(q.lastError()));
         QVERIFY(clock.elapsed() < TestBoundMs + LateMs);
+        // Row by row for a scope, then as before: whole statements, at the
+        // bound this connection was given.
+        {
+            StatementDeadline::RowByRow rowByRow(db);
+            QVERIFY(q.exec(QStringLiteral("select x from endless")));
+            clock.restart();
+            while (clock.elapsed() < 3 * TestBoundMs && q.next()) {
+            }
+            QVERIFY(q.isActive());
+            QVERIFY(!StatementDeadline::stopped(q.lastError()));
+        }
+        q.finish();
+        QVERIFY(q.exec(QStringLiteral("select x from endless")));
+        clock.restart();
+        while (q.next()) {
+        }
+        QVERIFY(StatementDeadline::stopped(q.lastError()));
+        QVERIFY2(clock.elapsed() >= TestBoundMs && clock.elapsed() < TestBoundMs + LateMs,
+                 qPrintable(QString::number(clock.elapsed())));
+        // A connection not watched stays so.
+        QSqlDatabase plain = open(QStringLiteral("scene.db"));
+        QCOMPARE(StatementDeadline::setMeasure(plain, StatementDeadline::EachRow), StatementDeadline::WholeStatement);
+        QSqlQuery p(plain);
+        QVERIFY(p.exec(QStringLiteral("select x from endless")));
+        clock.restart();
+        while (clock.elapsed() < 2 * TestBoundMs && p.next()) {
+        }
+        QVERIFY(p.isActive());
     }
 
     // A statement begun while an earlier one waits unfinished has a clock

@@ -51,18 +51,6 @@ QString title()
     return QCoreApplication::translate("MainWin", "Tallyforge SCADA");
 }
 
-// While it lives, each step of a statement on the connection is bounded
-// alone; every other statement as a whole.
-struct RowSteps
-{
-    explicit RowSteps(const QSqlDatabase &db) : db(db)
-    {
-        StatementDeadline::install(db, StatementDeadline::BoundMs, StatementDeadline::EachRow);
-    }
-    ~RowSteps() { StatementDeadline::install(db); }
-    QSqlDatabase db;
-};
-
 struct LogEntry
 {
     qint64 number = 0;
@@ -103,7 +91,7 @@ bool writeDataLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTe
 
     // The rows are read with the event loop turning between them: a long
     // log is no stall, a step that gives no row is.
-    RowSteps rowSteps(db);
+    StatementDeadline::RowByRow rowByRow(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT DateTime, ValId, Value FROM %1 WHERE RowCount <= %2 and "
@@ -147,7 +135,8 @@ bool writeDataLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTe
 
 bool writeAlarmLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTextStream &out)
 {
-    RowSteps rowSteps(db);
+    // As above.
+    StatementDeadline::RowByRow rowByRow(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT Text,Time,Date,Status FROM %1 WHERE RowCount <= %2 and Name != '#' "
