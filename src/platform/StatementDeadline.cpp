@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -33,6 +34,8 @@ struct Watch
     StatementDeadline::Measure measure = StatementDeadline::WholeStatement;
     // The statements begun and not yet ended or reset, oldest first.
     QVector<Running> running;
+    // When the current wait for another connection's lock began.
+    Clock::time_point busySince;
 };
 
 QMutex &watchesMutex()
@@ -82,6 +85,7 @@ int traced(unsigned kind, void *context, void *p, void *x)
         auto *handle = static_cast<sqlite3 *>(p);
         sqlite3_trace_v2(handle, 0, nullptr, nullptr);
         sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        sqlite3_busy_handler(handle, nullptr, nullptr);
         QMutexLocker lock(&watchesMutex());
         watches().remove(handle);
         delete w;
@@ -111,6 +115,21 @@ int looked(void *context)
         }
     }
     return now - r.started > w->bound ? 1 : 0;
+}
+
+// A lock another connection holds is waited for as long as a statement
+// may run, not the driver's five seconds: then the statement fails busy.
+int waited(void *context, int count)
+{
+    Watch *w = static_cast<Watch *>(context);
+    const Clock::time_point now = Clock::now();
+    if (count == 0)
+        w->busySince = now;
+    const Clock::duration left = w->bound - (now - w->busySince);
+    if (left <= Clock::duration::zero())
+        return 0;
+    std::this_thread::sleep_for(qMin<Clock::duration>(left, std::chrono::milliseconds(count < 4 ? 1 << count : 10)));
+    return 1;
 }
 
 sqlite3 *handleOf(const QSqlDatabase &db)
@@ -145,6 +164,7 @@ bool StatementDeadline::install(const QSqlDatabase &db, int boundMs, Measure mea
         != SQLITE_OK)
         return false;
     sqlite3_progress_handler(handle, StepsPerLook, looked, w);
+    sqlite3_busy_handler(handle, waited, w);
     return true;
 }
 
@@ -162,5 +182,8 @@ StatementDeadline::Measure StatementDeadline::setMeasure(const QSqlDatabase &db,
 
 bool StatementDeadline::stopped(const QSqlError &error)
 {
-    return error.type() != QSqlError::NoError && error.nativeErrorCode() == QString::number(SQLITE_INTERRUPT);
+    if (error.type() == QSqlError::NoError)
+        return false;
+    const QString code = error.nativeErrorCode();
+    return code == QString::number(SQLITE_INTERRUPT) || code == QString::number(SQLITE_BUSY);
 }

@@ -9,7 +9,8 @@ class QSqlError;
 // a join of itself) can run for ever. Invariant: on a watched connection no
 // statement (or, counted row by row, no step) runs longer than its bound;
 // one that would is stopped: it fails with SQLite's "interrupted", and the
-// connection stays usable.
+// connection stays usable. A lock another connection holds is waited for
+// no longer than the bound either; the statement then fails "busy".
 // Where one statement is stepped while another is unfinished, the later
 // one's clock is the one that runs.
 class StatementDeadline
@@ -33,7 +34,8 @@ public:
     // false when it is none. Installing again changes the bound and
     // the measure.
     static bool install(const QSqlDatabase &db, int boundMs = BoundMs, Measure measure = WholeStatement);
-    // Whether an error is that of a statement stopped at its bound.
+    // Whether an error is that of a statement stopped at its bound, or
+    // given up waiting as long for a lock.
     static bool stopped(const QSqlError &error);
 
     // Changes the measure of a watched connection, its bound kept; the

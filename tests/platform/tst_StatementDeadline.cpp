@@ -240,6 +240,25 @@ private slots:
         QVERIFY(p.isActive());
     }
 
+    // A lock another connection holds is waited for as long as a
+    // statement may run, not the driver's five seconds.
+    void lockHeldElsewhereIsWaitedForOnlyTheBound()
+    {
+        QSqlDatabase other = open(QStringLiteral("scene.db"));
+        QSqlQuery hold(other);
+        QVERIFY(hold.exec(QStringLiteral("begin exclusive")));
+        QSqlQuery q(m_db);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!q.exec(QStringLiteral("select count(*) from sink")));
+        const qint64 took = clock.elapsed();
+        QVERIFY2(StatementDeadline::stopped(q.lastError()), qPrintable(q.lastError().text()));
+        QVERIFY2(took >= TestBoundMs && took < TestBoundMs + LateMs, qPrintable(QString::number(took)));
+        QVERIFY(hold.exec(QStringLiteral("rollback")));
+        QVERIFY(q.exec(QStringLiteral("select count(*) from sink")) && q.next());
+        QVERIFY(!StatementDeadline::stopped(q.lastError()));
+    }
+
     // A statement begun while an earlier one waits unfinished has a clock
     // of its own: the earlier one's age does not stop it.
     void unfinishedStatementDoesNotStopTheNext()
