@@ -47,3 +47,5 @@ target_link_libraries(orvo_runtime PRIVATE SQLite::SQLite3)
 # reader, which unpacks it whole, sees it.
 find_package(ZLIB REQUIRED)
 target_link_libraries(orvo_runtime PRIVATE ZLIB::ZLIB)
+# Statements on a scene's databases are stopped at a bound.
+target_link_libraries(orvo_runtime PRIVATE orvo_platform_sql)

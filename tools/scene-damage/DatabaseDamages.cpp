@@ -83,6 +83,19 @@ QList<DamageCase> DatabaseDamages::cases(const Scene &scene, QRandomGenerator &)
                             "0 AS CurrPos FROM c").arg(QLatin1String(table), Endless)},
             true);
     }
+    // The log tables the alarm and data-log views page through.
+    const QList<QPair<QString, QString>> logTables = {
+        {QStringLiteral("alarmlog_1"),
+         QStringLiteral("'t' AS Text, 1 AS Name, x AS Number, '12:00:00' AS Time, '2026-06-01' AS Date, 1 AS Status, "
+                        "0 AS GR, '' AS ConnectName, 7 AS MSG_PROC, x AS RowCount")},
+        {QStringLiteral("datalog_1"),
+         QStringLiteral("x AS RowCount, 'v' AS TagName, x AS Value, '2026-06-01 ' || time(x, 'unixepoch') AS DateTime, "
+                        "1 AS Validity, 1 AS ValId")},
+    };
+    for (const auto &t : logTables) {
+        add(log, QStringLiteral("the table %1 a view that never ends").arg(t.first),
+            {QStringLiteral("CREATE VIEW %1 AS %2SELECT %3 FROM c").arg(t.first, Endless, t.second)}, true);
+    }
     add(log, QStringLiteral("a trigger that writes without end on every row logged"),
         {QStringLiteral("CREATE TABLE spill (x)"), QStringLiteral("CREATE VIEW forever AS %1SELECT x FROM c").arg(Endless),
          QStringLiteral("CREATE TABLE LogFileInfo1 (Id INTEGER PRIMARY KEY, RecordName TEXT, "

@@ -4,7 +4,8 @@
 
 // runtime.db, and a log file Logs/historicaldata.db brought with the scene,
 // with blocks added that SQLite runs as it reads them: the tables the
-// runtime reads as views that never end or that give a billion rows, a
+// runtime reads (the log's file and log tables among them) as views that
+// never end or that give a billion rows, a
 // user of a name a million characters long, and triggers that write
 // without end.
 class DatabaseDamages : public DamageFamily

@@ -328,6 +328,19 @@ void AlarmView::setModelId(int id)
     connect(log, &AlarmLogModel::enabledNextButton, this, &AlarmView::slot_enableNextButton);
     connect(log, &AlarmLogModel::enableUpdate, this, &AlarmView::slot_alarmlogUpdate);
     connect(log, &AlarmLogModel::completeUpdateAllData, this, &AlarmView::slot_updateAllData);
+    connect(log, &AlarmLogModel::unreadableChanged, this, &AlarmView::slot_logUnreadable);
+    m_logUnreadable = log->unreadable();
+}
+
+QString AlarmView::listNotice() const
+{
+    return m_logUnreadable ? tr("No historical data!") : QString();
+}
+
+void AlarmView::slot_logUnreadable(bool unreadable)
+{
+    m_logUnreadable = unreadable;
+    update();
 }
 
 bool AlarmView::historyBound() const
@@ -613,12 +626,21 @@ void AlarmView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
         painter->setClipRect(m_tickerRect.adjusted(0, 0, 1, 1));
         for (int i = 0; i < m_tickerTexts.size() && i < m_tickerRects.size(); ++i)
             painter->drawText(m_tickerRects.at(i), Qt::AlignLeft | Qt::AlignVCenter, m_tickerTexts.at(i));
+        if (m_logUnreadable)
+            painter->drawText(m_tickerRect, Qt::AlignCenter, listNotice());
         painter->restore();
         return;
     }
     painter->fillRect(m_frameRect, pal.color(QPalette::Button));
     painter->drawRect(m_frameRect);
     drawLayers(painter, m_currentRow - m_topRow);
+    if (m_logUnreadable) {
+        painter->save();
+        painter->setPen(pal.color(QPalette::ButtonText));
+        painter->drawText(m_listRect, Qt::AlignCenter, listNotice());
+        painter->restore();
+        return;
+    }
     if (!m_model)
         return;
     QModelIndex idx = m_model->index(m_topRow, 0);

@@ -111,6 +111,9 @@ public:
     QRect frameRect() const { return m_frameRect; }
     QRect tickerRect() const { return m_tickerRect; }
     QAbstractItemModel *model() const { return m_model; }
+    // The text shown in place of the rows, empty while rows are shown: the
+    // alarm log's page could not be read.
+    QString listNotice() const;
     int currentRow() const { return m_currentRow; }
     int topRow() const { return m_topRow; }
     int firstColumn() const { return m_firstColumn; }
@@ -178,6 +181,7 @@ private slots:
     void slot_alarmlogUpdate();
     void slot_displayNextItem();
     void slot_updateAllData(int row);
+    void slot_logUnreadable(bool unreadable);
 
 protected:
     bool event(QEvent *event) override;
@@ -225,6 +229,7 @@ private:
     AlarmButton *nextButton = nullptr;
     AlarmButton *updateButton = nullptr;
     QAbstractItemModel *m_model = nullptr;
+    bool m_logUnreadable = false;
     QPixmap m_titleLayer;
     QPixmap m_selectionLayer;
     QPixmap m_headerLayer;

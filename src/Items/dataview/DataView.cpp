@@ -7,6 +7,7 @@
 #include "RecordComboBox.h"
 #include "RecordDateTimeEdit.h"
 #include "RecordTableView.h"
+#include "StatementDeadline.h"
 #include "TagApi.h"
 #include "WindowsStyle.h"
 
@@ -354,13 +355,27 @@ void DataView::dropTableModel()
     delete old;
 }
 
+// The scene brought the file, and a table of it may be a view that never
+// ends: such a statement is stopped at its bound, and the load says the log
+// cannot be read now, as for a file that cannot be opened.
+bool DataView::stoppedBy(const QSqlQuery &q)
+{
+    if (!StatementDeadline::stopped(q.lastError()))
+        return false;
+    probeError = tr("reading it took too long and was stopped");
+    showInfo(tr("The log file cannot be read now (%1); it is tried again at the next load.").arg(probeError));
+    return true;
+}
+
 void DataView::updateLogsInfo()
 {
     if (!ensureDatabase())
         return;
     QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("select * from logfileinfo1;")))
+    if (!q.exec(QStringLiteral("select * from logfileinfo1;"))) {
+        stoppedBy(q);
         return;
+    }
     QStringList texts{QStringLiteral(" ")};
     int i = 1;
     while (q.next()) {
@@ -374,6 +389,11 @@ void DataView::updateLogsInfo()
         logFileRecords.insert(id, r);
         comboLogIds.insert(i, id);
         ++i;
+    }
+    if (stoppedBy(q)) {
+        logFileRecords.clear();
+        comboLogIds.clear();
+        return;
     }
     q.finish();
     if (recordComboBox->count() != 0)
@@ -446,6 +466,14 @@ bool DataView::loadPage(const QString &start, const QString &end, int comboIndex
         return false;
     }
     updateLogsInfo();
+    // What could not be read was said where it was stopped.
+    const auto unreadable = [&] {
+        if (currentPage == 0)
+            dropTableModel();
+        return false;
+    };
+    if (!probeError.isEmpty())
+        return unreadable();
     showInfo(tr("Reading Database,Please wait..."));
     QCoreApplication::processEvents();
 
@@ -494,6 +522,10 @@ bool DataView::loadPage(const QString &start, const QString &end, int comboIndex
                 }
                 ++row;
             }
+        }
+        if (stoppedBy(q)) {
+            delete model;
+            return unreadable();
         }
         q.finish();
         if (model->rowCount() > 0) {

@@ -13,6 +13,7 @@
 class QLabel;
 class QLineEdit;
 class QSqlDatabase;
+class QSqlQuery;
 class QTimer;
 class PushButton;
 class RecordComboBox;
@@ -147,6 +148,9 @@ private:
     bool held = false;
     // The reason the last probe of the file failed; empty when it worked.
     QString probeError;
+    // Whether the query was stopped at its bound; the reason is then kept
+    // and shown.
+    bool stoppedBy(const QSqlQuery &q);
     // The rows the filter lets through, kept as the log grows.
     LogPageCount pageCount;
     // A load lets events run; a load asked for meanwhile is not nested.

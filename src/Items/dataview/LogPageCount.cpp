@@ -1,5 +1,7 @@
 #include "LogPageCount.h"
 
+#include "StatementDeadline.h"
+
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
@@ -158,7 +160,12 @@ int LogPageCount::countWhole(const QSqlDatabase &db, const LogFileRecord &info)
             q.addBindValue(key.value(2));
     };
     // The rows in use come from the time index and the blank ones from an
-    // index of their own: no row of the table itself is read.
+    // index of their own: no row of the table itself is read. A log of a
+    // million rows takes longer than one statement may; each step is bounded
+    // instead, and as the row number is the table's key, a loop that reads
+    // more rows than numbers are in use reads no table (a view of the file
+    // that never ends) and stops.
+    StatementDeadline::RowByRow rowByRow(db);
     QSqlQuery all(db);
     all.setForwardOnly(true);
     all.prepare(QStringLiteral("select RowCount from ") + key.value(0) + QStringLiteral(" where +RowCount < ?")
@@ -169,12 +176,21 @@ int LogPageCount::countWhole(const QSqlDatabase &db, const LogFileRecord &info)
         return -1;
     }
     int n = 0;
+    int read = 0;
     while (all.next()) {
+        if (++read > inUse) {
+            reset();
+            return -1;
+        }
         const int r = all.value(0).toInt();
         if (r >= 1 && r <= inUse && !counted.testBit(r)) {
             counted.setBit(r);
             ++n;
         }
+    }
+    if (StatementDeadline::stopped(all.lastError())) {
+        reset();
+        return -1;
     }
     all.finish();
     QSqlQuery blanks(db);
@@ -186,12 +202,21 @@ int LogPageCount::countWhole(const QSqlDatabase &db, const LogFileRecord &info)
         reset();
         return -1;
     }
+    read = 0;
     while (blanks.next()) {
+        if (++read > inUse) {
+            reset();
+            return -1;
+        }
         const int r = blanks.value(0).toInt();
         if (r >= 1 && r <= inUse && counted.testBit(r)) {
             counted.clearBit(r);
             --n;
         }
+    }
+    if (StatementDeadline::stopped(blanks.lastError())) {
+        reset();
+        return -1;
     }
     blanks.finish();
     rows = n;
@@ -215,6 +240,9 @@ bool LogPageCount::recount(const QSqlDatabase &db, int first, int last, const Lo
         return true;
     rows -= countBits(counted, first, last);
     counted.fill(false, first, last + 1);
+    // As in the whole count: each step bounded, and no more rows read than
+    // the span has numbers.
+    StatementDeadline::RowByRow rowByRow(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("select RowCount from ") + key.value(0)
@@ -227,12 +255,15 @@ bool LogPageCount::recount(const QSqlDatabase &db, int first, int last, const Lo
         q.addBindValue(key.value(2));
     if (!q.exec())
         return false;
+    int read = 0;
     while (q.next()) {
+        if (++read > last - first + 1)
+            return false;
         const int r = q.value(0).toInt();
         if (r >= first && r <= last && !counted.testBit(r)) {
             counted.setBit(r);
             ++rows;
         }
     }
-    return true;
+    return !StatementDeadline::stopped(q.lastError());
 }

@@ -7,6 +7,7 @@
 #include "DiscreteAlarm.h"
 #include "LogFilePlace.h"
 #include "ReadLogConnection.h"
+#include "StatementDeadline.h"
 #include "TagApi.h"
 
 #include <QColor>
@@ -84,12 +85,25 @@ int AlarmLogModel::loadPage()
     // would crash.
     if (!m_held || !db.isOpen())
         return 0;
+    // The scene brought the file: what it holds for a table may be a view
+    // that never ends. Its statements are stopped at their bound, and a
+    // page read no further once one was.
     int lineCount = 0;
+    bool stopped = false;
     {
         QSqlQuery q(db);
         if (q.exec(QStringLiteral("select * from logfileinfo2 where Id=%1").arg(m_alarmLogId)))
             while (q.next())
                 lineCount = q.value(2).toInt();
+        stopped = StatementDeadline::stopped(q.lastError());
+    }
+    if (stopped) {
+        clear();
+        m_db = QSqlDatabase();
+        m_pageEdges.resize(m_page + 1);
+        m_pageEdges.append(m_page > 0 ? m_pageEdges.at(m_page) : QVariantList());
+        setUnreadable(true);
+        return 0;
     }
     // Pages are read by key: each page holds the rows that come after the
     // edge of the page before it, in one order for every page, so the pages
@@ -117,6 +131,13 @@ int AlarmLogModel::loadPage()
     m_db = db;
     while (canFetchMore())
         fetchMore();
+    stopped = StatementDeadline::stopped(lastError()) || StatementDeadline::stopped(query().lastError());
+    if (stopped) {
+        clear();
+        m_db = QSqlDatabase();
+        lineCount = 0;
+    }
+    setUnreadable(stopped);
     // The edge the next page starts after: this page's last row, or, when
     // this page is empty, the edge this page started after.
     m_pageEdges.resize(m_page + 1);
@@ -130,6 +151,14 @@ int AlarmLogModel::loadPage()
     }
     m_pageEdges.append(edge);
     return lineCount;
+}
+
+void AlarmLogModel::setUnreadable(bool on)
+{
+    if (on == m_unreadable)
+        return;
+    m_unreadable = on;
+    emit unreadableChanged(on);
 }
 
 int AlarmLogModel::columnCount(const QModelIndex &parent) const

@@ -32,6 +32,9 @@ public:
     void setAlarmLogId(int id) { m_alarmLogId = id; }
     QString classFilter() const { return m_classFilter; }
     int page() const { return m_page; }
+    // Whether the last page could not be read: a statement on the log was
+    // stopped at its bound (the file is damaged), and no row is shown.
+    bool unreadable() const { return m_unreadable; }
 
     bool openLogDatabase();
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -44,6 +47,7 @@ signals:
     void enabledNextButton(bool on);
     void enableUpdate();
     void completeUpdateAllData(int row);
+    void unreadableChanged(bool unreadable);
 
 public slots:
     void slot_updateModel();
@@ -52,6 +56,7 @@ public slots:
 
 private:
     int loadPage();
+    void setUnreadable(bool on);
     QString stored(int row, int column) const;
 
     // The column after the shown ones: the row number, for the paging key.
@@ -67,6 +72,7 @@ private:
     // after; empty for the first page, or where no such row was seen.
     QVector<QVariantList> m_pageEdges;
     bool m_held = false;
+    bool m_unreadable = false;
     // The connection the shown page was read through; its driver must
     // outlive the page even when the name is removed meanwhile.
     QSqlDatabase m_db;

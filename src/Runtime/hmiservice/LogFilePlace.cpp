@@ -3,6 +3,7 @@
 #include "ConfinedPath.h"
 #include "HotJournalRecovery.h"
 #include "JournalGatherVfs.h"
+#include "StatementDeadline.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +69,9 @@ QSqlDatabase LogFilePlace::openReader(const QString &connection, const QString &
         db.setConnectOptions(name == path ? QStringLiteral("QSQLITE_OPEN_READONLY")
                                           : QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     }
-    if (!db.isOpen() && QFile::exists(path) && usable(path))
-        db.open();
+    // Its readers run on the window's thread, and any table of the scene's
+    // file may be a view that never ends.
+    if (!db.isOpen() && QFile::exists(path) && usable(path) && db.open())
+        StatementDeadline::install(db);
     return db;
 }

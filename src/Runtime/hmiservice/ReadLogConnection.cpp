@@ -1,6 +1,7 @@
 #include "ReadLogConnection.h"
 
 #include "LogFilePlace.h"
+#include "StatementDeadline.h"
 
 #include <QSqlError>
 #include <QtDebug>
@@ -53,6 +54,10 @@ QSqlDatabase openConnection()
         qWarning().noquote() << "history database:" << h.path << refused;
     else if (!db.isOpen() && !db.open())
         qWarning().noquote() << "history database:" << h.path << db.lastError().text();
+    else
+        // The scene brought the file: any table read may be a view that
+        // never ends, and the views read it on the window's thread.
+        StatementDeadline::install(db);
     h.db = db;
     return db;
 }

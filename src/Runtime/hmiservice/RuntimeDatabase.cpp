@@ -3,6 +3,7 @@
 #include "ConfinedPath.h"
 #include "JournalGatherVfs.h"
 #include "SceneDatabaseGuard.h"
+#include "StatementDeadline.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -50,6 +51,12 @@ bool RuntimeDatabase::open(const QString &path, QString *readOnly)
     if (!db.open())
         return false;
     SceneDatabaseGuard::install(db);
+    // Read and written from the window's thread: no step on the scene's
+    // file holds it longer than the bound. With the guard no view or
+    // recursion runs, so the rows a statement gives are the file's own and
+    // their number bounded by it; a long table (a recipe's records read for
+    // an export) is read whole.
+    StatementDeadline::install(db, StatementDeadline::BoundMs, StatementDeadline::EachRow);
     return true;
 }
 

@@ -260,6 +260,10 @@ Please choose a datalog to print!</source>
         <translation>现在无法读取记录文件（%1）；下次加载时将重试。</translation>
     </message>
     <message>
+        <source>reading it took too long and was stopped</source>
+        <translation>读取耗时过长，已被停止</translation>
+    </message>
+    <message>
         <source>the file cannot be opened</source>
         <translation>无法打开文件</translation>
     </message>
@@ -442,6 +446,10 @@ Please choose a datalog to print!</source>
     <message>
         <source>There is no content to be printed!</source>
         <translation>没有可打印的内容！</translation>
+    </message>
+    <message>
+        <source>No historical data!</source>
+        <translation>没有历史数据！</translation>
     </message>
     <message>
         <source>There is no content to be printed</source>

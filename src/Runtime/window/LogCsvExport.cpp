@@ -3,6 +3,7 @@
 #include "ConfinedPath.h"
 #include "LogFilePlace.h"
 #include "RecipeCsvExport.h"
+#include "StatementDeadline.h"
 #include "WholeFileWriter.h"
 
 #include <QBuffer>
@@ -57,7 +58,9 @@ struct LogEntry
     quint32 lineCount = 0;
 };
 
-void writeDataLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTextStream &out)
+// False when a read of the log was stopped at its bound: what was written
+// is no export of the log.
+bool writeDataLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTextStream &out)
 {
     QVector<qint64> columnIds;
     QStringList header;
@@ -73,24 +76,29 @@ void writeDataLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTe
                 header << RecipeCsvExport::csvCell(q.value(1).toString());
             }
         }
+        if (StatementDeadline::stopped(q.lastError()))
+            return false;
     }
     out << ',';
     for (const QString &name : qAsConst(header))
         out << name << ',';
     out << '\n';
     if (columnIds.isEmpty())
-        return;
+        return true;
     QHash<qint64, int> columnOf;
     for (int i = columnIds.size() - 1; i >= 0; --i)
         columnOf.insert(columnIds.at(i), i);
 
+    // The rows are read with the event loop turning between them: a long
+    // log is no stall, a step that gives no row is.
+    StatementDeadline::RowByRow rowByRow(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT DateTime, ValId, Value FROM %1 WHERE RowCount <= %2 and "
                                "TagName != '######' Order By DateTime")
                     .arg(table)
                     .arg(lineCount)))
-        return;
+        return !StatementDeadline::stopped(q.lastError());
     QString time;
     QStringList cells;
     bool open = false;
@@ -118,25 +126,31 @@ void writeDataLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTe
         if (column != columnOf.constEnd())
             cells[column.value()] = RecipeCsvExport::csvCell(q.value(2).toString());
     }
+    if (StatementDeadline::stopped(q.lastError()))
+        return false;
     if (open)
         flush();
+    return true;
 }
 
-void writeAlarmLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTextStream &out)
+bool writeAlarmLog(QSqlDatabase &db, const QString &table, quint32 lineCount, QTextStream &out)
 {
+    // As above.
+    StatementDeadline::RowByRow rowByRow(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT Text,Time,Date,Status FROM %1 WHERE RowCount <= %2 and Name != '#' "
                                "Order By Date, Time")
                     .arg(table)
                     .arg(lineCount)))
-        return;
+        return !StatementDeadline::stopped(q.lastError());
     while (q.next()) {
         out << RecipeCsvExport::csvCell(q.value(2).toString()) << ',' << RecipeCsvExport::csvCell(q.value(1).toString())
             << ',' << RecipeCsvExport::csvCell(q.value(0).toString()) << ','
             << LogCsvExport::alarmStatusCode(q.value(3).toInt()) << '\n';
         QCoreApplication::processEvents();
     }
+    return !StatementDeadline::stopped(q.lastError());
 }
 
 // A file the export would write inside the scene folder goes only into real
@@ -185,6 +199,11 @@ bool exportLogs(LogCsvExport::Kind kind, QSqlDatabase &db, const QString &folder
         }
         while (q.next())
             logs << LogEntry{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toUInt()};
+        // A list that never ends was stopped: it is no list of the logs.
+        if (StatementDeadline::stopped(q.lastError())) {
+            prompts().warning(parent, title(), QStringLiteral("No historical data!"));
+            return false;
+        }
     }
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     QSet<QString> usedNames;
@@ -204,12 +223,10 @@ bool exportLogs(LogCsvExport::Kind kind, QSqlDatabase &db, const QString &folder
                                [&](QIODevice &device) {
                                    QTextStream out(&device);
                                    out.setCodec(gbk);
-                                   if (data)
-                                       writeDataLog(db, table, log.lineCount, out);
-                                   else
-                                       writeAlarmLog(db, table, log.lineCount, out);
+                                   const bool read = data ? writeDataLog(db, table, log.lineCount, out)
+                                                          : writeAlarmLog(db, table, log.lineCount, out);
                                    out.flush();
-                                   return out.status() == QTextStream::Ok;
+                                   return read && out.status() == QTextStream::Ok;
                                });
         if (!saved) {
             prompts().warning(parent, title(), QStringLiteral("Can not save csv file!"));

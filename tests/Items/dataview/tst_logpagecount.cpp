@@ -1,7 +1,10 @@
 #include "DataLogFixture.h"
 #include "LogPageCount.h"
+#include "StatementDeadline.h"
 
 #include <QSqlDatabase>
+#include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -15,6 +18,7 @@ private slots:
     void followsTheWriter_data();
     void followsTheWriter();
     void rowRewrittenInPlaceAndClearedLog();
+    void longLogIsCountedWithinTheStepBound();
 
 private:
     static QString stamp(int second) { return base().addSecs(second).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
@@ -140,6 +144,52 @@ void TestLogPageCount::rowRewrittenInPlaceAndClearedLog()
              brute(db, QString(), QString(), 10));
     q.finish();
     db.close();
+}
+
+// On a connection whose statements are bounded, a log whose whole count
+// takes longer than one statement may is still counted whole: the bound
+// holds for each step of it. The bound here is the test's own, 30 ms,
+// against a log of 300,000 rows.
+void TestLogPageCount::longLogIsCountedWithinTheStepBound()
+{
+    DataLogFixture logs;
+    QVERIFY(logs.start({{QStringLiteral("Long"), 1, 400000}}));
+    QVERIFY(logs.fill(1, 10, base()));
+    QVERIFY(logs.finish());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+    auto drop = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("reader")); });
+    db.setDatabaseName(logs.database());
+    QVERIFY(db.open());
+    {
+        // The rows as the writer lays them, straight into the file.
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("with recursive c(x) as (select 11 union all select x + 1 from c where x < 300000) "
+                                      "insert into datalog_1 (RowCount, TagName, Value, Validity, DateTime, ValId) "
+                                      "select x, 'temp', x, 1, datetime('2026-03-01 08:00:00', '+' || x || ' seconds'), 1 "
+                                      "from c")));
+        QVERIFY(q.exec(QStringLiteral("update logfileinfo1 set LineCount = 300000, CurrPos = 300000 where Id = 1")));
+    }
+    constexpr int ShortMs = 30;
+    QVERIFY(StatementDeadline::install(db, ShortMs));
+    // The same count as one statement takes longer than the bound.
+    {
+        QSqlQuery whole(db);
+        QElapsedTimer clock;
+        clock.start();
+        int n = 0;
+        QVERIFY(whole.exec(QStringLiteral("select RowCount from datalog_1 where +RowCount < 300001")));
+        while (whole.next())
+            ++n;
+        QVERIFY2(StatementDeadline::stopped(whole.lastError()),
+                 qPrintable(QStringLiteral("%1 rows in %2 ms").arg(n).arg(clock.elapsed())));
+    }
+    LogPageCount count;
+    const LogFileRecord all = info(db);
+    QCOMPARE(all.LineCount, 300000);
+    const int counted = count.count(db, QStringLiteral("datalog_1"), stamp(0), QString(), all, QStringLiteral("1"));
+    StatementDeadline::install(db, 60000);
+    QCOMPARE(counted, brute(db, stamp(0), QString(), all.LineCount));
+    QCOMPARE(counted, 300000);
 }
 
 QTEST_MAIN(TestLogPageCount)

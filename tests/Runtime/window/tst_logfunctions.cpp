@@ -19,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -88,6 +89,8 @@ private slots:
     void exportAsksAndTellsOnce();
     void noDatabaseNoExport();
     void refusedExportIsNotSaved();
+    void exportOfAnEndlessViewEnds_data();
+    void exportOfAnEndlessViewEnds();
     void exportIntoTheSceneOnlyIntoItsOwnFiles_data();
     void exportIntoTheSceneOnlyIntoItsOwnFiles();
     void readersRollBackAJournalLeftByACrash_data();
@@ -372,6 +375,57 @@ void LogFunctionsTest::refusedExportIsNotSaved()
     window->ExportDataLogFile();
     QCOMPARE(boxes.last(), QStringLiteral("Tallyforge SCADA Can not save csv file!"));
     QCOMPARE(readFile(folder + QStringLiteral("/datalog_Line.csv")), QByteArray("older export\n"));
+}
+
+// A log file whose list or log table is a view that never ends: the export
+// comes back, says so, and writes no file.
+void LogFunctionsTest::exportOfAnEndlessViewEnds_data()
+{
+    QTest::addColumn<bool>("data");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("box");
+    const QString endless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ");
+    const QString lists = QStringLiteral("INSERT INTO logfileinfo1 VALUES (2,'Line',4,100,4,4);"
+                                         "INSERT INTO logfileinfo2 VALUES (1,'Alarms',4,100,4,4);");
+    QTest::newRow("data log list") << true
+                                   << QStringLiteral("DROP TABLE logfileinfo1; CREATE VIEW logfileinfo1 AS ") + endless
+                                          + QStringLiteral("SELECT x, 'L' || x, 4, 100, 4, 4 FROM c;")
+                                   << QStringLiteral("No historical data!");
+    QTest::newRow("alarm log list, filtered to nothing")
+        << false
+        << QStringLiteral("DROP TABLE logfileinfo2; CREATE VIEW logfileinfo2 AS SELECT * FROM (") + endless
+               + QStringLiteral("SELECT x AS a, 'A' AS b, 4, 100, 4, 4 FROM c) WHERE a < 0;")
+        << QStringLiteral("No historical data!");
+    QTest::newRow("data log table") << true
+                                    << lists + QStringLiteral("DROP TABLE datalog_2; CREATE VIEW datalog_2 AS ") + endless
+                                           + QStringLiteral("SELECT x AS RowCount, 'T' AS TagName, x AS Value, 1 AS Validity, "
+                                                            "'2024-05-01 08:00:00' AS DateTime, x % 3 AS ValId FROM c;")
+                                    << QStringLiteral("Can not save csv file!");
+    QTest::newRow("alarm log table") << false
+                                     << lists + QStringLiteral("DROP TABLE alarmlog_1; CREATE VIEW alarmlog_1 AS ") + endless
+                                            + QStringLiteral("SELECT x AS RowCount, 'T' AS Text, 'a' AS Name, 7 AS MSG_PROC, "
+                                                             "x AS Number, '08:00:00' AS Time, '2024-05-01' AS Date, "
+                                                             "1 AS Status, '' AS GR, '' AS ConnectName FROM c;")
+                                     << QStringLiteral("Can not save csv file!");
+}
+
+void LogFunctionsTest::exportOfAnEndlessViewEnds()
+{
+    QFETCH(bool, data);
+    QFETCH(QString, damage);
+    QFETCH(QString, box);
+    QVERIFY(open());
+    QVERIFY(QDir().mkpath(runtime.dir->path() + QStringLiteral("/Logs")));
+    QVERIFY(sqlite(database(), QString::fromLatin1(schema) + damage));
+    QElapsedTimer clock;
+    clock.start();
+    if (data)
+        window->ExportDataLogFile();
+    else
+        window->ExportAlarmLogFile();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(boxes.last(), QStringLiteral("Tallyforge SCADA ") + box);
+    QVERIFY(QDir(out->path()).entryList(QDir::Files).isEmpty());
 }
 
 void LogFunctionsTest::exportIntoTheSceneOnlyIntoItsOwnFiles_data()

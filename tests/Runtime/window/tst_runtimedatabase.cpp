@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,6 +64,7 @@ class TestRuntimeDatabase : public QObject
 private slots:
     void journalsBesideIt();
     void swappedForALinkOutside();
+    void longStepIsStoppedLongTableReadWhole();
 };
 
 void TestRuntimeDatabase::journalsBesideIt()
@@ -170,6 +172,52 @@ void TestRuntimeDatabase::swappedForALinkOutside()
     QVERIFY(swaps > 0);
     QVERIFY(opened > 0);
     QCOMPARE(FolderListing::of(outside.path()), before);
+}
+
+// A step that gives no row for long (here a join of a table with itself
+// three times, 125 million rows, seconds of work) is stopped at once; a table read
+// row by row is read whole however long the reader takes between rows.
+void TestRuntimeDatabase::longStepIsStoppedLongTableReadWhole()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("runtime.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table users (id integer primary key, name text)")));
+        QVERIFY(q.exec(QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c where x < 500) "
+                                      "insert into users select x, 'u' || x from c")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    QVERIFY(openRuntimeDatabase(path));
+    {
+        QSqlQuery q;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!q.exec(QStringLiteral("select count(*) from users a, users b, users c")));
+        const qint64 took = clock.elapsed();
+        QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("9"));
+        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+
+        QVERIFY(q.exec(QStringLiteral("select id from users where id % 25 = 0 order by id")));
+        int rows = 0;
+        clock.restart();
+        while (q.next()) {
+            ++rows;
+            QElapsedTimer between;
+            between.start();
+            while (between.elapsed() < 40)
+                QThread::yieldCurrentThread();
+        }
+        QVERIFY2(q.lastError().type() == QSqlError::NoError, qPrintable(q.lastError().text()));
+        QCOMPARE(rows, 20);
+        QVERIFY(clock.elapsed() >= 800);
+    }
+    closeRuntimeDatabase();
 }
 
 QTEST_MAIN(TestRuntimeDatabase)
