@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
