@@ -2,6 +2,7 @@
 
 #include "StatementDeadline.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
