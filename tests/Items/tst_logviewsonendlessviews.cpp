@@ -1,4 +1,5 @@
 #include "AlarmAdmin.h"
+#include "AlarmClassRecords.h"
 #include "AlarmLogModel.h"
 #include "AlarmView.h"
 #include "DataLogFixture.h"
@@ -98,25 +99,10 @@ private:
 
 QByteArray classRecord(qint32 number)
 {
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_5_12);
-    s << number << QStringLiteral("f") << QStringLiteral("Errors") << qint8(0) << qint32(1)
-      << QStringLiteral("#ff0000") << qint8(0) << QStringLiteral("#ff0000") << qint8(0) << QStringLiteral("#ff0000")
-      << qint8(0) << QStringLiteral("#ff0000") << qint8(0) << QStringLiteral("C") << QStringLiteral("G")
-      << QStringLiteral("Q") << qint32(0);
-    return out;
+    return AlarmClassRecords::classRecord(number, false, QStringLiteral("Errors"), QStringLiteral("#ff0000"));
 }
 
-QByteArray viewBlock(const QList<QPair<QString, QVariant>> &list)
-{
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_5_12);
-    for (const auto &p : list)
-        s << p.first << p.second;
-    return out;
-}
+using AlarmClassRecords::viewBlock;
 
 // Puts a view in place of a table of the written log, as a damaged scene
 // brings it.

@@ -2,6 +2,7 @@
 #include "AlarmButton.h"
 #include "AlarmEvent.h"
 #include "AlarmModel.h"
+#include "AlarmClassRecords.h"
 #include "AlarmView.h"
 #include "AlarmWindow.h"
 #include "AnalogAlarm.h"
@@ -33,24 +34,10 @@
 namespace {
 QByteArray classRecord(qint32 number, bool ack, const QString &colour)
 {
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_5_12);
-    s << number << QStringLiteral("f") << QStringLiteral("Class %1").arg(number) << qint8(ack ? 1 : 0) << qint32(1)
-      << colour << qint8(0) << colour << qint8(0) << colour << qint8(0) << colour << qint8(0) << QStringLiteral("C")
-      << QStringLiteral("G") << QStringLiteral("Q") << qint32(0);
-    return out;
+    return AlarmClassRecords::classRecord(number, ack, QStringLiteral("Class %1").arg(number), colour);
 }
 
-QByteArray viewBlock(const QList<QPair<QString, QVariant>> &list)
-{
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_5_12);
-    for (const auto &p : list)
-        s << p.first << p.second;
-    return out;
-}
+using AlarmClassRecords::viewBlock;
 
 QByteArray intList(const QList<int> &list)
 {

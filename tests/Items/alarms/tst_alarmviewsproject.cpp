@@ -1,4 +1,5 @@
 #include "AlarmAdmin.h"
+#include "AlarmClassRecords.h"
 #include "AlarmModel.h"
 #include "AlarmView.h"
 #include "AlarmWindow.h"
@@ -20,26 +21,8 @@ namespace {
 constexpr int DoorWord = 30;
 constexpr int LevelWord = 31;
 
-QByteArray classRecord(qint32 number, bool ack, const QString &name, const QString &colour)
-{
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_5_12);
-    s << number << QStringLiteral("f") << name << qint8(ack ? 1 : 0) << qint32(1) << colour << qint8(0) << colour
-      << qint8(0) << colour << qint8(0) << colour << qint8(0) << QStringLiteral("C") << QStringLiteral("G")
-      << QStringLiteral("Q") << qint32(0);
-    return out;
-}
-
-QByteArray viewBlock(const QList<QPair<QString, QVariant>> &list)
-{
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_5_12);
-    for (const auto &p : list)
-        s << p.first << p.second;
-    return out;
-}
+using AlarmClassRecords::classRecord;
+using AlarmClassRecords::viewBlock;
 
 // A word as the memory PLC keeps it.
 QByteArray word(int v)
