@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -89,7 +90,9 @@ int main(int argc, char **argv)
                    QStringLiteral("A few cases of each family, for a check in seconds.")});
     cli.addOption({QStringLiteral("timeout"), QStringLiteral("Milliseconds before a run counts as hung."),
                    QStringLiteral("ms"), QStringLiteral("20000")});
-    cli.addOption({QStringLiteral("jobs"), QStringLiteral("Runs at once."), QStringLiteral("n"), QStringLiteral("4")});
+    // A run mostly waits for its host: half the processors, four at least.
+    cli.addOption({QStringLiteral("jobs"), QStringLiteral("Runs at once (half the processors, four at least)."),
+                   QStringLiteral("n"), QString::number(qMax(4, QThread::idealThreadCount() / 2))});
     cli.addOption({QStringLiteral("kinds"),
                    QStringLiteral("Families of damage to make, of: ") + all.join(QStringLiteral(", "))
                        + QStringLiteral("."),
