@@ -50,13 +50,15 @@ void UserNameList::fetchMore(const QModelIndex &parent)
 
 int UserNameList::fetchUser(int id)
 {
-    for (;;) {
-        for (int r = rowCount() - 1; r >= 0; --r) {
+    // Each page is looked through once, as it comes.
+    for (int from = 0;;) {
+        for (int r = from; r < rowCount(); ++r) {
             if (item(r)->data(Qt::UserRole).toInt() == id)
                 return r;
         }
         if (done || lastRead >= id)
             return -1;
+        from = rowCount();
         readPage();
     }
 }
