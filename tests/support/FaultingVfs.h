@@ -66,10 +66,15 @@ private:
         File* file = reinterpret_cast<File*>(f);
         file->real = reinterpret_cast<sqlite3_file*>(file + 1);
         std::memset(file->real, 0, size_t(s_real->szOsFile));
-        if (s_mode == Mode::ReadOnly && (flags & SQLITE_OPEN_MAIN_DB))
+        // As on a read-only mount: a file there opens for reading only (a
+        // write-ahead log too, which readers need), a new one not at all.
+        if (s_mode == Mode::ReadOnly && (flags & SQLITE_OPEN_READWRITE)) {
+            int exists = 0;
+            if (name && !(flags & SQLITE_OPEN_MAIN_DB)
+                && (s_real->xAccess(s_real, name, SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK || !exists))
+                return SQLITE_CANTOPEN;
             flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
-        else if (s_mode == Mode::ReadOnly && !(flags & SQLITE_OPEN_READONLY))
-            return SQLITE_CANTOPEN;
+        }
         const int rc = s_real->xOpen(s_real, name, file->real, flags, outFlags);
         if (!file->real->pMethods) {
             file->base.pMethods = nullptr;

@@ -45,6 +45,12 @@ void CppSQLite3DB::setBusyTimeout(int milliseconds)
         sqlite3_busy_timeout(m_db, milliseconds);
 }
 
+void CppSQLite3DB::keepLogOnClose()
+{
+    checkDB();
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 void CppSQLite3DB::checkDB() const
 {
     if (!m_db)

@@ -25,6 +25,9 @@ public:
     bool isOpen() const { return m_db != nullptr; }
 
     void setBusyTimeout(int milliseconds);
+    // Write-ahead log kept when the connection closes, without the
+    // checkpoint and sync a close would otherwise run.
+    void keepLogOnClose();
     int busyTimeout() const { return m_busyTimeoutMs; }
 
     bool tableExists(const char *table);

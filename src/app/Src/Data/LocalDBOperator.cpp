@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+
+#include <sqlite3.h>
 
 #include <limits>
 
@@ -48,19 +51,185 @@ bool LocalDBOperator::fileExists()
 
 LocalDBOperator::LocalDBOperator()
 {
-    m_db.setBusyTimeout(WaitingBusyMs);
+    m_db.setBusyTimeout(NoWaitBusyMs);
+}
+
+namespace {
+// Set on the thread that commits in the background: its own calls here
+// must not wait for it.
+thread_local bool t_onCommitter = false;
 }
 
 void LocalDBOperator::endNoWait()
 {
-    if (!m_noWait)
-        return;
     m_noWait = false;
-    m_db.setBusyTimeout(WaitingBusyMs);
+}
+
+QObject *LocalDBOperator::notifier()
+{
+    if (!m_notifier) {
+        m_notifier = new QObject; // lives as long as this object: for good
+        // A commit still running when the application ends is finished
+        // first, not cut off while the program is torn down around it, and
+        // writes that wait get a last chance.
+        qAddPostRoutine([] {
+            LocalDBOperator *db = getInstance();
+            db->settle();
+            db->m_ending = true;
+            if (!db->writeWaiting(LastWriteBusyMs))
+                qWarning().noquote() << "local cache:" << db->waitingWrites()
+                                     << "writes were not written: another program still holds the file";
+        });
+    }
+    return m_notifier;
+}
+
+bool LocalDBOperator::isLock(const CppSQLite3Exception &e)
+{
+    return e.errorCode() == SQLITE_BUSY || e.errorCode() == SQLITE_LOCKED;
+}
+
+QVariantList LocalDBOperator::variantsOf(SqlArgs values)
+{
+    QVariantList list;
+    list.reserve(int(values.size()));
+    for (const SqlArg &v : values) {
+        switch (v.type) {
+        case SqlArg::Null: list.append(QVariant()); break;
+        case SqlArg::Integer: list.append(QVariant(qlonglong(v.integer))); break;
+        case SqlArg::Real: list.append(QVariant(v.real)); break;
+        case SqlArg::Text: list.append(QVariant(*v.text)); break;
+        case SqlArg::Blob: list.append(QVariant(*v.blob)); break;
+        }
+    }
+    return list;
+}
+
+qint64 LocalDBOperator::sizeOf(const Unit &unit)
+{
+    qint64 bytes = 64;
+    for (const Statement &st : unit) {
+        bytes += 64 + 2 * qint64(st.sql.size() + st.tableIfMissing.size());
+        for (const QVariant &v : st.values) {
+            bytes += 16;
+            if (v.type() == QVariant::String)
+                bytes += 2 * qint64(v.toString().size());
+            else if (v.type() == QVariant::ByteArray)
+                bytes += v.toByteArray().size();
+        }
+    }
+    return bytes;
+}
+
+bool LocalDBOperator::keepWaiting(Unit unit)
+{
+    const qint64 bytes = sizeOf(unit);
+    if (m_waitingBytes + bytes > MaxWaitingBytes) {
+        ++m_failureCount;
+        m_lastErrorCode = SQLITE_BUSY;
+        m_lastErrorMessage = QStringLiteral("another program holds the file and too much waits already");
+        qWarning().noquote() << "local cache: a write was refused: another program has held the file while"
+                             << m_waitingBytes << "bytes of writes waited";
+        return false;
+    }
+    if (m_waiting.empty())
+        qWarning().noquote() << "local cache: another program holds the file; writes wait until it lets go";
+    m_waitingBytes += bytes;
+    m_waiting.push_back(std::move(unit));
+    scheduleRetry();
+    return true;
+}
+
+void LocalDBOperator::scheduleRetry()
+{
+    if (m_retryScheduled || m_ending || m_waiting.empty())
+        return;
+    m_retryScheduled = true;
+    QTimer::singleShot(RetryMs, notifier(), [this] {
+        m_retryScheduled = false;
+        writeWaiting();
+    });
+}
+
+void LocalDBOperator::record(Statement statement)
+{
+    if (m_recording)
+        m_recorded.push_back(std::move(statement));
+}
+
+void LocalDBOperator::startDeferring()
+{
+    rollbackQuietly();
+    m_deferring = true;
+}
+
+void LocalDBOperator::runStatement(const Statement &statement)
+{
+    if (statement.tableIfMissing.isEmpty()) {
+        runBound(statement.sql, statement.values);
+        return;
+    }
+    if (!m_db.tableExists(statement.tableIfMissing.toUtf8().constData()))
+        m_db.execDML(statement.sql.toUtf8().constData());
+}
+
+int LocalDBOperator::waitingWrites() const
+{
+    return int(m_waiting.size());
+}
+
+bool LocalDBOperator::writeWaiting(int busyMs)
+{
+    settle();
+    if (m_waiting.empty())
+        return true;
+    if (t_onCommitter)
+        return false;
+    // A transaction or a query of this thread is open: after it.
+    if (m_transactionDepth > 0 || m_queryHolds > 0 || !hold()) {
+        scheduleRetry();
+        return false;
+    }
+    m_db.setBusyTimeout(busyMs);
+    size_t done = 0;
+    bool locked = false;
+    while (done < m_waiting.size()) {
+        bool began = false;
+        try {
+            // The write lock first, so that nothing run is undone by it.
+            m_db.execDML("BEGIN IMMEDIATE");
+            began = true;
+            for (const Statement &st : m_waiting[done])
+                runStatement(st);
+            m_db.execDML("COMMIT");
+        } catch (const CppSQLite3Exception &e) {
+            if (began)
+                rollbackQuietly();
+            if (isLock(e)) {
+                locked = true;
+                break;
+            }
+            // Dropped, as it would have been had it failed when it was made.
+            recordError(e, QStringLiteral("a write that waited"));
+        }
+        m_waitingBytes -= sizeOf(m_waiting[done]);
+        ++done;
+    }
+    m_waiting.erase(m_waiting.begin(), m_waiting.begin() + std::ptrdiff_t(done));
+    if (m_waiting.empty()) {
+        m_waitingBytes = 0;
+        qInfo().noquote() << "local cache: the writes that waited for another program are written";
+    }
+    m_db.setBusyTimeout(NoWaitBusyMs);
+    release();
+    if (locked)
+        scheduleRetry();
+    return m_waiting.empty();
 }
 
 void LocalDBOperator::recordError(const CppSQLite3Exception &e, const QString &what)
 {
+
     ++m_failureCount;
     m_lastErrorCode = e.errorCode();
     m_lastErrorMessage = QString::fromUtf8(e.errorMessage());
@@ -92,10 +261,44 @@ void LocalDBOperator::openFile()
         }
     }
     m_db.open(name.toUtf8().constData());
+    m_db.keepLogOnClose();
     // A transaction's pages stay in memory until its commit instead of
     // being spilled midway, which syncs the journal an extra time (a
     // burst's slice outgrows the page cache). Needs no lock on the file.
     m_db.execDML("PRAGMA cache_spill = OFF");
+    // Readers then never wait for another program's writer. The mode stays
+    // with the file; a file locked or read-only now keeps the mode it has.
+    try {
+        m_db.execDML("PRAGMA journal_mode = WAL");
+    } catch (const CppSQLite3Exception &) {
+    }
+    keepLogIndex(name);
+}
+
+void LocalDBOperator::keepLogIndex(const QString &name)
+{
+    // The log's index lives while some connection of this process has the
+    // file open; the first to open it again rebuilds it from the whole log.
+    // A second connection that only stays open keeps it between holds.
+    const QString path = QFileInfo(name).absoluteFilePath();
+    if (m_keeper.isOpen() && m_keeperPath == path)
+        return;
+    try {
+        if (m_keeper.isOpen())
+            m_keeper.close();
+        m_keeperPath.clear();
+        m_keeper.setBusyTimeout(0);
+        m_keeper.open(path.toUtf8().constData());
+        m_keeper.keepLogOnClose();
+        m_keeper.execScalar("PRAGMA schema_version");
+        m_keeperPath = path;
+    } catch (const CppSQLite3Exception &) {
+        // Locked elsewhere or unreadable: tried again at the next open.
+        try {
+            m_keeper.close();
+        } catch (const CppSQLite3Exception &) {
+        }
+    }
 }
 
 void LocalDBOperator::closeFile()
@@ -288,14 +491,31 @@ int LocalDBOperator::runBound(const QString &sql, const QVariantList &values)
 
 int LocalDBOperator::createTable(const QString &createSql, const QString &tableName)
 {
+    settle();
+    Statement statement{createSql, {}, tableName};
+    if (m_recording) {
+        record(statement);
+        if (m_deferring)
+            return 1;
+    } else if (m_transactionDepth == 0 && !m_waiting.empty() && !t_onCommitter) {
+        keepWaiting({statement});
+        return 1;
+    }
     if (!hold())
         return 1;
     try {
-        if (!m_db.tableExists(tableName.toUtf8().constData()))
-            m_db.execDML(createSql.toUtf8().constData());
+        runStatement(statement);
         clearError();
     } catch (const CppSQLite3Exception &e) {
-        recordError(e, QStringLiteral("create table ") + tableName);
+        if (isLock(e) && m_recording)
+            startDeferring();
+        else if (isLock(e) && m_transactionDepth == 0 && !t_onCommitter)
+            keepWaiting({statement});
+        else {
+            if (m_recording)
+                m_recorded.pop_back();
+            recordError(e, QStringLiteral("create table ") + tableName);
+        }
     }
     release();
     return 1;
@@ -304,6 +524,17 @@ int LocalDBOperator::createTable(const QString &createSql, const QString &tableN
 template <typename Sql, typename Values>
 int LocalDBOperator::execOutside(const Sql &sql, const Values &values)
 {
+    settle();
+    // Inside an open transaction the statement joins it, as SQLite has it.
+    const bool alone = m_transactionDepth == 0 && !t_onCommitter;
+    if (m_recording) {
+        record(Statement{sqlText(sql), variantsOf(values), {}});
+        if (m_deferring)
+            return 0;
+    } else if (alone && !m_waiting.empty()) {
+        // After the writes that wait, in order.
+        return keepWaiting({Statement{sqlText(sql), variantsOf(values), {}}}) ? 0 : -1;
+    }
     if (!hold())
         return -1;
     int changed = -1;
@@ -311,7 +542,18 @@ int LocalDBOperator::execOutside(const Sql &sql, const Values &values)
         changed = runBound(sql, values);
         clearError();
     } catch (const CppSQLite3Exception &e) {
-        recordError(e, sqlText(sql));
+        if (isLock(e) && m_recording) {
+            startDeferring();
+            changed = 0;
+        } else if (isLock(e) && alone) {
+            changed = keepWaiting({Statement{sqlText(sql), variantsOf(values), {}}}) ? 0 : -1;
+        } else {
+            // Failed alone, as SQLite lets it inside a transaction: not
+            // written again with it.
+            if (m_recording)
+                m_recorded.pop_back();
+            recordError(e, sqlText(sql));
+        }
     }
     release();
     return changed;
@@ -361,18 +603,34 @@ int LocalDBOperator::beginTransaction(Busy busy)
     }
     m_transactionError = 0;
     if (busy == Busy::NoWait) {
+        // Never before writes that wait: they come first.
+        if (!m_waiting.empty() && !writeWaiting()) {
+            m_transactionError = SQLITE_BUSY;
+            release();
+            return 0;
+        }
         // Lasts until the transaction has ended, its commit included.
         m_noWait = true;
-        m_db.setBusyTimeout(NoWaitBusyMs);
+    } else {
+        m_recording = true;
+        m_recorded.clear();
+        m_deferring = !m_waiting.empty();
     }
-    try {
-        m_db.execDML("BEGIN");
-    } catch (const CppSQLite3Exception &e) {
-        m_transactionError = e.errorCode();
-        recordError(e, QStringLiteral("BEGIN"));
-        endNoWait();
-        release();
-        return 0;
+    if (!m_deferring) {
+        try {
+            m_db.execDML("BEGIN");
+        } catch (const CppSQLite3Exception &e) {
+            if (m_recording && isLock(e)) {
+                m_deferring = true;
+            } else {
+                m_transactionError = e.errorCode();
+                recordError(e, QStringLiteral("BEGIN"));
+                endNoWait();
+                m_recording = false;
+                release();
+                return 0;
+            }
+        }
     }
     m_transactionDepth = 1;
     m_transactionFailed = false;
@@ -391,9 +649,18 @@ int LocalDBOperator::execInside(const Sql &sql, const Values &values)
     }
     if (m_transactionFailed)
         return -1;
+    if (m_recording) {
+        record(Statement{sqlText(sql), variantsOf(values), {}});
+        if (m_deferring)
+            return 0;
+    }
     try {
         return runBound(sql, values);
     } catch (const CppSQLite3Exception &e) {
+        if (m_recording && isLock(e)) {
+            startDeferring();
+            return 0;
+        }
         recordError(e, sqlText(sql));
         rollbackQuietly();
         m_transactionFailed = true;
@@ -416,7 +683,8 @@ void LocalDBOperator::failTransaction()
     settle();
     if (m_transactionDepth == 0 || m_transactionFailed)
         return;
-    rollbackQuietly();
+    if (!m_deferring)
+        rollbackQuietly();
     m_transactionFailed = true;
 }
 
@@ -427,17 +695,26 @@ int LocalDBOperator::commitTransaction()
         return 0;
     int result = m_transactionFailed ? 0 : 1;
     if (--m_transactionDepth == 0) {
-        if (!m_transactionFailed) {
+        if (!m_transactionFailed && !m_deferring) {
             try {
                 m_db.execDML("COMMIT");
             } catch (const CppSQLite3Exception &e) {
-                if (m_transactionError == 0)
-                    m_transactionError = e.errorCode();
-                recordError(e, QStringLiteral("COMMIT"));
-                rollbackQuietly();
-                result = 0;
+                if (m_recording && isLock(e)) {
+                    startDeferring();
+                } else {
+                    if (m_transactionError == 0)
+                        m_transactionError = e.errorCode();
+                    recordError(e, QStringLiteral("COMMIT"));
+                    rollbackQuietly();
+                    result = 0;
+                }
             }
         }
+        if (m_deferring && !m_transactionFailed)
+            result = keepWaiting(std::move(m_recorded)) ? 1 : 0;
+        m_recording = false;
+        m_deferring = false;
+        m_recorded.clear();
         m_transactionFailed = false;
         endNoWait();
     }
@@ -451,12 +728,6 @@ struct LocalDBOperator::Callback {
     bool committed = false;
 };
 
-namespace {
-// Set on the thread that commits in the background: its own calls here
-// must not wait for it.
-thread_local bool t_onCommitter = false;
-}
-
 void LocalDBOperator::commitTransactionInBackground(QObject *context, std::function<void(bool)> done)
 {
     commitTransactionInBackground(context, std::function<void()>(), std::move(done));
@@ -469,15 +740,10 @@ void LocalDBOperator::commitTransactionInBackground(QObject *context, std::funct
     auto callback = std::make_unique<Callback>();
     callback->context = context;
     callback->done = std::move(done);
-    if (!m_notifier) {
-        m_notifier = new QObject; // lives as long as this object: for good
-        // A commit still running when the application ends is finished
-        // first, not cut off while the program is torn down around it.
-        qAddPostRoutine([] { getInstance()->settle(); });
-    }
-    // A nested or failed transaction, or a query still stepping on the
-    // connection: committed here, as commitTransaction does.
-    if (m_transactionDepth != 1 || m_transactionFailed || m_queryHolds > 0 || !m_db.isOpen()) {
+    notifier();
+    // A nested, failed or waiting transaction, or a query still stepping
+    // on the connection: committed here, as commitTransaction does.
+    if (m_transactionDepth != 1 || m_transactionFailed || m_recording || m_queryHolds > 0 || !m_db.isOpen()) {
         if (work)
             work();
         callback->committed = commitTransaction() == 1;

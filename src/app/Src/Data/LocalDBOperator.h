@@ -81,16 +81,29 @@ public:
     // as they are (the path for writes repeated for every row of a list).
     int execDML(const CachedSql &sql, SqlArgs values);
 
-    // How long a statement waits for another program's lock on the file.
-    static constexpr int WaitingBusyMs = 60000;
+    // No statement of this object waits more than NoWaitBusyMs for another
+    // program's lock on the file: readers need none (the file keeps a
+    // write-ahead log), and a write that meets one waits in memory instead
+    // and is written from the event loop once the lock is gone, in the order
+    // of all writes (Busy::Later). Until then readers see the file without it.
     static constexpr int NoWaitBusyMs = 5;
-    enum class Busy { Wait, NoWait };
+    // How often writes that wait are tried again.
+    static constexpr int RetryMs = 200;
+    // What may wait at most, in bytes of statements and values; a write past
+    // it is refused.
+    static constexpr qint64 MaxWaitingBytes = 32 << 20;
+    // How long the end of the program waits for the lock to write them.
+    static constexpr int LastWriteBusyMs = 2000;
+    enum class Busy { Later, NoWait };
     // 1 when the transaction is open, 0 when it could not start (no hold
-    // is kept then). Nested calls join the outer transaction. Busy::NoWait
-    // is for a writer that retries later from the event loop: its
-    // statements and commit give up on another program's lock after
-    // NoWaitBusyMs and are not logged here, the writer says what failed.
-    int beginTransaction(Busy busy = Busy::Wait);
+    // is kept then). Nested calls join the outer transaction. Busy::Later:
+    // when another program's lock stops it, it is rolled back and kept in
+    // memory, with the statements still to come, to be written whole later;
+    // its statements then give 0 and its commit 1. Busy::NoWait is for a
+    // writer that retries later from the event loop: on a lock its
+    // statements and commit fail and are not logged here, the writer says
+    // what failed; it does not begin while writes wait.
+    int beginTransaction(Busy busy = Busy::Later);
     // Rows changed, or -1. After the first failure the transaction is
     // rolled back and the rest of its statements are skipped.
     int execInTransaction(const QString &sql, const QVariantList &values = QVariantList());
@@ -122,6 +135,10 @@ public:
     // The SQLite result code of the last failure of a transaction, kept
     // until the next transaction begins (0 when none failed).
     int transactionErrorCode() const;
+    // Writes waiting for another program's lock, and a try to write them
+    // now (true when none waits any longer).
+    int waitingWrites() const;
+    bool writeWaiting(int busyMs = NoWaitBusyMs);
 
     // True when the query ran; on failure the query is left empty (at its
     // end) and no hold is kept. A hold taken here lasts until finishQuery.
@@ -153,6 +170,7 @@ private:
     void release();
     void openFile();
     void closeFile();
+    void keepLogIndex(const QString &name);
     CppSQLite3Statement &prepared(const QString &sql);
     CppSQLite3Statement &prepared(const CachedSql &sql);
     int runBound(const QString &sql, const QVariantList &values);
@@ -171,13 +189,41 @@ private:
     void settle() const { const_cast<LocalDBOperator *>(this)->settle(); }
     void runReadyCallbacks();
     void endNoWait();
+    QObject *notifier();
+    // A write that waits: its statements, replayed in one transaction.
+    struct Statement {
+        QString sql;
+        QVariantList values;
+        QString tableIfMissing; // a createTable: only when that table is missing
+    };
+    using Unit = std::vector<Statement>;
+    static qint64 sizeOf(const Unit &unit);
+    static QVariantList variantsOf(SqlArgs values);
+    static const QVariantList &variantsOf(const QVariantList &values) { return values; }
+    static bool isLock(const CppSQLite3Exception &e);
+    // Takes the unit to wait; false when past MaxWaitingBytes.
+    bool keepWaiting(Unit unit);
+    void scheduleRetry();
+    void record(Statement statement);
+    void startDeferring();
+    void runStatement(const Statement &statement);
 
     CppSQLite3DB m_db;
+    CppSQLite3DB m_keeper;
+    QString m_keeperPath;
     int m_holdCount = 0;
     int m_transactionDepth = 0;
     int m_queryHolds = 0;
     bool m_transactionFailed = false;
     bool m_noWait = false;
+    // A Busy::Later transaction: what it ran so far, and whether it waits.
+    bool m_recording = false;
+    bool m_deferring = false;
+    Unit m_recorded;
+    std::vector<Unit> m_waiting;
+    qint64 m_waitingBytes = 0;
+    bool m_retryScheduled = false;
+    bool m_ending = false;
     int m_transactionError = 0;
     int m_failureCount = 0;
     int m_lastErrorCode = 0;

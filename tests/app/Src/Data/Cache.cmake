@@ -2,6 +2,12 @@
 if(TARGET orvo_data)
   orvo_add_qtest(tst_LocalDBOperator SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LocalDBOperator.cpp
     LIBS orvo_data TIMEOUT 60)
+  # Another program's lock on the file: writes wait in memory, in order.
+  orvo_add_qtest(tst_CacheLockedElsewhere SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CacheLockedElsewhere.cpp
+    LIBS orvo_data SQLite::SQLite3 TIMEOUT 240)
+  if(TARGET tst_CacheLockedElsewhere)
+    target_include_directories(tst_CacheLockedElsewhere PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  endif()
 endif()
 # The lists call the device-group requests of orvo_app, which parse with the
 # records of orvo_data: name orvo_data again so the static link resolves both.
