@@ -17,7 +17,10 @@
 // longest_stall_settling_ms over that time. The cache is on a tmpfs where
 // there is one.
 // BM_SlowScript: a scene whose script runs a 4,900 ms busy loop every
-// 100 ms (HmiRuntime.setInterval), over 6 s from its start.
+// 100 ms (HmiRuntime.setInterval), over 6 s from its start, with a click
+// posted every 130 ms meanwhile. Also longest_click_wait_ms: the longest
+// time from a click's post until it landed (those lost counted until the
+// end; clicks_lost), as the loop can beat on while no input is taken.
 // BM_ManyTimers: a scene whose script asks for 20,000
 // HmiRuntime.setTimeout(f, 0), until they have run (or those the scene
 // keeps have: timers_run) or 20 s.
@@ -58,7 +61,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QScriptEngine>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -387,10 +392,22 @@ struct ScriptScene {
     }
 };
 
+// A click as the window system brings it: queued, taken on a turn of the
+// event loop.
+void postClick(QWidget* target)
+{
+    const QPoint at = target->rect().center();
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, target->mapToGlobal(at),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
 void BM_SlowScript(benchmark::State& state)
 {
     constexpr int StretchMs = 6000;
-    qint64 longest = 0;
+    qint64 longest = 0, longestClick = 0;
+    int lost = 0;
     for (auto _ : state) {
         ScriptScene scene(QStringLiteral("UserScripts_Slow.js"),
                           "var runs = 0;\n"
@@ -400,10 +417,27 @@ void BM_SlowScript(benchmark::State& state)
             state.SkipWithError("the scene did not open");
             break;
         }
+        // The loop may beat on while the window takes no input: a click
+        // every 130 ms, and how long each waits to land.
+        QPushButton button(scene.runtime.host.get());
+        button.show();
+        QList<qint64> posted;
+        QElapsedTimer t;
+        QObject::connect(&button, &QPushButton::clicked, [&] {
+            if (!posted.isEmpty())
+                longestClick = qMax(longestClick, t.elapsed() - posted.takeFirst());
+        });
+        QTimer clicks;
+        QObject::connect(&clicks, &QTimer::timeout, [&] {
+            if (t.elapsed() < StretchMs) {
+                posted << t.elapsed();
+                postClick(&button);
+            }
+        });
         StallWatch watch(250);
         runUntil([&] { return watch.beatCount() > 2; }, 5000);
-        QElapsedTimer t;
         t.start();
+        clicks.start(130);
         scene.window()->execScript(QStringLiteral("Slow"));
         // Taken at the stretch's end, even when a run still goes on then.
         qint64 atEnd = -1;
@@ -413,6 +447,10 @@ void BM_SlowScript(benchmark::State& state)
             return atEnd >= 0;
         }, StretchMs + 20000);
         scene.window()->engine()->evaluate(QStringLiteral("HmiRuntime.clearInterval(slow)"));
+        runUntil([&] { return posted.isEmpty(); }, 10000);
+        for (qint64 at : posted)
+            longestClick = qMax(longestClick, t.elapsed() - at);
+        lost += posted.size();
         if (scene.global("runs") < 1) {
             state.SkipWithError("the script never ran");
             break;
@@ -421,6 +459,8 @@ void BM_SlowScript(benchmark::State& state)
         state.SetIterationTime(StretchMs / 1e3);
     }
     state.counters["longest_stall_ms"] = double(longest);
+    state.counters["longest_click_wait_ms"] = double(longestClick);
+    state.counters["clicks_lost"] = double(lost);
 }
 // The stretch is fixed: the time says nothing.
 BENCHMARK(BM_SlowScript)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
