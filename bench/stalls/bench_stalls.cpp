@@ -284,8 +284,11 @@ void BM_CacheLockedElsewhere(benchmark::State& state)
         env.insert(QLatin1String(kHolderVariable), file + QLatin1Char('|') + QString::number(HoldMs));
         holder.setProcessEnvironment(env);
         QElapsedTimer sinceUnlock;
-        QObject::connect(&holder, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
-                         [&] { sinceUnlock.start(); });
+        std::unique_ptr<StallWatch> settling;
+        QObject::connect(&holder, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), [&] {
+            sinceUnlock.start();
+            settling.reset(new StallWatch(250));
+        });
         holder.start(QCoreApplication::applicationFilePath(), QStringList());
         runUntil([&] { return holder.canReadLine() || holder.state() == QProcess::NotRunning; }, 20000);
         if (holder.readLine() != "locked\n") {
@@ -333,11 +336,10 @@ void BM_CacheLockedElsewhere(benchmark::State& state)
             state.SkipWithError(waited ? "the other process failed" : "no write waited for the lock");
             break;
         }
-        const qint64 gapAtUnlock = watch.longestGapMs();
         runUntil([&] { return sent == quint64(Pushes) && acks == Pushes && cache->waitingWrites() == 0; }, 60000);
         settled = qMax(settled, sinceUnlock.elapsed());
         state.SetIterationTime(double(sinceLock.nsecsElapsed()) / 1e9);
-        longestSettling = qMax(longestSettling, watch.longestGapMs() > gapAtUnlock ? watch.longestGapMs() : 0);
+        longestSettling = qMax(longestSettling, settling->longestGapMs());
         arrivals.stop();
         nextId += sent;
         if (acks != Pushes || cache->waitingWrites() != 0) {
