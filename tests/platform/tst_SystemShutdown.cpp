@@ -2,6 +2,8 @@
 #include "StallWatch.h"
 #include "SystemShutdown.h"
 
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@ private slots:
     void lateAnswerLeavesTheLoopBeating_data();
     void lateAnswerLeavesTheLoopBeating();
     void goneReceiverIsNotTold();
+    void busThatDoesNotAnswerLeavesTheLoopBeating();
     void windowsDoesNotForce();
 
 private:
@@ -222,6 +225,31 @@ void TestSystemShutdown::goneReceiverIsNotTold()
     };
     QTRY_VERIFY_WITH_TIMEOUT(!watching(), 20000);
     QVERIFY(!outcome.told);
+}
+
+// A bus daemon that takes the connection and never answers its
+// authentication: the loop goes on beating, and once the daemon hangs up
+// the caller is told the PC could not be switched off.
+void TestSystemShutdown::busThatDoesNotAnswerLeavesTheLoopBeating()
+{
+    QLocalServer mute;
+    QVERIFY(mute.listen(m_dir.filePath(QStringLiteral("mute-bus"))));
+    StallWatch watch(250);
+    QTRY_VERIFY(watch.beatCount() > 0);
+    QObject receiver;
+    Outcome outcome;
+    SystemShutdown::powerOffLater(QStringLiteral("unix:path=") + mute.fullServerName(), &receiver, into(outcome));
+    QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), 20000);
+    QLocalSocket *peer = mute.nextPendingConnection();
+    // It has begun to authenticate.
+    QTRY_VERIFY_WITH_TIMEOUT(peer->bytesAvailable() > 0, 20000);
+    const quint64 beats = watch.beatCount();
+    QTRY_VERIFY(watch.beatCount() >= beats + 20);
+    QVERIFY(!outcome.told);
+    peer->abort();
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.told, 20000);
+    QVERIFY(!outcome.started);
+    QVERIFY2(StallVerdict::counted(watch).isEmpty(), qPrintable(StallVerdict::first(watch)));
 }
 
 void TestSystemShutdown::windowsDoesNotForce()
