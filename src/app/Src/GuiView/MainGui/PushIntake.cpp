@@ -550,9 +550,10 @@ void PushIntake::takeTurn()
         }
     }
     // While the cache refuses writes a turn is expected to fail at its
-    // first statement: tried here, as it was refused.
+    // first statement: that one is tried here, as it was refused, and the
+    // rest goes with the commit once it is taken.
     if (m_refusedCode != 0)
-        storeHere(slice.size());
+        storeHere(std::min(slice.size(), unstored + 1));
     if (!began) {
         // Begun from the end of the last turn: its pushes are acknowledged
         // and passed on first.
