@@ -272,6 +272,8 @@ void LocalDBOperator::openFile()
         m_db.execDML("PRAGMA journal_mode = WAL");
     } catch (const CppSQLite3Exception &) {
     }
+    // A log that a burst made large is cut back once it starts over.
+    m_db.execDML("PRAGMA journal_size_limit = 8388608");
     keepLogIndex(name);
 }
 
