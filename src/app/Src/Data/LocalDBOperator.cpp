@@ -285,6 +285,13 @@ void LocalDBOperator::keepLogIndex(const QString &name)
     const QString path = QFileInfo(name).absoluteFilePath();
     if (m_keeper.isOpen() && m_keeperPath == path)
         return;
+    // The first open of the file in this process: what an earlier process
+    // left in the log goes into the file now, before any write of this one,
+    // instead of with the first commit that finds the log long.
+    try {
+        m_db.execDML("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const CppSQLite3Exception &) {
+    }
     try {
         if (m_keeper.isOpen())
             m_keeper.close();
