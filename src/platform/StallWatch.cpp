@@ -227,6 +227,28 @@ bool readMajorFaults(long tid, qint64* faults)
     *faults = fields[8];
     return true;
 }
+
+// Bytes the thread has had read from storage, not served from the page
+// cache: the "read_bytes" line of its io file.
+bool readStorageBytes(long tid, qint64* bytes)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/io", tid);
+    std::FILE* f = std::fopen(path, "r");
+    if (!f)
+        return false;
+    char line[128];
+    bool ok = false;
+    while (!ok && std::fgets(line, sizeof line, f)) {
+        long long value = 0;
+        if (std::sscanf(line, "read_bytes: %lld", &value) == 1) {
+            *bytes = value;
+            ok = true;
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
 #endif
 
 } // namespace
@@ -310,7 +332,7 @@ struct StallWatch::Shared {
         // The watched thread's account as of its last beat seen, so that a
         // stall's share spent waiting for a processor (the machine's load,
         // not a wait of the program's) can be told apart.
-        qint64 accountBeat = 0, baseOnProcessor = -1, baseWaiting = -1, baseFaults = -1;
+        qint64 accountBeat = 0, baseOnProcessor = -1, baseWaiting = -1, baseFaults = -1, baseRead = -1;
         // A stack taken halfway to the threshold: a thread that was blocked
         // may have moved on by the time the stall is seen, and this one
         // shows where it waited.
@@ -331,6 +353,8 @@ struct StallWatch::Shared {
                         baseOnProcessor = baseWaiting = -1;
                     if (!readMajorFaults(watchedTid, &baseFaults))
                         baseFaults = -1;
+                    if (!readStorageBytes(watchedTid, &baseRead))
+                        baseRead = -1;
                 }
 #endif
                 if (earlyBeat != last && now - last > thresholdNs / 2 + beatNs) {
@@ -382,6 +406,11 @@ struct StallWatch::Shared {
                 if (baseFaults >= 0 && readMajorFaults(watchedTid, &faults)) {
                     stalls.last().majorFaults = qMax<qint64>(0, faults - baseFaults);
                     account << QStringLiteral("%1 major page faults").arg(stalls.last().majorFaults);
+                }
+                qint64 read = 0;
+                if (baseRead >= 0 && readStorageBytes(watchedTid, &read)) {
+                    stalls.last().diskReadBytes = qMax<qint64>(0, read - baseRead);
+                    account << QStringLiteral("%1 bytes read from the disk").arg(stalls.last().diskReadBytes);
                 }
                 accountBeat = 0;
 #endif

@@ -34,6 +34,9 @@ public:
         // Pages of its program or files the thread waited to have read from
         // disk during the stall (Linux); -1 when not known.
         qint64 majorFaults = -1;
+        // Bytes the thread waited to have read from storage during the
+        // stall, beside its page faults (Linux); -1 when not known.
+        qint64 diskReadBytes = -1;
     };
 
     // Beats start with the thread's event loop. reportPath, when given,

@@ -755,6 +755,9 @@ def stall_verdicts(work):
                         p = re.search(r'(\d+) major page faults', line)
                         if p:
                             current['faults'] = int(p.group(1))
+                        b = re.search(r'(\d+) bytes read from the disk', line)
+                        if b:
+                            current['read'] = int(b.group(1))
                         current['ended'] = current['ended'] or m.group(2) == 'ended'
                         if m.group(2) != 'ended':
                             current['stacks'].append([])
@@ -776,8 +779,9 @@ def stall_verdicts(work):
                 own = (st['stacks'] and all(in_tolerated(stack) for stack in st['stacks'])) \
                     or in_tolerated(st.get('earlier', []))
                 # A stall in which the thread waited for pages of the program
-                # or its files to be read back from disk is the disk's.
-                own = own or st.get('faults', 0) > 0
+                # or files to be read back from disk (page faults, or reads
+                # that the page cache did not serve) is the disk's.
+                own = own or st.get('faults', 0) > 0 or st.get('read', 0) > 0
                 if st['ended'] and counted <= _stall_ms(250):
                     tolerated += st['lines']
                 elif own and st['ended'] and counted <= _stall_ms(TOLERATED_STALL_MS):

@@ -1,5 +1,6 @@
 #include "StallWatch.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,6 +49,7 @@ private slots:
     void blockedLoop_data();
     void blockedLoop();
     void majorFaultsAreCounted();
+    void storageReadsAreCounted();
     void signalNotTaken();
     void reportFile();
     void offByDefault();
@@ -153,6 +155,62 @@ void tst_StallWatch::signalNotTaken()
     ::close(pipe[1]);
 #else
     QSKIP("the system call of a thread is told on Linux only");
+#endif
+}
+
+#ifdef Q_OS_LINUX
+namespace {
+// What the kernel counts as read from storage for the calling thread.
+qint64 threadStorageReads()
+{
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("read_bytes: "))
+            return line.mid(12).toLongLong();
+    return -1;
+}
+} // namespace
+#endif
+
+// A stall spent reading a file whose pages the kernel dropped tells how many
+// bytes the thread waited to have read from storage, as the kernel counts
+// them for the thread itself.
+void tst_StallWatch::storageReadsAreCounted()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads from storage are counted on Linux only");
+#else
+    // Beside the build, on a disk: a file system in memory reads from none.
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/stallwatch-XXXXXX"));
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("blocks")));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray chunk(1 << 20, 'b');
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(file.write(chunk), qint64(chunk.size()));
+    QVERIFY(file.flush());
+    const int fd = file.handle();
+    QCOMPARE(::fsync(fd), 0);
+    const size_t size = size_t(file.size());
+    ::posix_fadvise(fd, 0, off_t(size), POSIX_FADV_DONTNEED);
+
+    StallWatch watch(250);
+    beats(watch);
+    QThread::msleep(100);
+    const qint64 before = threadStorageReads();
+    QVERIFY(before >= 0);
+    QByteArray back(int(size), '\0');
+    QCOMPARE(::pread(fd, back.data(), size, 0), ssize_t(size));
+    const qint64 counted = threadStorageReads() - before;
+    QThread::msleep(300);
+    QCOMPARE(back.count('b'), int(size));
+    beats(watch);
+    QTRY_VERIFY(!watch.stalls().isEmpty() && watch.stalls().first().ended);
+    const StallWatch::Stall s = watch.stalls().first();
+    qInfo("%lld bytes read from storage in a stall of %lld ms", counted, s.lengthMs);
+    QCOMPARE(s.diskReadBytes, counted);
 #endif
 }
 

@@ -41,7 +41,7 @@ inline QVector<StallWatch::Stall> counted(const StallWatch &watch, qint64 thresh
     for (const StallWatch::Stall &stall : watch.stalls()) {
         const qint64 ms = stall.lengthMs - qMax<qint64>(0, stall.waitingForProcessorMs);
         const bool own = (!stall.stack.isEmpty() && inOwnWork(stall.stack)) || inOwnWork(stall.earlierStack)
-                         || stall.majorFaults > 0;
+                         || stall.majorFaults > 0 || stall.diskReadBytes > 0;
         if (stall.ended && ms <= scaled(thresholdMs))
             continue;
         if (own && stall.ended && ms <= scaled(ToleratedMs))
