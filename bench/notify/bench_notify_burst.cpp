@@ -28,6 +28,7 @@
 #include "MemoryTempDir.h"
 #include "NetworkConfig.h"
 #include "NotifyInfoIncludeHeader.h"
+#include "SystemMessagePush.h"
 #include "NotifyPage.h"
 #include "PushIntake.h"
 #include "NotifySummary.h"
@@ -64,15 +65,7 @@ CloudStandinProcess* Standin = nullptr;
 
 NotifyInfoIncludeHeader systemMessage(quint64 id)
 {
-    QByteArray body(10, '\0');
-    qToLittleEndian<quint64>(id, reinterpret_cast<uchar*>(body.data()));
-    qToLittleEndian<quint16>(0x2003, reinterpret_cast<uchar*>(body.data()) + 8);
-    QByteArray payload(8, '\0');
-    qToLittleEndian<quint64>(id, reinterpret_cast<uchar*>(payload.data()));
-    payload += QStringLiteral("Device %1 went offline").arg(id).toUtf8();
-    payload += '\0';
-    body += payload;
-    return NotifyInfoIncludeHeader(body.constData(), quint16(body.size()), 1);
+    return systemMessagePush(id);
 }
 
 int storedRows()

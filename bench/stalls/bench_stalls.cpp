@@ -42,6 +42,7 @@
 #include "MainWindow.h"
 #include "MemoryTempDir.h"
 #include "NotifyInfoIncludeHeader.h"
+#include "SystemMessagePush.h"
 #include "NotifyPage.h"
 #include "ProjectWriter.h"
 #include "PushIntake.h"
@@ -230,15 +231,7 @@ int holdCacheLock(const QByteArray& request)
 // A system message for the signed-in account, as the cloud link hands it on.
 NotifyInfoIncludeHeader systemMessage(quint64 id)
 {
-    QByteArray body(10, '\0');
-    qToLittleEndian<quint64>(id, reinterpret_cast<uchar*>(body.data()));
-    qToLittleEndian<quint16>(0x2003, reinterpret_cast<uchar*>(body.data()) + 8);
-    QByteArray payload(8, '\0');
-    qToLittleEndian<quint64>(id, reinterpret_cast<uchar*>(payload.data()));
-    payload += QStringLiteral("Device %1 went offline").arg(id).toUtf8();
-    payload += '\0';
-    body += payload;
-    NotifyInfoIncludeHeader n(body.constData(), quint16(body.size()), 1);
+    NotifyInfoIncludeHeader n = systemMessagePush(id);
     n.destId = kAccount;
     return n;
 }

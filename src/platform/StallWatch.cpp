@@ -182,13 +182,19 @@ QString frameText(void* address)
 #endif
 
 #ifdef ORVO_STALL_SCHEDSTAT
+// One of the kernel's files on a thread of this process.
+std::FILE* openTaskFile(long tid, const char* name)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/%s", tid, name);
+    return std::fopen(path, "r");
+}
+
 // The kernel's account of one thread: nanoseconds on a processor and
 // nanoseconds ready to run but waiting for one.
 bool readSchedstat(long tid, qint64* onProcessor, qint64* waiting)
 {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", tid);
-    std::FILE* f = std::fopen(path, "r");
+    std::FILE* f = openTaskFile(tid, "schedstat");
     if (!f)
         return false;
     long long run = 0, wait = 0;
@@ -205,9 +211,7 @@ bool readSchedstat(long tid, qint64* onProcessor, qint64* waiting)
 // the tenth field after the command's name in its stat line.
 bool readMajorFaults(long tid, qint64* faults)
 {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", tid);
-    std::FILE* f = std::fopen(path, "r");
+    std::FILE* f = openTaskFile(tid, "stat");
     if (!f)
         return false;
     char line[1024];
@@ -232,9 +236,7 @@ bool readMajorFaults(long tid, qint64* faults)
 // cache: the "read_bytes" line of its io file.
 bool readStorageBytes(long tid, qint64* bytes)
 {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%ld/io", tid);
-    std::FILE* f = std::fopen(path, "r");
+    std::FILE* f = openTaskFile(tid, "io");
     if (!f)
         return false;
     char line[128];
