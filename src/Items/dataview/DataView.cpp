@@ -474,8 +474,10 @@ bool DataView::loadPage(const QString &start, const QString &end, int comboIndex
     };
     if (!probeError.isEmpty())
         return unreadable();
+    // Painted at once. No other event runs amid the load: a click or a
+    // script's timer taken here (an export, with its box) would run while
+    // the line still says the view is reading.
     showInfo(tr("Reading Database,Please wait..."));
-    QCoreApplication::processEvents();
 
     currentRecordName = recordComboBox->currentText();
     const int id = comboLogIds.value(comboIndex, 0);
@@ -499,7 +501,6 @@ bool DataView::loadPage(const QString &start, const QString &end, int comboIndex
     const QString order = sortComboBox->currentIndex() == 1 ? QStringLiteral(" order by DateTime DESC, ValId ASC")
                                                             : QString();
 
-    QCoreApplication::processEvents();
     auto *model = new QStandardItemModel(this);
     int matching = 0;
     {
@@ -541,7 +542,6 @@ bool DataView::loadPage(const QString &start, const QString &end, int comboIndex
     model->setHeaderData(2, Qt::Horizontal, tr("Value"), Qt::EditRole);
     model->setHeaderData(4, Qt::Horizontal, tr("Validity"), Qt::EditRole);
     model->setHeaderData(3, Qt::Horizontal, tr("DateTime"), Qt::EditRole);
-    QCoreApplication::processEvents();
 
     if (model->rowCount() == 0) {
         if (P == 0)

@@ -58,6 +58,7 @@ private slots:
     void pageCountLeavesOutBlankRows_data();
     void pageCountLeavesOutBlankRows();
     void newestFirstFollowsTheLog();
+    void eventsDuringALoadWaitForItsEnd();
     void languageAndFontChangeReload();
     void failedProbeIsRetried();
     void destroyedViewLeavesAlarmHistoryWorking();
@@ -503,6 +504,25 @@ void TestDataView::newestFirstFollowsTheLog()
     QCOMPARE(cell(29, 3), stamp(0));
     QCOMPARE(pageText(), QStringLiteral("1 / 1"));
     QVERIFY(logs->finish());
+}
+
+// An event queued when a load begins (a click on a scene's export button,
+// a script's timer) is taken once the load has ended, and so sees the
+// line's final text, never "Reading Database,Please wait...".
+void TestDataView::eventsDuringALoadWaitForItsEnd()
+{
+    logs->fill(1, 50, Base);
+    QVERIFY(logs->finish());
+    makeView();
+    QTRY_COMPARE(rows(), 50);
+    QStringList seen;
+    QSignalSpy texts(child<QLineEdit>("infoLine"), &QLineEdit::textChanged);
+    QTimer::singleShot(0, view, [&] { seen << info(); });
+    click("goButton");
+    QVERIFY(texts.contains({QStringLiteral("Reading Database,Please wait...")}));
+    QTRY_COMPARE(seen.size(), 1);
+    QCOMPARE(seen.first(), info());
+    QVERIFY2(info().startsWith(QLatin1String("Operation succeed")), qPrintable(info()));
 }
 
 void TestDataView::languageAndFontChangeReload()
