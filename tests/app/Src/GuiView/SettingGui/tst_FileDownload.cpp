@@ -174,9 +174,12 @@ void FileDownloadTest::abortIsSilent()
     idle.abort();
     QCOMPARE(idle.hasError(), 0);
 
-    // Large enough to be under way when the first bytes are reported.
+    // Still under way when the first bytes are reported: sent in paced
+    // pieces, since Qt reports progress at most every 100 ms and loopback
+    // can carry a whole large file within that.
     const QString bigPath = "/version_orvo_win/big.bin";
-    QVERIFY(writeFile(m_root.path() + bigPath, QByteArray(64 * 1024 * 1024, 'b')));
+    QVERIFY(writeFile(m_root.path() + bigPath, QByteArray(8 * 1024 * 1024, 'b')));
+    QVERIFY(m_standin.commandOk(QString("fault %1 slow").arg(bigPath)));
     FileDownload download(m_standin.url(bigPath), target, true);
     QSignalSpy done(&download, &FileDownload::finishDownload);
     QSignalSpy errors(&download, &FileDownload::error);
@@ -194,7 +197,8 @@ void FileDownloadTest::abortIsSilent()
     QCoreApplication::processEvents();
     QCOMPARE(done.count(), 0);
     QCOMPARE(errors.count(), 0);
-    QVERIFY(QFileInfo(target).size() < 64 * 1024 * 1024);
+    QVERIFY(QFileInfo(target).size() < 8 * 1024 * 1024);
+    QVERIFY(m_standin.commandOk(QString("fault %1 none").arg(bigPath)));
     QFile::remove(m_root.path() + bigPath);
 
     // A target that cannot be opened sends nothing.
