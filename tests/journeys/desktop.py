@@ -828,7 +828,7 @@ def _keep_failure(desk):
         pass
     for root, _, files in os.walk(desk.work):
         for f in files:
-            if f.endswith(('.log', '.out')) or f == 'logorvo.txt':
+            if f.endswith(('.log', '.out', 'stalls.txt')) or f == 'logorvo.txt':
                 shutil.copy(os.path.join(root, f), os.path.join(keep, os.path.basename(root) + '-' + f))
     # Whether the client had ended, hung or was still at work: a black
     # screen alone does not tell.
